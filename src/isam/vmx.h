@@ -1,0 +1,159 @@
+// The indexed-archive library.
+//
+// An archive with base path B is the file set B.ISD (an SQLite database holding the records and a
+// `meta` table), B.ISF (an empty lock file) and B.ISM (a human-readable description). Base names are
+// written in lower case; every routine that opens, probes or kills an archive finds the existing files
+// without regard to case.
+//
+// Records are sequences of fields described by a field specification: comma-separated tokens, each an
+// optional `A`N (array of N elements), an optional `x`N / `X`N (the field is indexed, its index key N
+// characters long) and a type: `$` text, `#` double, `%` 16-bit integer, `&` 32-bit integer. Commas may be
+// left out ("#############" is thirteen doubles). A specification may end with derived indexes:
+// ";58=11+1" declares index 58 whose key is field 11 followed by field 1 (each cut to its own index
+// length); such an index is read like any other.
+//
+// Keys. A key is cut to its key length (in characters), trailing blanks are removed and letters compare
+// without regard to case, accented Latin letters included. Secondary indexes allow duplicates, which come
+// back in the order they were first written. IndexKeyOut hands back the stored text cut to the key length.
+//
+// Positions. Each handle keeps one position per index, held as key values, so that next and previous go
+// on after the current record was deleted or rewritten. A handle just opened, and an index after VmxBOF,
+// stands before the first record. A read by key that finds nothing returns 1 and stands just before where
+// the key would be. A next past the last record returns 1 and leaves the index standing after the end (a
+// previous then reads the last record); a previous before the first returns 1 and leaves it before the
+// start. A failed read leaves the caller's record as it was and empties both out-keys.
+//
+// Writes are kept in a transaction of the archive, shared by every handle of this process on that
+// archive, until VmxFlush or the close of the last handle commits them: what was flushed survives a
+// crash, and a crash never leaves half a record. Every handle sees this process's writes at once; other
+// processes see them after the flush.
+//
+// Locks. VmxLock takes a POSIX advisory lock on one byte of B.ISF chosen by the key; the lock belongs to
+// the process, is released when the process ends, and closing another handle of the archive does not drop
+// it. Re-locking a key this process holds succeeds. Every open handle also holds a shared lock on byte 0
+// of B.ISF; VmxKill and VmxRebuild take it exclusively without waiting and refuse while another process
+// has the archive open.
+//
+// Statuses: the archive design's numbers, and numbers of ours from 100 up:
+//     0 success
+//     1 read: no record (by key: none with that key; next/previous: past the end)
+//     2 add-only write: the key is taken, nothing was written
+//    11 disk full            12 out of memory      13 open: the archive does not exist
+//    14 disk error           18 too many open files
+//   100 unknown or closed handle
+//   101 no such index in this archive
+//   102 the record's shape does not match the field specification
+//   103 the field specification does not parse
+//   104 VmxCreate over an existing archive: nothing was changed
+//   105 the file is not an archive, or it is damaged
+//   106 the archive is in use by another process (kill, rebuild)
+//   107 a write of another process kept the archive busy for too long
+//   108 bad argument (key length, read mode, put flag, empty key)
+//   110 any other failure of the storage
+//   111 VmxLock: another process holds the lock of that key (the caller tries again)
+// A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
+// No routine throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace isam {
+
+enum class FieldType { Text, Double, Int16, Int32 };
+
+struct FieldDef {
+    FieldType type = FieldType::Text;
+    int arrayLength = 0;   // 0: a single value
+    int indexLength = 0;   // 0: not indexed
+};
+
+struct DerivedIndex {
+    int number = 0;
+    std::vector<int> fields;   // 1-based field numbers whose values are joined
+};
+
+struct FieldSpec {
+    std::vector<FieldDef> fields;
+    std::vector<DerivedIndex> derived;
+};
+
+// Parses a field specification; false when it does not parse.
+bool ParseFieldSpec(const std::string &text, FieldSpec &out);
+
+using FieldValue = std::variant<std::string, double, std::int32_t, std::vector<std::string>,
+                                std::vector<double>, std::vector<std::int32_t>>;
+using Record = std::vector<FieldValue>;
+
+// An empty record of the specification's shape: empty texts, zeros, arrays of their length.
+Record BlankRecord(const FieldSpec &spec);
+
+// The text cut to `length` characters (not bytes).
+std::string CutToLength(const std::string &text, int length);
+
+// The normalised form of a key: cut to `length` characters, trailing blanks removed, letters folded.
+std::string NormaliseKey(const std::string &key, int length);
+
+enum Status : int {
+    kOk = 0,
+    kNotFound = 1,
+    kDuplicateKey = 2,
+    kDiskFull = 11,
+    kOutOfMemory = 12,
+    kFileNotFound = 13,
+    kDiskError = 14,
+    kTooManyFiles = 18,
+    kBadHandle = 100,
+    kBadIndex = 101,
+    kBadRecord = 102,
+    kBadFieldSpec = 103,
+    kAlreadyExists = 104,
+    kNotAnArchive = 105,
+    kInUse = 106,
+    kBusy = 107,
+    kBadArgument = 108,
+    kStorageError = 110,
+    kLocked = 111,
+};
+
+enum ReadMode : int { kReadExact = 0, kReadKey = 1, kReadNext = 2, kReadPrevious = 4 };
+enum PutFlag : int { kPutWrite = 0, kPutAddOnly = 1, kPutRewrite = 2 };
+
+int VmxCreate(const std::string &fileName, int keyLength, int, int, int, const std::string &fieldSpec);
+int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle);
+int VmxClose(std::int32_t handle);
+int VmxGet(std::int32_t handle, int indexNumber, int readMode, const std::string &key,
+           std::string &indexKeyOut, std::string &primaryKeyOut, Record &record);
+int VmxPut(std::int32_t handle, const std::string &key, const Record &record, int putFlag);
+int VmxDelete(std::int32_t handle, const std::string &key);
+int VmxFlush(std::int32_t handle);
+int VmxBOF(std::int32_t handle, int indexNumber);
+int VmxLock(std::int32_t handle, const std::string &key);
+int VmxUnlock(std::int32_t handle, const std::string &key);
+int VmxKill(const std::string &fileName);
+
+// Rebuilds every index of a closed archive from its records (the index rebuild of the maintenance).
+int VmxRebuild(const std::string &fileName);
+
+// True when the archive's files exist (found without regard to case).
+bool VmxExists(const std::string &fileName);
+
+// The field specification and key length of an open archive; false for a bad handle.
+bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength);
+
+// A scan by next or previous keeps a read of the archive open between two calls, which holds off the
+// commits of other processes; the program calls this whenever it waits for the user, and every write,
+// close or read that moves the position elsewhere ends the scan's read as well.
+void VmxReleaseCursors();
+
+// Called while a routine waits for another process's write to end, every few milliseconds, so that a
+// window can keep itself painted. Empty by default.
+void VmxSetWaitCallback(std::function<void()> callback);
+
+// How long a routine waits for another process's write before it answers kBusy (default 30 s).
+void VmxSetBusyTimeout(int milliseconds);
+
+}  // namespace isam
