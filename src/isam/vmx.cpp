@@ -770,6 +770,12 @@ int VmxGet(std::int32_t handle, int indexNumber, int readMode, const std::string
 
 void VmxReleaseCursors() { ReleaseCursors(nullptr); }
 
+void VmxCloseAll() {
+    std::vector<std::int32_t> open;
+    for (const auto &[id, h] : Reg().handles) open.push_back(id);
+    for (std::int32_t id : open) VmxClose(id);
+}
+
 int VmxPut(std::int32_t handle, const std::string &key, const Record &record, int putFlag) {
     Handle *h = FindHandle(handle);
     if (!h) return kBadHandle;
@@ -777,6 +783,7 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
     if (putFlag < kPutWrite || putFlag > kPutRewrite) return kBadArgument;
     if (!ShapeMatches(a.spec, record)) return kBadRecord;
     const std::string pk = CutToLength(key, a.keyLength);
+    if (NormaliseKey(pk, a.keyLength).empty()) return kBadArgument;   // no record without a key
     const std::string cols = ColumnList(a.spec);
     std::string keyCols, placeholders = "?";
     int count = 1 + static_cast<int>(a.spec.fields.size());

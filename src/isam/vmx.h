@@ -149,6 +149,9 @@ bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength);
 // close or read that moves the position elsewhere ends the scan's read as well.
 void VmxReleaseCursors();
 
+// Closes every handle of this process (their pending writes are committed). The program's last act.
+void VmxCloseAll();
+
 // Called while a routine waits for another process's write to end, every few milliseconds, so that a
 // window can keep itself painted. Empty by default.
 void VmxSetWaitCallback(std::function<void()> callback);

@@ -1,0 +1,33 @@
+// Every archive of the program: its name, level, primary-key length, field specification and the
+// archive number under which its failures are reported. Every creation in the program takes its key
+// length and field specification from here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+enum class ArchiveLevel {
+    Installation,   // DataPath & name
+    Company,        // DataPath & CompanyCode & name
+    CompanyYear,    // DataPath & AccountingYear & CompanyCode & name
+};
+
+struct ArchiveDef {
+    std::string_view name;        // "iv"
+    ArchiveLevel level;
+    int keyLength;
+    std::string_view fieldSpec;   // as given to VmxCreate
+    int number;                   // archive number of the status messages; 0 when it has none
+    std::string_view recordType;  // the record type's name, e.g. "SalesVatLine"
+};
+
+// The definition of an archive by its name; nullptr for an unknown name.
+const ArchiveDef *FindArchive(std::string_view name);
+
+// Every archive, in table order.
+const ArchiveDef *ArchivesBegin();
+const ArchiveDef *ArchivesEnd();
+
+}  // namespace core

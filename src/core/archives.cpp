@@ -1,0 +1,241 @@
+#include "core/archives.h"
+
+#include "core/status.h"
+
+namespace core {
+
+std::string ArchivePath(const ArchiveDef &def) {
+    const auto &s = State();
+    switch (def.level) {
+    case ArchiveLevel::Installation: return s.DataPath + std::string(def.name);
+    case ArchiveLevel::Company: return s.DataPath + s.CompanyCode + std::string(def.name);
+    case ArchiveLevel::CompanyYear: return s.DataPath + s.AccountingYear + s.CompanyCode + std::string(def.name);
+    }
+    return {};
+}
+
+std::string ArchivePath(std::string_view name) {
+    const ArchiveDef *def = FindArchive(name);
+    return def ? ArchivePath(*def) : std::string();
+}
+
+namespace {
+int Store(int status) {
+    State().ArchiveStatus = status;
+    return status;
+}
+
+const ArchiveDef &Def(std::string_view name) { return *FindArchive(name); }
+}  // namespace
+
+int ArchiveOpen(const std::string &path, std::int32_t &handle) { return Store(isam::VmxOpen(path, 0, 3, handle)); }
+int ArchiveClose(std::int32_t handle) { return Store(isam::VmxClose(handle)); }
+int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
+    return Store(isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)));
+}
+int ArchiveDelete(std::int32_t handle, const std::string &key) { return Store(isam::VmxDelete(handle, key)); }
+int ArchiveFlush(std::int32_t handle) { return Store(isam::VmxFlush(handle)); }
+int ArchiveBOF(std::int32_t handle, int index) { return Store(isam::VmxBOF(handle, index)); }
+int ArchiveLock(std::int32_t handle, const std::string &key) { return Store(isam::VmxLock(handle, key)); }
+int ArchiveUnlock(std::int32_t handle, const std::string &key) { return Store(isam::VmxUnlock(handle, key)); }
+int ArchiveKill(const std::string &path) { return Store(isam::VmxKill(path)); }
+
+// ---------------------------------------------------------------------------------------------
+// Open and close procedures
+
+namespace {
+
+struct Procedure {
+    std::string_view archive;
+    std::int32_t ProgramState::*handle;
+    int openPosition;
+    int closePosition;
+};
+
+constexpr Procedure kParam{"param", &ProgramState::hParam, 1310, 1313};
+constexpr Procedure kNotesParam{"parnot", &ProgramState::hNotesParam, 1310, 1313};
+constexpr Procedure kPaymentTerms{"cpag", &ProgramState::hPaymentTerms, 21, 40};
+constexpr Procedure kPurchaseVat{"ia", &ProgramState::hPurchaseVat, 23, 42};
+constexpr Procedure kCorrispettiviVat{"ic", &ProgramState::hCorrispettiviVat, 24, 43};
+constexpr Procedure kSalesVat{"iv", &ProgramState::hSalesVat, 25, 44};
+constexpr Procedure kCustomerSchedule{"sd", &ProgramState::hCustomerSchedule, 32, 50};
+constexpr Procedure kSupplierSchedule{"sf", &ProgramState::hSupplierSchedule, 33, 51};
+constexpr Procedure kVatBalances{"si", &ProgramState::hVatBalances, 34, 52};
+constexpr Procedure kRegistrations{"tt", &ProgramState::hRegistrations, 36, 54};
+constexpr Procedure kBankAccounts{"cc", &ProgramState::hBankAccounts, 1318, 1318};
+constexpr Procedure kCashMovements{"cx", &ProgramState::hCashMovements, 1318, 1318};
+constexpr Procedure kAssets{"ba", &ProgramState::hAssets, 9722, 3008};
+constexpr Procedure kWithholding{"ra", &ProgramState::hWithholding, 9721, 3008};
+constexpr Procedure kBudget{"bp", &ProgramState::hBudget, 21721, 3008};
+constexpr Procedure kNx{"nx", &ProgramState::hNx, 9721, 3008};
+
+void PlainOpen(const Procedure &p) {
+    const ArchiveDef &def = Def(p.archive);
+    ArchiveOpen(ArchivePath(def), State().*(p.handle));
+    CheckArchiveStatus(kOpOpen, def.number, p.openPosition);
+}
+
+// Opens the archive, creating it empty when it is missing; a missing archive is created silently.
+void OpenCreating(const Procedure &p, int createPosition) {
+    const ArchiveDef &def = Def(p.archive);
+    const std::string path = ArchivePath(def);
+    std::int32_t &handle = State().*(p.handle);
+    if (ArchiveOpen(path, handle) == isam::kFileNotFound) {
+        ArchiveCreate(path, def);
+        CheckArchiveStatus(kOpCreate, def.number, createPosition);
+        ArchiveOpen(path, handle);
+        return;
+    }
+    CheckArchiveStatus(kOpOpen, def.number, p.openPosition);
+}
+
+void Close(const Procedure &p) {
+    ArchiveClose(State().*(p.handle));
+    CheckArchiveStatus(kOpClose, Def(p.archive).number, p.closePosition);
+}
+
+// Whether the archive can be opened; a probe reports nothing.
+bool Missing(std::string_view name) {
+    std::int32_t probe = 0;
+    if (ArchiveOpen(ArchivePath(name), probe) == isam::kFileNotFound) return true;
+    ArchiveClose(probe);
+    return false;
+}
+
+// Creates an archive of the table and reports the creation.
+void CreateReported(std::string_view name, int position) {
+    const ArchiveDef &def = Def(name);
+    ArchiveCreate(ArchivePath(def), def);
+    CheckArchiveStatus(kOpCreate, def.number, position);
+}
+
+// Sets a counter of the company year to 0 with an empty text.
+void ResetCounter(const std::string &key) {
+    auto &s = State();
+    s.ProgressiviRecW = CounterRecord{};
+    ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
+    CheckArchiveStatus(kOpWrite, Def("pr").number, 3200);
+}
+
+}  // namespace
+
+void OpenParamArchive() { PlainOpen(kParam); }
+void CloseParamArchive() { Close(kParam); }
+void OpenNotesParamArchive() { PlainOpen(kNotesParam); }
+void CloseNotesParamArchive() { Close(kNotesParam); }
+void OpenPaymentTermsArchive() { PlainOpen(kPaymentTerms); }
+void ClosePaymentTermsArchive() { Close(kPaymentTerms); }
+void OpenPurchaseVatArchive() { PlainOpen(kPurchaseVat); }
+void ClosePurchaseVatArchive() { Close(kPurchaseVat); }
+void OpenCorrispettiviVatArchive() { PlainOpen(kCorrispettiviVat); }
+void CloseCorrispettiviVatArchive() { Close(kCorrispettiviVat); }
+void OpenSalesVatArchive() { PlainOpen(kSalesVat); }
+void CloseSalesVatArchive() { Close(kSalesVat); }
+void OpenCustomerScheduleArchive() { PlainOpen(kCustomerSchedule); }
+void CloseCustomerScheduleArchive() { Close(kCustomerSchedule); }
+void OpenSupplierScheduleArchive() { PlainOpen(kSupplierSchedule); }
+void CloseSupplierScheduleArchive() { Close(kSupplierSchedule); }
+void OpenVatBalancesArchive() { PlainOpen(kVatBalances); }
+void CloseVatBalancesArchive() { Close(kVatBalances); }
+void OpenRegistrationsArchive() { PlainOpen(kRegistrations); }
+void CloseRegistrationsArchive() { Close(kRegistrations); }
+
+void OpenBankAccountsArchive() {
+    CreateCashArchivesIfMissing();
+    PlainOpen(kBankAccounts);
+}
+void CloseBankAccountsArchive() { Close(kBankAccounts); }
+void OpenCashMovementsArchive() {
+    CreateCashArchivesIfMissing();
+    PlainOpen(kCashMovements);
+}
+void CloseCashMovementsArchive() { Close(kCashMovements); }
+void OpenAssetsArchive() {
+    CreateAssetAndWithholdingArchivesIfMissing();
+    PlainOpen(kAssets);
+}
+void CloseAssetsArchive() { Close(kAssets); }
+void OpenWithholdingArchive() {
+    CreateAssetAndWithholdingArchivesIfMissing();
+    PlainOpen(kWithholding);
+}
+void CloseWithholdingArchive() { Close(kWithholding); }
+void OpenBudgetArchive() { OpenCreating(kBudget, 21340); }
+void CloseBudgetArchive() { Close(kBudget); }
+void OpenNxArchive() { OpenCreating(kNx, 4338); }
+void CloseNxArchive() { Close(kNx); }
+
+void CreateCashArchivesIfMissing() {
+    const bool ccMissing = Missing("cc");
+    const bool cxMissing = Missing("cx");
+    if (ccMissing) CreateReported("cc", 678);
+    if (cxMissing) CreateReported("cx", 679);
+    // The movement counter starts again only with a new pair: while either archive exists its
+    // numbers may still be in use.
+    if (ccMissing && cxMissing) ResetCounter("mcc");
+    if (ccMissing) {
+        std::int32_t local = 0;
+        ArchiveOpen(ArchivePath("cc"), local);
+        auto &s = State();
+        s.BankAccountRecW = BankAccountRecord{};
+        s.BankAccountRecW.Description = "Cassa contante";
+        ArchivePut(local, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+        ArchiveClose(local);
+    }
+}
+
+void CreateAssetAndWithholdingArchivesIfMissing() {
+    const bool baMissing = Missing("ba");
+    const bool raMissing = Missing("ra");
+    if (baMissing) CreateReported("ba", 2339);
+    if (raMissing) CreateReported("ra", 2340);
+    if (raMissing) ResetCounter("mra");
+    if (baMissing) ResetCounter("ba");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record copies
+
+void CopyParamRecord() {
+    auto &s = State();
+    ForEachFieldPair(s.ParamRec, s.ParamRecW, [](int, const auto &from, auto &to) {
+        using T = std::remove_cvref_t<decltype(from)>;
+        if constexpr (detail::IsStdArray<T>::value) {
+            for (std::size_t i = 1; i < from.size(); ++i) to[i] = from[i];   // element 0 is not copied
+        } else {
+            to = from;
+        }
+    });
+}
+
+void CopyAccountRecord() {
+    auto &s = State();
+    CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 19 || n == 26; });
+}
+
+void CopyProgressiviRecord() {
+    auto &s = State();
+    CopyFieldsIf(s.ProgressiviRec, s.ProgressiviRecW, [](int n) { return n == 1; });
+}
+
+void CopyCustomerScheduleRecord() {
+    auto &s = State();
+    CopyFieldsIf(s.CustomerDueRec, s.CustomerDueRecW, [](int n) { return n <= 9; });
+}
+
+void CopySupplierScheduleRecord() {
+    auto &s = State();
+    CopyFieldsIf(s.SupplierDueRec, s.SupplierDueRecW, [](int n) { return n <= 9; });
+}
+
+void CopyBankAccountRecord() {
+    auto &s = State();
+    s.BankAccountRecW = s.BankAccountRec;
+}
+
+void CopyAssetRecord() {
+    auto &s = State();
+    s.AssetRecW = s.AssetRec;
+}
+
+}  // namespace core

@@ -1,0 +1,101 @@
+// The archive layer: paths, the library calls with their status kept in ArchiveStatus, the open,
+// close and create procedures, and the record copies before a rewrite.
+#pragma once
+
+#include "core/archive_table.h"
+#include "core/record.h"
+#include "core/state.h"
+#include "isam/vmx.h"
+
+#include <string>
+
+namespace core {
+
+// DataPath, CompanyCode and AccountingYear joined as the archive's level asks, then the name.
+std::string ArchivePath(const ArchiveDef &def);
+std::string ArchivePath(std::string_view name);
+
+// The library routines on the program's buffers. Each stores its status in ArchiveStatus and returns it.
+int ArchiveOpen(const std::string &path, std::int32_t &handle);
+int ArchiveClose(std::int32_t handle);
+int ArchiveCreate(const std::string &path, const ArchiveDef &def);
+int ArchiveDelete(std::int32_t handle, const std::string &key);
+int ArchiveFlush(std::int32_t handle);
+int ArchiveBOF(std::int32_t handle, int index);
+int ArchiveLock(std::int32_t handle, const std::string &key);
+int ArchiveUnlock(std::int32_t handle, const std::string &key);
+int ArchiveKill(const std::string &path);
+
+// A read into a record buffer; the key-outs go to State().IndexKeyOut and PrimaryKeyOut. A failed read
+// leaves the buffer as it was.
+template <class R>
+int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key, R &buffer) {
+    auto &s = State();
+    isam::Record rec;
+    int st = isam::VmxGet(handle, index, mode, key, s.IndexKeyOut, s.PrimaryKeyOut, rec);
+    if (st == 0 && !FromRecord(rec, buffer)) {
+        s.IndexKeyOut.clear();
+        s.PrimaryKeyOut.clear();
+        st = isam::kBadRecord;
+    }
+    s.ArchiveStatus = st;
+    return st;
+}
+
+template <class R>
+int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
+    const int st = isam::VmxPut(handle, key, ToRecord(buffer), putFlag);
+    State().ArchiveStatus = st;
+    return st;
+}
+
+// Open and close procedures: each reports through CheckArchiveStatus with its own check numbers.
+void OpenParamArchive();
+void CloseParamArchive();
+void OpenNotesParamArchive();
+void CloseNotesParamArchive();
+void OpenPaymentTermsArchive();
+void ClosePaymentTermsArchive();
+void OpenPurchaseVatArchive();
+void ClosePurchaseVatArchive();
+void OpenCorrispettiviVatArchive();
+void CloseCorrispettiviVatArchive();
+void OpenSalesVatArchive();
+void CloseSalesVatArchive();
+void OpenCustomerScheduleArchive();
+void CloseCustomerScheduleArchive();
+void OpenSupplierScheduleArchive();
+void CloseSupplierScheduleArchive();
+void OpenVatBalancesArchive();
+void CloseVatBalancesArchive();
+void OpenRegistrationsArchive();
+void CloseRegistrationsArchive();
+void OpenBankAccountsArchive();
+void CloseBankAccountsArchive();
+void OpenCashMovementsArchive();
+void CloseCashMovementsArchive();
+void OpenAssetsArchive();
+void CloseAssetsArchive();
+void OpenWithholdingArchive();
+void CloseWithholdingArchive();
+void OpenBudgetArchive();
+void CloseBudgetArchive();
+void OpenNxArchive();
+void CloseNxArchive();
+
+// Create the archives of a pair that are missing (cc and cx; ba and ra). An archive that exists keeps
+// its records; "mra" and "ba" are reset only with the archive they number, "mcc" only when cc and cx
+// are both new, and the cash account is written only into a cc just created.
+void CreateCashArchivesIfMissing();
+void CreateAssetAndWithholdingArchivesIfMissing();
+
+// Read buffer into write buffer before a rewrite, with exactly the fields each copies.
+void CopyParamRecord();
+void CopyAccountRecord();
+void CopyProgressiviRecord();
+void CopyCustomerScheduleRecord();
+void CopySupplierScheduleRecord();
+void CopyBankAccountRecord();
+void CopyAssetRecord();
+
+}  // namespace core

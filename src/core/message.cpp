@@ -1,0 +1,28 @@
+#include "core/message.h"
+
+#include "core/state.h"
+
+namespace core {
+
+namespace {
+MessageAnswerer &Answerer() {
+    static MessageAnswerer answerer;
+    return answerer;
+}
+}  // namespace
+
+void SetMessageAnswerer(MessageAnswerer answerer) { Answerer() = std::move(answerer); }
+
+const MessageAnswerer &CurrentMessageAnswerer() { return Answerer(); }
+
+int ShowMessage(const std::string &text, int style, const std::string &title) {
+    auto &s = State();
+    s.MsgResult = kResultNone;
+    s.MsgText = text;
+    s.MsgStyle = static_cast<std::int16_t>(style);
+    s.MsgTitle = title;
+    if (const auto &answer = Answerer()) s.MsgResult = answer(s.MsgText, s.MsgStyle, s.MsgTitle);
+    return s.MsgResult;
+}
+
+}  // namespace core

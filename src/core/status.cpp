@@ -1,0 +1,81 @@
+#include "core/status.h"
+
+#include "core/message.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+#include <ctime>
+#include <fstream>
+
+namespace core {
+
+std::string OperationName(int operation) {
+    static const char *const names[] = {"creazione archivi", "apertura file", "chiusura file",
+                                        "registrazione dati", "lettura dati", "cancellazione dati",
+                                        "cancellazione archivi"};
+    return operation >= 1 && operation <= 7 ? names[operation - 1] : "";
+}
+
+std::string ArchiveNumberName(int archiveNumber) {
+    static const char *const names[] = {
+        "piano conti", "ct", "azienda", "progressivi", "iva vendite", "iva acquisti", "iva corrisp.",
+        "mov. contabili", "codici iva", "auto prima nota", "saldi iva", "documenti", "fatt.", "magazzino",
+        "movim. magazzino", "agente", "scad. clienti rd", "scad. clienti rb", "scad. fornitori",
+        "codici pag.", "agenda", "parametri", "modulo", "scelta modulo", "tt", "schema documento",
+        "bilancio cee", "lifo", "modulo rb", "prodotto finito", "componente", "movimento componenti", "",
+        "beni amm.", "conti correnti", "mov. cassa", "ritenute acconto", "bilancio prev."};
+    return archiveNumber >= 1 && archiveNumber <= 38 ? names[archiveNumber - 1] : "";
+}
+
+void CheckArchiveStatus(int operation, int archiveNumber, int position) {
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    if (status == 0) return;
+    platform::Beep();
+    const std::string op = OperationName(operation);
+    const std::string arch = ArchiveNumberName(archiveNumber);
+    const std::string statusText = NumberText(status);
+    const std::string positionText = NumberText(position);
+    const std::string message = "Errore: " + statusText + "\r" + "Operazione: " + op + "\r" + "Archivio: " + arch +
+                                "\r" + "Posizione: " + positionText;
+    struct Special {
+        int status;
+        const char *text;
+        const char *title;
+    };
+    static const Special specials[] = {{12, "OUT OF MEMORY", "Pivra"},
+                                       {11, "DISCO PIENO", "Errore"},
+                                       {13, "ERRORE DOS", "Errore"},
+                                       {14, "ERRORE DISCO", "Errore"},
+                                       {18, "TROPPI FILE APERTI", "Errore"}};
+    for (const auto &sp : specials) {
+        if (sp.status == status) {
+            ShowMessage(sp.text, kStyleStop, sp.title);
+            break;
+        }
+    }
+    if (operation != kOpClose) ShowMessage(message, kStyleExclamation, "Errore durante operazione sugli archivi");
+    s.LastArchiveErrorLine = "Errore: " + statusText + " Operazione: " + op + " Archivio: " + arch +
+                             " Posizione: " + positionText;
+    AppendErrorLog();
+    s.ArchiveStatus = status;
+}
+
+std::string ErrorLogPath() {
+    const auto &s = State();
+    return s.DataPath + s.AccountingYear + s.CompanyCode + "--.isx";
+}
+
+void AppendErrorLog() {
+    const auto &s = State();
+    std::ofstream out(ErrorLogPath(), std::ios::binary | std::ios::app);
+    if (!out) return;
+    char stamp[16] = "";
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm *tm = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%H:%M:%S", tm);
+    const char *line = "---------------";
+    out << line << "\r\n" << stamp << ' ' << s.TodayDate << "\r\n" << s.LastArchiveErrorLine << "\r\n" << line << "\r\n";
+}
+
+}  // namespace core

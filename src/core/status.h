@@ -1,0 +1,33 @@
+// Reporting of archive failures and the error log of the company year.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Operations of the status messages.
+enum ArchiveOperation : int {
+    kOpCreate = 1,   // "creazione archivi"
+    kOpOpen = 2,     // "apertura file"
+    kOpClose = 3,    // "chiusura file"
+    kOpWrite = 4,    // "registrazione dati"
+    kOpRead = 5,     // "lettura dati"
+    kOpDelete = 6,   // "cancellazione dati"
+    kOpKill = 7,     // "cancellazione archivi"
+};
+
+std::string OperationName(int operation);
+std::string ArchiveNumberName(int archiveNumber);
+
+// Reports a non-zero ArchiveStatus: beep, the special message of the status, the general message
+// (not for a close) and an entry in the error log. Does nothing when ArchiveStatus is 0.
+void CheckArchiveStatus(int operation, int archiveNumber, int position);
+
+// Appends LastArchiveErrorLine to the error log of the company year (DataPath & AccountingYear &
+// CompanyCode & "--.isx") as a four-line entry. Failures are swallowed.
+void AppendErrorLog();
+
+// The error log's path for the current company year.
+std::string ErrorLogPath();
+
+}  // namespace core

@@ -1,0 +1,133 @@
+#include "shell/messagg.h"
+
+#include "core/message.h"
+#include "platform/beep.h"
+#include "shell/twips.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace shell {
+
+MessageLayout MessageLayoutFor(int w) {
+    if (w < 6750) return {4785, 3375, 480, 1665, 1050, 2385};
+    if (w < 18000) return {6795, 5295, 300, 2670, 2062, 3397};
+    if (w < 27000) return {9015, 7575, 360, 3780, 3172, 4507};
+    return {11235, 9855, 240, 4890, 4282, 5617};
+}
+
+namespace {
+
+constexpr int kClientHeight = 2145;
+constexpr int kButtonTop = 1560;
+constexpr int kButtonHeight = 375;
+
+QPixmap IconPixmap(QStyle::StandardPixmap which) {
+    return QApplication::style()->standardIcon(which).pixmap(TwipsToPixels(540), TwipsToPixels(540));
+}
+
+void CentreOnScreen(QWidget *w) {
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
+    }
+}
+
+}  // namespace
+
+MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *parent) : QDialog(parent) {
+    setObjectName("MESSAGG");
+    setModal(true);
+    QFont font = this->font();
+    font.setPointSizeF(9.75);
+    setFont(font);
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName("Label1");
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label2_ = new QLabel(this);
+    label2_->setObjectName("Label2");
+    label2_->hide();
+    command1_ = new QPushButton("OK", this);
+    command1_->setObjectName("command1");
+    command2_ = new QPushButton("SI", this);
+    command2_->setObjectName("Command2");
+    command3_ = new QPushButton("NO", this);
+    command3_->setObjectName("Command3");
+    const QStyle::StandardPixmap icons[4] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation,
+                                             QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxCritical};
+    for (int i = 0; i < 4; ++i) {
+        images_[i] = new QLabel(this);
+        images_[i]->setObjectName(QString("Image%1").arg(i + 1));
+        images_[i]->setPixmap(IconPixmap(icons[i]));
+        images_[i]->setGeometry(TwipsRect(240, 360, 540, 540));
+        images_[i]->hide();
+    }
+    connect(command1_, &QPushButton::clicked, this, [this] { finish(core::kResultOk); });
+    connect(command2_, &QPushButton::clicked, this, [this] { finish(core::kResultYes); });
+    connect(command3_, &QPushButton::clicked, this, [this] { finish(core::kResultNo); });
+
+    platform::Beep();
+    QApplication::restoreOverrideCursor();
+
+    // CR alone breaks a line in the program's texts.
+    QString shown = text;
+    shown.replace("\r\n", "\n").replace('\r', '\n');
+    label1_->setText(shown);
+    label2_->setText(shown);
+    label1_->setTextFormat(Qt::PlainText);
+    label2_->setTextFormat(Qt::PlainText);
+    setWindowTitle(title.isEmpty() ? QString::fromUtf8(core::kProgramTitle) : title);
+
+    const bool yesNo = style == 4 || style == 36 || style == 292 || style == 308;
+    command1_->setVisible(!yesNo);
+    command2_->setVisible(yesNo);
+    command3_->setVisible(yesNo);
+    QPushButton *focused = !yesNo ? command1_ : (style == 292 || style == 308) ? command3_ : command2_;
+    for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(b == focused);
+    focused->setDefault(true);
+
+    const QFontMetrics metrics(label2_->font());
+    // The width of the whole text set on one line, its line breaks taking no room.
+    textWidthTwips_ = PixelsToTwips(metrics.horizontalAdvance(QString(shown).remove('\n')));
+    const MessageLayout layout = MessageLayoutFor(textWidthTwips_);
+    setFixedSize(TwipsToPixels(layout.windowWidth), TwipsToPixels(kClientHeight));
+    label1_->setGeometry(TwipsRect(960, layout.label1Top, layout.label1Width, 1335));
+    command1_->setGeometry(TwipsRect(layout.command1Left, kButtonTop, 1335, kButtonHeight));
+    command2_->setGeometry(TwipsRect(layout.command2Left, kButtonTop, 1230, kButtonHeight));
+    command3_->setGeometry(TwipsRect(layout.command3Left, kButtonTop, 1215, kButtonHeight));
+    if (textWidthTwips_ < 2800) {
+        label1_->setGeometry(TwipsRect(1, layout.label1Top, 4780, 1335));
+        label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+
+    int icon = 0;   // Image1, exclamation, as designed
+    if (style == 64) icon = 1;
+    else if (style == 16) icon = 3;
+    else if (style == 4 || style == 36 || style == 292) icon = 2;
+    images_[icon]->show();
+
+    CentreOnScreen(this);
+    focused->setFocus();
+}
+
+void MESSAGG::finish(int result) {
+    msgResult_ = result;
+    done(result);
+}
+
+int ShowMessageBox(const std::string &text, int style, const std::string &title) {
+    MESSAGG box(QString::fromStdString(text), style, QString::fromStdString(title));
+    box.exec();
+    return box.msgResult();
+}
+
+void InstallMessageBox() { core::SetMessageAnswerer(&ShowMessageBox); }
+
+}  // namespace shell

@@ -1,0 +1,251 @@
+// The open, close and create procedures of the archive layer and the record copies.
+#include "core/archives.h"
+#include "core/state.h"
+#include "support.h"
+
+#include <set>
+
+namespace {
+
+class ArchivesTest : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        auto &s = core::State();
+        s.CompanyCode = "AB";
+        s.AccountingYear = "2016";
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    }
+
+    void SetCounter(const std::string &key, int value) {
+        auto &s = core::State();
+        s.ProgressiviRecW = core::CounterRecord{};
+        s.ProgressiviRecW.Value = value;
+        ASSERT_EQ(core::ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, 0), 0);
+    }
+
+    int Counter(const std::string &key) {
+        auto &s = core::State();
+        s.ProgressiviRec = core::CounterRecord{};
+        s.ProgressiviRec.Value = -1;
+        core::ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
+        return s.ProgressiviRec.Value;
+    }
+
+    // Every primary key of an archive, in key order.
+    template <class R>
+    std::vector<std::string> Keys(std::int32_t handle) {
+        std::vector<std::string> keys;
+        R r;
+        core::ArchiveBOF(handle, 0);
+        while (core::ArchiveGet(handle, 0, 2, "", r) == 0) keys.push_back(core::State().PrimaryKeyOut);
+        return keys;
+    }
+};
+
+TEST_F(ArchivesTest, BudgetAndEntryDefaultsAreCreatedSilentlyWhenMissing) {
+    auto &s = core::State();
+    core::OpenBudgetArchive();
+    core::OpenNxArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_TRUE(isam::VmxExists(dir.file("2016ABbp")));
+    EXPECT_TRUE(isam::VmxExists(dir.file("ABnx")));   // the company's, for all years
+    EXPECT_TRUE(Keys<core::BudgetRecord>(s.hBudget).empty());
+    s.EntryDefaultsRecW.LastAccount = "00057";
+    EXPECT_EQ(core::ArchivePut(s.hNx, "FV00051", s.EntryDefaultsRecW, 0), 0);
+    core::CloseNxArchive();
+    core::CloseBudgetArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    // A second open finds the archive and its record.
+    core::OpenNxArchive();
+    EXPECT_EQ(core::ArchiveGet(s.hNx, 0, 1, "FV00051", s.EntryDefaultsRec), 0);
+    EXPECT_EQ(s.EntryDefaultsRec.LastAccount, "00057");
+    core::CloseNxArchive();
+}
+
+TEST_F(ArchivesTest, OpeningBankAccountsInAYearWithoutCashArchivesCreatesBothWithTheCashAccount) {
+    auto &s = core::State();
+    SetCounter("mcc", 41);
+    core::OpenBankAccountsArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(s.ArchiveStatus, 0);
+    EXPECT_TRUE(isam::VmxExists(dir.file("2016ABcx")));
+    EXPECT_EQ(Keys<core::BankAccountRecord>(s.hBankAccounts), std::vector<std::string>{"99999"});
+    core::BankAccountRecord cash;
+    cash.Description = "something else";
+    ASSERT_EQ(core::ArchiveGet(s.hBankAccounts, 0, 1, "99999", cash), 0);
+    core::BankAccountRecord expected;
+    expected.Description = "Cassa contante";
+    EXPECT_EQ(core::ToRecord(cash), core::ToRecord(expected));
+    EXPECT_EQ(Counter("mcc"), 0);
+    core::CloseBankAccountsArchive();
+}
+
+TEST_F(ArchivesTest, OpeningMovementsFirstCreatesTheSamePair) {
+    auto &s = core::State();
+    SetCounter("mcc", 9);
+    core::OpenCashMovementsArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(Keys<core::CashMovementRecord>(s.hCashMovements).empty());
+    core::CloseCashMovementsArchive();
+    core::OpenBankAccountsArchive();
+    EXPECT_EQ(Keys<core::BankAccountRecord>(s.hBankAccounts), std::vector<std::string>{"99999"});
+    EXPECT_EQ(Counter("mcc"), 0);
+}
+
+TEST_F(ArchivesTest, AMissingMovementsArchiveIsCreatedAloneAndBankAccountsAndCounterAreKept) {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("cc"), *core::FindArchive("cc")), 0);
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), h), 0);
+    s.BankAccountRecW = core::BankAccountRecord{};
+    s.BankAccountRecW.Description = "Banca di prova";
+    ASSERT_EQ(core::ArchivePut(h, "00051", s.BankAccountRecW, 1), 0);
+    core::ArchiveClose(h);
+    SetCounter("mcc", 17);
+
+    core::OpenBankAccountsArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Keys<core::BankAccountRecord>(s.hBankAccounts), std::vector<std::string>{"00051"});
+    EXPECT_EQ(Counter("mcc"), 17);
+    EXPECT_TRUE(isam::VmxExists(dir.file("2016ABcx")));
+    core::CloseBankAccountsArchive();
+}
+
+TEST_F(ArchivesTest, AssetsAndWithholdingAreCreatedAsAPairWithTheirCounters) {
+    auto &s = core::State();
+    SetCounter("mra", 5);
+    SetCounter("ba", 6);
+    core::OpenAssetsArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(isam::VmxExists(dir.file("ABba")));
+    EXPECT_TRUE(isam::VmxExists(dir.file("2016ABra")));
+    EXPECT_EQ(Counter("mra"), 0);
+    EXPECT_EQ(Counter("ba"), 0);
+    core::CloseAssetsArchive();
+
+    // A new year of the same company lacks only ra: the assets and their counter stay.
+    s.AccountingYear = "2017";
+    core::ArchiveClose(s.hProgressivi);
+    ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")), 0);
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    SetCounter("mra", 3);
+    SetCounter("ba", 12);
+    core::OpenWithholdingArchive();
+    EXPECT_TRUE(isam::VmxExists(dir.file("2017ABra")));
+    EXPECT_EQ(Counter("mra"), 0);
+    EXPECT_EQ(Counter("ba"), 12);
+    core::CloseWithholdingArchive();
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ArchivesTest, AMissingArchiveThatIsNotCreatedOnDemandIsReported) {
+    core::OpenSalesVatArchive();
+    EXPECT_EQ(core::State().ArchiveStatus, 13);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].text, "ERRORE DOS");
+    EXPECT_EQ(messages.messages()[1].text, "Errore:  13\rOperazione: apertura file\rArchivio: iva vendite\rPosizione:  25");
+    EXPECT_NE(testsupport::ReadFile(dir.file("2016AB--.isx")).find("Archivio: iva vendite Posizione:  25"),
+              std::string::npos);
+}
+
+TEST_F(ArchivesTest, AFailedCloseOfAnUnknownHandleIsOnlyLogged) {
+    core::State().hSalesVat = 987654;
+    core::CloseSalesVatArchive();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_NE(testsupport::ReadFile(dir.file("2016AB--.isx")).find("Operazione: chiusura file Archivio: iva vendite Posizione:  44"),
+              std::string::npos);
+}
+
+TEST_F(ArchivesTest, AFailedReadLeavesTheBufferAndEmptiesTheKeyOuts) {
+    auto &s = core::State();
+    SetCounter("iv", 7);
+    ASSERT_EQ(core::ArchiveGet(s.hProgressivi, 0, 1, "iv", s.ProgressiviRec), 0);
+    EXPECT_EQ(s.PrimaryKeyOut, "iv");
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, 1, "nothing", s.ProgressiviRec), 1);
+    EXPECT_EQ(s.ProgressiviRec.Value, 7);
+    EXPECT_EQ(s.PrimaryKeyOut, "");
+    EXPECT_EQ(s.IndexKeyOut, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record copies
+
+// Gives every field of a record a value of its own, different for each seed.
+template <class R>
+R Filled(int seed) {
+    R r;
+    R unused;
+    core::ForEachFieldPair(unused, r, [&](int n, const auto &, auto &field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        auto value = [&](auto *tag, int k) {
+            using E = std::remove_pointer_t<decltype(tag)>;
+            if constexpr (std::is_same_v<E, std::string>) return "v" + std::to_string(seed * 1000 + n * 10 + k);
+            else return static_cast<E>(seed * 100 + n + k);
+        };
+        if constexpr (core::detail::IsStdArray<T>::value) {
+            for (std::size_t k = 0; k < field.size(); ++k)
+                field[k] = value(static_cast<typename T::value_type *>(nullptr), static_cast<int>(k));
+        } else {
+            field = value(static_cast<T *>(nullptr), 0);
+        }
+    });
+    return r;
+}
+
+// The numbers of the fields (and for arrays "n[k]") in which two records agree.
+template <class R>
+std::set<std::string> Agreeing(const R &a, R b) {
+    std::set<std::string> out;
+    core::ForEachFieldPair(a, b, [&](int n, const auto &x, auto &y) {
+        using T = std::remove_cvref_t<decltype(x)>;
+        if constexpr (core::detail::IsStdArray<T>::value) {
+            for (std::size_t k = 0; k < x.size(); ++k)
+                if (x[k] == y[k]) out.insert(std::to_string(n) + "[" + std::to_string(k) + "]");
+        } else if (x == y) {
+            out.insert(std::to_string(n));
+        }
+    });
+    return out;
+}
+
+template <class R>
+std::set<std::string> FieldsCopiedBy(void (*copy)(), R core::ProgramState::*read, R core::ProgramState::*write) {
+    auto &s = core::State();
+    s.*read = Filled<R>(1);
+    s.*write = Filled<R>(2);
+    copy();
+    return Agreeing(s.*read, s.*write);
+}
+
+std::set<std::string> Numbers(int from, int to, std::set<std::string> more = {}) {
+    for (int n = from; n <= to; ++n) more.insert(std::to_string(n));
+    return more;
+}
+
+template <class R>
+std::set<std::string> AllFields() {
+    const R r = Filled<R>(1);
+    return Agreeing(r, r);
+}
+
+TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
+    using S = core::ProgramState;
+    EXPECT_EQ(FieldsCopiedBy(core::CopyAccountRecord, &S::AccountRec, &S::AccountRecW), Numbers(1, 19, {"26"}));
+    EXPECT_EQ(FieldsCopiedBy(core::CopyProgressiviRecord, &S::ProgressiviRec, &S::ProgressiviRecW), Numbers(1, 1));
+    EXPECT_EQ(FieldsCopiedBy(core::CopyCustomerScheduleRecord, &S::CustomerDueRec, &S::CustomerDueRecW), Numbers(1, 9));
+    EXPECT_EQ(FieldsCopiedBy(core::CopySupplierScheduleRecord, &S::SupplierDueRec, &S::SupplierDueRecW), Numbers(1, 9));
+    EXPECT_EQ(FieldsCopiedBy(core::CopyBankAccountRecord, &S::BankAccountRec, &S::BankAccountRecW),
+              AllFields<core::BankAccountRecord>());
+    EXPECT_EQ(FieldsCopiedBy(core::CopyAssetRecord, &S::AssetRec, &S::AssetRecW), AllFields<core::FixedAssetRecord>());
+
+    // The parameters: everything but element 0 of each array.
+    std::set<std::string> param = AllFields<core::ParamRecord>();
+    for (auto it = param.begin(); it != param.end();) it = it->ends_with("[0]") ? param.erase(it) : std::next(it);
+    EXPECT_EQ(FieldsCopiedBy(core::CopyParamRecord, &S::ParamRec, &S::ParamRecW), param);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Reporting of archive failures: messages, beeps and the error log.
+#include "core/archives.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "support.h"
+
+#include <regex>
+
+using testsupport::Message;
+using testsupport::ReadFile;
+
+namespace {
+
+class StatusTest : public testsupport::ProgramFixture {};
+
+const char *kGeneralTitle = "Errore durante operazione sugli archivi";
+
+TEST_F(StatusTest, StatusZeroReportsNothing) {
+    core::State().ArchiveStatus = 0;
+    core::CheckArchiveStatus(2, 22, 1310);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(ReadFile(core::ErrorLogPath()), "");
+}
+
+TEST_F(StatusTest, MissingParamBeforeCompanyChoiceShowsDosErrorThenGeneralMessageAndLogsInDataFolder) {
+    core::OpenParamArchive();
+    EXPECT_EQ(core::State().ArchiveStatus, 13);
+    const std::vector<Message> expected = {
+        {"ERRORE DOS", 16, "Errore"},
+        {"Errore:  13\rOperazione: apertura file\rArchivio: parametri\rPosizione:  1310", 48, kGeneralTitle}};
+    EXPECT_EQ(messages.messages(), expected);
+    EXPECT_GE(beeps.count(), 1);
+    const std::string log = ReadFile(dir.file("--.isx"));
+    const std::regex entry("---------------\r\n[0-9]{2}:[0-9]{2}:[0-9]{2} 12/12/2026\r\n"
+                           "Errore:  13 Operazione: apertura file Archivio: parametri Posizione:  1310\r\n"
+                           "---------------\r\n");
+    EXPECT_TRUE(std::regex_match(log, entry)) << log;
+}
+
+struct Case {
+    int status;
+    int operation;
+    int archive;
+    std::vector<Message> messages;
+    const char *logLine;
+};
+
+TEST_F(StatusTest, SpecialMessagesGeneralMessageAndLogLineByStatusOperationAndArchive) {
+    const Case cases[] = {
+        {11, 3, 35, {{"DISCO PIENO", 16, "Errore"}},
+         "Errore:  11 Operazione: chiusura file Archivio: conti correnti Posizione:  77"},
+        {12, 5, 1, {{"OUT OF MEMORY", 16, "Pivra"},
+                    {"Errore:  12\rOperazione: lettura dati\rArchivio: piano conti\rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  12 Operazione: lettura dati Archivio: piano conti Posizione:  77"},
+        {14, 4, 5, {{"ERRORE DISCO", 16, "Errore"},
+                    {"Errore:  14\rOperazione: registrazione dati\rArchivio: iva vendite\rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  14 Operazione: registrazione dati Archivio: iva vendite Posizione:  77"},
+        {18, 2, 17, {{"TROPPI FILE APERTI", 16, "Errore"},
+                     {"Errore:  18\rOperazione: apertura file\rArchivio: scad. clienti rd\rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  18 Operazione: apertura file Archivio: scad. clienti rd Posizione:  77"},
+        {2, 4, 25, {{"Errore:  2\rOperazione: registrazione dati\rArchivio: tt\rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  2 Operazione: registrazione dati Archivio: tt Posizione:  77"},
+        {1, 6, 33, {{"Errore:  1\rOperazione: cancellazione dati\rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  1 Operazione: cancellazione dati Archivio:  Posizione:  77"},
+        {13, 9, 47, {{"ERRORE DOS", 16, "Errore"}, {"Errore:  13\rOperazione: \rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
+         "Errore:  13 Operazione:  Archivio:  Posizione:  77"},
+        {2, 3, 60, {}, "Errore:  2 Operazione: chiusura file Archivio:  Posizione:  77"},
+    };
+    auto &s = core::State();
+    s.CompanyCode = "AB";
+    s.AccountingYear = "2016";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logLine);
+        messages.clear();
+        const int beepsBefore = beeps.count();
+        s.ArchiveStatus = c.status;
+        core::CheckArchiveStatus(c.operation, c.archive, 77);
+        EXPECT_EQ(messages.messages(), c.messages);
+        EXPECT_EQ(beeps.count(), beepsBefore + 1);
+        EXPECT_EQ(s.LastArchiveErrorLine, c.logLine);
+        EXPECT_EQ(s.ArchiveStatus, c.status);
+    }
+    // Every entry went to the company year's log, four lines each.
+    const std::string log = ReadFile(dir.file("2016AB--.isx"));
+    std::size_t lines = 0;
+    for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2)) ++lines;
+    EXPECT_EQ(lines, 4 * std::size(cases));
+    EXPECT_NE(log.find("\r\nErrore:  1 Operazione: cancellazione dati Archivio:  Posizione:  77\r\n"), std::string::npos);
+}
+
+TEST_F(StatusTest, AnUnwritableLogIsSwallowed) {
+    core::State().DataPath = dir.file("missing/folder/");
+    core::State().ArchiveStatus = 14;
+    core::CheckArchiveStatus(4, 5, 1);
+    EXPECT_EQ(messages.messages().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The program's message box: buttons, focus, icons, width classes and results of every style.
+#include "core/message.h"
+#include "core/state.h"
+#include "shell/messagg.h"
+#include "shell/twips.h"
+#include "support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct StyleCase {
+    int style;
+    bool ok, yes, no;
+    const char *focused;
+    const char *icon;
+};
+
+TEST(MessageBox, EachStyleShowsItsButtonsFocusAndIcon) {
+    testsupport::BeepCounter beeps;
+    const StyleCase cases[] = {
+        {16, true, false, false, "command1", "Image4"},   {48, true, false, false, "command1", "Image1"},
+        {64, true, false, false, "command1", "Image2"},   {4, false, true, true, "Command2", "Image3"},
+        {36, false, true, true, "Command2", "Image3"},    {292, false, true, true, "Command3", "Image3"},
+        {308, false, true, true, "Command3", "Image1"},   {0, true, false, false, "command1", "Image1"},
+    };
+    int expectedBeeps = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        shell::MESSAGG box("Confermare l'operazione?", c.style, "Titolo");
+        ++expectedBeeps;
+        EXPECT_EQ(box.findChild<QPushButton *>("command1")->isVisibleTo(&box), c.ok);
+        EXPECT_EQ(box.findChild<QPushButton *>("Command2")->isVisibleTo(&box), c.yes);
+        EXPECT_EQ(box.findChild<QPushButton *>("Command3")->isVisibleTo(&box), c.no);
+        ASSERT_NE(box.focusWidget(), nullptr);
+        EXPECT_EQ(box.focusWidget()->objectName(), c.focused);
+        EXPECT_TRUE(box.findChild<QPushButton *>(c.focused)->isDefault());
+        for (const char *image : {"Image1", "Image2", "Image3", "Image4"})
+            EXPECT_EQ(box.findChild<QLabel *>(image)->isVisibleTo(&box), std::string(image) == c.icon) << image;
+        EXPECT_EQ(box.windowTitle(), "Titolo");
+    }
+    EXPECT_EQ(beeps.count(), expectedBeeps);
+}
+
+TEST(MessageBox, ButtonsGiveTheirResultsThroughShowMessage) {
+    shell::InstallMessageBox();
+    struct Press {
+        int style;
+        const char *button;
+        int result;
+    };
+    for (const Press p : {Press{48, "command1", 1}, Press{292, "Command2", 6}, Press{292, "Command3", 7},
+                          Press{36, "Command3", 7}}) {
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->findChild<QPushButton *>(p.button), Qt::LeftButton);
+        });
+        EXPECT_EQ(core::ShowMessage("Testo", p.style, ""), p.result) << p.button;
+        EXPECT_EQ(core::State().MsgResult, p.result);
+    }
+    // Closed without a button: 0, which callers take as "not Yes".
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(core::ShowMessage("Testo", 292, ""), 0);
+    core::SetMessageAnswerer(nullptr);
+}
+
+TEST(MessageBox, WidthClassesFollowTheOneLineWidthOfTheText) {
+    struct Row {
+        int width;
+        int window;
+        int ok;
+    };
+    for (const Row r : {Row{0, 4785, 1665}, Row{6749, 4785, 1665}, Row{6750, 6795, 2670}, Row{17999, 6795, 2670},
+                        Row{18000, 9015, 3780}, Row{26999, 9015, 3780}, Row{27000, 11235, 4890}}) {
+        EXPECT_EQ(shell::MessageLayoutFor(r.width).windowWidth, r.window) << r.width;
+        EXPECT_EQ(shell::MessageLayoutFor(r.width).command1Left, r.ok) << r.width;
+    }
+    const QString longText(200, QChar('m'));
+    shell::MESSAGG wide(longText, 48, "");
+    EXPECT_GE(wide.textWidthTwips(), 27000);
+    EXPECT_EQ(wide.width(), shell::TwipsToPixels(11235));
+    EXPECT_EQ(wide.windowTitle(), "Pivra");
+}
+
+TEST(MessageBox, AShortTextIsCentredAcrossTheWindowAndCrBreaksLines) {
+    shell::MESSAGG box("Errore", 48, "");
+    auto *label = box.findChild<QLabel *>("Label1");
+    EXPECT_EQ(box.width(), shell::TwipsToPixels(4785));
+    EXPECT_EQ(label->geometry(), shell::TwipsRect(1, 480, 4780, 1335));
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+
+    shell::MESSAGG lines("Errore:  13\rOperazione: apertura file\rArchivio: parametri\rPosizione:  1310", 48, "");
+    auto *label2 = lines.findChild<QLabel *>("Label1");
+    EXPECT_EQ(label2->text(), "Errore:  13\nOperazione: apertura file\nArchivio: parametri\nPosizione:  1310");
+    EXPECT_FALSE(label2->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(label2->x(), shell::TwipsToPixels(960));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Shared fixtures of the tests: a temporary folder, the scripted message answerer and a beep counter.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A folder of its own, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }   // ends with '/'
+    std::string file(const std::string &name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+struct Message {
+    std::string text;
+    int style;
+    std::string title;
+    bool operator==(const Message &o) const { return text == o.text && style == o.style && title == o.title; }
+};
+void PrintTo(const Message &m, std::ostream *os);
+
+// Answers ShowMessage in place of the message box and records every message. Answers are taken from
+// the queue; when it is empty, OK boxes answer 1 and yes/no boxes answer `fallback` (7, No, unless set).
+class ScriptedAnswerer {
+public:
+    ScriptedAnswerer();
+    ~ScriptedAnswerer();
+    void answer(int result) { answers_.push_back(result); }
+    void setFallback(int result) { fallback_ = result; }
+    const std::vector<Message> &messages() const { return messages_; }
+    std::vector<std::string> texts() const;
+    void clear() { messages_.clear(); }
+
+private:
+    std::deque<int> answers_;
+    std::vector<Message> messages_;
+    int fallback_ = 7;
+};
+
+// Counts the beeps of the program.
+class BeepCounter {
+public:
+    BeepCounter();
+    ~BeepCounter();
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+// A clean program state on a temporary data folder, with scripted messages and counted beeps.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempDir dir;
+    ScriptedAnswerer messages;
+    BeepCounter beeps;
+};
+
+// The whole content of a file; "" when it cannot be read.
+std::string ReadFile(const std::string &path);
+
+}  // namespace testsupport
