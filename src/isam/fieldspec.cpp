@@ -166,7 +166,7 @@ char32_t FoldLetter(char32_t c) {
     if (c < 0xC0) return c;
     if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
     if (c < 0x100 || c > 0x17F) return c;
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149) return c;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
     if (c == 0x178) return 0xFF;
     const bool evenUpper = (c <= 0x137) || (c >= 0x14A && c <= 0x177);
     if (evenUpper) return (c % 2 == 0) ? c + 1 : c;

@@ -1,0 +1,138 @@
+// Record locks between processes, and the refusal to kill or rebuild an archive another process has open.
+// Each child opens its own archives after the fork and talks to the test through pipes.
+#include "archive_fixture.h"
+
+namespace isam_test {
+namespace {
+
+using isam::kLocked;
+using isam::kOk;
+
+constexpr int kChildFailed = 250;   // a child could not open the archive
+
+// A child that opens `path`, then for every 'l' answers the status of VmxLock(key), for every 'u' that
+// of VmxUnlock(key), and ends at 'x' or when the test goes away.
+std::function<void(const Channel &)> LockingChild(const std::string &path, const std::string &key) {
+    return [path, key](const Channel &ch) {
+        std::int32_t h = -1;
+        if (isam::VmxOpen(path, 0, 0, h) != kOk) {
+            ch.Send(kChildFailed);
+            return;
+        }
+        ch.Send(kOk);
+        for (int c = ch.Receive(); c == 'l' || c == 'u'; c = ch.Receive())
+            ch.Send(c == 'l' ? isam::VmxLock(h, key) : isam::VmxUnlock(h, key));
+    };
+}
+
+class LocksTest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        if (HasFatalFailure()) return;
+        Create("locks", 6, "$");
+    }
+};
+
+TEST_F(LocksTest, AnotherProcessGetsAHeldLockOnlyAfterTheHolderUnlocks) {
+    ChildProcess child(LockingChild(Path("locks"), "Key1"));
+    ASSERT_EQ(child.Receive(), kOk);
+    child.Send('l');
+    ASSERT_EQ(child.Receive(), kOk);
+
+    const std::int32_t h = Open("locks");
+    EXPECT_EQ(isam::VmxLock(h, "KEY1  "), kLocked);   // the same key in another case and with blanks
+    EXPECT_EQ(isam::VmxLock(h, "Key2"), kOk);
+
+    child.Send('u');
+    ASSERT_EQ(child.Receive(), kOk);
+    EXPECT_EQ(isam::VmxLock(h, "key1"), kOk);
+
+    // And the other way round: now the child is refused until this process lets go.
+    child.Send('l');
+    EXPECT_EQ(child.Receive(), kLocked);
+    EXPECT_EQ(isam::VmxLock(h, "key1"), kOk);   // re-locking a held key succeeds
+    EXPECT_EQ(isam::VmxUnlock(h, "key1"), kOk);
+    EXPECT_EQ(isam::VmxUnlock(h, "key1"), kOk);
+    child.Send('l');
+    EXPECT_EQ(child.Receive(), kOk);
+    child.Send('x');
+    EXPECT_EQ(child.WaitExit(), 0);
+}
+
+TEST_F(LocksTest, TheLockOfAKilledProcessIsReleased) {
+    ChildProcess child(LockingChild(Path("locks"), "K"));
+    ASSERT_EQ(child.Receive(), kOk);
+    child.Send('l');
+    ASSERT_EQ(child.Receive(), kOk);
+
+    const std::int32_t h = Open("locks");
+    EXPECT_EQ(isam::VmxLock(h, "K"), kLocked);
+    child.Kill();
+    EXPECT_EQ(isam::VmxLock(h, "K"), kOk);
+}
+
+TEST_F(LocksTest, ClosingOtherHandlesOrTouchingTheArchiveKeepsTheProcessLocks) {
+    const std::int32_t a = Open("locks");
+    const std::int32_t b = Open("locks");
+    ASSERT_EQ(isam::VmxLock(a, "K"), kOk);
+    ASSERT_EQ(isam::VmxLock(b, "L"), kOk);
+    ASSERT_EQ(Close(b), kOk);
+    // Other routines that reach the archive's files from the holding process.
+    const std::int32_t c = Open("locks");
+    ASSERT_EQ(Close(c), kOk);
+    EXPECT_TRUE(isam::VmxExists(Path("LOCKS")));
+    EXPECT_NE(isam::VmxCreate(Path("locks"), 6, 0, 0, 0, "$"), kOk);
+    EXPECT_NE(isam::VmxKill(Path("locks")), kOk);
+    EXPECT_NE(isam::VmxRebuild(Path("locks")), kOk);
+
+    for (const char *key : {"K", "L"}) {
+        SCOPED_TRACE(key);
+        ChildProcess child(LockingChild(Path("locks"), key));
+        ASSERT_EQ(child.Receive(), kOk);
+        child.Send('l');
+        EXPECT_EQ(child.Receive(), kLocked);
+        child.Send('x');
+        EXPECT_EQ(child.WaitExit(), 0);
+    }
+    ASSERT_EQ(isam::VmxUnlock(a, "K"), kOk);
+}
+
+TEST_F(ArchiveTest, KillAndRebuildRefuseWhileAnotherProcessHasTheArchiveOpen) {
+    Create("busy", 4, "$,x4$");
+    std::int32_t h = Open("busy");
+    for (const char *pk : {"1", "2", "3"}) ASSERT_EQ(isam::VmxPut(h, pk, Record{Text(pk), Text("same")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+
+    const std::string path = Path("busy");
+    ChildProcess child([path](const Channel &ch) {
+        std::int32_t h = -1;
+        ch.Send(isam::VmxOpen(path, 0, 0, h));
+        if (ch.Receive() != 'c') return;
+        ch.Send(isam::VmxClose(h));
+        ch.Receive();
+    });
+    ASSERT_EQ(child.Receive(), kOk);
+
+    EXPECT_EQ(isam::VmxKill(path), isam::kInUse);
+    EXPECT_EQ(isam::VmxRebuild(path), isam::kInUse);
+    EXPECT_TRUE(isam::VmxExists(path));
+    h = Open("busy");   // opening it alongside is allowed
+    EXPECT_EQ(Get(h, 0, isam::kReadKey, "2").status, kOk);
+    ASSERT_EQ(Close(h), kOk);
+
+    child.Send('c');
+    ASSERT_EQ(child.Receive(), kOk);
+    child.Send('x');
+    EXPECT_EQ(child.WaitExit(), 0);
+
+    ASSERT_EQ(isam::VmxRebuild(path), kOk);
+    h = Open("busy");
+    EXPECT_EQ(All(h, 2), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(Close(h), kOk);
+    EXPECT_EQ(isam::VmxKill(path), kOk);
+    EXPECT_FALSE(isam::VmxExists(path));
+}
+
+}  // namespace
+}  // namespace isam_test
