@@ -1,5 +1,6 @@
 #include "core/message.h"
 
+#include "core/counters.h"
 #include "core/state.h"
 
 namespace core {
@@ -21,6 +22,11 @@ int ShowMessage(const std::string &text, int style, const std::string &title) {
     s.MsgText = text;
     s.MsgStyle = static_cast<std::int16_t>(style);
     s.MsgTitle = title;
+    if (HoldBackMessage(text, style, title)) {
+        // Shown when the counter lock is released; an OK box has only one answer.
+        s.MsgResult = kResultOk;
+        return s.MsgResult;
+    }
     if (const auto &answer = Answerer()) s.MsgResult = answer(s.MsgText, s.MsgStyle, s.MsgTitle);
     return s.MsgResult;
 }

@@ -24,7 +24,9 @@ struct ProgramState {
     std::string UserName;
     std::string OsName;
     std::int16_t CurrencyMode = 0;
-    std::array<std::string, 14> MonthNames{};
+    std::array<std::string, 14> MonthNames{"",       "Gennaio",  "Febbraio", "Marzo",     "Aprile",
+                                           "Maggio", "Giugno",   "Luglio",   "Agosto",    "Settembre",
+                                           "Ottobre", "Novembre", "Dicembre", ""};
 
     // Print settings
     std::string PrinterFontName;

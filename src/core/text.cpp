@@ -1,7 +1,124 @@
 #include "core/text.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace core {
 
 std::string NumberText(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+namespace {
+
+// A non-negative decimal number as its integer digits and its fraction digits.
+struct Decimal {
+    bool negative = false;
+    std::string whole;      // no leading zeros; "" for zero
+    std::string fraction;   // no trailing zeros needed
+};
+
+// Up to 15 significant digits of a double, as the program shows doubles.
+Decimal FromDouble(double value) {
+    Decimal d;
+    if (!std::isfinite(value) || value == 0) return d;
+    d.negative = value < 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));   // d.dddddddddddddde±XX
+    std::string digits;
+    for (const char *p = buf; *p && *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const int point = exponent + 1;   // digits before the decimal point
+    if (point <= 0) {
+        d.fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (point >= static_cast<int>(digits.size())) {
+        d.whole = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        d.whole = digits.substr(0, static_cast<std::size_t>(point));
+        d.fraction = digits.substr(static_cast<std::size_t>(point));
+    }
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    while (!d.whole.empty() && d.whole.front() == '0') d.whole.erase(0, 1);
+    return d;
+}
+
+Decimal FromMoney(Money m) {
+    Decimal d;
+    std::int64_t u = m.units();
+    d.negative = u < 0;
+    const std::uint64_t a = u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
+    const std::uint64_t whole = a / 10000, frac = a % 10000;
+    if (whole) d.whole = std::to_string(whole);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04u", static_cast<unsigned>(frac));
+    d.fraction = buf;
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    return d;
+}
+
+// Rounds to `decimals` places, half away from zero.
+void Round(Decimal &d, std::size_t decimals) {
+    if (d.fraction.size() <= decimals) return;
+    const bool up = d.fraction[decimals] >= '5';
+    d.fraction.resize(decimals);
+    if (!up) return;
+    std::string all = d.whole + d.fraction;
+    int i = static_cast<int>(all.size()) - 1;
+    while (i >= 0 && all[static_cast<std::size_t>(i)] == '9') all[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) all.insert(0, "1");
+    else ++all[static_cast<std::size_t>(i)];
+    d.whole = all.substr(0, all.size() - decimals);
+    d.fraction = all.substr(all.size() - decimals);
+    while (!d.whole.empty() && d.whole.front() == '0') d.whole.erase(0, 1);
+}
+
+std::string Format(Decimal d, std::string_view mask) {
+    const auto point = mask.find('.');
+    const std::string_view intMask = mask.substr(0, point);
+    const std::string_view fracMask = point == std::string_view::npos ? std::string_view() : mask.substr(point + 1);
+    std::size_t minWhole = 0, minFrac = 0, maxFrac = 0;
+    bool group = false;
+    for (char c : intMask) {
+        if (c == '0') ++minWhole;
+        if (c == ',') group = true;
+    }
+    for (char c : fracMask) {
+        if (c == '0') ++minFrac, ++maxFrac;
+        if (c == '#') ++maxFrac;
+    }
+    Round(d, maxFrac);
+    while (d.fraction.size() > minFrac && d.fraction.back() == '0') d.fraction.pop_back();
+    while (d.fraction.size() < minFrac) d.fraction += '0';
+    std::string whole = d.whole;
+    if (whole.size() < minWhole) whole.insert(0, minWhole - whole.size(), '0');
+    if (group) {
+        std::string grouped;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0) grouped += '.';
+            grouped += whole[i];
+        }
+        whole = grouped;
+    }
+    std::string out = whole;
+    if (!d.fraction.empty()) out += "," + d.fraction;
+    const bool zero = d.whole.empty() && d.fraction.find_first_not_of('0') == std::string::npos;
+    if (d.negative && !zero) out.insert(0, "-");
+    return out;
+}
+
+}  // namespace
+
+std::string NumberText(double value) {
+    Decimal d = FromDouble(value);
+    std::string out = d.whole;
+    if (!d.fraction.empty()) out += "." + d.fraction;
+    if (out.empty()) out = "0";
+    return (d.negative ? "-" : " ") + out;
+}
+
+std::string FormatNumber(double value, std::string_view mask) { return Format(FromDouble(value), mask); }
+
+std::string FormatNumber(Money value, std::string_view mask) { return Format(FromMoney(value), mask); }
 
 }  // namespace core

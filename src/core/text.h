@@ -1,13 +1,29 @@
-// Text forms of numbers shared by the whole program.
+// Text forms of numbers shared by the whole program. Numbers are shown the Italian way (1.234,50)
+// whatever the machine's locale.
 #pragma once
+
+#include "core/money.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
-// A number as the program writes it without a format: its decimal digits after one blank, or after the
+// A whole number as the program writes it without a format: its digits after one blank, or after the
 // minus sign for a negative number (13 -> " 13", -5 -> "-5").
 std::string NumberText(std::int64_t n);
+inline std::string NumberText(int n) { return NumberText(static_cast<std::int64_t>(n)); }
+
+// A double the same way, with a period before any decimals and at most 15 significant digits
+// (22 -> " 22", 10.5 -> " 10.5", 0.5 -> " .5", -4 -> "-4").
+std::string NumberText(double d);
+
+// A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
+// in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values
+// are rounded half away from zero at the mask's last decimal. Examples: "00000", "###,###,##0.00",
+// "#0.00", "###".
+std::string FormatNumber(double value, std::string_view mask);
+std::string FormatNumber(Money value, std::string_view mask);
 
 }  // namespace core

@@ -7,30 +7,12 @@
 
 namespace {
 
-class ArchivesTest : public testsupport::ProgramFixture {
+class ArchivesTest : public testsupport::CompanyYearFixture {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        auto &s = core::State();
-        s.CompanyCode = "AB";
-        s.AccountingYear = "2016";
-        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")), 0);
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
-    }
-
-    void SetCounter(const std::string &key, int value) {
-        auto &s = core::State();
-        s.ProgressiviRecW = core::CounterRecord{};
-        s.ProgressiviRecW.Value = value;
-        ASSERT_EQ(core::ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, 0), 0);
-    }
-
-    int Counter(const std::string &key) {
-        auto &s = core::State();
-        s.ProgressiviRec = core::CounterRecord{};
-        s.ProgressiviRec.Value = -1;
-        core::ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
-        return s.ProgressiviRec.Value;
+        CompanyYearFixture::SetUp();
+        CreateArchives({"pr"});
+        OpenCounters();
     }
 
     // Every primary key of an archive, in key order.
@@ -129,8 +111,8 @@ TEST_F(ArchivesTest, AssetsAndWithholdingAreCreatedAsAPairWithTheirCounters) {
     // A new year of the same company lacks only ra: the assets and their counter stay.
     s.AccountingYear = "2017";
     core::ArchiveClose(s.hProgressivi);
-    ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")), 0);
-    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    CreateArchives({"pr"});
+    OpenCounters();
     SetCounter("mra", 3);
     SetCounter("ba", 12);
     core::OpenWithholdingArchive();

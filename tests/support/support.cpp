@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "core/archives.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "isam/vmx.h"
@@ -65,6 +66,50 @@ void ProgramFixture::SetUp() {
 void ProgramFixture::TearDown() {
     isam::VmxCloseAll();
     core::ResetState();
+}
+
+void CompanyYearFixture::SetUp() {
+    ProgramFixture::SetUp();
+    auto &s = core::State();
+    s.CompanyCode = "AB";
+    s.AccountingYear = "2016";
+}
+
+void CompanyYearFixture::CreateArchives(std::initializer_list<const char *> names) {
+    for (const char *name : names)
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
+}
+
+void CompanyYearFixture::OpenCounters() {
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi), 0);
+}
+
+void CompanyYearFixture::OpenChartOfAccounts() {
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), core::State().hChartOfAccounts), 0);
+}
+
+void CompanyYearFixture::SetCounter(const std::string &key, std::int32_t value, const std::string &text) {
+    core::CounterRecord r;
+    r.Value = value;
+    r.Text = text;
+    ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, key, r, 0), 0);
+    core::ArchiveFlush(core::State().hProgressivi);
+}
+
+std::int32_t CompanyYearFixture::Counter(const std::string &key) {
+    core::CounterRecord r;
+    r.Value = -1;
+    core::ArchiveGet(core::State().hProgressivi, 0, 1, key, r);
+    return r.Value;
+}
+
+void CompanyYearFixture::AddAccount(const std::string &code, const std::string &name, const std::string &kind,
+                                    const std::string &paymentTerms) {
+    core::AccountRecord a;
+    a.Description = name;
+    a.Kind = kind;
+    a.PaymentTerms = paymentTerms;
+    ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, 1), 0);
 }
 
 std::string ReadFile(const std::string &path) {

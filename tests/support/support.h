@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,23 @@ protected:
     TempDir dir;
     ScriptedAnswerer messages;
     BeepCounter beeps;
+};
+
+// A company year AB 2016 on a clean program state, with helpers for its archives.
+class CompanyYearFixture : public ProgramFixture {
+protected:
+    void SetUp() override;
+
+    // Creates empty archives of the current company year (or company, or installation) by name.
+    void CreateArchives(std::initializer_list<const char *> names);
+    // Opens pr and pc into their program-wide handles, as the company choice does.
+    void OpenCounters();
+    void OpenChartOfAccounts();
+
+    void SetCounter(const std::string &key, std::int32_t value, const std::string &text = "");
+    std::int32_t Counter(const std::string &key);   // -1 when the counter cannot be read
+    void AddAccount(const std::string &code, const std::string &name, const std::string &kind,
+                    const std::string &paymentTerms = "");
 };
 
 // The whole content of a file; "" when it cannot be read.

@@ -1,0 +1,150 @@
+#include "core/counters.h"
+
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "core/text.h"
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+std::function<void()> g_waitHook;
+std::map<std::string, int> g_held;   // counter key -> times locked
+int g_depth = 0;
+
+struct HeldMessage {
+    std::string text;
+    int style;
+    std::string title;
+};
+std::vector<HeldMessage> g_heldMessages;
+
+void ShowHeldMessages() {
+    auto held = std::move(g_heldMessages);
+    g_heldMessages.clear();
+    for (const auto &m : held) ShowMessage(m.text, m.style, m.title);
+}
+
+}  // namespace
+
+void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
+
+int CounterLocksHeld() { return g_depth; }
+
+void LockCounter(const std::string &key) {
+    auto &s = State();
+    s.ArchiveStatus = 1;
+    while (ArchiveLock(s.hProgressivi, key) != 0) {
+        if (s.ArchiveStatus == isam::kBadHandle) return;   // no company year open: nothing to wait for
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (g_waitHook) g_waitHook();
+    }
+    ++g_held[key];
+    ++g_depth;
+}
+
+void UnlockCounter(const std::string &key) {
+    auto it = g_held.find(key);
+    if (it == g_held.end()) return;
+    ArchiveUnlock(State().hProgressivi, key);
+    if (--it->second == 0) g_held.erase(it);
+    if (--g_depth == 0) ShowHeldMessages();
+}
+
+bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
+    const bool okOnly = style != kStyleYesNo && style != kStyleYesNoQuestion && style != kStyleYesNoDefaultNo &&
+                        style != kStyleYesNoWarningDefaultNo;
+    if (g_depth == 0 || !okOnly) return false;
+    g_heldMessages.push_back({text, style, title});
+    return true;
+}
+
+std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition) {
+    auto &s = State();
+    LockCounter(key);
+    const bool locked = g_held.count(key) > 0;
+    std::optional<std::int32_t> result;
+    ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
+    const int readStatus = s.ArchiveStatus;
+    int writeStatus = 0;
+    if (readStatus != 0 && readStatus != 1) {
+        // The counter cannot be read: nothing is written under a value that may be stale.
+    } else if (s.ProgressiviRec.Value == std::numeric_limits<std::int32_t>::max()) {
+        // The counter is exhausted; nothing is written.
+    } else {
+        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};   // a missing counter starts from 0
+        s.ProgressiviRec.Value += 1;
+        CopyProgressiviRecord();
+        ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
+        writeStatus = s.ArchiveStatus;
+        if (writeStatus == 0) writeStatus = ArchiveFlush(s.hProgressivi);
+        if (writeStatus == 0) result = s.ProgressiviRec.Value;
+    }
+    if (locked) UnlockCounter(key);
+    // The checks report after the unlock.
+    s.ArchiveStatus = readStatus;
+    CheckArchiveStatus(kOpRead, 4, readPosition);
+    s.ArchiveStatus = writeStatus;
+    CheckArchiveStatus(kOpWrite, 4, writePosition);
+    if (!result && readStatus == 0 && writeStatus == 0) s.ArchiveStatus = isam::kBadArgument;
+    return result;
+}
+
+std::string NumberTextKey(std::int32_t value) { return NumberText(static_cast<std::int64_t>(value)); }
+
+std::string EightDigitKey(std::int32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08d", value);
+    return buf;
+}
+
+std::string FiveDigitKey(std::int32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%05d", value);
+    return buf;
+}
+
+namespace {
+
+template <class R>
+void NextNumber(const char *counter, int readPosition, int writePosition, std::int32_t ProgramState::*handle,
+                R ProgramState::*buffer, std::string (*keyOf)(std::int32_t)) {
+    auto &s = State();
+    for (;;) {
+        const auto value = AdvanceCounter(counter, readPosition, writePosition);
+        if (!value) return;   // ArchiveStatus says why; the record is not written
+        ArchivePut(s.*handle, keyOf(*value), s.*buffer, isam::kPutAddOnly);
+        if (s.ArchiveStatus != isam::kDuplicateKey) return;
+    }
+}
+
+}  // namespace
+
+void NextRegistrationNumber() {
+    NextNumber("dati", 228, 229, &ProgramState::hRegistrations, &ProgramState::RegistrationRecW, NumberTextKey);
+}
+void NextCustomerScheduleNumber() {
+    NextNumber("scaclird", 66, 67, &ProgramState::hCustomerSchedule, &ProgramState::CustomerDueRecW, EightDigitKey);
+}
+void NextSupplierScheduleNumber() {
+    NextNumber("scafornrd", 78, 79, &ProgramState::hSupplierSchedule, &ProgramState::SupplierDueRecW, EightDigitKey);
+}
+void NextPurchaseVatNumber() {
+    NextNumber("iv", 267, 268, &ProgramState::hPurchaseVat, &ProgramState::PurchaseVatRecW, NumberTextKey);
+}
+void NextCorrispettiviVatNumber() {
+    NextNumber("iv", 295, 296, &ProgramState::hCorrispettiviVat, &ProgramState::ReceiptsVatRecW, NumberTextKey);
+}
+void NextSalesVatNumber() {
+    NextNumber("iv", 244, 245, &ProgramState::hSalesVat, &ProgramState::SalesVatRecW, NumberTextKey);
+}
+
+}  // namespace core

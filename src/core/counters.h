@@ -1,0 +1,47 @@
+// Counters of the company year (archive pr) and collision-safe numbering.
+//
+// Every advance of a counter takes the counter's record lock, reads, adds one, writes, flushes and
+// unlocks. While this process holds any counter lock, information and error boxes are held back and
+// shown once the last lock is released, so that no workstation waits on a lock behind a message box.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace core {
+
+// Takes the record lock of a counter, waiting as long as another workstation holds it; between
+// attempts it sleeps a few milliseconds and calls the wait hook (the window system keeps painting).
+void LockCounter(const std::string &key);
+void UnlockCounter(const std::string &key);
+// How many counter locks this process holds now.
+int CounterLocksHeld();
+
+void SetLockWaitHook(std::function<void()> hook);
+
+// The locked update of a counter: the new value, or nothing when the counter is at its largest value
+// (then nothing is written). The read and the write are checked with (5, 4, readPosition) and
+// (4, 4, writePosition); their messages appear after the unlock.
+std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition);
+
+// Keys made from counter values: number text (" 7") and eight or five digits ("00000007", "00007").
+std::string NumberTextKey(std::int32_t value);
+std::string EightDigitKey(std::int32_t value);
+std::string FiveDigitKey(std::int32_t value);
+
+// Called after an add-only write of the target's write buffer returned 2: advances the counter and
+// writes the record again under each new number until the key is free. ArchiveStatus holds the status
+// of the last write.
+void NextRegistrationNumber();       // "dati", tt, number text
+void NextCustomerScheduleNumber();   // "scaclird", sd, "00000000"
+void NextSupplierScheduleNumber();   // "scafornrd", sf, "00000000"
+void NextPurchaseVatNumber();        // "iv", ia, number text
+void NextCorrispettiviVatNumber();   // "iv", ic, number text
+void NextSalesVatNumber();           // "iv", iv, number text
+
+// Messages held back while a counter lock is held (used by ShowMessage).
+bool HoldBackMessage(const std::string &text, int style, const std::string &title);
+
+}  // namespace core

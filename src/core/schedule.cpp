@@ -1,0 +1,230 @@
+#include "core/schedule.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/money.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "platform/beep.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace core {
+
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    switch (month) {
+    case 2: return IsLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    default: return 31;
+    }
+}
+
+// The number formed by the leading digits of a slice of the text (0 when there are none).
+int LeadingNumber(const std::string &text, std::size_t from, std::size_t length) {
+    int n = 0;
+    for (std::size_t i = from; i < text.size() && i < from + length; ++i) {
+        if (text[i] < '0' || text[i] > '9') break;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
+std::string DateKey(int year, int month, int day) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
+    return buf;
+}
+
+// One month on; December goes to January of the next year.
+void NextMonth(int &year, int &month) {
+    if (++month > 12) {
+        month -= 12;
+        ++year;
+    }
+}
+
+// The instalment amounts of a positive number of instalments.
+std::vector<Money> InstalmentAmounts(double total, int instalments) {
+    const Money q = Money::FromDouble(total / instalments).floorToCent();
+    std::vector<Money> amounts(static_cast<std::size_t>(instalments), q);
+    Money sum;
+    for (const Money &a : amounts) sum += a;
+    amounts[0] += Money::FromDouble(total) - sum;
+    return amounts;
+}
+
+struct DuePositions {
+    int counterRead;
+    int counterWrite;
+    int dueWrite;
+};
+
+// Where the dues of one kind of party go.
+struct Target {
+    const char *counter;
+    int archiveNumber;
+    std::int32_t ProgramState::*handle;
+    void (*open)();
+    void (*close)();
+    void (*nextNumber)();
+    DuePositions atSight;
+    DuePositions instalments;
+};
+
+constexpr Target kCustomerTarget{"scaclird",
+                                 17,
+                                 &ProgramState::hCustomerSchedule,
+                                 OpenCustomerScheduleArchive,
+                                 CloseCustomerScheduleArchive,
+                                 NextCustomerScheduleNumber,
+                                 {66, 67, 68},
+                                 {69, 70, 71}};
+constexpr Target kSupplierTarget{"scafornrd",
+                                 19,
+                                 &ProgramState::hSupplierSchedule,
+                                 OpenSupplierScheduleArchive,
+                                 CloseSupplierScheduleArchive,
+                                 NextSupplierScheduleNumber,
+                                 {78, 79, 80},
+                                 {81, 82, 83}};
+
+struct DueContent {
+    const std::string &documentNumber;
+    const std::string &documentDate;
+    const std::string &partyCode;
+    const std::string &paymentType;
+};
+
+// Fills the target's write buffer completely with one open due and adds it under the next counter value.
+template <class R>
+void WriteDue(const Target &target, R &buffer, const DueContent &content, const PlannedDue &due,
+              const DuePositions &positions) {
+    auto &s = State();
+    buffer = R{};
+    buffer.DocumentNumber = content.documentNumber;
+    buffer.DocumentDate = content.documentDate;
+    buffer.PartyCode = content.partyCode;
+    buffer.Amount = due.Amount;
+    buffer.DueDate = due.DueDate;
+    buffer.PaymentDate.clear();
+    buffer.PartyDueDateKey = content.partyCode + due.DueDate;
+    buffer.PaymentType = content.paymentType;
+    buffer.PaymentMovement.clear();
+
+    const auto value = AdvanceCounter(target.counter, positions.counterRead, positions.counterWrite);
+    if (value) {
+        ArchivePut(s.*(target.handle), EightDigitKey(*value), buffer, isam::kPutAddOnly);
+        if (s.ArchiveStatus == isam::kDuplicateKey) target.nextNumber();
+    }
+    CheckArchiveStatus(kOpWrite, target.archiveNumber, positions.dueWrite);
+}
+
+}  // namespace
+
+PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate) {
+    PaymentPlan plan;
+    if (terms.PaymentType.empty()) return plan;   // terms that are only a description
+
+    int year = LeadingNumber(documentDate, 0, 4);
+    int month = LeadingNumber(documentDate, 4, 2);
+    int day = LeadingNumber(documentDate, 6, 2);
+
+    int instalments = std::max<int>(terms.Instalments, 0);
+    plan.PaymentType = terms.PaymentType;
+    if (total < 0) {   // a credit note: one due of the whole amount
+        instalments = 0;
+        plan.PaymentType = "rd";
+    }
+
+    if (instalments == 0) {
+        plan.AtSight = true;
+        plan.Dues.push_back({total, DateKey(year, month, day)});
+        return plan;
+    }
+
+    const std::vector<Money> amounts = InstalmentAmounts(total, instalments);
+
+    month += std::max<int>(terms.FirstDueMonths, 0);
+    while (month > 12) {
+        month -= 12;
+        ++year;
+    }
+    const int dueDay = terms.DueDayRule;
+    for (const Money &amount : amounts) {
+        if (terms.SkipAugust == 1 && month == 8) month = 9;
+        if (dueDay == 30) day = DaysInMonth(year, month);
+        for (const int fixedDay : {10, 15, 20}) {
+            if (dueDay != fixedDay) continue;
+            if (day > fixedDay) NextMonth(year, month);
+            day = fixedDay;
+        }
+        if (month == 8 && terms.AugustDecemberRule == 1) day = 31;
+        if (terms.AugustDecemberRule == 2) {
+            if (month == 8) {
+                month = 9;
+                day = 15;
+            }
+            if (month == 12) {
+                month = 1;
+                day = 15;
+                ++year;
+            }
+        }
+        plan.Dues.push_back({amount.toDouble(), DateKey(year, month, std::min(day, DaysInMonth(year, month)))});
+        NextMonth(year, month);
+    }
+    return plan;
+}
+
+void BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
+                          const std::string &documentDate) {
+    auto &s = State();
+
+    AccountRecord party;
+    ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, party);
+    CheckArchiveStatus(kOpRead, 1, 64);
+    if (s.ArchiveStatus != 0) return;   // reported; without the party there are no terms to apply
+    const std::string partyCode = s.PrimaryKeyOut;
+    if (party.PaymentTerms.empty()) return;
+
+    OpenPaymentTermsArchive();
+    if (s.ArchiveStatus != 0) return;   // reported by the open
+    PaymentTermsRecord terms;
+    if (ArchiveGet(s.hPaymentTerms, 1, 1, party.PaymentTerms, terms) != 0) {
+        platform::Beep();
+        ShowMessage("La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata",
+                    kStyleExclamation, "Errore");
+        ClosePaymentTermsArchive();
+        return;
+    }
+    ClosePaymentTermsArchive();
+
+    const PaymentPlan plan = PlanPaymentSchedule(terms, total, documentDate);
+    if (plan.Dues.empty()) return;
+
+    const Target *target = nullptr;
+    if (party.Kind == "c") target = &kCustomerTarget;
+    else if (party.Kind == "f" || party.Kind == "ag") target = &kSupplierTarget;
+    if (!target) return;
+
+    target->open();
+    if (s.ArchiveStatus != 0) return;   // reported by the open; no counter value is spent
+    const DueContent content{documentNumber, documentDate, partyCode, plan.PaymentType};
+    const DuePositions &positions = plan.AtSight ? target->atSight : target->instalments;
+    for (const PlannedDue &due : plan.Dues) {
+        if (target == &kCustomerTarget) WriteDue(*target, s.CustomerDueRecW, content, due, positions);
+        else WriteDue(*target, s.SupplierDueRecW, content, due, positions);
+    }
+    target->close();
+}
+
+}  // namespace core

@@ -1,0 +1,53 @@
+// The payment schedule of a registered document: the payment terms of its customer or supplier turned
+// into dues of the customer schedule (sd) or the supplier schedule (sf).
+#pragma once
+
+#include "core/records.h"
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct PlannedDue {
+    double Amount = 0;
+    std::string DueDate;   // yyyymmdd
+};
+
+struct PaymentPlan {
+    std::string PaymentType;        // "rd" or "rb"; the due of a credit note is always "rd"
+    bool AtSight = false;           // one due of the whole total on the document date
+    std::vector<PlannedDue> Dues;   // empty for terms that are a description only
+};
+
+// The dues that the terms give a document of `total` dated `documentDate` (yyyymmdd).
+//
+// Amounts: the total divided by the number of instalments, kept to four decimals (ties to even) and
+// cut to the cent toward minus infinity; what is left over goes to the first instalment (100.00 in three
+// gives 33.34, 33.33, 33.33). Terms at sight, and any negative total (a credit note), give one due of
+// the total as passed on the document date; a credit note's due is of type "rd".
+//
+// Dates: the first due falls FirstDueMonths after the document's month, each further one a month
+// later. The day starts as the document's day and carries over from one instalment to the next:
+//  - SkipAugust 1 moves a due that would fall in August to September (tested before the due day moves
+//    a due on, so a due day of 20 can still bring a due to August);
+//  - DueDayRule 30 takes the month's last day; 10, 15 and 20 take that day, in the next month when the
+//    working day is past it;
+//  - AugustDecemberRule 1 puts an August due on the 31st; rule 2 moves an August due to 15 September and
+//    a December due to 15 January;
+//  - a day past the end of its month becomes the month's last day (28 or 29 February by the Gregorian
+//    leap years).
+PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate);
+
+// Writes the dues of a registered document into sd (a customer, kind "c") or sf (a supplier, kind "f"
+// or "ag"); a party of another kind gets none. The party is read by its name from the open chart of
+// accounts; a party that cannot be read, or that has no payment terms, gets no due. Terms that are
+// missing from cpag are reported ("La condizione di pagamento … non risulta più registrata") and give
+// no due. Each due is written open under the next value of the counter "scaclird" or "scafornrd"
+// (eight digits), a taken key moving on to the next value. Failures are reported through
+// CheckArchiveStatus; a failed due does not stop the following ones. Opens and closes cpag and the
+// target schedule itself.
+void BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
+                          const std::string &documentDate);
+
+}  // namespace core
