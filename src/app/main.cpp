@@ -1,18 +1,39 @@
-// The program entry.
+// The program entry: the splash window, the main window and its start-up.
+#include "isam/vmx.h"
+#include "shell/infowindows.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pivra");
-    QMainWindow window;
-    window.setObjectName("MDIForm1");
-    window.setWindowTitle(QString::fromUtf8(" Pivra 8 - Contabilità Ordavena  "));
-    auto *area = new QMdiArea(&window);
-    area->setObjectName("mdiArea");
-    window.setCentralWidget(area);
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationVersion("8.0.16");
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QString::fromUtf8("Pivra 8 - Contabilità Ordavena"));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption programFolder("program-folder", "The program folder (default: the per-user data folder).",
+                                           "DIR");
+    options.addOption(programFolder);
+    options.process(app);
+    const QString folder =
+        options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
+
+    shell::InstallProgramServices();
+    shell::Splash splash;
+    splash.show();
+    QApplication::processEvents();
+
+    shell::MDIForm1 window;
+    QObject::connect(&window, &shell::MDIForm1::exitRequested, &app, [] { QApplication::exit(0); });
+    const shell::StartupResult started = shell::RunStartup(window, folder, [&splash] { splash.close(); });
+    splash.close();
+    int rc = 1;
+    if (started == shell::StartupResult::Working) rc = QApplication::exec();
+    isam::VmxCloseAll();
+    return rc;
 }

@@ -1,0 +1,15 @@
+// Windows-1252, the encoding of the program's fixed-layout and one-line text files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// UTF-8 to Windows-1252; a character the code page lacks becomes '?', so every character is one byte.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// Windows-1252 to UTF-8 (the five bytes the code page leaves undefined stand for themselves).
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+}  // namespace core

@@ -1,0 +1,235 @@
+// The print control: the document of a report, recorded page by page as a list of drawing operations,
+// and one painter routine that draws a recorded page on the screen, on a printer and into a PDF file,
+// so that all three show the same page.
+//
+// Coordinates on a page are millimetres from its top-left corner. Lengths handed to the control are
+// texts with a unit ("15mm", "2cm", "1in", "10pt", "77%" of a picture's own size) or plain numbers of
+// twips (1/1440 inch). A line that would pass the bottom margin continues on a new page of the same
+// document by itself.
+#pragma once
+
+#include <QImage>
+#include <QPageSize>
+#include <QScrollArea>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class QTextDocument;
+
+namespace platform {
+
+// A length on the page. Texts are a number (either decimal separator) followed by "mm", "cm", "in",
+// "pt" or "%"; a text without a unit and a plain number are twips. Anything else is not valid.
+class PrintLength {
+public:
+    PrintLength(int twips);
+    PrintLength(double twips);
+    PrintLength(const char *text);
+    PrintLength(const QString &text);
+    PrintLength(const std::string &text);
+
+    bool valid() const { return unit_ != Unit::Invalid; }
+    bool isPercent() const { return unit_ == Unit::Percent; }
+    // In millimetres; a percentage is taken of `naturalMm`.
+    double mm(double naturalMm = 0) const;
+
+private:
+    enum class Unit { Invalid, Millimetre, Percent };
+    void parse(const QString &text);
+    Unit unit_ = Unit::Invalid;
+    double value_ = 0;
+};
+
+// A font of a document, with its measures on the page.
+struct PrintFont {
+    QString family;     // as asked for ("Courier New" resolves to its metric twin)
+    double pointSize = 10;
+    bool bold = false;
+    double ascentMm = 0;   // from the top of a line to its baseline
+    double lineMm = 0;     // from one line to the next
+};
+
+// One drawing operation of a page.
+struct PrintOp {
+    enum class Kind : unsigned char { Text, Picture, RichText };
+    Kind kind = Kind::Text;
+    int font = 0;        // Text: index into the document's fonts
+    int resource = 0;    // Picture: index into pictures; RichText: index into rich texts
+    int lineCount = 0;   // RichText: the lines of the slice in `text`
+    double x = 0, y = 0; // top-left corner, mm
+    double width = 0, height = 0;   // Picture: size; RichText: the slice of the text shown here
+    double sliceTop = 0;            // RichText: where the slice starts within the laid-out text, mm
+    QString text;        // Text: the line as printed; RichText: the slice's lines, one per '\n'
+};
+
+struct PrintPage {
+    QPageSize size = QPageSize(QPageSize::A4);
+    bool landscape = false;
+    std::vector<PrintOp> ops;
+    QSizeF sizeMm() const;
+};
+
+// A recorded document: its pages and what they share.
+struct PrintedDocument {
+    std::vector<PrintPage> pages;
+    std::vector<PrintFont> fonts;
+    std::vector<QImage> pictures;
+    std::vector<std::shared_ptr<QTextDocument>> richTexts;   // laid out at kRichTextDpi
+    int pageCount() const { return static_cast<int>(pages.size()); }
+};
+
+// The resolution at which rich texts are laid out; painting scales from it.
+inline constexpr double kRichTextDpi = 1200;
+
+// The text view of a document: each page's printed lines in the order printed, exactly as the report
+// gave them (blanks included); the lines of a rich text as laid out on the page.
+struct DocumentText {
+    std::vector<std::vector<std::string>> pages;
+    int pageCount() const { return static_cast<int>(pages.size()); }
+};
+DocumentText TextOf(const PrintedDocument &document);
+
+// The one painter routine: paints page `index` (from 0) of `document` with `painter`, whose device has
+// `pxPerMm` device pixels to the millimetre and the page's top-left corner at its origin.
+void PaintPage(QPainter &painter, const PrintedDocument &document, int index, double pxPerMm);
+
+// Writes the whole document as a PDF file; false when the file cannot be written.
+bool ExportPdf(const PrintedDocument &document, const QString &fileName);
+
+// Prints the whole document (or the page range chosen in the printer dialog) on a printer; false when
+// the printer cannot be opened.
+bool PrintOnPrinter(const PrintedDocument &document, QPrinter &printer);
+
+// The family that a font name resolves to on this system ("Courier New" -> "Liberation Mono").
+QString ResolvedFontFamily(const QString &family);
+
+// Printers. The built-in PDF printer is always available: when the system has no printer (or system
+// printers are switched off) the documents go to a PDF file in the PDF printer's folder.
+void SetSystemPrintersEnabled(bool enabled);
+bool SystemPrintersEnabled();
+// The folder of the built-in PDF printer, asked at each print (default: the system's temporary folder).
+void SetPdfPrinterFolder(std::function<QString()> folder);
+// The file that the built-in PDF printer wrote last ("" when none yet).
+QString LastPdfPrinterFile();
+
+// The printer-choice dialog: shown on `printer`, it returns true when the user confirmed it (the
+// printer then holds the choice). The default shows the system's print dialog; tests replace it
+// (an empty function restores the default).
+using PrinterDialogHook = std::function<bool(QPrinter &printer, QWidget *parent)>;
+void SetPrinterDialogHook(PrinterDialogHook hook);
+
+// The print control. It holds one document at a time and shows one of its pages at a zoom.
+class PrintControl : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PrintControl(QWidget *parent = nullptr);
+    ~PrintControl() override;
+
+    // Page set-up. Margins apply to the following output; the orientation (0 portrait, 1 landscape)
+    // to the current page while it is empty, else to the pages that follow. A length that is not
+    // valid changes nothing and returns false.
+    bool SetLeftMargin(const PrintLength &length);
+    bool SetTopMargin(const PrintLength &length);
+    bool SetRightMargin(const PrintLength &length);
+    bool SetBottomMargin(const PrintLength &length);
+    void SetOrientation(int orientation);
+    int Orientation() const { return landscape_ ? 1 : 0; }
+
+    // On: the finished document stays in the control for the preview. Off: EndDocument prints it.
+    void SetPreviewMode(bool preview);
+    bool PreviewMode() const { return preview_; }
+
+    // Begins a new document on page 1, replacing the one held. Output while no document is open
+    // begins one the same way.
+    void StartDocument();
+    // Ends the current page and begins the next.
+    void NewPage();
+    // Ends the document; with the preview mode off prints it. False when that print failed.
+    bool EndDocument();
+    bool DocumentOpen() const { return open_; }
+
+    void SetFontName(const QString &name);
+    void SetFontName(const std::string &name) { SetFontName(QString::fromStdString(name)); }
+    void SetFontName(const char *name) { SetFontName(QString::fromUtf8(name)); }
+    void SetFontSize(double points);
+    void SetBold(bool bold);
+
+    // Prints the text as one line at the current position; the next output starts on the next line
+    // at the left margin. Line breaks inside the text print further lines.
+    void PrintLine(const QString &text);
+    void PrintLine(const std::string &text) { PrintLine(QString::fromStdString(text)); }
+    void PrintLine(const char *text) { PrintLine(QString::fromUtf8(text)); }
+
+    // The current position, from the left and the top edge of the page.
+    bool SetCursorX(const PrintLength &length);
+    bool SetCursorY(const PrintLength &length);
+    double CursorXMm() const { return x_; }
+    double CursorYMm() const { return y_; }
+
+    // Draws a picture; a picture's own size counts 96 pixels to the inch. The current position does
+    // not move.
+    bool DrawPicture(const QImage &picture, const PrintLength &left, const PrintLength &top,
+                     const PrintLength &width, const PrintLength &height);
+
+    // Prints formatted text (Qt rich text; plain text otherwise) at the current position, between the
+    // position and the right margin, continuing on new pages as needed; the next output starts below it.
+    void PrintRichText(const QString &text);
+
+    // Sends the document to the printer: the one chosen with ChoosePrinter, else the system's default
+    // printer, else the built-in PDF printer. False when nothing could be printed.
+    bool PrintDocument();
+    // Shows the printer-choice dialog; true when the user confirmed it.
+    bool ChoosePrinter();
+
+    // The display scale of the preview in per cent, kept between 10 and 400.
+    double Zoom() const { return zoom_; }
+    void SetZoom(double percent);
+    // Shows page `page` (from 1) of the document.
+    void ShowPage(int page);
+    int ShownPage() const { return shownPage_; }
+    int PageCount() const { return document_.pageCount(); }
+
+    bool ExportPdf(const QString &fileName) const;
+
+    const PrintedDocument &Document() const { return document_; }
+    DocumentText Text() const { return TextOf(document_); }
+
+signals:
+    // The document has been ended; its page count is final.
+    void documentEnded();
+
+private:
+    class PageView;
+    void ensureOpen();
+    void beginPage();
+    PrintPage &page() { return document_.pages.back(); }
+    int currentFont();
+    void printOneLine(const QString &text);
+    QPrinter &printer();
+    void prepareDefaultPrinter();
+    void refreshView();
+
+    PrintedDocument document_;
+    bool open_ = false;
+    bool preview_ = false;
+    bool landscape_ = false;
+    double left_ = 10, top_ = 10, right_ = 10, bottom_ = 5;   // mm
+    double x_ = 10, y_ = 10;                                   // mm
+    QString fontName_ = "Courier New";
+    double fontSize_ = 10;
+    bool bold_ = false;
+    int font_ = -1;              // index of the current font in the document, -1 when to be looked up
+    double zoom_ = 100;
+    int shownPage_ = 1;
+    std::unique_ptr<QPrinter> printer_;
+    bool printerChosen_ = false;
+    PageView *view_;
+};
+
+}  // namespace platform

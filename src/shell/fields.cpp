@@ -1,0 +1,171 @@
+#include "shell/fields.h"
+
+#include "core/archives.h"
+#include "core/state.h"
+#include "shell/forms.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace shell {
+
+namespace {
+
+// Completion starts at the third character typed.
+constexpr int kCompletionStart = 3;
+// The selection over a proposed tail: longer than any name, so it reaches the end of the text.
+constexpr int kProposalSelection = 50;
+
+void ShowTyped(QLineEdit *field, const QString &text) {
+    field->setText(text);
+    field->setCursorPosition(text.size());
+}
+
+}  // namespace
+
+bool IsFocusMove(const QFocusEvent *event) {
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+// ---- F5 lookup and status hint ----
+
+LookupField::LookupField(QLineEdit *field, const QString &listName)
+    : QObject(field), field_(field), listName_(listName) {
+    field->installEventFilter(this);
+    if (field->hasFocus()) {
+        hinting_ = true;
+        core::ShowSearchHint();
+    }
+}
+
+LookupField::~LookupField() {
+    // A field destroyed with the focus (its window closed) takes its hint with it.
+    if (hinting_) core::ClearStatusHint();
+}
+
+QLineEdit *LookupField::field() const { return field_; }
+
+void LookupField::hintOff() {
+    if (!hinting_) return;
+    hinting_ = false;
+    core::ClearStatusHint();
+}
+
+void LookupField::openLookup() {
+    if (!field_) return;
+    auto &s = core::State();
+    s.LookupText1 = field_->text().toStdString();
+    field_->setText(QString());
+    ShowFormModal(listName_);
+    if (!field_) return;   // the field's window was closed meanwhile
+    field_->setText(QString::fromStdString(s.LookupText2));
+    if (field_->window()->isActiveWindow()) field_->setFocus(Qt::OtherFocusReason);
+    emit lookupClosed();
+}
+
+bool LookupField::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != field_) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+            openLookup();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        hinting_ = true;
+        core::ShowSearchHint();
+        break;
+    case QEvent::FocusOut:
+        hintOff();
+        if (IsFocusMove(static_cast<QFocusEvent *>(event))) emit fieldLeft();
+        break;
+    case QEvent::Hide:
+        hintOff();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return new LookupField(field, listName); }
+
+// ---- Name completion ----
+
+NameCompletion::NameCompletion(QLineEdit *field, const QStringList &kinds) : QObject(field), kinds_(kinds) {
+    field->installEventFilter(this);
+}
+
+bool NameCompletion::accepts(const std::string &kind) const {
+    return kinds_.isEmpty() || kinds_.contains(QString::fromStdString(kind));
+}
+
+bool NameCompletion::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field || field->isReadOnly()) return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // Chords with Ctrl, Alt or Meta are editing commands (copy, paste, undo…), never characters.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    QChar ch;
+    if (key->key() == Qt::Key_Backspace) ch = QChar(8);
+    else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ch = QChar(9);
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ch = QChar(13);
+    else if (key->text().size() == 1 && key->text().at(0).isPrint()) ch = key->text().at(0);
+    else return false;
+    return typed(field, ch);
+}
+
+bool NameCompletion::typed(QLineEdit *field, QChar ch) {
+    auto &s = core::State();
+    if (s.ParamRec.AutoComplete != 1) return false;
+    const QString current = field->text();
+    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+    if (start < current.size()) return false;   // editing inside the text, or over a shown completion
+
+    QString typed = current;
+    if (ch.unicode() == 8) {
+        if (typed.isEmpty()) return false;
+        typed.chop(1);
+        ShowTyped(field, typed);
+        return true;
+    }
+    if (ch.unicode() == 9 || ch.unicode() == 13) return false;
+    if (typed.size() + 1 > field->maxLength()) return false;   // the field refuses the character itself
+    typed += ch;
+
+    if (typed.size() < kCompletionStart) {
+        ShowTyped(field, typed);
+        return true;
+    }
+    const std::string key = typed.toStdString();
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, 1, key, s.AccountRec) == 0 && accepts(s.AccountRec.Kind)) {
+        ShowTyped(field, typed);
+        return true;
+    }
+    const QString prefix = typed.toUpper();
+    while (core::ArchiveGet(s.hChartOfAccounts, 1, 2, key, s.AccountRec) == 0) {
+        if (!accepts(s.AccountRec.Kind)) continue;
+        const QString name = QString::fromStdString(s.AccountRec.Description);
+        if (name.size() < typed.size() || name.left(typed.size()).toUpper() != prefix) continue;
+        field->setText(name);
+        field->setSelection(typed.size(), kProposalSelection);
+        return true;
+    }
+    ShowTyped(field, typed);
+    return true;
+}
+
+NameCompletion *AttachNameCompletion(QLineEdit *field, const QStringList &kinds) {
+    return new NameCompletion(field, kinds);
+}
+
+LookupField *AttachNameField(QLineEdit *field, const QString &listName, const QStringList &kinds) {
+    AttachNameCompletion(field, kinds);
+    return AttachLookup(field, listName);
+}
+
+}  // namespace shell

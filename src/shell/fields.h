@@ -1,0 +1,114 @@
+// Behaviours of the entry fields that take a record of the chart of accounts (or an asset) by its name.
+// They are attached to a QLineEdit once, when the form builds its controls, and live as children of the
+// field:
+//
+//   auto *lookup = shell::AttachLookup(text5, "ricerca2");        // F5 list + status hint
+//   shell::AttachNameCompletion(text5, {"c"});                    // type-ahead of customer names
+//   // or both at once:
+//   shell::AttachNameField(text5, "ricerca2", {"c"});
+//
+// The lists: "ricerca1" every record of the chart, "ricerca2" customers ("c"), "ricerca3" suppliers
+// ("f"), "ricerca5" ordinary accounts ("cc"), "ricerca9" masters and accounts ("m", "cc"), "ricercab"
+// fixed assets (no completion: assets are not in the chart).
+//
+// The leaving check of a name field (reading the record by the name, refusing an unknown one) belongs to
+// the form. Connect it to LookupField::fieldLeft, not to QLineEdit::editingFinished: editingFinished
+// also fires when the lookup list opens (the field is empty then) and whenever another window becomes
+// active, while fieldLeft fires only when the focus moves to another control of the same window.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QFocusEvent;
+class QLineEdit;
+
+namespace shell {
+
+// True when a focus change is a move between controls (Tab, a click, a program call), false when it
+// only follows the activation of another window or of a popup menu.
+bool IsFocusMove(const QFocusEvent *event);
+
+// F5 lookup of a field, with the status hint while the field has the focus.
+//
+// On F5 (any shift state): LookupText1 := the field's text; the field is emptied; the list window is
+// shown modally; the field takes LookupText2 (the chosen name, or "" when the list was left with Esc or
+// its close box); then lookupClosed() is emitted. The focus stays in the field.
+// Focus in: "F5 ricerca facilitata" on the main window's status line. Focus out, the field hidden (its
+// window closing) or destroyed while it had the focus: the status line is emptied.
+class LookupField : public QObject {
+    Q_OBJECT
+public:
+    LookupField(QLineEdit *field, const QString &listName);
+    ~LookupField() override;
+
+    QLineEdit *field() const;
+    QString listName() const { return listName_; }
+    // Forms whose field takes a customer or a supplier by an option switch the list here.
+    void setListName(const QString &listName) { listName_ = listName; }
+
+    // What F5 does, for forms that open the list from elsewhere (a button).
+    void openLookup();
+
+signals:
+    // The field has taken the answer of the list (possibly empty). Forms that check a chosen name at
+    // once (instead of when the field is left) connect here.
+    void lookupClosed();
+    // The focus moved from the field to another control of the same window (see IsFocusMove).
+    void fieldLeft();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void hintOff();
+
+    QPointer<QLineEdit> field_;
+    QString listName_;
+    bool hinting_ = false;
+};
+
+LookupField *AttachLookup(QLineEdit *field, const QString &listName);
+
+// Type-ahead completion of names from the chart of accounts, active while ParamRec.AutoComplete is 1
+// (read at every key, so a change of the parameter takes effect at the next key).
+//
+// Only character keys typed with the caret at the end of the text and nothing selected are handled;
+// any other key (and every key while the caret stands inside the text or part of it is selected) is the
+// field's own editing. Backspace at the end of a non-empty text removes one character and never
+// searches. From the third character on, the typed text T is read by key on the name index (index 1 of
+// pc): a record of an accepted kind whose name is T leaves T as typed; otherwise the index is read on
+// until the first record of an accepted kind whose name begins with T (letter case disregarded), which
+// the field then shows whole, in its stored case, with the part after T selected; with none, T stays.
+// The next key typed over a shown completion replaces the selected tail as ordinary typing does.
+// The reads go into the shared read buffer AccountRec; nothing is reported.
+class NameCompletion : public QObject {
+    Q_OBJECT
+public:
+    // `kinds`: the accepted values of field 11 of the account record ("m", "cc", "c", "f"), compared
+    // exactly; an empty list accepts every kind.
+    NameCompletion(QLineEdit *field, const QStringList &kinds);
+
+    const QStringList &kinds() const { return kinds_; }
+    void setKinds(const QStringList &kinds) { kinds_ = kinds; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool accepts(const std::string &kind) const;
+    // Handles one character (8 Backspace, 9 Tab, 13 Enter or a printable character); true when the
+    // key was consumed.
+    bool typed(QLineEdit *field, QChar ch);
+
+    QStringList kinds_;
+};
+
+NameCompletion *AttachNameCompletion(QLineEdit *field, const QStringList &kinds);
+
+// Both behaviours of a name field: the lookup list and the completion with the kinds it accepts.
+LookupField *AttachNameField(QLineEdit *field, const QString &listName, const QStringList &kinds);
+
+}  // namespace shell

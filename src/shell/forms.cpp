@@ -1,0 +1,167 @@
+#include "shell/forms.h"
+
+#include "shell/appearance.h"
+#include "shell/popups.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+struct Registry {
+    QHash<QString, FormFactory> factories;
+    QHash<QString, QString> captions;
+    QHash<QString, QPointer<Form>> open;
+    QPointer<QMdiArea> area;
+};
+
+Registry &Reg() {
+    static Registry reg;
+    return reg;
+}
+
+// A window whose function is not built yet: its caption and a line saying so.
+class PlaceholderForm : public Form {
+public:
+    PlaceholderForm(const QString &name, const QString &caption) : Form(name, caption) {
+        auto *layout = new QVBoxLayout(this);
+        auto *label = new QLabel(QString::fromUtf8("Funzione non ancora disponibile in questa versione."), this);
+        label->setObjectName("placeholderText");
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        resize(420, 160);
+    }
+};
+
+Form *Create(const QString &name) {
+    auto &reg = Reg();
+    Form *form = nullptr;
+    if (auto it = reg.factories.find(name); it != reg.factories.end()) form = (*it)();
+    if (!form) form = new PlaceholderForm(name, FormCaption(name));
+    // A form laid out by positions keeps the size it gave itself in whatever window holds it.
+    if (!form->layout()) form->setMinimumSize(form->size());
+    reg.open[name] = form;
+    ApplyFormBackground(form);
+    AttachEditPopups(form);
+    return form;
+}
+
+void CentreIn(QWidget *window, const QRect &area) {
+    window->move(area.x() + std::max(0, (area.width() - window->width()) / 2),
+                 area.y() + std::max(0, (area.height() - window->height()) / 2));
+}
+
+}  // namespace
+
+Form::Form(const QString &name, const QString &caption, QWidget *parent) : QWidget(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &Form::closeForm);
+}
+
+void Form::closeForm() {
+    QWidget *window = this;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) window = sub;
+    else if (auto *dialog = qobject_cast<QDialog *>(parentWidget())) window = dialog;
+    window->close();
+}
+
+void RegisterForm(const QString &name, FormFactory factory) { Reg().factories[name] = std::move(factory); }
+
+void RegisterCaption(const QString &name, const QString &caption) { Reg().captions[name] = caption; }
+
+QString FormCaption(const QString &name) { return Reg().captions.value(name, name); }
+
+void SetWorkArea(QMdiArea *area) { Reg().area = area; }
+
+QMdiArea *WorkArea() { return Reg().area; }
+
+Form *OpenForm(const QString &name) { return Reg().open.value(name); }
+
+Form *ShowForm(const QString &name) {
+    if (Form *open = OpenForm(name)) {
+        QWidget *window = open->parentWidget() ? open->parentWidget() : open;
+        if (window->isMinimized()) window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) sub->mdiArea()->setActiveSubWindow(sub);
+        return open;
+    }
+    Form *form = Create(name);
+    QMdiArea *area = WorkArea();
+    if (!area) {
+        form->show();
+        return form;
+    }
+    QMdiSubWindow *sub = area->addSubWindow(form);
+    sub->setObjectName(name + "_window");
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon());
+    sub->adjustSize();
+    CentreIn(sub, area->viewport()->rect());
+    sub->show();
+    area->setActiveSubWindow(sub);
+    form->setFocus();
+    return form;
+}
+
+void ShowFormModal(const QString &name) {
+    if (Form *open = OpenForm(name)) {
+        // Already open: only bring it to the front.
+        QWidget *window = open->window();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    Form *form = Create(name);
+    QDialog dialog(WorkArea() ? WorkArea()->window() : nullptr);
+    dialog.setObjectName(name + "_dialog");
+    dialog.setWindowTitle(form->windowTitle());
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->setParent(&dialog);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    layout->addWidget(form);
+    QObject::connect(form, &QWidget::windowTitleChanged, &dialog, &QDialog::setWindowTitle);
+    dialog.adjustSize();
+    if (QWidget *main = dialog.parentWidget()) CentreIn(&dialog, main->geometry());
+    QObject::connect(&dialog, &QDialog::finished, form, [form] { emit form->formClosed(); });
+    dialog.exec();
+    delete form;
+}
+
+int VisibleWindowCount() {
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isWindow()) continue;
+        if (w->inherits("QMenu") || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+        ++count;
+    }
+    if (QMdiArea *area = WorkArea())
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (sub->isVisible() || sub->isMinimized()) ++count;
+    return count;
+}
+
+void CloseAllForms() {
+    const auto open = Reg().open;
+    for (const auto &form : open)
+        if (form) form->closeForm();
+    Reg().open.clear();
+}
+
+}  // namespace shell

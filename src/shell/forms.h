@@ -1,0 +1,56 @@
+// The program's windows: every form is registered once by name and exists once while it is open.
+// Modeless forms open in the main window's work area; modal forms open in a dialog of their own and
+// the call returns when they close.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QMdiArea;
+
+namespace shell {
+
+// What every form does: its name as objectName, its caption, centring in the work area, the window
+// background of the parameters, Esc to close, the edit popup on its text fields.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const QString &name, const QString &caption, QWidget *parent = nullptr);
+
+    // Closes the form (its window in the work area or its dialog).
+    void closeForm();
+
+signals:
+    void formClosed();
+};
+
+using FormFactory = std::function<Form *()>;
+
+// Registers a form by its name. A name shown before it is registered opens a placeholder window
+// with the caption given by RegisterCaption (or the name).
+void RegisterForm(const QString &name, FormFactory factory);
+void RegisterCaption(const QString &name, const QString &caption);
+QString FormCaption(const QString &name);
+
+// The work area in which modeless forms open; set by the main window.
+void SetWorkArea(QMdiArea *area);
+QMdiArea *WorkArea();
+
+// Shows a form modeless: loads it when it is not open, else brings the open one to the front.
+Form *ShowForm(const QString &name);
+
+// Shows a form modally and returns when it has been closed.
+void ShowFormModal(const QString &name);
+
+// The open form of that name, or nullptr.
+Form *OpenForm(const QString &name);
+
+// The visible windows of the program, the main window included (a minimised window counts).
+int VisibleWindowCount();
+
+// Closes every open form without asking (end of the program, tests).
+void CloseAllForms();
+
+}  // namespace shell

@@ -1,0 +1,64 @@
+// MDIForm1: the main window with its menu bar, toolbar, work area and status bar.
+#pragma once
+
+#include <QMainWindow>
+
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QWidget;
+class QToolButton;
+
+namespace shell {
+
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
+
+    QMdiArea *workArea() const { return mdiArea_; }
+
+    // The status bar labels.
+    void setStatusHint(const QString &text);
+    void setYear(const QString &year);
+    void setCompanyName(const QString &name);
+    QString companyName() const;
+
+    // Applies the display parameters of ParamRec: toolbar, status bar, colours and pictures.
+    void applyDisplayParameters();
+
+    // The exit procedure: every way of leaving the program passes through it.
+    void RequestExit();
+
+    // Toolbar button by its index.
+    void toolbarButton(int index);
+
+    // At exit: asks for a backup when the last one is older than the parameters allow.
+    void BackupReminder();
+
+signals:
+    // Emitted when the exit procedure has shut the archives down and the program is to end.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildStatusBar();
+    void layoutStatusBar();
+
+    QMdiArea *mdiArea_;
+    QFrame *picture5_;
+    QFrame *xpPanel3_;
+    QLabel *label1_, *label2_, *label3_, *label4_;
+    QWidget *lines_[6];
+};
+
+// The one main window of the program (nullptr before it exists).
+MDIForm1 *MainWindow();
+
+}  // namespace shell

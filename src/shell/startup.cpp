@@ -1,0 +1,154 @@
+#include "shell/startup.h"
+
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "platform/printers.h"
+#include "shell/forms.h"
+#include "shell/infowindows.h"
+#include "shell/installation.h"
+#include "shell/mainwindow.h"
+#include "shell/menu.h"
+#include "shell/messagg.h"
+#include "shell/popups.h"
+
+#include "core/counters.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace shell {
+
+namespace {
+
+std::string WithSeparator(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// The data folder that rr names, or the program folder.
+std::string DataFolder(const std::string &programFolder) {
+    bool found = false;
+    const std::string item = core::ReadFirstItem(programFolder + "rr", &found);
+    if (!found || item.empty() || item == "mono") return programFolder;
+    return WithSeparator(item);
+}
+
+bool AnyInstallationArchive(const std::string &dataPath) {
+    for (const char *name : {"dataz", "civa", "cpag", "param", "parnot", "gg", "nn"})
+        if (isam::VmxExists(dataPath + name)) return true;
+    return false;
+}
+
+const char *kNoDataFolder =
+    "Non è possibile proseguire con il programma. Nel caso di utilizzo del programma in rete verificare il "
+    "percorso, inserito nei parametri, della directory di Pivra95 sul server e verificare che sia stata effettuata "
+    "la condivisione e che il disco rigido del server sia connesso alla rete.";
+
+}  // namespace
+
+void InstallProgramServices() {
+    InstallMessageBox();
+    const auto keepPainted = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    core::SetLockWaitHook(keepPainted);
+    isam::VmxSetWaitCallback(keepPainted);
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
+    RegisterInfoWindows();
+}
+
+QString DefaultProgramFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/pivra";
+}
+
+StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const std::function<void()> &shown) {
+    auto &s = core::State();
+    BuildMenuBar(window.menuBar());
+    BuildPopupMenus();
+    RegisterKnownCaptions();
+    s.OsName = core::GetWindowsVersionName();
+
+    s.ProgramPath = WithSeparator(programFolder.toStdString());
+    QDir().mkpath(QString::fromStdString(s.ProgramPath));
+    s.DataPath = DataFolder(s.ProgramPath);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (s.TodayDate.empty()) s.TodayDate = QDate::currentDate().toString("dd/MM/yyyy").toStdString();
+    core::MakeDataFolders();
+
+    // A new installation: an existing data folder without any of the installation's archives.
+    if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath))
+        CreateInstallationArchives(s.DataPath);
+
+    core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
+    core::CheckArchiveStatus(core::kOpOpen, 3, 113);
+    if (s.ArchiveStatus != 0) {
+        QApplication::restoreOverrideCursor();
+        core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
+        return StartupResult::Fatal;
+    }
+    core::ArchiveOpen(s.DataPath + "civa", s.hVatCodes);
+    core::CheckArchiveStatus(core::kOpOpen, 9, 112);
+    core::ArchiveOpen(s.DataPath + "param", s.hParam);
+    core::CheckArchiveStatus(core::kOpOpen, 22, 109);
+    core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+    core::CheckArchiveStatus(core::kOpRead, 22, 110);
+
+    // The status bar and back colour follow what the file held, even on a first start.
+    window.applyDisplayParameters();
+    if (s.ParamRec.Initialised == 0) {
+        s.ParamRec.Initialised = 1;
+        s.ParamRec.ShowPicture5 = 1;
+        s.ParamRec.MdiPicture = 1;
+        s.ParamRec.FormBackground = 1;
+        core::CopyParamRecord();
+        core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, 22, 13119);
+        core::ArchiveFlush(s.hParam);
+        core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+        core::CheckArchiveStatus(core::kOpRead, 22, 13129);
+    }
+    core::ArchiveClose(s.hParam);
+    core::CheckArchiveStatus(core::kOpClose, 22, 111);
+    const bool panel = s.ParamRec.ShowPanel3 == 1;
+    window.applyDisplayParameters();
+    window.findChild<QWidget *>("XPPanel3")->setVisible(panel);
+
+    s.PrinterFontName = s.ParamRec.PrinterFont;
+    s.PrinterFontSize = s.ParamRec.FontSize;
+    s.PrintLinesPerPage = s.ParamRec.LinesPerPage;
+    s.PrintMarginLeft = std::to_string(s.ParamRec.MarginLeftMm) + "mm";
+    s.PrintMarginTop = std::to_string(s.ParamRec.MarginTopMm) + "mm";
+    s.CurrencyMode = 1;
+    s.SelectedPartyName.clear();
+
+    // The printer's fonts: the chosen one, else "Courier New", else a warning.
+    const platform::FontCheck fonts = platform::CheckPrinterFont(QString::fromStdString(s.PrinterFontName));
+    if (fonts == platform::FontCheck::CourierOnly) {
+        s.PrinterFontName = "Courier New";
+    } else if (fonts == platform::FontCheck::Neither) {
+        QApplication::restoreOverrideCursor();
+        core::ShowMessage("Prima di effettuare una stampa selezionare il carattere di stampa", core::kStyleInformation,
+                          "ATTENZIONE");
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    s.UserName = "amministratore";
+
+    window.show();
+    if (shown) shown();
+    // No update service: the query always reports that no update is available.
+    ShowFormModal("SCELTA");
+    if (s.ParamRec.AgendaAtStart == 1) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowForm("AGENDA");
+        QApplication::restoreOverrideCursor();
+    }
+    return StartupResult::Working;
+}
+
+}  // namespace shell

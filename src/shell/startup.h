@@ -1,0 +1,27 @@
+// The program's start: the data folder, the installation archives, the parameters and the company choice.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace shell {
+
+class MDIForm1;
+
+// The program folder: the one named on the command line, else the per-user data folder.
+QString DefaultProgramFolder();
+
+// Installs what the windows need of the program's services: the message box, the waits that keep the
+// windows painted, the release of archive reads whenever the program waits for the user, and the
+// shared windows of this library.
+void InstallProgramServices();
+
+enum class StartupResult { Working, Fatal };
+
+// Runs the start-up on the main window, which it shows; Fatal when the program must end (the message
+// has been shown).
+// `shown` runs right after the main window appears (the splash window goes then).
+StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const std::function<void()> &shown = {});
+
+}  // namespace shell
