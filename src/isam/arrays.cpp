@@ -1,4 +1,5 @@
 // Array fields are stored as one JSON array per column, so that the sqlite3 tool shows them plainly.
+#include "isam/utf8.h"
 #include "isam/vmx.h"
 
 #include <cmath>
@@ -72,23 +73,6 @@ struct Parser {
         }
         return true;
     }
-    static void Utf8(std::string &out, unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     bool String(std::string &out) {
         if (!Eat('"')) return false;
         while (i < s.size()) {
@@ -118,7 +102,7 @@ struct Parser {
                     if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 }
-                Utf8(out, cp);
+                AppendUtf8(out, cp);
                 break;
             }
             default: return false;
