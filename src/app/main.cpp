@@ -1,5 +1,6 @@
 // The program entry: the splash window, the main window and its start-up.
 #include "isam/vmx.h"
+#include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[]) {
     splash.close();
     int rc = 1;
     if (started == shell::StartupResult::Working) rc = QApplication::exec();
+    shell::UnloadPrintPreview();
     isam::VmxCloseAll();
     return rc;
 }

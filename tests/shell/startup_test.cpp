@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "shell/forms.h"
+#include "shell/infowindows.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "support.h"
@@ -171,6 +172,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         folder = dir.file("program/");
+        shell::RegisterInfoWindows();
         window = std::make_unique<shell::MDIForm1>();
         CloseNextModal();
         ASSERT_EQ(shell::RunStartup(*window, QString::fromStdString(folder)), shell::StartupResult::Working);
@@ -262,6 +264,41 @@ TEST_F(MainWindowTest, BackupButtonRefusesWhileAWindowIsOpen) {
     CloseNextModal(&modals);
     window->toolbarButton(21);
     EXPECT_EQ(modals, QStringList{"BACK1_dialog"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TipsWindowWritesItsFileOnlyWhenTicked) {
+    const std::string file = core::State().DataPath + "sugg5y.dat";
+    struct Case {
+        bool tick;
+        const char *content;
+    };
+    for (const Case c : {Case{false, ""}, Case{true, "nn\r\n"}}) {
+        QTimer::singleShot(0, [tick = c.tick] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            if (tick) QTest::mouseClick(modal->findChild<QWidget *>("Check1"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QWidget *>("command1"), Qt::LeftButton);
+        });
+        shell::ShowFormModal("INFO5");
+        EXPECT_EQ(testsupport::ReadFile(file), c.content);
+        EXPECT_EQ(shell::OpenForm("INFO5"), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, AboutWindowShowsTheVersionAndSaysWhenNoHelpIsInstalled) {
+    QTimer::singleShot(0, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->findChild<QLabel *>("Label2")->text(), "  Versione: 8.0.16");
+        QTest::mouseClick(modal->findChild<QWidget *>("Image1"), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QWidget *>("command1"), Qt::LeftButton);
+    });
+    shell::ShowFormModal("ABOUT");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La guida in linea non è installata."});
 }
 
 }  // namespace
