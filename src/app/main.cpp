@@ -1,5 +1,7 @@
 // The program entry: the splash window, the main window and its start-up.
+#include "company/company.h"
 #include "isam/vmx.h"
+#include "masterdata/masterdata.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -7,6 +9,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -25,6 +29,15 @@ int main(int argc, char *argv[]) {
         options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
 
     shell::InstallProgramServices();
+    masterdata::RegisterMasterdataForms();
+    company::RegisterCompanyForms();
+    // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
+    // without its normal shutdown; what was written is committed first.
+    company::SetProgramEndHook([] {
+        isam::VmxCloseAll();
+        std::_Exit(0);
+    });
+    shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
     shell::Splash splash;
     splash.show();
     QApplication::processEvents();

@@ -61,7 +61,7 @@ void LookupField::openLookup() {
     ShowFormModal(listName_);
     if (!field_) return;   // the field's window was closed meanwhile
     field_->setText(QString::fromStdString(s.LookupText2));
-    if (field_->window()->isActiveWindow()) field_->setFocus(Qt::OtherFocusReason);
+    field_->setFocus(Qt::OtherFocusReason);
     emit lookupClosed();
 }
 

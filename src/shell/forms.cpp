@@ -4,6 +4,7 @@
 #include "shell/popups.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
@@ -50,6 +51,9 @@ Form *Create(const QString &name) {
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
     reg.open[name] = form;
+    QObject::connect(form, &Form::formClosed, form, [name, form] {
+        if (Reg().open.value(name) == form) Reg().open.remove(name);
+    });
     ApplyFormBackground(form);
     AttachEditPopups(form);
     return form;
@@ -69,6 +73,15 @@ Form::Form(const QString &name, const QString &caption, QWidget *parent) : QWidg
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &Form::closeForm);
+}
+
+void Form::closeEvent(QCloseEvent *event) {
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit formClosed();
 }
 
 void Form::closeForm() {

@@ -23,7 +23,13 @@ public:
     void closeForm();
 
 signals:
+    // The form has closed; it no longer counts as open, even before it is deleted.
     void formClosed();
+
+protected:
+    // Asked when the form is about to close; false keeps it open.
+    virtual bool queryClose() { return true; }
+    void closeEvent(QCloseEvent *event) override;
 };
 
 using FormFactory = std::function<Form *()>;

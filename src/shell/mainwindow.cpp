@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,6 +136,11 @@ void MDIForm1::buildStatusBar() {
     label4_ = makeLabel("Label4");
     for (QLabel *l : {label2_, label3_}) l->resize(TwipsToPixels(840), 16);
     label4_->resize(400, 16);
+    progressBar1_ = new QProgressBar(xpPanel3_);
+    progressBar1_->setObjectName("ProgressBar1");
+    progressBar1_->setTextVisible(false);
+    progressBar1_->resize(TwipsToPixels(2400), 16);
+    progressBar1_->hide();
     for (int i = 0; i < 6; ++i) {
         auto *line = new QFrame(xpPanel3_);
         line->setObjectName(QString("Line%1").arg(i + 1));
@@ -154,6 +160,7 @@ void MDIForm1::layoutStatusBar() {
     label2_->move(TwipsToPixels(w - 840), 4);
     label3_->move(TwipsToPixels(w + 120), 4);
     label4_->move(TwipsToPixels(w + 1200), 4);
+    progressBar1_->move(std::max(0, width() - progressBar1_->width() - 8), 4);
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *event) {
@@ -182,6 +189,15 @@ void MDIForm1::setYear(const QString &year) {
 void MDIForm1::setCompanyName(const QString &name) { label4_->setText(name); }
 
 QString MDIForm1::companyName() const { return label4_->text(); }
+
+void MDIForm1::showProgress(int value, int maximum) {
+    progressBar1_->show();
+    progressBar1_->raise();
+    progressBar1_->setRange(0, maximum);
+    progressBar1_->setValue(value);
+}
+
+void MDIForm1::hideProgress() { progressBar1_->hide(); }
 
 void MDIForm1::applyDisplayParameters() {
     const auto &p = core::State().ParamRec;

@@ -6,6 +6,7 @@
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QProgressBar;
 class QWidget;
 class QToolButton;
 
@@ -24,6 +25,10 @@ public:
     void setYear(const QString &year);
     void setCompanyName(const QString &name);
     QString companyName() const;
+
+    // The progress bar of long operations, at the right of the status bar.
+    void showProgress(int value, int maximum);
+    void hideProgress();
 
     // Applies the display parameters of ParamRec: toolbar, status bar, colours and pictures.
     void applyDisplayParameters();
@@ -55,6 +60,7 @@ private:
     QFrame *picture5_;
     QFrame *xpPanel3_;
     QLabel *label1_, *label2_, *label3_, *label4_;
+    QProgressBar *progressBar1_;
     QWidget *lines_[6];
 };
 

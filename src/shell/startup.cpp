@@ -6,9 +6,11 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "platform/printers.h"
+#include "shell/antep.h"
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/installation.h"
+#include "shell/lookups.h"
 #include "shell/mainwindow.h"
 #include "shell/menu.h"
 #include "shell/messagg.h"
@@ -50,7 +52,16 @@ const char *kNoDataFolder =
     "percorso, inserito nei parametri, della directory di Pivra95 sul server e verificare che sia stata effettuata "
     "la condivisione e che il disco rigido del server sia connesso alla rete.";
 
+std::function<void(const std::string &)> &NewInstallationHook() {
+    static std::function<void(const std::string &)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook) {
+    NewInstallationHook() = std::move(hook);
+}
 
 void InstallProgramServices() {
     InstallMessageBox();
@@ -60,6 +71,8 @@ void InstallProgramServices() {
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
     RegisterInfoWindows();
+    InstallPrintPreview();
+    RegisterLookupForms();
 }
 
 QString DefaultProgramFolder() {
@@ -81,8 +94,9 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     core::MakeDataFolders();
 
     // A new installation: an existing data folder without any of the installation's archives.
-    if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath))
-        CreateInstallationArchives(s.DataPath);
+    if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath) &&
+        CreateInstallationArchives(s.DataPath) && NewInstallationHook())
+        NewInstallationHook()(s.DataPath);
 
     core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
     core::CheckArchiveStatus(core::kOpOpen, 3, 113);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace shell {
 
@@ -16,6 +17,10 @@ QString DefaultProgramFolder();
 // windows painted, the release of archive reads whenever the program waits for the user, and the
 // shared windows of this library.
 void InstallProgramServices();
+
+// Called once the archives of a new installation have been created in the data folder `dataPath`, before
+// the registry is opened (the program gives the registry's companies the archives of their first year).
+void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook);
 
 enum class StartupResult { Working, Fatal };
 

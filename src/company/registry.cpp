@@ -1,0 +1,169 @@
+#include "company/registry.h"
+
+#include "core/archives.h"
+#include "core/encoding.h"
+#include "core/status.h"
+#include "isam/utf8.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <array>
+
+namespace company {
+
+namespace {
+
+constexpr int kRegistryArchive = 3;
+
+// The character of each byte of the code page, as the program's text files read it.
+const std::array<char32_t, 256> &CodePage() {
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = core::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            std::size_t i = 0;
+            t[static_cast<std::size_t>(b)] = isam::NextCodePoint(utf8, i);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The byte of a character in the code page; -1 when it has none.
+int ByteOf(char32_t ch) {
+    const auto &table = CodePage();
+    for (int b = 0; b < 256; ++b)
+        if (table[static_cast<std::size_t>(b)] == ch) return b;
+    return -1;
+}
+
+std::vector<char32_t> CodePoints(const std::string &text) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) out.push_back(isam::NextCodePoint(text, i));
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string> &SlotKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (char first : std::string("ABCDEFGHILMNPQRSTUZ"))
+            for (char second : std::string("BCDEFGHILMNOPQRSTUVZ")) k.push_back({first, second});
+        return k;
+    }();
+    return keys;
+}
+
+std::string FindFreeSlot() {
+    auto &s = core::State();
+    core::CompanyRecord slot;
+    // A never-used slot first; a freed one only when none is left.
+    for (const bool neverUsedOnly : {true, false}) {
+        core::ArchiveBOF(s.hCompanies, 0);
+        while (core::ArchiveGet(s.hCompanies, 0, isam::kReadNext, "", slot) == 0) {
+            if (s.PrimaryKeyOut.empty()) continue;
+            if (slot.Name.empty() && (!neverUsedOnly || slot.SlotUsed == 0)) return s.PrimaryKeyOut;
+        }
+    }
+    return {};
+}
+
+std::string TakeSlot(const core::CompanyRecord &data) {
+    auto &s = core::State();
+    // Another workstation may take the slot found between the search and the write: the slot is checked
+    // again under its lock, and the search starts over when it has gone meanwhile.
+    for (std::size_t attempt = 0; attempt < SlotKeys().size(); ++attempt) {
+        const std::string code = FindFreeSlot();
+        if (code.empty()) return {};
+        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
+            QThread::msleep(5);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        core::CompanyRecord now;
+        const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();
+        if (free) {
+            s.CompanyRecW = core::CompanyRecord{};
+            s.CompanyRecW.Name = data.Name;
+            s.CompanyRecW.Address = data.Address;
+            s.CompanyRecW.City = data.City;
+            s.CompanyRecW.VatNumber = data.VatNumber;
+            s.CompanyRecW.SlotUsed = 1;
+            s.CompanyRecW.SlotTaken = 1;
+            core::ArchivePut(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
+            core::CheckArchiveStatus(core::kOpWrite, kRegistryArchive, 654);
+            core::ArchiveFlush(s.hCompanies);
+            core::CheckArchiveStatus(core::kOpWrite, kRegistryArchive, 654);
+        }
+        core::ArchiveUnlock(s.hCompanies, code);
+        if (free) return code;
+    }
+    return {};
+}
+
+std::optional<std::string> ScramblePassword(const std::string &password) {
+    if (TrimBlanks(password).empty()) return std::string();
+    std::vector<char32_t> chars = CodePoints(password);
+    chars.resize(kPasswordLength, U' ');
+    std::string stored;
+    for (char32_t ch : chars) {
+        const int b = ByteOf(ch);
+        if (b < 0 || b > 252) return std::nullopt;
+        isam::AppendUtf8(stored, CodePage()[static_cast<std::size_t>(b + 3)]);
+    }
+    return stored;
+}
+
+std::string UnscramblePassword(const std::string &stored) {
+    std::string plain;
+    for (char32_t ch : CodePoints(stored)) {
+        const int b = ByteOf(ch);
+        isam::AppendUtf8(plain, b >= 3 ? CodePage()[static_cast<std::size_t>(b - 3)] : ch);
+    }
+    return plain;
+}
+
+bool PasswordMatches(const std::string &typed, const std::string &stored) {
+    return TrimBlanks(typed) == TrimBlanks(UnscramblePassword(stored));
+}
+
+bool HasStoredForm(const std::string &text) {
+    for (char32_t ch : CodePoints(text)) {
+        const int b = ByteOf(ch);
+        if (b < 0 || b > 252) return false;
+    }
+    return true;
+}
+
+void RecreateRegistry() {
+    auto &s = core::State();
+    core::ArchiveClose(s.hCompanies);
+    s.hCompanies = 0;
+    const std::string path = s.DataPath + "dataz";
+    core::ArchiveCreate(path, *core::FindArchive("dataz"));
+    std::int32_t handle = 0;
+    core::ArchiveOpen(path, handle);
+    core::CheckArchiveStatus(core::kOpOpen, kRegistryArchive, 1306);
+    s.CompanyRecW = core::CompanyRecord{};
+    s.CompanyRecW.SlotUsed = 1;
+    s.CompanyRecW.SlotTaken = 1;
+    s.CompanyRecW.Name = "Azienda di prova";
+    core::ArchivePut(handle, "AB", s.CompanyRecW, isam::kPutWrite);
+    s.CompanyRecW.Name = "Azienda AAAAAAAAA";
+    core::ArchivePut(handle, "AC", s.CompanyRecW, isam::kPutWrite);
+    s.CompanyRecW.Name.clear();
+    s.CompanyRecW.SlotUsed = 0;
+    s.CompanyRecW.SlotTaken = 0;
+    for (const std::string &key : SlotKeys())
+        if (key != "AB" && key != "AC") core::ArchivePut(handle, key, s.CompanyRecW, isam::kPutWrite);
+    core::ArchiveClose(handle);
+}
+
+std::string TrimBlanks(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace company

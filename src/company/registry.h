@@ -1,0 +1,47 @@
+// The company registry dataz: its 380 slots, the slot search and the stored form of company passwords.
+#pragma once
+
+#include "core/records.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace company {
+
+// The 380 slot keys in key order: "AB", "AC" … "AZ", "BB" … "ZZ".
+const std::vector<std::string> &SlotKeys();
+
+// The slot a new company takes, read on the registry's shared handle: the first never-used slot in key
+// order, else the first freed one; "" when every slot carries a name. The reads go into a scratch
+// record: CompanyRec keeps the current company.
+std::string FindFreeSlot();
+
+// Takes a free slot for a new company: writes the name, address, city and VAT number of `data` with both
+// slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked while
+// it is checked and written, so that two workstations never take the same one. Returns the slot's code,
+// or "" when no slot is free (nothing is written then).
+std::string TakeSlot(const core::CompanyRecord &data);
+
+// Passwords are stored scrambled: each character of the password padded with blanks to 15 is replaced
+// by the character three places later in the Windows-1252 code page (a blank becomes "#"). A password
+// that is empty or made of blanks only is stored as "". A character that has no code in the code page,
+// or whose code is above 252, has no stored form: the result is then empty (std::nullopt).
+constexpr int kPasswordLength = 15;
+std::optional<std::string> ScramblePassword(const std::string &password);
+std::string UnscramblePassword(const std::string &stored);
+
+// Whether a typed password opens a stored one: both without surrounding blanks, compared exactly.
+bool PasswordMatches(const std::string &typed, const std::string &stored);
+
+// Whether every character of the text has a stored form.
+bool HasStoredForm(const std::string &text);
+
+// Rebuilds the registry as a new installation has it: "Azienda di prova" in "AB", "Azienda AAAAAAAAA"
+// in "AC", every other slot never used. Closes the shared handle first and leaves it closed.
+void RecreateRegistry();
+
+// Blanks removed from both ends (blanks only, as the program trims).
+std::string TrimBlanks(const std::string &text);
+
+}  // namespace company

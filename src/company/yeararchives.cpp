@@ -1,0 +1,299 @@
+// The archives of a company's first accounting year and of the next accounting year.
+#include "company/common.h"
+#include "company/company.h"
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "platform/beep.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace company {
+
+namespace {
+
+// The status checks of one seeded archive: creation, open, write and close.
+struct SeedChecks {
+    int create;
+    int open;
+    int write;
+    int close;
+};
+
+const core::ArchiveDef &Def(std::string_view name) { return *core::FindArchive(name); }
+
+// Creates an archive of the table at `path` and reports the creation.
+void CreateEmpty(const std::string &path, std::string_view name, int position) {
+    const core::ArchiveDef &def = Def(name);
+    core::ArchiveCreate(path, def);
+    core::CheckArchiveStatus(core::kOpCreate, def.number, position);
+}
+
+// Creates an archive and writes its one record under `key` with put flag 0, each step reported.
+template <class R>
+void CreateSeeded(const std::string &path, std::string_view name, const std::string &key, const R &record,
+                  const SeedChecks &checks) {
+    const core::ArchiveDef &def = Def(name);
+    CreateEmpty(path, name, checks.create);
+    std::int32_t handle = 0;
+    core::ArchiveOpen(path, handle);
+    core::CheckArchiveStatus(core::kOpOpen, def.number, checks.open);
+    core::ArchivePut(handle, key, record, isam::kPutWrite);
+    core::CheckArchiveStatus(core::kOpWrite, def.number, checks.write);
+    core::ArchiveClose(handle);
+    core::CheckArchiveStatus(core::kOpClose, def.number, checks.close);
+}
+
+// One counter written into a new pr: its key, the position of its check (and a second position where the
+// status is reported twice), and where its value comes from.
+enum class Carry { None, Conto, Assets };
+struct CounterSeed {
+    std::string key;
+    int position;
+    int again = 0;
+    std::int32_t value = 0;
+    Carry carry = Carry::None;
+};
+
+void AddSeries(std::vector<CounterSeed> &out, const std::string &prefix, int from, int to, int firstPosition) {
+    for (int n = from; n <= to; ++n) out.push_back({prefix + std::to_string(n), firstPosition + n - from});
+}
+
+// The 61 counters of a new company's first year, in writing order.
+const std::vector<CounterSeed> &FirstYearCounters() {
+    static const std::vector<CounterSeed> seeds = [] {
+        // "conto" starts at 50: the first account of a new company is 00051. The status of "scaclitr" is
+        // reported twice, at 726 and 727.
+        std::vector<CounterSeed> c = {
+            {"rr", 715},       {"mc", 716},           {"mm", 717},        {"ia", 718},       {"ic", 720},
+            {"iv", 719},       {"conto", 721, 0, 50}, {"dati", 722},      {"scaclird", 725}, {"scaclitr", 726, 727},
+            {"scafornrd", 728}, {"giornale", 729},    {"codpag", 731}};
+        AddSeries(c, "fv", 1, 9, 733);
+        AddSeries(c, "prot", 1, 7, 742);
+        c.push_back({"prot8", 750});
+        c.push_back({"prot9", 751});
+        AddSeries(c, "co", 1, 9, 2431);
+        c.push_back({"regiv1", 752});
+        c.push_back({"regiv2", 752});
+        AddSeries(c, "regiv", 3, 9, 753);
+        AddSeries(c, "regia", 1, 9, 760);
+        c.push_back({"mcc", 3200});
+        c.push_back({"ba", 7689});
+        c.push_back({"mra", 7690});
+        return c;
+    }();
+    return seeds;
+}
+
+// The 71 counters of a next year, in writing order; "conto" and "ba" carry the current year's numbers.
+const std::vector<CounterSeed> &NextYearCounters() {
+    static const std::vector<CounterSeed> seeds = [] {
+        std::vector<CounterSeed> c;
+        int position = 887;
+        for (const char *key : {"of", "co", "bp", "bv", "fp", "or", "bc", "rr", "mc", "mm", "ia", "iv", "ic"})
+            c.push_back({key, position++});
+        c.push_back({"conto", 901, 0, 0, Carry::Conto});
+        position = 902;
+        for (const char *key : {"dati", "xx", "yy", "scaclird", "scaclitr", "agente", "scafornrd", "giornale"})
+            c.push_back({key, position++});
+        c.push_back({"mp", 3200});
+        c.push_back({"mcc", 3200});
+        c.push_back({"ba", 9139, 0, 0, Carry::Assets});
+        c.push_back({"mra", 7690});
+        AddSeries(c, "fv", 1, 9, 914);
+        AddSeries(c, "prot", 1, 9, 923);
+        AddSeries(c, "co", 1, 9, 2441);
+        AddSeries(c, "regiv", 1, 9, 932);
+        AddSeries(c, "regia", 1, 9, 941);
+        return c;
+    }();
+    return seeds;
+}
+
+// The value a carried counter takes from the current year's pr.
+std::int32_t CarriedValue(Carry carry) {
+    auto &s = core::State();
+    if (carry == Carry::Conto) {
+        // A current year without "conto" starts the new one at 0, as a missing "ba" does.
+        s.ProgressiviRec.Value = 0;
+        const int status = core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
+        core::CheckArchiveStatus(core::kOpRead, 4, 900);
+        return status == 0 ? s.ProgressiviRec.Value : 0;
+    }
+    s.ProgressiviRec.Value = 0;
+    core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "ba", s.ProgressiviRec);
+    return s.ProgressiviRec.Value;
+}
+
+void CreateCounters(const std::string &path, const std::vector<CounterSeed> &seeds, const SeedChecks &checks) {
+    auto &s = core::State();
+    const int number = Def("pr").number;
+    CreateEmpty(path, "pr", checks.create);
+    std::int32_t handle = 0;
+    core::ArchiveOpen(path, handle);
+    core::CheckArchiveStatus(core::kOpOpen, number, checks.open);
+    for (const CounterSeed &seed : seeds) {
+        s.ProgressiviRecW = core::CounterRecord{};
+        s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry);
+        core::ArchivePut(handle, seed.key, s.ProgressiviRecW, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, number, seed.position);
+        if (seed.again) core::CheckArchiveStatus(core::kOpWrite, number, seed.again);
+    }
+    core::ArchiveClose(handle);
+    core::CheckArchiveStatus(core::kOpClose, number, checks.close);
+}
+
+void CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
+    auto &s = core::State();
+    const std::string base = dataPath + year + code;
+    BusyProgress busy(14);
+    s.VatBalanceRecW = core::VatBalanceRecord{};
+    s.CompanyYearRecW = core::CompanyYearRecord{};
+
+    CreateSeeded(base + "ct", "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661});
+    busy.step();
+    const struct {
+        const char *name;
+        int position;
+    } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
+    for (const auto &e : empties) {
+        CreateEmpty(base + e.name, e.name, e.position);
+        busy.step();
+    }
+    CreateSeeded(base + "si", "si", "1", s.VatBalanceRecW, {670, 671, 672, 673});
+    busy.step();
+    CreateEmpty(base + "sd", "sd", 679);
+    busy.step();
+    CreateEmpty(base + "sf", "sf", 681);
+    busy.step();
+
+    // The cash account; its open, write and close report nothing.
+    CreateEmpty(base + "cc", "cc", 678);
+    std::int32_t handle = 0;
+    core::ArchiveOpen(base + "cc", handle);
+    s.BankAccountRecW = core::BankAccountRecord{};
+    s.BankAccountRecW.Description = "Cassa contante";
+    core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+    core::ArchiveClose(handle);
+    busy.step();
+
+    CreateEmpty(base + "cx", "cx", 679);
+    busy.step();
+    CreateEmpty(dataPath + code + "ba", "ba", 2339);
+    busy.step();
+    CreateEmpty(base + "ra", "ra", 2340);
+    busy.step();
+    CreateCounters(base + "pr", FirstYearCounters(), {706, 707, 0, 769});
+    busy.step();
+}
+
+// Every record of the current chart under the same code, without the amounts of fields 22 to 25.
+void CopyChartOfAccounts(const std::string &path) {
+    auto &s = core::State();
+    std::int32_t target = 0;
+    core::ArchiveOpen(path, target);
+    core::CheckArchiveStatus(core::kOpOpen, 1, 951);
+    core::ArchiveBOF(s.hChartOfAccounts, 0);
+    int status = 0;
+    while ((status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", s.AccountRec)) == 0) {
+        const std::string code = s.PrimaryKeyOut;
+        s.AccountRecW = core::AccountRecord{};
+        core::CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 21 || n == 26; });
+        core::ArchivePut(target, code, s.AccountRecW, isam::kPutAddOnly);
+        core::CheckArchiveStatus(core::kOpWrite, 1, 952);
+        core::ArchiveFlush(target);
+        core::CheckArchiveStatus(core::kOpWrite, 1, 953);
+    }
+    // A read that fails before the end would leave the new chart short: it is reported.
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, 1, 952);
+    core::ArchiveClose(target);
+    core::CheckArchiveStatus(core::kOpClose, 1, 954);
+}
+
+// Every bank account and the cash account, with the balances of fields 11 and 12 at 0.
+void CopyBankAccounts(const std::string &path) {
+    auto &s = core::State();
+    std::int32_t target = 0;
+    core::ArchiveOpen(path, target);
+    core::CheckArchiveStatus(core::kOpOpen, 35, 1318);
+    core::OpenBankAccountsArchive();
+    int status = 0;
+    while ((status = core::ArchiveGet(s.hBankAccounts, 1, isam::kReadNext, "", s.BankAccountRec)) == 0) {
+        const std::string code = s.PrimaryKeyOut;
+        s.BankAccountRecW = core::BankAccountRecord{};
+        core::CopyFieldsIf(s.BankAccountRec, s.BankAccountRecW, [](int n) { return n != 11 && n != 12; });
+        core::ArchivePut(target, code, s.BankAccountRecW, isam::kPutAddOnly);
+        core::CheckArchiveStatus(core::kOpWrite, 35, 1953);
+    }
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, 35, 1953);
+    core::CloseBankAccountsArchive();
+    core::ArchiveClose(target);
+}
+
+}  // namespace
+
+void CreateCompanyYearArchives(const std::string &code, const std::string &year) {
+    CreateFirstYear(core::State().DataPath, code, year);
+}
+
+void CreateInitialCompanyArchives(const std::string &dataPath) {
+    const std::string year = CurrentCalendarYear();
+    for (const char *code : {"AB", "AC"}) CreateFirstYear(dataPath, code, year);
+}
+
+std::string NextAccountingYear() {
+    const std::string next = std::to_string(std::atoi(core::State().AccountingYear.c_str()) + 1);
+    return next.size() > 4 ? next.substr(next.size() - 4) : next;
+}
+
+bool OpenNextYear() {
+    auto &s = core::State();
+    s.AccountKey = NextAccountingYear();
+    const std::string base = s.DataPath + s.AccountKey + s.CompanyCode;
+
+    // Only a missing archive means that the year does not exist: an archive that cannot be opened for
+    // another reason may hold the year, which must never be laid over.
+    std::int32_t probe = 0;
+    const int status = core::ArchiveOpen(base + "ct", probe);
+    if (status == 0) {
+        platform::Beep();
+        core::ShowMessage("Archivi già aperti", core::kStyleExclamation, "Errore");
+        core::ArchiveClose(probe);
+        return false;
+    }
+    if (status != isam::kFileNotFound) {
+        core::CheckArchiveStatus(core::kOpOpen, 2, 864);
+        return false;
+    }
+
+    BusyProgress busy(15);
+    s.VatBalanceRecW = core::VatBalanceRecord{};
+    s.CompanyYearRecW = core::CompanyYearRecord{};
+    CreateSeeded(base + "ct", "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866});
+    busy.step();
+    const struct {
+        const char *name;
+        int position;
+    } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666},
+                   {"cc", 678}, {"cx", 679}, {"ra", 2340}};
+    for (const auto &e : empties) {
+        CreateEmpty(base + e.name, e.name, e.position);
+        busy.step();
+    }
+    CreateSeeded(base + "si", "si", "1", s.VatBalanceRecW, {873, 874, 875, 876});
+    busy.step();
+    CreateEmpty(base + "sd", "sd", 679);
+    busy.step();
+    CreateEmpty(base + "sf", "sf", 681);
+    busy.step();
+    CreateCounters(base + "pr", NextYearCounters(), {885, 886, 0, 950});
+    busy.step();
+    CopyChartOfAccounts(base + "pc");
+    busy.step();
+    CopyBankAccounts(base + "cc");
+    busy.step();
+    return true;
+}
+
+}  // namespace company

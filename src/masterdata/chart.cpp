@@ -1,0 +1,230 @@
+#include "masterdata/chart.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "platform/beep.h"
+
+#include <cstdlib>
+
+namespace masterdata {
+
+namespace {
+
+// Archive numbers of the status messages.
+constexpr int kChartArchive = 1;
+constexpr int kCountersArchive = 4;
+constexpr int kSalesArchive = 5;
+constexpr int kPurchaseArchive = 6;
+constexpr int kReceiptsArchive = 7;
+constexpr int kCustomerDuesArchive = 17;
+constexpr int kSupplierDuesArchive = 19;
+
+// Positions of the reports of the deletion checks.
+constexpr int kMasterCountRead = 213;
+constexpr int kCustomerDuesRead = 211;
+constexpr int kSupplierDuesRead = 212;
+constexpr int kPurchaseCostRead = 216;
+constexpr int kPurchaseSupplierRead = 217;
+constexpr int kSalesRevenueRead = 218;
+constexpr int kSalesCustomerRead = 219;
+constexpr int kReceiptsRevenueRead = 220;
+
+void RefuseExhausted() {
+    platform::Beep();
+    core::ShowMessage("Codici del piano dei conti esauriti: il codice non può superare 99999",
+                      core::kStyleExclamation, "Errore");
+}
+
+// What the checks of a deletion found in one archive.
+struct Findings {
+    bool found = false;
+    bool verified = true;
+};
+
+// One keyed read: found, not found, or a failure that leaves the check unverified (reported).
+template <class R>
+void KeyedRead(std::int32_t handle, int index, const std::string &key, int archiveNumber, int position,
+               Findings &f) {
+    R line;
+    const int status = core::ArchiveGet(handle, index, isam::kReadKey, key, line);
+    if (status == 0) {
+        f.found = true;
+    } else if (status != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+        f.verified = false;
+    }
+}
+
+// Whether the open procedure just called left its archive open (it has reported a failure itself).
+bool Opened() { return core::State().ArchiveStatus == 0; }
+
+// Open dues of a party: the dues of its code (index 3) with no payment date.
+template <class R>
+void OpenDues(std::int32_t handle, const std::string &code, int archiveNumber, int position, Findings &f) {
+    R due;
+    int status = core::ArchiveGet(handle, 3, isam::kReadKey, code, due);
+    while (status == 0 && due.PartyCode == code) {
+        if (due.PaymentDate.empty()) {
+            f.found = true;
+            return;
+        }
+        status = core::ArchiveGet(handle, 3, isam::kReadNext, code, due);
+    }
+    if (status != 0 && status != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+        f.verified = false;
+    }
+}
+
+}  // namespace
+
+std::string TrimmedDescription(const std::string &text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool IsPredefinedCode(const std::string &code) { return std::atoi(code.c_str()) < kFirstNumberedCode; }
+
+bool DescriptionTaken(const std::string &description, const std::string &ownCode) {
+    auto &s = core::State();
+    const std::string key = TrimmedDescription(description);
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) != 0) return false;
+    return ownCode.empty() || s.PrimaryKeyOut != ownCode;
+}
+
+std::vector<std::string> MasterDescriptions() {
+    auto &s = core::State();
+    std::vector<std::string> names;
+    core::ArchiveBOF(s.hChartOfAccounts, 1);
+    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0)
+        if (s.AccountRec.Kind == "m") names.push_back(s.AccountRec.Description);
+    return names;
+}
+
+AddResult AddNumberedRecord(std::string &code) {
+    auto &s = core::State();
+    code.clear();
+    core::AccountRecord &record = s.AccountRecW;
+    if (DescriptionTaken(record.Description)) return AddResult::DescriptionTaken;
+
+    // The counter must exist: a missing one would hand out the predefined codes.
+    core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
+    core::CheckArchiveStatus(core::kOpRead, kCountersArchive, 189);
+    if (s.ArchiveStatus != 0) return AddResult::Failed;
+
+    for (;;) {
+        if (s.ProgressiviRec.Value >= kLargestCode) {
+            RefuseExhausted();
+            return AddResult::Failed;
+        }
+        const auto value = core::AdvanceCounter("conto", 189, 190);
+        if (!value) return AddResult::Failed;
+        if (*value > kLargestCode) {   // another station drew the last codes meanwhile
+            RefuseExhausted();
+            return AddResult::Failed;
+        }
+        const std::string drawn = core::FiveDigitKey(*value);
+        if (record.Kind == "m") {
+            record.MasterCode = drawn;
+            record.SortKey = drawn + "00000";
+        } else {
+            record.SortKey = record.MasterCode + drawn;
+        }
+        core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
+        if (s.ArchiveStatus == isam::kDuplicateKey) continue;   // the code is taken: the next one
+        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 194);
+        if (s.ArchiveStatus != 0) return AddResult::Failed;
+        code = drawn;
+        core::ArchiveFlush(s.hChartOfAccounts);
+        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 195);
+        return s.ArchiveStatus == 0 ? AddResult::Added : AddResult::Failed;
+    }
+}
+
+DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord &record) {
+    auto &s = core::State();
+    if (record.Kind == "m") {
+        // The master counts itself: its MasterCode is its own code.
+        int members = 0;
+        core::AccountRecord other;
+        core::ArchiveBOF(s.hChartOfAccounts, 1);
+        int status;
+        while ((status = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), other)) == 0)
+            if (other.MasterCode == code) ++members;
+        if (status != isam::kNotFound) {
+            core::CheckArchiveStatus(core::kOpRead, kChartArchive, kMasterCountRead);
+            return DeletionBlock::NotVerified;
+        }
+        if (members > 1) return DeletionBlock::HasAccounts;
+    }
+
+    Findings vat;
+    core::OpenPurchaseVatArchive();
+    if (Opened()) {
+        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 12, code, kPurchaseArchive, kPurchaseCostRead, vat);
+        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 5, code, kPurchaseArchive, kPurchaseSupplierRead, vat);
+        core::ClosePurchaseVatArchive();
+    } else {
+        vat.verified = false;
+    }
+    core::OpenSalesVatArchive();
+    if (Opened()) {
+        KeyedRead<core::SalesVatLine>(s.hSalesVat, 11, code, kSalesArchive, kSalesRevenueRead, vat);
+        KeyedRead<core::SalesVatLine>(s.hSalesVat, 4, code, kSalesArchive, kSalesCustomerRead, vat);
+        core::CloseSalesVatArchive();
+    } else {
+        vat.verified = false;
+    }
+    core::OpenCorrispettiviVatArchive();
+    if (Opened()) {
+        KeyedRead<core::ReceiptsVatLine>(s.hCorrispettiviVat, 9, code, kReceiptsArchive, kReceiptsRevenueRead, vat);
+        core::CloseCorrispettiviVatArchive();
+    } else {
+        vat.verified = false;
+    }
+    if (vat.found) return DeletionBlock::Registered;
+    if (!vat.verified) return DeletionBlock::NotVerified;
+
+    Findings dues;
+    if (record.Kind == "c") {
+        core::OpenCustomerScheduleArchive();
+        if (!Opened()) return DeletionBlock::NotVerified;
+        OpenDues<core::CustomerDueDate>(s.hCustomerSchedule, code, kCustomerDuesArchive, kCustomerDuesRead, dues);
+        core::CloseCustomerScheduleArchive();
+    } else if (record.Kind == "f" || record.Kind == "ag") {
+        core::OpenSupplierScheduleArchive();
+        if (!Opened()) return DeletionBlock::NotVerified;
+        OpenDues<core::SupplierDueDate>(s.hSupplierSchedule, code, kSupplierDuesArchive, kSupplierDuesRead, dues);
+        core::CloseSupplierScheduleArchive();
+    }
+    if (dues.found) return DeletionBlock::OpenDues;
+    if (!dues.verified) return DeletionBlock::NotVerified;
+    return DeletionBlock::None;
+}
+
+std::string DeletionBlockText(DeletionBlock block) {
+    switch (block) {
+    case DeletionBlock::None: break;
+    case DeletionBlock::HasAccounts: return "Non può essere annullato - Risultano registrati conti associati";
+    case DeletionBlock::Registered: return "Non può essere annullato - Risultano effettuate delle registrazioni";
+    case DeletionBlock::OpenDues: return "Non può essere annullato - Risultano scadenze aperte";
+    case DeletionBlock::NotVerified: return "Non può essere annullato - Impossibile verificare le registrazioni";
+    }
+    return std::string();
+}
+
+bool DeleteChartRecord(const std::string &code) {
+    auto &s = core::State();
+    core::ArchiveDelete(s.hChartOfAccounts, code);
+    core::CheckArchiveStatus(core::kOpDelete, kChartArchive, 221);
+    if (s.ArchiveStatus != 0) return false;
+    core::ArchiveFlush(s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 222);
+    return s.ArchiveStatus == 0;
+}
+
+}  // namespace masterdata

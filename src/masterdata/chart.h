@@ -1,0 +1,72 @@
+// The chart of accounts pc: the rules that the windows adding, renaming, deleting and printing its
+// records share.
+//
+// Codes are five digits ("00051"), drawn from the counter "conto" of pr; codes below 50 are predefined
+// and never handed out or deleted. Descriptions are unique over the whole chart (every kind), checked
+// by the windows on the trimmed description through index 1.
+#pragma once
+
+#include "core/records.h"
+
+#include <string>
+#include <vector>
+
+namespace masterdata {
+
+// The largest code a record can have: the key holds five digits.
+constexpr int kLargestCode = 99999;
+// Codes below this are predefined.
+constexpr int kFirstNumberedCode = 50;
+
+// Blanks removed from both ends.
+std::string TrimmedDescription(const std::string &text);
+
+// Whether a five-digit code is a predefined one (numeric value below 50).
+bool IsPredefinedCode(const std::string &code);
+
+// Reads pc by description (index 1, the trimmed text) into AccountRec; true when a record holds it
+// whose code is not `ownCode` (a record renamed keeps its own description in another letter case).
+// Reports nothing.
+bool DescriptionTaken(const std::string &description, const std::string &ownCode = std::string());
+
+// The descriptions of every master, in description order.
+std::vector<std::string> MasterDescriptions();
+
+// Adds AccountRecW to pc under the next code of "conto".
+//
+// The description is checked for duplicates once more just before the code is drawn. The counter is
+// read first (reported at 189) and must exist; a counter that has reached 99999 is refused with a
+// message and nothing is written. The code is drawn under the counter's lock (AdvanceCounter, checks
+// 189 and 190); an add that finds the code taken (a chart copied in ahead of its counter) draws the
+// next one and adds again. For a master MasterCode becomes its own code; SortKey is set from the code
+// (a master's own code & "00000", else MasterCode & the code). The add and the flush are reported at
+// 194 and 195.
+enum class AddResult {
+    Added,
+    DescriptionTaken,   // nothing drawn, nothing written; the caller shows its own message
+    Failed,             // reported already; the record may not be stored
+};
+AddResult AddNumberedRecord(std::string &code);
+
+// Why a record cannot be deleted.
+enum class DeletionBlock {
+    None,
+    HasAccounts,     // a master with accounts under it
+    Registered,      // named by a line of ia, iv or ic
+    OpenDues,        // a customer or supplier with a due not yet paid
+    NotVerified,     // an archive needed for the checks could not be opened or read (reported)
+};
+
+// The checks of a deletion of the record `record` with code `code`: the accounts under a master (the
+// whole chart read by description), the five reads of the VAT archives (ia by cost account and
+// supplier, iv by revenue account and customer, ic by revenue account), and the open dues of a party
+// in sd (customers) or sf (suppliers, agents). Every archive is opened for the check and closed again.
+DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord &record);
+
+// The texts of the refusals of CheckDeletable.
+std::string DeletionBlockText(DeletionBlock block);
+
+// Deletes the record `code` from pc and flushes, reported at 221 and 222; true when both succeeded.
+bool DeleteChartRecord(const std::string &code);
+
+}  // namespace masterdata

@@ -1,0 +1,120 @@
+#include "masterdata/paymentterms.h"
+
+#include "core/archives.h"
+#include "core/status.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace masterdata {
+
+namespace {
+
+constexpr int kPaymentTermsArchive = 20;
+constexpr int kInsertWrite = 1146;
+constexpr int kDeletion = 1147;
+constexpr int kShowRead = 1149;
+
+// Opens cpag; false when the open failed (reported by the procedure).
+bool Open() {
+    core::OpenPaymentTermsArchive();
+    return core::State().ArchiveStatus == 0;
+}
+
+std::string FourDigitKey(int n) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%04d", n);
+    return key;
+}
+
+// The description as the index compares it: trailing blanks removed, letter case disregarded.
+QString IndexForm(const std::string &description) {
+    QString text = QString::fromStdString(description);
+    while (text.endsWith(' ')) text.chop(1);
+    return text.toCaseFolded();
+}
+
+// Reads the row whose description is exactly `description` into the read buffer. The index disregards
+// letter case, so the rows it gives for the key are passed over until the exact one. Returns the
+// status: 0 with the row read (its key in PrimaryKeyOut), 1 when no row holds the description.
+int FindExact(const std::string &description) {
+    auto &s = core::State();
+    core::PaymentTermsRecord row;
+    int status = core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, description, row);
+    const QString key = IndexForm(description);
+    while (status == 0 && row.Description != description) {
+        status = core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), row);
+        if (status == 0 && IndexForm(row.Description) != key) status = isam::kNotFound;
+    }
+    if (status == 0) s.PaymentTermsRec = row;
+    else if (status == isam::kNotFound) s.PrimaryKeyOut.clear();
+    s.ArchiveStatus = status;
+    return status;
+}
+
+}  // namespace
+
+std::vector<std::string> PaymentTermsDescriptions() {
+    auto &s = core::State();
+    std::vector<std::string> descriptions;
+    if (!Open()) return descriptions;
+    core::ArchiveBOF(s.hPaymentTerms, 1);
+    while (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), s.PaymentTermsRec) == 0)
+        descriptions.push_back(s.PaymentTermsRec.Description);
+    core::ClosePaymentTermsArchive();
+    return descriptions;
+}
+
+TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
+    auto &s = core::State();
+    if (!Open()) return TermsInsert::Failed;
+    if (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, terms.Description, s.PaymentTermsRec) == 0) {
+        core::ClosePaymentTermsArchive();
+        return TermsInsert::DescriptionTaken;
+    }
+    std::string key = FourDigitKey(kLastPaymentTermsKey);
+    for (int n = 1; n <= kLastPaymentTermsKey; ++n) {
+        if (core::ArchiveGet(s.hPaymentTerms, 0, isam::kReadKey, FourDigitKey(n), s.PaymentTermsRec) ==
+            isam::kNotFound) {
+            key = FourDigitKey(n);
+            break;
+        }
+    }
+    s.PaymentTermsRecW = terms;
+    core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
+    core::CheckArchiveStatus(core::kOpWrite, kPaymentTermsArchive, kInsertWrite);
+    const bool stored = s.ArchiveStatus == 0;
+    core::ClosePaymentTermsArchive();
+    return stored ? TermsInsert::Stored : TermsInsert::Failed;
+}
+
+bool DeletePaymentTerms(const std::string &description) {
+    auto &s = core::State();
+    if (!Open()) return false;
+    bool deleted = false;
+    const int status = FindExact(description);
+    if (status == 0) {
+        core::ArchiveDelete(s.hPaymentTerms, s.PrimaryKeyOut);
+        core::CheckArchiveStatus(core::kOpDelete, kPaymentTermsArchive, kDeletion);
+        deleted = s.ArchiveStatus == 0;
+    } else if (status != isam::kNotFound) {
+        // The row cannot be found for a failure of the archive: nothing is deleted.
+        core::CheckArchiveStatus(core::kOpRead, kPaymentTermsArchive, kDeletion);
+    }
+    core::ClosePaymentTermsArchive();
+    return deleted;
+}
+
+std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description) {
+    auto &s = core::State();
+    if (!Open()) return std::nullopt;
+    FindExact(description);
+    core::CheckArchiveStatus(core::kOpRead, kPaymentTermsArchive, kShowRead);
+    std::optional<core::PaymentTermsRecord> terms;
+    if (s.ArchiveStatus == 0) terms = s.PaymentTermsRec;
+    core::ClosePaymentTermsArchive();
+    return terms;
+}
+
+}  // namespace masterdata

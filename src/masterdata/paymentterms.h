@@ -1,0 +1,43 @@
+// The payment terms cpag: named conditions of payment shared by every company. Customers and suppliers
+// name their terms by the description, which is unique (index 1); the primary key is four digits,
+// "0001" to "2000", the lowest free one taken by a new row. Each operation opens cpag and closes it
+// again (reported at 21 and 40).
+#pragma once
+
+#include "core/records.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace masterdata {
+
+// The highest key a new row can take.
+constexpr int kLastPaymentTermsKey = 2000;
+
+// The protected row, which the payment terms window never deletes.
+inline constexpr const char *kAtSightTerms = "Rimessa diretta a vista";
+
+// The descriptions of every row, in the order of the description index. Empty when cpag cannot be
+// opened (reported).
+std::vector<std::string> PaymentTermsDescriptions();
+
+enum class TermsInsert {
+    Stored,
+    DescriptionTaken,   // a row holds the description already: nothing written
+    Failed,             // reported: nothing stored
+};
+
+// Adds `terms` under the lowest free key ("0001" up; "2000" when all are taken, which the add-only
+// write then refuses). The description is checked against the index first.
+TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms);
+
+// Deletes the row that holds the description (reported at 1147). A description that no row holds any
+// more deletes nothing. True when a row was deleted.
+bool DeletePaymentTerms(const std::string &description);
+
+// Reads the row of the description into the read buffer (reported at 1149); nothing when it cannot be
+// read.
+std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description);
+
+}  // namespace masterdata

@@ -1,0 +1,225 @@
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "masterdata/tableforms.h"
+#include "shell/fields.h"
+#include "shell/twips.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QValidator>
+
+namespace masterdata {
+
+using shell::TwipsRect;
+
+namespace {
+
+constexpr int kVatCodesArchive = 9;
+constexpr int kFirstLoadRead = 164;
+constexpr int kFirstSaveWrite = 139;
+
+constexpr double kLargestRate = 99;
+
+// Digits, at most two before the "," and one after it, and no more than the largest rate.
+class RateValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        static const QRegularExpression shape(QStringLiteral("^\\d{0,2}(,\\d?)?$"));
+        if (!shape.match(input).hasMatch()) return Invalid;
+        QString number = input;
+        number.replace(',', '.');
+        if (number.toDouble() > kLargestRate) return Invalid;
+        return Acceptable;
+    }
+};
+
+QString RateDisplay(double value) { return QString::fromStdString(core::FormatNumber(value, "#0.0")); }
+
+// Selects the whole text of a field the focus moves into, after the click that moved it has placed
+// the caret.
+void SelectOnEntry(QLineEdit *field, QEvent *event) {
+    if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return;
+    QTimer::singleShot(0, field, [field] { field->selectAll(); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RateField
+
+RateField::RateField(QWidget *parent) : QLineEdit(parent) {
+    setValidator(new RateValidator(this));
+    setAlignment(Qt::AlignRight);
+    setText(RateDisplay(0));
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+}
+
+void RateField::setValue(double value) {
+    value_ = value;
+    edited_ = false;
+    setText(RateDisplay(value));
+}
+
+double RateField::value() const {
+    if (!edited_) return value_;
+    QString number = text();
+    number.remove('.');
+    number.replace(',', '.');
+    return number.isEmpty() ? 0 : number.toDouble();
+}
+
+void RateField::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    SelectOnEntry(this, event);
+}
+
+void RateField::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (edited_) setText(RateDisplay(value()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// rtiva
+
+rtiva::rtiva() : shell::Form("rtiva", QString::fromUtf8("Registrazione tabella Iva")) {
+    constexpr int kCodeLeft = 240, kRateLeft = 960, kCheckLeft = 2280, kDescriptionLeft = 3000;
+    constexpr int kFirstRowTop = 420, kRowHeight = 300, kFieldHeight = 285;
+    resize(shell::TwipsToPixels(5640), shell::TwipsToPixels(8700));
+
+    const struct {
+        const char *name, *caption;
+        int left, width;
+    } headings[] = {{"Label1", "Codice", kCodeLeft, 700},
+                    {"Label2", "Aliquota", kRateLeft, 1000},
+                    {"Label3", "Indetraibile", kCheckLeft - 240, 1000},
+                    {"Label4", "Descrizione", kDescriptionLeft, 2400}};
+    for (const auto &h : headings) {
+        auto *label = new QLabel(QString::fromUtf8(h.caption), this);
+        label->setObjectName(h.name);
+        label->setGeometry(TwipsRect(h.left, 120, h.width, 255));
+    }
+
+    for (int i = 0; i < kVatCodeRows; ++i) {
+        const int top = kFirstRowTop + i * kRowHeight;
+        const QString index = QString::number(i);
+        text1_[i] = new QLineEdit(this);
+        text1_[i]->setObjectName("text1_" + index);
+        text1_[i]->setMaxLength(2);
+        text1_[i]->setGeometry(TwipsRect(kCodeLeft, top, 600, kFieldHeight));
+        text1_[i]->installEventFilter(this);
+        text2_[i] = new RateField(this);
+        text2_[i]->setObjectName("text2_" + index);
+        text2_[i]->setGeometry(TwipsRect(kRateLeft, top, 900, kFieldHeight));
+        check1_[i] = new QCheckBox(this);
+        check1_[i]->setObjectName("Check1_" + index);
+        check1_[i]->setGeometry(TwipsRect(kCheckLeft, top, 300, kFieldHeight));
+        text4_[i] = new QLineEdit(this);
+        text4_[i]->setObjectName("text4_" + index);
+        text4_[i]->setMaxLength(15);
+        text4_[i]->setGeometry(TwipsRect(kDescriptionLeft, top, 2400, kFieldHeight));
+
+        const auto touch = [this, i] { touched_[i] = true; };
+        connect(text1_[i], &QLineEdit::textEdited, this, touch);
+        connect(text2_[i], &QLineEdit::textEdited, this, touch);
+        connect(text4_[i], &QLineEdit::textEdited, this, touch);
+        connect(check1_[i], &QCheckBox::clicked, this, touch);
+    }
+
+    const int buttonsTop = kFirstRowTop + kVatCodeRows * kRowHeight + 180;
+    command1_ = new QPushButton(QString::fromUtf8("&Registra"), this);
+    command1_->setObjectName("command1");
+    command1_->setGeometry(TwipsRect(2640, buttonsTop, 1335, 375));
+    auto *command2 = new QPushButton(QString::fromUtf8("&Annulla"), this);
+    command2->setObjectName("Command2");
+    command2->setGeometry(TwipsRect(4065, buttonsTop, 1335, 375));
+    connect(command1_, &QPushButton::clicked, this, &rtiva::saveVatCodeTable);
+    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    // The buttons, then row by row code, rate and description, then the boxes from the last row up.
+    QWidget *previous = command1_;
+    const auto chain = [&previous](QWidget *next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(command2);
+    for (int i = 0; i < kVatCodeRows; ++i) {
+        chain(text1_[i]);
+        chain(text2_[i]);
+        chain(text4_[i]);
+    }
+    for (int i = kVatCodeRows - 1; i >= 0; --i) chain(check1_[i]);
+
+    loadVatCodeTable();
+}
+
+void rtiva::loadVatCodeTable() {
+    auto &s = core::State();
+    for (int i = 0; i < kVatCodeRows; ++i) {
+        core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(i), s.VatCodeRec);
+        core::CheckArchiveStatus(core::kOpRead, kVatCodesArchive, kFirstLoadRead + i);
+        // A row that cannot be read shows empty.
+        if (s.ArchiveStatus != 0) continue;
+        const core::VatCodeRecord &row = s.VatCodeRec;
+        stored_[i] = row;
+        if (row.Code.empty()) continue;
+        text1_[i]->setText(QString::fromStdString(row.Code));
+        text2_[i]->setValue(row.Rate);
+        check1_[i]->setChecked(row.NonDeductible == 100);
+        if (!row.Description.empty()) text4_[i]->setText(QString::fromStdString(row.Description));
+    }
+}
+
+void rtiva::showEvent(QShowEvent *event) {
+    shell::Form::showEvent(event);
+    QTimer::singleShot(0, command1_, [button = command1_] { button->setFocus(Qt::OtherFocusReason); });
+}
+
+bool rtiva::eventFilter(QObject *watched, QEvent *event) {
+    if (auto *field = qobject_cast<QLineEdit *>(watched)) SelectOnEntry(field, event);
+    return shell::Form::eventFilter(watched, event);
+}
+
+void rtiva::saveVatCodeTable() {
+    auto &s = core::State();
+    VatCodeTexts codes;
+    for (int i = 0; i < kVatCodeRows; ++i) codes[i] = text1_[i]->text().toStdString();
+
+    if (const auto duplicate = FirstDuplicateVatCode(codes)) {
+        core::ShowMessage(DuplicateVatCodeText(codes[duplicate->row], duplicate->count), core::kStyleExclamation,
+                          "Errore");
+        return;
+    }
+
+    // Lines of the year that carry a code leaving the table would count in no register and no
+    // settlement any more: the user confirms first.
+    VatCodeTexts before;
+    for (int i = 0; i < kVatCodeRows; ++i)
+        if (stored_[i]) before[i] = stored_[i]->Code;
+    const std::vector<std::string> inUse = VatCodesInUse(VatCodesLeavingTable(before, codes));
+    if (!inUse.empty() &&
+        core::ShowMessage(VatCodesInUseQuestion(inUse), core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
+        return;
+
+    for (int i = 0; i < kVatCodeRows; ++i) {
+        core::VatCodeRecord &row = s.VatCodeRecW;
+        row.Code = codes[i];
+        row.Rate = text2_[i]->value();
+        // The box shows only 0 or 100: a row left alone keeps whatever percentage it had.
+        row.NonDeductible = !touched_[i] && stored_[i] ? stored_[i]->NonDeductible
+                                                       : static_cast<std::int16_t>(check1_[i]->isChecked() ? 100 : 0);
+        row.Description = text4_[i]->text().toStdString();
+        core::ArchivePut(s.hVatCodes, VatCodeRowKey(i), row, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, kVatCodesArchive, kFirstSaveWrite + i);
+    }
+    core::ArchiveFlush(s.hVatCodes);
+    closeForm();
+}
+
+}  // namespace masterdata

@@ -1,0 +1,119 @@
+// The windows of the installation's tables: the VAT code table with its editor and its view, and the
+// payment terms.
+#pragma once
+
+#include "core/records.h"
+#include "masterdata/vatcodes.h"
+#include "shell/forms.h"
+
+#include <QLineEdit>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+
+namespace masterdata {
+
+// A rate field: 0 to 99 with one decimal digit, "," before the decimal. It shows the value with one
+// decimal ("22,0"); an untouched field holds 0. A value set by the program is kept exactly until the
+// user edits the field. Entering the field selects its text.
+class RateField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit RateField(QWidget *parent = nullptr);
+
+    void setValue(double value);
+    double value() const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    double value_ = 0;
+    bool edited_ = false;
+};
+
+// rtiva, "Registrazione tabella Iva": the 25 rows of civa, all stored at once. Only this window writes
+// civa.
+class rtiva : public shell::Form {
+    Q_OBJECT
+public:
+    rtiva();
+
+    // "&Registra": refuses a code typed in more than one row; asks before codes that VAT lines of the
+    // year carry leave the table; then rewrites the 25 rows and closes.
+    void saveVatCodeTable();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadVatCodeTable();
+
+    std::array<QLineEdit *, kVatCodeRows> text1_{};
+    std::array<RateField *, kVatCodeRows> text2_{};
+    std::array<QCheckBox *, kVatCodeRows> check1_{};
+    std::array<QLineEdit *, kVatCodeRows> text4_{};
+    // The rows as read when the window opened (none when the read failed), and whether the user has
+    // changed any of a row's controls since.
+    std::array<std::optional<core::VatCodeRecord>, kVatCodeRows> stored_{};
+    std::array<bool, kVatCodeRows> touched_{};
+    QPushButton *command1_ = nullptr;
+};
+
+// vistiva, "Tabella Iva": the 25 rows of civa, read-only, in key order.
+class vistiva : public shell::Form {
+    Q_OBJECT
+public:
+    vistiva();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool placed_ = false;
+};
+
+// REGPAG, "Registrazione condizioni pagamento": adds and deletes rows of cpag.
+class REGPAG : public shell::Form {
+    Q_OBJECT
+public:
+    REGPAG();
+
+    // "&Inserisci", "&Elimina", and a click on a list entry.
+    void insertPaymentTerms();
+    void deletePaymentTerms();
+    void showPaymentTerms(QListWidgetItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadPaymentTermsList();
+    // The record the options and boxes describe, with `description`.
+    core::PaymentTermsRecord termsFromWindow(const std::string &description) const;
+    void applyAtSight();                      // "a vista" selected
+    void applyInstalments();                  // "1" to "4" selected
+    void setEntryEnabled(bool enabled);       // every option and the August boxes
+    void augustTicked(QCheckBox *ticked);     // the August boxes exclude one another
+    void refuse(const char *text);
+
+    QListWidget *list1_ = nullptr;
+    QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr, *check4_ = nullptr;
+    QRadioButton *tipord_ = nullptr, *tiporb_ = nullptr;
+    std::array<QRadioButton *, 5> rate_{};        // rate0 to rate4
+    std::array<QRadioButton *, 5> firstDue_{};    // salto30 to salto150
+    std::array<QRadioButton *, 5> dueDay_{};      // giornodf, giorno10, giorno15, giorno20, giornofm
+    QLineEdit *text1_ = nullptr;
+    bool mousePressed_ = false;   // a mouse button is down on the list
+};
+
+}  // namespace masterdata

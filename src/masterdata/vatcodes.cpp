@@ -1,0 +1,132 @@
+#include "masterdata/vatcodes.h"
+
+#include "core/archives.h"
+#include "core/status.h"
+#include "core/text.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace masterdata {
+
+namespace {
+
+// Archive numbers of the status messages.
+constexpr int kSalesArchive = 5;
+constexpr int kPurchaseArchive = 6;
+constexpr int kReceiptsArchive = 7;
+
+// Positions of the reads of the search for codes in use.
+constexpr int kSalesLinesRead = 1160;
+constexpr int kPurchaseLinesRead = 1161;
+constexpr int kReceiptsLinesRead = 1162;
+
+QString Upper(const std::string &code) { return QString::fromStdString(code).toUpper(); }
+
+// Marks the codes of `codes` that a line of the open archive carries.
+template <class Line>
+void MarkUsed(std::int32_t handle, const std::vector<QString> &codes, std::vector<bool> &used, int archiveNumber,
+              int position) {
+    Line line;
+    core::ArchiveBOF(handle, 0);
+    int status;
+    while ((status = core::ArchiveGet(handle, 0, isam::kReadNext, std::string(), line)) == 0) {
+        if (line.VatCode.empty()) continue;
+        const QString code = Upper(line.VatCode);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i] == code) used[i] = true;
+    }
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+}
+
+// Whether the open procedure just called left its archive open (it has reported a failure itself).
+bool Opened() { return core::State().ArchiveStatus == 0; }
+
+}  // namespace
+
+std::string VatCodeRowKey(int row) {
+    if (row == 0) return "0";
+    char key[8];
+    std::snprintf(key, sizeof key, "%02d", row);
+    return key;
+}
+
+bool SameVatCode(const std::string &a, const std::string &b) { return Upper(a) == Upper(b); }
+
+std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes) {
+    for (int j = 0; j < kVatCodeRows; ++j) {
+        if (codes[j].empty()) continue;
+        const int count = static_cast<int>(std::count_if(codes.begin(), codes.end(), [&](const std::string &code) {
+            return SameVatCode(code, codes[j]);
+        }));
+        if (count > 1) return DuplicateVatCode{j, count};
+    }
+    return std::nullopt;
+}
+
+std::string DuplicateVatCodeText(const std::string &code, int count) {
+    return "Il codice " + code + " è stato inserito " + core::NumberText(count) + " volte";
+}
+
+std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const VatCodeTexts &after) {
+    std::vector<std::string> leaving;
+    for (const std::string &code : before) {
+        if (code.empty()) continue;
+        const auto same = [&](const std::string &other) { return SameVatCode(other, code); };
+        if (std::any_of(after.begin(), after.end(), same)) continue;
+        if (std::any_of(leaving.begin(), leaving.end(), same)) continue;
+        leaving.push_back(code);
+    }
+    return leaving;
+}
+
+std::vector<std::string> VatCodesInUse(const std::vector<std::string> &codes) {
+    auto &s = core::State();
+    if (codes.empty() || s.CompanyCode.empty() || s.AccountingYear.empty()) return {};
+    std::vector<QString> upper;
+    for (const std::string &code : codes) upper.push_back(Upper(code));
+    std::vector<bool> used(codes.size(), false);
+
+    core::OpenSalesVatArchive();
+    if (Opened()) {
+        MarkUsed<core::SalesVatLine>(s.hSalesVat, upper, used, kSalesArchive, kSalesLinesRead);
+        core::CloseSalesVatArchive();
+    }
+    core::OpenPurchaseVatArchive();
+    if (Opened()) {
+        MarkUsed<core::PurchaseVatLine>(s.hPurchaseVat, upper, used, kPurchaseArchive, kPurchaseLinesRead);
+        core::ClosePurchaseVatArchive();
+    }
+    core::OpenCorrispettiviVatArchive();
+    if (Opened()) {
+        MarkUsed<core::ReceiptsVatLine>(s.hCorrispettiviVat, upper, used, kReceiptsArchive, kReceiptsLinesRead);
+        core::CloseCorrispettiviVatArchive();
+    }
+
+    std::vector<std::string> inUse;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (used[i]) inUse.push_back(codes[i]);
+    return inUse;
+}
+
+std::string VatCodesInUseQuestion(const std::vector<std::string> &codes) {
+    const std::string year = core::State().AccountingYear;
+    if (codes.size() == 1)
+        return "Il codice Iva " + codes.front() + " è usato nelle registrazioni dell'anno " + year +
+               ": modificandolo o eliminandolo, quelle registrazioni non saranno più considerate nei registri Iva "
+               "e nelle liquidazioni. Confermare l'operazione?";
+    std::string list;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0) list += i + 1 == codes.size() ? " e " : ", ";
+        list += codes[i];
+    }
+    return "I codici Iva " + list + " sono usati nelle registrazioni dell'anno " + year +
+           ": modificandoli o eliminandoli, quelle registrazioni non saranno più considerate nei registri Iva "
+           "e nelle liquidazioni. Confermare l'operazione?";
+}
+
+std::string VatRateText(double rate) { return core::FormatNumber(rate, "0.##############"); }
+
+}  // namespace masterdata

@@ -1,0 +1,49 @@
+// The VAT code table civa: 25 rows under the keys "0" and "01" to "24", each a code, a rate, a
+// non-deductible percentage and a description. A row whose code is empty is free. Registrations store
+// the code itself; registers and settlements match a line to a row by the code, letters upper-cased.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace masterdata {
+
+constexpr int kVatCodeRows = 25;
+
+using VatCodeTexts = std::array<std::string, kVatCodeRows>;
+
+// The primary key of a row: "0" for row 0, "01" to "24" for the others.
+std::string VatCodeRowKey(int row);
+
+// Whether two codes are the same code: equal once both are upper-cased (accented letters included).
+bool SameVatCode(const std::string &a, const std::string &b);
+
+// The first code that stands in more than one row: the row where it is first typed and the number of
+// rows holding it, letter case disregarded. Empty codes never count; blanks are characters.
+struct DuplicateVatCode {
+    int row = 0;
+    int count = 0;
+};
+std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes);
+
+// "Il codice 22 è stato inserito  2 volte".
+std::string DuplicateVatCodeText(const std::string &code, int count);
+
+// The codes of `before` (not empty) that no code of `after` equals: the codes a save would take away
+// from the table. Each once, as written in `before`, in row order.
+std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const VatCodeTexts &after);
+
+// Of `codes`, those that a VAT line of the current company year (iv, ia, ic) carries, in the order
+// given. Each archive is opened for the search and closed again; a failure to open or read one is
+// reported and its lines are not looked at. Without a company year chosen no line is looked at.
+std::vector<std::string> VatCodesInUse(const std::vector<std::string> &codes);
+
+// The question asked before a save takes codes in use out of the table.
+std::string VatCodesInUseQuestion(const std::vector<std::string> &codes);
+
+// A rate as plain text the Italian way, without a fixed number of decimals: 22 -> "22", 10.5 -> "10,5".
+std::string VatRateText(double rate);
+
+}  // namespace masterdata

@@ -1,0 +1,25 @@
+// The folder chooser SCANN2 ("Selezione directory"): the platform's folder dialog, modal over the main
+// window. Callers call ChooseFolder() and read the answer from ChosenFolder (or from the result):
+//
+//   shell::ChooseFolder();
+//   text3->setText(QString::fromStdString(core::State().ChosenFolder));
+//
+// The answer is the chosen folder's absolute path without a trailing separator (the root is "/"), or
+// "" when the user cancelled or closed the dialog.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace shell {
+
+// Shows the chooser, sets ChosenFolder and returns it.
+QString ChooseFolder();
+
+// The dialog itself, given its caption and the folder it opens on; returns the chosen folder or "" when
+// cancelled. The default is QFileDialog::getExistingDirectory; tests replace it (nullptr restores it).
+using FolderDialogHook = std::function<QString(const QString &caption, const QString &startFolder)>;
+void SetFolderDialogHook(FolderDialogHook hook);
+
+}  // namespace shell

@@ -1,0 +1,237 @@
+// APANNO: the next accounting year of the current company.
+#include "fixture.h"
+#include "core/counters.h"
+#include "shell/mainwindow.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+using companytest::Child;
+using companytest::Click;
+using companytest::CompanyTest;
+using companytest::ReadAll;
+using companytest::Snapshot;
+using testsupport::Message;
+
+class NewYear : public CompanyTest {
+protected:
+    void SetUp() override {
+        CompanyTest::SetUp();
+        company::CreateCompanyYearArchives("AB", "2016");
+        OpenCompanyYear("AB", "2016");
+    }
+
+    // A year in use: counters moved on, a chart with amounts, bank accounts with balances.
+    void FillCurrentYear() {
+        auto &s = core::State();
+        for (const auto &[key, value] : std::vector<std::pair<std::string, int>>{
+                 {"conto", 57}, {"ba", 12}, {"iv", 33}, {"dati", 140}, {"mcc", 9}, {"regiv1", 4}, {"prot1", 21}}) {
+            core::CounterRecord c;
+            c.Value = value;
+            c.Text = "testo";
+            ASSERT_EQ(core::ArchivePut(s.hProgressivi, key, c, isam::kPutWrite), 0);
+        }
+        core::CounterRecord version;
+        version.Text = "8.0.16";
+        ASSERT_EQ(core::ArchivePut(s.hProgressivi, "versione", version, isam::kPutWrite), 0);
+        for (int i = 0; i < 4; ++i) {
+            core::AccountRecord a;
+            a.Description = "Conto " + std::to_string(i);
+            a.Kind = i == 0 ? "m" : i == 1 ? "cc" : i == 2 ? "c" : "f";
+            a.NameLine2 = "riga 2";
+            a.Address = "Via " + std::to_string(i);
+            a.MasterCode = "0000" + std::to_string(i);
+            a.SortKey = "k" + std::to_string(i);
+            a.PaymentTerms = "Rimessa diretta a vista";
+            a.BirthProvince = "TO";
+            a.Number1 = 100.5 + i;
+            a.Number2 = -3 - i;
+            a.Number3 = 7;
+            a.Number4 = 8;
+            a.Number5 = 9;
+            a.Number6 = 10;
+            a.Email = "conto" + std::to_string(i) + "@esempio.it";
+            ASSERT_EQ(core::ArchivePut(s.hChartOfAccounts, core::FiveDigitKey(51 + i), a, isam::kPutAddOnly), 0);
+        }
+        std::int32_t cc = 0;
+        ASSERT_EQ(core::ArchiveOpen(dir.file("2016ABcc"), cc), 0);
+        for (const auto &[code, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"00001", "Banca Alfa"}, {"00002", "Banca Beta"}, {"99999", "Cassa contante"}}) {
+            core::BankAccountRecord b;
+            b.Description = name;
+            b.Address = "Piazza 1";
+            b.AccountNumber = "IT60X0542811101000000123456";
+            b.Notes = "note " + code;
+            b.Balance = 1234.56;
+            b.OpeningBalance = -99.5;
+            b.Spare1 = 1;
+            b.Spare2 = 2;
+            b.Spare3 = 3;
+            b.Spare4 = "s4";
+            b.Spare5 = "s5";
+            ASSERT_EQ(core::ArchivePut(cc, code, b, isam::kPutWrite), 0);
+        }
+        core::ArchiveClose(cc);
+        core::ArchiveFlush(s.hProgressivi);
+        core::ArchiveFlush(s.hChartOfAccounts);
+    }
+
+    // Shows APANNO and clicks OK; the label it showed is kept.
+    void OpenNextYear() {
+        Watch("APANNO", [this](QWidget *form) {
+            label = Child<QLabel>(form, "Label1")->text();
+            Click(form, "command1");
+            closed = !form->isVisible();
+        });
+        shell::ShowFormModal("APANNO");
+    }
+
+    QString label;
+    bool closed = false;
+};
+
+// The counters of a next year, as the Part of the new year lists them.
+const std::set<std::string> &NextYearCounterKeys() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k = {"of",       "co",       "bp",     "bv",        "fp",       "or",  "bc",
+                                   "rr",       "mc",       "mm",     "ia",        "iv",       "ic",  "conto",
+                                   "dati",     "xx",       "yy",     "scaclird",  "scaclitr", "agente",
+                                   "scafornrd", "giornale", "mp",    "mcc",       "ba",       "mra"};
+        for (const char *prefix : {"fv", "prot", "co", "regiv", "regia"})
+            for (int n = 1; n <= 9; ++n) k.insert(prefix + std::to_string(n));
+        return k;
+    }();
+    return keys;
+}
+
+TEST_F(NewYear, CreatesTheNextYearWithItsCountersChartAndBankAccounts) {
+    FillCurrentYear();
+    shell::MDIForm1 window;
+    int lastStep = 0;
+    QObject::connect(window.findChild<QProgressBar *>("ProgressBar1"), &QProgressBar::valueChanged,
+                     [&lastStep](int value) { lastStep = value; });
+    OpenNextYear();
+    EXPECT_EQ(label, "Nuovo anno contabile 2017");
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(lastStep, 15);
+    EXPECT_EQ(core::State().AccountKey, "2017");
+
+    const std::string base = dir.path() + "2017AB";
+    for (const auto &layout : companytest::YearLayouts())
+        EXPECT_TRUE(companytest::HasLayout(base + layout.name, layout.keyLength, layout.spec));
+    EXPECT_FALSE(isam::VmxExists(base + "ba"));
+    EXPECT_FALSE(isam::VmxExists(base + "bp"));
+
+    const auto counters = ReadAll<core::CounterRecord>(base + "pr");
+    std::set<std::string> keys;
+    for (const auto &[key, counter] : counters) {
+        keys.insert(key);
+        EXPECT_EQ(counter.Value, key == "conto" ? 57 : key == "ba" ? 12 : 0) << key;
+        EXPECT_EQ(counter.Text, "") << key;
+    }
+    EXPECT_EQ(keys, NextYearCounterKeys());
+    EXPECT_EQ(counters.size(), 71u);
+
+    // The chart: every record under its code, amounts 3 to 6 (fields 22 to 25) at 0.
+    const auto current = ReadAll<core::AccountRecord>(dir.file("2016ABpc"));
+    const auto next = ReadAll<core::AccountRecord>(base + "pc");
+    ASSERT_EQ(next.size(), 4u);
+    for (const auto &[code, account] : current) {
+        core::AccountRecord expected = account;
+        expected.Number3 = expected.Number4 = expected.Number5 = expected.Number6 = 0;
+        ASSERT_EQ(next.count(code), 1u) << code;
+        EXPECT_EQ(core::ToRecord(next.at(code)), core::ToRecord(expected)) << code;
+    }
+    // The copy keeps the kind-and-name index of the chart.
+    std::int32_t pc = 0;
+    ASSERT_EQ(core::ArchiveOpen(base + "pc", pc), 0);
+    core::AccountRecord customer;
+    EXPECT_EQ(core::ArchiveGet(pc, 1, isam::kReadKey, "Conto 2", customer), 0);
+    EXPECT_EQ(customer.Email, "conto2@esempio.it");
+    core::ArchiveClose(pc);
+
+    // The bank accounts and the cash: every field but the balances of fields 11 and 12.
+    const auto banks = ReadAll<core::BankAccountRecord>(base + "cc");
+    const auto currentBanks = ReadAll<core::BankAccountRecord>(dir.file("2016ABcc"));
+    ASSERT_EQ(banks.size(), 3u);
+    for (const auto &[code, bank] : currentBanks) {
+        core::BankAccountRecord expected = bank;
+        expected.Balance = 0;
+        expected.OpeningBalance = 0;
+        ASSERT_EQ(banks.count(code), 1u) << code;
+        EXPECT_EQ(core::ToRecord(banks.at(code)), core::ToRecord(expected)) << code;
+    }
+
+    const auto balances = ReadAll<core::VatBalanceRecord>(base + "si");
+    ASSERT_EQ(balances.size(), 1u);
+    EXPECT_EQ(core::ToRecord(balances.at("1")), core::ToRecord(core::VatBalanceRecord{}));
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+    EXPECT_TRUE(ReadAll<core::SalesVatLine>(base + "iv").empty());
+    EXPECT_TRUE(ReadAll<core::CashMovementRecord>(base + "cx").empty());
+    EXPECT_TRUE(ReadAll<core::WithholdingRecord>(base + "ra").empty());
+
+    // The current year goes on as it was.
+    EXPECT_EQ(core::State().AccountingYear, "2016");
+    core::CounterRecord conto;
+    EXPECT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
+    EXPECT_EQ(conto.Value, 57);
+}
+
+TEST_F(NewYear, ASecondRunFindsTheYearAndChangesNoFile) {
+    FillCurrentYear();
+    OpenNextYear();
+    ASSERT_TRUE(messages.messages().empty());
+    const auto before = Snapshot(dir.path());
+    const int beepsBefore = beeps.count();
+    OpenNextYear();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Archivi già aperti", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), beepsBefore + 1);
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
+}
+
+TEST_F(NewYear, AnUnreadableNextYearIsReportedAndNothingIsCreated) {
+    {
+        std::ofstream damaged(dir.file("2017ABct.ISD"), std::ios::binary);
+        damaged << "not an archive at all, but the year may be there";
+    }
+    const auto before = Snapshot(dir.path());
+    OpenNextYear();
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back().text.rfind("Errore: ", 0), 0u);
+    EXPECT_NE(messages.messages().back().text.find("Operazione: apertura file\rArchivio: ct"), std::string::npos);
+    const auto after = Snapshot(dir.path());
+    for (const auto &[path, content] : after) {
+        const QString name = QString::fromStdString(path).toLower();   // archive files are named in lower case
+        if (name.contains("2017ab") && !name.contains("2017abct")) ADD_FAILURE() << path << " was created";
+    }
+    EXPECT_EQ(after.at(dir.file("2017ABct.ISD")), before.at(dir.file("2017ABct.ISD")));
+}
+
+TEST_F(NewYear, AMissingContoStartsAtZeroAndAMissingCashArchiveIsMadeAndCopied) {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveDelete(s.hProgressivi, "conto"), 0);
+    ASSERT_EQ(core::ArchiveDelete(s.hProgressivi, "ba"), 0);
+    ASSERT_EQ(isam::VmxKill(dir.file("2016ABcc")), 0);
+    ASSERT_EQ(isam::VmxKill(dir.file("2016ABcx")), 0);
+    OpenNextYear();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text,
+              "Errore:  1\rOperazione: lettura dati\rArchivio: progressivi\rPosizione:  900");
+    const auto counters = ReadAll<core::CounterRecord>(dir.file("2017ABpr"));
+    EXPECT_EQ(counters.at("conto").Value, 0);
+    EXPECT_EQ(counters.at("ba").Value, 0);
+    const auto banks = ReadAll<core::BankAccountRecord>(dir.file("2017ABcc"));
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(banks.at("99999").Description, "Cassa contante");
+    EXPECT_TRUE(isam::VmxExists(dir.file("2016ABcc")));
+}
+
+}  // namespace

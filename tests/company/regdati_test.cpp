@@ -1,0 +1,142 @@
+// REGDATI: the name, address, city and VAT number of the current company.
+#include "fixture.h"
+#include "shell/mainwindow.h"
+
+#include <QLabel>
+
+namespace {
+
+using companytest::Child;
+using companytest::Click;
+using companytest::CompanyTest;
+using companytest::TypeInto;
+using testsupport::Message;
+
+class CompanyData : public CompanyTest {
+protected:
+    void SetUp() override {
+        CompanyTest::SetUp();
+        core::CompanyRecord ab;
+        ab.Name = "Azienda di prova";
+        ab.Address = "Via Roma 1";
+        ab.City = "Torino";
+        ab.VatNumber = "01234567890";
+        ab.SlotUsed = 1;
+        ab.SlotTaken = 1;
+        ab.Password = "def############";
+        ASSERT_EQ(core::ArchivePut(core::State().hCompanies, "AB", ab, isam::kPutWrite), 0);
+        SetSlot("AC", "Azienda AAAAAAAAA", 1, 1, "ghi############");
+        core::State().CompanyCode = "AB";
+        window.setCompanyName("Azienda di prova");
+        window.show();
+    }
+
+    // Opens the window (it reads the company afresh), fills the fields and clicks OK.
+    QWidget *Save(const QString &name, const QString &address, const QString &city, const QString &vat) {
+        QWidget *form = shell::ShowForm("REGDATI");
+        const QString values[] = {name, address, city, vat};
+        for (int i = 0; i < 4; ++i)
+            TypeInto(Child(form, QString("text%1").arg(i + 1).toLatin1().constData()), values[i]);
+        Click(form, "command1");
+        return form;
+    }
+
+    QString Label4() { return window.findChild<QWidget *>("XPPanel3")->findChild<QLabel *>("Label4")->text(); }
+
+    shell::MDIForm1 window;
+};
+
+TEST_F(CompanyData, LoadsTheCompanyAndSavesTheFieldsAsTyped) {
+    core::State().CompanyRec = core::CompanyRecord{};   // the window reads the record afresh
+    QWidget *form = shell::ShowForm("REGDATI");
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text(), "Azienda di prova");
+    EXPECT_EQ(Child<QLineEdit>(form, "text2")->text(), "Via Roma 1");
+    EXPECT_EQ(Child<QLineEdit>(form, "text3")->text(), "Torino");
+    EXPECT_EQ(Child<QLineEdit>(form, "text4")->text(), "01234567890");
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->maxLength(), 40);
+    EXPECT_EQ(Child<QLineEdit>(form, "text4")->maxLength(), 16);
+    TypeInto(Child(form, "text3"), "Milano");
+    Click(form, "command1");
+    EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);
+
+    struct Case {
+        QString name, address, city, vat;
+    };
+    const Case cases[] = {
+        {"Azienda di prova", "Via Roma 1", "Milano", "01234567890"},   // only the city changed (above)
+        {" Prova Srl  ", "", "", ""},                                  // blanks kept; emptied fields stored empty
+        {" PROVA SRL", "Corso Francia 2", "Torino", "IT01234567890"},   // its own name in other letters
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        if (!first) Save(c.name, c.address, c.city, c.vat);
+        first = false;
+        EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr) << c.name.toStdString();
+        const core::CompanyRecord stored = Slot("AB");
+        EXPECT_EQ(stored.Name, c.name.toStdString());
+        EXPECT_EQ(stored.Address, c.address.toStdString());
+        EXPECT_EQ(stored.City, c.city.toStdString());
+        EXPECT_EQ(stored.VatNumber, c.vat.toStdString());
+        EXPECT_EQ(stored.SlotUsed, 1);
+        EXPECT_EQ(stored.SlotTaken, 1);
+        EXPECT_EQ(stored.Password, "def############");
+        EXPECT_EQ(core::State().CompanyRec.Name, c.name.toStdString());
+        EXPECT_EQ(core::State().CompanyRec.City, c.city.toStdString());
+        EXPECT_EQ(Label4(), c.name);
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(CompanyData, AnEmptyNameOrAnotherCompanysNameIsRefused) {
+    struct Case {
+        QString name;
+        Message message;
+    };
+    const Case cases[] = {
+        {"", {"La ragione sociale non è stata inserita", 48, "Errore"}},
+        {"    ", {"La ragione sociale non è stata inserita", 48, "Errore"}},
+        {"Azienda AAAAAAAAA", {"Ragione sociale già registrata", 48, "Errore"}},
+        {"azienda aaaaaaaaa ", {"Ragione sociale già registrata", 48, "Errore"}},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        QWidget *form = Save(c.name, "Via Nuova 3", "Genova", "999");
+        EXPECT_EQ(messages.messages(), std::vector<Message>{c.message}) << c.name.toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Slot("AB").Name, "Azienda di prova");
+        EXPECT_EQ(Slot("AB").City, "Torino");
+        EXPECT_EQ(Slot("AC").Name, "Azienda AAAAAAAAA");
+        EXPECT_EQ(Label4(), "Azienda di prova");
+        EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
+        // After the refusal a corrected name is saved with the company's own password and slot integers.
+        TypeInto(Child(form, "text1"), "Corretta Spa");
+        Click(form, "command1");
+        EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);
+        const core::CompanyRecord stored = Slot("AB");
+        EXPECT_EQ(stored.Name, "Corretta Spa");
+        EXPECT_EQ(stored.City, "Genova");
+        EXPECT_EQ(stored.Password, "def############");
+        EXPECT_EQ(Label4(), "Corretta Spa");
+        ASSERT_EQ(core::ArchivePut(core::State().hCompanies, "AB",
+                                   core::CompanyRecord{"Azienda di prova", "", "Torino", "", 1, 1, "def############"},
+                                   isam::kPutRewrite),
+                  0);
+        window.setCompanyName("Azienda di prova");
+    }
+    EXPECT_GE(beeps.count(), 4);
+}
+
+TEST_F(CompanyData, AFailedRewriteKeepsTheWindowOpenAndChangesNothingShown) {
+    QWidget *form = shell::ShowForm("REGDATI");
+    TypeInto(Child(form, "text1"), "Nuovo Nome");
+    core::ArchiveClose(core::State().hCompanies);
+    Click(form, "command1");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text,
+              "Errore:  100\rOperazione: registrazione dati\rArchivio: azienda\rPosizione:  445");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
+    EXPECT_EQ(Label4(), "Azienda di prova");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The company registry: its registry, the slot search, the stored form of passwords and its rebuilding.
+#include "fixture.h"
+
+#include <QComboBox>
+
+namespace {
+
+using companytest::CompanyTest;
+
+TEST(SlotKeys, AreThe380KeysInTheRegistrysOrder) {
+    const auto &keys = company::SlotKeys();
+    ASSERT_EQ(keys.size(), 380u);
+    EXPECT_EQ(keys.front(), "AB");
+    EXPECT_EQ(keys[1], "AC");
+    EXPECT_EQ(keys[19], "AZ");
+    EXPECT_EQ(keys[20], "BB");
+    EXPECT_EQ(keys[99], "EZ");
+    EXPECT_EQ(keys.back(), "ZZ");
+    for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]);
+    for (const auto &key : keys)
+        for (char letter : {'J', 'K', 'W', 'X', 'Y'}) EXPECT_EQ(key.find(letter), std::string::npos) << key;
+}
+
+TEST_F(CompanyTest, ANewInstallationsRegistryHoldsExactlyTheSlotKeysWithTwoCompanies) {
+    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
+    std::vector<std::string> keys;
+    for (const auto &[key, slot] : registry) {
+        keys.push_back(key);
+        if (key == "AB" || key == "AC") continue;
+        EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
+    }
+    EXPECT_EQ(keys, company::SlotKeys());
+    EXPECT_EQ(registry.at("AB").Name, "Azienda di prova");
+    EXPECT_EQ(registry.at("AC").Name, "Azienda AAAAAAAAA");
+    EXPECT_EQ(company::FindFreeSlot(), "AD");
+}
+
+TEST_F(CompanyTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
+    // "AB" to "AG" taken, then "AD" freed: the next company takes "AH".
+    for (const char *code : {"AD", "AE", "AF", "AG"}) SetSlot(code, std::string("Ditta ") + code, 1, 1);
+    SetSlot("AD", "", 1, 0);
+    EXPECT_EQ(company::FindFreeSlot(), "AH");
+
+    // With no never-used slot left, the first freed one in key order.
+    for (const auto &code : company::SlotKeys())
+        if (code > "AG") SetSlot(code, "Ditta " + code, 1, 1);
+    SetSlot("CB", "", 1, 0);
+    SetSlot("BZ", "", 1, 0);
+    EXPECT_EQ(company::FindFreeSlot(), "AD");
+    SetSlot("AD", "Ditta AD", 1, 1);
+    EXPECT_EQ(company::FindFreeSlot(), "BZ");
+    // The current company's record is not touched by the search.
+    EXPECT_TRUE(core::State().CompanyRec.Name.empty());
+}
+
+TEST_F(CompanyTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode) {
+    core::CompanyRecord data;
+    data.Name = "Nuova Srl";
+    data.Address = "Via Roma 1";
+    data.City = "Milano";
+    data.VatNumber = "01234567890";
+    data.Password = "left over";
+    SetSlot("AD", "", 1, 0, "xyz###");   // a freed slot that once had a password
+    for (const auto &code : company::SlotKeys())
+        if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
+    ASSERT_EQ(company::TakeSlot(data), "AD");
+    const core::CompanyRecord taken = Slot("AD");
+    EXPECT_EQ(taken.Name, "Nuova Srl");
+    EXPECT_EQ(taken.Address, "Via Roma 1");
+    EXPECT_EQ(taken.City, "Milano");
+    EXPECT_EQ(taken.VatNumber, "01234567890");
+    EXPECT_EQ(taken.SlotUsed, 1);
+    EXPECT_EQ(taken.SlotTaken, 1);
+    EXPECT_EQ(taken.Password, "");
+
+    // Every slot carries a name: no code, and nothing is written.
+    const auto before = companytest::Snapshot(dir.path());
+    EXPECT_EQ(company::FindFreeSlot(), "");
+    EXPECT_EQ(company::TakeSlot(data), "");
+    EXPECT_TRUE(companytest::Snapshot(dir.path()) == before);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST(Passwords, AreStoredScrambledToFifteenCharacters) {
+    struct Case {
+        std::string password;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"abc", "def############"},
+        {"abcdefghijklmno", "defghijklmnopqr"},   // 15 characters: no padding
+        {"a b", "d#e############"},                // a blank inside counts
+        {"", ""},
+        {"    ", ""},                              // blanks only: no password
+        {"è€", "ëƒ#############"},                 // code page 1252: 0xE8 -> 0xEB, 0x80 -> 0x83
+        {"~", "\xC2\x81##############"},           // 0x7E -> 0x81, a byte the code page leaves free
+        {"ü", "ÿ##############"},                  // 252, the last code that can be shifted
+    };
+    for (const auto &c : cases) {
+        const auto stored = company::ScramblePassword(c.password);
+        ASSERT_TRUE(stored.has_value()) << c.password;
+        EXPECT_EQ(*stored, c.stored) << c.password;
+        if (!c.stored.empty()) {
+            EXPECT_TRUE(company::PasswordMatches(c.password, *stored)) << c.password;
+        }
+    }
+    EXPECT_EQ(company::UnscramblePassword("def############"), "abc            ");
+    EXPECT_EQ(company::UnscramblePassword("\xC2\x81##############"), "~              ");
+    // Characters beyond code 252 or outside the code page have no stored form.
+    for (const std::string refused : {"ý", "ÿ", "Ω", "日本"}) {
+        EXPECT_FALSE(company::ScramblePassword("ab" + refused).has_value()) << refused;
+        EXPECT_FALSE(company::HasStoredForm(refused)) << refused;
+    }
+    EXPECT_TRUE(company::HasStoredForm("Password è € 1"));
+}
+
+TEST(Passwords, MatchWithoutSurroundingBlanksAndWithCase) {
+    const std::string stored = *company::ScramblePassword("abc");
+    struct Case {
+        const char *typed;
+        bool opens;
+    };
+    const Case cases[] = {{"abc", true}, {" abc ", true}, {"abc   ", true}, {"ABC", false},
+                          {"a bc", false}, {"ab", false},  {"", false}};
+    for (const auto &c : cases) EXPECT_EQ(company::PasswordMatches(c.typed, stored), c.opens) << c.typed;
+    // A password set with a trailing blank opens with the password typed without it.
+    EXPECT_TRUE(company::PasswordMatches("abc", *company::ScramblePassword("abc ")));
+}
+
+TEST_F(CompanyTest, TheHiddenButtonOfTheChoiceRebuildsTheRegistry) {
+    SetSlot("AD", "Ditta AD", 1, 1);
+    SetSlot("AE", "", 1, 0);
+    SetSlot("AB", "Rinominata", 1, 1, "def############");
+    Watch("SCELTA", [](QWidget *form) {
+        auto *button = companytest::Child<QPushButton>(form, "Command2");
+        EXPECT_FALSE(button->isVisibleTo(form));
+        button->click();
+    });
+    shell::ShowFormModal("SCELTA");
+    EXPECT_EQ(programEnds, 0);   // an unload by the program does not end it
+    EXPECT_EQ(core::State().hCompanies, 0);
+
+    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
+    ASSERT_EQ(registry.size(), 380u);
+    for (const auto &[key, slot] : registry) {
+        if (key == "AB" || key == "AC") {
+            EXPECT_EQ(slot.Name, key == "AB" ? "Azienda di prova" : "Azienda AAAAAAAAA");
+            EXPECT_EQ(slot.SlotUsed, 1);
+            EXPECT_EQ(slot.SlotTaken, 1);
+            EXPECT_EQ(slot.Password, "");
+        } else {
+            EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The company and year choice SCELTA, and the first start of an installation that leads to it.
+#include "company/forms.h"
+#include "fixture.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+
+#include <QLabel>
+
+namespace {
+
+using companytest::Child;
+using companytest::Click;
+using companytest::CompanyTest;
+using companytest::TypeInto;
+using testsupport::Message;
+
+class Choice : public CompanyTest {
+protected:
+    // The control archive of a company year: what makes the choice offer the year.
+    void AddYear(const std::string &code, const std::string &year) {
+        ASSERT_EQ(core::ArchiveCreate(dir.path() + year + code + "ct", *core::FindArchive("ct")), 0);
+    }
+
+    static QStringList Items(QComboBox *combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    }
+
+    // The choice as it loads, without a modal window of its own.
+    std::unique_ptr<company::SCELTA> Load() {
+        auto form = std::make_unique<company::SCELTA>();
+        form->show();
+        return form;
+    }
+
+    // Shows the choice modally; `act` chooses and confirms. Every modal window that appears is recorded.
+    QStringList Choose(std::function<void(QWidget *)> act) {
+        Watch("SCELTA", std::move(act));
+        shell::ShowFormModal("SCELTA");
+        return modalsSeen;
+    }
+
+    // Records the modal windows opened from the choice and closes each with its OK.
+    void WatchModal(const QString &name, std::function<void(QWidget *)> act) {
+        Watch(name, [this, name, act](QWidget *form) {
+            modalsSeen << name;
+            act(form);
+        });
+    }
+
+    QStringList modalsSeen;
+};
+
+TEST_F(Choice, ListsTheCompaniesByNameAndPreselectsTheOneOfWww) {
+    company::CreateInitialCompanyArchives(dir.path());
+    struct Case {
+        const char *renameAc;   // nullptr: the installation's name
+        const char *www;        // nullptr: no file
+        QString company;
+        QStringList years;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "", {}},
+        {nullptr, "Azienda di prova", "Azienda di prova", {"2026"}},
+        {nullptr, "Ditta Scomparsa", "", {}},
+        {"Rossi, Bianchi & C. Snc", "Rossi, Bianchi & C. Snc", "Rossi, Bianchi & C. Snc", {"2026"}},
+    };
+    for (const auto &c : cases) {
+        SetSlot("AC", c.renameAc ? c.renameAc : "Azienda AAAAAAAAA", 1, 1);
+        std::filesystem::remove(dir.file("www"));
+        if (c.www) core::WriteOneLine(dir.file("www"), c.www);
+        auto form = Load();
+        auto *combo1 = Child<QComboBox>(form.get(), "Combo1");
+        auto *combo2 = Child<QComboBox>(form.get(), "combo2");
+        const QString ac = c.renameAc ? c.renameAc : "Azienda AAAAAAAAA";
+        QStringList names{ac, "Azienda di prova"};
+        names.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(Items(combo1), names);
+        EXPECT_EQ(combo1->currentText(), c.company) << c.www;
+        EXPECT_EQ(Items(combo2), c.years) << c.www;
+        EXPECT_EQ(combo2->currentText(), c.years.isEmpty() ? "" : c.years.back());
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(Choice, PreselectsTheCurrentCalendarYearElseTheLatest) {
+    struct Case {
+        std::vector<std::string> years;   // of company "AD"
+        std::string today;
+        QStringList listed;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {{"2015", "2016"}, "10/05/2016", {"2015", "2016"}, "2016"},
+        {{"2015", "2016"}, "10/05/2017", {"2015", "2016"}, "2016"},
+        {{"2016", "2018"}, "10/05/2017", {"2016", "2018"}, "2018"},
+        {{"2016", "2018"}, "31/12/2016", {"2016", "2018"}, "2016"},
+        {{"1989", "1990", "2050", "2051"}, "10/05/2017", {"1990", "2050"}, "2050"},
+        {{}, "10/05/2017", {}, ""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string code = company::SlotKeys()[static_cast<std::size_t>(10 + n++)];
+        const std::string name = "Ditta " + code;
+        SetSlot(code, name, 1, 1);
+        for (const auto &year : c.years) AddYear(code, year);
+        core::WriteOneLine(dir.file("www"), name);
+        core::State().TodayDate = c.today;
+        auto form = Load();
+        EXPECT_EQ(Child<QComboBox>(form.get(), "Combo1")->currentText(), QString::fromStdString(name));
+        auto *combo2 = Child<QComboBox>(form.get(), "combo2");
+        EXPECT_EQ(Items(combo2), c.listed) << c.today;
+        EXPECT_EQ(combo2->currentText(), c.chosen) << c.today;
+    }
+}
+
+TEST_F(Choice, OkOpensTheChosenCompanyYearAndLabelsTheMainWindow) {
+    shell::MDIForm1 window;
+    company::CreateCompanyYearArchives("AB", "2016");
+    company::CreateCompanyYearArchives("AC", "2016");
+    core::State().TodayDate = "03/04/2016";
+    Choose([](QWidget *form) {
+        auto *combo1 = Child<QComboBox>(form, "Combo1");
+        combo1->setFocus();
+        QTest::keyClick(combo1, Qt::Key_Down);   // "Azienda AAAAAAAAA"
+        QTest::keyClick(combo1, Qt::Key_Down);   // "Azienda di prova"
+        EXPECT_EQ(combo1->currentText(), "Azienda di prova");
+        EXPECT_EQ(Child<QComboBox>(form, "combo2")->currentText(), "2016");
+        Click(form, "command1");
+    });
+    EXPECT_TRUE(modalsSeen.isEmpty());   // no password, no tips
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto &s = core::State();
+    EXPECT_EQ(s.CompanyCode, "AB");
+    EXPECT_EQ(s.AccountingYear, "2016");
+    EXPECT_EQ(s.YearDateMask, "__/__/2016");
+    EXPECT_EQ(s.YearStartDate, "01/01/2016");
+    EXPECT_EQ(s.CompanyRec.Name, "Azienda di prova");
+    auto *panel = window.findChild<QWidget *>("XPPanel3");
+    auto *label2 = panel->findChild<QLabel *>("Label2");
+    EXPECT_EQ(label2->text(), "2016");
+    EXPECT_EQ(label2->toolTip(), "Anno contabile corrente: 2016");
+    EXPECT_EQ(panel->findChild<QLabel *>("Label4")->text(), "Azienda di prova");
+    EXPECT_EQ(shell::OpenForm("SCELTA"), nullptr);
+
+    // The three archives of the year are open on their shared handles.
+    core::CounterRecord conto;
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
+    EXPECT_EQ(conto.Value, 50);
+    core::CompanyYearRecord control;
+    EXPECT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
+    core::AccountRecord account;
+    EXPECT_EQ(core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", account), isam::kNotFound);
+}
+
+TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
+    company::CreateCompanyYearArchives("AB", "2016");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    struct Case {
+        QString company;
+        QString year;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Azienda di prova", "2099", true},
+        {"Azienda di prova", "2015", true},
+        {"Ditta Ignota", "2016", true},
+        {"Azienda di prova", "", false},
+        {"", "2016", false},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        auto form = Load();
+        auto *combo1 = Child<QComboBox>(form.get(), "Combo1");
+        auto *combo2 = Child<QComboBox>(form.get(), "combo2");
+        EXPECT_EQ(combo2->currentText(), "2016");
+        TypeInto(combo1->lineEdit(), c.company);
+        TypeInto(combo2->lineEdit(), c.year);
+        Click(form.get(), "command1");
+        const std::vector<Message> expected =
+            c.refused ? std::vector<Message>{{"Archivi azienda non aperti", 48, "Errore"}} : std::vector<Message>{};
+        EXPECT_EQ(messages.messages(), expected) << c.company.toStdString() << " " << c.year.toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(core::State().CompanyCode, "");
+        EXPECT_EQ(core::State().hProgressivi, 0);
+    }
+    // The year list takes digits only.
+    auto form = Load();
+    auto *combo2 = Child<QComboBox>(form.get(), "combo2");
+    TypeInto(combo2->lineEdit(), "/../20161");
+    EXPECT_EQ(combo2->currentText(), "2016");
+}
+
+TEST_F(Choice, ThePasswordDialogComesOnlyForACompanyWithAPassword) {
+    company::CreateCompanyYearArchives("AB", "2026");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    for (const char *password : {"abc", ""}) {
+        SetSlot("AB", "Azienda di prova", 1, 1, *company::ScramblePassword(password));
+        modalsSeen.clear();
+        core::State().CompanyCode.clear();
+        WatchModal("PASS", [](QWidget *form) {
+            QTest::keyClicks(Child(form, "text1"), "abc");
+            Click(form, "command1");
+        });
+        Choose([](QWidget *form) { Click(form, "command1"); });
+        EXPECT_EQ(modalsSeen, *password ? QStringList{"PASS"} : QStringList{}) << password;
+        EXPECT_EQ(core::State().CompanyCode, "AB");
+        EXPECT_EQ(programEnds, 0);
+        core::ArchiveClose(core::State().hCt);
+        core::ArchiveClose(core::State().hChartOfAccounts);
+        core::ArchiveClose(core::State().hProgressivi);
+        core::State().hProgressivi = 0;
+        StopWatching();
+    }
+}
+
+TEST_F(Choice, AVersionNineCounterWarnsAndTheTipsFollowSugg5y) {
+    company::CreateCompanyYearArchives("AB", "2026");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    const Message warning{
+        "Risulta installata la versione 9 del programma. Non deve essere più utilizzata la versione precedente.", 48,
+        "ATTENZIONE"};
+    struct Case {
+        const char *version;   // nullptr: no counter "versione"
+        const char *tips;      // nullptr: no sugg5y.dat
+        bool warns;
+        bool showsTips;
+    };
+    const Case cases[] = {
+        {"9.0.1", "nn", true, false},  {"8.0.16", "nn", false, false}, {nullptr, "nn", false, false},
+        {"", nullptr, false, true},    {nullptr, "si", false, true},   {"90", "nn,altro", true, false},
+    };
+    for (const auto &c : cases) {
+        auto &s = core::State();
+        std::int32_t pr = 0;
+        ASSERT_EQ(core::ArchiveOpen(dir.file("2026ABpr"), pr), 0);
+        core::CounterRecord version;
+        if (c.version) {
+            version.Text = c.version;
+            core::ArchivePut(pr, "versione", version, isam::kPutWrite);
+        } else {
+            core::ArchiveDelete(pr, "versione");
+        }
+        core::ArchiveClose(pr);
+        std::filesystem::remove(dir.file("sugg5y.dat"));
+        if (c.tips) core::WriteOneLine(dir.file("sugg5y.dat"), c.tips);
+        messages.clear();
+        modalsSeen.clear();
+        WatchModal("INFO5", [](QWidget *form) { Click(form, "command1"); });
+        Choose([](QWidget *form) { Click(form, "command1"); });
+        StopWatching();
+        EXPECT_EQ(messages.messages(), c.warns ? std::vector<Message>{warning} : std::vector<Message>{})
+            << (c.version ? c.version : "none");
+        EXPECT_EQ(modalsSeen, c.showsTips ? QStringList{"INFO5"} : QStringList{}) << (c.tips ? c.tips : "none");
+        EXPECT_EQ(s.CompanyCode, "AB");
+        for (auto *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
+            core::ArchiveClose(*h);
+            *h = 0;
+        }
+    }
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(Choice, ClosingTheWindowEndsTheProgramAndEscDoesNotCloseIt) {
+    company::CreateInitialCompanyArchives(dir.path());
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    bool openAfterEsc = false;
+    Choose([&openAfterEsc](QWidget *form) {
+        QTest::keyClick(Child(form, "Combo1"), Qt::Key_Escape);
+        openAfterEsc = form->isVisible();
+        form->window()->close();
+    });
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(core::State().CompanyCode, "");
+    EXPECT_EQ(core::State().hProgressivi, 0);
+}
+
+// A newcomer's first start: the two companies of the registry have the archives of the current year, and
+// "Azienda di prova" opens at once.
+TEST_F(Choice, AFirstStartOpensTheTrialCompanyInTheCurrentYear) {
+    shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
+    const std::string folder = dir.file("program/");
+    shell::MDIForm1 window;
+    QStringList companies, years;
+    Watch("SCELTA", [&](QWidget *form) {
+        auto *combo1 = Child<QComboBox>(form, "Combo1");
+        auto *combo2 = Child<QComboBox>(form, "combo2");
+        companies = Items(combo1);
+        combo1->setFocus();
+        QTest::keyClick(combo1, Qt::Key_Down);
+        QTest::keyClick(combo1, Qt::Key_Down);
+        years = Items(combo2);
+        Click(form, "command1");
+    });
+    WatchModal("INFO5", [](QWidget *form) { Click(form, "command1"); });
+    ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Working);
+    shell::SetNewInstallationHook(nullptr);
+
+    EXPECT_EQ(companies, (QStringList{"Azienda AAAAAAAAA", "Azienda di prova"}));
+    EXPECT_EQ(years, QStringList{"2026"});
+    EXPECT_EQ(modalsSeen, QStringList{"INFO5"});   // a new installation has no sugg5y.dat
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    const auto &s = core::State();
+    EXPECT_EQ(s.CompanyCode, "AB");
+    EXPECT_EQ(s.AccountingYear, "2026");
+    for (const char *code : {"AB", "AC"}) {
+        for (const auto &layout : companytest::YearLayouts())
+            EXPECT_TRUE(companytest::HasLayout(folder + "2026" + code + layout.name, layout.keyLength, layout.spec));
+        EXPECT_TRUE(companytest::HasLayout(folder + code + "ba", 5, companytest::kAssetSpec));
+    }
+    core::CounterRecord conto;
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
+    EXPECT_EQ(conto.Value, 50);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Drives a modal lookup list from the test: presses F5 in a field and, while the list is open, records
+// what it shows and answers it with a key (or a double click) on List1.
+#pragma once
+
+#include "core/state.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace lookuptest {
+
+struct OpenList {
+    bool shown = false;
+    QString window;            // objectName of the form in the dialog
+    QStringList lines;
+    int currentRow = -1;
+    QString fieldWhileOpen;    // the text of the calling field while the list is open
+    std::string lookupText1;
+    bool closedByAnswer = false;   // the answer itself closed the list
+};
+
+enum class Answer { Enter, Escape, DoubleClick };
+
+// Presses F5 in `field`; in the list, selects `row` (when >= 0) and answers.
+inline OpenList PressF5(QLineEdit *field, Answer answer, int row = -1) {
+    OpenList seen;
+    QTimer::singleShot(0, field, [&seen, field, answer, row] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto *list = modal->findChild<QListWidget *>("List1");
+        if (!list) {
+            modal->close();
+            return;
+        }
+        seen.shown = true;
+        seen.window = list->parentWidget()->objectName();
+        for (int i = 0; i < list->count(); ++i) seen.lines << list->item(i)->text();
+        seen.currentRow = list->currentRow();
+        seen.fieldWhileOpen = field->text();
+        seen.lookupText1 = core::State().LookupText1;
+        if (row >= 0) list->setCurrentRow(row);
+        switch (answer) {
+        case Answer::Enter:
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(list, Qt::Key_Escape);
+            break;
+        case Answer::DoubleClick: {
+            const QPoint at = list->visualItemRect(list->currentItem()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        }
+        seen.closedByAnswer = !modal->isVisible();
+        // A list that ignored its answer would block the test: close it.
+        if (modal->isVisible()) modal->close();
+    });
+    QTest::keyClick(field, Qt::Key_F5);
+    return seen;
+}
+
+}  // namespace lookuptest
