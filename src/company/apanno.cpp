@@ -1,5 +1,6 @@
 #include "company/company.h"
 #include "company/forms.h"
+#include "company/settingsforms.h"
 #include "core/state.h"
 #include "shell/twips.h"
 
@@ -39,6 +40,9 @@ void RegisterCompanyForms() {
     shell::RegisterForm("PASSW", [] { return new PASSW; });
     shell::RegisterForm("APRIAZ", [] { return new APRIAZ; });
     shell::RegisterForm("APANNO", [] { return new APANNO; });
+    shell::RegisterForm("Parges", [] { return new Parges; });
+    shell::RegisterForm("PROGRES", [] { return new PROGRES; });
+    shell::RegisterForm("NUMERAZ", [] { return new NUMERAZ; });
 }
 
 }  // namespace company

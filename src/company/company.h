@@ -7,7 +7,7 @@
 
 namespace company {
 
-// Registers SCELTA, REGDATI, PASS, PASSW, APRIAZ and APANNO with the forms.
+// Registers SCELTA, REGDATI, PASS, PASSW, APRIAZ, APANNO, Parges, PROGRES and NUMERAZ with the forms.
 void RegisterCompanyForms();
 
 // Ends the program at once, without the normal shutdown: closing the company choice without a choice,

@@ -75,6 +75,20 @@ void InstallProgramServices() {
     RegisterLookupForms();
 }
 
+platform::FontCheck ApplyPrintSettings() {
+    auto &s = core::State();
+    s.PrinterFontName = s.ParamRec.PrinterFont;
+    s.PrinterFontSize = s.ParamRec.FontSize;
+    s.PrintLinesPerPage = s.ParamRec.LinesPerPage;
+    s.PrintMarginLeft = std::to_string(s.ParamRec.MarginLeftMm) + "mm";
+    s.PrintMarginTop = std::to_string(s.ParamRec.MarginTopMm) + "mm";
+    s.CurrencyMode = 1;
+    // The printer's fonts: the chosen one, else "Courier New".
+    const platform::FontCheck fonts = platform::CheckPrinterFont(QString::fromStdString(s.PrinterFontName));
+    if (fonts == platform::FontCheck::CourierOnly) s.PrinterFontName = "Courier New";
+    return fonts;
+}
+
 QString DefaultProgramFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/pivra";
 }
@@ -132,19 +146,9 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     window.applyDisplayParameters();
     window.findChild<QWidget *>("XPPanel3")->setVisible(panel);
 
-    s.PrinterFontName = s.ParamRec.PrinterFont;
-    s.PrinterFontSize = s.ParamRec.FontSize;
-    s.PrintLinesPerPage = s.ParamRec.LinesPerPage;
-    s.PrintMarginLeft = std::to_string(s.ParamRec.MarginLeftMm) + "mm";
-    s.PrintMarginTop = std::to_string(s.ParamRec.MarginTopMm) + "mm";
-    s.CurrencyMode = 1;
+    const platform::FontCheck fonts = ApplyPrintSettings();
     s.SelectedPartyName.clear();
-
-    // The printer's fonts: the chosen one, else "Courier New", else a warning.
-    const platform::FontCheck fonts = platform::CheckPrinterFont(QString::fromStdString(s.PrinterFontName));
-    if (fonts == platform::FontCheck::CourierOnly) {
-        s.PrinterFontName = "Courier New";
-    } else if (fonts == platform::FontCheck::Neither) {
+    if (fonts == platform::FontCheck::Neither) {
         QApplication::restoreOverrideCursor();
         core::ShowMessage("Prima di effettuare una stampa selezionare il carattere di stampa", core::kStyleInformation,
                           "ATTENZIONE");

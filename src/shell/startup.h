@@ -1,6 +1,8 @@
 // The program's start: the data folder, the installation archives, the parameters and the company choice.
 #pragma once
 
+#include "platform/printers.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,12 @@ void InstallProgramServices();
 // Called once the archives of a new installation have been created in the data folder `dataPath`, before
 // the registry is opened (the program gives the registry's companies the archives of their first year).
 void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook);
+
+// The program-wide print settings from ParamRec, as the start-up and every save of the parameters set
+// them: the printer font ("Courier New" when the printer lacks the chosen one), its size, the lines per
+// page, the margin texts ("15mm": left from MarginLeftMm, top from MarginTopMm) and CurrencyMode 1.
+// Returns the check of the printer font, so that the start-up can warn when neither font is there.
+platform::FontCheck ApplyPrintSettings();
 
 enum class StartupResult { Working, Fatal };
 

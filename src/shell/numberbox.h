@@ -1,0 +1,89 @@
+// Entry boxes for numbers, shared by the entry forms of every subsystem.
+//
+//   NumberBox  an amount: its value is always what its text says, typed the Italian way ("1.234,56")
+//   DigitBox   a document or protocol number: digits only, however they arrive
+//
+// and TypeCommaOnKeypadDecimal, which makes the numeric keypad's decimal key type a comma in the text
+// fields of a form (the decimal separator of amounts).
+#pragma once
+
+#include <QLineEdit>
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace shell {
+
+// An amount box. The text is what the box shows; the value is always what that text says: points
+// group thousands, a comma comes before the decimals, a leading minus makes it negative; an empty
+// text, or one that says no number ("-", ","), is 0. setValue shows a value in the box's format:
+// thousands grouped and exactly `decimals` decimals (two unless set), "1.234,50".
+//
+// Typing, pasting, dropping and the edit popup are held to the same rule: digits, points, one comma
+// followed by at most `decimals` digits, a leading minus only when the range allows negative values,
+// and a value within the range. The numeric keypad's decimal key types a comma. A double click raises
+// activated() (the box's own activation, which forms use to open a read-only box for editing).
+class NumberBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget *parent = nullptr);
+
+    void setDecimals(int decimals);
+    int decimals() const { return decimals_; }
+    // The values the user may type; values set by the program are not limited.
+    void setRange(double minimum, double maximum);
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
+
+    double value() const { return ValueOf(text()); }
+    void setValue(double value);
+    // The text's value shown in the box's format; an empty box stays empty. What a form does when the
+    // user leaves a box in which an amount was typed.
+    void takeOverText();
+
+    // What a text says, as the box reads it.
+    static double ValueOf(const QString &text);
+    // A value in the format of a box with `decimals` decimals.
+    static QString Format(double value, int decimals);
+
+signals:
+    void activated();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int decimals_ = 2;
+    double minimum_ = -99999999999.99;
+    double maximum_ = 99999999999.99;
+};
+
+// A box for a number typed as digits (a document number, a protocol number). Only the digits 0 to 9
+// enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that is
+// not a digit is swallowed with a beep, and so is a paste or drop that holds one. Backspace, Delete,
+// the arrows and the editing chords work as usual.
+class DigitBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DigitBox(QWidget *parent = nullptr);
+
+    // Whether a text is digits only (the empty text included).
+    static bool AllDigits(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool quiet_ = false;   // a rejection that the key handler accounts for itself
+};
+
+// Whether a key event is the numeric keypad's decimal key.
+bool IsKeypadDecimal(const QKeyEvent *event);
+
+// Every text field under `root` (its line edits, `root` itself included) types a comma for the numeric
+// keypad's decimal key. Forms call it once their fields exist; it is to be called after any other
+// key filter is installed on the fields, so that those filters see the comma.
+void TypeCommaOnKeypadDecimal(QWidget *root);
+
+}  // namespace shell
