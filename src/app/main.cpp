@@ -2,6 +2,7 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "masterdata/masterdata.h"
+#include "parties/parties.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[]) {
     shell::InstallProgramServices();
     masterdata::RegisterMasterdataForms();
     company::RegisterCompanyForms();
+    parties::RegisterPartyForms();
     // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
     // without its normal shutdown; what was written is committed first.
     company::SetProgramEndHook([] {

@@ -17,7 +17,8 @@ namespace core {
 namespace {
 
 std::function<void()> g_waitHook;
-std::map<std::string, int> g_held;   // counter key -> times locked
+// (pr handle, counter key) -> times locked
+std::map<std::pair<std::int32_t, std::string>, int> g_held;
 int g_depth = 0;
 
 struct HeldMessage {
@@ -39,25 +40,36 @@ void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook);
 
 int CounterLocksHeld() { return g_depth; }
 
-void LockCounter(const std::string &key) {
+namespace {
+
+// The record lock of a counter of the pr archive open on `handle`, waited for as long as another
+// workstation holds it. False when the handle is not open (nothing to wait for, nothing locked).
+bool LockOn(std::int32_t handle, const std::string &key) {
     auto &s = State();
     s.ArchiveStatus = 1;
-    while (ArchiveLock(s.hProgressivi, key) != 0) {
-        if (s.ArchiveStatus == isam::kBadHandle) return;   // no company year open: nothing to wait for
+    while (ArchiveLock(handle, key) != 0) {
+        if (s.ArchiveStatus == isam::kBadHandle) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (g_waitHook) g_waitHook();
     }
-    ++g_held[key];
+    ++g_held[{handle, key}];
     ++g_depth;
+    return true;
 }
 
-void UnlockCounter(const std::string &key) {
-    auto it = g_held.find(key);
+void UnlockOn(std::int32_t handle, const std::string &key) {
+    auto it = g_held.find({handle, key});
     if (it == g_held.end()) return;
-    ArchiveUnlock(State().hProgressivi, key);
+    ArchiveUnlock(handle, key);
     if (--it->second == 0) g_held.erase(it);
     if (--g_depth == 0) ShowHeldMessages();
 }
+
+}  // namespace
+
+void LockCounter(const std::string &key) { LockOn(State().hProgressivi, key); }
+
+void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }
 
 bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
     const bool okOnly = style != kStyleYesNo && style != kStyleYesNoQuestion && style != kStyleYesNoDefaultNo &&
@@ -69,8 +81,7 @@ bool HoldBackMessage(const std::string &text, int style, const std::string &titl
 
 std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition) {
     auto &s = State();
-    LockCounter(key);
-    const bool locked = g_held.count(key) > 0;
+    const bool locked = LockOn(s.hProgressivi, key);
     std::optional<std::int32_t> result;
     ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
     const int readStatus = s.ArchiveStatus;
@@ -88,7 +99,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
         if (writeStatus == 0) writeStatus = ArchiveFlush(s.hProgressivi);
         if (writeStatus == 0) result = s.ProgressiviRec.Value;
     }
-    if (locked) UnlockCounter(key);
+    if (locked) UnlockOn(s.hProgressivi, key);
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;
     CheckArchiveStatus(kOpRead, 4, readPosition);
@@ -96,6 +107,26 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     CheckArchiveStatus(kOpWrite, 4, writePosition);
     if (!result && readStatus == 0 && writeStatus == 0) s.ArchiveStatus = isam::kBadArgument;
     return result;
+}
+
+int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t value) {
+    auto &s = State();
+    if (!LockOn(handle, key)) return s.ArchiveStatus;
+    // A buffer of its own: the program-wide counter buffers belong to the current year's pr.
+    CounterRecord counter;
+    int status = ArchiveGet(handle, 0, isam::kReadKey, key, counter);
+    if (status == isam::kNotFound) {
+        counter = CounterRecord{};   // a missing counter is written with the value
+        status = 0;
+    }
+    if (status == 0 && counter.Value < value) {
+        counter.Value = value;
+        status = ArchivePut(handle, key, counter, isam::kPutWrite);
+        if (status == 0) status = ArchiveFlush(handle);
+    }
+    UnlockOn(handle, key);
+    s.ArchiveStatus = status;
+    return status;
 }
 
 std::string NumberTextKey(std::int32_t value) { return NumberText(static_cast<std::int64_t>(value)); }

@@ -26,6 +26,12 @@ void SetLockWaitHook(std::function<void()> hook);
 // (4, 4, writePosition); their messages appear after the unlock.
 std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition);
 
+// Raises the counter `key` of a pr archive that the caller opened on `handle` (another company year's)
+// to `value` when it holds less, under the counter's lock: read, write, flush, unlock. A missing counter
+// is written with `value`; its text is kept. Returns 0 when the counter holds at least `value`
+// afterwards, else the status of the call that failed (also in ArchiveStatus); reports nothing.
+int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t value);
+
 // Keys made from counter values: number text (" 7") and eight or five digits ("00000007", "00007").
 std::string NumberTextKey(std::int32_t value);
 std::string EightDigitKey(std::int32_t value);

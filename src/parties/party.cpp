@@ -1,0 +1,120 @@
+#include "parties/party.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "masterdata/chart.h"
+#include "platform/beep.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace parties {
+
+namespace {
+
+// Archive numbers of the status messages.
+constexpr int kChartArchive = 1;
+constexpr int kCountersArchive = 4;
+
+// Positions of the reports of the copy into the following year.
+constexpr int kNextYearOpen = 1154;
+constexpr int kNextYearRead = 1155;
+constexpr int kNextYearWrite = 1156;
+constexpr int kNextYearFlush = 1157;
+
+constexpr KindTraits kCustomer{"c", "00001", "ricerca2", "Cliente"};
+constexpr KindTraits kSupplier{"f", "00002", "ricerca3", "Fornitore"};
+
+void RefuseCopy(const std::string &year, const std::string &reason) {
+    platform::Beep();
+    core::ShowMessage("La scheda non è stata copiata nell'anno " + year + ": " + reason, core::kStyleExclamation,
+                      "Errore");
+}
+
+// Raises the counter "conto" of the following year (archives beginning with `base`) to the code copied.
+void RaiseNextYearCounter(const std::string &base, const std::string &code) {
+    std::int32_t counters = 0;
+    if (core::ArchiveOpen(base + "pr", counters) != 0) {
+        core::CheckArchiveStatus(core::kOpOpen, kCountersArchive, kNextYearOpen);
+        return;
+    }
+    core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
+    core::CheckArchiveStatus(core::kOpWrite, kCountersArchive, kNextYearWrite);
+    core::ArchiveClose(counters);
+}
+
+}  // namespace
+
+const KindTraits &Traits(PartyKind kind) { return kind == PartyKind::Customer ? kCustomer : kSupplier; }
+
+bool ReadPartyByName(const std::string &name, PartyKind kind) {
+    auto &s = core::State();
+    return core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) == 0 &&
+           s.AccountRec.Kind == Traits(kind).kind;
+}
+
+AddPartyResult AddParty(const core::AccountRecord &record, std::string &code) {
+    auto &s = core::State();
+    s.AccountRecW = record;
+    switch (masterdata::AddNumberedRecord(code)) {
+    case masterdata::AddResult::DescriptionTaken: return AddPartyResult::NameTaken;
+    case masterdata::AddResult::Failed: return AddPartyResult::Failed;
+    case masterdata::AddResult::Added: break;
+    }
+    CopyPartyToNextYear(code, s.AccountRecW);
+    return AddPartyResult::Added;
+}
+
+void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &record) {
+    auto &s = core::State();
+    const int year = std::atoi(s.AccountingYear.c_str());
+    if (year <= 0) return;
+    char yearText[16];
+    std::snprintf(yearText, sizeof yearText, "%04d", year + 1);
+    const std::string base = s.DataPath + yearText + s.CompanyCode;
+
+    std::int32_t chart = 0;
+    if (core::ArchiveOpen(base + "pc", chart) != 0) {
+        // A chart that does not exist: the following year has not been opened.
+        if (s.ArchiveStatus != isam::kFileNotFound)
+            core::CheckArchiveStatus(core::kOpOpen, kChartArchive, kNextYearOpen);
+        return;
+    }
+    bool copied = false;
+    core::AccountRecord there;
+    const int found = core::ArchiveGet(chart, 1, isam::kReadKey, record.Description, there);
+    if (found == 0) {
+        // The same party registered there already stays as it is.
+        if (there.Kind != record.Kind) RefuseCopy(yearText, "la ragione sociale è già registrata");
+    } else if (found != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, kChartArchive, kNextYearRead);
+    } else if (core::ArchivePut(chart, code, record, isam::kPutAddOnly) == isam::kDuplicateKey) {
+        RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
+    } else if (s.ArchiveStatus != 0) {
+        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kNextYearWrite);
+    } else {
+        core::ArchiveFlush(chart);
+        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kNextYearFlush);
+        copied = s.ArchiveStatus == 0;
+    }
+    core::ArchiveClose(chart);
+    if (copied) RaiseNextYearCounter(base, code);
+}
+
+std::optional<QUrl> MailLink(const QString &address) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    for (const QChar ch : trimmed) {
+        if (ch.isSpace() || ch == u'?' || ch == u'&' || ch == u'#' || ch.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    QUrl url;
+    url.setScheme("mailto");
+    url.setPath(trimmed, QUrl::DecodedMode);
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
+}  // namespace parties
