@@ -3,6 +3,7 @@
 #include "isam/vmx.h"
 #include "masterdata/masterdata.h"
 #include "parties/parties.h"
+#include "registrations/registrations.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
     masterdata::RegisterMasterdataForms();
     company::RegisterCompanyForms();
     parties::RegisterPartyForms();
+    registrations::RegisterRegistrationForms();
     // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
     // without its normal shutdown; what was written is committed first.
     company::SetProgramEndHook([] {

@@ -1,0 +1,81 @@
+#include "registrations/rows.h"
+
+#include "core/archives.h"
+#include "masterdata/vatcodes.h"
+
+#include <cmath>
+
+namespace registrations {
+
+using core::Money;
+
+core::Money RowVat(double taxable, double rate) {
+    const Money t = Money::FromDouble(taxable);
+    Money v = Money::FromDouble(t.toDouble() * rate / 100.0);
+    // Int((V + 0.005) × 100), all in the money type, then ÷ 100.
+    const Money hundredfold = Money::FromUnits((v + Money::FromUnits(50)).units() * 100).floorToUnit();
+    return Money::FromDouble(hundredfold.toDouble() / 100.0);
+}
+
+GrossSplit SplitGross(double gross, double rate) {
+    const Money g = Money::FromDouble(gross);
+    const double net = std::floor((gross / (1.0 + rate / 100.0) + 0.005) * 100.0) / 100.0;
+    GrossSplit split{Money::FromDouble(net), g - Money::FromDouble(net)};
+    // The VAT of the taxable part, to the cent (half a cent up).
+    const Money v = Money::FromDouble(split.taxable.toDouble() * rate / 100.0);
+    const Money vat = Money::FromDouble(std::floor(100.0 * v.toDouble() + 0.5) / 100.0);
+    // Where the parts computed one from the other overshoot the gross by a cent, the cent moves from
+    // the taxable part to the VAT.
+    if (split.taxable + vat - g == Money::FromCents(1)) split = GrossSplit{g - vat, vat};
+    return split;
+}
+
+std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code) {
+    auto &s = core::State();
+    if (core::ArchiveGet(s.hVatCodes, 1, 1, code, s.VatCodeRec) != 0) return std::nullopt;
+    if (!masterdata::SameVatCode(s.VatCodeRec.Code, code)) return std::nullopt;
+    if (s.VatCodeRec.NonDeductible > 0) return std::nullopt;
+    return s.VatCodeRec;
+}
+
+VatCodeResult EvaluateVatCode(const std::string &code, double taxable) {
+    VatCodeResult result;
+    if (code.empty()) return result;
+    const auto found = FindSalesVatCode(code);
+    if (!found) {
+        result.outcome = VatCodeOutcome::Refused;
+        return result;
+    }
+    result.rate = found->Rate;
+    result.description = found->Description;
+    if (found->Rate == 0) {
+        result.outcome = VatCodeOutcome::ZeroRate;
+        return result;
+    }
+    result.outcome = VatCodeOutcome::Computed;
+    result.vat = RowVat(taxable, found->Rate);
+    return result;
+}
+
+std::optional<std::string> ChartCodeOf(const std::string &name, const std::string &kind, int *status) {
+    auto &s = core::State();
+    const int st = core::ArchiveGet(s.hChartOfAccounts, 1, 1, name, s.AccountRec);
+    if (status) *status = st;
+    if (st != 0 || s.AccountRec.Kind != kind) return std::nullopt;
+    return s.PrimaryKeyOut;
+}
+
+std::string DocumentNumberKey(const std::string &number) {
+    if (number.size() >= 5) return number;
+    return std::string(5 - number.size(), '0') + number;
+}
+
+bool DocumentNumberRegistered(const std::string &number) {
+    auto &s = core::State();
+    core::OpenSalesVatArchive();
+    const bool found = core::ArchiveGet(s.hSalesVat, 2, 1, DocumentNumberKey(number), s.SalesVatRec) == 0;
+    core::CloseSalesVatArchive();
+    return found;
+}
+
+}  // namespace registrations

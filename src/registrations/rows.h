@@ -1,0 +1,81 @@
+// The rows of the sales documents: the VAT of a row, the VAT code and account checks of its cells, the
+// document total and the key of a document number. Every sales form (invoices with and without
+// account, credit notes, receipts, amounts outside VAT and their revisions) uses these.
+#pragma once
+
+#include "core/money.h"
+#include "core/records.h"
+
+#include <optional>
+#include <string>
+
+namespace registrations {
+
+// The rows of an invoice-type form.
+constexpr int kRows = 9;
+
+// The kinds of chart-of-accounts record the name fields take.
+inline constexpr const char *kCustomerKind = "c";
+inline constexpr const char *kAccountKind = "cc";
+
+// The VAT of a row: taxable × rate ÷ 100 taken into the money type (ties to even), then half a cent
+// up to the cent in that type: Int((V + 0.005) × 100) ÷ 100. A negative VAT rounds toward the larger
+// value (−1.005 gives −1.00). 123.45 at 22 gives 27.16; 10.05 at 10 gives 1.01.
+core::Money RowVat(double taxable, double rate);
+
+// Receipts typed gross with the VAT extraction ticked: the taxable part and the VAT of a gross amount,
+// which always add up to it.
+struct GrossSplit {
+    core::Money taxable;
+    core::Money vat;
+};
+GrossSplit SplitGross(double gross, double rate);
+
+// A VAT code as a sales row takes it: read from civa by its code (index 1, the text as typed), and
+// held to be that very code (the index compares only its first characters and disregards case, so
+// "223" would otherwise pass for "22"); a code whose VAT is not deductible is not taken. Nothing is
+// reported; the record is left in VatCodeRec.
+std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code);
+
+// What leaving the VAT-code cell of a row does.
+enum class VatCodeOutcome {
+    Empty,      // no code: the row's VAT becomes 0
+    Refused,    // not a code of the table, or not deductible: beep, the focus back on the cell
+    ZeroRate,   // rate 0: its description is shown ("CODICE IVA") and the VAT cell emptied
+    Computed,   // `vat` is the row's VAT (0: the cell is emptied)
+};
+struct VatCodeResult {
+    VatCodeOutcome outcome = VatCodeOutcome::Empty;
+    core::Money vat;
+    std::string description;
+    double rate = 0;
+};
+VatCodeResult EvaluateVatCode(const std::string &code, double taxable);
+
+// The code (primary key) of the chart record whose description is `name` (index 1, the text as typed)
+// when it is of `kind`; nothing when there is none, or it is of another kind. `status` receives the
+// status of the read (0 when a record was found, whatever its kind). Nothing is reported; the record
+// is left in AccountRec.
+std::optional<std::string> ChartCodeOf(const std::string &name, const std::string &kind, int *status = nullptr);
+
+// The key of a document number: the typed digits with zeros before them up to five characters
+// ("12" -> "00012", "" -> "00000").
+std::string DocumentNumberKey(const std::string &number);
+
+// Whether a line of the sales register (iv, index 2) carries this document number. Opens iv for the
+// look-up and closes it again; a failed read counts as no line. Nothing else is reported.
+bool DocumentNumberRegistered(const std::string &number);
+
+// The sum of the rows' taxable and VAT amounts (members `taxable` and `vat`), each taken into the money
+// type first. Empty cells count as 0.
+template <class Rows>
+core::Money RowsTotal(const Rows &rows) {
+    core::Money sum;
+    for (const auto &row : rows) {
+        sum += core::Money::FromDouble(row.taxable);
+        sum += core::Money::FromDouble(row.vat);
+    }
+    return sum;
+}
+
+}  // namespace registrations

@@ -1,0 +1,230 @@
+// Two program processes on one company year: invoices posted at the same moment keep their
+// registration numbers apart, and a number registered by the other workstation while this one waits
+// for the counter lock is refused once the lock is released.
+#include "core/counters.h"
+#include "core/message.h"
+#include "isam/vmx.h"
+#include "registrations/sales.h"
+#include "sales_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using salestest::Message;
+
+class TwoWorkstations : public testsupport::CompanyYearFixture {
+protected:
+    // The company year is prepared, then every archive is closed again: each process opens its own.
+    void SetUp() override {
+        CompanyYearFixture::SetUp();
+        auto &s = core::State();
+        s.AccountingYear = "2024";
+        s.YearDateMask = "__/__/2024";
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        CreateArchives({"pc", "pr", "iv", "tt", "sd", "nx"});
+        OpenCounters();
+        OpenChartOfAccounts();
+        SetCounter("iv", 100);
+        SetCounter("dati", 50);
+        SetCounter("scaclird", 0);
+        AddAccount("00051", "ROSSI MARIO", "c");
+        AddAccount("00053", "RICAVI VENDITE", "cc");
+        isam::VmxCloseAll();
+        s.hProgressivi = s.hChartOfAccounts = 0;
+    }
+
+    // What the company choice opens for the whole run.
+    static bool OpenYear() {
+        auto &s = core::State();
+        return core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
+    }
+
+    // Invoice `number`: 100,00 at 22 and 50,00 at 10.
+    static registrations::SalesDocument Invoice(int number) {
+        registrations::SalesDocument doc;
+        doc.registrationDate = "15/03/2024";
+        doc.number = std::to_string(number);
+        doc.documentDate = "15/03/2024";
+        doc.customer = "ROSSI MARIO";
+        doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
+        doc.rows[1] = {"RICAVI VENDITE", "50,00", 50, "10", "5,00", 5};
+        doc.totalText = "177,00";
+        doc.total = 177;
+        return doc;
+    }
+
+    static registrations::PostingOptions InvoiceOptions() {
+        registrations::PostingOptions options;
+        options.kind = registrations::SalesDocumentKind::Invoice;
+        options.counterLock = true;
+        options.saveEntryDefaults = true;
+        return options;
+    }
+
+    // A child process that posts invoices `first` to `first + count - 1`. Its exit status is the number
+    // of invoices not posted plus the number of messages shown other than "Fattura già registrata";
+    // with `countPosted`, the number of invoices posted.
+    static pid_t Workstation(int first, int count, bool countPosted = false) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        int posted = 0, otherMessages = 0;
+        core::SetMessageAnswerer([&otherMessages](const std::string &text, int, const std::string &) {
+            if (text != "Fattura già registrata") ++otherMessages;
+            return 1;
+        });
+        if (!OpenYear()) ::_exit(100);
+        for (int n = first; n < first + count; ++n) {
+            auto doc = Invoice(n);
+            if (registrations::PostSalesDocument(doc, InvoiceOptions()).outcome == registrations::PostingOutcome::Posted)
+                ++posted;
+        }
+        isam::VmxCloseAll();
+        ::_exit(countPosted ? posted : count - posted + otherMessages);
+    }
+
+    static int ExitStatus(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+};
+
+TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
+    const pid_t a = Workstation(1, 20);
+    const pid_t b = Workstation(21, 20);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(ExitStatus(a), 0);
+    EXPECT_EQ(ExitStatus(b), 0);
+
+    ASSERT_TRUE(OpenYear());
+    // Registration number -> the document numbers and taxable amounts of its lines.
+    std::map<std::string, std::vector<std::pair<std::string, double>>> registrations;
+    std::set<std::string> keys;
+    std::int32_t iv = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), iv), 0);
+    core::SalesVatLine line;
+    core::ArchiveBOF(iv, 0);
+    while (core::ArchiveGet(iv, 0, 2, "", line) == 0) {
+        keys.insert(core::State().PrimaryKeyOut);
+        registrations[line.RegistrationNumber].emplace_back(line.DocumentNumber, line.TaxableAmount);
+    }
+    core::ArchiveClose(iv);
+    EXPECT_EQ(keys.size(), 80u);
+    EXPECT_EQ(registrations.size(), 40u);
+    std::set<std::string> documents;
+    for (const auto &[number, lines] : registrations) {
+        ASSERT_EQ(lines.size(), 2u) << number;
+        EXPECT_EQ(lines[0].first, lines[1].first) << number;   // one invoice's lines, no other's
+        EXPECT_EQ(lines[0].second + lines[1].second, 150.0) << number;
+        documents.insert(lines[0].first);
+    }
+    EXPECT_EQ(documents.size(), 40u);
+
+    std::map<std::string, int> rowsPerRegistration;
+    std::int32_t tt = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("tt"), tt), 0);
+    core::RegistrationRow row;
+    core::ArchiveBOF(tt, 0);
+    while (core::ArchiveGet(tt, 0, 2, "", row) == 0) ++rowsPerRegistration[row.RegistrationNumber];
+    core::ArchiveClose(tt);
+    EXPECT_EQ(rowsPerRegistration.size(), 40u);
+    for (const auto &[number, count] : rowsPerRegistration) {
+        EXPECT_EQ(count, 2) << number;
+        EXPECT_TRUE(registrations.count(number)) << number;
+    }
+    EXPECT_EQ(Counter("iv"), 220);
+    EXPECT_EQ(Counter("dati"), 130);
+}
+
+// Both type the same twenty numbers: each number is registered once, by one of them.
+TEST_F(TwoWorkstations, TheSameNumberTypedOnBothIsRegisteredOnce) {
+    const pid_t a = Workstation(1, 20, true);
+    const pid_t b = Workstation(1, 20, true);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const int postedA = ExitStatus(a), postedB = ExitStatus(b);
+    EXPECT_EQ(postedA + postedB, 20);
+
+    ASSERT_TRUE(OpenYear());
+    std::map<std::string, std::set<std::string>> registrationsOfNumber;
+    std::int32_t iv = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), iv), 0);
+    core::SalesVatLine line;
+    int count = 0;
+    core::ArchiveBOF(iv, 0);
+    while (core::ArchiveGet(iv, 0, 2, "", line) == 0) {
+        ++count;
+        registrationsOfNumber[line.DocumentNumber].insert(line.RegistrationNumber);
+    }
+    core::ArchiveClose(iv);
+    EXPECT_EQ(count, 40);
+    EXPECT_EQ(registrationsOfNumber.size(), 20u);
+    for (const auto &[number, registrations] : registrationsOfNumber) EXPECT_EQ(registrations.size(), 1u) << number;
+    EXPECT_EQ(Counter("iv"), 160);
+}
+
+TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheLockIsReleased) {
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other workstation holds the counter lock until told to let it go.
+        std::int32_t pr = 0;
+        char c = 0;
+        if (core::ArchiveOpen(core::ArchivePath("pr"), pr) != 0 || core::ArchiveLock(pr, "iv") != 0) ::_exit(1);
+        if (::write(held[1], "L", 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(2);
+        core::ArchiveUnlock(pr, "iv");
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    ASSERT_TRUE(OpenYear());
+
+    // While this workstation waits, the other registers number 7 and releases the lock.
+    bool registered = false;
+    core::SetLockWaitHook([&] {
+        if (registered) return;
+        registered = true;
+        std::int32_t iv = 0;
+        core::SalesVatLine line;
+        line.DocumentNumber = "00007";
+        if (core::ArchiveOpen(core::ArchivePath("iv"), iv) == 0) {
+            core::ArchivePut(iv, " 90", line, 1);
+            core::ArchiveClose(iv);
+        }
+        EXPECT_EQ(::write(release[1], "G", 1), 1);
+    });
+    std::vector<std::pair<Message, int>> shown;   // each message with the counter locks held meanwhile
+    core::SetMessageAnswerer([&shown](const std::string &text, int style, const std::string &title) {
+        shown.push_back({Message{text, style, title}, core::CounterLocksHeld()});
+        return 1;
+    });
+
+    auto doc = Invoice(7);
+    const auto result = registrations::PostSalesDocument(doc, InvoiceOptions());
+    core::SetLockWaitHook(nullptr);
+    EXPECT_EQ(ExitStatus(other), 0);
+
+    EXPECT_TRUE(registered);
+    EXPECT_EQ(result.outcome, registrations::PostingOutcome::Refused);
+    EXPECT_EQ(result.focus.field, registrations::SalesField::Number);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, (Message{"Fattura già registrata", 48, ""}));
+    EXPECT_EQ(shown[0].second, 0);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(Counter("iv"), 100);
+    EXPECT_EQ(Counter("dati"), 50);
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+}
+
+}  // namespace

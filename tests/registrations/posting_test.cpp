@@ -1,0 +1,303 @@
+// The posting of the sales invoice form: what one invoice writes into iv, tt, sd, nx and the counters,
+// the refusals in their order with their exact messages, and an archive failure in the middle.
+#include "core/counters.h"
+#include "core/message.h"
+#include "sales_fixture.h"
+
+namespace {
+
+using salestest::ExpectRecord;
+using salestest::Message;
+using salestest::TypedRow;
+
+class Posting : public salestest::SalesFixture {
+protected:
+    // The invoice of 15/03/2024: rows 100,00 at "22" and 50,00 at "10" on RICAVI VENDITE.
+    registrations::mcfv *TypeInvoice(const QString &customer, const QString &number = "12") {
+        registrations::mcfv *form = OpenForm();
+        if (!form) return nullptr;
+        TypeHeader(form, "1503", number, customer);
+        TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}, {"RICAVI VENDITE", "50,00", "10"}});
+        return form;
+    }
+
+    static core::SalesVatLine Line(double taxable, const char *code, const char *rate, double vat) {
+        core::SalesVatLine l;
+        l.Month = "03";
+        l.DocumentNumber = "00012";
+        l.DocumentDate = "15/03/2024";
+        l.CustomerCode = "00051";
+        l.TaxableAmount = taxable;
+        l.VatCode = code;
+        l.VatRateText = rate;
+        l.VatAmount = vat;
+        l.RegistrationDate = "15/03/2024";
+        l.RevenueAccount = "00053";
+        l.DateDocumentKey = "2024031500012";
+        l.RegistrationNumber = "00000101";
+        return l;
+    }
+    static core::RegistrationRow Row(const char *taxable, const char *code, const char *vat) {
+        core::RegistrationRow r;
+        r.RegistrationNumber = "00000101";
+        r.AccountDescription = "RICAVI VENDITE";
+        r.TaxableAmountText = taxable;
+        r.VatCode = code;
+        r.VatAmountText = vat;
+        return r;
+    }
+
+    // Nothing written and no counter taken.
+    void ExpectNothingWritten() {
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(Dues().empty());
+        EXPECT_EQ(Counter("iv"), 100);
+        EXPECT_EQ(Counter("dati"), 50);
+    }
+};
+
+TEST_F(Posting, AnInvoiceWritesItsLinesRowsCountersAndEntryDefaultsAndTheFormStartsAgain) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->text6->text(), "177,00");
+    Register(form);
+
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(lines.count(" 102") && lines.count(" 103"));
+    ExpectRecord(lines.at(" 102"), Line(100.0, "22", " 22", 22.0), "iv 102");
+    ExpectRecord(lines.at(" 103"), Line(50.0, "10", " 10", 5.0), "iv 103");
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(rows.count(" 51") && rows.count(" 52"));
+    ExpectRecord(rows.at(" 51"), Row("100,00", "22", "22,00"), "tt 51");
+    ExpectRecord(rows.at(" 52"), Row("50,00", "10", "5,00"), "tt 52");
+    EXPECT_EQ(Counter("iv"), 103);
+    EXPECT_EQ(Counter("dati"), 52);
+    EXPECT_TRUE(Dues().empty());
+    EXPECT_EQ(Counter("scaclird"), 0);
+    const auto defaults = Defaults("FV00051");
+    ASSERT_TRUE(defaults);
+    core::EntryDefaultsRecord expected;
+    expected.LastAccount = "00053";
+    expected.LastVatCode = "22";
+    ExpectRecord(*defaults, expected, "nx");
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+
+    // Ready for the next invoice: the registration date has the focus and shows the year mask.
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_EQ(form->text1->dateText(), "__/__/2024");
+    EXPECT_EQ(form->text2->text(), "");
+    EXPECT_FALSE(form->text3->isMasked());
+    EXPECT_EQ(form->text3->dateText(), "");
+    EXPECT_EQ(form->text5->text(), "");
+    EXPECT_EQ(form->text6->text(), "");
+    for (int i = 0; i < registrations::kRows; ++i) {
+        EXPECT_EQ(form->controp[i]->text(), "") << i;
+        EXPECT_EQ(form->imponibile[i]->text(), "") << i;
+        EXPECT_EQ(form->codiva[i]->text(), "") << i;
+        EXPECT_EQ(form->importoiva[i]->text(), "") << i;
+    }
+}
+
+TEST_F(Posting, ACustomerWithTermsGetsItsInstalmentsTheRestGoingToTheFirst) {
+    registrations::mcfv *form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    TypeHeader(form, "1503", "12", "ROSSINI SRL");
+    TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}});
+    ASSERT_EQ(form->text6->text(), "122,00");
+    Register(form);
+
+    EXPECT_TRUE(Messages().empty());
+    const auto dues = Dues();
+    ASSERT_EQ(dues.size(), 3u);
+    const std::vector<std::pair<double, std::string>> expected = {
+        {40.68, "20240430"}, {40.66, "20240531"}, {40.66, "20240630"}};
+    std::size_t i = 0;
+    for (const auto &[key, due] : dues) {
+        EXPECT_EQ(key, core::EightDigitKey(static_cast<std::int32_t>(i + 1)));
+        EXPECT_DOUBLE_EQ(due.Amount, expected[i].first) << key;
+        EXPECT_EQ(due.DueDate, expected[i].second) << key;
+        EXPECT_EQ(due.DocumentNumber, "00012") << key;
+        EXPECT_EQ(due.DocumentDate, "20240315") << key;
+        EXPECT_EQ(due.PartyCode, "00052") << key;
+        EXPECT_EQ(due.PaymentDate, "") << key;
+        EXPECT_EQ(due.PaymentType, "rb") << key;
+        ++i;
+    }
+    EXPECT_EQ(Counter("scaclird"), 3);
+    EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(Posting, AfterThePostingTheImageOfTheDocumentIsOffered) {
+    auto &s = core::State();
+    s.ParamRec.ImageMode = 12;
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    Register(form);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Registrare l'immagine del documento?", 36, ""}}));
+    EXPECT_EQ(s.DocImageNumber, 12.0);
+    EXPECT_EQ(s.DocImageFlag, 2);
+    EXPECT_EQ(form->text5->text(), "");   // the form was emptied first
+}
+
+TEST_F(Posting, ALineKeyAlreadyTakenMovesTheLinesToTheNextFreeKeys) {
+    PutLine(" 102", "00999");
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    Register(form);
+
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.at(" 102").DocumentNumber, "00999");   // untouched
+    ASSERT_TRUE(lines.count(" 103") && lines.count(" 104"));
+    ExpectRecord(lines.at(" 103"), Line(100.0, "22", " 22", 22.0), "iv 103");
+    ExpectRecord(lines.at(" 104"), Line(50.0, "10", " 10", 5.0), "iv 104");
+    EXPECT_EQ(Counter("iv"), 104);
+}
+
+// Each refusal: its message (or none), its beep, the focus, and nothing written.
+TEST_F(Posting, TheChecksRefuseInTheirOrderWithTheirMessages) {
+    using Form = registrations::mcfv;
+    struct Case {
+        const char *what;
+        std::function<void(Form *)> change;
+        std::optional<Message> message;
+        bool beep;
+        std::function<QWidget *(Form *)> focus;   // nullptr: the button keeps it
+    };
+    const Case cases[] = {
+        {"registration date refused", [](Form *f) { f->text1->setDateText("31/04/2024"); },
+         Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text1; }},
+        {"document date refused", [](Form *f) { f->text3->setDateText("30/02/2024"); },
+         Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text3; }},
+        {"document after registration", [](Form *f) { f->text3->setDateText("16/03/2024"); },
+         Message{"La data di registrazione è precedente alla data del documento", 48, ""}, true, nullptr},
+        {"no customer", [](Form *f) { f->text5->clear(); },
+         Message{"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"}, true, [](Form *f) { return f->text5; }},
+        {"no number", [](Form *f) { f->text2->clear(); },
+         Message{"NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO", 48, "Errore"}, true,
+         [](Form *f) { return f->text2; }},
+        {"number 0", [](Form *f) { f->text2->setText("000"); },
+         Message{"NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO", 48, "Errore"}, true,
+         [](Form *f) { return f->text2; }},
+        // Put there by the program, not typed: the posting looks at the number again.
+        {"number not only digits", [](Form *f) { f->text2->setText("1a"); },
+         Message{"NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO", 48, "Errore"}, true,
+         [](Form *f) { return f->text2; }},
+        {"no taxable amount",
+         [](Form *f) {
+             for (int i = 0; i < 2; ++i) {
+                 f->controp[i]->clear();
+                 f->imponibile[i]->clear();
+                 f->importoiva[i]->clear();
+             }
+             f->text6->clear();
+         },
+         Message{"Non è stato inserito nessun imponibile", 48, "Errore"}, false, nullptr},
+        {"imbalance of a cent", [](Form *f) { f->text6->setValue(177.01); }, Message{"0,01", 48, "SBILANCIO"}, true,
+         nullptr},
+        {"account without taxable",
+         [](Form *f) {
+             f->imponibile[1]->clear();
+             f->text6->setValue(127);
+         },
+         Message{"E' STATO INSERITO IL CONTO MA NON L'IMPONIBILE", 48, "Errore"}, true,
+         [](Form *f) { return f->imponibile[1]; }},
+        {"taxable without account", [](Form *f) { f->controp[1]->clear(); },
+         Message{"E' STATO INSERITO L'IMPONIBILE MA NON IL CONTO ", 48, "Errore"}, true,
+         [](Form *f) { return f->controp[1]; }},
+        {"taxable without VAT code", [](Form *f) { f->codiva[1]->clear(); },
+         Message{"E' STATO INSERITO L'IMPONIBILE MA NON IL CODICE IVA", 48, "Errore"}, true,
+         [](Form *f) { return f->codiva[1]; }},
+        {"VAT without account",
+         [](Form *f) {
+             f->importoiva[2]->setValue(1);
+             f->text6->setValue(178);
+         },
+         Message{"E' STATO INSERITO UN IMPORTO IVA MA NON IL CONTO", 48, "Errore"}, true,
+         [](Form *f) { return f->controp[2]; }},
+        // Names and codes are read again: a click on the button can follow a refusal of the field.
+        {"a supplier as customer", [](Form *f) { f->text5->setText("ROSSETTI FORNITURE"); }, std::nullopt, true,
+         [](Form *f) { return f->text5; }},
+        {"a master as account", [](Form *f) { f->controp[1]->setText("CLIENTI"); }, std::nullopt, true,
+         [](Form *f) { return f->controp[1]; }},
+        {"a VAT code longer than the table's", [](Form *f) { f->codiva[1]->setText("103"); }, std::nullopt, true,
+         [](Form *f) { return f->codiva[1]; }},
+        {"a non-deductible VAT code", [](Form *f) { f->codiva[1]->setText("I1"); }, std::nullopt, true,
+         [](Form *f) { return f->codiva[1]; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *form = TypeInvoice("ROSSI MARIO");
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(Messages().empty());
+        c.change(form);
+        const int beepsBefore = beeps.count();
+        Register(form);
+        if (c.message) EXPECT_EQ(Messages(), std::vector<Message>{*c.message});
+        else EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
+        EXPECT_EQ(Focused(), c.focus ? c.focus(form) : form->command1);
+        ExpectNothingWritten();
+        EXPECT_FALSE(Defaults("FV00051").has_value());
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        messages.clear();
+    }
+}
+
+// Registered by another workstation after the number field was left.
+TEST_F(Posting, ANumberRegisteredMeanwhileIsRefused) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    PutLine(" 90", "00012");
+    Register(form);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Fattura già registrata", 48, "Errore"}}));
+    EXPECT_EQ(Focused(), form->text2);
+    EXPECT_EQ(form->text2->selectedText(), "12");
+    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Counter("iv"), 100);
+}
+
+TEST_F(Posting, AnArchiveFailureStopsThePostingReleasesTheLockAndKeepsTheForm) {
+    // The row copies cannot be written: tt is missing.
+    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("tt")), 0);
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    messages.clear();
+    std::vector<int> locksWhileShown;
+    const core::MessageAnswerer recording = core::CurrentMessageAnswerer();
+    core::SetMessageAnswerer([&](const std::string &text, int style, const std::string &title) {
+        locksWhileShown.push_back(core::CounterLocksHeld());
+        return recording(text, style, title);
+    });
+    Register(form);
+    core::SetMessageAnswerer(recording);
+
+    // Reported once the lock is released, and the lines already written are taken back.
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{"ERRORE DOS", 16, "Errore"},
+                                    {"Errore:  13\rOperazione: apertura file\rArchivio: tt\rPosizione:  36", 48,
+                                     "Errore durante operazione sugli archivi"}}));
+    EXPECT_EQ(locksWhileShown, (std::vector<int>{0, 0}));
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+    EXPECT_TRUE(Lines().empty());   // the lines written are taken back
+    EXPECT_FALSE(Defaults("FV00051").has_value());
+    // The form keeps what was typed, so that the invoice can be registered once the archive is back.
+    EXPECT_EQ(form->text2->text(), "12");
+    EXPECT_EQ(form->text5->text(), "ROSSI MARIO");
+    EXPECT_EQ(form->imponibile[1]->text(), "50,00");
+
+    CreateArchives({"tt"});
+    messages.clear();
+    Register(form);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+}  // namespace
