@@ -147,13 +147,13 @@ TEST_F(Installation, FreshFolderGetsTheSevenArchivesWithTheirContent) {
         EXPECT_TRUE(isam::VmxExists(dir.file(std::string(name)))) << name;
 
     // dataz: the 380 slots in key order, two companies.
-    const auto slots = ReadAll<core::CompanyRecord>("dataz");
+    const auto registry = ReadAll<core::CompanyRecord>("dataz");
     std::vector<std::string> keys;
     for (char a : std::string("ABCDEFGHILMNPQRSTUZ"))
         for (char b : std::string("BCDEFGHILMNOPQRSTUVZ")) keys.push_back({a, b});
-    ASSERT_EQ(slots.size(), 380u);
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const auto &[key, c] = slots[i];
+    ASSERT_EQ(registry.size(), 380u);
+    for (std::size_t i = 0; i < registry.size(); ++i) {
+        const auto &[key, c] = registry[i];
         EXPECT_EQ(key, keys[i]);
         const bool taken = key == "AB" || key == "AC";
         EXPECT_EQ(c.Name, key == "AB" ? "Azienda di prova" : key == "AC" ? "Azienda AAAAAAAAA" : "") << key;
@@ -161,7 +161,7 @@ TEST_F(Installation, FreshFolderGetsTheSevenArchivesWithTheirContent) {
         EXPECT_EQ(c.SlotTaken, taken ? 1 : 0) << key;
         EXPECT_EQ(c.Address + c.City + c.VatNumber + c.Password, "") << key;
     }
-    EXPECT_EQ(slots[99].first, "EZ");
+    EXPECT_EQ(registry[99].first, "EZ");
     core::CompanyRecord byName;
     EXPECT_EQ(Get("dataz", 1, "Azienda AAAAAAAAA", byName), 0);
     EXPECT_EQ(core::State().PrimaryKeyOut, "AC");
