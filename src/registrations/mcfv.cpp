@@ -22,17 +22,11 @@ SalesFormTraits InvoiceTraits() {
 mcfv::mcfv() : SalesDocumentForm(InvoiceTraits()) {}
 
 void mcfv::post() {
-    SalesDocument doc = document();
     PostingOptions options;
     options.kind = SalesDocumentKind::Invoice;
     options.counterLock = true;
     options.saveEntryDefaults = true;
-    const PostingResult result = PostSalesDocument(doc, options);
-    showPostingResult(doc, result);
-    if (result.outcome != PostingOutcome::Posted) return;
-    clearAfterPosting();
-    OfferSalesDocumentImage(result.documentNumber);
-    focusField({SalesField::RegistrationDate, 0});
+    postEntry(options);
 }
 
 }  // namespace registrations

@@ -3,7 +3,9 @@
 
 namespace registrations {
 
-// Registers the sales invoice form mcfv with the window system.
+// Registers the sales registration forms with the window system: the sales invoice mcfv, the invoice
+// without revenue accounts mcfvw, the customer credit note mccv, the receipts mcco, the amounts outside
+// VAT mcyy, and the revision windows.
 void RegisterRegistrationForms();
 
 }  // namespace registrations

@@ -43,8 +43,9 @@ enum class SalesDocumentKind {
 
 struct PostingOptions {
     SalesDocumentKind kind = SalesDocumentKind::Invoice;
-    // The entry forms of invoices: the counter lock on "iv" over the whole writing, with the number
-    // checked once more under it. Credit notes and revisions take their numbers without it.
+    // Invoices and credit notes, entered or revised: the counter lock on "iv" over the whole writing,
+    // with the number checked once more under it, so that a number typed at the same moment on another
+    // workstation is registered once.
     bool counterLock = true;
     // mcfv: the customer's account and VAT code of row 0 are remembered in nx after the posting.
     bool saveEntryDefaults = false;

@@ -5,13 +5,9 @@
 // form states its differences in its SalesFormTraits and gives the posting of "&Registra".
 #pragma once
 
-#include "registrations/sales.h"
-#include "shell/forms.h"
-
-#include <array>
+#include "registrations/entryform.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,9 +30,10 @@ struct SalesFormTraits {
     bool entryDefaults = false;  // leaving the customer fills row 0 from the customer's entry defaults
     bool totalEditable = false;  // the total is typed (and a tab stop), the VAT cells too
     bool revision = false;       // centred both ways; the second button reads "&Elimina"
+    bool priorYearBox = false;   // credit notes: the check box Check1 for notes on invoices of earlier years
 };
 
-class SalesDocumentForm : public shell::Form {
+class SalesDocumentForm : public RowsForm {
     Q_OBJECT
 public:
     explicit SalesDocumentForm(const SalesFormTraits &traits);
@@ -49,9 +46,9 @@ public:
     // Writes the sum of the rows' taxable and VAT amounts into the total.
     void RecalculateTotal();
 
-    // After a posting: every field but the registration date is emptied and the document date loses
-    // its mask. The field that had the focus is taken as left without its leave handler (its content
-    // is gone).
+    // After a posting: every field but the registration date is emptied, the document date loses its
+    // mask and Check1 is unticked. The field that had the focus is taken as left without its leave
+    // handler (its content is gone).
     void clearAfterPosting();
 
     // Moves the focus to a field (nothing for SalesField::None); its enter handler runs, also when it
@@ -63,10 +60,7 @@ public:
     shell::DateBox *text3;
     QLineEdit *text5;
     shell::NumberBox *text6;
-    std::array<QLineEdit *, kRows> controp{};   // nullptr on forms without accounts
-    std::array<shell::NumberBox *, kRows> imponibile{};
-    std::array<QLineEdit *, kRows> codiva{};
-    std::array<shell::NumberBox *, kRows> importoiva{};
+    QCheckBox *Check1 = nullptr;   // credit notes: the notes refer to invoices of an earlier year
     QPushButton *command1;
     QPushButton *Command2;
 
@@ -74,45 +68,27 @@ protected:
     // "&Registra".
     virtual void post() = 0;
 
+    // The posting of an entry form: the document is posted with `options`; once posted, the form is
+    // emptied for the next document, the image of the document is offered and the registration date
+    // takes the focus.
+    void postEntry(const PostingOptions &options);
+
     // After PostSalesDocument: the document date the posting may have filled in is shown; a refused
     // or failed posting puts the focus where the result says and leaves everything else as typed.
     void showPostingResult(const SalesDocument &posted, const PostingResult &result);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    // Closing discards what was typed: the field that has the focus is not left (no leave handler).
-    bool queryClose() override;
+    void fieldEntered(QWidget *field) override;
+    void fieldLeft(QWidget *field) override;
+    void rowsChanged() override { RecalculateTotal(); }
 
 private:
-    void entered(QWidget *field);
-    void left(QWidget *field);
-
-    void registrationDateEntered();
-    void registrationDateLeft();
     void numberEntered();
     void numberLeft();
     void documentDateEntered();
     void documentDateLeft();
     void customerLeft();
-    void accountLeft(int row);
-    void taxableLeft(int row);
-    void vatCodeEntered(int row);
-    void vatCodeLeft(int row);
-    void vatAmountLeft(int row);
-    void vatAmountActivated(int row);
-
-    // Gives the focus back to a field whose leave handler refused its text.
-    void refocus(QWidget *field);
 
     SalesFormTraits traits_;
-    // The field whose enter handler ran last and that has not been left since. Leave handlers run only
-    // for it: a field that receives the focus only to lose it at once to a field whose leave handler
-    // refused (Qt sends it a focus-out without a focus-in) is neither entered nor left.
-    QWidget *entered_ = nullptr;
-    QWidget *delivering_ = nullptr;   // the field a focus-out is being delivered to before its leave handler
-    bool everEntered_ = false;
-    bool closing_ = false;   // the first focus of the form counts as entering, however it came
-    bool placed_ = false;
 };
 
 // The sales invoice form.
@@ -120,6 +96,26 @@ class mcfv : public SalesDocumentForm {
     Q_OBJECT
 public:
     mcfv();
+
+protected:
+    void post() override;
+};
+
+// The sales invoice without revenue accounts: rows of taxable amount, VAT code and VAT amount.
+class mcfvw : public SalesDocumentForm {
+    Q_OBJECT
+public:
+    mcfvw();
+
+protected:
+    void post() override;
+};
+
+// The customer credit note.
+class mccv : public SalesDocumentForm {
+    Q_OBJECT
+public:
+    mccv();
 
 protected:
     void post() override;

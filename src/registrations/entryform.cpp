@@ -1,0 +1,315 @@
+#include "registrations/entryform.h"
+
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/state.h"
+#include "platform/beep.h"
+#include "shell/datebox.h"
+#include "shell/fields.h"
+#include "shell/numberbox.h"
+#include "shell/twips.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace registrations {
+
+namespace {
+
+using shell::TwipsRect;
+
+// The grey of the boxes the user does not type into.
+const QColor kReadOnlyBack(224, 224, 224);
+
+// Row amounts from −9.999.999.999 to 99.999.999.999.
+constexpr double kRowMinimum = -9999999999.99;
+constexpr double kRowMaximum = 99999999999.99;
+
+// The columns of the rows, in twips.
+constexpr int kFieldHeight = 300;
+constexpr int kAccountLeft = 120, kAccountWidth = 4200;
+constexpr int kTaxableLeft = 4380, kAmountWidth = 1620;
+constexpr int kVatCodeLeft = 6060, kVatCodeWidth = 900;
+constexpr int kVatLeft = 7200;
+constexpr int kRowStep = 330;
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+void Grey(QLineEdit *box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, kReadOnlyBack);
+    box->setPalette(palette);
+    box->setReadOnly(true);
+}
+
+template <class T>
+int IndexOf(const std::array<T *, kRows> &cells, const QObject *object) {
+    for (int i = 0; i < kRows; ++i)
+        if (cells[static_cast<std::size_t>(i)] && cells[static_cast<std::size_t>(i)] == object) return i;
+    return -1;
+}
+
+}  // namespace
+
+// ---- EntryForm ----
+
+EntryForm::EntryForm(const char *name, const char *caption, bool revision, bool yearMaskOnEntry)
+    : shell::Form(name, QString::fromUtf8(caption)), revision_(revision), yearMask_(yearMaskOnEntry) {}
+
+void EntryForm::watchFields() {
+    QFont boxFont(QStringLiteral("Courier New"));
+    boxFont.setStyleHint(QFont::TypeWriter);
+    for (QLineEdit *box : findChildren<QLineEdit *>()) {
+        box->setFont(boxFont);
+        box->installEventFilter(this);
+    }
+    // Installed last, so that the name completion sees the comma too.
+    shell::TypeCommaOnKeypadDecimal(this);
+}
+
+void EntryForm::fieldEntered(QWidget *) {}
+void EntryForm::fieldLeft(QWidget *) {}
+
+void EntryForm::enterField(QWidget *field) {
+    if (!field) return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (field->hasFocus() && entered_ != field) entered(field);
+}
+
+void EntryForm::SelectWhole(QLineEdit *field) {
+    field->selectAll();
+    QTimer::singleShot(0, field, [field] {
+        if (field->hasFocus()) field->selectAll();
+    });
+}
+
+void EntryForm::refocus(QWidget *field) { field->setFocus(Qt::OtherFocusReason); }
+
+void EntryForm::forgetEnteredField() { entered_ = nullptr; }
+
+void EntryForm::showEvent(QShowEvent *event) {
+    shell::Form::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // In the work area: centred across, one eighth of the free height from the top (a revision form,
+    // shown modally on its own, is centred by the window system).
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!window || !window->mdiArea() || revision_) return;
+    const QRect area = window->mdiArea()->viewport()->rect();
+    window->move(std::max(0, (area.width() - window->width()) / 2), std::max(0, (area.height() - window->height()) / 8));
+}
+
+bool EntryForm::queryClose() {
+    closing_ = true;
+    entered_ = nullptr;
+    return true;
+}
+
+bool EntryForm::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !closing_) {
+        // Only moves between the controls of the form count: another window taking the focus (a
+        // message box, a lookup list) neither leaves the field nor enters it again.
+        // The first focus of the form, which comes with the activation of its window, enters too.
+        const bool move = shell::IsFocusMove(static_cast<QFocusEvent *>(event));
+        auto *field = static_cast<QWidget *>(watched);
+        if (type == QEvent::FocusIn && (move || !everEntered_)) {
+            entered(field);
+        } else if (move && type == QEvent::FocusOut && field == entered_ && delivering_ != field) {
+            // The field takes its focus-out first (its caret and selection go), then the leave handler
+            // runs, which may give the focus straight back.
+            entered_ = nullptr;
+            delivering_ = field;
+            QCoreApplication::sendEvent(field, event);
+            delivering_ = nullptr;
+            fieldLeft(field);
+            return true;
+        }
+    }
+    return shell::Form::eventFilter(watched, event);
+}
+
+void EntryForm::entered(QWidget *field) {
+    entered_ = field;
+    everEntered_ = true;
+    fieldEntered(field);
+}
+
+void EntryForm::registrationDateEntered(shell::DateBox *box) {
+    if (yearMask_) box->setDateText(Q(core::State().YearDateMask));
+}
+
+bool EntryForm::registrationDateLeft(shell::DateBox *box) {
+    const auto &s = core::State();
+    const QString typed = box->dateText();
+    if (typed == Q(s.YearDateMask) || typed == shell::DateBox::kEmptyDate) box->setDateText(Q(s.TodayDate));
+    std::string date = S(box->dateText());
+    if (core::ValidateDateInYear(date)) return true;
+    refocus(box);
+    return false;
+}
+
+bool EntryForm::nameFieldLeft(QLineEdit *field, const char *kind) {
+    core::ClearStatusHint();
+    const std::string name = S(field->text());
+    if (name.empty() || ChartCodeOf(name, kind)) return true;
+    platform::Beep();
+    refocus(field);
+    return false;
+}
+
+// ---- RowsForm ----
+
+void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) {
+    const auto label = [this, &layout](int k, const char *caption, int left, int width) {
+        auto *heading = new QLabel(QString::fromUtf8(caption), this);
+        heading->setObjectName(QStringLiteral("Label%1").arg(layout.firstLabel + k));
+        heading->setGeometry(TwipsRect(left, layout.headingTop, width, 255));
+    };
+    if (layout.accounts) label(0, layout.accountHeading, kAccountLeft, kAccountWidth);
+    label(1, "Imponibile", kTaxableLeft, kAmountWidth);
+    label(2, "Codice iva", kVatCodeLeft, kVatCodeWidth);
+    label(3, "Importo iva", kVatLeft, kAmountWidth);
+
+    for (int i = 0; i < kRows; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const QString index = QString::number(i);
+        const int top = layout.firstRowTop + i * kRowStep;
+        if (layout.accounts) {
+            controp[r] = new QLineEdit(this);
+            controp[r]->setObjectName("controp_" + index);
+            controp[r]->setMaxLength(30);
+            controp[r]->setGeometry(TwipsRect(kAccountLeft, top, kAccountWidth, kFieldHeight));
+            shell::AttachNameField(controp[r], "ricerca5", {kAccountKind});
+            tabOrder << controp[r];
+        }
+        imponibile[r] = new shell::NumberBox(this);
+        imponibile[r]->setObjectName("imponibile_" + index);
+        imponibile[r]->setRange(kRowMinimum, kRowMaximum);
+        imponibile[r]->setGeometry(TwipsRect(kTaxableLeft, top, kAmountWidth, kFieldHeight));
+        codiva[r] = new QLineEdit(this);
+        codiva[r]->setObjectName("codiva_" + index);
+        codiva[r]->setGeometry(TwipsRect(kVatCodeLeft, top, kVatCodeWidth, kFieldHeight));
+        importoiva[r] = new shell::NumberBox(this);
+        importoiva[r]->setObjectName("importoiva_" + index);
+        importoiva[r]->setRange(kRowMinimum, kRowMaximum);
+        importoiva[r]->setGeometry(TwipsRect(kVatLeft, top, kAmountWidth, kFieldHeight));
+        Grey(importoiva[r]);
+        if (layout.vatTabStop) importoiva[r]->setReadOnly(false);
+        else importoiva[r]->setFocusPolicy(Qt::ClickFocus);
+        connect(importoiva[r], &shell::NumberBox::activated, this, [this, i] { vatAmountActivated(i); });
+        tabOrder << imponibile[r] << codiva[r];
+        if (layout.vatTabStop) tabOrder << importoiva[r];
+    }
+    rowsBottom_ = layout.firstRowTop + kRows * kRowStep;
+}
+
+int RowsForm::rowsBottom() const { return rowsBottom_; }
+
+std::array<DocumentRow, kRows> RowsForm::rows() const {
+    std::array<DocumentRow, kRows> out;
+    for (std::size_t r = 0; r < kRows; ++r) {
+        DocumentRow &row = out[r];
+        if (controp[r]) row.account = S(controp[r]->text());
+        row.taxableText = S(imponibile[r]->text());
+        row.taxable = imponibile[r]->value();
+        row.vatCode = S(codiva[r]->text());
+        row.vatText = S(importoiva[r]->text());
+        row.vat = importoiva[r]->value();
+    }
+    return out;
+}
+
+void RowsForm::clearRows() {
+    for (std::size_t r = 0; r < kRows; ++r) {
+        if (controp[r]) controp[r]->clear();
+        imponibile[r]->clear();
+        codiva[r]->clear();
+        importoiva[r]->clear();
+    }
+}
+
+QWidget *RowsForm::rowField(SalesField field, int row) const {
+    const auto r = static_cast<std::size_t>(row < 0 || row >= kRows ? 0 : row);
+    switch (field) {
+    case SalesField::Account: return controp[r];
+    case SalesField::Taxable: return imponibile[r];
+    case SalesField::VatCode: return codiva[r];
+    default: return nullptr;
+    }
+}
+
+void RowsForm::fieldEntered(QWidget *field) {
+    if (const int i = IndexOf(codiva, field); i >= 0) vatCodeEntered(i);
+    else if (const int j = IndexOf(importoiva, field); j >= 0) vatAmountEntered(j);
+}
+
+void RowsForm::fieldLeft(QWidget *field) {
+    if (const int i = IndexOf(controp, field); i >= 0) accountLeft(i);
+    else if (const int j = IndexOf(imponibile, field); j >= 0) taxableLeft(j);
+    else if (const int k = IndexOf(codiva, field); k >= 0) vatCodeLeft(k);
+    else if (const int m = IndexOf(importoiva, field); m >= 0) vatAmountLeft(m);
+}
+
+void RowsForm::accountLeft(int row) { nameFieldLeft(controp[static_cast<std::size_t>(row)], kAccountKind); }
+
+void RowsForm::taxableLeft(int row) {
+    const auto r = static_cast<std::size_t>(row);
+    imponibile[r]->takeOverText();
+    rowsChanged();
+    // Every way out of a taxable amount leads to the row's VAT code, whose leaving computes the VAT.
+    codiva[r]->setFocus(Qt::OtherFocusReason);
+}
+
+void RowsForm::vatCodeEntered(int row) { SelectWhole(codiva[static_cast<std::size_t>(row)]); }
+
+void RowsForm::vatCodeLeft(int row) {
+    const auto r = static_cast<std::size_t>(row);
+    if (applyVatCode(row, EvaluateVatCode(S(codiva[r]->text()), imponibile[r]->value()))) rowsChanged();
+}
+
+bool RowsForm::applyVatCode(int row, const VatCodeResult &vat) {
+    const auto r = static_cast<std::size_t>(row);
+    switch (vat.outcome) {
+    case VatCodeOutcome::Refused:
+        platform::Beep();
+        refocus(codiva[r]);
+        return false;
+    case VatCodeOutcome::ZeroRate:
+        core::ShowMessage(vat.description, core::kStyleInformation, "CODICE IVA");
+        importoiva[r]->clear();
+        break;
+    case VatCodeOutcome::Computed: showVat(row, vat.vat); break;
+    case VatCodeOutcome::Empty: importoiva[r]->setValue(0); break;
+    }
+    return true;
+}
+
+void RowsForm::showVat(int row, core::Money vat) {
+    shell::NumberBox *cell = importoiva[static_cast<std::size_t>(row)];
+    if (vat == core::Money()) cell->clear();
+    else cell->setValue(vat.toDouble());
+}
+
+void RowsForm::vatAmountEntered(int) {}
+
+void RowsForm::vatAmountLeft(int row) {
+    importoiva[static_cast<std::size_t>(row)]->takeOverText();
+    rowsChanged();
+}
+
+void RowsForm::vatAmountActivated(int row) {
+    shell::NumberBox *cell = importoiva[static_cast<std::size_t>(row)];
+    QPalette palette = cell->palette();
+    palette.setColor(QPalette::Base, QApplication::palette("QLineEdit").color(QPalette::Base));
+    cell->setPalette(palette);
+    cell->setReadOnly(false);
+}
+
+}  // namespace registrations

@@ -1,0 +1,150 @@
+// The window machinery that every registration form of the sales side shares, and its nine rows.
+//
+//   EntryForm  the enter and leave handlers of the fields, which run only when the focus moves between
+//              the form's own controls (a leave handler before the enter handler of the field that takes
+//              the focus; a refusal gives the focus back and enters the field again); the placement;
+//              the "Courier New" boxes and the keypad's comma; and the handlers that several forms
+//              share: the registration date, a name field of the chart of accounts, an amount box.
+//   RowsForm   an EntryForm with nine rows of account (on forms that have it), taxable amount, VAT
+//              code and VAT amount, and their handlers: the account check, the way from the taxable
+//              amount to its VAT code, the VAT computed from the code, the VAT cell opened for typing.
+//
+// A form builds its controls, calls watchFields() once, and dispatches fieldEntered/fieldLeft of its
+// own fields; what it does not know it hands to the base class.
+#pragma once
+
+#include "registrations/sales.h"
+#include "shell/forms.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+namespace shell {
+class DateBox;
+class NumberBox;
+}  // namespace shell
+
+namespace registrations {
+
+class EntryForm : public shell::Form {
+    Q_OBJECT
+public:
+    // Moves the focus to a control of the form; its enter handler runs, also when it had the focus
+    // already without having been entered. Nothing for nullptr.
+    void enterField(QWidget *field);
+
+    // A revision form is centred both ways; an entry form sits one eighth of the free height from the top.
+    bool isRevision() const { return revision_; }
+    // Entering a date box shows the year mask (entry forms); revision forms keep what the box shows.
+    bool yearMaskOnEntry() const { return yearMask_; }
+
+protected:
+    EntryForm(const char *name, const char *caption, bool revision, bool yearMaskOnEntry);
+
+    // Once the controls exist: every text box takes the font "Courier New" and is watched for its
+    // enter and leave handlers, and the numeric keypad's decimal key types a comma in every one.
+    void watchFields();
+
+    virtual void fieldEntered(QWidget *field);
+    virtual void fieldLeft(QWidget *field);
+
+    // Gives the focus back to a field whose leave handler refused its text (its enter handler runs).
+    void refocus(QWidget *field);
+    // Selects the whole text of a field the focus moves into, now and once more after the click that
+    // moved it has placed the caret.
+    static void SelectWhole(QLineEdit *field);
+    // The field that had been entered is taken as left without its leave handler (its content is gone).
+    void forgetEnteredField();
+
+    // The registration date. Entering it shows the year mask (where the form does so); leaving it turns an
+    // untouched mask into today's date and refuses a date outside the accounting year ("La data
+    // inserita non è valida"), the focus going back to the box. True when the date was taken.
+    void registrationDateEntered(shell::DateBox *box);
+    bool registrationDateLeft(shell::DateBox *box);
+
+    // Leaving a name field: the status hint goes; an empty field passes; a name that no record of
+    // `kind` carries beeps and keeps the focus, without a message. True when the name was taken.
+    bool nameFieldLeft(QLineEdit *field, const char *kind);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Closing discards what was typed: the field that has the focus is not left (no leave handler).
+    bool queryClose() override;
+
+private:
+    void entered(QWidget *field);
+
+    bool revision_ = false;
+    bool yearMask_ = true;
+    // The field whose enter handler ran last and that has not been left since. Leave handlers run only
+    // for it: a field that receives the focus only to lose it at once to a field whose leave handler
+    // refused (Qt sends it a focus-out without a focus-in) is neither entered nor left.
+    QWidget *entered_ = nullptr;
+    QWidget *delivering_ = nullptr;   // the field a focus-out is being delivered to before its leave handler
+    bool everEntered_ = false;        // the first focus of the form counts as entering, however it came
+    bool closing_ = false;
+    bool placed_ = false;
+};
+
+class RowsForm : public EntryForm {
+    Q_OBJECT
+public:
+    std::array<QLineEdit *, kRows> controp{};   // nullptr on forms without accounts
+    std::array<shell::NumberBox *, kRows> imponibile{};
+    std::array<QLineEdit *, kRows> codiva{};
+    std::array<shell::NumberBox *, kRows> importoiva{};
+
+    // What the rows show, as a posting reads them.
+    std::array<DocumentRow, kRows> rows() const;
+
+protected:
+    using EntryForm::EntryForm;
+
+    struct RowsLayout {
+        bool accounts = true;         // the account column (controp)
+        const char *accountHeading = "Conto ";   // its heading ("Conto" on the receipts forms)
+        bool vatTabStop = false;      // the VAT cells open editable and take a Tab stop
+        int firstLabel = 6;           // the headings are Label<firstLabel> to Label<firstLabel + 3>
+        int headingTop = 990;         // twips
+        int firstRowTop = 1260;
+    };
+    // Builds the headings and the nine rows; their cells are appended to `tabOrder` row by row.
+    void createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder);
+    // Where the rows end (twips), for what comes below them.
+    int rowsBottom() const;
+
+    // Empties every row cell.
+    void clearRows();
+    // A cell of a row (Account, Taxable or VatCode), nullptr for anything else.
+    QWidget *rowField(SalesField field, int row) const;
+
+    void fieldEntered(QWidget *field) override;
+    void fieldLeft(QWidget *field) override;
+
+    // A row's amounts changed (the invoice-type forms show the new total).
+    virtual void rowsChanged() {}
+    // Leaving a VAT code: its VAT from the row's taxable amount (a rate of 0 shows the code's
+    // description and empties the VAT; a code the rows do not take beeps and keeps the focus).
+    virtual void vatCodeLeft(int row);
+    virtual void vatAmountEntered(int row);
+    // Leaving a VAT cell: the typed amount is taken over.
+    virtual void vatAmountLeft(int row);
+
+    // What leaving a VAT code found: false when the code was refused (beep, the focus back on the cell).
+    // A rate of 0 shows the code's description and empties the VAT cell; an empty code sets the VAT to 0.
+    bool applyVatCode(int row, const VatCodeResult &vat);
+    // Shows a computed VAT: a VAT of 0 leaves the cell empty.
+    void showVat(int row, core::Money vat);
+
+private:
+    void accountLeft(int row);
+    void taxableLeft(int row);
+    void vatCodeEntered(int row);
+    void vatAmountActivated(int row);
+
+    int rowsBottom_ = 0;
+};
+
+}  // namespace registrations

@@ -1,0 +1,70 @@
+// The window of the non-VAT amounts forms (the registration and its revision): the register chosen
+// with "Acquisti", "Vendite" and "Corrispettivi", the registration date, the reason, the amount, the
+// account by its description, and the buttons "&Registra" and "&Annulla" (or "&Elimina").
+#pragma once
+
+#include "registrations/entryform.h"
+#include "registrations/nonvat.h"
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace registrations {
+
+struct NonVatFormTraits {
+    const char *name;      // "mcyy"
+    const char *caption;   // "Registrazione importi non soggetti a registrazione iva"
+    bool revision = false; // centred both ways, no year mask on entering the date, "&Elimina"
+};
+
+class NonVatForm : public EntryForm {
+    Q_OBJECT
+public:
+    explicit NonVatForm(const NonVatFormTraits &traits);
+
+    // What the controls show, as the posting reads it.
+    NonVatAmount entry() const;
+    // Selects the option of a register.
+    void selectRegister(NonVatRegister book);
+
+    // After a posting: the reason, the amount and the account are emptied; the register and the date
+    // stay. The field that had the focus is taken as left without its leave handler.
+    void clearAfterPosting();
+
+    // Moves the focus to a field (nothing for NonVatField::None).
+    void focusField(NonVatField field);
+
+    QRadioButton *Option1;   // "Acquisti"
+    QRadioButton *Option2;   // "Vendite"
+    QRadioButton *Option3;   // "Corrispettivi"
+    shell::DateBox *text1;
+    QLineEdit *text20;
+    shell::NumberBox *text6;
+    QLineEdit *text5;
+    QPushButton *command1;
+    QPushButton *Command2;
+
+protected:
+    // "&Registra".
+    virtual void post() = 0;
+
+    // Posts what the form shows; a refused or failed posting puts the focus where the result says and
+    // leaves everything as typed.
+    NonVatResult postAmount();
+
+    void fieldEntered(QWidget *field) override;
+    void fieldLeft(QWidget *field) override;
+};
+
+// The registration of amounts outside VAT.
+class mcyy : public NonVatForm {
+    Q_OBJECT
+public:
+    mcyy();
+
+protected:
+    void post() override;
+};
+
+}  // namespace registrations

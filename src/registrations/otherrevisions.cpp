@@ -1,0 +1,84 @@
+// The revision windows of receipts and of amounts outside VAT.
+#include "registrations/revisionforms.h"
+
+#include "core/state.h"
+#include "shell/datebox.h"
+#include "shell/numberbox.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace registrations {
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+ReceiptsFormTraits ReceiptsRevisionTraits() {
+    ReceiptsFormTraits t{};
+    t.name = "mcco2";
+    t.caption = "Revisione corrispettivo";
+    t.revision = true;
+    return t;
+}
+
+NonVatFormTraits NonVatRevisionTraits() {
+    NonVatFormTraits t{};
+    t.name = "mcyy2";
+    t.caption = "Revisione importi non soggetti a registrazione iva";
+    t.revision = true;
+    return t;
+}
+
+}  // namespace
+
+// ---- mcco2 ----
+
+mcco2::mcco2() : ReceiptsForm(ReceiptsRevisionTraits()) {
+    // The loaded rows hold net amounts: splitting them again would change the registration.
+    Check1->setChecked(false);
+    ReceiptsRevisionData data;
+    TakeOutReceipts(core::State().LookupText1, data);
+    if (data.found) {
+        text1->setDateText(Q(data.registrationDate));
+        text4->setText(Q(data.description));
+    }
+    for (std::size_t r = 0; r < data.rows.size() && r < static_cast<std::size_t>(kRows); ++r) {
+        const RowCopy &row = data.rows[r];
+        if (!row.account.empty()) controp[r]->setText(Q(row.account));
+        if (!row.taxable.empty()) imponibile[r]->setText(Q(row.taxable));
+        if (!row.vatCode.empty()) codiva[r]->setText(Q(row.vatCode));
+        if (!row.vat.empty()) importoiva[r]->setText(Q(row.vat));
+    }
+    // Closing, by any road, takes down the status hint.
+    connect(this, &shell::Form::formClosed, this, [] { core::ClearStatusHint(); });
+}
+
+void mcco2::post() {
+    if (postReceipts().outcome == PostingOutcome::Posted) closeForm();
+}
+
+void mcco2::vatAmountEntered(int row) { importoiva[static_cast<std::size_t>(row)]->takeOverText(); }
+
+void mcco2::vatAmountLeft(int) { core::ClearStatusHint(); }
+
+// ---- mcyy2 ----
+
+mcyy2::mcyy2() : NonVatForm(NonVatRevisionTraits()) {
+    const auto &s = core::State();
+    const NonVatRegister book = RegisterOfAccountKey(s.AccountKey);
+    selectRegister(book);
+    NonVatRevisionData data;
+    TakeOutNonVatAmount(s.LookupText1, book, data);
+    if (!data.found) return;
+    text1->setDateText(Q(data.registrationDate));
+    text20->setText(Q(data.reason));
+    text6->setValue(data.amount);
+    text5->setText(Q(data.account));
+}
+
+void mcyy2::post() {
+    if (postAmount().outcome == PostingOutcome::Posted) closeForm();
+}
+
+}  // namespace registrations

@@ -1,0 +1,114 @@
+#include "registrations/posting.h"
+
+#include "core/message.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+namespace registrations {
+
+namespace {
+constexpr int kChartArchive = 1;
+constexpr int kRegistrationsArchive = 25;
+const char *const kRowCounter = "dati";
+}  // namespace
+
+PostingResult Refused(SalesField field, int row) {
+    PostingResult r;
+    r.outcome = PostingOutcome::Refused;
+    r.focus = FieldFocus{field, row};
+    return r;
+}
+
+PostingResult RefusedWith(const std::string &text, const std::string &title, SalesField field, int row, bool beep) {
+    if (beep) platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, title);
+    return Refused(field, row);
+}
+
+bool IsZeroAmount(double value) { return core::Money::FromDouble(value).units() == 0; }
+
+std::optional<PostingResult> CheckDocumentRows(const std::array<DocumentRow, kRows> &rows, bool accounts) {
+    for (int i = 0; i < kRows; ++i) {
+        const DocumentRow &row = rows[static_cast<std::size_t>(i)];
+        const bool taxable = !IsZeroAmount(row.taxable), vat = !IsZeroAmount(row.vat);
+        const bool account = !row.account.empty(), code = !row.vatCode.empty();
+        if (accounts) {
+            if (account && !taxable) return RefusedWith(kAccountWithoutTaxableText, kErrorTitle, SalesField::Taxable, i);
+            if (taxable && !account) return RefusedWith(kTaxableWithoutAccountText, kErrorTitle, SalesField::Account, i);
+            if (taxable && !code) return RefusedWith(kTaxableWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
+            if (vat && !account) return RefusedWith(kVatWithoutAccountText, kErrorTitle, SalesField::Account, i);
+            if (vat && !code) return RefusedWith(kVatWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
+        } else {
+            if (code && !taxable) return RefusedWith(kVatCodeWithoutTaxableText, kErrorTitle);
+            if (taxable && !code) return RefusedWith(kTaxableWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
+            if (vat && !code) return RefusedWith(kVatWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &rows, bool accounts,
+                                         int accountReadPosition, ResolvedRows &out) {
+    int status = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const DocumentRow &row = rows[r];
+        if (IsZeroAmount(row.taxable)) continue;   // no line: nothing of the row is stored but its copy
+        if (accounts) {
+            const auto account = ChartCodeOf(row.account, kAccountKind, &status);
+            if (!account) {
+                if (status != 0 && status != isam::kNotFound)
+                    core::CheckArchiveStatus(core::kOpRead, kChartArchive, accountReadPosition);
+                platform::Beep();
+                return Refused(SalesField::Account, i);
+            }
+            out.accountCodes[r] = *account;
+        }
+        const auto code = FindSalesVatCode(row.vatCode);
+        if (!code) {
+            platform::Beep();
+            return Refused(SalesField::VatCode, i);
+        }
+        out.rateTexts[r] = core::NumberText(code->Rate);
+    }
+    return std::nullopt;
+}
+
+bool Opened(void (*open)()) {
+    open();
+    return core::State().ArchiveStatus == 0;
+}
+
+bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
+                    const RowCopyPositions &positions, std::vector<std::string> &written) {
+    auto &s = core::State();
+    for (const DocumentRow &row : rows) {
+        const bool copied = accounts ? !row.account.empty() : !IsZeroAmount(row.taxable);
+        if (!copied) continue;
+        const auto value = core::AdvanceCounter(kRowCounter, positions.counterRead, positions.counterWrite);
+        if (!value) return false;
+        core::RegistrationRow &copy = s.RegistrationRecW;
+        copy = core::RegistrationRow{};
+        copy.RegistrationNumber = registrationNumber;
+        copy.AccountDescription = accounts ? row.account : std::string();
+        copy.TaxableAmountText = row.taxableText;
+        copy.VatCode = row.vatCode;
+        copy.VatAmountText = row.vatText;
+        if (!PutUnderCounter(s.hRegistrations, core::NumberTextKey(*value), copy, core::NextRegistrationNumber,
+                             kRegistrationsArchive, positions.write, written))
+            return false;
+    }
+    return true;
+}
+
+void TakeBack(void (*open)(), void (*close)(), std::int32_t core::ProgramState::*handle,
+              const std::vector<std::string> &keys) {
+    if (keys.empty()) return;
+    auto &s = core::State();
+    open();
+    for (const auto &key : keys) core::ArchiveDelete(s.*handle, key);
+    core::ArchiveFlush(s.*handle);
+    close();
+}
+
+}  // namespace registrations

@@ -1,0 +1,92 @@
+// What the postings of the sales registrations share: a refusal with its message, the row checks, the
+// rows' accounts and VAT codes read again before anything is written, and add-only writes under counter
+// values, remembered so that a posting stopped by an archive failure can take them back.
+#pragma once
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "registrations/sales.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace registrations {
+
+// A refusal whose check told the user itself (or beeped): nothing written, the focus on `field`.
+PostingResult Refused(SalesField field = SalesField::None, int row = 0);
+// A refusal with its message (style 48), after a beep unless told otherwise.
+PostingResult RefusedWith(const std::string &text, const std::string &title, SalesField field = SalesField::None,
+                          int row = 0, bool beep = true);
+
+// Whether an amount is 0 to the ten-thousandth (an amount counts as entered when it is not).
+bool IsZeroAmount(double value);
+
+// The row checks, row by row (title "Errore", after a beep):
+// with accounts: an account without taxable amount, a taxable amount without account, a taxable
+// amount without VAT code, a VAT amount without account, a VAT amount without VAT code;
+// without accounts: a VAT code without taxable amount (the focus stays), a taxable amount without VAT
+// code, a VAT amount without VAT code.
+// Nothing when every row passes.
+std::optional<PostingResult> CheckDocumentRows(const std::array<DocumentRow, kRows> &rows, bool accounts);
+
+// What the lines of the rows with a taxable amount need of the chart and the VAT table.
+struct ResolvedRows {
+    std::array<std::string, kRows> accountCodes;   // empty without accounts
+    std::array<std::string, kRows> rateTexts;      // the code's rate, " 22"
+};
+// Reads again the account (with accounts) and the VAT code of every row with a taxable amount: a
+// name that is no longer an ordinary account, or a code the rows do not take, beeps and puts the
+// focus on its cell. A failed read of the chart other than a missing name is reported with
+// (5, 1, accountReadPosition).
+std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &rows, bool accounts,
+                                         int accountReadPosition, ResolvedRows &out);
+
+// Opens an archive through its procedure (which reports a failure); false when it did not open.
+bool Opened(void (*open)());
+
+// An add-only write of `record` (the program-wide write buffer of its archive) under `key`; when the
+// key is taken, `next` moves the record on to the counter's next values. The key the record finally
+// went under is appended to `written`, and the archive flushed. A failure is reported with
+// (4, archive, position) and gives false.
+template <class R>
+bool PutUnderCounter(std::int32_t handle, const std::string &key, const R &record, void (*next)(), int archive,
+                     int position, std::vector<std::string> &written) {
+    auto &s = core::State();
+    std::string stored = key;
+    core::ArchivePut(handle, key, record, isam::kPutAddOnly);
+    if (s.ArchiveStatus == isam::kDuplicateKey) {
+        next();
+        stored = core::NumberTextKey(s.ProgressiviRec.Value);
+    }
+    if (s.ArchiveStatus == 0) {
+        written.push_back(stored);
+        core::ArchiveFlush(handle);
+    }
+    if (s.ArchiveStatus != 0) {
+        core::CheckArchiveStatus(core::kOpWrite, archive, position);
+        return false;
+    }
+    return true;
+}
+
+// The counter positions of the row copies in tt: the read and the write of "dati", the copy's write.
+struct RowCopyPositions {
+    int counterRead;
+    int counterWrite;
+    int write;
+};
+// Writes the copies of the rows into tt (open): each row with an account, or on forms without
+// accounts each row with a taxable amount, under the next value of "dati". False on an archive
+// failure, which is reported.
+bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
+                    const RowCopyPositions &positions, std::vector<std::string> &written);
+
+// Deletes the records written by a posting that failed, the archive opened for it with its procedures.
+// Failures are not reported again.
+void TakeBack(void (*open)(), void (*close)(), std::int32_t core::ProgramState::*handle,
+              const std::vector<std::string> &keys);
+
+}  // namespace registrations

@@ -1,0 +1,96 @@
+#include "registrations/receipts.h"
+
+#include "core/dates.h"
+#include "registrations/posting.h"
+
+namespace registrations {
+
+namespace {
+
+constexpr int kReceiptsVatArchive = 7;
+constexpr int kAccountReadPosition = 286;
+constexpr int kCounterReadPosition = 295;
+constexpr int kCounterWritePosition = 296;
+constexpr int kLineWritePosition = 297;
+constexpr RowCopyPositions kRowCopyPositions{298, 299, 300};
+
+const char *const kRegistrationCounter = "iv";
+
+std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
+    // The date again: a click on the button may follow a date refused when its box was left.
+    std::string date = doc.registrationDate;
+    if (!core::ValidateDateInYear(date)) return Refused(SalesField::RegistrationDate);
+    bool any = false;
+    for (const DocumentRow &row : doc.rows) any = any || !IsZeroAmount(row.taxable);
+    if (!any) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
+    return CheckDocumentRows(doc.rows, true);
+}
+
+// The lines in ic (open), false on an archive failure, which is reported.
+bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const std::string &registrationNumber,
+                std::vector<std::string> &written) {
+    auto &s = core::State();
+    for (std::size_t r = 0; r < kRows; ++r) {
+        const DocumentRow &row = doc.rows[r];
+        if (IsZeroAmount(row.taxable)) continue;
+        const auto value = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
+        if (!value) return false;
+        core::ReceiptsVatLine &line = s.ReceiptsVatRecW;
+        line = core::ReceiptsVatLine{};
+        line.Month = doc.registrationDate.substr(3, 2);
+        line.RegistrationDateKey = core::DateToKey(doc.registrationDate);
+        line.Description = doc.description;
+        line.TaxableAmount = row.taxable;
+        line.VatCode = row.vatCode;
+        line.VatRateText = resolved.rateTexts[r];
+        line.VatAmount = row.vat;
+        line.OutsideVatAmount = 0;
+        line.RevenueAccount = resolved.accountCodes[r];
+        line.RegistrationNumber = registrationNumber;
+        if (!PutUnderCounter(s.hCorrispettiviVat, core::NumberTextKey(*value), line, core::NextCorrispettiviVatNumber,
+                             kReceiptsVatArchive, kLineWritePosition, written))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PostingResult PostReceipts(const ReceiptsDocument &doc) {
+    if (auto refused = Validate(doc)) return *refused;
+    ResolvedRows resolved;
+    if (auto refused = ResolveRows(doc.rows, true, kAccountReadPosition, resolved)) return *refused;
+
+    PostingResult result;
+    std::vector<std::string> lines, copies;
+    const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
+    bool ok = number.has_value();
+    if (ok) {
+        result.registrationNumber = core::EightDigitKey(*number);
+        ok = Opened(core::OpenCorrispettiviVatArchive);
+        if (ok) {
+            ok = WriteLines(doc, resolved, result.registrationNumber, lines);
+            core::CloseCorrispettiviVatArchive();
+        }
+    }
+    if (ok) {
+        ok = Opened(core::OpenRegistrationsArchive);
+        if (ok) {
+            ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions, copies);
+            core::CloseRegistrationsArchive();
+        }
+    }
+    if (!ok) {
+        TakeBack(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                 &core::ProgramState::hCorrispettiviVat, lines);
+        TakeBack(core::OpenRegistrationsArchive, core::CloseRegistrationsArchive, &core::ProgramState::hRegistrations,
+                 copies);
+        PostingResult failed;
+        failed.outcome = PostingOutcome::Failed;
+        return failed;
+    }
+    result.outcome = PostingOutcome::Posted;
+    return result;
+}
+
+}  // namespace registrations

@@ -1,0 +1,203 @@
+#include "registrations/revision.h"
+
+#include "core/dates.h"
+#include "core/status.h"
+#include "registrations/rows.h"
+#include "shell/forms.h"
+
+#include <cstdlib>
+
+namespace registrations {
+
+namespace {
+
+constexpr int kCustomerScheduleArchive = 17;
+constexpr int kDueDeletePosition = 601;
+
+// A stored document number as the number field shows it: without its leading zeros.
+std::string PlainNumber(const std::string &stored) {
+    if (stored.empty()) return stored;
+    return std::to_string(std::strtoll(stored.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+void OpenRevision(const QString &formName, const std::string &registrationNumber, const std::string &accountKey) {
+    auto &s = core::State();
+    s.LookupText1 = registrationNumber;
+    if (!accountKey.empty()) s.AccountKey = accountKey;
+    shell::ShowFormModal(formName);
+}
+
+std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber) {
+    auto &s = core::State();
+    std::vector<RowCopy> rows;
+    core::OpenRegistrationsArchive();
+    const auto copies = RegistrationLines(s.hRegistrations, 1, registrationNumber, &core::RegistrationRow::RegistrationNumber);
+    core::CloseRegistrationsArchive();
+    for (const auto &[key, copy] : copies) {
+        if (rows.size() == static_cast<std::size_t>(kRows)) break;
+        rows.push_back({copy.AccountDescription, copy.TaxableAmountText, copy.VatCode, copy.VatAmountText});
+    }
+    return rows;
+}
+
+int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys) {
+    int deleted = 0;
+    for (const auto &key : keys)
+        if (core::ArchiveDelete(handle, key) == 0) ++deleted;
+    return deleted;
+}
+
+SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out) {
+    auto &s = core::State();
+    out = SalesRevisionData{};
+    core::OpenSalesVatArchive();
+    const auto lines = RegistrationLines(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber);
+    out.rows = ReadRowCopies(registrationNumber);
+    if (lines.empty()) {
+        core::CloseSalesVatArchive();
+        return SalesLoadOutcome::Loaded;
+    }
+
+    const core::SalesVatLine &first = lines.front().second;
+    out.found = true;
+    out.registrationDate = first.RegistrationDate;
+    out.number = PlainNumber(first.DocumentNumber);
+    out.documentDate = first.DocumentDate;
+    out.priorYear = first.PriorYearFlag == 1.0;
+    if (!first.CustomerCode.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, 1, first.CustomerCode, s.AccountRec) == 0)
+        out.customer = s.AccountRec.Description;
+
+    // The dues of this very document: its customer, its number and its date (a due of another year's
+    // document with the same number stays). A paid one keeps the whole document in the books.
+    std::vector<std::string> dues;
+    bool paid = false;
+    if (!first.CustomerCode.empty()) {
+        const std::string documentDate = core::DateToKey(first.DocumentDate);
+        core::OpenCustomerScheduleArchive();
+        core::CustomerDueDate due;
+        int mode = 1;
+        while (core::ArchiveGet(s.hCustomerSchedule, 3, mode, first.CustomerCode, due) == 0 &&
+               due.PartyCode == first.CustomerCode) {
+            mode = 2;
+            if (due.DocumentNumber != first.DocumentNumber || due.DocumentDate != documentDate) continue;
+            dues.push_back(s.PrimaryKeyOut);
+            paid = paid || !due.PaymentDate.empty();
+        }
+        bool failed = false;
+        if (!paid) {
+            for (const auto &key : dues) {
+                core::ArchiveDelete(s.hCustomerSchedule, key);
+                if (s.ArchiveStatus != 0) {
+                    core::CheckArchiveStatus(core::kOpDelete, kCustomerScheduleArchive, kDueDeletePosition);
+                    failed = true;
+                    break;
+                }
+            }
+            core::ArchiveFlush(s.hCustomerSchedule);
+        }
+        core::CloseCustomerScheduleArchive();
+        if (paid || failed) {
+            core::CloseSalesVatArchive();
+            return paid ? SalesLoadOutcome::Paid : SalesLoadOutcome::Failed;
+        }
+    }
+
+    std::vector<std::string> keys;
+    for (const auto &line : lines) keys.push_back(line.first);
+    DeleteWithoutFlush(s.hSalesVat, keys);
+    core::ArchiveFlush(s.hSalesVat);
+    core::CloseSalesVatArchive();
+    return SalesLoadOutcome::Loaded;
+}
+
+void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
+    auto &s = core::State();
+    out = ReceiptsRevisionData{};
+    core::OpenCorrispettiviVatArchive();
+    const auto lines = RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
+    if (!lines.empty()) {
+        const core::ReceiptsVatLine &first = lines.front().second;
+        out.found = true;
+        out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(first.RegistrationDateKey));
+        out.description = first.Description;
+        std::vector<std::string> keys;
+        for (const auto &line : lines) keys.push_back(line.first);
+        DeleteWithoutFlush(s.hCorrispettiviVat, keys);
+        core::ArchiveFlush(s.hCorrispettiviVat);
+    }
+    core::CloseCorrispettiviVatArchive();
+    out.rows = ReadRowCopies(registrationNumber);
+}
+
+NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
+    if (accountKey == "2") return NonVatRegister::Sales;
+    if (accountKey == "3") return NonVatRegister::Receipts;
+    return NonVatRegister::Purchases;
+}
+
+namespace {
+
+// The first line of a registration in an open register: read, described through `fill`, deleted and
+// the register flushed.
+template <class Line, class Fill>
+void TakeOutFirstLine(std::int32_t handle, int index, const std::string &registrationNumber,
+                      std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
+    auto &s = core::State();
+    Line line;
+    if (registrationNumber.empty() || core::ArchiveGet(handle, index, 1, registrationNumber, line) != 0 ||
+        line.*numberField != registrationNumber)
+        return;
+    const std::string key = s.PrimaryKeyOut;
+    out.found = true;
+    const std::string account = fill(line);
+    if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, 1, account, s.AccountRec) == 0)
+        out.account = s.AccountRec.Description;
+    DeleteWithoutFlush(handle, {key});
+    core::ArchiveFlush(handle);
+}
+
+}  // namespace
+
+void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book, NonVatRevisionData &out) {
+    auto &s = core::State();
+    out = NonVatRevisionData{};
+    switch (book) {
+    case NonVatRegister::Purchases:
+        core::OpenPurchaseVatArchive();
+        TakeOutFirstLine(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
+                         [&out](const core::PurchaseVatLine &line) {
+                             out.registrationDate = line.RegistrationDate;
+                             out.reason = line.Reason;
+                             out.amount = line.OutsideVatAmount;
+                             return line.CostAccount;
+                         });
+        core::ClosePurchaseVatArchive();
+        break;
+    case NonVatRegister::Sales:
+        core::OpenSalesVatArchive();
+        TakeOutFirstLine(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
+                         [&out](const core::SalesVatLine &line) {
+                             out.registrationDate = line.RegistrationDate;
+                             out.reason = line.Reason;
+                             out.amount = line.OutsideVatAmount;
+                             return line.RevenueAccount;
+                         });
+        core::CloseSalesVatArchive();
+        break;
+    case NonVatRegister::Receipts:
+        core::OpenCorrispettiviVatArchive();
+        TakeOutFirstLine(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
+                         [&out](const core::ReceiptsVatLine &line) {
+                             out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(line.RegistrationDateKey));
+                             out.reason = line.Description;
+                             out.amount = line.OutsideVatAmount;
+                             return line.RevenueAccount;
+                         });
+        core::CloseCorrispettiviVatArchive();
+        break;
+    }
+}
+
+}  // namespace registrations

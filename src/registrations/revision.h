@@ -1,0 +1,137 @@
+// The revision of a registration of the sales side.
+//
+// A revision window takes its registration out of the books while it loads: the registration's lines
+// leave their register (iv, ic, or for an amount outside VAT one of ia, iv, ic) and, for invoices and
+// credit notes, the customer's dues of the document leave sd. From then on the document exists only in
+// the window. "&Registra" registers it again, edited or not, under a new registration number with the
+// rules of its entry form and closes the window; "&Elimina" or the close box leaves it cancelled,
+// without a question. The copies of the rows in tt are never deleted: the window refills its rows from
+// them.
+//
+// The deletions of one archive are one transaction: every line of the registration is deleted and the
+// archive is flushed once, so that a crash during the load leaves either all of them or none.
+#pragma once
+
+#include "core/archives.h"
+#include "core/state.h"
+#include "registrations/nonvat.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace registrations {
+
+// Opens the revision window `formName` ("mcfv2", "mcfv2w", "mccv2", "mcco2" or "mcyy2") modally on
+// the registration `registrationNumber` (eight digits, "00000101") and returns once it has closed.
+// The number goes to LookupText1, which the window reads while it loads. For "mcyy2", `accountKey`
+// names the register of the line, as AccountKey: "1" purchases, "2" sales, "3" receipts (left as it
+// is when empty).
+//
+// The registration review list opens the revision windows through this function; tests and
+// developers may call it with any registration number.
+void OpenRevision(const QString &formName, const std::string &registrationNumber, const std::string &accountKey = {});
+
+// The message of a revision refused because the document's dues include a paid one (style 48).
+inline constexpr const char *kPaidDuesText =
+    "Il documento ha scadenze già pagate: per variarlo o annullarlo occorre prima annullare i pagamenti";
+inline constexpr const char *kPaidDuesTitle = "Attenzione";
+
+// A row as its copy in tt holds it: the texts of its four cells when it was registered.
+struct RowCopy {
+    std::string account;
+    std::string taxable;
+    std::string vatCode;
+    std::string vat;
+};
+
+// The row copies of a registration (tt, index 1), at most kRows, in the order they were written.
+// Opens and closes tt; reads report nothing.
+std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber);
+
+// The lines of a registration in a register archive open on `handle`, read on `index` (the index of
+// the registration number), each with its primary key, in the order they were written. Reads report
+// nothing.
+template <class Line>
+std::vector<std::pair<std::string, Line>> RegistrationLines(std::int32_t handle, int index,
+                                                            const std::string &registrationNumber,
+                                                            std::string Line::*numberField) {
+    std::vector<std::pair<std::string, Line>> lines;
+    if (registrationNumber.empty()) return lines;
+    auto &s = core::State();
+    Line line;
+    int mode = 1;
+    while (core::ArchiveGet(handle, index, mode, registrationNumber, line) == 0 && line.*numberField == registrationNumber) {
+        lines.emplace_back(s.PrimaryKeyOut, line);
+        mode = 2;
+    }
+    return lines;
+}
+
+// Deletes records of an archive open on `handle` by their primary keys, without flushing: the
+// deletions stay in the archive's transaction until the caller flushes the archive once. A failed
+// delete does not stop the others; nothing is reported. Returns how many were deleted.
+int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys);
+
+// ---- invoices and credit notes (iv, tt, sd) ----
+
+// What the load of an invoice or credit note found.
+struct SalesRevisionData {
+    bool found = false;              // a line of iv carries the registration number
+    std::string registrationDate;    // "dd/mm/yyyy"
+    std::string number;              // the document number as a plain number ("12" for "00012")
+    std::string documentDate;        // "dd/mm/yyyy"
+    std::string customer;            // the customer's description; "" when its code is not in pc
+    bool priorYear = false;          // the first line's prior-year flag
+    std::vector<RowCopy> rows;       // from tt, also when no line was found
+};
+
+enum class SalesLoadOutcome {
+    Loaded,   // the lines and the open dues of the document are gone
+    Paid,     // a due of the document is paid: nothing was deleted
+    Failed,   // a due could not be deleted (reported): the lines were kept
+};
+
+// Takes an invoice or credit note out of the books (pc open). The first line of the registration
+// (iv, index 14) gives the header; the dues of the document are those of its customer (sd, index 3)
+// with its document number and document date. When one of them is paid, nothing is deleted and the
+// result is Paid. Otherwise the dues are deleted (sd flushed once), then every line of the
+// registration (iv flushed once). A failed delete of a due is reported (6, 17, 601) and stops the
+// load before the lines are touched. The opens and closes report themselves.
+SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out);
+
+// ---- receipts (ic, tt) ----
+
+struct ReceiptsRevisionData {
+    bool found = false;              // a line of ic carries the registration number
+    std::string registrationDate;    // "dd/mm/yyyy", from the first line's date key
+    std::string description;         // the first line's description
+    std::vector<RowCopy> rows;       // from tt, also when no line was found
+};
+
+// Takes a receipts registration out of the books: every line of ic with the number (index 10) is
+// deleted and ic flushed once; the rows come from tt. Nothing is reported but by the opens and closes.
+void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
+
+// ---- amounts outside VAT (ia, iv or ic) ----
+
+// The register named by AccountKey: "1" purchases, "2" sales, "3" receipts; anything else purchases.
+NonVatRegister RegisterOfAccountKey(const std::string &accountKey);
+
+struct NonVatRevisionData {
+    bool found = false;              // a line of the register carries the registration number
+    std::string registrationDate;    // "dd/mm/yyyy"
+    std::string reason;
+    double amount = 0;               // the line's non-VAT amount
+    std::string account;             // the account's description; "" without account, or when its code is not in pc
+};
+
+// Takes an amount outside VAT out of its register (pc open): the first line with the registration
+// number (ia index 15, iv index 14, ic index 10) is read and deleted, and the register flushed.
+// Nothing is reported but by the opens and closes.
+void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book, NonVatRevisionData &out);
+
+}  // namespace registrations

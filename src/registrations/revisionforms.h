@@ -1,0 +1,91 @@
+// The revision windows of the sales side (registrations/revision.h tells what a revision does).
+#pragma once
+
+#include "registrations/nonvatform.h"
+#include "registrations/receiptsform.h"
+#include "registrations/revision.h"
+#include "registrations/salesform.h"
+
+namespace registrations {
+
+// A revision window of an invoice or a credit note: the window of its entry form, centred, without
+// the year masks of the entry forms, with "&Elimina" for its second button. It takes the registration
+// named by LookupText1 out of the books while it loads and shows it; "&Registra" registers it again
+// with the rules of the entry form and closes the window. A registration with a paid due is not
+// revised: the window says so, deletes nothing and closes as soon as it is shown.
+class SalesRevisionForm : public SalesDocumentForm {
+    Q_OBJECT
+public:
+    SalesRevisionForm(const SalesFormTraits &traits, const PostingOptions &options);
+
+    // Whether the load left the registration in the books (a paid due, or a due it could not delete):
+    // the window closes as soon as it is shown.
+    bool refused() const { return refused_; }
+
+protected:
+    // The load: the concrete windows call it at the end of their construction.
+    void LoadForRevision();
+    // What a window adds to the shared fields once they are filled (credit notes: the prior-year box).
+    virtual void showLoaded(const SalesRevisionData &) {}
+    // What a window adds to the document before it is registered again.
+    virtual void completeDocument(SalesDocument &) const {}
+
+    void post() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    PostingOptions options_;
+    bool refused_ = false;
+};
+
+// Revision of a sales invoice registered with mcfv.
+class mcfv2 : public SalesRevisionForm {
+    Q_OBJECT
+public:
+    mcfv2();
+};
+
+// Revision of a sales invoice registered without revenue accounts with mcfvw.
+class mcfv2w : public SalesRevisionForm {
+    Q_OBJECT
+public:
+    mcfv2w();
+};
+
+// Revision of a customer credit note registered with mccv: Check1 shows the prior-year flag of its
+// lines; the rows come back positive, as typed, and the posting negates them again.
+class mccv2 : public SalesRevisionForm {
+    Q_OBJECT
+public:
+    mccv2();
+
+protected:
+    void showLoaded(const SalesRevisionData &data) override;
+};
+
+// Revision of receipts registered with mcco. The box "Scorporo Iva " opens cleared: the rows come back
+// with their net amounts, which are not to be split again. A VAT cell takes over its typed amount when
+// it gains the focus; leaving it only takes down the status hint.
+class mcco2 : public ReceiptsForm {
+    Q_OBJECT
+public:
+    mcco2();
+
+protected:
+    void post() override;
+    void vatAmountEntered(int row) override;
+    void vatAmountLeft(int row) override;
+};
+
+// Revision of an amount outside VAT registered with mcyy, in the register named by AccountKey; the
+// options stay free, so the amount may be registered again into another register.
+class mcyy2 : public NonVatForm {
+    Q_OBJECT
+public:
+    mcyy2();
+
+protected:
+    void post() override;
+};
+
+}  // namespace registrations
