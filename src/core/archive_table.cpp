@@ -8,9 +8,9 @@ namespace {
 
 using L = ArchiveLevel;
 
-// The field specification of each archive lists the fields of its record type (src/core/records.h) in
+// The field layout of each archive lists the fields of its record type (src/core/records.h) in
 // order. The installation supplies `civa`, `param`, `parnot`, `cpag` and `nn` (and `dataz`, `gg`): their
-// specifications are ours, derived from the records, with the fields read through an index marked xN.
+// layouts are ours, derived from the records, with the fields read through an index marked xN.
 constexpr std::array<ArchiveDef, 23> kArchives = {{
     // Installation
     {"dataz", L::Installation, 2, "x40$,$,$,$,%,%,$", 3, "CompanyRecord"},

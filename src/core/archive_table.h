@@ -1,6 +1,6 @@
-// Every archive of the program: its name, level, primary-key length, field specification and the
+// Every archive of the program: its name, level, primary-key length, field layout and the
 // archive number under which its failures are reported. Every creation in the program takes its key
-// length and field specification from here.
+// length and field layout from here.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 //
 // A record type is a plain struct whose members are its fields in archive order. It lists them once, in
 // a static `Fields()` returning a tuple of Field entries made with F("Name", &Type::Name); the codec, the
-// type part of its field specification and the field names all come from that list.
+// type part of its field layout and the field names all come from that list.
 //
 // Member types: std::string ("$"), double ("#"), std::int16_t ("%"), std::int32_t ("&"), and
 // std::array<T, N> of those ("A" N before the type).
@@ -96,7 +96,7 @@ bool FromValue(const isam::FieldValue &value, T &out) {
 
 }  // namespace detail
 
-// The field types of a record type as a field specification without index prefixes, e.g. "$,$,#".
+// The field types of a record type as a field layout without index prefixes, e.g. "$,$,#".
 template <class R>
 std::string TypeSpecOf() {
     std::string spec;

@@ -1,5 +1,5 @@
 // Every record type of the program, one struct per archive, its members being the fields of the
-// archive's field specification in order (src/core/archive_table.cpp holds the specifications).
+// archive's field layout in order (src/core/archive_table.cpp holds the layouts).
 //
 // Conventions kept by the stored data:
 // - dates typed by the user are kept as "dd/mm/yyyy"; date keys (fields that sort) as yyyymmdd;

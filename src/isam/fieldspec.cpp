@@ -1,4 +1,4 @@
-// Field specifications, blank records and key normalisation.
+// Field layouts, blank records and key normalisation.
 #include "isam/utf8.h"
 #include "isam/vmx.h"
 

@@ -376,7 +376,7 @@ int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec
 
 std::string Describe(const std::string &specText, const FieldSpec &spec, int keyLength) {
     std::string text = "Archive of the bookkeeping program.\nPrimary key length: " +
-                       std::to_string(keyLength) + "\nField specification: " + specText + "\n";
+                       std::to_string(keyLength) + "\nField layout: " + specText + "\n";
     const char *names[] = {"text", "double", "integer (16 bit)", "integer (32 bit)"};
     for (std::size_t i = 0; i < spec.fields.size(); ++i) {
         const auto &f = spec.fields[i];
@@ -423,7 +423,7 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     a->keyLength = std::atoi(meta["key_length"].c_str());
     if (a->keyLength <= 0 || !ParseFieldSpec(meta["field_spec"], a->spec)) return kNotAnArchive;
     a->indexes = IndexesOf(a->spec, a->keyLength);
-    // The table must have the columns the specification calls for.
+    // The table must have the columns the layout calls for.
     std::string probe = "SELECT " + ColumnList(a->spec);
     for (const auto &[n, def] : a->indexes) probe += "," + def.column;
     probe += ",seq FROM records LIMIT 0";

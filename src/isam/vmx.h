@@ -5,10 +5,10 @@
 // written in lower case; every routine that opens, probes or kills an archive finds the existing files
 // without regard to case.
 //
-// Records are sequences of fields described by a field specification: comma-separated tokens, each an
+// Records are sequences of fields described by a field layout: comma-separated tokens, each an
 // optional `A`N (array of N elements), an optional `x`N / `X`N (the field is indexed, its index key N
 // characters long) and a type: `$` text, `#` double, `%` 16-bit integer, `&` 32-bit integer. Commas may be
-// left out ("#############" is thirteen doubles). A specification may end with derived indexes:
+// left out ("#############" is thirteen doubles). A layout may end with derived indexes:
 // ";58=11+1" declares index 58 whose key is field 11 followed by field 1 (each cut to its own index
 // length); such an index is read like any other.
 //
@@ -42,8 +42,8 @@
 //    14 disk error           18 too many open files
 //   100 unknown or closed handle
 //   101 no such index in this archive
-//   102 the record's shape does not match the field specification
-//   103 the field specification does not parse
+//   102 the record's shape does not match the field layout
+//   103 the field layout does not parse
 //   104 VmxCreate over an existing archive: nothing was changed
 //   105 the file is not an archive, or it is damaged
 //   106 the archive is in use by another process (kill, rebuild)
@@ -81,14 +81,14 @@ struct FieldSpec {
     std::vector<DerivedIndex> derived;
 };
 
-// Parses a field specification; false when it does not parse.
+// Parses a field layout; false when it does not parse.
 bool ParseFieldSpec(const std::string &text, FieldSpec &out);
 
 using FieldValue = std::variant<std::string, double, std::int32_t, std::vector<std::string>,
                                 std::vector<double>, std::vector<std::int32_t>>;
 using Record = std::vector<FieldValue>;
 
-// An empty record of the specification's shape: empty texts, zeros, arrays of their length.
+// An empty record of the layout's shape: empty texts, zeros, arrays of their length.
 Record BlankRecord(const FieldSpec &spec);
 
 // The text cut to `length` characters (not bytes).
@@ -141,7 +141,7 @@ int VmxRebuild(const std::string &fileName);
 // True when the archive's files exist (found without regard to case).
 bool VmxExists(const std::string &fileName);
 
-// The field specification and key length of an open archive; false for a bad handle.
+// The field layout and key length of an open archive; false for a bad handle.
 bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength);
 
 // A scan by next or previous keeps a read of the archive open between two calls, which holds off the

@@ -163,7 +163,7 @@ private:
     std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
 };
 
-// The field specification and key length of an archive compared with the expected ones.
+// The field layout and key length of an archive compared with the expected ones.
 inline ::testing::AssertionResult HasLayout(const std::string &path, int keyLength, const std::string &spec) {
     std::int32_t h = 0;
     if (isam::VmxOpen(path, 0, 3, h) != 0) return ::testing::AssertionFailure() << path << " does not open";
@@ -191,7 +191,7 @@ inline ::testing::AssertionResult HasLayout(const std::string &path, int keyLeng
     return ::testing::AssertionSuccess();
 }
 
-// The company-year archives with their key lengths and field specifications. The chart of accounts
+// The company-year archives with their key lengths and field layouts. The chart of accounts
 // carries the program's index of kind and name besides the fields.
 struct Layout {
     const char *name;

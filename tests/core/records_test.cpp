@@ -1,5 +1,5 @@
 // The record types against the archive table: every record type lists the fields of its archive's
-// field specification in order and type, under the names the rest of the program reads them by, and a
+// field layout in order and type, under the names the rest of the program reads them by, and a
 // filled record of every type goes through a real archive and comes back unchanged.
 #include "core/archive_table.h"
 #include "core/records.h"
@@ -73,7 +73,7 @@ void ForEachBinding(Fn &&fn) {
     std::apply([&](const auto &...b) { (fn(b), ...); }, Bindings());
 }
 
-// The tokens of a field specification, one per field, derived indexes left out: "x30$", "A61#", "#".
+// The tokens of a field layout, one per field, derived indexes left out: "x30$", "A61#", "#".
 std::vector<std::string> SpecTokens(std::string_view spec) {
     spec = spec.substr(0, spec.find(';'));
     std::vector<std::string> tokens;
@@ -90,7 +90,7 @@ std::vector<std::string> SpecTokens(std::string_view spec) {
     return tokens;
 }
 
-// The specification without index prefixes and derived indexes, one comma between fields.
+// The layout without index prefixes and derived indexes, one comma between fields.
 std::string TypesOnly(std::string_view spec) {
     std::string out;
     for (const auto &token : SpecTokens(spec)) {

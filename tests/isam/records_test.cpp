@@ -1,4 +1,4 @@
-// Field specifications, and records going through an archive and through its SQLite view unchanged.
+// Field layouts, and records going through an archive and through its SQLite view unchanged.
 #include "archive_fixture.h"
 
 #include <climits>
@@ -48,7 +48,7 @@ TEST(FieldSpec, ParsesEveryFieldSpecificationOfTheProgram) {
         SCOPED_TRACE(c.text);
         FieldSpec spec;
         ASSERT_TRUE(ParseFieldSpec(c.text, spec));
-        // The types, field by field, are the specification without its prefixes and commas.
+        // The types, field by field, are the layout without its prefixes and commas.
         std::string types;
         std::vector<std::pair<int, int>> indexed;
         std::vector<int> arrays;
