@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "platform/printers.h"
 #include "shell/antep.h"
+#include "shell/appearance.h"
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/installation.h"
@@ -70,6 +71,7 @@ void InstallProgramServices() {
     isam::VmxSetWaitCallback(keepPainted);
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
+    QApplication::setWindowIcon(ToolbarIcon("PV", QColor(32, 74, 135)));
     RegisterInfoWindows();
     InstallPrintPreview();
     RegisterLookupForms();
