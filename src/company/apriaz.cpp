@@ -1,4 +1,5 @@
 #include "company/common.h"
+#include "core/text.h"
 #include "company/company.h"
 #include "company/forms.h"
 #include "company/registry.h"
@@ -108,7 +109,7 @@ void APRIAZ::createCompanyArchives() {
     data.City = text_[3]->text().toStdString();
     data.VatNumber = text_[4]->text().toStdString();
     // A name of blanks only would be a company that no list can show.
-    if (TrimBlanks(data.Name).empty()) {
+    if (core::TrimBlanks(data.Name).empty()) {
         platform::Beep();
         core::ShowMessage("La ragione sociale non è stata inserita", core::kStyleExclamation, "Errore");
         text_[1]->setFocus();

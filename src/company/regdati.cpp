@@ -1,4 +1,5 @@
 #include "company/forms.h"
+#include "core/text.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -51,7 +52,7 @@ REGDATI::REGDATI() : shell::Form("REGDATI", QString::fromUtf8("Variazione dati a
 void REGDATI::save() {
     auto &s = core::State();
     const std::string name = text_[1]->text().toStdString();
-    if (TrimBlanks(name).empty()) {
+    if (core::TrimBlanks(name).empty()) {
         platform::Beep();
         core::ShowMessage("La ragione sociale non è stata inserita", core::kStyleExclamation, "Errore");
         text_[1]->setFocus();

@@ -1,4 +1,5 @@
 #include "company/registry.h"
+#include "core/text.h"
 
 #include "core/archives.h"
 #include "core/encoding.h"
@@ -103,7 +104,7 @@ std::string TakeSlot(const core::CompanyRecord &data) {
 }
 
 std::optional<std::string> ScramblePassword(const std::string &password) {
-    if (TrimBlanks(password).empty()) return std::string();
+    if (core::TrimBlanks(password).empty()) return std::string();
     std::vector<char32_t> chars = CodePoints(password);
     chars.resize(kPasswordLength, U' ');
     std::string stored;
@@ -125,7 +126,7 @@ std::string UnscramblePassword(const std::string &stored) {
 }
 
 bool PasswordMatches(const std::string &typed, const std::string &stored) {
-    return TrimBlanks(typed) == TrimBlanks(UnscramblePassword(stored));
+    return core::TrimBlanks(typed) == core::TrimBlanks(UnscramblePassword(stored));
 }
 
 bool HasStoredForm(const std::string &text) {
@@ -158,12 +159,6 @@ void RecreateRegistry() {
     for (const std::string &key : SlotKeys())
         if (key != "AB" && key != "AC") core::ArchivePut(handle, key, s.CompanyRecW, isam::kPutWrite);
     core::ArchiveClose(handle);
-}
-
-std::string TrimBlanks(const std::string &text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace company

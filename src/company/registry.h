@@ -41,7 +41,4 @@ bool HasStoredForm(const std::string &text);
 // in "AC", every other slot never used. Closes the shared handle first and leaves it closed.
 void RecreateRegistry();
 
-// Blanks removed from both ends (blanks only, as the program trims).
-std::string TrimBlanks(const std::string &text);
-
 }  // namespace company

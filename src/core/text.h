@@ -19,6 +19,9 @@ inline std::string NumberText(int n) { return NumberText(static_cast<std::int64_
 // (22 -> " 22", 10.5 -> " 10.5", 0.5 -> " .5", -4 -> "-4").
 std::string NumberText(double d);
 
+// The text without the blanks at either end.
+std::string TrimBlanks(const std::string &text);
+
 // A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values
 // are rounded half away from zero at the mask's last decimal. Examples: "00000", "###,###,##0.00",

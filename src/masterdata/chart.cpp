@@ -1,4 +1,5 @@
 #include "masterdata/chart.h"
+#include "core/text.h"
 
 #include "core/archives.h"
 #include "core/counters.h"
@@ -80,18 +81,11 @@ void OpenDues(std::int32_t handle, const std::string &code, int archiveNumber, i
 
 }  // namespace
 
-std::string TrimmedDescription(const std::string &text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 bool IsPredefinedCode(const std::string &code) { return std::atoi(code.c_str()) < kFirstNumberedCode; }
 
 bool DescriptionTaken(const std::string &description, const std::string &ownCode) {
     auto &s = core::State();
-    const std::string key = TrimmedDescription(description);
+    const std::string key = core::TrimBlanks(description);
     if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) != 0) return false;
     return ownCode.empty() || s.PrimaryKeyOut != ownCode;
 }

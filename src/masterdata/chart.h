@@ -18,9 +18,6 @@ constexpr int kLargestCode = 99999;
 // Codes below this are predefined.
 constexpr int kFirstNumberedCode = 50;
 
-// Blanks removed from both ends.
-std::string TrimmedDescription(const std::string &text);
-
 // Whether a five-digit code is a predefined one (numeric value below 50).
 bool IsPredefinedCode(const std::string &code);
 

@@ -1,4 +1,5 @@
 #include "core/archives.h"
+#include "core/text.h"
 #include "core/message.h"
 #include "core/status.h"
 #include "masterdata/chart.h"
@@ -106,7 +107,7 @@ void RPC::refuse(const char *text) {
 
 void RPC::registerAccount() {
     auto &s = core::State();
-    const std::string description = TrimmedDescription(text1_->text().toStdString());
+    const std::string description = core::TrimBlanks(text1_->text().toStdString());
     if (description.empty()) return refuse("Non è stata inserita nessuna descrizione");
     if (DescriptionTaken(description)) return refuse("Descrizione già registrata");
     const bool master = option1_->isChecked();

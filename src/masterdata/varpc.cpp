@@ -1,4 +1,5 @@
 #include "core/archives.h"
+#include "core/text.h"
 #include "core/message.h"
 #include "core/status.h"
 #include "masterdata/chart.h"
@@ -97,7 +98,7 @@ void VARPC::refuse(const char *text) {
 
 void VARPC::renameAccount() {
     auto &s = core::State();
-    const std::string description = TrimmedDescription(text1_->text().toStdString());
+    const std::string description = core::TrimBlanks(text1_->text().toStdString());
     if (description.empty()) return refuse("Non è stata inserita la descrizione");
     if (foundCode_.empty()) {
         platform::Beep();

@@ -1,4 +1,5 @@
 #include "core/archives.h"
+#include "core/text.h"
 #include "core/message.h"
 #include "core/status.h"
 #include "masterdata/chart.h"
@@ -95,7 +96,7 @@ void ChangeWindow::loadPartyForChange() {
 
 void ChangeWindow::updateParty() {
     auto &s = core::State();
-    const std::string name = masterdata::TrimmedDescription(fields_->text1->text().toStdString());
+    const std::string name = core::TrimBlanks(fields_->text1->text().toStdString());
     if (name.empty()) return Refuse("Non è stata inserita la ragione sociale");
     if (loadedCode_.empty()) {
         // No party loaded: nothing can be rewritten.

@@ -1,4 +1,5 @@
 #include "core/message.h"
+#include "core/text.h"
 #include "masterdata/chart.h"
 #include "parties/forms.h"
 #include "platform/beep.h"
@@ -49,7 +50,7 @@ void RegistrationWindow::refuseName() {
 
 void RegistrationWindow::checkPartyNameUnused() {
     const QString text = fields_->text1->text();
-    if (masterdata::TrimmedDescription(text.toStdString()).empty()) return;
+    if (core::TrimBlanks(text.toStdString()).empty()) return;
     if (!masterdata::DescriptionTaken(text.toStdString())) return;
     refuseName();
     refusedName_ = text;
@@ -57,7 +58,7 @@ void RegistrationWindow::checkPartyNameUnused() {
 
 void RegistrationWindow::registerParty() {
     const QString typed = fields_->text1->text();
-    const std::string name = masterdata::TrimmedDescription(typed.toStdString());
+    const std::string name = core::TrimBlanks(typed.toStdString());
     if (name.empty()) {
         platform::Beep();
         core::ShowMessage("Non è stata inserita la ragione sociale", core::kStyleExclamation, "");
