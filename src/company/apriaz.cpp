@@ -43,20 +43,7 @@ bool AcceptedYear(int year) { return year >= kFirstAcceptedYear && year <= kLast
 
 APRIAZ::APRIAZ() : shell::Form("APRIAZ", "Apertura archivi nuova azienda") {
     resize(shell::TwipsToPixels(6360), shell::TwipsToPixels(3240));
-    const char *captions[] = {"Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:", "Anno contabile:"};
-    const int lengths[] = {40, 40, 40, 16, 4};
-    const int widths[] = {4320, 4320, 4320, 2160, 720};
-    for (int i = 0; i < 5; ++i) {
-        const int top = 240 + i * 420;
-        auto *label = new QLabel(QString::fromUtf8(captions[i]), this);
-        label->setObjectName(QString("Label%1").arg(i + 1));
-        label->setGeometry(TwipsRect(240, top + 30, 1560, 255));
-        auto *field = new QLineEdit(this);
-        field->setObjectName(QString("text%1").arg(i + 1));
-        field->setMaxLength(lengths[i]);
-        field->setGeometry(TwipsRect(1800, top, widths[i], 315));
-        text_[i + 1] = field;
-    }
+    AddCompanyDataFields(this, text_, 5);
     text_[5]->setText(QString::fromStdString(CurrentCalendarYear()));
     text_[5]->installEventFilter(this);
     auto *command1 = new QPushButton("OK", this);

@@ -4,10 +4,13 @@
 #include "core/state.h"
 #include "shell/forms.h"
 #include "shell/mainwindow.h"
+#include "shell/twips.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
 
 namespace company {
@@ -65,6 +68,23 @@ std::string CurrentCalendarYear() {
     const std::string &today = core::State().TodayDate;
     if (today.size() >= 10) return today.substr(6, 4);
     return std::to_string(QDate::currentDate().year());
+}
+
+void AddCompanyDataFields(QWidget *form, QLineEdit **fields, int count) {
+    const char *captions[] = {"Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:", "Anno contabile:"};
+    const int lengths[] = {40, 40, 40, 16, 4};
+    const int widths[] = {4320, 4320, 4320, 2160, 720};
+    for (int i = 0; i < count && i < 5; ++i) {
+        const int top = 240 + i * 420;
+        auto *label = new QLabel(QString::fromUtf8(captions[i]), form);
+        label->setObjectName(QString("Label%1").arg(i + 1));
+        label->setGeometry(shell::TwipsRect(240, top + 30, 1560, 255));
+        auto *field = new QLineEdit(form);
+        field->setObjectName(QString("text%1").arg(i + 1));
+        field->setMaxLength(lengths[i]);
+        field->setGeometry(shell::TwipsRect(1800, top, widths[i], 315));
+        fields[i + 1] = field;
+    }
 }
 
 }  // namespace company

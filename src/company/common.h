@@ -4,6 +4,9 @@
 
 #include <string>
 
+class QLineEdit;
+class QWidget;
+
 namespace shell {
 class Form;
 }
@@ -28,6 +31,11 @@ private:
     int steps_;
     int done_ = 0;
 };
+
+// The labelled company-data fields of the new company and the company data windows, one row each:
+// "Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:" and, when count is 5, "Anno contabile:".
+// Fills fields[1..count] with text1.. (and Label1.. beside them).
+void AddCompanyDataFields(QWidget *form, QLineEdit **fields, int count);
 
 // The calendar year of the program's date (TodayDate, "dd/mm/yyyy"), as four digits.
 std::string CurrentCalendarYear();

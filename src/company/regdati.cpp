@@ -1,6 +1,7 @@
+#include "company/common.h"
 #include "company/forms.h"
-#include "core/text.h"
 #include "company/registry.h"
+#include "core/text.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/status.h"
@@ -18,19 +19,7 @@ using shell::TwipsRect;
 
 REGDATI::REGDATI() : shell::Form("REGDATI", QString::fromUtf8("Variazione dati aziendali")) {
     resize(shell::TwipsToPixels(6360), shell::TwipsToPixels(2820));
-    const char *captions[] = {"Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:"};
-    const int lengths[] = {40, 40, 40, 16};
-    for (int i = 0; i < 4; ++i) {
-        const int top = 240 + i * 420;
-        auto *label = new QLabel(QString::fromUtf8(captions[i]), this);
-        label->setObjectName(QString("Label%1").arg(i + 1));
-        label->setGeometry(TwipsRect(240, top + 30, 1560, 255));
-        auto *field = new QLineEdit(this);
-        field->setObjectName(QString("text%1").arg(i + 1));
-        field->setMaxLength(lengths[i]);
-        field->setGeometry(TwipsRect(1800, top, i == 3 ? 2160 : 4320, 315));
-        text_[i + 1] = field;
-    }
+    AddCompanyDataFields(this, text_, 4);
     auto *command1 = new QPushButton("OK", this);
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(3240, 2040, 1335, 375));
