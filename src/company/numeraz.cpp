@@ -1,4 +1,5 @@
 #include "company/settingsforms.h"
+#include "shell/hourglass.h"
 
 #include "core/message.h"
 #include "core/state.h"
@@ -46,14 +47,6 @@ QLabel *Caption(QWidget *parent, const QString &name, const char *text, const QR
 
 // A numeric field left empty counts as 0.
 long Number(const QLineEdit *field) { return field->text().toLong(); }
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 }  // namespace
 
@@ -128,7 +121,7 @@ void NUMERAZ::PrintNumberedSheets() {
         return;
     }
 
-    Hourglass hourglass;
+    shell::Hourglass hourglass;
     const auto &s = core::State();
     const QString yearPrefix = check1_->isChecked() ? QString::fromStdString(s.AccountingYear) + "/" : QString();
     const QString head = firstLine + QString(static_cast<qsizetype>(column - length), ' ') + yearPrefix;

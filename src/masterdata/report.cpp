@@ -1,4 +1,6 @@
 #include "masterdata/report.h"
+#include "shell/hourglass.h"
+#include "shell/reportpages.h"
 
 #include "core/archives.h"
 #include "core/guards.h"
@@ -14,7 +16,6 @@ namespace masterdata {
 
 namespace {
 
-constexpr int kHeadLines = 5;
 constexpr int kRuleWidth = 95;
 const char *const kColumns = "Descrizione                         Totale importi registrati";
 const char *const kAmountMask = "####,###,##0.00";
@@ -24,55 +25,29 @@ const char *const kIncomplete = "STAMPA INCOMPLETA: errore di lettura dell'archi
 constexpr int kAlphabeticalRead = 223;
 constexpr int kByMasterRead = 224;
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
-// The pages of the print: the head of each page, the body lines and the page breaks.
+// The pages of the print, each headed "PIANO DEI CONTI".
 class ChartPages {
 public:
     explicit ChartPages(platform::PrintControl &vs)
-        : vs_(vs), rule_(kRuleWidth, QChar(0x00AF)), date_(QString::fromStdString(core::State().TodayDate)),
-          perPage_(core::State().PrintLinesPerPage) {
-        head();
-    }
+        : pages_(vs, kRuleWidth,
+                 [date = QString::fromStdString(core::State().TodayDate)](int page) {
+                     return "Data: " + date + QString(26, ' ') + "PIANO DEI CONTI" + QString(31, ' ') + "Pag. " +
+                            QString::fromStdString(core::NumberText(page));
+                 },
+                 QString::fromUtf8(kColumns)) {}
 
     // One line of the body. `keepWithNext` lines that follow it must fit on the same page (a group's
     // blank line stays with the group's first record). The closing rule always fits.
     void line(const QString &text, int keepWithNext = 0) {
-        if (lines_ > kHeadLines && lines_ + 1 + keepWithNext + 1 > perPage_) {
-            vs_.PrintLine(rule_);
-            vs_.NewPage();
-            ++page_;
-            head();
-        }
-        vs_.PrintLine(text);
-        ++lines_;
+        const int used = pages_.lines();
+        if (used > shell::ReportPages::kHeadLines && used + 1 + keepWithNext + 1 > pages_.perPage()) pages_.breakPage();
+        pages_.print(text);
     }
 
-    void close() { vs_.PrintLine(rule_); }
+    void close() { pages_.close(); }
 
 private:
-    void head() {
-        vs_.PrintLine(rule_);
-        vs_.PrintLine("Data: " + date_ + QString(26, ' ') + "PIANO DEI CONTI" + QString(31, ' ') + "Pag. " +
-                      QString::fromStdString(core::NumberText(page_)));
-        vs_.PrintLine(QString::fromStdString(core::State().CompanyRec.Name));
-        vs_.PrintLine(rule_);
-        vs_.PrintLine(QString::fromUtf8(kColumns));
-        lines_ = kHeadLines;
-    }
-
-    platform::PrintControl &vs_;
-    const QString rule_;
-    const QString date_;
-    const int perPage_;
-    int page_ = 1;
-    int lines_ = 0;
+    shell::ReportPages pages_;
 };
 
 // The registered total of the account just read (its code is PrimaryKeyOut), as the report prints it.
@@ -137,7 +112,7 @@ bool ByMasterPass(ChartPages &pages, const std::string &nature) {
 
 void PrintChartOfAccounts(ChartOrder order, bool preview) {
     {
-        Hourglass busy;
+        shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);
         ChartPages pages(vs);
         bool complete;

@@ -1,4 +1,6 @@
 #include "parties/partylist.h"
+#include "shell/hourglass.h"
+#include "shell/reportpages.h"
 
 #include "core/archives.h"
 #include "core/state.h"
@@ -15,7 +17,6 @@ namespace parties {
 
 namespace {
 
-constexpr int kHeadLines = 5;
 constexpr int kNarrowestPage = 70;
 
 struct Column {
@@ -40,59 +41,28 @@ const Column kColumns[] = {
     {10, "Pagamento", &core::AccountRecord::PaymentTerms, 31},
 };
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
-// The pages of the list: each begins with its head (rule, header, company, rule, column heading) and
-// ends with the rule.
+// The pages of the list, headed "STAMPA CLIENTI" or "STAMPA FORNITORI"; a page breaks when it is full.
 class ListPages {
 public:
     ListPages(platform::PrintControl &vs, PartyKind kind, int width, QString columnHeading)
-        : vs_(vs), rule_(std::max(width, kNarrowestPage), QChar(0x00AF)),
-          title_(kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI"),
-          date_(QString::fromStdString(core::State().TodayDate)), heading_(std::move(columnHeading)),
-          perPage_(core::State().PrintLinesPerPage) {
-        head();
-    }
+        : pages_(vs, std::max(width, kNarrowestPage),
+                 [title = QString(kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI"),
+                  date = QString::fromStdString(core::State().TodayDate),
+                  pageWidth = std::max(width, kNarrowestPage)](int page) {
+                     return "Data: " + date + QString(20, ' ') + title + QString(pageWidth - 56, ' ') + "Pag. " +
+                            QString::number(page);
+                 },
+                 std::move(columnHeading)) {}
 
     void line(const QString &text) {
-        if (lines_ > perPage_) {
-            vs_.PrintLine(rule_);
-            vs_.NewPage();
-            ++page_;
-            head();
-        }
-        vs_.PrintLine(text);
-        ++lines_;
+        if (pages_.lines() > pages_.perPage()) pages_.breakPage();
+        pages_.print(text);
     }
 
-    void close() { vs_.PrintLine(rule_); }
+    void close() { pages_.close(); }
 
 private:
-    void head() {
-        const int pageWidth = static_cast<int>(rule_.size());
-        vs_.PrintLine(rule_);
-        vs_.PrintLine("Data: " + date_ + QString(20, ' ') + title_ + QString(pageWidth - 56, ' ') + "Pag. " +
-                      QString::number(page_));
-        vs_.PrintLine(QString::fromStdString(core::State().CompanyRec.Name));
-        vs_.PrintLine(rule_);
-        vs_.PrintLine(heading_);
-        lines_ = kHeadLines;
-    }
-
-    platform::PrintControl &vs_;
-    const QString rule_;
-    const QString title_;
-    const QString date_;
-    const QString heading_;
-    const int perPage_;
-    int page_ = 1;
-    int lines_ = 0;
+    shell::ReportPages pages_;
 };
 
 }  // namespace
@@ -115,7 +85,7 @@ void PrintPartyList(PartyKind kind, const std::vector<int> &ticked, bool preview
         heading += QString::fromUtf8(c.heading).leftJustified(c.width);
     }
     {
-        Hourglass busy;
+        shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);
         ListPages pages(vs, kind, width, heading);
         core::ArchiveBOF(s.hChartOfAccounts, 1);

@@ -1,4 +1,5 @@
 #include "shell/menu.h"
+#include "shell/hourglass.h"
 
 #include "core/archives.h"
 #include "core/message.h"
@@ -202,13 +203,6 @@ double LeadingNumber(const std::string &text) {
     return sign * value;
 }
 
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-    HourglassCursor(const HourglassCursor &) = delete;
-    HourglassCursor &operator=(const HourglassCursor &) = delete;
-};
-
 QFont MenuFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(8.25);
@@ -299,7 +293,7 @@ void DispatchMenuKey(const QString &key) {
     } else if (key == "h5x") {
         s.PartySearchKind = 2;
     } else if (key == "v5") {
-        HourglassCursor hourglass;
+        shell::Hourglass hourglass;
         ShowForm(form);
         return;
     }

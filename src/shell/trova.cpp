@@ -1,4 +1,5 @@
 #include "shell/trova.h"
+#include "shell/hourglass.h"
 
 #include "core/archives.h"
 #include "core/state.h"
@@ -46,13 +47,6 @@ QFont FixedPitchFont() {
     font.setFixedPitch(true);
     return font;
 }
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 // One element of a wildcard pattern; every element but Star stands for exactly one character.
 struct PatternItem {
@@ -261,7 +255,7 @@ void TROVA::search() {
     list1_->clear();
     list1_->setUpdatesEnabled(false);
     {
-        Hourglass hourglass;
+        shell::Hourglass hourglass;
         auto &s = core::State();
         const std::string kind = option2_->isChecked() ? "f" : "c";
         const QString pattern = text1_->text().toUpper();
