@@ -1,12 +1,12 @@
 // Array fields are stored as one JSON array per column, so that the sqlite3 tool shows them plainly.
+#include "isam/internal.h"
 #include "isam/utf8.h"
-#include "isam/vmx.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace isam {
+namespace isam::detail {
 
 namespace {
 
@@ -180,9 +180,12 @@ bool DecodeArray(const std::string &json, FieldType type, int length, FieldValue
     }
     default: {
         std::vector<std::int32_t> v;
-        if (!ParseArray(json, length, v, [](Parser &p, std::int32_t &x) {
+        if (!ParseArray(json, length, v, [type](Parser &p, std::int32_t &x) {
                 double d = 0;
-                if (!p.Number(d) || !(d >= -2147483648.0 && d <= 2147483647.0)) return false;
+                // An element that is not a whole number within the field's range is damage.
+                const double low = type == FieldType::Int16 ? -32768.0 : -2147483648.0;
+                const double high = type == FieldType::Int16 ? 32767.0 : 2147483647.0;
+                if (!p.Number(d) || !(d >= low && d <= high) || d != std::floor(d)) return false;
                 x = static_cast<std::int32_t>(d);
                 return true;
             }))
@@ -193,4 +196,4 @@ bool DecodeArray(const std::string &json, FieldType type, int length, FieldValue
     }
 }
 
-}  // namespace isam
+}  // namespace isam::detail

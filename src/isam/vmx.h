@@ -17,7 +17,10 @@
 // back in the order they were first written. IndexKeyOut hands back the stored text cut to the key length.
 //
 // Positions. Each handle keeps one position per index, held as key values, so that next and previous go
-// on after the current record was deleted or rewritten. A handle just opened, and an index after VmxBOF,
+// on after the current record was deleted or rewritten. On the primary index the position is the key
+// alone: a record deleted and written again under its key is not read twice by a scan. On a secondary
+// index it is the key and the record's place in the order of writing, which never goes back (it is
+// kept in the meta table): a duplicate written after the current one is always met further on. A handle just opened, and an index after VmxBOF,
 // stands before the first record. A read by key that finds nothing returns 1 and stands just before where
 // the key would be. A next past the last record returns 1 and leaves the index standing after the end (a
 // previous then reads the last record); a previous before the first returns 1 and leaves it before the
@@ -26,7 +29,21 @@
 // Writes are kept in a transaction of the archive, shared by every handle of this process on that
 // archive, until VmxFlush or the close of the last handle commits them: what was flushed survives a
 // crash, and a crash never leaves half a record. Every handle sees this process's writes at once; other
-// processes see them after the flush.
+// processes see them after the flush. A process that must wait for another's write lock first releases
+// its own open reads, so that two processes never wait for each other.
+//
+// Postings. Between VmxBeginPosting and VmxEndPosting every write of the process, to any archive, belongs
+// to one posting: it lands whole at VmxEndPosting(true) or not at all, whatever moment the process dies
+// at (after a crash the next reader of each archive takes back what did not land). Within a posting
+// VmxFlush and the close of an archive's last handle commit nothing; reads see the posting's writes. A
+// posting begun inside another joins it, and taking back the inner one takes back the whole. At most
+// ten archives are written by one posting.
+//
+// Values. A value that does not fit its field (a 16-bit field outside -32768..32767, a NaN, an
+// infinity inside an array) is refused by VmxPut with 102; a stored value that does not fit its field
+// or is not of its field's kind is read as damage (105), never wrapped or turned into zero. Infinities
+// of a single Double field are stored as they are. No routine throws: memory that cannot be had
+// answers 12.
 //
 // Locks. VmxLock takes a POSIX advisory lock on one byte of B.ISF chosen by the key; the lock belongs to
 // the process, is released when the process ends, and closing another handle of the archive does not drop
@@ -48,8 +65,10 @@
 //   105 the file is not an archive, or it is damaged
 //   106 the archive is in use by another process (kill, rebuild)
 //   107 a write of another process kept the archive busy for too long
-//   108 bad argument (key length, read mode, put flag, empty key)
-//   110 any other failure of the storage
+//   108 bad argument (key length, read mode, put flag, empty key, a name without a base name, a
+//       posting ended that was never begun)
+//   110 any other failure of the storage (also: a posting that writes more than ten archives, or whose
+//       transaction was ended by a failure)
 //   111 VmxLock: another process holds the lock of that key (the caller tries again)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
@@ -135,7 +154,8 @@ int VmxLock(std::int32_t handle, const std::string &key);
 int VmxUnlock(std::int32_t handle, const std::string &key);
 int VmxKill(const std::string &fileName);
 
-// Rebuilds every index of a closed archive from its records (the index rebuild of the maintenance).
+// Rebuilds every index of a closed archive from its records (the index rebuild of the maintenance): the
+// key columns are computed again and every index is created afresh, also when it was dropped or damaged.
 int VmxRebuild(const std::string &fileName);
 
 // True when the archive's files exist (found without regard to case).
@@ -149,12 +169,22 @@ bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength);
 // close or read that moves the position elsewhere ends the scan's read as well.
 void VmxReleaseCursors();
 
-// Closes every handle of this process (their pending writes are committed). The program's last act.
+// Closes every handle of this process (their pending writes are committed; a posting still under way is
+// taken back). The program's last act.
 void VmxCloseAll();
 
 // Called while a routine waits for another process's write to end, every few milliseconds, so that a
 // window can keep itself painted. Empty by default.
 void VmxSetWaitCallback(std::function<void()> callback);
+
+// Begins a posting (see above), or joins the one under way.
+int VmxBeginPosting();
+// Ends the posting begun last. For the outermost one, `commit` lands every write of the posting in one
+// commit (0, or the status of the failure, after which nothing of it is in the archives) and false takes
+// them all back (0). An inner posting lands nothing by itself. 108 when no posting is under way.
+int VmxEndPosting(bool commit);
+// How many postings are under way (0: none).
+int VmxPostingDepth();
 
 // How long a routine waits for another process's write before it answers kBusy (default 30 s).
 void VmxSetBusyTimeout(int milliseconds);

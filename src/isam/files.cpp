@@ -1,0 +1,386 @@
+// The file set of an archive: finding it without regard to case, creating, opening and closing it,
+// and the operations on the whole set (kill, rebuild) that no other process may have open.
+#include "isam/internal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace isam::detail {
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+std::string ToLowerAscii(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+void SplitPath(const std::string &base, std::string &dir, std::string &name) {
+    const auto slash = base.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = base;
+    } else {
+        dir = base.substr(0, slash + 1);
+        name = base.substr(slash + 1);
+    }
+}
+
+// The base path under which a new archive is written: the directory as given, the name in lower case.
+std::string NewBase(const std::string &base) {
+    std::string dir, name;
+    SplitPath(base, dir, name);
+    return (base.find('/') == std::string::npos ? std::string() : dir) + ToLowerAscii(name);
+}
+
+bool WriteTextFile(const std::string &path, const std::string &text) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec, int keyLength) {
+    const std::string sql = "PRAGMA journal_mode=DELETE;BEGIN;"
+                            "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);" +
+                            TableSql(spec, keyLength);
+    if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO meta VALUES(?,?)", -1, &s, nullptr) != SQLITE_OK) return kStorageError;
+    int st = kOk;
+    const std::pair<std::string, std::string> rows[] = {{"format", std::to_string(kFormatVersion)},
+                                                        {"key_length", std::to_string(keyLength)},
+                                                        {"field_spec", specText},
+                                                        {"next_seq", "1"}};
+    for (const auto &[name, value] : rows) {
+        BindText(s, 1, name);
+        BindText(s, 2, value);
+        if (int rc = sqlite3_step(s); rc != SQLITE_DONE) st = StatusOf(rc);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    if (st == kOk) st = StatusOf(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    return st;
+}
+
+bool IntegrityOk(sqlite3 *db) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) return false;
+    const bool ok = sqlite3_step(s) == SQLITE_ROW && ColumnText(s, 0) == "ok";
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// Runs `work` on an archive that no process has open, holding byte 0 of its lock file exclusively.
+template <typename Work>
+int WithArchiveExclusive(const std::string &fileName, Work work) {
+    auto &reg = Reg();
+    const std::string isd = FindFile(fileName, ".ISD");
+    if (isd.empty()) return kFileNotFound;
+    if (auto it = reg.archives.find(RealPath(isd)); it != reg.archives.end() && !it->second.expired()) return kInUse;
+    const std::string isf = FindFile(BaseOf(isd), ".ISF");
+    int fd = -1;
+    if (!isf.empty()) {
+        fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return kDiskError;
+        if (!LockByte(fd, 0, F_WRLCK, false)) {
+            ::close(fd);
+            return kInUse;
+        }
+    }
+    const int st = work(isd, isf);
+    if (fd >= 0) ::close(fd);
+    return st;
+}
+
+// Every key column computed again from the stored values and every index created afresh, in one
+// transaction on the archive's own connection.
+int RebuildIndexes(Archive &a) {
+    // The indexes go first: a damaged or missing one must not stand in the way of the rest.
+    std::vector<std::string> names;
+    {
+        sqlite3_stmt *s = a.Get("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                                "AND sql IS NOT NULL");
+        if (!s) return kNotAnArchive;
+        ResetGuard guard{s};
+        while (sqlite3_step(s) == SQLITE_ROW) names.push_back(ColumnText(s, 0));
+    }
+    for (const auto &name : names) {
+        const std::string drop = "DROP INDEX \"" + name + "\"";
+        if (int st = a.Exec(drop.c_str()); st != kOk) return st;
+    }
+    if (!IntegrityOk(a.db)) return kNotAnArchive;
+
+    const std::string select = "SELECT " + ColumnList(a.spec) + ",seq FROM records ORDER BY seq";
+    std::vector<std::pair<std::int64_t, std::pair<std::string, Record>>> rows;
+    {
+        sqlite3_stmt *s = a.Get(select);
+        if (!s) return kNotAnArchive;
+        ResetGuard guard{s};
+        int rc;
+        const int n = static_cast<int>(a.spec.fields.size());
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::string pk;
+            Record r;
+            if (!ReadRow(s, a, pk, r)) return static_cast<int>(kNotAnArchive);
+            rows.push_back({sqlite3_column_int64(s, n + 1), {pk, std::move(r)}});
+        }
+        if (rc != SQLITE_DONE) return StatusOf(rc);
+    }
+    std::string update = "UPDATE records SET ";
+    int col = 1;
+    for (const auto &[n, def] : a.indexes)
+        if (n != 0) update += def.column + "=?" + std::to_string(col++) + ",";
+    update += "kpk=?" + std::to_string(col) + " WHERE seq=?" + std::to_string(col + 1);
+    sqlite3_stmt *u = a.Get(update);
+    if (!u) return StatusOf(sqlite3_errcode(a.db));
+    std::int64_t lastSeq = 0;
+    for (const auto &[seq, row] : rows) {
+        ResetGuard guard{u};
+        int c = 1;
+        for (const auto &[n, def] : a.indexes)
+            if (n != 0) BindText(u, c++, NormaliseKey(IndexText(def, row.second, row.first, a.spec), def.keyLength));
+        BindText(u, c++, NormaliseKey(row.first, a.keyLength));
+        sqlite3_bind_int64(u, c, seq);
+        if (int rc = sqlite3_step(u); rc != SQLITE_DONE) return StatusOf(rc);
+        lastSeq = std::max(lastSeq, seq);
+    }
+    std::string create;
+    for (const auto &[n, def] : a.indexes) create += IndexSql(def);
+    // Two records under one primary key cannot be told apart: the archive is damaged.
+    if (int rc = sqlite3_exec(a.db, create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return (rc & 0xFF) == SQLITE_CONSTRAINT ? kNotAnArchive : StatusOf(rc);
+    // The order of writing never goes back, whatever the meta table said.
+    const std::string next = "INSERT INTO meta(name, value) VALUES('next_seq', " + std::to_string(lastSeq + 1) +
+                             ") ON CONFLICT(name) DO UPDATE SET value=max(CAST(value AS INTEGER), excluded.value)";
+    return a.Exec(next.c_str());
+}
+
+}  // namespace
+
+bool FileExists(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FindFile(const std::string &base, const std::string &ext) {
+    const std::string exact = base + ext;
+    if (FileExists(exact)) return exact;
+    std::string dir, name;
+    SplitPath(base, dir, name);
+    const std::string wanted = ToLowerAscii(name + ext);
+    std::string found;
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (dirent *e = ::readdir(d)) {
+            if (ToLowerAscii(e->d_name) == wanted) {
+                std::string candidate =
+                    (dir == "." && base.find('/') == std::string::npos) ? std::string(e->d_name) : dir + e->d_name;
+                if (FileExists(candidate)) {
+                    found = candidate;
+                    break;
+                }
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+std::string BaseOf(const std::string &isdPath) { return isdPath.substr(0, isdPath.size() - 4); }
+
+int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
+    auto a = std::make_shared<Archive>();
+    a->isdPath = isdPath;
+    if (int rc = sqlite3_open_v2(isdPath.c_str(), &a->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK)
+        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+    sqlite3_busy_handler(a->db, BusyHandler, nullptr);
+    sqlite3_stmt *s = nullptr;
+    if (int rc = sqlite3_prepare_v2(a->db, "SELECT name, value FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
+        return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    std::map<std::string, std::string> meta;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) meta[ColumnText(s, 0)] = ColumnText(s, 1);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return rc == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    a->keyLength = std::atoi(meta["key_length"].c_str());
+    if (a->keyLength <= 0 || !ParseFieldSpec(meta["field_spec"], a->spec)) return kNotAnArchive;
+    a->indexes = IndexesOf(a->spec, a->keyLength);
+    // The table must have the columns the layout calls for.
+    std::string probe = "SELECT " + ColumnList(a->spec);
+    for (const auto &[n, def] : a->indexes) probe += "," + def.column;
+    probe += ",seq FROM records LIMIT 0";
+    if (sqlite3_prepare_v2(a->db, probe.c_str(), -1, &s, nullptr) != SQLITE_OK) return kNotAnArchive;
+    sqlite3_finalize(s);
+    if (a->Exec("PRAGMA journal_mode=DELETE") != kOk) return kNotAnArchive;
+    out = std::move(a);
+    return kOk;
+}
+
+}  // namespace isam::detail
+
+namespace isam {
+
+using namespace detail;
+
+int VmxCreate(const std::string &fileName, int keyLength, int, int, int, const std::string &fieldSpec) {
+    return Guarded([&]() -> int {
+        FieldSpec spec;
+        if (!ParseFieldSpec(fieldSpec, spec)) return kBadFieldSpec;
+        // A name must remain once the folder is taken off.
+        if (keyLength <= 0 || keyLength > 255 || fileName.empty() || fileName.back() == '/') return kBadArgument;
+        if (VmxExists(fileName) || !FindFile(fileName, ".ISD").empty()) return kAlreadyExists;
+        const std::string base = NewBase(fileName);
+        const std::string temp = base + ".ISD.new" + std::to_string(::getpid());
+        ::unlink(temp.c_str());
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int st = rc == SQLITE_OK ? CreateSchema(db, fieldSpec, spec, keyLength)
+                                 : (errno == ENOENT ? kFileNotFound : StatusOf(rc));
+        sqlite3_close_v2(db);
+        if (st == kOk) {
+            // The archive appears whole or not at all; a concurrent creator finds it taken.
+            if (::link(temp.c_str(), (base + ".ISD").c_str()) != 0)
+                st = errno == EEXIST ? kAlreadyExists : (errno == ENOSPC ? kDiskFull : kDiskError);
+        }
+        ::unlink(temp.c_str());
+        ::unlink((temp + "-journal").c_str());
+        if (st != kOk) return st;
+        const std::string isf = base + ".ISF";
+        const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT, 0666);
+        if (fd < 0) return kDiskError;
+        ::close(fd);
+        WriteTextFile(base + ".ISM", Describe(fieldSpec, spec, keyLength));
+        return kOk;
+    });
+}
+
+bool VmxExists(const std::string &fileName) {
+    try {
+        return !FindFile(fileName, ".ISD").empty();
+    } catch (...) {
+        return false;
+    }
+}
+
+int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
+    return Guarded([&]() -> int {
+        auto &reg = Reg();
+        const std::string isd = FindFile(fileName, ".ISD");
+        if (isd.empty()) return kFileNotFound;
+        const std::string real = RealPath(isd);
+        std::shared_ptr<Archive> archive = reg.archives[real].lock();
+        if (!archive) {
+            std::string isf = FindFile(BaseOf(isd), ".ISF");
+            if (isf.empty()) isf = BaseOf(isd) + ".ISF";
+            const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
+            if (!TakeInUseLock(fd)) {
+                ::close(fd);
+                return kInUse;
+            }
+            if (!FileExists(isd)) {   // killed while we waited
+                ::close(fd);
+                return kFileNotFound;
+            }
+            std::shared_ptr<Archive> opened;
+            const int st = OpenDatabase(isd, opened);
+            if (st != kOk) {
+                ::close(fd);
+                return st;
+            }
+            opened->lockFd = fd;
+            archive = opened;
+            reg.archives[real] = archive;
+        }
+        ++archive->handles;
+        handle = reg.nextHandle++;
+        reg.handles.emplace(handle, Handle(archive));
+        return kOk;
+    });
+}
+
+int VmxClose(std::int32_t handle) {
+    return Guarded([&]() -> int {
+        auto &reg = Reg();
+        auto it = reg.handles.find(handle);
+        if (it == reg.handles.end()) return kBadHandle;
+        std::shared_ptr<Archive> a = it->second.archive;
+        reg.handles.erase(it);
+        int st = kOk;
+        // An archive written by the posting under way stays with the posting, which commits it.
+        if (--a->handles == 0 && !a->InPosting()) {
+            st = a->Commit();
+            if (st != kOk && a->inTransaction) {
+                a->Exec("ROLLBACK");
+                a->inTransaction = false;
+            }
+            reg.archives.erase(RealPath(a->isdPath));
+        }
+        return st;
+    });
+}
+
+void VmxCloseAll() {
+    try {
+        // A posting still under way is taken back: it never lands in part.
+        while (Reg().posting.depth > 0) VmxEndPosting(false);
+        std::vector<std::int32_t> open;
+        for (const auto &[id, h] : Reg().handles) open.push_back(id);
+        for (std::int32_t id : open) VmxClose(id);
+    } catch (...) {
+    }
+}
+
+int VmxKill(const std::string &fileName) {
+    return Guarded([&]() -> int {
+        if (FindFile(fileName, ".ISD").empty()) {
+            // Nothing to kill; stray companions of a missing archive are removed too.
+            for (const char *ext : {".ISF", ".ISM"})
+                if (auto f = FindFile(fileName, ext); !f.empty()) ::unlink(f.c_str());
+            return kOk;
+        }
+        return WithArchiveExclusive(fileName, [&](const std::string &isd, const std::string &isf) -> int {
+            if (::unlink(isd.c_str()) != 0) return kDiskError;
+            ::unlink((isd + "-journal").c_str());
+            if (auto ism = FindFile(BaseOf(isd), ".ISM"); !ism.empty()) ::unlink(ism.c_str());
+            if (!isf.empty()) ::unlink(isf.c_str());
+            return static_cast<int>(kOk);
+        });
+    });
+}
+
+int VmxRebuild(const std::string &fileName) {
+    return Guarded([&]() -> int {
+        return WithArchiveExclusive(fileName, [&](const std::string &isd, const std::string &) -> int {
+            std::shared_ptr<Archive> a;
+            int st = OpenDatabase(isd, a);
+            if (st != kOk) return st;
+            if ((st = a->BeginWrite()) != kOk) return st;
+            st = RebuildIndexes(*a);
+            if (st != kOk) {
+                a->Exec("ROLLBACK");
+                a->inTransaction = false;
+                return st;
+            }
+            return a->Commit();
+        });
+    });
+}
+
+bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength) {
+    Handle *h = FindHandle(handle);
+    if (!h) return false;
+    spec = h->archive->spec;
+    keyLength = h->archive->keyLength;
+    return true;
+}
+
+}  // namespace isam

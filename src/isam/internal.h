@@ -1,0 +1,231 @@
+// What the archive routines share inside the library: the SQLite statements and status mapping, one
+// archive as this process holds it, the handles with their positions, and the posting's connection.
+// Nothing here is seen outside src/isam.
+#pragma once
+
+#include "isam/vmx.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace isam::detail {
+
+// ---------------------------------------------------------------------------------------------
+// Settings and statuses (storage.cpp)
+
+extern std::function<void()> g_waitCallback;
+extern int g_busyTimeoutMs;
+
+// The status of an SQLite result code.
+int StatusOf(int rc);
+// Waits a few milliseconds while another process writes, keeping the windows painted.
+int BusyHandler(void *, int count);
+// Runs a statement that takes a write lock; when another process holds it, this process's open reads
+// are released before it waits, so that two processes never wait for each other.
+int ExecReleasingReads(sqlite3 *db, const char *sql);
+
+// Runs a routine's body so that nothing thrown leaves the library: memory that cannot be had
+// answers kOutOfMemory, anything else kStorageError.
+template <typename Body>
+int Guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc &) {
+        return kOutOfMemory;
+    } catch (...) {
+        return kStorageError;
+    }
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+    bool Prepare(sqlite3 *db, const std::string &sql) {
+        return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK;
+    }
+    sqlite3_stmt *get() const { return stmt_; }
+
+private:
+    sqlite3_stmt *stmt_ = nullptr;
+};
+using StatementCache = std::map<std::string, std::unique_ptr<Statement>>;
+// The cached statement of `sql` on `db`; null when it does not prepare.
+sqlite3_stmt *CachedStatement(StatementCache &cache, sqlite3 *db, const std::string &sql);
+
+// Resets a statement when it goes out of scope, so that no read keeps the database locked.
+struct ResetGuard {
+    sqlite3_stmt *s;
+    ~ResetGuard() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+void BindText(sqlite3_stmt *s, int i, const std::string &v);
+std::string ColumnText(sqlite3_stmt *s, int i);
+
+// ---------------------------------------------------------------------------------------------
+// Files and byte locks (files.cpp, locks.cpp)
+
+// The existing file base & ext, found without regard to case; "" when there is none.
+std::string FindFile(const std::string &base, const std::string &ext);
+bool FileExists(const std::string &path);
+std::string BaseOf(const std::string &isdPath);
+std::string RealPath(const std::string &path);
+
+bool LockByte(int fd, off_t offset, short type, bool wait);
+// Takes the shared in-use lock of byte 0, trying for a short while when a kill or a rebuild holds it.
+bool TakeInUseLock(int fd);
+
+// ---------------------------------------------------------------------------------------------
+// One archive, shared by every handle of this process on it
+
+struct IndexDef {
+    int number = 0;
+    int keyLength = 0;
+    std::vector<int> fields;   // 1-based; empty for the primary key
+    std::string column;        // "kpk" or "k<number>"
+};
+
+struct Archive {
+    std::string isdPath;
+    sqlite3 *db = nullptr;   // the archive's own connection
+    int lockFd = -1;
+    int handles = 0;
+    bool inTransaction = false;   // writes of this process pending on `db`
+    std::uint64_t generation = 0;   // raised by every write
+    int keyLength = 0;
+    FieldSpec spec;
+    std::map<int, IndexDef> indexes;
+    std::map<off_t, int> heldLocks;   // offset -> times locked by this process
+    StatementCache statements;        // prepared on `db`
+    // While a posting has written to the archive: its schema name on the posting's connection, through
+    // which every read and write of the archive goes until the posting ends.
+    std::string schema;
+
+    ~Archive() {
+        statements.clear();
+        if (db) sqlite3_close_v2(db);
+        if (lockFd >= 0) ::close(lockFd);
+    }
+
+    bool InPosting() const { return !schema.empty(); }
+    // The connection that reads and writes the archive now.
+    sqlite3 *Conn() const;
+    // The records table and the meta table as the statements name them.
+    std::string Table() const { return InPosting() ? "\"" + schema + "\".records" : "records"; }
+    std::string MetaTable() const { return InPosting() ? "\"" + schema + "\".meta" : "meta"; }
+    sqlite3_stmt *Get(const std::string &sql);
+    int Exec(const char *sql) { return StatusOf(sqlite3_exec(Conn(), sql, nullptr, nullptr, nullptr)); }
+
+    // A write transaction on the archive's own connection (nothing to do while in a posting, whose
+    // transaction is already open).
+    int BeginWrite();
+    // Commits what this process wrote on the own connection; the posting commits its own writes.
+    int Commit();
+    // After a failed statement: a transaction that SQLite ended by itself is no longer open.
+    void NoteFailure(int status);
+};
+
+struct Position {
+    enum State { kBof, kAt, kEof } state = kBof;
+    std::string key;       // normalised index key
+    std::int64_t seq = 0;  // secondary indexes: the record's place among equal keys; 0 just before `key`
+};
+
+// A scan by next or previous keeps its statement stepping while nothing moves the position elsewhere
+// and nobody writes to the archive; every other read starts a statement afresh from the key values.
+struct Cursor {
+    sqlite3_stmt *stmt = nullptr;   // owned by Handle::scans; stepping while `stmt` is set
+    int index = -1;
+    int mode = 0;
+    std::uint64_t generation = 0;
+    Position at;
+
+    void Release() {
+        if (stmt) sqlite3_reset(stmt);
+        stmt = nullptr;
+    }
+};
+
+struct Handle {
+    std::shared_ptr<Archive> archive;   // first, so that it outlives the statements below
+    std::map<int, Position> positions;
+    StatementCache scans;
+    Cursor cursor;
+
+    Handle(std::shared_ptr<Archive> a) : archive(std::move(a)) {}
+    Handle(Handle &&) = default;
+    ~Handle() { cursor.Release(); }
+};
+
+// The posting under way: one connection on which every archive written by it is attached, and one
+// transaction over them, so that its writes land together or not at all.
+struct PostingConnection {
+    sqlite3 *db = nullptr;
+    int depth = 0;
+    bool abandoned = false;   // an inner posting was taken back: the whole posting is
+    int failure = kOk;        // a storage failure that ended the transaction: nothing more is written
+    int attached = 0;
+    std::vector<std::shared_ptr<Archive>> archives;
+    StatementCache statements;
+};
+
+struct Registry {
+    std::int32_t nextHandle = 1;
+    std::map<std::int32_t, Handle> handles;
+    std::map<std::string, std::weak_ptr<Archive>> archives;   // by real path of the .ISD
+    PostingConnection posting;
+};
+
+Registry &Reg();
+Handle *FindHandle(std::int32_t h);
+
+// Ends every scan that stands on `archive` (after a write) or on every archive (archive null).
+void ReleaseCursors(const Archive *archive);
+
+// ---------------------------------------------------------------------------------------------
+// Schema and records (records.cpp)
+
+std::map<int, IndexDef> IndexesOf(const FieldSpec &spec, int keyLength);
+std::string ColumnList(const FieldSpec &spec);
+// The statements that create the records table and its indexes (without the meta table).
+std::string TableSql(const FieldSpec &spec, int keyLength);
+std::string IndexSql(const IndexDef &def);
+// A human-readable description of the layout, for the .ISM file.
+std::string Describe(const std::string &specText, const FieldSpec &spec, int keyLength);
+
+// Whether the record has the layout's shape and every value fits its field.
+bool ShapeMatches(const FieldSpec &spec, const Record &record);
+// The stored text of an index key, cut to the key length and not folded.
+std::string IndexText(const IndexDef &def, const Record &r, const std::string &pk, const FieldSpec &spec);
+// Binds pk, the fields and the key columns (index columns, then kpk) from parameter 1 on.
+void BindRecord(sqlite3_stmt *s, const Archive &a, const std::string &pk, const Record &r);
+// Reads pk and the fields from the columns 0..N of a row; false when a value is damaged.
+bool ReadRow(sqlite3_stmt *s, const Archive &a, std::string &pk, Record &r);
+
+std::string EncodeArray(const FieldValue &value);
+bool DecodeArray(const std::string &json, FieldType type, int length, FieldValue &out);
+
+// Opens the database of an archive on a connection of its own and reads its meta table.
+int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out);
+
+// ---------------------------------------------------------------------------------------------
+// The posting (posting.cpp)
+
+// Brings the archive into the posting under way before its first write.
+int Enlist(const std::shared_ptr<Archive> &archive);
+// Notes a failed statement of the posting's connection.
+void NotePostingFailure(int status);
+
+}  // namespace isam::detail

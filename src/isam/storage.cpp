@@ -1,0 +1,142 @@
+// SQLite underneath the archive routines: statuses, the busy wait, statements, and this process's
+// registry of archives and handles.
+#include "isam/internal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include <pthread.h>
+
+namespace isam::detail {
+
+std::function<void()> g_waitCallback;
+int g_busyTimeoutMs = 30000;
+
+int StatusOf(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW: return kOk;
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_NOMEM: return kOutOfMemory;
+    case SQLITE_IOERR: return kDiskError;
+    case SQLITE_CANTOPEN: return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kBusy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return kNotAnArchive;
+    default: return kStorageError;
+    }
+}
+
+int BusyHandler(void *, int count) {
+    if (count * 5 >= g_busyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (g_waitCallback) g_waitCallback();
+    return 1;
+}
+
+sqlite3_stmt *CachedStatement(StatementCache &cache, sqlite3 *db, const std::string &sql) {
+    auto &slot = cache[sql];
+    if (!slot) {
+        auto s = std::make_unique<Statement>();
+        if (!s->Prepare(db, sql)) {
+            cache.erase(sql);
+            return nullptr;
+        }
+        slot = std::move(s);
+    }
+    return slot->get();
+}
+
+void BindText(sqlite3_stmt *s, int i, const std::string &v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt *s, int i) {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+sqlite3 *Archive::Conn() const { return InPosting() ? Reg().posting.db : db; }
+
+sqlite3_stmt *Archive::Get(const std::string &sql) {
+    return InPosting() ? CachedStatement(Reg().posting.statements, Reg().posting.db, sql)
+                       : CachedStatement(statements, db, sql);
+}
+
+int ExecReleasingReads(sqlite3 *db, const char *sql) {
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+    sqlite3_busy_handler(db, BusyHandler, nullptr);
+    if (st == kBusy) {
+        // Another process holds the lock. A read of this process left open may be what that process
+        // waits for in turn: it is released before this one waits.
+        ReleaseCursors(nullptr);
+        st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+    }
+    return st;
+}
+
+int Archive::BeginWrite() {
+    if (InPosting() || inTransaction) return kOk;
+    const int st = ExecReleasingReads(db, "BEGIN IMMEDIATE");
+    if (st == kOk) inTransaction = true;
+    return st;
+}
+
+int Archive::Commit() {
+    if (InPosting() || !inTransaction) return kOk;
+    const int st = ExecReleasingReads(db, "COMMIT");
+    if (st == kOk || sqlite3_get_autocommit(db)) inTransaction = false;
+    return st;
+}
+
+void Archive::NoteFailure(int status) {
+    if (InPosting()) {
+        if (sqlite3_get_autocommit(Reg().posting.db)) NotePostingFailure(status);
+    } else if (inTransaction && sqlite3_get_autocommit(db)) {
+        inTransaction = false;
+    }
+}
+
+namespace {
+bool g_forked = false;
+}  // namespace
+
+Registry &Reg() {
+    static Registry *reg = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { g_forked = true; });
+        return new Registry;
+    }();
+    if (g_forked) {
+        // A forked child never uses its parent's connections; it starts with none.
+        g_forked = false;
+        reg = new Registry;
+    }
+    return *reg;
+}
+
+Handle *FindHandle(std::int32_t h) {
+    auto &reg = Reg();
+    auto it = reg.handles.find(h);
+    return it == reg.handles.end() ? nullptr : &it->second;
+}
+
+std::string RealPath(const std::string &path) {
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+}  // namespace isam::detail
+
+namespace isam {
+
+void VmxSetWaitCallback(std::function<void()> callback) { detail::g_waitCallback = std::move(callback); }
+
+void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
+
+}  // namespace isam

@@ -1,0 +1,145 @@
+// Writes: puts and deletes, the flush, and the posting that makes the writes of several archives land
+// together.
+#include "isam/internal.h"
+
+namespace isam::detail {
+
+namespace {
+
+// The next place in the order of writing, taken from the archive's meta table inside the write
+// transaction, so that it never goes back even after the last record was deleted.
+int NextSeq(Archive &a, std::int64_t &seq) {
+    const std::string take = "UPDATE " + a.MetaTable() +
+                             " SET value=CAST(value AS INTEGER)+1 WHERE name='next_seq' RETURNING CAST(value AS "
+                             "INTEGER)-1";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3_stmt *s = a.Get(take);
+        if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
+        int rc;
+        {
+            ResetGuard guard{s};
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                seq = sqlite3_column_int64(s, 0);
+                while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) return StatusOf(rc);
+        if (seq > 0) return kOk;
+        // An archive written before the order was kept in meta starts after its highest record.
+        const std::string start = "INSERT OR IGNORE INTO " + a.MetaTable() +
+                                  "(name, value) SELECT 'next_seq', coalesce(max(seq),0)+1 FROM " + a.Table();
+        if (int st = a.Exec(start.c_str()); st != kOk) return st;
+    }
+    return kStorageError;
+}
+
+// Takes the write lock of the archive: the posting's transaction while a posting is under way, else a
+// transaction of the archive's own.
+int BeginWriteOf(Handle &h) {
+    if (Reg().posting.depth > 0) return Enlist(h.archive);
+    return h.archive->BeginWrite();
+}
+
+}  // namespace
+
+}  // namespace isam::detail
+
+namespace isam {
+
+using namespace detail;
+
+int VmxPut(std::int32_t handle, const std::string &key, const Record &record, int putFlag) {
+    return Guarded([&]() -> int {
+        Handle *h = FindHandle(handle);
+        if (!h) return kBadHandle;
+        Archive &a = *h->archive;
+        if (putFlag < kPutWrite || putFlag > kPutRewrite) return kBadArgument;
+        if (!ShapeMatches(a.spec, record)) return kBadRecord;
+        const std::string pk = CutToLength(key, a.keyLength);
+        if (NormaliseKey(pk, a.keyLength).empty()) return kBadArgument;   // no record without a key
+        ReleaseCursors(&a);
+        ++a.generation;
+        if (int st = BeginWriteOf(*h); st != kOk) return st;
+
+        const std::string cols = ColumnList(a.spec);
+        std::string keyCols, placeholders = "?";
+        int count = 1 + static_cast<int>(a.spec.fields.size());
+        for (const auto &[n, def] : a.indexes)
+            if (n != 0) {
+                keyCols += "," + def.column;
+                ++count;
+            }
+        keyCols += ",kpk";
+        ++count;
+        for (int i = 1; i < count; ++i) placeholders += ",?";
+        const std::string seqParam = "?" + std::to_string(count + 1);
+        std::string sql;
+        std::int64_t seq = 0;
+        if (putFlag == kPutRewrite) {
+            sql = "UPDATE " + a.Table() + " SET (" + cols + keyCols + ")=(" + placeholders + ") WHERE kpk=" + seqParam;
+        } else {
+            if (int st = NextSeq(a, seq); st != kOk) {
+                a.NoteFailure(st);
+                return st;
+            }
+            sql = "INSERT INTO " + a.Table() + "(" + cols + keyCols + ",seq) VALUES(" + placeholders + "," + seqParam +
+                  ")";
+            if (putFlag == kPutWrite) {
+                sql += " ON CONFLICT(kpk) DO UPDATE SET (" + cols + keyCols + ")=(";
+                std::string ex = "excluded.pk";
+                for (std::size_t i = 0; i < a.spec.fields.size(); ++i) ex += ",excluded.f" + std::to_string(i + 1);
+                for (const auto &[n, def] : a.indexes)
+                    if (n != 0) ex += ",excluded." + def.column;
+                sql += ex + ",excluded.kpk)";
+            } else {
+                sql += " ON CONFLICT(kpk) DO NOTHING";
+            }
+        }
+        sqlite3_stmt *s = a.Get(sql);
+        if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
+        ResetGuard guard{s};
+        BindRecord(s, a, pk, record);
+        if (putFlag == kPutRewrite) BindText(s, count + 1, NormaliseKey(pk, a.keyLength));
+        else sqlite3_bind_int64(s, count + 1, seq);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            a.NoteFailure(StatusOf(rc));
+            return StatusOf(rc);
+        }
+        if (sqlite3_changes(a.Conn()) == 0) return putFlag == kPutAddOnly ? kDuplicateKey : kNotFound;
+        return kOk;
+    });
+}
+
+int VmxDelete(std::int32_t handle, const std::string &key) {
+    return Guarded([&]() -> int {
+        Handle *h = FindHandle(handle);
+        if (!h) return kBadHandle;
+        Archive &a = *h->archive;
+        ReleaseCursors(&a);
+        ++a.generation;
+        if (int st = BeginWriteOf(*h); st != kOk) return st;
+        sqlite3_stmt *s = a.Get("DELETE FROM " + a.Table() + " WHERE kpk=?1");
+        if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
+        ResetGuard guard{s};
+        BindText(s, 1, NormaliseKey(key, a.keyLength));
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            a.NoteFailure(StatusOf(rc));
+            return StatusOf(rc);
+        }
+        return sqlite3_changes(a.Conn()) == 0 ? kNotFound : kOk;
+    });
+}
+
+int VmxFlush(std::int32_t handle) {
+    return Guarded([&]() -> int {
+        Handle *h = FindHandle(handle);
+        if (!h) return kBadHandle;
+        return h->archive->Commit();   // within a posting, the posting's commit flushes
+    });
+}
+
+}  // namespace isam

@@ -1,0 +1,261 @@
+// Postings over several archives, positions that survive a rewrite, values that do not fit their
+// field, the rebuild of dropped indexes, and two processes that must not wait on each other.
+#include "archive_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <thread>
+
+namespace isam_test {
+namespace {
+
+using isam::kNotAnArchive;
+using isam::kNotFound;
+using isam::kOk;
+using isam::kReadKey;
+using isam::kReadNext;
+using isam::VmxPut;
+
+// ---------------------------------------------------------------------------------------------
+// Postings
+
+class PostingTest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        for (const char *name : {"lines", "rows", "dues"}) Create(name, 8, "$,x8$");
+    }
+    void TearDown() override {
+        while (isam::VmxPostingDepth() > 0) isam::VmxEndPosting(false);
+        ArchiveTest::TearDown();
+    }
+    int Count(const std::string &name) { return std::stoi(Sql(Isd(name), "SELECT count(*) FROM records")[0][0]); }
+};
+
+TEST_F(PostingTest, APostingLandsWholeAtItsEndAndNotBefore) {
+    const std::int32_t lines = Open("lines"), rows = Open("rows");
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(lines, "1", Record{Text("a"), Text("R1")}, 0), kOk);
+    ASSERT_EQ(VmxPut(rows, "1", Record{Text("b"), Text("R1")}, 0), kOk);
+    // Within the posting a flush or the last close commits nothing, and reads see the posting's writes.
+    EXPECT_EQ(isam::VmxFlush(lines), kOk);
+    EXPECT_EQ(Close(rows), kOk);
+    EXPECT_EQ(Get(lines, 2, kReadKey, "R1").primaryKey, "1");
+    const std::int32_t again = Open("rows");
+    EXPECT_EQ(Get(again, 0, kReadKey, "1").status, kOk);
+    EXPECT_EQ(Count("lines") + Count("rows"), 0);
+
+    ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+    EXPECT_EQ(Count("lines"), 1);
+    EXPECT_EQ(Count("rows"), 1);
+    // After the posting the archives write on their own again.
+    ASSERT_EQ(VmxPut(again, "2", Record{Text("c"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(isam::VmxFlush(again), kOk);
+    EXPECT_EQ(Count("rows"), 2);
+}
+
+TEST_F(PostingTest, APostingTakenBackLeavesNothingAndAnInnerOneTakesBackTheWhole) {
+    const std::int32_t lines = Open("lines"), rows = Open("rows");
+    ASSERT_EQ(VmxPut(lines, "0", Record{Text("before"), Text("R0")}, 0), kOk);   // flushed by the posting's first write
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(lines, "1", Record{Text("a"), Text("R1")}, 0), kOk);
+    ASSERT_EQ(isam::VmxDelete(lines, "0"), kOk);
+    ASSERT_EQ(isam::VmxEndPosting(false), kOk);
+    EXPECT_EQ(Get(lines, 0, kReadKey, "0").status, kOk);
+    EXPECT_EQ(Get(lines, 0, kReadKey, "1").status, kNotFound);
+
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(lines, "2", Record{Text("a"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(rows, "2", Record{Text("b"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(isam::VmxEndPosting(false), kOk);
+    EXPECT_NE(isam::VmxEndPosting(true), kOk);
+    EXPECT_EQ(Count("lines"), 1);
+    EXPECT_EQ(Count("rows"), 0);
+    EXPECT_EQ(isam::VmxEndPosting(true), isam::kBadArgument);   // none under way
+}
+
+TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt) {
+    // The child posts numbered groups: one record in each of the three archives per group.
+    const std::string base = dir_ + "/";
+    std::mt19937 random(7);
+    int lastGroups = 0;
+    for (int round = 0; round < 12; ++round) {
+        ChildProcess child([base, round](const Channel &ch) {
+            std::int32_t h[3];
+            const char *names[] = {"lines", "rows", "dues"};
+            for (int i = 0; i < 3; ++i)
+                if (isam::VmxOpen(base + names[i], 0, 0, h[i]) != kOk) return;
+            ch.Send('r');
+            for (int g = 0;; ++g) {
+                const std::string key = std::to_string(round * 100000 + g);
+                isam::VmxBeginPosting();
+                for (int i = 0; i < 3; ++i) VmxPut(h[i], key, Record{Text(std::string(300, 'x')), Text(key)}, 0);
+                isam::VmxEndPosting(true);
+            }
+        });
+        ASSERT_EQ(child.Receive(), 'r');
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+        child.Kill();
+        // Every archive holds the same groups.
+        std::int32_t h[3] = {Open("lines"), Open("rows"), Open("dues")};
+        const auto groups = All(h[0], 0);
+        EXPECT_EQ(All(h[1], 0), groups) << "round " << round;
+        EXPECT_EQ(All(h[2], 0), groups) << "round " << round;
+        EXPECT_GT(static_cast<int>(groups.size()), lastGroups);
+        lastGroups = static_cast<int>(groups.size());
+        for (auto handle : h) Close(handle);
+        for (const char *name : {"lines", "rows", "dues"})
+            EXPECT_EQ(Sql(Isd(name), "PRAGMA integrity_check")[0][0], "ok");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions
+
+TEST_F(ArchiveTest, ARecordRewrittenThroughDeleteAndPutIsNotReadTwiceByAScan) {
+    Create("pos", 5, "$");
+    const std::int32_t h = Open("pos");
+    for (const char *pk : {"00001", "00002", "00003"}) ASSERT_EQ(VmxPut(h, pk, Record{Text(pk)}, 0), kOk);
+    std::vector<std::string> seen;
+    isam::VmxBOF(h, 0);
+    for (ReadResult r = Get(h, 0, kReadNext); r.status == kOk && seen.size() < 10; r = Get(h, 0, kReadNext)) {
+        seen.push_back(r.primaryKey);
+        ASSERT_EQ(isam::VmxDelete(h, r.primaryKey), kOk);
+        ASSERT_EQ(VmxPut(h, r.primaryKey, Record{Text("again")}, 0), kOk);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"00001", "00002", "00003"}));
+}
+
+TEST_F(ArchiveTest, ADuplicateWrittenAfterTheLastOneWasDeletedComesAfterThePosition) {
+    Create("dup", 5, "x1$");
+    std::int32_t h = Open("dup");
+    ASSERT_EQ(VmxPut(h, "00001", Record{Text("K")}, 0), kOk);
+    ASSERT_EQ(VmxPut(h, "00002", Record{Text("K")}, 0), kOk);
+    EXPECT_EQ(Get(h, 1, kReadKey, "K").primaryKey, "00001");
+    EXPECT_EQ(Get(h, 1, kReadNext).primaryKey, "00002");
+    ASSERT_EQ(isam::VmxDelete(h, "00002"), kOk);
+    ASSERT_EQ(VmxPut(h, "00003", Record{Text("K")}, 0), kOk);
+    EXPECT_EQ(Get(h, 1, kReadNext).primaryKey, "00003");
+    // The order of writing is kept across closes too.
+    ASSERT_EQ(isam::VmxDelete(h, "00003"), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    h = Open("dup");
+    ASSERT_EQ(VmxPut(h, "00004", Record{Text("K")}, 0), kOk);
+    ASSERT_EQ(VmxPut(h, "00000", Record{Text("K")}, 0), kOk);
+    EXPECT_EQ(All(h, 1), (std::vector<std::string>{"00001", "00004", "00000"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values that do not fit
+
+TEST_F(ArchiveTest, AStoredValueThatDoesNotFitItsFieldIsReadAsDamage) {
+    Create("fit", 4, "$,%,&,#,A2%");
+    const struct {
+        const char *column;
+        const char *value;
+    } cases[] = {
+        {"f2", "40000"},       {"f2", "99999999999"}, {"f2", "1.5"},      {"f3", "5000000000"},
+        {"f3", "-5000000000"}, {"f4", "'text'"},      {"f4", "x'00ff'"}, {"f4", "NULL"},
+        {"f5", "'[1,40000]'"}, {"f5", "'[1,2.5]'"},   {"f1", "x'41'"},
+    };
+    for (const auto &c : cases) {
+        std::int32_t h = Open("fit");
+        ASSERT_EQ(VmxPut(h, "1", Record{Text("a"), Int(1), Int(2), Num(3), FieldValue(std::vector<std::int32_t>{1, 2})}, 0), kOk);
+        ASSERT_EQ(Close(h), kOk);
+        Sql(Isd("fit"), std::string("UPDATE records SET ") + c.column + "=" + c.value);
+        h = Open("fit");
+        EXPECT_EQ(Get(h, 0, kReadKey, "1").status, kNotAnArchive) << c.column << " = " << c.value;
+        ASSERT_EQ(Close(h), kOk);
+    }
+}
+
+TEST_F(ArchiveTest, AValueThatWouldNotComeBackIsRefusedAndInfinitiesRoundTrip) {
+    Create("inf", 4, "#,A2#,%");
+    const std::int32_t h = Open("inf");
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto put = [&](double scalar, double element, std::int32_t small) {
+        return VmxPut(h, "1", Record{Num(scalar), FieldValue(std::vector<double>{element, 0}), Int(small)}, 0);
+    };
+    EXPECT_EQ(put(std::nan(""), 0, 0), isam::kBadRecord);
+    EXPECT_EQ(put(0, inf, 0), isam::kBadRecord);
+    EXPECT_EQ(put(0, std::nan(""), 0), isam::kBadRecord);
+    EXPECT_EQ(put(0, 0, 40000), isam::kBadRecord);
+    EXPECT_EQ(Get(h, 0, kReadKey, "1").status, kNotFound);
+    for (double value : {inf, -inf}) {
+        ASSERT_EQ(put(value, 1.5, -32768), kOk);
+        const ReadResult r = Get(h, 0, kReadKey, "1");
+        ASSERT_EQ(r.status, kOk);
+        EXPECT_EQ(std::get<double>(r.record[0]), value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild and create
+
+TEST_F(ArchiveTest, RebuildRecreatesDroppedIndexes) {
+    Create("idx", 4, "x6$,x1$;9=1+2");
+    std::int32_t h = Open("idx");
+    ASSERT_EQ(VmxPut(h, "1", Record{Text("ROSSI"), Text("A")}, 0), kOk);
+    ASSERT_EQ(VmxPut(h, "2", Record{Text("BIANCHI"), Text("B")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    for (const auto &row : Sql(Isd("idx"), "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"))
+        Sql(Isd("idx"), "DROP INDEX " + row[0]);
+    ASSERT_EQ(isam::VmxRebuild(Path("idx")), kOk);
+    EXPECT_EQ(Sql(Isd("idx"), "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL")[0][0], "4");
+    h = Open("idx");
+    EXPECT_EQ(All(h, 0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(All(h, 1), (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(Get(h, 9, kReadKey, "ROSSIA").primaryKey, "1");
+    EXPECT_EQ(VmxPut(h, "1", Record{Text("X"), Text("Y")}, isam::kPutAddOnly), isam::kDuplicateKey);
+    EXPECT_EQ(VmxPut(h, "3", Record{Text("VERDI"), Text("C")}, isam::kPutAddOnly), kOk);
+    EXPECT_EQ(All(h, 1), (std::vector<std::string>{"2", "1", "3"}));
+}
+
+TEST_F(ArchiveTest, CreateRefusesANameWithoutABaseName) {
+    EXPECT_EQ(isam::VmxCreate(dir_ + "/", 4, 0, 0, 0, "$"), isam::kBadArgument);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two processes
+
+TEST_F(ArchiveTest, TwoProcessesThatEachWaitForTheOtherBothFinish) {
+    Create("first", 4, "$");
+    Create("second", 4, "$");
+    std::int32_t first = Open("first"), second = Open("second");
+    for (const char *pk : {"A", "B"}) ASSERT_EQ(VmxPut(first, pk, Record{Text(pk)}, 0), kOk);
+    ASSERT_EQ(isam::VmxFlush(first), kOk);
+
+    // The child scans the first archive and, with the scan open, writes to the second.
+    const std::string base = dir_ + "/";
+    ChildProcess child([base](const Channel &ch) {
+        isam::VmxSetBusyTimeout(4000);
+        std::int32_t a = -1, b = -1;
+        if (isam::VmxOpen(base + "first", 0, 0, a) != kOk || isam::VmxOpen(base + "second", 0, 0, b) != kOk) return;
+        std::string ik, pk;
+        Record r;
+        isam::VmxGet(a, 0, kReadNext, "", ik, pk, r);
+        ch.Send('s');
+        ch.Receive();
+        int st = VmxPut(b, "C", Record{Text("C")}, 0);
+        if (st == kOk) st = isam::VmxFlush(b);
+        ch.Send(st);
+    });
+    isam::VmxSetBusyTimeout(4000);
+    // This process writes to both without flushing, then flushes the first while the child scans it.
+    ASSERT_EQ(VmxPut(first, "D", Record{Text("D")}, 0), kOk);
+    ASSERT_EQ(VmxPut(second, "E", Record{Text("E")}, 0), kOk);
+    ASSERT_EQ(child.Receive(), 's');
+    child.Send('w');
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the child now waits for the second
+    EXPECT_EQ(isam::VmxFlush(first), kOk);
+    EXPECT_EQ(isam::VmxFlush(second), kOk);
+    EXPECT_EQ(child.Receive(), kOk);
+    isam::VmxSetBusyTimeout(30000);
+    EXPECT_EQ(All(second, 0), (std::vector<std::string>{"C", "E"}));
+}
+
+}  // namespace
+}  // namespace isam_test
