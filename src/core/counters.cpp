@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
 
@@ -20,6 +21,8 @@ std::function<void()> g_waitHook;
 // (pr handle, counter key) -> times locked
 std::map<std::pair<std::int32_t, std::string>, int> g_held;
 int g_depth = 0;
+// Unlocks put off until the posting under way ends.
+std::vector<std::pair<std::int32_t, std::string>> g_putOff;
 
 struct HeldMessage {
     std::string text;
@@ -60,6 +63,11 @@ bool LockOn(std::int32_t handle, const std::string &key) {
 void UnlockOn(std::int32_t handle, const std::string &key) {
     auto it = g_held.find({handle, key});
     if (it == g_held.end()) return;
+    if (PostingUnderWay()) {
+        // What the posting wrote under the lock is not in the archives yet.
+        g_putOff.emplace_back(handle, key);
+        return;
+    }
     ArchiveUnlock(handle, key);
     if (--it->second == 0) g_held.erase(it);
     if (--g_depth == 0) ShowHeldMessages();
@@ -68,6 +76,12 @@ void UnlockOn(std::int32_t handle, const std::string &key) {
 }  // namespace
 
 void LockCounter(const std::string &key) { LockOn(State().hProgressivi, key); }
+
+void ReleasePostingCounterLocks() {
+    auto putOff = std::move(g_putOff);
+    g_putOff.clear();
+    for (const auto &[handle, key] : putOff) UnlockOn(handle, key);
+}
 
 void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }
 
@@ -81,6 +95,7 @@ bool HoldBackMessage(const std::string &text, int style, const std::string &titl
 
 std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition) {
     auto &s = State();
+    Posting posting;
     const bool locked = LockOn(s.hProgressivi, key);
     std::optional<std::int32_t> result;
     ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
@@ -100,6 +115,9 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
         if (writeStatus == 0) result = s.ProgressiviRec.Value;
     }
     if (locked) UnlockOn(s.hProgressivi, key);
+    // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
+    // is reported by it.
+    if (result && !posting.Commit(4, writePosition)) return std::nullopt;
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;
     CheckArchiveStatus(kOpRead, 4, readPosition);

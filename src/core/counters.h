@@ -1,7 +1,8 @@
 // Counters of the company year (archive pr) and collision-safe numbering.
 //
 // Every advance of a counter takes the counter's record lock, reads, adds one, writes, flushes and
-// unlocks. While this process holds any counter lock, information and error boxes are held back and
+// unlocks, as a posting of its own or as part of the posting under way (whose end is then the flush and
+// the unlock). While this process holds any counter lock, information and error boxes are held back and
 // shown once the last lock is released, so that no workstation waits on a lock behind a message box.
 #pragma once
 
@@ -18,6 +19,9 @@ void LockCounter(const std::string &key);
 void UnlockCounter(const std::string &key);
 // How many counter locks this process holds now.
 int CounterLocksHeld();
+// While a posting is under way an unlock is put off until the posting ends (core/posting.h); this
+// releases the locks put off, after the posting's end.
+void ReleasePostingCounterLocks();
 
 void SetLockWaitHook(std::function<void()> hook);
 

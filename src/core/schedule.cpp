@@ -106,7 +106,7 @@ struct DueContent {
 
 // Fills the target's write buffer completely with one open due and adds it under the next counter value.
 template <class R>
-void WriteDue(const Target &target, R &buffer, const DueContent &content, const PlannedDue &due,
+bool WriteDue(const Target &target, R &buffer, const DueContent &content, const PlannedDue &due,
               const DuePositions &positions) {
     auto &s = State();
     buffer = R{};
@@ -125,7 +125,9 @@ void WriteDue(const Target &target, R &buffer, const DueContent &content, const 
         ArchivePut(s.*(target.handle), EightDigitKey(*value), buffer, isam::kPutAddOnly);
         if (s.ArchiveStatus == isam::kDuplicateKey) target.nextNumber();
     }
+    const bool written = value && s.ArchiveStatus == 0;
     CheckArchiveStatus(kOpWrite, target.archiveNumber, positions.dueWrite);
+    return written;
 }
 
 }  // namespace
@@ -185,46 +187,48 @@ PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, c
     return plan;
 }
 
-void BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
+bool BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
                           const std::string &documentDate) {
     auto &s = State();
 
     AccountRecord party;
     ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, party);
     CheckArchiveStatus(kOpRead, 1, 64);
-    if (s.ArchiveStatus != 0) return;   // reported; without the party there are no terms to apply
+    if (s.ArchiveStatus != 0) return false;   // reported; without the party there are no terms to apply
     const std::string partyCode = s.PrimaryKeyOut;
-    if (party.PaymentTerms.empty()) return;
+    if (party.PaymentTerms.empty()) return true;
 
     OpenPaymentTermsArchive();
-    if (s.ArchiveStatus != 0) return;   // reported by the open
+    if (s.ArchiveStatus != 0) return false;   // reported by the open
     PaymentTermsRecord terms;
     if (ArchiveGet(s.hPaymentTerms, 1, 1, party.PaymentTerms, terms) != 0) {
         platform::Beep();
         ShowMessage("La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata",
                     kStyleExclamation, "Errore");
         ClosePaymentTermsArchive();
-        return;
+        return true;
     }
     ClosePaymentTermsArchive();
 
     const PaymentPlan plan = PlanPaymentSchedule(terms, total, documentDate);
-    if (plan.Dues.empty()) return;
+    if (plan.Dues.empty()) return true;
 
     const Target *target = nullptr;
     if (party.Kind == "c") target = &kCustomerTarget;
     else if (party.Kind == "f" || party.Kind == "ag") target = &kSupplierTarget;
-    if (!target) return;
+    if (!target) return true;
 
     target->open();
-    if (s.ArchiveStatus != 0) return;   // reported by the open; no counter value is spent
+    if (s.ArchiveStatus != 0) return false;   // reported by the open; no counter value is spent
     const DueContent content{documentNumber, documentDate, partyCode, plan.PaymentType};
     const DuePositions &positions = plan.AtSight ? target->atSight : target->instalments;
+    bool written = true;
     for (const PlannedDue &due : plan.Dues) {
-        if (target == &kCustomerTarget) WriteDue(*target, s.CustomerDueRecW, content, due, positions);
-        else WriteDue(*target, s.SupplierDueRecW, content, due, positions);
+        if (target == &kCustomerTarget) written = WriteDue(*target, s.CustomerDueRecW, content, due, positions) && written;
+        else written = WriteDue(*target, s.SupplierDueRecW, content, due, positions) && written;
     }
     target->close();
+    return written;
 }
 
 }  // namespace core

@@ -46,8 +46,9 @@ PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, c
 // no due. Each due is written open under the next value of the counter "scaclird" or "scafornrd"
 // (eight digits), a taken key moving on to the next value. Failures are reported through
 // CheckArchiveStatus; a failed due does not stop the following ones. Opens and closes cpag and the
-// target schedule itself.
-void BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
+// target schedule itself. False when an archive failed (the posting that wrote the document is then
+// taken back); missing terms are no failure.
+bool BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
                           const std::string &documentDate);
 
 }  // namespace core

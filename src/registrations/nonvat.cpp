@@ -3,6 +3,7 @@
 #include "core/counters.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "platform/beep.h"
 #include "registrations/posting.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int kChartArchive = 1;
 constexpr int kAccountReadPosition = 236;
 const char *const kRegistrationCounter = "iv";
+constexpr int kCommitPosition = 9972;
 
 NonVatResult Refuse(NonVatField field) {
     NonVatResult r;
@@ -131,6 +133,8 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     const Register &book = RegisterOf(entry.book);
     NonVatResult failed;
     failed.outcome = PostingOutcome::Failed;
+    // The line and the counter value land together.
+    core::Posting posting;
     if (!Opened(book.open)) return failed;
     NonVatResult result;
     for (;;) {
@@ -148,8 +152,8 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
         book.close();
         return failed;
     }
-    core::ArchiveFlush(s.*book.handle);
     book.close();
+    if (!posting.Commit(book.archive, kCommitPosition)) return failed;
     result.outcome = PostingOutcome::Posted;
     return result;
 }

@@ -80,7 +80,7 @@ bool Opened(void (*open)()) {
 }
 
 bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
-                    const RowCopyPositions &positions, std::vector<std::string> &written) {
+                    const RowCopyPositions &positions) {
     auto &s = core::State();
     for (const DocumentRow &row : rows) {
         const bool copied = accounts ? !row.account.empty() : !IsZeroAmount(row.taxable);
@@ -95,20 +95,10 @@ bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, c
         copy.VatCode = row.vatCode;
         copy.VatAmountText = row.vatText;
         if (!PutUnderCounter(s.hRegistrations, core::NumberTextKey(*value), copy, core::NextRegistrationNumber,
-                             kRegistrationsArchive, positions.write, written))
+                             kRegistrationsArchive, positions.write))
             return false;
     }
     return true;
-}
-
-void TakeBack(void (*open)(), void (*close)(), std::int32_t core::ProgramState::*handle,
-              const std::vector<std::string> &keys) {
-    if (keys.empty()) return;
-    auto &s = core::State();
-    open();
-    for (const auto &key : keys) core::ArchiveDelete(s.*handle, key);
-    core::ArchiveFlush(s.*handle);
-    close();
 }
 
 }  // namespace registrations

@@ -1,6 +1,6 @@
 // What the postings of the sales registrations share: a refusal with its message, the row checks, the
 // rows' accounts and VAT codes read again before anything is written, and add-only writes under counter
-// values, remembered so that a posting stopped by an archive failure can take them back.
+// values. Each posting runs as one core::Posting: stopped by an archive failure, it leaves nothing.
 #pragma once
 
 #include "core/archives.h"
@@ -48,23 +48,14 @@ std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &r
 bool Opened(void (*open)());
 
 // An add-only write of `record` (the program-wide write buffer of its archive) under `key`; when the
-// key is taken, `next` moves the record on to the counter's next values. The key the record finally
-// went under is appended to `written`, and the archive flushed. A failure is reported with
-// (4, archive, position) and gives false.
+// key is taken, `next` moves the record on to the counter's next values. A failure is reported with
+// (4, archive, position) and gives false. The write lands with the posting under way.
 template <class R>
 bool PutUnderCounter(std::int32_t handle, const std::string &key, const R &record, void (*next)(), int archive,
-                     int position, std::vector<std::string> &written) {
+                     int position) {
     auto &s = core::State();
-    std::string stored = key;
     core::ArchivePut(handle, key, record, isam::kPutAddOnly);
-    if (s.ArchiveStatus == isam::kDuplicateKey) {
-        next();
-        stored = core::NumberTextKey(s.ProgressiviRec.Value);
-    }
-    if (s.ArchiveStatus == 0) {
-        written.push_back(stored);
-        core::ArchiveFlush(handle);
-    }
+    if (s.ArchiveStatus == isam::kDuplicateKey) next();
     if (s.ArchiveStatus != 0) {
         core::CheckArchiveStatus(core::kOpWrite, archive, position);
         return false;
@@ -82,11 +73,6 @@ struct RowCopyPositions {
 // accounts each row with a taxable amount, under the next value of "dati". False on an archive
 // failure, which is reported.
 bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
-                    const RowCopyPositions &positions, std::vector<std::string> &written);
-
-// Deletes the records written by a posting that failed, the archive opened for it with its procedures.
-// Failures are not reported again.
-void TakeBack(void (*open)(), void (*close)(), std::int32_t core::ProgramState::*handle,
-              const std::vector<std::string> &keys);
+                    const RowCopyPositions &positions);
 
 }  // namespace registrations

@@ -1,6 +1,7 @@
 #include "registrations/receipts.h"
 
 #include "core/dates.h"
+#include "core/posting.h"
 #include "registrations/posting.h"
 
 namespace registrations {
@@ -13,6 +14,7 @@ constexpr int kCounterReadPosition = 295;
 constexpr int kCounterWritePosition = 296;
 constexpr int kLineWritePosition = 297;
 constexpr RowCopyPositions kRowCopyPositions{298, 299, 300};
+constexpr int kCommitPosition = 9971;
 
 const char *const kRegistrationCounter = "iv";
 
@@ -27,8 +29,7 @@ std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
 }
 
 // The lines in ic (open), false on an archive failure, which is reported.
-bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const std::string &registrationNumber,
-                std::vector<std::string> &written) {
+bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const std::string &registrationNumber) {
     auto &s = core::State();
     for (std::size_t r = 0; r < kRows; ++r) {
         const DocumentRow &row = doc.rows[r];
@@ -48,7 +49,7 @@ bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const
         line.RevenueAccount = resolved.accountCodes[r];
         line.RegistrationNumber = registrationNumber;
         if (!PutUnderCounter(s.hCorrispettiviVat, core::NumberTextKey(*value), line, core::NextCorrispettiviVatNumber,
-                             kReceiptsVatArchive, kLineWritePosition, written))
+                             kReceiptsVatArchive, kLineWritePosition))
             return false;
     }
     return true;
@@ -62,29 +63,27 @@ PostingResult PostReceipts(const ReceiptsDocument &doc) {
     if (auto refused = ResolveRows(doc.rows, true, kAccountReadPosition, resolved)) return *refused;
 
     PostingResult result;
-    std::vector<std::string> lines, copies;
+    // The lines, the row copies and the counter values land together.
+    core::Posting posting;
     const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
     bool ok = number.has_value();
     if (ok) {
         result.registrationNumber = core::EightDigitKey(*number);
         ok = Opened(core::OpenCorrispettiviVatArchive);
         if (ok) {
-            ok = WriteLines(doc, resolved, result.registrationNumber, lines);
+            ok = WriteLines(doc, resolved, result.registrationNumber);
             core::CloseCorrispettiviVatArchive();
         }
     }
     if (ok) {
         ok = Opened(core::OpenRegistrationsArchive);
         if (ok) {
-            ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions, copies);
+            ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions);
             core::CloseRegistrationsArchive();
         }
     }
-    if (!ok) {
-        TakeBack(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                 &core::ProgramState::hCorrispettiviVat, lines);
-        TakeBack(core::OpenRegistrationsArchive, core::CloseRegistrationsArchive, &core::ProgramState::hRegistrations,
-                 copies);
+    if (!ok || !posting.Commit(kReceiptsVatArchive, kCommitPosition)) {
+        posting.Abandon();
         PostingResult failed;
         failed.outcome = PostingOutcome::Failed;
         return failed;

@@ -1,6 +1,7 @@
 #include "registrations/revision.h"
 
 #include "core/dates.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "registrations/rows.h"
 #include "shell/forms.h"
@@ -11,8 +12,33 @@ namespace registrations {
 
 namespace {
 
+constexpr int kPurchaseVatArchive = 6;
+constexpr int kSalesVatArchive = 5;
+constexpr int kReceiptsVatArchive = 7;
 constexpr int kCustomerScheduleArchive = 17;
 constexpr int kDueDeletePosition = 601;
+constexpr int kLineDeletePosition = 9973;
+constexpr int kCommitPosition = 9974;
+
+// Deletes the lines of a registration from the register open on `handle`; a failure other than a
+// line already gone is reported with (6, archive, kLineDeletePosition) and gives false.
+bool DeleteLines(std::int32_t handle, const std::vector<std::string> &keys, int archive) {
+    for (const auto &key : keys) {
+        const int status = core::ArchiveDelete(handle, key);
+        if (status != 0 && status != isam::kNotFound) {
+            core::CheckArchiveStatus(core::kOpDelete, archive, kLineDeletePosition);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Line>
+std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, Line>> &lines) {
+    std::vector<std::string> keys;
+    for (const auto &line : lines) keys.push_back(line.first);
+    return keys;
+}
 
 // A stored document number as the number field shows it: without its leading zeros.
 std::string PlainNumber(const std::string &stored) {
@@ -52,6 +78,8 @@ int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys
 SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out) {
     auto &s = core::State();
     out = SalesRevisionData{};
+    // The dues and the lines go together, or the registration stays whole.
+    core::Posting posting;
     core::OpenSalesVatArchive();
     const auto lines = RegistrationLines(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber);
     out.rows = ReadRowCopies(registrationNumber);
@@ -71,9 +99,10 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
 
     // The dues of this very document: its customer, its number and its date (a due of another year's
     // document with the same number stays). A paid one keeps the whole document in the books.
-    std::vector<std::string> dues;
-    bool paid = false;
+    bool failed = false;
     if (!first.CustomerCode.empty()) {
+        std::vector<std::string> dues;
+        bool paid = false;
         const std::string documentDate = core::DateToKey(first.DocumentDate);
         core::OpenCustomerScheduleArchive();
         core::CustomerDueDate due;
@@ -85,7 +114,6 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
             dues.push_back(s.PrimaryKeyOut);
             paid = paid || !due.PaymentDate.empty();
         }
-        bool failed = false;
         if (!paid) {
             for (const auto &key : dues) {
                 core::ArchiveDelete(s.hCustomerSchedule, key);
@@ -95,39 +123,39 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
                     break;
                 }
             }
-            core::ArchiveFlush(s.hCustomerSchedule);
         }
         core::CloseCustomerScheduleArchive();
-        if (paid || failed) {
+        if (paid) {
             core::CloseSalesVatArchive();
-            return paid ? SalesLoadOutcome::Paid : SalesLoadOutcome::Failed;
+            return SalesLoadOutcome::Paid;
         }
     }
 
-    std::vector<std::string> keys;
-    for (const auto &line : lines) keys.push_back(line.first);
-    DeleteWithoutFlush(s.hSalesVat, keys);
-    core::ArchiveFlush(s.hSalesVat);
+    failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), kSalesVatArchive);
     core::CloseSalesVatArchive();
+    if (failed || !posting.Commit(kSalesVatArchive, kCommitPosition)) {
+        posting.Abandon();
+        return SalesLoadOutcome::Failed;
+    }
     return SalesLoadOutcome::Loaded;
 }
 
 void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
     auto &s = core::State();
     out = ReceiptsRevisionData{};
+    core::Posting posting;
     core::OpenCorrispettiviVatArchive();
     const auto lines = RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
+    bool deleted = true;
     if (!lines.empty()) {
         const core::ReceiptsVatLine &first = lines.front().second;
         out.found = true;
         out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(first.RegistrationDateKey));
         out.description = first.Description;
-        std::vector<std::string> keys;
-        for (const auto &line : lines) keys.push_back(line.first);
-        DeleteWithoutFlush(s.hCorrispettiviVat, keys);
-        core::ArchiveFlush(s.hCorrispettiviVat);
+        deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), kReceiptsVatArchive);
     }
     core::CloseCorrispettiviVatArchive();
+    if (!deleted || !posting.Commit(kReceiptsVatArchive, kCommitPosition)) posting.Abandon();
     out.rows = ReadRowCopies(registrationNumber);
 }
 
@@ -142,7 +170,7 @@ namespace {
 // The first line of a registration in an open register: read, described through `fill`, deleted and
 // the register flushed.
 template <class Line, class Fill>
-void TakeOutFirstLine(std::int32_t handle, int index, const std::string &registrationNumber,
+void TakeOutFirstLine(std::int32_t handle, int archive, int index, const std::string &registrationNumber,
                       std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
     auto &s = core::State();
     Line line;
@@ -154,8 +182,8 @@ void TakeOutFirstLine(std::int32_t handle, int index, const std::string &registr
     const std::string account = fill(line);
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, 1, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
-    DeleteWithoutFlush(handle, {key});
-    core::ArchiveFlush(handle);
+    core::Posting posting;
+    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) posting.Abandon();
 }
 
 }  // namespace
@@ -166,7 +194,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
     switch (book) {
     case NonVatRegister::Purchases:
         core::OpenPurchaseVatArchive();
-        TakeOutFirstLine(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hPurchaseVat, kPurchaseVatArchive, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
                          [&out](const core::PurchaseVatLine &line) {
                              out.registrationDate = line.RegistrationDate;
                              out.reason = line.Reason;
@@ -177,7 +205,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
         break;
     case NonVatRegister::Sales:
         core::OpenSalesVatArchive();
-        TakeOutFirstLine(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hSalesVat, kSalesVatArchive, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
                          [&out](const core::SalesVatLine &line) {
                              out.registrationDate = line.RegistrationDate;
                              out.reason = line.Reason;
@@ -188,7 +216,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
         break;
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
-        TakeOutFirstLine(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hCorrispettiviVat, kReceiptsVatArchive, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
                          [&out](const core::ReceiptsVatLine &line) {
                              out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(line.RegistrationDateKey));
                              out.reason = line.Description;

@@ -92,15 +92,15 @@ struct SalesRevisionData {
 enum class SalesLoadOutcome {
     Loaded,   // the lines and the open dues of the document are gone
     Paid,     // a due of the document is paid: nothing was deleted
-    Failed,   // a due could not be deleted (reported): the lines were kept
+    Failed,   // a due or a line could not be deleted (reported): nothing was deleted
 };
 
 // Takes an invoice or credit note out of the books (pc open). The first line of the registration
 // (iv, index 14) gives the header; the dues of the document are those of its customer (sd, index 3)
 // with its document number and document date. When one of them is paid, nothing is deleted and the
-// result is Paid. Otherwise the dues are deleted (sd flushed once), then every line of the
-// registration (iv flushed once). A failed delete of a due is reported (6, 17, 601) and stops the
-// load before the lines are touched. The opens and closes report themselves.
+// result is Paid. Otherwise the dues and every line of the registration are deleted in one posting:
+// they go together or not at all. A failed delete of a due is reported (6, 17, 601), of a line
+// (6, 5, 9973); either takes the whole deletion back. The opens and closes report themselves.
 SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out);
 
 // ---- receipts (ic, tt) ----
@@ -113,7 +113,8 @@ struct ReceiptsRevisionData {
 };
 
 // Takes a receipts registration out of the books: every line of ic with the number (index 10) is
-// deleted and ic flushed once; the rows come from tt. Nothing is reported but by the opens and closes.
+// deleted in one posting; the rows come from tt. A failed delete is reported (6, 7, 9973) and keeps
+// every line.
 void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
 
 // ---- amounts outside VAT (ia, iv or ic) ----
@@ -130,8 +131,8 @@ struct NonVatRevisionData {
 };
 
 // Takes an amount outside VAT out of its register (pc open): the first line with the registration
-// number (ia index 15, iv index 14, ic index 10) is read and deleted, and the register flushed.
-// Nothing is reported but by the opens and closes.
+// number (ia index 15, iv index 14, ic index 10) is read and deleted as a posting of its own. A failed
+// delete is reported (6, archive, 9973) and keeps the line.
 void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book, NonVatRevisionData &out);
 
 }  // namespace registrations

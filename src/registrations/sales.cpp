@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/docimage.h"
 #include "core/entry_defaults.h"
+#include "core/posting.h"
 #include "core/message.h"
 #include "core/schedule.h"
 #include "core/status.h"
@@ -31,6 +32,7 @@ constexpr int kCounterReadPosition = 244;
 constexpr int kCounterWritePosition = 245;
 constexpr int kLineWritePosition = 246;
 constexpr RowCopyPositions kRowCopyPositions{247, 248, 250};
+constexpr int kCommitPosition = 9970;
 
 const char *const kRegistrationCounter = "iv";
 
@@ -91,7 +93,7 @@ std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &
     return CheckDocumentRows(doc.rows, HasAccounts(options));
 }
 
-// The writing, with what it wrote so far, so that a failure can take it back.
+// The writing of the lines and the row copies.
 class Writer {
 public:
     Writer(const SalesDocument &doc, const PostingOptions &options, const Resolved &resolved)
@@ -125,29 +127,20 @@ public:
             line.NoAccountFlag = options_.kind == SalesDocumentKind::InvoiceWithoutAccount ? 1.0 : 0.0;
             line.PriorYearFlag = credit && doc_.priorYear ? 1.0 : 0.0;
             if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber,
-                                 kSalesVatArchive, kLineWritePosition, lines_))
+                                 kSalesVatArchive, kLineWritePosition))
                 return false;
         }
         return true;
     }
 
     bool writeRows(const std::string &registrationNumber) {
-        return WriteRowCopies(doc_.rows, HasAccounts(options_), registrationNumber, kRowCopyPositions, rows_);
-    }
-
-    // Deletes what was written: the lines from iv and the row copies from tt.
-    void takeBack() {
-        TakeBack(core::OpenSalesVatArchive, core::CloseSalesVatArchive, &core::ProgramState::hSalesVat, lines_);
-        TakeBack(core::OpenRegistrationsArchive, core::CloseRegistrationsArchive, &core::ProgramState::hRegistrations,
-                 rows_);
+        return WriteRowCopies(doc_.rows, HasAccounts(options_), registrationNumber, kRowCopyPositions);
     }
 
 private:
     const SalesDocument &doc_;
     const PostingOptions &options_;
     const Resolved &resolved_;
-    std::vector<std::string> lines_;
-    std::vector<std::string> rows_;
 };
 
 }  // namespace
@@ -160,6 +153,8 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
 
     PostingResult result;
     result.documentNumber = DocumentNumberKey(doc.number);
+    // The lines, the row copies, the dues, the entry defaults and the counter values land together.
+    core::Posting posting;
     if (options.counterLock) core::LockCounter(kRegistrationCounter);
     Writer writer(doc, options, resolved);
     bool ok = Opened(core::OpenSalesVatArchive);
@@ -198,19 +193,20 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
             amount = doc.total * -1;
             break;
         }
-        if (dues) core::BuildPaymentSchedule(doc.customer, amount, result.documentNumber, core::DateToKey(doc.documentDate));
-    } else {
-        writer.takeBack();
+        if (dues)
+            ok = core::BuildPaymentSchedule(doc.customer, amount, result.documentNumber,
+                                            core::DateToKey(doc.documentDate));
+    }
+    if (ok && options.saveEntryDefaults) {
+        const DocumentRow &first = doc.rows[0];
+        core::WriteEntryDefaults(core::kSalesDefaults, doc.customer, first.account, first.vatCode);
     }
     if (options.counterLock) core::UnlockCounter(kRegistrationCounter);
-    if (!ok) {
+    if (!ok || !posting.Commit(kSalesVatArchive, kCommitPosition)) {
+        posting.Abandon();
         PostingResult failed;
         failed.outcome = PostingOutcome::Failed;
         return failed;
-    }
-    if (options.saveEntryDefaults) {
-        const DocumentRow &first = doc.rows[0];
-        core::WriteEntryDefaults(core::kSalesDefaults, doc.customer, first.account, first.vatCode);
     }
     result.outcome = PostingOutcome::Posted;
     return result;

@@ -103,12 +103,13 @@ TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt)
         const auto groups = All(h[0], 0);
         EXPECT_EQ(All(h[1], 0), groups) << "round " << round;
         EXPECT_EQ(All(h[2], 0), groups) << "round " << round;
-        EXPECT_GT(static_cast<int>(groups.size()), lastGroups);
+        EXPECT_GE(static_cast<int>(groups.size()), lastGroups);
         lastGroups = static_cast<int>(groups.size());
         for (auto handle : h) Close(handle);
         for (const char *name : {"lines", "rows", "dues"})
             EXPECT_EQ(Sql(Isd(name), "PRAGMA integrity_check")[0][0], "ok");
     }
+    EXPECT_GT(lastGroups, 0) << "the children posted nothing";
 }
 
 // ---------------------------------------------------------------------------------------------

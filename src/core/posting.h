@@ -1,0 +1,38 @@
+// The posting road: everything one user action writes (a registration with its VAT lines, rows, dues,
+// entry defaults and the counter values it took; a revision's deletion; a payment; a bank movement; a
+// depreciation run; a carry-over) lands whole or not at all, whatever moment the process dies at, and
+// commits once.
+//
+// A posting holds the posting lock of the company year (a record lock of pr) from its start to its
+// end, so that the postings of two workstations never interleave; the counter locks taken inside it are
+// held until it ends, and the information and error boxes it shows appear after its end. A posting never
+// waits for the user. A posting begun inside another joins it.
+#pragma once
+
+namespace core {
+
+class Posting {
+public:
+    Posting();
+    // A posting that was not committed is taken back: nothing of it reaches the archives.
+    ~Posting();
+    Posting(const Posting &) = delete;
+    Posting &operator=(const Posting &) = delete;
+
+    // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
+    // is in the archives, and the failure was reported with (4, archiveNumber, position).
+    bool Commit(int archiveNumber, int position);
+    // Takes the posting back (an inner one takes back the whole).
+    void Abandon();
+
+private:
+    void End(bool commit, int archiveNumber, int position);
+    bool open_ = true;
+    bool outermost_ = false;
+    bool landed_ = false;
+};
+
+// True while a posting is under way.
+bool PostingUnderWay();
+
+}  // namespace core

@@ -1,0 +1,265 @@
+// A workstation that dies at any moment (power cut, kill -9) while it posts sales invoices, or while a
+// revision takes one out of the books, leaves every registration whole or gone: never VAT lines
+// without their rows or dues, never a registration number twice, and every archive sound.
+#include "core/counters.h"
+#include "core/message.h"
+#include "isam/vmx.h"
+#include "registrations/revision.h"
+#include "registrations/sales.h"
+#include "sales_fixture.h"
+
+#include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+
+using salestest::ExpectRecord;
+
+class CrashedWorkstation : public salestest::SalesFixture {
+protected:
+    void SetUp() override {
+        SalesFixture::SetUp();
+        CreateArchives({"nx"});
+    }
+
+    // Invoice `number` of ROSSINI SRL (three dues): three rows at 22, 10 and 4.
+    static registrations::SalesDocument Invoice(int number) {
+        registrations::SalesDocument doc;
+        doc.registrationDate = "15/03/2024";
+        doc.number = std::to_string(number);
+        doc.documentDate = "15/03/2024";
+        doc.customer = "ROSSINI SRL";
+        doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
+        doc.rows[1] = {"RICAVI VENDITE", "50,00", 50, "10", "5,00", 5};
+        doc.rows[2] = {"ROSSO VENEZIANO", "30,00", 30, "4", "1,20", 1.2};
+        doc.totalText = "208,20";
+        doc.total = 208.2;
+        return doc;
+    }
+
+    static registrations::PostingOptions Options() {
+        registrations::PostingOptions options;
+        options.kind = registrations::SalesDocumentKind::Invoice;
+        options.counterLock = true;
+        options.saveEntryDefaults = true;
+        return options;
+    }
+
+    // Every archive of this process closed, as before a child takes over the data folder.
+    static void CloseEverything() {
+        isam::VmxCloseAll();
+        auto &s = core::State();
+        s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
+    }
+
+    // What the company choice opens (the VAT codes as well).
+    static bool OpenYear() {
+        auto &s = core::State();
+        return core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
+    }
+
+    // A child running `step` over and over once its archives are open, killed with SIGKILL `delay`
+    // after it finished `steps` of them: the moment falls anywhere in a step, whatever the machine's load.
+    static void RunAndKill(const std::function<void(int)> &step, int steps, std::chrono::microseconds delay) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(progress[0]);
+            core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return 1; });
+            if (!OpenYear()) ::_exit(100);
+            for (int n = 0;; ++n) {
+                (void)!::write(progress[1], "s", 1);
+                step(n);
+            }
+        }
+        ::close(progress[1]);
+        char c = 0;
+        for (int i = 0; i <= steps; ++i) ASSERT_EQ(::read(progress[0], &c, 1), 1);
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        ::close(progress[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+    }
+
+    // PRAGMA integrity_check of every archive of the data folder.
+    void ExpectSoundArchives() {
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().extension() != ".ISD") continue;
+            sqlite3 *db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            sqlite3_stmt *s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+            EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), "ok") << entry.path();
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+        }
+    }
+
+    struct Books {
+        // Registration number -> its lines, its row copies; document number -> its dues.
+        std::map<std::string, std::vector<core::SalesVatLine>> lines;
+        std::map<std::string, std::vector<core::RegistrationRow>> rows;
+        std::map<std::string, std::vector<core::CustomerDueDate>> dues;
+    };
+
+    // The records of an archive in the order of their numeric keys (the order they were written in).
+    template <class R>
+    static std::vector<R> InNumberOrder(const std::map<std::string, R> &records) {
+        std::vector<std::pair<long long, R>> numbered;
+        for (const auto &[key, record] : records) numbered.emplace_back(std::stoll(key), record);
+        std::sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<R> out;
+        for (auto &[number, record] : numbered) out.push_back(std::move(record));
+        return out;
+    }
+
+    Books Read() {
+        Books books;
+        for (const auto &line : InNumberOrder(Lines())) books.lines[line.RegistrationNumber].push_back(line);
+        for (const auto &row : InNumberOrder(Rows())) books.rows[row.RegistrationNumber].push_back(row);
+        for (const auto &due : InNumberOrder(Dues())) books.dues[due.DocumentNumber].push_back(due);
+        return books;
+    }
+
+    // Every registration of the books is whole and like `reference` field by field; every row copy and
+    // due belongs to one; no document is registered twice. The registrations counted.
+    int ExpectWholeRegistrations(const Books &books, const std::string &referenceNumber, bool rowsOutlive = false) {
+        const Books reference = referenceBooks_;
+        const auto &refLines = reference.lines.at(referenceNumber);
+        const auto &refRows = reference.rows.at(referenceNumber);
+        const auto &refDues = reference.dues.at(refLines.front().DocumentNumber);
+        std::set<std::string> documents;
+        for (const auto &[number, lines] : books.lines) {
+            const std::string document = lines.front().DocumentNumber;
+            EXPECT_TRUE(documents.insert(document).second) << "document " << document << " registered twice";
+            EXPECT_EQ(lines.size(), refLines.size()) << "lines of " << number;
+            EXPECT_EQ(books.rows.count(number) ? books.rows.at(number).size() : 0u, refRows.size()) << "rows of " << number;
+            EXPECT_EQ(books.dues.count(document) ? books.dues.at(document).size() : 0u, refDues.size())
+                << "dues of " << document;
+            for (std::size_t i = 0; i < lines.size() && i < refLines.size(); ++i) {
+                core::SalesVatLine expected = refLines[i];
+                expected.DocumentNumber = document;
+                expected.DateDocumentKey = "20240315" + document;
+                expected.RegistrationNumber = number;
+                ExpectRecord(lines[i], expected, "line of " + number);
+            }
+            if (books.rows.count(number))
+                for (const auto &row : books.rows.at(number)) {
+                    core::RegistrationRow expected = refRows[&row - &books.rows.at(number).front()];
+                    expected.RegistrationNumber = number;
+                    ExpectRecord(row, expected, "row of " + number);
+                }
+            if (books.dues.count(document))
+                for (const auto &due : books.dues.at(document)) {
+                    core::CustomerDueDate expected = refDues[&due - &books.dues.at(document).front()];
+                    expected.DocumentNumber = document;
+                    ExpectRecord(due, expected, "due of " + document);
+                }
+        }
+        if (!rowsOutlive) {
+            for (const auto &[number, rows] : books.rows)
+                EXPECT_TRUE(books.lines.count(number)) << "rows without lines: " << number;
+        }
+        for (const auto &[document, dues] : books.dues)
+            EXPECT_TRUE(documents.count(document)) << "dues without their document: " << document;
+        return static_cast<int>(books.lines.size());
+    }
+
+    // Posts the reference invoice 1 in this process and keeps what it wrote.
+    std::string PostReference() {
+        auto doc = Invoice(1);
+        const auto result = registrations::PostSalesDocument(doc, Options());
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        referenceBooks_ = Read();
+        EXPECT_EQ(referenceBooks_.lines.at(result.registrationNumber).size(), 3u);
+        EXPECT_EQ(referenceBooks_.dues.at("00001").size(), 3u);
+        return result.registrationNumber;
+    }
+
+    Books referenceBooks_;
+};
+
+TEST_F(CrashedWorkstation, InvoicesPostedWhileTheProcessIsKilledAreWholeOrAbsent) {
+    const std::string reference = PostReference();
+    CloseEverything();
+    std::mt19937 random(2024);
+    int registered = 1;
+    for (int round = 0; round < 20; ++round) {
+        const int first = 2 + round * 1000;
+        RunAndKill(
+            [first](int n) {
+                auto doc = Invoice(first + n);
+                registrations::PostSalesDocument(doc, Options());
+            },
+            static_cast<int>(random() % 3), std::chrono::microseconds(random() % 6000));
+        // The next start: the company and year opened, the books read.
+        ASSERT_TRUE(OpenYear());
+        const int now = ExpectWholeRegistrations(Read(), reference);
+        EXPECT_GE(now, registered);
+        registered = now;
+        CloseEverything();
+        ExpectSoundArchives();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(registered, 10) << "the children posted next to nothing";
+    // The counter never gave a number twice: the next posting goes on after every registration.
+    ASSERT_TRUE(OpenYear());
+    auto doc = Invoice(999999);
+    const auto result = registrations::PostSalesDocument(doc, Options());
+    ASSERT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+    EXPECT_EQ(Read().lines.at(result.registrationNumber).size(), 3u);
+}
+
+TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWholeOrGone) {
+    const std::string reference = PostReference();
+    for (int n = 2; n <= 60; ++n) {
+        auto doc = Invoice(n);
+        ASSERT_EQ(registrations::PostSalesDocument(doc, Options()).outcome, registrations::PostingOutcome::Posted);
+    }
+    const Books before = Read();
+    referenceBooks_ = before;
+    ASSERT_EQ(before.lines.size(), 60u);
+    std::vector<std::string> numbers;
+    for (const auto &[number, lines] : before.lines) numbers.push_back(number);
+    CloseEverything();
+    std::mt19937 random(99);
+    std::size_t left = before.lines.size();
+    for (int round = 0; round < 20 && left > 1; ++round) {
+        RunAndKill(
+            [&numbers](int n) {
+                // Every registration in turn, as the revision windows load them.
+                registrations::SalesRevisionData data;
+                registrations::TakeOutSalesDocument(numbers[static_cast<std::size_t>(n) % numbers.size()], data);
+            },
+            static_cast<int>(random() % 3), std::chrono::microseconds(random() % 4000));
+        ASSERT_TRUE(OpenYear());
+        const Books after = Read();
+        // The revision deletes the lines and the dues; the row copies stay for the reposting.
+        ExpectWholeRegistrations(after, reference, true);
+        EXPECT_LE(after.lines.size(), left);
+        left = after.lines.size();
+        CloseEverything();
+        ExpectSoundArchives();
+        if (HasFailure()) break;
+    }
+    EXPECT_LT(left, before.lines.size()) << "the children took out nothing";
+}
+
+}  // namespace
