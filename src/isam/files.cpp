@@ -2,6 +2,7 @@
 // and the operations on the whole set (kill, rebuild) that no other process may have open.
 #include "isam/internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,9 @@ int WithArchiveExclusive(const std::string &fileName, Work work) {
     const std::string isd = FindFile(fileName, ".ISD");
     if (isd.empty()) return kFileNotFound;
     if (auto it = reg.archives.find(RealPath(isd)); it != reg.archives.end() && !it->second.expired()) return kInUse;
+    // Idle connections of this process go first: closing their descriptors later would drop the lock.
+    if (!DropPostingConnection(RealPath(isd))) return kInUse;
+    DropIdle(RealPath(isd));
     const std::string isf = FindFile(BaseOf(isd), ".ISF");
     int fd = -1;
     if (!isf.empty()) {
@@ -163,7 +167,59 @@ int RebuildIndexes(Archive &a) {
     return a.Exec(next.c_str());
 }
 
+constexpr std::size_t kIdleArchives = 16;
+
+// The idle archive at `real`, taken out of the idle list and ready for a handle when it still serves the
+// archive found at `isd` (the same file, its layout unchanged, the in-use lock taken again); else null.
+std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd) {
+    auto &idle = Reg().idle;
+    auto it = std::find_if(idle.begin(), idle.end(), [&](const auto &entry) { return entry.first == real; });
+    if (it == idle.end()) return nullptr;
+    std::shared_ptr<Archive> a = std::move(it->second);
+    idle.erase(it);
+    struct stat st {};
+    // Anything written to the file since, by whatever program, and a connection of its own is opened.
+    if (::stat(isd.c_str(), &st) != 0 || st.st_dev != a->device || st.st_ino != a->inode ||
+        st.st_size != a->idleSize || st.st_mtim.tv_sec != a->idleChanged.tv_sec ||
+        st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
+        return nullptr;
+    if (!TakeInUseLock(a->lockFd)) return nullptr;
+    if (!FileExists(isd)) return nullptr;   // killed while we waited
+    // The layout is read again: another program may have written the file in place.
+    sqlite3_stmt *s = a->Get("SELECT value FROM meta WHERE name='field_spec' OR name='key_length' ORDER BY name");
+    if (!s) return nullptr;
+    ResetGuard guard{s};
+    std::vector<std::string> values;
+    while (sqlite3_step(s) == SQLITE_ROW) values.push_back(ColumnText(s, 0));
+    if (values != std::vector<std::string>{a->specText, std::to_string(a->keyLength)}) return nullptr;
+    return a;
+}
+
 }  // namespace
+
+void Retire(const std::shared_ptr<Archive> &archive) {
+    auto &reg = Reg();
+    const std::string real = RealPath(archive->isdPath);
+    auto it = reg.archives.find(real);
+    if (it != reg.archives.end() && it->second.lock() == archive) reg.archives.erase(it);
+    // An archive whose record locks this process still holds is closed, which releases them.
+    if (!archive->heldLocks.empty() || archive->inTransaction || archive->lockFd < 0) return;
+    struct stat st {};
+    if (::stat(archive->isdPath.c_str(), &st) != 0) return;
+    archive->idleSize = st.st_size;
+    archive->idleChanged = st.st_mtim;
+    if (!LockByte(archive->lockFd, 0, F_UNLCK, false)) return;
+    DropIdle(real);
+    reg.idle.emplace_back(real, archive);
+    if (reg.idle.size() > kIdleArchives) reg.idle.erase(reg.idle.begin());
+}
+
+void DropIdle(const std::string &realPath) {
+    auto &idle = Reg().idle;
+    idle.erase(std::remove_if(idle.begin(), idle.end(),
+                              [&](const auto &entry) { return realPath.empty() || entry.first == realPath; }),
+               idle.end());
+}
 
 bool FileExists(const std::string &path) {
     struct stat st {};
@@ -211,7 +267,13 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) return rc == SQLITE_BUSY ? kBusy : kNotAnArchive;
     a->keyLength = std::atoi(meta["key_length"].c_str());
-    if (a->keyLength <= 0 || !ParseFieldSpec(meta["field_spec"], a->spec)) return kNotAnArchive;
+    a->specText = meta["field_spec"];
+    if (a->keyLength <= 0 || !ParseFieldSpec(a->specText, a->spec)) return kNotAnArchive;
+    struct stat st {};
+    if (::stat(isdPath.c_str(), &st) == 0) {
+        a->device = st.st_dev;
+        a->inode = st.st_ino;
+    }
     a->indexes = IndexesOf(a->spec, a->keyLength);
     // The table must have the columns the layout calls for.
     std::string probe = "SELECT " + ColumnList(a->spec);
@@ -277,6 +339,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         if (isd.empty()) return kFileNotFound;
         const std::string real = RealPath(isd);
         std::shared_ptr<Archive> archive = reg.archives[real].lock();
+        if (!archive && (archive = TakeIdle(real, isd))) reg.archives[real] = archive;
         if (!archive) {
             std::string isf = FindFile(BaseOf(isd), ".ISF");
             if (isf.empty()) isf = BaseOf(isd) + ".ISF";
@@ -322,7 +385,7 @@ int VmxClose(std::int32_t handle) {
                 a->Exec("ROLLBACK");
                 a->inTransaction = false;
             }
-            reg.archives.erase(RealPath(a->isdPath));
+            Retire(a);
         }
         return st;
     });
@@ -335,6 +398,8 @@ void VmxCloseAll() {
         std::vector<std::int32_t> open;
         for (const auto &[id, h] : Reg().handles) open.push_back(id);
         for (std::int32_t id : open) VmxClose(id);
+        DropPostingConnection("");
+        DropIdle("");
     } catch (...) {
     }
 }

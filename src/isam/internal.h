@@ -6,6 +6,7 @@
 #include "isam/vmx.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -112,6 +113,15 @@ struct Archive {
     // While a posting has written to the archive: its schema name on the posting's connection, through
     // which every read and write of the archive goes until the posting ends.
     std::string schema;
+    // The file as it was opened, and its layout's text, to tell whether an idle connection still
+    // serves the archive of that name.
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string specText;
+    // When the archive went idle: the file's size and time of change, so that a file touched since is
+    // opened afresh.
+    off_t idleSize = 0;
+    timespec idleChanged{};
 
     ~Archive() {
         statements.clear();
@@ -169,16 +179,25 @@ struct Handle {
     ~Handle() { cursor.Release(); }
 };
 
-// The posting under way: one connection on which every archive written by it is attached, and one
-// transaction over them, so that its writes land together or not at all.
+// The postings' connection: every archive written by a posting is attached to it, and one transaction
+// over them makes the posting's writes land together or not at all. Between postings it stays open,
+// idle and without locks, with its archives attached and its statements prepared.
 struct PostingConnection {
+    struct Attached {
+        std::string schema;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     sqlite3 *db = nullptr;
+    std::map<std::string, Attached> attached;   // by real path of the .ISD
+    int names = 0;                              // schema names given so far
+    StatementCache statements;
+    bool inTransaction = false;
+    // The posting under way.
     int depth = 0;
     bool abandoned = false;   // an inner posting was taken back: the whole posting is
     int failure = kOk;        // a storage failure that ended the transaction: nothing more is written
-    int attached = 0;
-    std::vector<std::shared_ptr<Archive>> archives;
-    StatementCache statements;
+    std::vector<std::shared_ptr<Archive>> archives;   // written by it
 };
 
 struct Registry {
@@ -186,6 +205,9 @@ struct Registry {
     std::map<std::int32_t, Handle> handles;
     std::map<std::string, std::weak_ptr<Archive>> archives;   // by real path of the .ISD
     PostingConnection posting;
+    // Archives whose last handle was closed, kept with their connection and statements (but without
+    // any lock of the lock file) so that opening them again is cheap; by real path, oldest first.
+    std::vector<std::pair<std::string, std::shared_ptr<Archive>>> idle;
 };
 
 Registry &Reg();
@@ -193,6 +215,12 @@ Handle *FindHandle(std::int32_t h);
 
 // Ends every scan that stands on `archive` (after a write) or on every archive (archive null).
 void ReleaseCursors(const Archive *archive);
+
+// An archive that no handle holds any more: kept idle when it holds no record lock, else closed.
+void Retire(const std::shared_ptr<Archive> &archive);
+// Closes the idle connection of the archive at `realPath` (all of them when empty): before its files
+// are replaced or removed, and at the end.
+void DropIdle(const std::string &realPath);
 
 // ---------------------------------------------------------------------------------------------
 // Schema and records (records.cpp)
@@ -227,5 +255,8 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out);
 int Enlist(const std::shared_ptr<Archive> &archive);
 // Notes a failed statement of the posting's connection.
 void NotePostingFailure(int status);
+// Closes the postings' connection when no posting is under way and `realPath` is attached to it (any
+// path when empty); false when a posting under way has it attached.
+bool DropPostingConnection(const std::string &realPath);
 
 }  // namespace isam::detail

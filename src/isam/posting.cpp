@@ -4,17 +4,39 @@
 // not at all; the next reader of each archive rolls back what did not land.
 #include "isam/internal.h"
 
+#include <algorithm>
+
 namespace isam::detail {
 
 namespace {
+
+// Closes the postings' connection with every statement prepared on it.
+void ClosePostingConnection() {
+    auto &reg = Reg();
+    PostingConnection &p = reg.posting;
+    if (!p.db) return;
+    for (auto &[id, h] : reg.handles) {
+        if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) == p.db) h.cursor.Release();
+        for (auto it = h.scans.begin(); it != h.scans.end();) {
+            if (sqlite3_db_handle(it->second->get()) == p.db) it = h.scans.erase(it);
+            else ++it;
+        }
+    }
+    p.statements.clear();
+    if (!sqlite3_get_autocommit(p.db)) sqlite3_exec(p.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(p.db);
+    p.db = nullptr;
+    p.attached.clear();
+    p.inTransaction = false;
+}
 
 // Ends the posting's transaction and hands every archive back to its own connection.
 int FinishPosting(bool commit) {
     auto &reg = Reg();
     PostingConnection &p = reg.posting;
     int st = kOk;
-    if (p.db) {
-        const bool landing = commit && !p.abandoned && p.failure == kOk;
+    const bool landing = commit && !p.abandoned && p.failure == kOk;
+    if (p.inTransaction) {
         if (landing) {
             // Reads of this process on the archives' own connections must not hold off the commit.
             ReleaseCursors(nullptr);
@@ -22,35 +44,85 @@ int FinishPosting(bool commit) {
         }
         if (!landing || st != kOk) {
             if (!sqlite3_get_autocommit(p.db)) sqlite3_exec(p.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            if (landing) {
-                // st tells why the commit failed
-            } else if (commit) {
-                st = p.failure != kOk ? p.failure : kStorageError;
-            }
         }
-        // Statements prepared on the posting's connection go with it.
-        for (auto &[id, h] : reg.handles) {
+        p.inTransaction = false;
+        for (auto &[id, h] : reg.handles)
             if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) == p.db) h.cursor.Release();
-            for (auto it = h.scans.begin(); it != h.scans.end();) {
-                if (sqlite3_db_handle(it->second->get()) == p.db) it = h.scans.erase(it);
-                else ++it;
-            }
-        }
-        p.statements.clear();
-        sqlite3_close_v2(p.db);
-    } else if (commit && (p.abandoned || p.failure != kOk)) {
-        st = p.failure != kOk ? p.failure : kStorageError;
     }
-    for (const auto &a : p.archives) {
+    if (!landing && commit) st = p.failure != kOk ? p.failure : kStorageError;
+    // After a failure of the storage the connection is not trusted again.
+    if (p.failure != kOk || st != kOk) ClosePostingConnection();
+    auto archives = std::move(p.archives);
+    p.archives.clear();
+    p.depth = 0;
+    p.abandoned = false;
+    p.failure = kOk;
+    for (const auto &a : archives) {
         a->schema.clear();
         ++a->generation;
-        if (a->handles == 0) {
-            auto it = reg.archives.find(RealPath(a->isdPath));
-            if (it != reg.archives.end() && it->second.lock() == a) reg.archives.erase(it);
-        }
+        if (a->handles == 0) Retire(a);
     }
-    p = PostingConnection{};
     return st;
+}
+
+// Opens the postings' connection on the archive's file as its main database: the super-journal of a
+// commit over several archives lies beside it.
+int OpenPostingConnection(const Archive &a, const std::string &real) {
+    PostingConnection &p = Reg().posting;
+    if (int rc = sqlite3_open_v2(a.isdPath.c_str(), &p.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
+        sqlite3_close_v2(p.db);
+        p.db = nullptr;
+        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+    }
+    sqlite3_busy_handler(p.db, BusyHandler, nullptr);
+    p.attached[real] = {"main", a.device, a.inode};
+    return kOk;
+}
+
+// Makes room for another archive: detaches one that the posting under way has not written.
+bool DetachUnused() {
+    auto &reg = Reg();
+    PostingConnection &p = reg.posting;
+    for (auto it = p.attached.begin(); it != p.attached.end(); ++it) {
+        const std::string name = it->second.schema;
+        if (name == "main") continue;
+        const bool written = std::any_of(p.archives.begin(), p.archives.end(),
+                                         [&](const auto &a) { return a->schema == name; });
+        if (written) continue;
+        // The statements that name it go first.
+        const std::string qualified = "\"" + name + "\".";
+        auto naming = [&](StatementCache &cache) {
+            for (auto s = cache.begin(); s != cache.end();) {
+                if (s->first.find(qualified) != std::string::npos) s = cache.erase(s);
+                else ++s;
+            }
+        };
+        naming(p.statements);
+        for (auto &[id, h] : reg.handles) {
+            if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) == p.db) h.cursor.Release();
+            naming(h.scans);
+        }
+        const std::string sql = "DETACH " + name;
+        if (sqlite3_exec(p.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        p.attached.erase(it);
+        return true;
+    }
+    return false;
+}
+
+int Attach(const Archive &a, const std::string &real) {
+    PostingConnection &p = Reg().posting;
+    const std::string name = "a" + std::to_string(++p.names);
+    sqlite3_stmt *s = nullptr;
+    const std::string sql = "ATTACH ?1 AS " + name;
+    if (sqlite3_prepare_v2(p.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return kStorageError;
+    BindText(s, 1, a.isdPath);
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return StatusOf(rc) == kOk ? kStorageError : StatusOf(rc);
+    p.attached[real] = {name, a.device, a.inode};
+    return kOk;
 }
 
 }  // namespace
@@ -66,35 +138,28 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
     }
     // No read of this process may stand between the posting and the write locks it waits for.
     ReleaseCursors(nullptr);
-    if (!p.db) {
-        // The first archive written is the posting connection's main database: the super-journal of a
-        // commit over several archives lies beside it.
-        if (int rc = sqlite3_open_v2(a.isdPath.c_str(), &p.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-            rc != SQLITE_OK) {
-            sqlite3_close_v2(p.db);
-            p.db = nullptr;
-            return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-        }
-        sqlite3_busy_handler(p.db, BusyHandler, nullptr);
-        if (int st = StatusOf(sqlite3_exec(p.db, "BEGIN", nullptr, nullptr, nullptr)); st != kOk) {
-            sqlite3_close_v2(p.db);
-            p.db = nullptr;
-            return st;
-        }
-        a.schema = "main";
-    } else {
-        if (p.attached + 1 > sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1)) return kStorageError;
-        const std::string name = "a" + std::to_string(p.attached + 1);
-        sqlite3_stmt *s = nullptr;
-        const std::string sql = "ATTACH ?1 AS " + name;
-        if (sqlite3_prepare_v2(p.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return kStorageError;
-        BindText(s, 1, a.isdPath);
-        const int rc = sqlite3_step(s);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return StatusOf(rc) == kOk ? kStorageError : StatusOf(rc);
-        ++p.attached;
-        a.schema = name;
+    const std::string real = RealPath(a.isdPath);
+    auto found = p.db ? p.attached.find(real) : p.attached.end();
+    const bool attached = found != p.attached.end() && found->second.device == a.device &&
+                          found->second.inode == a.inode;
+    if (p.db && !attached) {
+        // A file replaced since it was attached: a posting that has written nothing yet starts on a
+        // connection of its own; else the file is attached again under another name.
+        if (found != p.attached.end() && p.archives.empty()) ClosePostingConnection();
+        else if (static_cast<int>(p.attached.size()) > sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1) &&
+                 !DetachUnused())
+            return kStorageError;   // more archives than one posting can write
     }
+    if (!p.db) {
+        if (int st = OpenPostingConnection(a, real); st != kOk) return st;
+    } else if (!attached) {
+        if (int st = Attach(a, real); st != kOk) return st;
+    }
+    if (!p.inTransaction) {
+        if (int st = StatusOf(sqlite3_exec(p.db, "BEGIN", nullptr, nullptr, nullptr)); st != kOk) return st;
+        p.inTransaction = true;
+    }
+    a.schema = p.attached.at(real).schema;
     p.archives.push_back(archive);
     return kOk;
 }
@@ -102,6 +167,14 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
 void NotePostingFailure(int status) {
     PostingConnection &p = Reg().posting;
     if (p.failure == kOk) p.failure = status == kOk ? kStorageError : status;
+}
+
+bool DropPostingConnection(const std::string &realPath) {
+    PostingConnection &p = Reg().posting;
+    if (!p.db || (!realPath.empty() && !p.attached.count(realPath))) return true;
+    if (p.depth > 0) return false;
+    ClosePostingConnection();
+    return true;
 }
 
 }  // namespace isam::detail

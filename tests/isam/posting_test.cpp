@@ -76,6 +76,52 @@ TEST_F(PostingTest, APostingTakenBackLeavesNothingAndAnInnerOneTakesBackTheWhole
     EXPECT_EQ(isam::VmxEndPosting(true), isam::kBadArgument);   // none under way
 }
 
+TEST_F(PostingTest, APostingOfMoreArchivesThanOneCommitTakesIsRefusedWhole) {
+    std::vector<std::int32_t> h;
+    for (int i = 0; i < 12; ++i) {
+        Create("many" + std::to_string(i), 8, "$");
+        h.push_back(Open("many" + std::to_string(i)));
+    }
+    // Postings of two archives each, over all twelve: the connection makes room as it goes.
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+        ASSERT_EQ(VmxPut(h[i], "p" + std::to_string(i), Record{Text("x")}, 0), kOk);
+        ASSERT_EQ(VmxPut(h[(i + 5) % 12], "q" + std::to_string(i), Record{Text("y")}, 0), kOk);
+        ASSERT_EQ(isam::VmxEndPosting(true), kOk) << i;
+    }
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(All(h[i], 0).size(), 2u) << i;
+    // One posting of all twelve cannot land: none of it does.
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    int refused = kOk;
+    for (int i = 0; i < 12 && refused == kOk; ++i) refused = VmxPut(h[i], "r", Record{Text("z")}, 0);
+    EXPECT_EQ(refused, isam::kStorageError);
+    isam::VmxEndPosting(refused == kOk);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Get(h[i], 0, kReadKey, "r").status, kNotFound) << i;
+}
+
+TEST_F(PostingTest, AnArchiveReplacedBetweenTwoPostingsIsWrittenAsItIsNow) {
+    std::int32_t lines = Open("lines");
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(lines, "1", Record{Text("old"), Text("R1")}, 0), kOk);
+    ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+    ASSERT_EQ(Close(lines), kOk);
+    // Killed and created again by this process, then by another one.
+    ASSERT_EQ(isam::VmxKill(Path("lines")), kOk);
+    Create("lines", 8, "$,x8$");
+    const std::string base = dir_ + "/";
+    ChildProcess child([base](const Channel &) {
+        if (isam::VmxKill(base + "lines") == kOk) isam::VmxCreate(base + "lines", 8, 0, 0, 0, "$,x8$");
+    });
+    EXPECT_EQ(child.WaitExit(), 0);
+    lines = Open("lines");
+    const std::int32_t rows = Open("rows");
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(rows, "2", Record{Text("b"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(VmxPut(lines, "2", Record{Text("new"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+    EXPECT_EQ(Sql(Isd("lines"), "SELECT pk, f1 FROM records"), (std::vector<std::vector<std::string>>{{"2", "new"}}));
+}
+
 TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt) {
     // The child posts numbered groups: one record in each of the three archives per group.
     const std::string base = dir_ + "/";
