@@ -1,8 +1,15 @@
 // The rows of the sales invoice form: the VAT of a row to the cent, the VAT-code and account cells'
 // refusals, the forced way from the taxable amount to the VAT code, the VAT amount cell taken over and
-// the running total.
+// the running total, and amounts pasted or dropped into a cell.
 #include "registrations/rows.h"
 #include "sales_fixture.h"
+#include "shell/popups.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <functional>
 
 namespace {
 
@@ -216,6 +223,56 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     Type("A");
     QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
     EXPECT_EQ(form->controp[2]->text(), "A,");
+}
+
+TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
+    shell::NumberBox *cell = form->imponibile[0];
+    Enter(cell);
+    const struct {
+        QString text, shown;
+        double value;
+    } cases[] = {{QString(40, '9'), "99999999999", 99999999999.0}, {"12a", "12", 12}, {"1e5", "15", 15}, {"abc", "", 0}};
+    const std::pair<const char *, std::function<void(const QString &)>> routes[] = {
+        {"Ctrl+V",
+         [&](const QString &text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Incolla",
+         [&](const QString &text) {
+             QApplication::clipboard()->setText(text);
+             shell::PopupItemSelected("popc");
+         }},
+        {"drop",
+         [&](const QString &text) {
+             QMimeData data;
+             data.setText(text);
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(cell, &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(cell, &drop);
+         }},
+    };
+    for (const auto &c : cases) {
+        Retype(c.text);
+        EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << "typed " << c.text.toStdString();
+        for (const auto &[route, put] : routes) {
+            cell->clear();
+            put(c.text);
+            EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << route << " " << c.text.toStdString();
+            EXPECT_EQ(form->rows()[0].taxable, c.value) << route << " " << c.text.toStdString();
+        }
+    }
+    // What typing refuses leaves a selection as it was; the first character taken replaces it.
+    cell->setText("12");
+    cell->selectAll();
+    routes[0].second("abc");
+    EXPECT_EQ(cell->text(), "12");
+    routes[0].second("x7,5");
+    EXPECT_EQ(cell->text(), "7,5");
+    Tab();
+    EXPECT_EQ(cell->text(), "7,50");
+    EXPECT_EQ(form->rows()[0].taxable, 7.5);
 }
 
 }  // namespace
