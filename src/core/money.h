@@ -41,6 +41,9 @@ public:
         if (units_ % 100 != 0 && units_ < 0) --q;
         return FromUnits(q * 100);
     }
+    // To the cent, from half a cent upwards the cent goes up (toward plus infinity, negative amounts
+    // too): floor(100 × V + 0.5) ÷ 100, exactly.
+    constexpr Money toCentHalfUp() const { return (*this + FromUnits(50)).floorToCent(); }
     // The whole euros toward minus infinity, as Int does.
     constexpr Money floorToUnit() const {
         std::int64_t q = units_ / 10000;

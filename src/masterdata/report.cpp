@@ -26,29 +26,14 @@ constexpr int kAlphabeticalRead = 223;
 constexpr int kByMasterRead = 224;
 
 // The pages of the print, each headed "PIANO DEI CONTI".
-class ChartPages {
-public:
-    explicit ChartPages(platform::PrintControl &vs)
-        : pages_(vs, kRuleWidth,
-                 [date = QString::fromStdString(core::State().TodayDate)](int page) {
-                     return "Data: " + date + QString(26, ' ') + "PIANO DEI CONTI" + QString(31, ' ') + "Pag. " +
-                            QString::fromStdString(core::NumberText(page));
-                 },
-                 QString::fromUtf8(kColumns)) {}
-
-    // One line of the body. `keepWithNext` lines that follow it must fit on the same page (a group's
-    // blank line stays with the group's first record). The closing rule always fits.
-    void line(const QString &text, int keepWithNext = 0) {
-        const int used = pages_.lines();
-        if (used > shell::ReportPages::kHeadLines && used + 1 + keepWithNext + 1 > pages_.perPage()) pages_.breakPage();
-        pages_.print(text);
-    }
-
-    void close() { pages_.close(); }
-
-private:
-    shell::ReportPages pages_;
-};
+shell::ReportPages ChartPages(platform::PrintControl &vs) {
+    return shell::ReportPages(vs, kRuleWidth,
+                              [date = QString::fromStdString(core::State().TodayDate)](int page) {
+                                  return "Data: " + date + QString(26, ' ') + "PIANO DEI CONTI" + QString(31, ' ') +
+                                         "Pag. " + QString::fromStdString(core::NumberText(page));
+                              },
+                              QString::fromUtf8(kColumns));
+}
 
 // The registered total of the account just read (its code is PrimaryKeyOut), as the report prints it.
 QString AmountText() {
@@ -69,7 +54,7 @@ bool ReadToEnd(int status, int position) {
     return false;
 }
 
-bool AlphabeticalBody(ChartPages &pages) {
+bool AlphabeticalBody(shell::ReportPages &pages) {
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 1);
     int status;
@@ -85,8 +70,8 @@ bool AlphabeticalBody(ChartPages &pages) {
 }
 
 // One pass of the print by master: the masters and accounts of one class, each master's group after a
-// blank line.
-bool ByMasterPass(ChartPages &pages, const std::string &nature) {
+// blank line. The blank line counts, but the page is tested only after the line that follows it.
+bool ByMasterPass(shell::ReportPages &pages, const std::string &nature) {
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 13);
     std::string lastMaster = "0";
@@ -95,7 +80,7 @@ bool ByMasterPass(ChartPages &pages, const std::string &nature) {
         const core::AccountRecord &r = s.AccountRec;
         if (r.Nature != nature || (r.Kind != "cc" && r.Kind != "m")) continue;
         if (r.MasterCode != lastMaster) {
-            pages.line(" ", 1);
+            pages.print(" ");
             lastMaster = r.MasterCode;
         }
         if (r.Kind == "cc") {
@@ -114,14 +99,14 @@ void PrintChartOfAccounts(ChartOrder order, bool preview) {
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);
-        ChartPages pages(vs);
+        shell::ReportPages pages = ChartPages(vs);
         bool complete;
         if (order == ChartOrder::Alphabetical) {
             complete = AlphabeticalBody(pages);
         } else {
             complete = ByMasterPass(pages, "r");
             if (complete) {
-                pages.line(" ");
+                pages.print(" ", false);   // between the two classes, not counted
                 complete = ByMasterPass(pages, "c");
             }
         }

@@ -10,8 +10,8 @@ enum class ChartOrder {
 };
 
 // Prints the chart through the print control of the print preview; with `preview` the preview shows
-// at the end (the call returns when it is closed), else the document goes to the printer. Each page
-// holds at most PrintLinesPerPage lines, its head and closing rule included.
+// at the end (the call returns when it is closed), else the document goes to the printer. The pages
+// break by the line counter of shell::ReportPages against PrintLinesPerPage.
 void PrintChartOfAccounts(ChartOrder order, bool preview);
 
 }  // namespace masterdata

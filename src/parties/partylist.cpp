@@ -41,29 +41,17 @@ const Column kColumns[] = {
     {10, "Pagamento", &core::AccountRecord::PaymentTerms, 31},
 };
 
-// The pages of the list, headed "STAMPA CLIENTI" or "STAMPA FORNITORI"; a page breaks when it is full.
-class ListPages {
-public:
-    ListPages(platform::PrintControl &vs, PartyKind kind, int width, QString columnHeading)
-        : pages_(vs, std::max(width, kNarrowestPage),
-                 [title = QString(kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI"),
-                  date = QString::fromStdString(core::State().TodayDate),
-                  pageWidth = std::max(width, kNarrowestPage)](int page) {
-                     return "Data: " + date + QString(20, ' ') + title + QString(pageWidth - 56, ' ') + "Pag. " +
-                            QString::number(page);
-                 },
-                 std::move(columnHeading)) {}
-
-    void line(const QString &text) {
-        if (pages_.lines() > pages_.perPage()) pages_.breakPage();
-        pages_.print(text);
-    }
-
-    void close() { pages_.close(); }
-
-private:
-    shell::ReportPages pages_;
-};
+// The pages of the list, headed "STAMPA CLIENTI" or "STAMPA FORNITORI".
+shell::ReportPages ListPages(platform::PrintControl &vs, PartyKind kind, int width, QString columnHeading) {
+    const int pageWidth = std::max(width, kNarrowestPage);
+    return shell::ReportPages(vs, pageWidth,
+                              [title = QString(kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI"),
+                               date = QString::fromStdString(core::State().TodayDate), pageWidth](int page) {
+                                  return "Data: " + date + QString(20, ' ') + title + QString(pageWidth - 56, ' ') +
+                                         "Pag. " + QString::number(page);
+                              },
+                              std::move(columnHeading));
+}
 
 }  // namespace
 
@@ -87,7 +75,7 @@ void PrintPartyList(PartyKind kind, const std::vector<int> &ticked, bool preview
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);
-        ListPages pages(vs, kind, width, heading);
+        shell::ReportPages pages = ListPages(vs, kind, width, heading);
         core::ArchiveBOF(s.hChartOfAccounts, 1);
         const std::string kindCode = Traits(kind).kind;
         // The first read that fails ends the list: the document holds the parties read so far.

@@ -184,6 +184,9 @@ void PaintPage(QPainter &painter, const PrintedDocument &document, int index, do
     std::vector<bool> made(document.fonts.size(), false);
     int active = -1;
     painter.save();
+    // A point p of the page lands at scaleOrigin + (p - scaleOrigin) × scale.
+    painter.translate(document.scaleOrigin * (1 - document.scale) * pxPerMm);
+    pxPerMm *= document.scale;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
@@ -372,10 +375,13 @@ void PrintControl::SetOrientation(int orientation) {
 
 void PrintControl::SetPreviewMode(bool preview) { preview_ = preview; }
 
+void PrintControl::SetReportBreaksPages(bool on) { reportBreaksPages_ = on; }
+
 void PrintControl::StartDocument() {
     document_ = PrintedDocument();
     font_ = -1;
     open_ = true;
+    reportBreaksPages_ = false;
     shownPage_ = 1;
     beginPage();
     refreshView();
@@ -400,6 +406,7 @@ void PrintControl::NewPage() {
 bool PrintControl::EndDocument() {
     if (!open_) return true;
     open_ = false;
+    if (reportBreaksPages_) fitPagesBetweenMargins();
     shownPage_ = std::clamp(shownPage_, 1, std::max(1, PageCount()));
     refreshView();
     emit documentEnded();
@@ -453,7 +460,7 @@ void PrintControl::printOneLine(const QString &text) {
     const int font = currentFont();
     const double lineMm = document_.fonts[font].lineMm;
     const double limit = page().sizeMm().height() - bottom_;
-    if (y_ + lineMm > limit + kEpsilonMm && !page().ops.empty()) beginPage();
+    if (!reportBreaksPages_ && y_ + lineMm > limit + kEpsilonMm && !page().ops.empty()) beginPage();
     PrintOp &op = page().ops.emplace_back();
     op.kind = PrintOp::Kind::Text;
     op.font = font;
@@ -462,6 +469,21 @@ void PrintControl::printOneLine(const QString &text) {
     op.text = text;
     x_ = left_;
     y_ += lineMm;
+}
+
+void PrintControl::fitPagesBetweenMargins() {
+    double scale = 1;
+    for (const PrintPage &p : document_.pages) {
+        double bottom = top_;
+        for (const PrintOp &op : p.ops) {
+            const double height = op.kind == PrintOp::Kind::Text ? document_.fonts[op.font].lineMm : op.height;
+            bottom = std::max(bottom, op.y + height);
+        }
+        const double room = p.sizeMm().height() - bottom_ - top_;
+        if (bottom - top_ > room + kEpsilonMm && room > 0) scale = std::min(scale, room / (bottom - top_));
+    }
+    document_.scale = scale;
+    document_.scaleOrigin = QPointF(left_, top_);
 }
 
 bool PrintControl::SetCursorX(const PrintLength &length) {

@@ -5,11 +5,14 @@
 // Coordinates on a page are millimetres from its top-left corner. Lengths handed to the control are
 // texts with a unit ("15mm", "2cm", "1in", "10pt", "77%" of a picture's own size) or plain numbers of
 // twips (1/1440 inch). A line that would pass the bottom margin continues on a new page of the same
-// document by itself.
+// document by itself, unless the report breaks the pages of the document itself (a list that counts
+// its lines): then no page is ever broken by the control, and pages that run past the bottom margin are
+// painted smaller, all pages of the document alike, so that every one fits between the margins.
 #pragma once
 
 #include <QImage>
 #include <QPageSize>
+#include <QPointF>
 #include <QScrollArea>
 #include <QString>
 
@@ -81,6 +84,10 @@ struct PrintedDocument {
     std::vector<PrintFont> fonts;
     std::vector<QImage> pictures;
     std::vector<std::shared_ptr<QTextDocument>> richTexts;   // laid out at kRichTextDpi
+    // The pages are painted at `scale` about `scaleOrigin` (mm, the top-left corner of the margins);
+    // below 1 when a page of a report that breaks its pages itself runs past the bottom margin.
+    double scale = 1;
+    QPointF scaleOrigin;
     int pageCount() const { return static_cast<int>(pages.size()); }
 };
 
@@ -144,6 +151,13 @@ public:
     // On: the finished document stays in the control for the preview. Off: EndDocument prints it.
     void SetPreviewMode(bool preview);
     bool PreviewMode() const { return preview_; }
+
+    // On: the report breaks the pages of the current document itself, with NewPage. A line then never
+    // begins a new page by itself; when EndDocument finds a page that runs past the bottom margin, the
+    // document is painted at the scale that fits its longest page between the margins. StartDocument
+    // switches it off.
+    void SetReportBreaksPages(bool on);
+    bool ReportBreaksPages() const { return reportBreaksPages_; }
 
     // Begins a new document on page 1, replacing the one held. Output while no document is open
     // begins one the same way.
@@ -211,6 +225,7 @@ private:
     PrintPage &page() { return document_.pages.back(); }
     int currentFont();
     void printOneLine(const QString &text);
+    void fitPagesBetweenMargins();
     QPrinter &printer();
     void prepareDefaultPrinter();
     void refreshView();
@@ -218,6 +233,7 @@ private:
     PrintedDocument document_;
     bool open_ = false;
     bool preview_ = false;
+    bool reportBreaksPages_ = false;
     bool landscape_ = false;
     double left_ = 10, top_ = 10, right_ = 10, bottom_ = 5;   // mm
     double x_ = 10, y_ = 10;                                   // mm

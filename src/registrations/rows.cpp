@@ -11,23 +11,18 @@ using core::Money;
 
 core::Money RowVat(double taxable, double rate) {
     const Money t = Money::FromDouble(taxable);
-    Money v = Money::FromDouble(t.toDouble() * rate / 100.0);
-    // Int((V + 0.005) × 100), all in the money type, then ÷ 100.
-    const Money hundredfold = Money::FromUnits((v + Money::FromUnits(50)).units() * 100).floorToUnit();
-    return Money::FromDouble(hundredfold.toDouble() / 100.0);
+    return Money::FromDouble(t.toDouble() * rate / 100.0).toCentHalfUp();
 }
 
 GrossSplit SplitGross(double gross, double rate) {
     const Money g = Money::FromDouble(gross);
-    const double net = std::floor((gross / (1.0 + rate / 100.0) + 0.005) * 100.0) / 100.0;
-    GrossSplit split{Money::FromDouble(net), g - Money::FromDouble(net)};
-    // The VAT of the taxable part, to the cent (half a cent up).
-    const Money v = Money::FromDouble(split.taxable.toDouble() * rate / 100.0);
-    const Money vat = Money::FromDouble(std::floor(100.0 * v.toDouble() + 0.5) / 100.0);
-    // Where the parts computed one from the other overshoot the gross by a cent, the cent moves from
-    // the taxable part to the VAT.
-    if (split.taxable + vat - g == Money::FromCents(1)) split = GrossSplit{g - vat, vat};
-    return split;
+    // The taxable part of the gross, to the cent (half a cent up), computed in double precision.
+    const Money t = Money::FromDouble(std::floor((gross / (1.0 + rate / 100.0) + 0.005) * 100.0) / 100.0);
+    // The VAT of that taxable part, rounded to the cent in the money type.
+    const Money v = Money::FromDouble(t.toDouble() * rate / 100.0).toCentHalfUp();
+    // Where the two overshoot the gross by a cent, the cent moves from the taxable part to the VAT.
+    if (t + v - g == Money::FromCents(1)) return GrossSplit{g - v, v};
+    return GrossSplit{t, g - t};
 }
 
 std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code) {

@@ -24,7 +24,10 @@ inline constexpr const char *kAccountKind = "cc";
 core::Money RowVat(double taxable, double rate);
 
 // Receipts typed gross with the VAT extraction ticked: the taxable part and the VAT of a gross amount,
-// which always add up to it.
+// which always add up to it. The taxable part T is gross ÷ (1 + rate ÷ 100) to the cent, half a cent up
+// (in double precision), and the VAT is gross − T; but when T and its own VAT (T × rate ÷ 100 to the
+// cent, half a cent up, in the money type) add up to a cent more than the gross, that VAT stands and
+// the taxable part gives up the cent. 3.04 at 5 gives 2.89 and 0.15; 90.03 at 22 gives 73.79 and 16.24.
 struct GrossSplit {
     core::Money taxable;
     core::Money vat;

@@ -3,8 +3,12 @@
 #include "core/text.h"
 #include "platform/beep.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QValidator>
 
@@ -105,12 +109,46 @@ QString NumberBox::Format(double value, int decimals) {
     return QString::fromStdString(core::FormatNumber(value, mask));
 }
 
-void NumberBox::keyPressEvent(QKeyEvent *event) {
-    if (IsKeypadDecimal(event)) {
-        QKeyEvent comma = CommaFor(event);
-        QLineEdit::keyPressEvent(&comma);
-        event->setAccepted(comma.isAccepted());
+void NumberBox::insertAsTyped(const QString &text) {
+    if (isReadOnly()) return;
+    if (text.isEmpty()) {
+        insert(text);
         return;
+    }
+    const QString taken = typedPart(text);
+    if (!taken.isEmpty()) insert(taken);
+}
+
+QString NumberBox::typedPart(const QString &text) const {
+    QString shown = this->text();
+    int at = hasSelectedText() ? selectionStart() : cursorPosition();
+    int replaced = hasSelectedText() ? selectionLength() : 0;   // a refused character keeps the selection
+    QString taken;
+    for (const QChar ch : text) {
+        QString candidate = shown;
+        candidate.replace(at, replaced, ch);
+        int position = at + 1;
+        if (candidate.size() > maxLength() || validator()->validate(candidate, position) == QValidator::Invalid)
+            continue;
+        shown = candidate;
+        ++at;
+        replaced = 0;
+        taken += ch;
+    }
+    return taken;
+}
+
+void NumberBox::keyPressEvent(QKeyEvent *event) {
+    if (!isReadOnly()) {
+        const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        QString typed;
+        if (IsKeypadDecimal(event)) typed = QStringLiteral(",");
+        else if (!chord && !event->text().isEmpty() && event->text().at(0).isPrint()) typed = event->text();
+        if (!typed.isEmpty() || event->matches(QKeySequence::Paste)) {
+            insertAsTyped(typed.isEmpty() ? QGuiApplication::clipboard()->text() : typed);
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -118,6 +156,30 @@ void NumberBox::keyPressEvent(QKeyEvent *event) {
 void NumberBox::mouseDoubleClickEvent(QMouseEvent *event) {
     QLineEdit::mouseDoubleClickEvent(event);
     emit activated();
+}
+
+void NumberBox::mouseReleaseEvent(QMouseEvent *event) {
+    // The middle button pastes the selection of systems that have one.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        insertAsTyped(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumberBox::dropEvent(QDropEvent *event) {
+    // A drop from elsewhere goes in where it falls; a move within the box is the line edit's own.
+    if (isReadOnly() || event->source() == this || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insertAsTyped(event->mimeData()->text());
+    event->acceptProposedAction();
 }
 
 // ---- DigitBox ----

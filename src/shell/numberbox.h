@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 
+class QDropEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -19,10 +20,13 @@ namespace shell {
 // text, or one that says no number ("-", ","), is 0. setValue shows a value in the box's format:
 // thousands grouped and exactly `decimals` decimals (two unless set), "1.234,50".
 //
-// Typing, pasting, dropping and the edit popup are held to the same rule: digits, points, one comma
-// followed by at most `decimals` digits, a leading minus only when the range allows negative values,
-// and a value within the range. The numeric keypad's decimal key types a comma. A double click raises
-// activated() (the box's own activation, which forms use to open a read-only box for editing).
+// What the box takes is held to one rule: digits, points, one comma followed by at most `decimals`
+// digits, a leading minus only when the range allows negative values, and a value within the range.
+// Typed characters meet it one by one, and so do the characters of a paste (the keyboard's, the middle
+// button's, the edit popup's "Incolla") and of a drop: those the rule refuses are left out, as they
+// would be if typed, so "12a" gives "12" and forty nines give the eleven that the range allows. The
+// numeric keypad's decimal key types a comma. A double click raises activated() (the box's own
+// activation, which forms use to open a read-only box for editing).
 class NumberBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -41,6 +45,11 @@ public:
     // user leaves a box in which an amount was typed.
     void takeOverText();
 
+    // Puts text in at the cursor, over the selection, as typing its characters one by one would: the
+    // characters that typing refuses are left out, and when none is taken nothing changes. An empty
+    // text removes the selection. Nothing happens in a read-only box.
+    void insertAsTyped(const QString &text);
+
     // What a text says, as the box reads it.
     static double ValueOf(const QString &text);
     // A value in the format of a box with `decimals` decimals.
@@ -52,8 +61,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The characters of `text` that typing them one by one at the cursor, over the selection, takes.
+    QString typedPart(const QString &text) const;
+
     int decimals_ = 2;
     double minimum_ = -99999999999.99;
     double maximum_ = 99999999999.99;

@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "shell/forms.h"
+#include "shell/numberbox.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -197,8 +198,12 @@ QString SelectedText(QWidget *w) {
 }
 
 // Replaces the selection with plain text. A read-only field refuses; a masked or validated line edit
-// keeps what its mask or validator allows.
+// keeps what its mask or validator allows, and an amount box what typing the text would put in.
 void ReplaceSelection(QWidget *w, const QString &text) {
+    if (auto *amount = qobject_cast<NumberBox *>(w)) {
+        amount->insertAsTyped(text);
+        return;
+    }
     if (auto *line = qobject_cast<QLineEdit *>(w)) {
         if (!line->isReadOnly()) line->insert(text);
         return;

@@ -8,7 +8,23 @@ ReportPages::ReportPages(platform::PrintControl &vs, int ruleWidth, std::functio
                          QString columns)
     : vs_(vs), rule_(ruleWidth, QChar(0x00AF)), heading_(std::move(heading)), columns_(std::move(columns)),
       perPage_(core::State().PrintLinesPerPage) {
+    vs_.SetReportBreaksPages(true);
     head();
+}
+
+void ReportPages::line(const QString &text) {
+    print(text);
+    test();
+}
+
+void ReportPages::print(const QString &text, bool counts) {
+    if (full_) breakPage();
+    vs_.PrintLine(text);
+    if (counts) ++lines_;
+}
+
+void ReportPages::test() {
+    if (lines_ > perPage_) full_ = true;
 }
 
 void ReportPages::breakPage() {
@@ -16,11 +32,6 @@ void ReportPages::breakPage() {
     vs_.NewPage();
     ++page_;
     head();
-}
-
-void ReportPages::print(const QString &text) {
-    vs_.PrintLine(text);
-    ++lines_;
 }
 
 void ReportPages::close() { vs_.PrintLine(rule_); }
@@ -32,6 +43,7 @@ void ReportPages::head() {
     vs_.PrintLine(rule_);
     vs_.PrintLine(columns_);
     lines_ = kHeadLines;
+    full_ = false;
 }
 
 }  // namespace shell

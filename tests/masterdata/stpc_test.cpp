@@ -173,44 +173,76 @@ TEST_F(ChartPrint, AnEmptyChartPrintsTheHeadAndTheRule) {
     }
 }
 
-TEST_F(ChartPrint, PagesHoldPrintLinesPerPageLines) {
-    // Twelve accounts under one master.
+TEST_F(ChartPrint, APageBreaksAfterTheLineThatTakesItsCounterPastPrintLinesPerPage) {
+    // Two masters and two accounts.
+    Add("00051", "Ricavi", "m", "r");
+    Add("00052", "Vendite", "cc", "r", "00051");
+    Add("00053", "Spese", "m", "c");
+    Add("00054", "Affitti", "cc", "c", "00053");
+    core::State().PrintLinesPerPage = 7;
+    const auto pages = Print("Option1");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], Join({Head(1), {Alphabetical("Affitti", "0,00"), "*Ricavi", "*Spese", Rule()}}));
+    EXPECT_EQ(pages[1], Join({Head(2), {Alphabetical("Vendite", "0,00"), Rule()}}));
+}
+
+TEST_F(ChartPrint, ByMasterTheGroupsBlankLineCountsButThePageIsTestedAfterTheNextLine) {
+    Chart();
+    core::State().PrintLinesPerPage = 7;
+    const auto pages = Print("Option2");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0], Join({Head(1), {" ", "Ricavi vendite", ByMaster("Vendite merci", "1.244,50"), Rule()}}));
+    // The blank line between the classes does not count; the page ends a line further down after the
+    // group change, with the group's master.
+    EXPECT_EQ(pages[1], Join({Head(2), {" ", " ", ByMaster("Resi", "0,00"), " ", "Spese", Rule()}}));
+    EXPECT_EQ(pages[2], Join({Head(3), {ByMaster("Telefono", "100,00"), ByMaster("Affitti", "0,00"), Rule()}}));
+}
+
+TEST_F(ChartPrint, PagesHoldTheLinesTheCounterAllowsWhateverTheFontMarginsAndOrientation) {
+    // One master and 61 accounts: 62 body lines in alphabetical order.
     Add("00051", "Spese", "m", "c");
-    Lines names;
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "Conto " + std::string(1, static_cast<char>('A' + i));
-        names.push_back(name);
+    Lines body;
+    for (int i = 0; i < 61; ++i) {
+        const std::string name = "Conto " + std::string(i < 10 ? "0" : "") + std::to_string(i);
         Add(core::FiveDigitKey(52 + i), name, "cc", "c", "00051");
+        body.push_back(Alphabetical(name, "0,00"));
     }
+    body.push_back("*Spese");
     struct Case {
         std::int16_t perPage;
-        std::size_t bodyPerPage;
+        double fontSize;
+        const char *topMargin;
+        std::int16_t orientation;
+        std::vector<std::size_t> bodyLines;
     };
-    for (const Case c : {Case{65, 61}, Case{10, 4}, Case{7, 1}}) {
-        core::State().PrintLinesPerPage = c.perPage;
+    const Case cases[] = {
+        {65, 10, "10mm", 0, {61, 1}},
+        {66, 10, "10mm", 0, {62}},   // full after the last line: no page of a head alone
+        {65, 16, "40mm", 1, {61, 1}},   // far more lines than the paper holds at this size
+        {10, 10, "10mm", 0, {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 2}},
+        {5, 10, "10mm", 0, std::vector<std::size_t>(62, 1)},
+    };
+    for (const Case &c : cases) {
+        auto &s = core::State();
+        s.PrintLinesPerPage = c.perPage;
+        s.PrinterFontSize = c.fontSize;
+        s.PrintMarginTop = c.topMargin;
+        s.ParamRec.PrintOrientation = c.orientation;
         const auto pages = Print("Option1");
-        Lines body;
+        ASSERT_EQ(pages.size(), c.bodyLines.size()) << c.perPage << " at " << c.fontSize;
+        std::size_t first = 0;
         for (std::size_t p = 0; p < pages.size(); ++p) {
-            const Lines &page = pages[p];
-            ASSERT_GE(page.size(), 6u);
-            const Lines head(page.begin(), page.begin() + 5);
-            EXPECT_EQ(head, Head(static_cast<int>(p) + 1)) << c.perPage << " page " << p + 1;
-            EXPECT_EQ(page.back(), Rule());
-            EXPECT_LE(page.size(), static_cast<std::size_t>(c.perPage)) << c.perPage << " page " << p + 1;
-            if (p + 1 < pages.size()) {
-                EXPECT_EQ(page.size(), static_cast<std::size_t>(c.perPage));
-            }
-            body.insert(body.end(), page.begin() + 5, page.end() - 1);
+            const Lines expected = Join({Head(static_cast<int>(p) + 1),
+                                         Lines(body.begin() + static_cast<std::ptrdiff_t>(first),
+                                               body.begin() + static_cast<std::ptrdiff_t>(first + c.bodyLines[p])),
+                                         {Rule()}});
+            EXPECT_EQ(pages[p], expected) << c.perPage << " at " << c.fontSize << ", page " << p + 1;
+            first += c.bodyLines[p];
         }
-        Lines expected;
-        for (const std::string &name : names) expected.push_back(Alphabetical(name, "0,00"));
-        expected.push_back("*Spese");
-        EXPECT_EQ(body, expected) << c.perPage;
-        EXPECT_EQ(pages.size(), (expected.size() + c.bodyPerPage - 1) / c.bodyPerPage) << c.perPage;
     }
     // From page 10 on the header is one character longer than the rule.
     const auto pages = shell::PrintPreviewControl().Text().pages;
-    ASSERT_EQ(pages.size(), 13u);
+    ASSERT_EQ(pages.size(), 62u);
     EXPECT_EQ(pages[9][1], Header(10));
     EXPECT_EQ(QString::fromStdString(pages[9][1]).size(), 96);
 }

@@ -173,12 +173,18 @@ TEST_F(PartyPrint, PagesBreakAfterPrintLinesPerPageLinesWithoutAnEmptyLastPage) 
         std::int16_t perPage;
         int parties;
         std::vector<std::size_t> perPageParties;
+        double fontSize = 10;
+        std::int16_t orientation = 0;
     };
-    // Parties are added from one case to the next.
-    const Case cases[] = {{65, 0, {0}}, {7, 3, {3}}, {7, 6, {3, 3}}, {7, 7, {3, 3, 1}}, {65, 62, {61, 1}}};
+    // Parties are added from one case to the next. The last case's pages hold far more lines than the
+    // paper does at its font size.
+    const Case cases[] = {{65, 0, {0}},     {7, 3, {3}},       {7, 6, {3, 3}},
+                          {7, 7, {3, 3, 1}}, {65, 62, {61, 1}}, {65, 62, {61, 1}, 16, 1}};
     int added = 0;
     for (const Case &c : cases) {
         core::State().PrintLinesPerPage = c.perPage;
+        core::State().PrinterFontSize = c.fontSize;
+        core::State().ParamRec.PrintOrientation = c.orientation;
         for (; added < c.parties; ++added) {
             char name[32];
             std::snprintf(name, sizeof name, "Cliente %03d", added);

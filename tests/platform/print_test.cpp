@@ -1,5 +1,6 @@
-// The print control: recorded pages and their text, page breaks, lengths, pictures and positions,
-// rich text, and the same pages in a PDF file and on the built-in PDF printer.
+// The print control: recorded pages and their text, page breaks (its own, and the report's own),
+// lengths, pictures and positions, rich text, and the same pages in a PDF file and on the built-in PDF
+// printer.
 #include "platform/print.h"
 #include "pdf_tools.h"
 #include "support.h"
@@ -46,6 +47,17 @@ void Record(platform::PrintControl &vs, const std::vector<std::vector<std::strin
         for (const auto &line : pages[p]) vs.PrintLine(line);
     }
     vs.EndDocument();
+}
+
+// A document of lines in 10-point "Courier New", with margins of 15 mm at the left and of 20 mm at the
+// top and at the bottom.
+void StartLines(platform::PrintControl &vs) {
+    vs.SetLeftMargin("15mm");
+    vs.SetTopMargin("20mm");
+    vs.SetBottomMargin("20mm");
+    vs.StartDocument();
+    vs.SetFontName("Courier New");
+    vs.SetFontSize(10);
 }
 
 class PrintControlTest : public ::testing::Test {
@@ -100,12 +112,7 @@ TEST_F(PrintControlTest, CourierNewResolvesToItsMetricTwinInThePdf) {
 }
 
 TEST_F(PrintControlTest, ALineThatWouldPassTheBottomMarginContinuesOnANewPage) {
-    vs.SetLeftMargin("15mm");
-    vs.SetTopMargin("20mm");
-    vs.SetBottomMargin("20mm");
-    vs.StartDocument();
-    vs.SetFontName("Courier New");
-    vs.SetFontSize(10);
+    StartLines(vs);
     for (int i = 1; i <= 150; ++i) vs.PrintLine("riga " + std::to_string(i));
     vs.NewPage();
     vs.PrintLine("dopo il salto");
@@ -125,6 +132,37 @@ TEST_F(PrintControlTest, ALineThatWouldPassTheBottomMarginContinuesOnANewPage) {
     }
     EXPECT_EQ(expected, 151);
     EXPECT_EQ(vs.Text().pages.back(), std::vector<std::string>{"dopo il salto"});
+}
+
+TEST_F(PrintControlTest, PagesTheReportBreaksItselfAreNeverBrokenAndArePaintedBetweenTheMargins) {
+    StartLines(vs);
+    vs.SetReportBreaksPages(true);
+    for (int i = 1; i <= 150; ++i) vs.PrintLine("riga " + std::to_string(i));
+    vs.NewPage();
+    vs.PrintLine("dopo il salto");
+    vs.EndDocument();
+    ASSERT_EQ(vs.PageCount(), 2);
+    EXPECT_EQ(vs.Text().pages[0].size(), 150u);
+    EXPECT_EQ(vs.Text().pages[1], std::vector<std::string>{"dopo il salto"});
+
+    // On paper the first page reaches down to the bottom margin and no further; the second is painted
+    // at the same size, from the same corner.
+    ASSERT_TRUE(vs.ExportPdf(file("lista.pdf")));
+    const auto first = PdfWords(file("lista.pdf"), 1);
+    ASSERT_EQ(first.size(), 300u);
+    EXPECT_NEAR(first.front().xMm, 15, kTolMm);
+    EXPECT_GT(first.front().yMm, 20 - kTolMm);
+    const double lineMm = (first.back().yMm - first.front().yMm) / 149;
+    EXPECT_GT(first.back().yMm, 297 - 20 - 2 * lineMm);
+    EXPECT_LT(first.back().yMm + lineMm, 297 - 20 + kTolMm);
+    const auto second = PdfWords(file("lista.pdf"), 2);
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_NEAR(second[0].yMm, first.front().yMm, kTolMm);
+    EXPECT_NEAR(second[1].xMm - second[0].xMm, first[1].xMm - first[0].xMm, kTolMm);   // "dopo " as "riga "
+
+    // The next document flows again.
+    vs.StartDocument();
+    EXPECT_FALSE(vs.ReportBreaksPages());
 }
 
 TEST_F(PrintControlTest, LandscapePagesAreWiderThanHigh) {

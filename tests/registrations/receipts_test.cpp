@@ -92,12 +92,12 @@ TEST_F(Receipts, TheFormHasItsNamedControlsInTheirTabOrder) {
 
 TEST_F(Receipts, AGrossAmountIsSplitIntoTaxableAmountAndVat) {
     const struct {
-        const char *gross, *taxable, *vat;
-    } cases[] = {{"122", "100,00", "22,00"}, {"100", "81,97", "18,03"}, {"90,03", "73,79", "16,24"},
-                 {"0,30", "0,24", "0,06"}};
+        const char *gross, *code, *taxable, *vat;
+    } cases[] = {{"122", "22", "100,00", "22,00"}, {"100", "22", "81,97", "18,03"}, {"90,03", "22", "73,79", "16,24"},
+                 {"0,30", "22", "0,24", "0,06"},   {"3,04", "5", "2,89", "0,15"},    {"7,01", "22", "5,74", "1,27"}};
     int row = 0;
     for (const auto &c : cases) {
-        TypeRow(row, c.gross, "22");
+        TypeRow(row, c.gross, c.code);
         EXPECT_EQ(RowShown(form, row), std::make_pair(QString(c.taxable), QString(c.vat))) << c.gross;
         ++row;
     }

@@ -1,8 +1,15 @@
 // The rows of the sales invoice form: the VAT of a row to the cent, the VAT-code and account cells'
 // refusals, the forced way from the taxable amount to the VAT code, the VAT amount cell taken over and
-// the running total.
+// the running total, and amounts pasted or dropped into a cell.
 #include "registrations/rows.h"
 #include "sales_fixture.h"
+#include "shell/popups.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <functional>
 
 namespace {
 
@@ -21,14 +28,37 @@ TEST(RowVat, IsRoundedHalfACentUpInTheMoneyType) {
         EXPECT_EQ(registrations::RowVat(c.taxable, c.rate), Money::FromDouble(c.vat)) << c.taxable << " at " << c.rate;
 }
 
-TEST(SplitGross, TheTaxablePartAndTheVatAlwaysAddUpToTheGross) {
+// The split of a gross amount in whole cents: the taxable part rounded to the cent (half a cent up, as
+// floor(x + 1/2)), its VAT rounded the same way, and the cent moved to the VAT when the two overshoot.
+std::pair<std::int64_t, std::int64_t> SplitInCents(std::int64_t gross, std::int64_t rate) {
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+    const std::int64_t taxable = floorDiv(200 * gross + (100 + rate), 2 * (100 + rate));
+    const std::int64_t vat = floorDiv(2 * taxable * rate + 100, 200);
+    if (taxable + vat - gross == 1) return {gross - vat, vat};
+    return {taxable, gross - taxable};
+}
+
+TEST(SplitGross, AgreesWithTheSplitInWholeCentsFromMinus50To50) {
+    for (const int rate : {4, 5, 10, 22}) {
+        for (std::int64_t gross = -5000; gross <= 5000; ++gross) {
+            const auto split = registrations::SplitGross(static_cast<double>(gross) / 100, rate);
+            const auto [taxable, vat] = SplitInCents(gross, rate);
+            ASSERT_EQ(split.taxable.units(), taxable * 100) << gross << " cents at " << rate;
+            ASSERT_EQ(split.vat.units(), vat * 100) << gross << " cents at " << rate;
+        }
+    }
+}
+
+TEST(SplitGross, HalfACentOfVatGoesUpAndTakesTheCentFromTheTaxablePart) {
     const struct {
-        double gross, taxable, vat;
-    } cases[] = {{122.00, 100.00, 22.00}, {100.00, 81.97, 18.03}, {90.03, 73.79, 16.24}, {0.30, 0.24, 0.06}};
+        double gross, rate, taxable, vat;
+    } cases[] = {{3.04, 5, 2.89, 0.15},   {7.01, 22, 5.74, 1.27},   {-3.04, 5, -2.90, -0.14},
+                 {122.00, 22, 100.00, 22.00}, {100.00, 22, 81.97, 18.03}, {90.03, 22, 73.79, 16.24},
+                 {0.30, 22, 0.24, 0.06}};
     for (const auto &c : cases) {
-        const auto split = registrations::SplitGross(c.gross, 22);
-        EXPECT_EQ(split.taxable, Money::FromDouble(c.taxable)) << c.gross;
-        EXPECT_EQ(split.vat, Money::FromDouble(c.vat)) << c.gross;
+        const auto split = registrations::SplitGross(c.gross, c.rate);
+        EXPECT_EQ(split.taxable.units(), Money::FromDouble(c.taxable).units()) << c.gross << " at " << c.rate;
+        EXPECT_EQ(split.vat.units(), Money::FromDouble(c.vat).units()) << c.gross << " at " << c.rate;
     }
 }
 
@@ -193,6 +223,56 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     Type("A");
     QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
     EXPECT_EQ(form->controp[2]->text(), "A,");
+}
+
+TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
+    shell::NumberBox *cell = form->imponibile[0];
+    Enter(cell);
+    const struct {
+        QString text, shown;
+        double value;
+    } cases[] = {{QString(40, '9'), "99999999999", 99999999999.0}, {"12a", "12", 12}, {"1e5", "15", 15}, {"abc", "", 0}};
+    const std::pair<const char *, std::function<void(const QString &)>> routes[] = {
+        {"Ctrl+V",
+         [&](const QString &text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Incolla",
+         [&](const QString &text) {
+             QApplication::clipboard()->setText(text);
+             shell::PopupItemSelected("popc");
+         }},
+        {"drop",
+         [&](const QString &text) {
+             QMimeData data;
+             data.setText(text);
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(cell, &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(cell, &drop);
+         }},
+    };
+    for (const auto &c : cases) {
+        Retype(c.text);
+        EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << "typed " << c.text.toStdString();
+        for (const auto &[route, put] : routes) {
+            cell->clear();
+            put(c.text);
+            EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << route << " " << c.text.toStdString();
+            EXPECT_EQ(form->rows()[0].taxable, c.value) << route << " " << c.text.toStdString();
+        }
+    }
+    // What typing refuses leaves a selection as it was; the first character taken replaces it.
+    cell->setText("12");
+    cell->selectAll();
+    routes[0].second("abc");
+    EXPECT_EQ(cell->text(), "12");
+    routes[0].second("x7,5");
+    EXPECT_EQ(cell->text(), "7,5");
+    Tab();
+    EXPECT_EQ(cell->text(), "7,50");
+    EXPECT_EQ(form->rows()[0].taxable, 7.5);
 }
 
 }  // namespace
