@@ -116,21 +116,20 @@ void APRIAZ::createCompanyArchives() {
     }
 
     core::ArchiveClose(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpClose, 1, 655);
+    core::CheckArchiveStatus(core::kOpClose, "pc", 655);
     core::ArchiveClose(s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpClose, 4, 656);
+    core::CheckArchiveStatus(core::kOpClose, "pr", 656);
     core::ArchiveClose(s.hCt);
-    core::CheckArchiveStatus(core::kOpClose, 2, 657);
+    core::CheckArchiveStatus(core::kOpClose, "ct", 657);
 
     CreateCompanyYearArchives(code, std::to_string(year));
 
-    const std::string base = s.DataPath + s.AccountingYear + s.CompanyCode;
-    core::ArchiveOpen(base + "pc", s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpOpen, 1, 770);
-    core::ArchiveOpen(base + "pr", s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpOpen, 4, 771);
-    core::ArchiveOpen(base + "ct", s.hCt);
-    core::CheckArchiveStatus(core::kOpOpen, 2, 772);
+    core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
+    core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+    core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
+    core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
+    core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
     closeForm();
 }
 

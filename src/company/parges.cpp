@@ -35,7 +35,6 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kParamArchive = 22;
 constexpr int kLoadRead = 1316;
 constexpr int kSaveWrite = 1311;
 constexpr int kSaveReadBack = 1312;
@@ -353,7 +352,7 @@ void Parges::load() {
     auto &s = core::State();
     core::OpenParamArchive();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, kParamArchive, kLoadRead);
+    core::CheckArchiveStatus(core::kOpRead, "param", kLoadRead);
     core::CloseParamArchive();
     const core::ParamRecord &p = s.ParamRec;
 
@@ -464,7 +463,7 @@ void Parges::save() {
     // letter's texts) keep what another workstation may have stored since the window opened.
     core::OpenParamArchive();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, kParamArchive, kLoadRead);
+    core::CheckArchiveStatus(core::kOpRead, "param", kLoadRead);
     core::CopyParamRecord();
     core::ParamRecord &w = s.ParamRecW;
     w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
@@ -509,11 +508,11 @@ void Parges::save() {
     w.MailClientPath = S(label38_->text());
 
     core::ArchivePut(s.hParam, "1", w, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kSaveWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "param", kSaveWrite);
     core::ArchiveFlush(s.hParam);
-    core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kSaveWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "param", kSaveWrite);
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, kParamArchive, kSaveReadBack);
+    core::CheckArchiveStatus(core::kOpRead, "param", kSaveReadBack);
     core::CloseParamArchive();
 
     // What the main window and the reports took at start-up follows the record as stored.

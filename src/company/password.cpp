@@ -173,10 +173,10 @@ void PASSW::save() {
     s.CompanyRecW = s.CompanyRec;
     s.CompanyRecW.Password = *stored;
     core::ArchivePut(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, 3, 445);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
     if (s.ArchiveStatus != 0) return;
     core::ArchiveFlush(s.hCompanies);
-    core::CheckArchiveStatus(core::kOpWrite, 3, 445);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
     if (s.ArchiveStatus != 0) return;
     // The current company takes the new password only once it is stored.
     s.CompanyRec.Password = *stored;

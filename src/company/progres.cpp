@@ -18,7 +18,6 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kCountersArchive = 4;
 const char *const kProtocolCounter = "prot1";
 const QColor kLockedBackground(0xE0, 0xE0, 0xE0);
 
@@ -26,7 +25,7 @@ const QColor kLockedBackground(0xE0, 0xE0, 0xE0);
 bool ReadCounter(const std::string &key, int position) {
     auto &s = core::State();
     core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, key, s.ProgressiviRec);
-    core::CheckArchiveStatus(core::kOpRead, kCountersArchive, position);
+    core::CheckArchiveStatus(core::kOpRead, "pr", position);
     return s.ArchiveStatus == 0;
 }
 
@@ -108,10 +107,10 @@ void PROGRES::confirm() {
     s.ProgressiviRecW.Value = static_cast<std::int32_t>(std::lround(nprot_->text().toDouble()));
     s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();
     core::ArchivePut(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, kCountersArchive, 1336);
+    core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
     if (s.ArchiveStatus == 0) {
         core::ArchiveFlush(s.hProgressivi);
-        core::CheckArchiveStatus(core::kOpWrite, kCountersArchive, 1336);
+        core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
     }
     core::UnlockCounter(kProtocolCounter);
     closeForm();

@@ -31,7 +31,7 @@ REGDATI::REGDATI() : shell::Form("REGDATI", QString::fromUtf8("Variazione dati a
 
     auto &s = core::State();
     core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
-    core::CheckArchiveStatus(core::kOpRead, 3, 446);
+    core::CheckArchiveStatus(core::kOpRead, "dataz", 446);
     const std::string *values[] = {&s.CompanyRec.Name, &s.CompanyRec.Address, &s.CompanyRec.City,
                                    &s.CompanyRec.VatNumber};
     for (int i = 0; i < 4; ++i) text_[i + 1]->setText(QString::fromStdString(*values[i]));
@@ -61,10 +61,10 @@ void REGDATI::save() {
     s.CompanyRecW.City = text_[3]->text().toStdString();
     s.CompanyRecW.VatNumber = text_[4]->text().toStdString();
     core::ArchivePut(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, 3, 445);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
     if (s.ArchiveStatus != 0) return;
     core::ArchiveFlush(s.hCompanies);
-    core::CheckArchiveStatus(core::kOpWrite, 3, 445);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
     if (s.ArchiveStatus != 0) return;
     // Only what is stored becomes the current company's data.
     s.CompanyRec = s.CompanyRecW;

@@ -15,7 +15,6 @@ namespace company {
 
 namespace {
 
-constexpr int kRegistryArchive = 3;
 
 // The character of each byte of the code page, as the program's text files read it.
 const std::array<char32_t, 256> &CodePage() {
@@ -93,9 +92,9 @@ std::string TakeSlot(const core::CompanyRecord &data) {
             s.CompanyRecW.SlotUsed = 1;
             s.CompanyRecW.SlotTaken = 1;
             core::ArchivePut(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
-            core::CheckArchiveStatus(core::kOpWrite, kRegistryArchive, 654);
+            core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
             core::ArchiveFlush(s.hCompanies);
-            core::CheckArchiveStatus(core::kOpWrite, kRegistryArchive, 654);
+            core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
         }
         core::ArchiveUnlock(s.hCompanies, code);
         if (free) return code;
@@ -145,7 +144,7 @@ void RecreateRegistry() {
     core::ArchiveCreate(path, *core::FindArchive("dataz"));
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
-    core::CheckArchiveStatus(core::kOpOpen, kRegistryArchive, 1306);
+    core::CheckArchiveStatus(core::kOpOpen, "dataz", 1306);
     s.CompanyRecW = core::CompanyRecord{};
     s.CompanyRecW.SlotUsed = 1;
     s.CompanyRecW.SlotTaken = 1;

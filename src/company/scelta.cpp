@@ -29,7 +29,7 @@ const char *kNotOpened = "Archivi azienda non aperti";
 // Whether the company year's control archive opens; it is closed again at once.
 bool YearExists(const std::string &code, const std::string &year) {
     std::int32_t probe = 0;
-    if (core::ArchiveOpen(core::State().DataPath + year + code + "ct", probe) != 0) return false;
+    if (core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) != 0) return false;
     core::ArchiveClose(probe);
     return true;
 }
@@ -107,7 +107,7 @@ void SCELTA::companySelected() {
     QSignalBlocker block(combo2_);
     combo2_->clear();
     core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, s.CompanyRec);
-    core::CheckArchiveStatus(core::kOpRead, 3, 1294);
+    core::CheckArchiveStatus(core::kOpRead, "dataz", 1294);
     if (s.ArchiveStatus != 0) return;
     const std::string code = s.PrimaryKeyOut;
     for (int year = kFirstYear; year <= kLastYear; ++year) {
@@ -136,9 +136,8 @@ void SCELTA::confirm() {
         core::ShowMessage(kNotOpened, core::kStyleExclamation, "Errore");
         return;
     }
-    const std::string base = s.DataPath + year + code;
-    core::ArchiveOpen(base + "pr", s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpOpen, 4, 1302);
+    core::ArchiveOpen(core::CompanyYearPath(year, code, "pr"), s.hProgressivi);
+    core::CheckArchiveStatus(core::kOpOpen, "pr", 1302);
     s.CompanyCode = code;
     s.AccountingYear = year;
     s.YearDateMask = "__/__/" + year;
@@ -156,10 +155,10 @@ void SCELTA::confirm() {
         }
     }
 
-    core::ArchiveOpen(base + "ct", s.hCt);
-    core::CheckArchiveStatus(core::kOpOpen, 2, 1304);
-    core::ArchiveOpen(base + "pc", s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpOpen, 1, 1305);
+    core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), s.hCt);
+    core::CheckArchiveStatus(core::kOpOpen, "ct", 1304);
+    core::ArchiveOpen(core::CompanyYearPath(year, code, "pc"), s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpOpen, "pc", 1305);
 
     if (core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "versione", s.ProgressiviRec) == 0 &&
         s.ProgressiviRec.Text.rfind('9', 0) == 0)

@@ -27,7 +27,7 @@ const core::ArchiveDef &Def(std::string_view name) { return *core::FindArchive(n
 void CreateEmpty(const std::string &path, std::string_view name, int position) {
     const core::ArchiveDef &def = Def(name);
     core::ArchiveCreate(path, def);
-    core::CheckArchiveStatus(core::kOpCreate, def.number, position);
+    core::CheckArchiveStatus(core::kOpCreate, def, position);
 }
 
 // Creates an archive and writes its one record under `key` with put flag 0, each step reported.
@@ -38,11 +38,11 @@ void CreateSeeded(const std::string &path, std::string_view name, const std::str
     CreateEmpty(path, name, checks.create);
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
-    core::CheckArchiveStatus(core::kOpOpen, def.number, checks.open);
+    core::CheckArchiveStatus(core::kOpOpen, def, checks.open);
     core::ArchivePut(handle, key, record, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, def.number, checks.write);
+    core::CheckArchiveStatus(core::kOpWrite, def, checks.write);
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, def.number, checks.close);
+    core::CheckArchiveStatus(core::kOpClose, def, checks.close);
 }
 
 // One counter written into a new pr: its key, the position of its check (and a second position where the
@@ -118,7 +118,7 @@ std::int32_t CarriedValue(Carry carry) {
         // A current year without "conto" starts the new one at 0, as a missing "ba" does.
         s.ProgressiviRec.Value = 0;
         const int status = core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
-        core::CheckArchiveStatus(core::kOpRead, 4, 900);
+        core::CheckArchiveStatus(core::kOpRead, "pr", 900);
         return status == 0 ? s.ProgressiviRec.Value : 0;
     }
     s.ProgressiviRec.Value = 0;
@@ -128,25 +128,25 @@ std::int32_t CarriedValue(Carry carry) {
 
 void CreateCounters(const std::string &path, const std::vector<CounterSeed> &seeds, const SeedChecks &checks) {
     auto &s = core::State();
-    const int number = Def("pr").number;
+    const core::ArchiveDef &counters = Def("pr");
     CreateEmpty(path, "pr", checks.create);
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
-    core::CheckArchiveStatus(core::kOpOpen, number, checks.open);
+    core::CheckArchiveStatus(core::kOpOpen, counters, checks.open);
     for (const CounterSeed &seed : seeds) {
         s.ProgressiviRecW = core::CounterRecord{};
         s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry);
         core::ArchivePut(handle, seed.key, s.ProgressiviRecW, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, number, seed.position);
-        if (seed.again) core::CheckArchiveStatus(core::kOpWrite, number, seed.again);
+        core::CheckArchiveStatus(core::kOpWrite, counters, seed.position);
+        if (seed.again) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
     }
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, number, checks.close);
+    core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
 }
 
 void CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
     auto &s = core::State();
-    const std::string base = dataPath + year + code;
+    const std::string base = core::CompanyYearPath(year, code, "", dataPath);
     BusyProgress busy(14);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
@@ -193,7 +193,7 @@ void CopyChartOfAccounts(const std::string &path) {
     auto &s = core::State();
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
-    core::CheckArchiveStatus(core::kOpOpen, 1, 951);
+    core::CheckArchiveStatus(core::kOpOpen, "pc", 951);
     core::ArchiveBOF(s.hChartOfAccounts, 0);
     int status = 0;
     while ((status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", s.AccountRec)) == 0) {
@@ -201,14 +201,14 @@ void CopyChartOfAccounts(const std::string &path) {
         s.AccountRecW = core::AccountRecord{};
         core::CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 21 || n == 26; });
         core::ArchivePut(target, code, s.AccountRecW, isam::kPutAddOnly);
-        core::CheckArchiveStatus(core::kOpWrite, 1, 952);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", 952);
         core::ArchiveFlush(target);
-        core::CheckArchiveStatus(core::kOpWrite, 1, 953);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", 953);
     }
     // A read that fails before the end would leave the new chart short: it is reported.
-    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, 1, 952);
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", 952);
     core::ArchiveClose(target);
-    core::CheckArchiveStatus(core::kOpClose, 1, 954);
+    core::CheckArchiveStatus(core::kOpClose, "pc", 954);
 }
 
 // Every bank account and the cash account, with the balances of fields 11 and 12 at 0.
@@ -216,7 +216,7 @@ void CopyBankAccounts(const std::string &path) {
     auto &s = core::State();
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
-    core::CheckArchiveStatus(core::kOpOpen, 35, 1318);
+    core::CheckArchiveStatus(core::kOpOpen, "cc", 1318);
     core::OpenBankAccountsArchive();
     int status = 0;
     while ((status = core::ArchiveGet(s.hBankAccounts, 1, isam::kReadNext, "", s.BankAccountRec)) == 0) {
@@ -224,9 +224,9 @@ void CopyBankAccounts(const std::string &path) {
         s.BankAccountRecW = core::BankAccountRecord{};
         core::CopyFieldsIf(s.BankAccountRec, s.BankAccountRecW, [](int n) { return n != 11 && n != 12; });
         core::ArchivePut(target, code, s.BankAccountRecW, isam::kPutAddOnly);
-        core::CheckArchiveStatus(core::kOpWrite, 35, 1953);
+        core::CheckArchiveStatus(core::kOpWrite, "cc", 1953);
     }
-    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, 35, 1953);
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "cc", 1953);
     core::CloseBankAccountsArchive();
     core::ArchiveClose(target);
 }
@@ -250,7 +250,7 @@ std::string NextAccountingYear() {
 bool OpenNextYear() {
     auto &s = core::State();
     s.AccountKey = NextAccountingYear();
-    const std::string base = s.DataPath + s.AccountKey + s.CompanyCode;
+    const std::string base = core::CompanyYearPath(s.AccountKey, s.CompanyCode, "");
 
     // Only a missing archive means that the year does not exist: an archive that cannot be opened for
     // another reason may hold the year, which must never be laid over.
@@ -263,7 +263,7 @@ bool OpenNextYear() {
         return false;
     }
     if (status != isam::kFileNotFound) {
-        core::CheckArchiveStatus(core::kOpOpen, 2, 864);
+        core::CheckArchiveStatus(core::kOpOpen, "ct", 864);
         return false;
     }
 

@@ -9,9 +9,14 @@ std::string ArchivePath(const ArchiveDef &def) {
     switch (def.level) {
     case ArchiveLevel::Installation: return s.DataPath + std::string(def.name);
     case ArchiveLevel::Company: return s.DataPath + s.CompanyCode + std::string(def.name);
-    case ArchiveLevel::CompanyYear: return s.DataPath + s.AccountingYear + s.CompanyCode + std::string(def.name);
+    case ArchiveLevel::CompanyYear: return CompanyYearPath(s.AccountingYear, s.CompanyCode, def.name);
     }
     return {};
+}
+
+std::string CompanyYearPath(const std::string &year, const std::string &code, std::string_view name,
+                            const std::string &dataPath) {
+    return dataPath + year + code + std::string(name);
 }
 
 std::string ArchivePath(std::string_view name) {
@@ -72,7 +77,7 @@ constexpr Procedure kNx{"nx", &ProgramState::hNx, 9721, 3008};
 void PlainOpen(const Procedure &p) {
     const ArchiveDef &def = Def(p.archive);
     ArchiveOpen(ArchivePath(def), State().*(p.handle));
-    CheckArchiveStatus(kOpOpen, def.number, p.openPosition);
+    CheckArchiveStatus(kOpOpen, def, p.openPosition);
 }
 
 // Opens the archive, creating it empty when it is missing; a missing archive is created silently.
@@ -82,16 +87,16 @@ void OpenCreating(const Procedure &p, int createPosition) {
     std::int32_t &handle = State().*(p.handle);
     if (ArchiveOpen(path, handle) == isam::kFileNotFound) {
         ArchiveCreate(path, def);
-        CheckArchiveStatus(kOpCreate, def.number, createPosition);
+        CheckArchiveStatus(kOpCreate, def, createPosition);
         ArchiveOpen(path, handle);
         return;
     }
-    CheckArchiveStatus(kOpOpen, def.number, p.openPosition);
+    CheckArchiveStatus(kOpOpen, def, p.openPosition);
 }
 
 void Close(const Procedure &p) {
     ArchiveClose(State().*(p.handle));
-    CheckArchiveStatus(kOpClose, Def(p.archive).number, p.closePosition);
+    CheckArchiveStatus(kOpClose, p.archive, p.closePosition);
 }
 
 // Whether the archive can be opened; a probe reports nothing.
@@ -106,7 +111,7 @@ bool Missing(std::string_view name) {
 void CreateReported(std::string_view name, int position) {
     const ArchiveDef &def = Def(name);
     ArchiveCreate(ArchivePath(def), def);
-    CheckArchiveStatus(kOpCreate, def.number, position);
+    CheckArchiveStatus(kOpCreate, def, position);
 }
 
 // Sets a counter of the company year to 0 with an empty text.
@@ -114,7 +119,7 @@ void ResetCounter(const std::string &key) {
     auto &s = State();
     s.ProgressiviRecW = CounterRecord{};
     ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
-    CheckArchiveStatus(kOpWrite, Def("pr").number, 3200);
+    CheckArchiveStatus(kOpWrite, "pr", 3200);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ namespace core {
 // DataPath, CompanyCode and AccountingYear joined as the archive's level asks, then the name.
 std::string ArchivePath(const ArchiveDef &def);
 std::string ArchivePath(std::string_view name);
+// The path of an archive or file of any company year, the current one's or another's: the data folder,
+// the year, the company code, then the name ("2016ABpr", "2016ABBK.DAT"). ArchivePath builds the
+// current year's through it.
+std::string CompanyYearPath(const std::string &year, const std::string &code, std::string_view name,
+                            const std::string &dataPath = State().DataPath);
 
 // The library routines on the program's buffers. Each stores its status in ArchiveStatus and returns it.
 int ArchiveOpen(const std::string &path, std::int32_t &handle);

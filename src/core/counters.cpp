@@ -117,12 +117,12 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     if (locked) UnlockOn(s.hProgressivi, key);
     // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
     // is reported by it.
-    if (result && !posting.Commit(4, writePosition)) return std::nullopt;
+    if (result && !posting.Commit("pr", writePosition)) return std::nullopt;
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;
-    CheckArchiveStatus(kOpRead, 4, readPosition);
+    CheckArchiveStatus(kOpRead, "pr", readPosition);
     s.ArchiveStatus = writeStatus;
-    CheckArchiveStatus(kOpWrite, 4, writePosition);
+    CheckArchiveStatus(kOpWrite, "pr", writePosition);
     if (!result && readStatus == 0 && writeStatus == 0) s.ArchiveStatus = isam::kBadArgument;
     return result;
 }

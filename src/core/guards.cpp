@@ -17,7 +17,7 @@ std::string CounterText(const std::string &key) {
     auto &s = State();
     s.ProgressiviRec = CounterRecord{};
     ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
-    CheckArchiveStatus(kOpRead, 4, 56);
+    CheckArchiveStatus(kOpRead, "pr", 56);
     return s.ArchiveStatus == 0 ? s.ProgressiviRec.Text : std::string();
 }
 

@@ -19,19 +19,19 @@ Posting::Posting() {
 }
 
 Posting::~Posting() {
-    if (open_) End(false, 0, 0);
+    if (open_) End(false, {}, 0);
 }
 
-bool Posting::Commit(int archiveNumber, int position) {
-    if (open_) End(true, archiveNumber, position);
+bool Posting::Commit(std::string_view archive, int position) {
+    if (open_) End(true, archive, position);
     return landed_;
 }
 
 void Posting::Abandon() {
-    if (open_) End(false, 0, 0);
+    if (open_) End(false, {}, 0);
 }
 
-void Posting::End(bool commit, int archiveNumber, int position) {
+void Posting::End(bool commit, std::string_view archive, int position) {
     open_ = false;
     const int status = isam::VmxEndPosting(commit);
     landed_ = commit && status == 0;
@@ -42,7 +42,7 @@ void Posting::End(bool commit, int archiveNumber, int position) {
     ReleasePostingCounterLocks();
     if (commit && status != 0) {
         State().ArchiveStatus = status;
-        CheckArchiveStatus(kOpWrite, archiveNumber, position);
+        CheckArchiveStatus(kOpWrite, archive, position);
     }
 }
 

@@ -9,6 +9,8 @@
 // waits for the user. A posting begun inside another joins it.
 #pragma once
 
+#include <string_view>
+
 namespace core {
 
 class Posting {
@@ -20,13 +22,14 @@ public:
     Posting &operator=(const Posting &) = delete;
 
     // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
-    // is in the archives, and the failure was reported with (4, archiveNumber, position).
-    bool Commit(int archiveNumber, int position);
+    // is in the archives, and the failure was reported as a write of `archive` (the archive table's
+    // name) at `position`.
+    bool Commit(std::string_view archive, int position);
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
 private:
-    void End(bool commit, int archiveNumber, int position);
+    void End(bool commit, std::string_view archive, int position);
     bool open_ = true;
     bool outermost_ = false;
     bool landed_ = false;

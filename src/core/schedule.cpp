@@ -71,7 +71,7 @@ struct DuePositions {
 // Where the dues of one kind of party go.
 struct Target {
     const char *counter;
-    int archiveNumber;
+    const char *archive;
     std::int32_t ProgramState::*handle;
     void (*open)();
     void (*close)();
@@ -81,7 +81,7 @@ struct Target {
 };
 
 constexpr Target kCustomerTarget{"scaclird",
-                                 17,
+                                 "sd",
                                  &ProgramState::hCustomerSchedule,
                                  OpenCustomerScheduleArchive,
                                  CloseCustomerScheduleArchive,
@@ -89,7 +89,7 @@ constexpr Target kCustomerTarget{"scaclird",
                                  {66, 67, 68},
                                  {69, 70, 71}};
 constexpr Target kSupplierTarget{"scafornrd",
-                                 19,
+                                 "sf",
                                  &ProgramState::hSupplierSchedule,
                                  OpenSupplierScheduleArchive,
                                  CloseSupplierScheduleArchive,
@@ -126,7 +126,7 @@ bool WriteDue(const Target &target, R &buffer, const DueContent &content, const 
         if (s.ArchiveStatus == isam::kDuplicateKey) target.nextNumber();
     }
     const bool written = value && s.ArchiveStatus == 0;
-    CheckArchiveStatus(kOpWrite, target.archiveNumber, positions.dueWrite);
+    CheckArchiveStatus(kOpWrite, target.archive, positions.dueWrite);
     return written;
 }
 
@@ -193,7 +193,7 @@ bool BuildPaymentSchedule(const std::string &partyName, double total, const std:
 
     AccountRecord party;
     ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, party);
-    CheckArchiveStatus(kOpRead, 1, 64);
+    CheckArchiveStatus(kOpRead, "pc", 64);
     if (s.ArchiveStatus != 0) return false;   // reported; without the party there are no terms to apply
     const std::string partyCode = s.PrimaryKeyOut;
     if (party.PaymentTerms.empty()) return true;

@@ -48,12 +48,12 @@ void ShutdownArchives() {
     auto &s = State();
     struct Close {
         std::int32_t ProgramState::*handle;
-        int archive;
+        const char *archive;
         int position;
     };
-    for (const Close c : {Close{&ProgramState::hCompanies, 3, 85}, Close{&ProgramState::hVatCodes, 9, 86},
-                          Close{&ProgramState::hCt, 2, 87}, Close{&ProgramState::hChartOfAccounts, 1, 88},
-                          Close{&ProgramState::hProgressivi, 4, 89}}) {
+    for (const Close c : {Close{&ProgramState::hCompanies, "dataz", 85}, Close{&ProgramState::hVatCodes, "civa", 86},
+                          Close{&ProgramState::hCt, "ct", 87}, Close{&ProgramState::hChartOfAccounts, "pc", 88},
+                          Close{&ProgramState::hProgressivi, "pr", 89}}) {
         if (s.*(c.handle) == 0) continue;   // never opened in this run
         ArchiveClose(s.*(c.handle));
         CheckArchiveStatus(kOpClose, c.archive, c.position);

@@ -1,5 +1,8 @@
 #include "core/status.h"
 
+#include "core/archive_table.h"
+#include "core/archives.h"
+
 #include "core/message.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -28,7 +31,22 @@ std::string ArchiveNumberName(int archiveNumber) {
     return archiveNumber >= 1 && archiveNumber <= 38 ? names[archiveNumber - 1] : "";
 }
 
-void CheckArchiveStatus(int operation, int archiveNumber, int position) {
+namespace {
+void ReportArchiveStatus(int operation, int archiveNumber, int position);
+}  // namespace
+
+void CheckArchiveStatus(int operation, std::string_view archive, int position) {
+    const ArchiveDef *def = FindArchive(archive);
+    ReportArchiveStatus(operation, def ? def->number : 0, position);
+}
+
+void CheckArchiveStatus(int operation, const ArchiveDef &archive, int position) {
+    ReportArchiveStatus(operation, archive.number, position);
+}
+
+namespace {
+
+void ReportArchiveStatus(int operation, int archiveNumber, int position) {
     auto &s = State();
     const int status = s.ArchiveStatus;
     if (status == 0) return;
@@ -62,9 +80,11 @@ void CheckArchiveStatus(int operation, int archiveNumber, int position) {
     s.ArchiveStatus = status;
 }
 
+}  // namespace
+
 std::string ErrorLogPath() {
     const auto &s = State();
-    return s.DataPath + s.AccountingYear + s.CompanyCode + "--.isx";
+    return CompanyYearPath(s.AccountingYear, s.CompanyCode, "--.isx");
 }
 
 void AppendErrorLog() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -19,9 +20,14 @@ enum ArchiveOperation : int {
 std::string OperationName(int operation);
 std::string ArchiveNumberName(int archiveNumber);
 
+struct ArchiveDef;
+
 // Reports a non-zero ArchiveStatus: beep, the special message of the status, the general message
-// (not for a close) and an entry in the error log. Does nothing when ArchiveStatus is 0.
-void CheckArchiveStatus(int operation, int archiveNumber, int position);
+// (not for a close) and an entry in the error log. Does nothing when ArchiveStatus is 0. The archive
+// is named as in the archive table ("pc"), or given by its entry; its number in the messages comes
+// from the table.
+void CheckArchiveStatus(int operation, std::string_view archive, int position);
+void CheckArchiveStatus(int operation, const ArchiveDef &archive, int position);
 
 // Appends LastArchiveErrorLine to the error log of the company year (DataPath & AccountingYear &
 // CompanyCode & "--.isx") as a four-line entry. Failures are swallowed.

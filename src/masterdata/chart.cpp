@@ -14,13 +14,6 @@ namespace masterdata {
 namespace {
 
 // Archive numbers of the status messages.
-constexpr int kChartArchive = 1;
-constexpr int kCountersArchive = 4;
-constexpr int kSalesArchive = 5;
-constexpr int kPurchaseArchive = 6;
-constexpr int kReceiptsArchive = 7;
-constexpr int kCustomerDuesArchive = 17;
-constexpr int kSupplierDuesArchive = 19;
 
 // Positions of the reports of the deletion checks.
 constexpr int kMasterCountRead = 213;
@@ -46,14 +39,14 @@ struct Findings {
 
 // One keyed read: found, not found, or a failure that leaves the check unverified (reported).
 template <class R>
-void KeyedRead(std::int32_t handle, int index, const std::string &key, int archiveNumber, int position,
+void KeyedRead(std::int32_t handle, int index, const std::string &key, std::string_view archive, int position,
                Findings &f) {
     R line;
     const int status = core::ArchiveGet(handle, index, isam::kReadKey, key, line);
     if (status == 0) {
         f.found = true;
     } else if (status != isam::kNotFound) {
-        core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+        core::CheckArchiveStatus(core::kOpRead, archive, position);
         f.verified = false;
     }
 }
@@ -63,7 +56,7 @@ bool Opened() { return core::State().ArchiveStatus == 0; }
 
 // Open dues of a party: the dues of its code (index 3) with no payment date.
 template <class R>
-void OpenDues(std::int32_t handle, const std::string &code, int archiveNumber, int position, Findings &f) {
+void OpenDues(std::int32_t handle, const std::string &code, std::string_view archive, int position, Findings &f) {
     R due;
     int status = core::ArchiveGet(handle, 3, isam::kReadKey, code, due);
     while (status == 0 && due.PartyCode == code) {
@@ -74,7 +67,7 @@ void OpenDues(std::int32_t handle, const std::string &code, int archiveNumber, i
         status = core::ArchiveGet(handle, 3, isam::kReadNext, code, due);
     }
     if (status != 0 && status != isam::kNotFound) {
-        core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+        core::CheckArchiveStatus(core::kOpRead, archive, position);
         f.verified = false;
     }
 }
@@ -107,7 +100,7 @@ AddResult AddNumberedRecord(std::string &code) {
 
     // The counter must exist: a missing one would hand out the predefined codes.
     core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
-    core::CheckArchiveStatus(core::kOpRead, kCountersArchive, 189);
+    core::CheckArchiveStatus(core::kOpRead, "pr", 189);
     if (s.ArchiveStatus != 0) return AddResult::Failed;
 
     for (;;) {
@@ -130,11 +123,11 @@ AddResult AddNumberedRecord(std::string &code) {
         }
         core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
         if (s.ArchiveStatus == isam::kDuplicateKey) continue;   // the code is taken: the next one
-        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 194);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", 194);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
         code = drawn;
         core::ArchiveFlush(s.hChartOfAccounts);
-        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 195);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", 195);
         return s.ArchiveStatus == 0 ? AddResult::Added : AddResult::Failed;
     }
 }
@@ -150,7 +143,7 @@ DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord 
         while ((status = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), other)) == 0)
             if (other.MasterCode == code) ++members;
         if (status != isam::kNotFound) {
-            core::CheckArchiveStatus(core::kOpRead, kChartArchive, kMasterCountRead);
+            core::CheckArchiveStatus(core::kOpRead, "pc", kMasterCountRead);
             return DeletionBlock::NotVerified;
         }
         if (members > 1) return DeletionBlock::HasAccounts;
@@ -159,23 +152,23 @@ DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord 
     Findings vat;
     core::OpenPurchaseVatArchive();
     if (Opened()) {
-        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 12, code, kPurchaseArchive, kPurchaseCostRead, vat);
-        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 5, code, kPurchaseArchive, kPurchaseSupplierRead, vat);
+        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 12, code, "ia", kPurchaseCostRead, vat);
+        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 5, code, "ia", kPurchaseSupplierRead, vat);
         core::ClosePurchaseVatArchive();
     } else {
         vat.verified = false;
     }
     core::OpenSalesVatArchive();
     if (Opened()) {
-        KeyedRead<core::SalesVatLine>(s.hSalesVat, 11, code, kSalesArchive, kSalesRevenueRead, vat);
-        KeyedRead<core::SalesVatLine>(s.hSalesVat, 4, code, kSalesArchive, kSalesCustomerRead, vat);
+        KeyedRead<core::SalesVatLine>(s.hSalesVat, 11, code, "iv", kSalesRevenueRead, vat);
+        KeyedRead<core::SalesVatLine>(s.hSalesVat, 4, code, "iv", kSalesCustomerRead, vat);
         core::CloseSalesVatArchive();
     } else {
         vat.verified = false;
     }
     core::OpenCorrispettiviVatArchive();
     if (Opened()) {
-        KeyedRead<core::ReceiptsVatLine>(s.hCorrispettiviVat, 9, code, kReceiptsArchive, kReceiptsRevenueRead, vat);
+        KeyedRead<core::ReceiptsVatLine>(s.hCorrispettiviVat, 9, code, "ic", kReceiptsRevenueRead, vat);
         core::CloseCorrispettiviVatArchive();
     } else {
         vat.verified = false;
@@ -187,12 +180,12 @@ DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord 
     if (record.Kind == "c") {
         core::OpenCustomerScheduleArchive();
         if (!Opened()) return DeletionBlock::NotVerified;
-        OpenDues<core::CustomerDueDate>(s.hCustomerSchedule, code, kCustomerDuesArchive, kCustomerDuesRead, dues);
+        OpenDues<core::CustomerDueDate>(s.hCustomerSchedule, code, "sd", kCustomerDuesRead, dues);
         core::CloseCustomerScheduleArchive();
     } else if (record.Kind == "f" || record.Kind == "ag") {
         core::OpenSupplierScheduleArchive();
         if (!Opened()) return DeletionBlock::NotVerified;
-        OpenDues<core::SupplierDueDate>(s.hSupplierSchedule, code, kSupplierDuesArchive, kSupplierDuesRead, dues);
+        OpenDues<core::SupplierDueDate>(s.hSupplierSchedule, code, "sf", kSupplierDuesRead, dues);
         core::CloseSupplierScheduleArchive();
     }
     if (dues.found) return DeletionBlock::OpenDues;
@@ -214,10 +207,10 @@ std::string DeletionBlockText(DeletionBlock block) {
 bool DeleteChartRecord(const std::string &code) {
     auto &s = core::State();
     core::ArchiveDelete(s.hChartOfAccounts, code);
-    core::CheckArchiveStatus(core::kOpDelete, kChartArchive, 221);
+    core::CheckArchiveStatus(core::kOpDelete, "pc", 221);
     if (s.ArchiveStatus != 0) return false;
     core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, kChartArchive, 222);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 222);
     return s.ArchiveStatus == 0;
 }
 

@@ -11,7 +11,6 @@ namespace masterdata {
 
 namespace {
 
-constexpr int kPaymentTermsArchive = 20;
 constexpr int kInsertWrite = 1146;
 constexpr int kDeletion = 1147;
 constexpr int kShowRead = 1149;
@@ -83,7 +82,7 @@ TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
     }
     s.PaymentTermsRecW = terms;
     core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
-    core::CheckArchiveStatus(core::kOpWrite, kPaymentTermsArchive, kInsertWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "cpag", kInsertWrite);
     const bool stored = s.ArchiveStatus == 0;
     core::ClosePaymentTermsArchive();
     return stored ? TermsInsert::Stored : TermsInsert::Failed;
@@ -96,11 +95,11 @@ bool DeletePaymentTerms(const std::string &description) {
     const int status = FindExact(description);
     if (status == 0) {
         core::ArchiveDelete(s.hPaymentTerms, s.PrimaryKeyOut);
-        core::CheckArchiveStatus(core::kOpDelete, kPaymentTermsArchive, kDeletion);
+        core::CheckArchiveStatus(core::kOpDelete, "cpag", kDeletion);
         deleted = s.ArchiveStatus == 0;
     } else if (status != isam::kNotFound) {
         // The row cannot be found for a failure of the archive: nothing is deleted.
-        core::CheckArchiveStatus(core::kOpRead, kPaymentTermsArchive, kDeletion);
+        core::CheckArchiveStatus(core::kOpRead, "cpag", kDeletion);
     }
     core::ClosePaymentTermsArchive();
     return deleted;
@@ -110,7 +109,7 @@ std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &desc
     auto &s = core::State();
     if (!Open()) return std::nullopt;
     FindExact(description);
-    core::CheckArchiveStatus(core::kOpRead, kPaymentTermsArchive, kShowRead);
+    core::CheckArchiveStatus(core::kOpRead, "cpag", kShowRead);
     std::optional<core::PaymentTermsRecord> terms;
     if (s.ArchiveStatus == 0) terms = s.PaymentTermsRec;
     core::ClosePaymentTermsArchive();

@@ -50,7 +50,7 @@ QString Name() { return QString::fromStdString(core::State().AccountRec.Descript
 bool ReadToEnd(int status, int position) {
     if (status == isam::kNotFound) return true;
     core::State().ArchiveStatus = status;
-    core::CheckArchiveStatus(core::kOpRead, 1, position);
+    core::CheckArchiveStatus(core::kOpRead, "pc", position);
     return false;
 }
 

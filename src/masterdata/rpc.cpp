@@ -122,7 +122,7 @@ void RPC::registerAccount() {
     } else {
         // The master is read before a code is drawn: without it nothing is written.
         core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, chosen.first()->text().toStdString(), s.AccountRec);
-        core::CheckArchiveStatus(core::kOpRead, 1, 192);
+        core::CheckArchiveStatus(core::kOpRead, "pc", 192);
         if (s.ArchiveStatus != 0) return;
         if (s.AccountRec.Kind != "m") return refuse("Non è stato associato nessun mastro");
         record.Kind = "cc";

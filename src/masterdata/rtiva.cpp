@@ -20,7 +20,6 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kVatCodesArchive = 9;
 constexpr int kFirstLoadRead = 164;
 constexpr int kFirstSaveWrite = 139;
 
@@ -163,7 +162,7 @@ void rtiva::loadVatCodeTable() {
     auto &s = core::State();
     for (int i = 0; i < kVatCodeRows; ++i) {
         core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(i), s.VatCodeRec);
-        core::CheckArchiveStatus(core::kOpRead, kVatCodesArchive, kFirstLoadRead + i);
+        core::CheckArchiveStatus(core::kOpRead, "civa", kFirstLoadRead + i);
         // A row that cannot be read shows empty.
         if (s.ArchiveStatus != 0) continue;
         const core::VatCodeRecord &row = s.VatCodeRec;
@@ -216,7 +215,7 @@ void rtiva::saveVatCodeTable() {
                                                        : static_cast<std::int16_t>(check1_[i]->isChecked() ? 100 : 0);
         row.Description = text4_[i]->text().toStdString();
         core::ArchivePut(s.hVatCodes, VatCodeRowKey(i), row, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, kVatCodesArchive, kFirstSaveWrite + i);
+        core::CheckArchiveStatus(core::kOpWrite, "civa", kFirstSaveWrite + i);
     }
     core::ArchiveFlush(s.hVatCodes);
     closeForm();

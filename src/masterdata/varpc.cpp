@@ -110,7 +110,7 @@ void VARPC::renameAccount() {
 
     // Read again just before the rewrite, so that every other field keeps its stored value.
     core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, foundCode_, s.AccountRec);
-    core::CheckArchiveStatus(core::kOpRead, 1, 198);
+    core::CheckArchiveStatus(core::kOpRead, "pc", 198);
     if (s.ArchiveStatus != 0) return;
     if (!MasterOrAccount(s.AccountRec)) {
         foundCode_.clear();
@@ -121,10 +121,10 @@ void VARPC::renameAccount() {
     s.AccountRecW = s.AccountRec;
     s.AccountRecW.Description = description;
     core::ArchivePut(s.hChartOfAccounts, foundCode_, s.AccountRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, 1, 199);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 199);
     if (s.ArchiveStatus != 0) return;
     core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, 1, 200);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 200);
     if (s.ArchiveStatus != 0) return;
     text7_->clear();
     text1_->clear();

@@ -14,9 +14,6 @@ namespace masterdata {
 namespace {
 
 // Archive numbers of the status messages.
-constexpr int kSalesArchive = 5;
-constexpr int kPurchaseArchive = 6;
-constexpr int kReceiptsArchive = 7;
 
 // Positions of the reads of the search for codes in use.
 constexpr int kSalesLinesRead = 1160;
@@ -27,7 +24,7 @@ QString Upper(const std::string &code) { return QString::fromStdString(code).toU
 
 // Marks the codes of `codes` that a line of the open archive carries.
 template <class Line>
-void MarkUsed(std::int32_t handle, const std::vector<QString> &codes, std::vector<bool> &used, int archiveNumber,
+void MarkUsed(std::int32_t handle, const std::vector<QString> &codes, std::vector<bool> &used, std::string_view archive,
               int position) {
     Line line;
     core::ArchiveBOF(handle, 0);
@@ -38,7 +35,7 @@ void MarkUsed(std::int32_t handle, const std::vector<QString> &codes, std::vecto
         for (std::size_t i = 0; i < codes.size(); ++i)
             if (codes[i] == code) used[i] = true;
     }
-    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, archiveNumber, position);
+    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, archive, position);
 }
 
 // Whether the open procedure just called left its archive open (it has reported a failure itself).
@@ -91,17 +88,17 @@ std::vector<std::string> VatCodesInUse(const std::vector<std::string> &codes) {
 
     core::OpenSalesVatArchive();
     if (Opened()) {
-        MarkUsed<core::SalesVatLine>(s.hSalesVat, upper, used, kSalesArchive, kSalesLinesRead);
+        MarkUsed<core::SalesVatLine>(s.hSalesVat, upper, used, "iv", kSalesLinesRead);
         core::CloseSalesVatArchive();
     }
     core::OpenPurchaseVatArchive();
     if (Opened()) {
-        MarkUsed<core::PurchaseVatLine>(s.hPurchaseVat, upper, used, kPurchaseArchive, kPurchaseLinesRead);
+        MarkUsed<core::PurchaseVatLine>(s.hPurchaseVat, upper, used, "ia", kPurchaseLinesRead);
         core::ClosePurchaseVatArchive();
     }
     core::OpenCorrispettiviVatArchive();
     if (Opened()) {
-        MarkUsed<core::ReceiptsVatLine>(s.hCorrispettiviVat, upper, used, kReceiptsArchive, kReceiptsLinesRead);
+        MarkUsed<core::ReceiptsVatLine>(s.hCorrispettiviVat, upper, used, "ic", kReceiptsLinesRead);
         core::CloseCorrispettiviVatArchive();
     }
 

@@ -13,7 +13,6 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kVatCodesArchive = 9;
 constexpr int kFirstRead = 114;
 
 // The window's place: its left edge this far from the left of the screen, its top at the top.
@@ -49,7 +48,7 @@ vistiva::vistiva() : shell::Form("vistiva", QString::fromUtf8("Tabella Iva")) {
     auto &s = core::State();
     for (int n = 0; n < kVatCodeRows; ++n) {
         core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(n), s.VatCodeRec);
-        core::CheckArchiveStatus(core::kOpRead, kVatCodesArchive, kFirstRead + n);
+        core::CheckArchiveStatus(core::kOpRead, "civa", kFirstRead + n);
         // A row that cannot be read, and a free row, leave their line blank.
         if (s.ArchiveStatus != 0 || s.VatCodeRec.Code.empty()) continue;
         const core::VatCodeRecord &row = s.VatCodeRec;

@@ -20,7 +20,6 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kChartArchive = 1;
 constexpr int kRewrite = 1158;
 constexpr int kRewriteFlush = 1159;
 
@@ -116,7 +115,7 @@ void ChangeWindow::updateParty() {
     // Read again just before the rewrite: every field the window does not show keeps its stored value.
     if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, loadedCode_, s.AccountRec) != 0) {
         // A party deleted meanwhile is reported as the rewrite that cannot be made.
-        core::CheckArchiveStatus(s.ArchiveStatus == isam::kNotFound ? core::kOpWrite : core::kOpRead, kChartArchive,
+        core::CheckArchiveStatus(s.ArchiveStatus == isam::kNotFound ? core::kOpWrite : core::kOpRead, "pc",
                                  kRewrite);
         return;
     }
@@ -125,10 +124,10 @@ void ChangeWindow::updateParty() {
     s.AccountRecW.Description = name;
     s.AccountRecW.Nature.clear();
     core::ArchivePut(s.hChartOfAccounts, loadedCode_, s.AccountRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
     if (s.ArchiveStatus != 0) return;   // the window keeps what was typed
     core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kRewriteFlush);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewriteFlush);
     if (s.ArchiveStatus != 0) return;
 
     loadedCode_.clear();

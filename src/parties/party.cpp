@@ -15,8 +15,6 @@ namespace parties {
 namespace {
 
 // Archive numbers of the status messages.
-constexpr int kChartArchive = 1;
-constexpr int kCountersArchive = 4;
 
 // Positions of the reports of the copy into the following year.
 constexpr int kNextYearOpen = 1154;
@@ -33,15 +31,15 @@ void RefuseCopy(const std::string &year, const std::string &reason) {
                       "Errore");
 }
 
-// Raises the counter "conto" of the following year (archives beginning with `base`) to the code copied.
-void RaiseNextYearCounter(const std::string &base, const std::string &code) {
+// Raises the counter "conto" of the company's year `year` to the code copied.
+void RaiseNextYearCounter(const std::string &year, const std::string &code) {
     std::int32_t counters = 0;
-    if (core::ArchiveOpen(base + "pr", counters) != 0) {
-        core::CheckArchiveStatus(core::kOpOpen, kCountersArchive, kNextYearOpen);
+    if (core::ArchiveOpen(core::CompanyYearPath(year, core::State().CompanyCode, "pr"), counters) != 0) {
+        core::CheckArchiveStatus(core::kOpOpen, "pr", kNextYearOpen);
         return;
     }
     core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
-    core::CheckArchiveStatus(core::kOpWrite, kCountersArchive, kNextYearWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
     core::ArchiveClose(counters);
 }
 
@@ -73,13 +71,12 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     if (year <= 0) return;
     char yearText[16];
     std::snprintf(yearText, sizeof yearText, "%04d", year + 1);
-    const std::string base = s.DataPath + yearText + s.CompanyCode;
 
     std::int32_t chart = 0;
-    if (core::ArchiveOpen(base + "pc", chart) != 0) {
+    if (core::ArchiveOpen(core::CompanyYearPath(yearText, s.CompanyCode, "pc"), chart) != 0) {
         // A chart that does not exist: the following year has not been opened.
         if (s.ArchiveStatus != isam::kFileNotFound)
-            core::CheckArchiveStatus(core::kOpOpen, kChartArchive, kNextYearOpen);
+            core::CheckArchiveStatus(core::kOpOpen, "pc", kNextYearOpen);
         return;
     }
     bool copied = false;
@@ -89,18 +86,18 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
         // The same party registered there already stays as it is.
         if (there.Kind != record.Kind) RefuseCopy(yearText, "la ragione sociale è già registrata");
     } else if (found != isam::kNotFound) {
-        core::CheckArchiveStatus(core::kOpRead, kChartArchive, kNextYearRead);
+        core::CheckArchiveStatus(core::kOpRead, "pc", kNextYearRead);
     } else if (core::ArchivePut(chart, code, record, isam::kPutAddOnly) == isam::kDuplicateKey) {
         RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
     } else if (s.ArchiveStatus != 0) {
-        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kNextYearWrite);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearWrite);
     } else {
         core::ArchiveFlush(chart);
-        core::CheckArchiveStatus(core::kOpWrite, kChartArchive, kNextYearFlush);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearFlush);
         copied = s.ArchiveStatus == 0;
     }
     core::ArchiveClose(chart);
-    if (copied) RaiseNextYearCounter(base, code);
+    if (copied) RaiseNextYearCounter(yearText, code);
 }
 
 std::optional<QUrl> MailLink(const QString &address) {

@@ -1,7 +1,5 @@
 #include "platform/beep.h"
 
-#include <QApplication>
-
 namespace platform {
 
 namespace {
@@ -10,7 +8,6 @@ std::function<void()> g_handler;
 
 void Beep() {
     if (g_handler) g_handler();
-    else if (qApp) QApplication::beep();
 }
 
 void SetBeepHandler(std::function<void()> handler) { g_handler = std::move(handler); }

@@ -1,4 +1,5 @@
-// The system beep. Tests replace it to count beeps.
+// The system beep. The window system installs the desktop's beep at start (shell::InstallProgramServices);
+// tests install a counter. Without a handler a beep makes no sound.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,7 @@ namespace platform {
 
 void Beep();
 
-// Replaces what Beep does; an empty function restores the desktop's beep.
+// Replaces what Beep does; an empty function silences it.
 void SetBeepHandler(std::function<void()> handler);
 
 }  // namespace platform

@@ -12,7 +12,6 @@ namespace registrations {
 
 namespace {
 
-constexpr int kChartArchive = 1;
 constexpr int kAccountReadPosition = 236;
 const char *const kRegistrationCounter = "iv";
 constexpr int kCommitPosition = 9972;
@@ -36,16 +35,16 @@ struct Register {
     void (*open)();
     void (*close)();
     std::int32_t core::ProgramState::*handle;
-    int archive;
+    const char *archive;
     int counterRead, counterWrite, lineWrite;
 };
 
 constexpr Register kPurchases{core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive,
-                              &core::ProgramState::hPurchaseVat, 6, 244, 245, 268};
-constexpr Register kSales{core::OpenSalesVatArchive, core::CloseSalesVatArchive, &core::ProgramState::hSalesVat, 5,
+                              &core::ProgramState::hPurchaseVat, "ia", 244, 245, 268};
+constexpr Register kSales{core::OpenSalesVatArchive, core::CloseSalesVatArchive, &core::ProgramState::hSalesVat, "iv",
                           244, 245, 246};
 constexpr Register kReceipts{core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                             &core::ProgramState::hCorrispettiviVat, 7, 295, 296, 297};
+                             &core::ProgramState::hCorrispettiviVat, "ic", 295, 296, 297};
 
 // Writes the line of the register's kind under `key` (add only); the archive's status.
 int PutLine(const NonVatAmount &entry, const std::string &accountCode, const std::string &registrationNumber,
@@ -123,7 +122,7 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
         const auto code = ChartCodeOf(entry.account, kAccountKind, &status);
         if (!code) {
             if (status != 0 && status != isam::kNotFound)
-                core::CheckArchiveStatus(core::kOpRead, kChartArchive, kAccountReadPosition);
+                core::CheckArchiveStatus(core::kOpRead, "pc", kAccountReadPosition);
             platform::Beep();
             return Refuse(NonVatField::Account);
         }

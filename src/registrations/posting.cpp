@@ -7,8 +7,6 @@
 namespace registrations {
 
 namespace {
-constexpr int kChartArchive = 1;
-constexpr int kRegistrationsArchive = 25;
 const char *const kRowCounter = "dati";
 }  // namespace
 
@@ -58,7 +56,7 @@ std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &r
             const auto account = ChartCodeOf(row.account, kAccountKind, &status);
             if (!account) {
                 if (status != 0 && status != isam::kNotFound)
-                    core::CheckArchiveStatus(core::kOpRead, kChartArchive, accountReadPosition);
+                    core::CheckArchiveStatus(core::kOpRead, "pc", accountReadPosition);
                 platform::Beep();
                 return Refused(SalesField::Account, i);
             }
@@ -95,7 +93,7 @@ bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, c
         copy.VatCode = row.vatCode;
         copy.VatAmountText = row.vatText;
         if (!PutUnderCounter(s.hRegistrations, core::NumberTextKey(*value), copy, core::NextRegistrationNumber,
-                             kRegistrationsArchive, positions.write))
+                             "tt", positions.write))
             return false;
     }
     return true;

@@ -51,8 +51,8 @@ bool Opened(void (*open)());
 // key is taken, `next` moves the record on to the counter's next values. A failure is reported with
 // (4, archive, position) and gives false. The write lands with the posting under way.
 template <class R>
-bool PutUnderCounter(std::int32_t handle, const std::string &key, const R &record, void (*next)(), int archive,
-                     int position) {
+bool PutUnderCounter(std::int32_t handle, const std::string &key, const R &record, void (*next)(),
+                     std::string_view archive, int position) {
     auto &s = core::State();
     core::ArchivePut(handle, key, record, isam::kPutAddOnly);
     if (s.ArchiveStatus == isam::kDuplicateKey) next();

@@ -8,7 +8,6 @@ namespace registrations {
 
 namespace {
 
-constexpr int kReceiptsVatArchive = 7;
 constexpr int kAccountReadPosition = 286;
 constexpr int kCounterReadPosition = 295;
 constexpr int kCounterWritePosition = 296;
@@ -49,7 +48,7 @@ bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const
         line.RevenueAccount = resolved.accountCodes[r];
         line.RegistrationNumber = registrationNumber;
         if (!PutUnderCounter(s.hCorrispettiviVat, core::NumberTextKey(*value), line, core::NextCorrispettiviVatNumber,
-                             kReceiptsVatArchive, kLineWritePosition))
+                             "ic", kLineWritePosition))
             return false;
     }
     return true;
@@ -82,7 +81,7 @@ PostingResult PostReceipts(const ReceiptsDocument &doc) {
             core::CloseRegistrationsArchive();
         }
     }
-    if (!ok || !posting.Commit(kReceiptsVatArchive, kCommitPosition)) {
+    if (!ok || !posting.Commit("ic", kCommitPosition)) {
         posting.Abandon();
         PostingResult failed;
         failed.outcome = PostingOutcome::Failed;

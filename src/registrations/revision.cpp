@@ -12,17 +12,13 @@ namespace registrations {
 
 namespace {
 
-constexpr int kPurchaseVatArchive = 6;
-constexpr int kSalesVatArchive = 5;
-constexpr int kReceiptsVatArchive = 7;
-constexpr int kCustomerScheduleArchive = 17;
 constexpr int kDueDeletePosition = 601;
 constexpr int kLineDeletePosition = 9973;
 constexpr int kCommitPosition = 9974;
 
 // Deletes the lines of a registration from the register open on `handle`; a failure other than a
 // line already gone is reported with (6, archive, kLineDeletePosition) and gives false.
-bool DeleteLines(std::int32_t handle, const std::vector<std::string> &keys, int archive) {
+bool DeleteLines(std::int32_t handle, const std::vector<std::string> &keys, std::string_view archive) {
     for (const auto &key : keys) {
         const int status = core::ArchiveDelete(handle, key);
         if (status != 0 && status != isam::kNotFound) {
@@ -118,7 +114,7 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
             for (const auto &key : dues) {
                 core::ArchiveDelete(s.hCustomerSchedule, key);
                 if (s.ArchiveStatus != 0) {
-                    core::CheckArchiveStatus(core::kOpDelete, kCustomerScheduleArchive, kDueDeletePosition);
+                    core::CheckArchiveStatus(core::kOpDelete, "sd", kDueDeletePosition);
                     failed = true;
                     break;
                 }
@@ -131,9 +127,9 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
         }
     }
 
-    failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), kSalesVatArchive);
+    failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), "iv");
     core::CloseSalesVatArchive();
-    if (failed || !posting.Commit(kSalesVatArchive, kCommitPosition)) {
+    if (failed || !posting.Commit("iv", kCommitPosition)) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }
@@ -152,10 +148,10 @@ void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData
         out.found = true;
         out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(first.RegistrationDateKey));
         out.description = first.Description;
-        deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), kReceiptsVatArchive);
+        deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
     core::CloseCorrispettiviVatArchive();
-    if (!deleted || !posting.Commit(kReceiptsVatArchive, kCommitPosition)) posting.Abandon();
+    if (!deleted || !posting.Commit("ic", kCommitPosition)) posting.Abandon();
     out.rows = ReadRowCopies(registrationNumber);
 }
 
@@ -170,7 +166,7 @@ namespace {
 // The first line of a registration in an open register: read, described through `fill`, deleted and
 // the register flushed.
 template <class Line, class Fill>
-void TakeOutFirstLine(std::int32_t handle, int archive, int index, const std::string &registrationNumber,
+void TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, const std::string &registrationNumber,
                       std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
     auto &s = core::State();
     Line line;
@@ -194,7 +190,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
     switch (book) {
     case NonVatRegister::Purchases:
         core::OpenPurchaseVatArchive();
-        TakeOutFirstLine(s.hPurchaseVat, kPurchaseVatArchive, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hPurchaseVat, "ia", 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
                          [&out](const core::PurchaseVatLine &line) {
                              out.registrationDate = line.RegistrationDate;
                              out.reason = line.Reason;
@@ -205,7 +201,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
         break;
     case NonVatRegister::Sales:
         core::OpenSalesVatArchive();
-        TakeOutFirstLine(s.hSalesVat, kSalesVatArchive, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hSalesVat, "iv", 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
                          [&out](const core::SalesVatLine &line) {
                              out.registrationDate = line.RegistrationDate;
                              out.reason = line.Reason;
@@ -216,7 +212,7 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
         break;
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
-        TakeOutFirstLine(s.hCorrispettiviVat, kReceiptsVatArchive, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
+        TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
                          [&out](const core::ReceiptsVatLine &line) {
                              out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(line.RegistrationDateKey));
                              out.reason = line.Description;

@@ -24,8 +24,6 @@ namespace {
 using core::Money;
 
 // Archive numbers and positions of the reports.
-constexpr int kChartArchive = 1;
-constexpr int kSalesVatArchive = 5;
 constexpr int kCustomerReadPosition = 235;
 constexpr int kAccountReadPosition = 236;
 constexpr int kCounterReadPosition = 244;
@@ -50,7 +48,7 @@ std::optional<PostingResult> Resolve(const SalesDocument &doc, const PostingOpti
     int status = 0;
     const auto customer = ChartCodeOf(doc.customer, kCustomerKind, &status);
     if (!customer) {
-        if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, kChartArchive, kCustomerReadPosition);
+        if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", kCustomerReadPosition);
         platform::Beep();
         return Refused(SalesField::Customer);
     }
@@ -127,7 +125,7 @@ public:
             line.NoAccountFlag = options_.kind == SalesDocumentKind::InvoiceWithoutAccount ? 1.0 : 0.0;
             line.PriorYearFlag = credit && doc_.priorYear ? 1.0 : 0.0;
             if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber,
-                                 kSalesVatArchive, kLineWritePosition))
+                                 "iv", kLineWritePosition))
                 return false;
         }
         return true;
@@ -202,7 +200,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
         core::WriteEntryDefaults(core::kSalesDefaults, doc.customer, first.account, first.vatCode);
     }
     if (options.counterLock) core::UnlockCounter(kRegistrationCounter);
-    if (!ok || !posting.Commit(kSalesVatArchive, kCommitPosition)) {
+    if (!ok || !posting.Commit("iv", kCommitPosition)) {
         posting.Abandon();
         PostingResult failed;
         failed.outcome = PostingOutcome::Failed;

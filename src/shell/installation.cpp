@@ -308,14 +308,14 @@ bool BuildArchive(const std::string &dataPath, const Source &source) {
         s.ArchiveStatus = 0;
         return true;
     }
-    core::CheckArchiveStatus(core::kOpCreate, def.number, source.position);
+    core::CheckArchiveStatus(core::kOpCreate, def, source.position);
     if (s.ArchiveStatus != 0) return false;
     if (data.records.empty()) return true;
 
     // The first failing step is reported and ends the filling; the close still runs.
     int failure = 0;
     auto step = [&](int status, int operation, int position) {
-        core::CheckArchiveStatus(operation, def.number, position);
+        core::CheckArchiveStatus(operation, def, position);
         if (failure == 0) failure = status;
         return status == 0;
     };

@@ -21,7 +21,6 @@ constexpr int kEveryReadCount = 101;
 // A "count listed records" window lists at most this many records.
 constexpr int kListedMax = 100;
 // Archive number of the chart of accounts in the status messages.
-constexpr int kChartArchive = 1;
 
 const LookupListDef kLists[] = {
     {"ricerca1", false, {}, LookupCount::EveryRead, 1105},
@@ -79,7 +78,7 @@ void LookupList::addLine() {
 void LookupList::fillFromChart() {
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 1);
-    core::CheckArchiveStatus(core::kOpRead, kChartArchive, def_.checkPosition);
+    core::CheckArchiveStatus(core::kOpRead, "pc", def_.checkPosition);
     // The read by key only places the position: its record is never listed.
     core::ArchiveGet(s.hChartOfAccounts, 1, 1, s.LookupText1, s.AccountRec);
     const auto listed = [this, &s] {

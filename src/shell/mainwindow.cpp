@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "core/archives.h"
 #include "core/message.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -270,7 +271,7 @@ void MDIForm1::RequestExit() {
 void MDIForm1::BackupReminder() {
     const auto &s = core::State();
     bool found = false;
-    const std::string text = core::ReadFirstItem(s.DataPath + s.AccountingYear + s.CompanyCode + "BK.DAT", &found);
+    const std::string text = core::ReadFirstItem(core::CompanyYearPath(s.AccountingYear, s.CompanyCode, "BK.DAT"), &found);
     const QDate last = QDate::fromString(QString::fromStdString(text), "d/M/yyyy");
     const QDate today = QDate::fromString(QString::fromStdString(s.TodayDate), "dd/MM/yyyy");
     std::string question;

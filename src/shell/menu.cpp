@@ -176,11 +176,11 @@ bool CheckNoOtherWindows(bool shortText) {
 void CloseCompanyYearArchives() {
     auto &s = core::State();
     core::ArchiveClose(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpClose, 1, 106);
+    core::CheckArchiveStatus(core::kOpClose, "pc", 106);
     core::ArchiveClose(s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpClose, 4, 107);
+    core::CheckArchiveStatus(core::kOpClose, "pr", 107);
     core::ArchiveClose(s.hCt);
-    core::CheckArchiveStatus(core::kOpClose, 2, 108);
+    core::CheckArchiveStatus(core::kOpClose, "ct", 108);
 }
 
 // A text read as a number the way the parameters store it: the leading number of the text after any

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "platform/beep.h"
 #include "platform/printers.h"
 #include "shell/antep.h"
 #include "shell/appearance.h"
@@ -66,6 +67,7 @@ void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hoo
 
 void InstallProgramServices() {
     InstallMessageBox();
+    platform::SetBeepHandler([] { QApplication::beep(); });
     const auto keepPainted = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     core::SetLockWaitHook(keepPainted);
     isam::VmxSetWaitCallback(keepPainted);
@@ -115,18 +117,18 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         NewInstallationHook()(s.DataPath);
 
     core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
-    core::CheckArchiveStatus(core::kOpOpen, 3, 113);
+    core::CheckArchiveStatus(core::kOpOpen, "dataz", 113);
     if (s.ArchiveStatus != 0) {
         QApplication::restoreOverrideCursor();
         core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
         return StartupResult::Fatal;
     }
     core::ArchiveOpen(s.DataPath + "civa", s.hVatCodes);
-    core::CheckArchiveStatus(core::kOpOpen, 9, 112);
+    core::CheckArchiveStatus(core::kOpOpen, "civa", 112);
     core::ArchiveOpen(s.DataPath + "param", s.hParam);
-    core::CheckArchiveStatus(core::kOpOpen, 22, 109);
+    core::CheckArchiveStatus(core::kOpOpen, "param", 109);
     core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, 22, 110);
+    core::CheckArchiveStatus(core::kOpRead, "param", 110);
 
     // The status bar and back colour follow what the file held, even on a first start.
     window.applyDisplayParameters();
@@ -137,13 +139,13 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         s.ParamRec.FormBackground = 1;
         core::CopyParamRecord();
         core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, 22, 13119);
+        core::CheckArchiveStatus(core::kOpWrite, "param", 13119);
         core::ArchiveFlush(s.hParam);
         core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
-        core::CheckArchiveStatus(core::kOpRead, 22, 13129);
+        core::CheckArchiveStatus(core::kOpRead, "param", 13129);
     }
     core::ArchiveClose(s.hParam);
-    core::CheckArchiveStatus(core::kOpClose, 22, 111);
+    core::CheckArchiveStatus(core::kOpClose, "param", 111);
     const bool panel = s.ParamRec.ShowPanel3 == 1;
     window.applyDisplayParameters();
     window.findChild<QWidget *>("XPPanel3")->setVisible(panel);

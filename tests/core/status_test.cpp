@@ -17,7 +17,7 @@ const char *kGeneralTitle = "Errore durante operazione sugli archivi";
 
 TEST_F(StatusTest, StatusZeroReportsNothing) {
     core::State().ArchiveStatus = 0;
-    core::CheckArchiveStatus(2, 22, 1310);
+    core::CheckArchiveStatus(2, "param", 1310);
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_EQ(ReadFile(core::ErrorLogPath()), "");
@@ -41,31 +41,31 @@ TEST_F(StatusTest, MissingParamBeforeCompanyChoiceShowsDosErrorThenGeneralMessag
 struct Case {
     int status;
     int operation;
-    int archive;
+    const char *archive;   // by its name in the archive table; "--" is none
     std::vector<Message> messages;
     const char *logLine;
 };
 
 TEST_F(StatusTest, SpecialMessagesGeneralMessageAndLogLineByStatusOperationAndArchive) {
     const Case cases[] = {
-        {11, 3, 35, {{"DISCO PIENO", 16, "Errore"}},
+        {11, 3, "cc", {{"DISCO PIENO", 16, "Errore"}},
          "Errore:  11 Operazione: chiusura file Archivio: conti correnti Posizione:  77"},
-        {12, 5, 1, {{"OUT OF MEMORY", 16, "Pivra"},
+        {12, 5, "pc", {{"OUT OF MEMORY", 16, "Pivra"},
                     {"Errore:  12\rOperazione: lettura dati\rArchivio: piano conti\rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  12 Operazione: lettura dati Archivio: piano conti Posizione:  77"},
-        {14, 4, 5, {{"ERRORE DISCO", 16, "Errore"},
+        {14, 4, "iv", {{"ERRORE DISCO", 16, "Errore"},
                     {"Errore:  14\rOperazione: registrazione dati\rArchivio: iva vendite\rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  14 Operazione: registrazione dati Archivio: iva vendite Posizione:  77"},
-        {18, 2, 17, {{"TROPPI FILE APERTI", 16, "Errore"},
+        {18, 2, "sd", {{"TROPPI FILE APERTI", 16, "Errore"},
                      {"Errore:  18\rOperazione: apertura file\rArchivio: scad. clienti rd\rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  18 Operazione: apertura file Archivio: scad. clienti rd Posizione:  77"},
-        {2, 4, 25, {{"Errore:  2\rOperazione: registrazione dati\rArchivio: tt\rPosizione:  77", 48, kGeneralTitle}},
+        {2, 4, "tt", {{"Errore:  2\rOperazione: registrazione dati\rArchivio: tt\rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  2 Operazione: registrazione dati Archivio: tt Posizione:  77"},
-        {1, 6, 33, {{"Errore:  1\rOperazione: cancellazione dati\rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
+        {1, 6, "--", {{"Errore:  1\rOperazione: cancellazione dati\rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  1 Operazione: cancellazione dati Archivio:  Posizione:  77"},
-        {13, 9, 47, {{"ERRORE DOS", 16, "Errore"}, {"Errore:  13\rOperazione: \rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
+        {13, 9, "parnot", {{"ERRORE DOS", 16, "Errore"}, {"Errore:  13\rOperazione: \rArchivio: \rPosizione:  77", 48, kGeneralTitle}},
          "Errore:  13 Operazione:  Archivio:  Posizione:  77"},
-        {2, 3, 60, {}, "Errore:  2 Operazione: chiusura file Archivio:  Posizione:  77"},
+        {2, 3, "--", {}, "Errore:  2 Operazione: chiusura file Archivio:  Posizione:  77"},
     };
     auto &s = core::State();
     s.CompanyCode = "AB";
@@ -92,7 +92,7 @@ TEST_F(StatusTest, SpecialMessagesGeneralMessageAndLogLineByStatusOperationAndAr
 TEST_F(StatusTest, AnUnwritableLogIsSwallowed) {
     core::State().DataPath = dir.file("missing/folder/");
     core::State().ArchiveStatus = 14;
-    core::CheckArchiveStatus(4, 5, 1);
+    core::CheckArchiveStatus(4, "iv", 1);
     EXPECT_EQ(messages.messages().size(), 2u);
 }
 
