@@ -14,20 +14,51 @@
 namespace core {
 
 std::string OperationName(int operation) {
-    static const char *const names[] = {"creazione archivi", "apertura file", "chiusura file",
-                                        "registrazione dati", "lettura dati", "cancellazione dati",
+    static const char *const names[] = {"creazione archivi",    "apertura file", "chiusura file",
+                                        "registrazione dati",   "lettura dati",  "cancellazione dati",
                                         "cancellazione archivi"};
     return operation >= 1 && operation <= 7 ? names[operation - 1] : "";
 }
 
 std::string ArchiveNumberName(int archiveNumber) {
-    static const char *const names[] = {
-        "piano conti", "ct", "azienda", "progressivi", "iva vendite", "iva acquisti", "iva corrisp.",
-        "mov. contabili", "codici iva", "auto prima nota", "saldi iva", "documenti", "fatt.", "magazzino",
-        "movim. magazzino", "agente", "scad. clienti rd", "scad. clienti rb", "scad. fornitori",
-        "codici pag.", "agenda", "parametri", "modulo", "scelta modulo", "tt", "schema documento",
-        "bilancio cee", "lifo", "modulo rb", "prodotto finito", "componente", "movimento componenti", "",
-        "beni amm.", "conti correnti", "mov. cassa", "ritenute acconto", "bilancio prev."};
+    static const char *const names[] = {"piano conti",
+                                        "ct",
+                                        "azienda",
+                                        "progressivi",
+                                        "iva vendite",
+                                        "iva acquisti",
+                                        "iva corrisp.",
+                                        "mov. contabili",
+                                        "codici iva",
+                                        "auto prima nota",
+                                        "saldi iva",
+                                        "documenti",
+                                        "fatt.",
+                                        "magazzino",
+                                        "movim. magazzino",
+                                        "agente",
+                                        "scad. clienti rd",
+                                        "scad. clienti rb",
+                                        "scad. fornitori",
+                                        "codici pag.",
+                                        "agenda",
+                                        "parametri",
+                                        "modulo",
+                                        "scelta modulo",
+                                        "tt",
+                                        "schema documento",
+                                        "bilancio cee",
+                                        "lifo",
+                                        "modulo rb",
+                                        "prodotto finito",
+                                        "componente",
+                                        "movimento componenti",
+                                        "",
+                                        "beni amm.",
+                                        "conti correnti",
+                                        "mov. cassa",
+                                        "ritenute acconto",
+                                        "bilancio prev."};
     return archiveNumber >= 1 && archiveNumber <= 38 ? names[archiveNumber - 1] : "";
 }
 
@@ -74,8 +105,8 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
         }
     }
     if (operation != kOpClose) ShowMessage(message, kStyleExclamation, "Errore durante operazione sugli archivi");
-    s.LastArchiveErrorLine = "Errore: " + statusText + " Operazione: " + op + " Archivio: " + arch +
-                             " Posizione: " + positionText;
+    s.LastArchiveErrorLine =
+        "Errore: " + statusText + " Operazione: " + op + " Archivio: " + arch + " Posizione: " + positionText;
     AppendErrorLog();
     s.ArchiveStatus = status;
 }
@@ -95,7 +126,10 @@ void AppendErrorLog() {
     const std::time_t now = std::time(nullptr);
     if (const std::tm *tm = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%H:%M:%S", tm);
     const char *line = "---------------";
-    out << line << "\r\n" << stamp << ' ' << s.TodayDate << "\r\n" << s.LastArchiveErrorLine << "\r\n" << line << "\r\n";
+    out << line << "\r\n"
+        << stamp << ' ' << s.TodayDate << "\r\n"
+        << s.LastArchiveErrorLine << "\r\n"
+        << line << "\r\n";
 }
 
 }  // namespace core

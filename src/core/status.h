@@ -8,13 +8,13 @@ namespace core {
 
 // Operations of the status messages.
 enum ArchiveOperation : int {
-    kOpCreate = 1,   // "creazione archivi"
-    kOpOpen = 2,     // "apertura file"
-    kOpClose = 3,    // "chiusura file"
-    kOpWrite = 4,    // "registrazione dati"
-    kOpRead = 5,     // "lettura dati"
-    kOpDelete = 6,   // "cancellazione dati"
-    kOpKill = 7,     // "cancellazione archivi"
+    kOpCreate = 1,  // "creazione archivi"
+    kOpOpen = 2,    // "apertura file"
+    kOpClose = 3,   // "chiusura file"
+    kOpWrite = 4,   // "registrazione dati"
+    kOpRead = 5,    // "lettura dati"
+    kOpDelete = 6,  // "cancellazione dati"
+    kOpKill = 7,    // "cancellazione archivi"
 };
 
 std::string OperationName(int operation);

@@ -75,6 +75,8 @@ Form::Form(const QString &name, const QString &caption, QWidget *parent) : QWidg
     connect(esc, &QShortcut::activated, this, &Form::closeForm);
 }
 
+Form::Form(const QString &name, QWidget *parent) : Form(name, FormCaption(name), parent) {}
+
 void Form::closeEvent(QCloseEvent *event) {
     if (!queryClose()) {
         event->ignore();
@@ -96,6 +98,14 @@ void RegisterForm(const QString &name, FormFactory factory) { Reg().factories[na
 void RegisterCaption(const QString &name, const QString &caption) { Reg().captions[name] = caption; }
 
 QString FormCaption(const QString &name) { return Reg().captions.value(name, name); }
+
+void RegisterForms(std::initializer_list<FormEntry> forms) {
+    for (const FormEntry &form : forms) {
+        const QString name = QString::fromUtf8(form.name);
+        RegisterCaption(name, QString::fromUtf8(form.caption));
+        RegisterForm(name, form.factory);
+    }
+}
 
 void SetWorkArea(QMdiArea *area) { Reg().area = area; }
 

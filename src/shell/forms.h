@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QMdiArea;
 
@@ -18,6 +19,8 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     Form(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    // A registered form: its caption is the one its subsystem's table gives (RegisterForms).
+    explicit Form(const QString &name, QWidget *parent = nullptr);
 
     // Closes the form (its window in the work area or its dialog).
     void closeForm();
@@ -39,6 +42,16 @@ using FormFactory = std::function<Form *()>;
 void RegisterForm(const QString &name, FormFactory factory);
 void RegisterCaption(const QString &name, const QString &caption);
 QString FormCaption(const QString &name);
+
+// One line of a subsystem's table of forms: the only place where a form's name and caption are written
+// (an empty caption: the window has none).
+struct FormEntry {
+    const char *name;
+    const char *caption;
+    FormFactory factory;
+};
+// Registers each form of the table with its caption.
+void RegisterForms(std::initializer_list<FormEntry> forms);
 
 // The work area in which modeless forms open; set by the main window.
 void SetWorkArea(QMdiArea *area);

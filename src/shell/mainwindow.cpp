@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/notesmode.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/beep.h"
@@ -219,11 +220,13 @@ void MDIForm1::toolbarButton(int index) {
     case 2: platform::StartCalculator(); break;
     case 3: ShowForm("RIEP1"); break;
     case 5: ShowForm("AGENDA"); break;
-    case 6: {
-        const double mode = QString::fromStdString(core::State().ParamRec.NotesMode).toDouble();
-        ShowForm(mode == 2 ? "NOTES2" : "NOTES");
+    case 6:
+        switch (core::NotesModeWindow(core::State().ParamRec.NotesMode)) {
+        case core::NotesWindow::Notebook: ShowForm("NOTES"); break;
+        case core::NotesWindow::Notecards: ShowForm("NOTES2"); break;
+        case core::NotesWindow::None: break;
+        }
         break;
-    }
     case 7:
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ShowForm("Parges");

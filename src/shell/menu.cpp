@@ -3,6 +3,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/notesmode.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "platform/beep.h"
@@ -183,25 +184,6 @@ void CloseCompanyYearArchives() {
     core::CheckArchiveStatus(core::kOpClose, "ct", 108);
 }
 
-// A text read as a number the way the parameters store it: the leading number of the text after any
-// blanks; a text that does not start with a number reads as 0.
-double LeadingNumber(const std::string &text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) return 0;
-    double sign = 1;
-    if (text[i] == '+' || text[i] == '-') {
-        if (text[i] == '-') sign = -1;
-        ++i;
-    }
-    double value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-            value += (text[i] - '0') * scale;
-    }
-    return sign * value;
-}
 
 QFont MenuFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -281,11 +263,11 @@ void DispatchMenuKey(const QString &key) {
     } else if (key == "e6") {
         form = s.ParamRec.VatSettlementMode == 1.0 ? "LIQIVAXX" : "LIQIVA";
     } else if (key == "v6") {
-        // An empty notes mode is the notebook, as the parameters window presents it.
-        const double mode = LeadingNumber(s.ParamRec.NotesMode);
-        if (mode == 0 || mode == 1) form = "NOTES";
-        else if (mode == 2) form = "NOTES2";
-        else return;
+        switch (core::NotesModeWindow(s.ParamRec.NotesMode)) {
+        case core::NotesWindow::Notebook: form = "NOTES"; break;
+        case core::NotesWindow::Notecards: form = "NOTES2"; break;
+        case core::NotesWindow::None: return;
+        }
     } else if (key == "g1" || key == "g3") {
         s.SelectedPartyName.clear();
     } else if (key == "g5x") {

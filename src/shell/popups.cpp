@@ -1,5 +1,6 @@
 #include "shell/popups.h"
 
+#include "core/notesmode.h"
 #include "core/state.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
@@ -345,17 +346,13 @@ void PrintCommand() {
     if (page && P().printNotes) P().printNotes(page);
 }
 
-// "Parametri": the window of the notes mode, "1" (or never set) notebook, "2" notecards.
+// "Parametri": the parameters window of the notes mode's window.
 void ParametersCommand() {
-    const QString mode = QString::fromStdString(core::State().ParamRec.NotesMode).trimmed();
-    double value = 1;
-    if (!mode.isEmpty()) {
-        bool ok = false;
-        value = mode.toDouble(&ok);
-        if (!ok) return;
+    switch (core::NotesModeWindow(core::State().ParamRec.NotesMode, core::NotesReading::WholeNumber)) {
+    case core::NotesWindow::Notebook: ShowFormModal("PARNOTE1"); break;
+    case core::NotesWindow::Notecards: ShowFormModal("PARNOTE2"); break;
+    case core::NotesWindow::None: break;
     }
-    if (value == 1) ShowFormModal("PARNOTE1");
-    else if (value == 2) ShowFormModal("PARNOTE2");
 }
 
 }  // namespace
