@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "isam/utf8.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,55 @@ std::string TrimBlanks(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+namespace {
+
+// Upper case of one character of the Latin-1 Supplement and Latin Extended-A blocks, ASCII included;
+// 0 for the letters whose upper case is two characters (handled by the caller).
+char32_t UpperLetter(char32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c < 0xB5 || c > 0x17F) return c;
+    if (c == 0xB5) return 0x39C;  // micro sign: Greek capital mu
+    if (c == 0xDF || c == 0x149) return 0;
+    if (c < 0xE0) return c;
+    if (c <= 0xFE) return c == 0xF7 ? c : c - 32;
+    if (c == 0xFF) return 0x178;
+    if (c == 0x131) return 'I';
+    if (c == 0x17F) return 'S';
+    if (c == 0x138 || c == 0x178) return c;
+    const bool oddLower = c <= 0x137 || (c >= 0x14A && c <= 0x177);
+    return (c % 2 == 1) == oddLower ? c - 1 : c;
+}
+
+}  // namespace
+
+std::string UpperCase(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = isam::NextCodePoint(text, i);
+        if (c >= 0x80 && i - start == 1) {  // not UTF-8: the byte as it is
+            out += text[start];
+            continue;
+        }
+        if (c == 0xDF) {
+            out += "SS";
+        } else if (c == 0x149) {
+            isam::AppendUtf8(out, 0x2BC);
+            out += 'N';
+        } else {
+            isam::AppendUtf8(out, UpperLetter(c));
+        }
+    }
+    return out;
+}
+
+std::string PadRight(const std::string &text, std::size_t width) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) isam::NextCodePoint(text, i);
+    return characters >= width ? text : text + std::string(width - characters, ' ');
+}
+
 std::string NumberText(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
 namespace {
@@ -20,8 +71,8 @@ namespace {
 // A non-negative decimal number as its integer digits and its fraction digits.
 struct Decimal {
     bool negative = false;
-    std::string whole;      // no leading zeros; "" for zero
-    std::string fraction;   // no trailing zeros needed
+    std::string whole;     // no leading zeros; "" for zero
+    std::string fraction;  // no trailing zeros needed
 };
 
 // Up to 15 significant digits of a double, as the program shows doubles.
@@ -30,12 +81,12 @@ Decimal FromDouble(double value) {
     if (!std::isfinite(value) || value == 0) return d;
     d.negative = value < 0;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));   // d.dddddddddddddde±XX
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // d.dddddddddddddde±XX
     std::string digits;
     for (const char *p = buf; *p && *p != 'e'; ++p)
         if (*p != '.') digits += *p;
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    const int point = exponent + 1;   // digits before the decimal point
+    const int point = exponent + 1;  // digits before the decimal point
     if (point <= 0) {
         d.fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
     } else if (point >= static_cast<int>(digits.size())) {

@@ -4,6 +4,7 @@
 
 #include "core/money.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ std::string NumberText(double d);
 
 // The text without the blanks at either end.
 std::string TrimBlanks(const std::string &text);
+
+// The UTF-8 text with the letters of Unicode's first two Latin blocks in upper case, accented letters
+// included ("perché" -> "PERCHÉ", "ÿ" -> "Ÿ", "ß" -> "SS"). Other characters, and bytes that are not
+// UTF-8, stay as they are.
+std::string UpperCase(const std::string &text);
+
+// The UTF-8 text followed by blanks up to `width` characters (not bytes); a longer text is kept whole.
+std::string PadRight(const std::string &text, std::size_t width);
 
 // A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values

@@ -1,6 +1,9 @@
-// Number texts and format masks, shown the Italian way whatever the machine's locale.
-#include "core/money.h"
+// Number texts and format masks, shown the Italian way whatever the machine's locale; upper case and
+// padding of UTF-8 texts.
 #include "core/text.h"
+#include "core/money.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,7 @@ TEST(NumberText, DigitsAfterOneBlankOrTheMinusSign) {
     EXPECT_EQ(core::NumberText(10.5), " 10.5");
     EXPECT_EQ(core::NumberText(0.5), " .5");
     EXPECT_EQ(core::NumberText(-4.0), "-4");
-    EXPECT_EQ(core::NumberText(0.1 + 0.2), " .3");   // fifteen significant digits
+    EXPECT_EQ(core::NumberText(0.1 + 0.2), " .3");  // fifteen significant digits
 }
 
 TEST(FormatNumber, MasksWithItalianSeparators) {
@@ -24,24 +27,31 @@ TEST(FormatNumber, MasksWithItalianSeparators) {
         const char *text;
     };
     const Case cases[] = {
-        {7, "00000000", "00000007"},        {51, "00000", "00051"},
+        {7, "00000000", "00000007"},
+        {51, "00000", "00051"},
         {1234.5, "###,###,##0.00", "1.234,50"},
         {1234567.891, "###,###,##0.00", "1.234.567,89"},
-        {0, "###,###,##0.00", "0,00"},      {-1234.5, "###,##0.00", "-1.234,50"},
-        {0.005, "#0.00", "0,01"},           {1.005, "#0.00", "1,01"},
-        {2.5, "##0", "3"},                  {-2.5, "##0", "-3"},
-        {80, "###", "80"},                  {0, "###", ""},
-        {-0.001, "#0.00", "0,00"},          {999.995, "###,##0.00", "1.000,00"},
-        {12.3, "######0.00", "12,30"},      {5, "00", "05"},
+        {0, "###,###,##0.00", "0,00"},
+        {-1234.5, "###,##0.00", "-1.234,50"},
+        {0.005, "#0.00", "0,01"},
+        {1.005, "#0.00", "1,01"},
+        {2.5, "##0", "3"},
+        {-2.5, "##0", "-3"},
+        {80, "###", "80"},
+        {0, "###", ""},
+        {-0.001, "#0.00", "0,00"},
+        {999.995, "###,##0.00", "1.000,00"},
+        {12.3, "######0.00", "12,30"},
+        {5, "00", "05"},
     };
     for (const auto &c : cases) EXPECT_EQ(core::FormatNumber(c.value, c.mask), c.text) << c.value << " " << c.mask;
 }
 
 TEST(Money, DoublesEnterAtTheNearestTenThousandthWithTiesToEven) {
-    EXPECT_EQ(core::Money::FromDouble(0.03125).units(), 312);    // exactly 312.5: to the even
-    EXPECT_EQ(core::Money::FromDouble(0.09375).units(), 938);    // exactly 937.5
+    EXPECT_EQ(core::Money::FromDouble(0.03125).units(), 312);  // exactly 312.5: to the even
+    EXPECT_EQ(core::Money::FromDouble(0.09375).units(), 938);  // exactly 937.5
     EXPECT_EQ(core::Money::FromDouble(-0.03125).units(), -312);
-    EXPECT_EQ(core::Money::FromDouble(0.00015).units(), 1);      // the double lies below the half
+    EXPECT_EQ(core::Money::FromDouble(0.00015).units(), 1);  // the double lies below the half
     EXPECT_EQ(core::Money::FromDouble(1234567.89).units(), 12345678900);
     EXPECT_EQ(core::Money::FromDouble(-1.0051).units(), -10051);
     EXPECT_EQ(core::Money::FromDouble(333.3366666).units(), 3333367);
@@ -49,6 +59,39 @@ TEST(Money, DoublesEnterAtTheNearestTenThousandthWithTiesToEven) {
     EXPECT_EQ(core::Money::FromUnits(10051).floorToCent().units(), 10000);
     EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(12345678), "###,###,##0.00"), "1.234,57");
     EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(-5), "#0.00"), "0,00");
+}
+
+TEST(UpperCase, LatinLettersAsQtUpperCasesThem) {
+    struct Case {
+        const char *text, *upper;
+    };
+    const Case cases[] = {
+        {"iv", "IV"},
+        {"n8 ", "N8 "},
+        {"Metà perché così", "METÀ PERCHÉ COSÌ"},
+        {"àèéìòù", "ÀÈÉÌÒÙ"},
+        {"straße", "STRASSE"},
+        {"a\xE0"
+         "b",
+         "A\xE0"
+         "B"},  // a byte that is not UTF-8 stays
+        {"", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(core::UpperCase(c.text), c.upper) << c.text;
+
+    // Every character of the two Latin blocks, one by one.
+    for (char32_t c = 1; c < 0x180; ++c) {
+        const QString one = QString::fromUcs4(&c, 1);
+        EXPECT_EQ(core::UpperCase(one.toStdString()), one.toUpper().toStdString())
+            << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+TEST(PadRight, CountsCharactersNotBytes) {
+    EXPECT_EQ(core::PadRight("Affitti", 10), "Affitti   ");
+    EXPECT_EQ(core::PadRight("Attività", 10), "Attività  ");
+    EXPECT_EQ(core::PadRight("Troppo lungo", 6), "Troppo lungo");
+    EXPECT_EQ(core::PadRight("", 2), "  ");
 }
 
 }  // namespace
