@@ -1,7 +1,7 @@
 // The program entry: the splash window, the main window and its start-up.
 #include "company/company.h"
 #include "isam/vmx.h"
-#include "masterdata/masterdata.h"
+#include "masterdata/forms/register.h"
 #include "parties/parties.h"
 #include "registrations/registrations.h"
 #include "shell/antep.h"
@@ -27,8 +27,7 @@ int main(int argc, char *argv[]) {
                                            "DIR");
     options.addOption(programFolder);
     options.process(app);
-    const QString folder =
-        options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
+    const QString folder = options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
 
     shell::InstallProgramServices();
     masterdata::RegisterMasterdataForms();

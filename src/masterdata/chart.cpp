@@ -1,19 +1,16 @@
 #include "masterdata/chart.h"
-#include "core/text.h"
 
 #include "core/archives.h"
 #include "core/counters.h"
-#include "core/message.h"
 #include "core/status.h"
-#include "platform/beep.h"
+#include "core/text.h"
+#include "masterdata/common.h"
 
 #include <cstdlib>
 
 namespace masterdata {
 
 namespace {
-
-// Archive numbers of the status messages.
 
 // Positions of the reports of the deletion checks.
 constexpr int kMasterCountRead = 213;
@@ -25,11 +22,7 @@ constexpr int kSalesRevenueRead = 218;
 constexpr int kSalesCustomerRead = 219;
 constexpr int kReceiptsRevenueRead = 220;
 
-void RefuseExhausted() {
-    platform::Beep();
-    core::ShowMessage("Codici del piano dei conti esauriti: il codice non può superare 99999",
-                      core::kStyleExclamation, "Errore");
-}
+void RefuseExhausted() { Refuse("Codici del piano dei conti esauriti: il codice non può superare 99999"); }
 
 // What the checks of a deletion found in one archive.
 struct Findings {
@@ -50,9 +43,6 @@ void KeyedRead(std::int32_t handle, int index, const std::string &key, std::stri
         f.verified = false;
     }
 }
-
-// Whether the open procedure just called left its archive open (it has reported a failure itself).
-bool Opened() { return core::State().ArchiveStatus == 0; }
 
 // Open dues of a party: the dues of its code (index 3) with no payment date.
 template <class R>
@@ -76,11 +66,21 @@ void OpenDues(std::int32_t handle, const std::string &code, std::string_view arc
 
 bool IsPredefinedCode(const std::string &code) { return std::atoi(code.c_str()) < kFirstNumberedCode; }
 
-bool DescriptionTaken(const std::string &description, const std::string &ownCode) {
+bool IsMasterOrAccount(const core::AccountRecord &record) { return record.Kind == "m" || record.Kind == "cc"; }
+
+bool ReadByDescription(const std::string &description) {
     auto &s = core::State();
-    const std::string key = core::TrimBlanks(description);
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) != 0) return false;
-    return ownCode.empty() || s.PrimaryKeyOut != ownCode;
+    return core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, s.AccountRec) == 0;
+}
+
+bool ReadByCode(const std::string &code) {
+    auto &s = core::State();
+    return core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, s.AccountRec) == 0;
+}
+
+bool DescriptionTaken(const std::string &description, const std::string &ownCode) {
+    if (!ReadByDescription(core::TrimBlanks(description))) return false;
+    return ownCode.empty() || core::State().PrimaryKeyOut != ownCode;
 }
 
 std::vector<std::string> MasterDescriptions() {
@@ -90,6 +90,15 @@ std::vector<std::string> MasterDescriptions() {
     while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0)
         if (s.AccountRec.Kind == "m") names.push_back(s.AccountRec.Description);
     return names;
+}
+
+void ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit) {
+    auto &s = core::State();
+    int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, kind, s.AccountRec);
+    while (status == 0 && s.AccountRec.Kind == kind) {
+        visit(s.AccountRec);
+        status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, kind, s.AccountRec);
+    }
 }
 
 AddResult AddNumberedRecord(std::string &code) {
@@ -110,7 +119,7 @@ AddResult AddNumberedRecord(std::string &code) {
         }
         const auto value = core::AdvanceCounter("conto", 189, 190);
         if (!value) return AddResult::Failed;
-        if (*value > kLargestCode) {   // another station drew the last codes meanwhile
+        if (*value > kLargestCode) {  // another station drew the last codes meanwhile
             RefuseExhausted();
             return AddResult::Failed;
         }
@@ -122,7 +131,7 @@ AddResult AddNumberedRecord(std::string &code) {
             record.SortKey = record.MasterCode + drawn;
         }
         core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
-        if (s.ArchiveStatus == isam::kDuplicateKey) continue;   // the code is taken: the next one
+        if (s.ArchiveStatus == isam::kDuplicateKey) continue;  // the code is taken: the next one
         core::CheckArchiveStatus(core::kOpWrite, "pc", 194);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
         code = drawn;
@@ -130,6 +139,60 @@ AddResult AddNumberedRecord(std::string &code) {
         core::CheckArchiveStatus(core::kOpWrite, "pc", 195);
         return s.ArchiveStatus == 0 ? AddResult::Added : AddResult::Failed;
     }
+}
+
+namespace {
+
+ChartAdd Numbered(const core::AccountRecord &record, std::string &code) {
+    core::State().AccountRecW = record;
+    switch (AddNumberedRecord(code)) {
+    case AddResult::Added: return ChartAdd::Added;
+    case AddResult::DescriptionTaken: return ChartAdd::DescriptionTaken;
+    case AddResult::Failed: break;
+    }
+    return ChartAdd::Failed;
+}
+
+}  // namespace
+
+ChartAdd AddMaster(const std::string &description, const std::string &nature, std::string &code) {
+    core::AccountRecord record;
+    record.Description = description;
+    record.Kind = "m";
+    record.Nature = nature;
+    return Numbered(record, code);
+}
+
+ChartAdd AddAccount(const std::string &description, const std::string &masterDescription, std::string &code) {
+    auto &s = core::State();
+    code.clear();
+    ReadByDescription(masterDescription);
+    core::CheckArchiveStatus(core::kOpRead, "pc", 192);
+    if (s.ArchiveStatus != 0) return ChartAdd::Failed;
+    if (s.AccountRec.Kind != "m") return ChartAdd::NotAMaster;
+    core::AccountRecord record;
+    record.Description = description;
+    record.Kind = "cc";
+    record.MasterCode = s.PrimaryKeyOut;
+    record.Nature = s.AccountRec.Nature;
+    return Numbered(record, code);
+}
+
+RenameResult RenameMasterOrAccount(const std::string &code, const std::string &description) {
+    auto &s = core::State();
+    if (DescriptionTaken(description, code)) return RenameResult::DescriptionTaken;
+    ReadByCode(code);
+    core::CheckArchiveStatus(core::kOpRead, "pc", 198);
+    if (s.ArchiveStatus != 0) return RenameResult::Failed;
+    if (!IsMasterOrAccount(s.AccountRec)) return RenameResult::NotMasterOrAccount;
+    s.AccountRecW = s.AccountRec;
+    s.AccountRecW.Description = description;
+    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 199);
+    if (s.ArchiveStatus != 0) return RenameResult::Failed;
+    core::ArchiveFlush(s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 200);
+    return s.ArchiveStatus == 0 ? RenameResult::Renamed : RenameResult::Failed;
 }
 
 DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord &record) {
@@ -150,44 +213,35 @@ DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord 
     }
 
     Findings vat;
-    core::OpenPurchaseVatArchive();
-    if (Opened()) {
-        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 12, code, "ia", kPurchaseCostRead, vat);
-        KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 5, code, "ia", kPurchaseSupplierRead, vat);
-        core::ClosePurchaseVatArchive();
-    } else {
+    if (!WithOpenArchive(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, [&] {
+            KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 12, code, "ia", kPurchaseCostRead, vat);
+            KeyedRead<core::PurchaseVatLine>(s.hPurchaseVat, 5, code, "ia", kPurchaseSupplierRead, vat);
+        }))
         vat.verified = false;
-    }
-    core::OpenSalesVatArchive();
-    if (Opened()) {
-        KeyedRead<core::SalesVatLine>(s.hSalesVat, 11, code, "iv", kSalesRevenueRead, vat);
-        KeyedRead<core::SalesVatLine>(s.hSalesVat, 4, code, "iv", kSalesCustomerRead, vat);
-        core::CloseSalesVatArchive();
-    } else {
+    if (!WithOpenArchive(core::OpenSalesVatArchive, core::CloseSalesVatArchive, [&] {
+            KeyedRead<core::SalesVatLine>(s.hSalesVat, 11, code, "iv", kSalesRevenueRead, vat);
+            KeyedRead<core::SalesVatLine>(s.hSalesVat, 4, code, "iv", kSalesCustomerRead, vat);
+        }))
         vat.verified = false;
-    }
-    core::OpenCorrispettiviVatArchive();
-    if (Opened()) {
-        KeyedRead<core::ReceiptsVatLine>(s.hCorrispettiviVat, 9, code, "ic", kReceiptsRevenueRead, vat);
-        core::CloseCorrispettiviVatArchive();
-    } else {
+    if (!WithOpenArchive(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive, [&] {
+            KeyedRead<core::ReceiptsVatLine>(s.hCorrispettiviVat, 9, code, "ic", kReceiptsRevenueRead, vat);
+        }))
         vat.verified = false;
-    }
     if (vat.found) return DeletionBlock::Registered;
     if (!vat.verified) return DeletionBlock::NotVerified;
 
     Findings dues;
+    bool opened = true;
     if (record.Kind == "c") {
-        core::OpenCustomerScheduleArchive();
-        if (!Opened()) return DeletionBlock::NotVerified;
-        OpenDues<core::CustomerDueDate>(s.hCustomerSchedule, code, "sd", kCustomerDuesRead, dues);
-        core::CloseCustomerScheduleArchive();
+        opened = WithOpenArchive(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive, [&] {
+            OpenDues<core::CustomerDueDate>(s.hCustomerSchedule, code, "sd", kCustomerDuesRead, dues);
+        });
     } else if (record.Kind == "f" || record.Kind == "ag") {
-        core::OpenSupplierScheduleArchive();
-        if (!Opened()) return DeletionBlock::NotVerified;
-        OpenDues<core::SupplierDueDate>(s.hSupplierSchedule, code, "sf", kSupplierDuesRead, dues);
-        core::CloseSupplierScheduleArchive();
+        opened = WithOpenArchive(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive, [&] {
+            OpenDues<core::SupplierDueDate>(s.hSupplierSchedule, code, "sf", kSupplierDuesRead, dues);
+        });
     }
+    if (!opened) return DeletionBlock::NotVerified;
     if (dues.found) return DeletionBlock::OpenDues;
     if (!dues.verified) return DeletionBlock::NotVerified;
     return DeletionBlock::None;

@@ -8,6 +8,7 @@
 
 #include "core/records.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ constexpr int kFirstNumberedCode = 50;
 // Whether a five-digit code is a predefined one (numeric value below 50).
 bool IsPredefinedCode(const std::string &code);
 
+// Whether a record is a master or an account: the records that the rename and the view take.
+bool IsMasterOrAccount(const core::AccountRecord &record);
+
+// Reads the record described `description` (index 1) into AccountRec, its code into PrimaryKeyOut;
+// false when no record has it. Reports nothing.
+bool ReadByDescription(const std::string &description);
+
+// Reads the record `code` into AccountRec; false when no record has it. Reports nothing.
+bool ReadByCode(const std::string &code);
+
 // Reads pc by description (index 1, the trimmed text) into AccountRec; true when a record holds it
 // whose code is not `ownCode` (a record renamed keeps its own description in another letter case).
 // Reports nothing.
@@ -28,6 +39,10 @@ bool DescriptionTaken(const std::string &description, const std::string &ownCode
 
 // The descriptions of every master, in description order.
 std::vector<std::string> MasterDescriptions();
+
+// Calls `visit` with every record of the kind ("m", "cc", ...), read into AccountRec in the order of
+// the kind index; ends at the first record of another kind or the first failed read (not reported).
+void ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit);
 
 // Adds AccountRecW to pc under the next code of "conto".
 //
@@ -40,18 +55,46 @@ std::vector<std::string> MasterDescriptions();
 // 194 and 195.
 enum class AddResult {
     Added,
-    DescriptionTaken,   // nothing drawn, nothing written; the caller shows its own message
-    Failed,             // reported already; the record may not be stored
+    DescriptionTaken,  // nothing drawn, nothing written; the caller shows its own message
+    Failed,            // reported already; the record may not be stored
 };
 AddResult AddNumberedRecord(std::string &code);
+
+// What the registration of a master or an account came to.
+enum class ChartAdd {
+    Added,
+    DescriptionTaken,  // nothing written; the caller shows its own message
+    NotAMaster,        // the record named as the account's master is not a master: nothing written
+    Failed,            // reported already
+};
+
+// A new master of the class `nature` ("c" costs, "r" revenues) under the next code (AddNumberedRecord).
+ChartAdd AddMaster(const std::string &description, const std::string &nature, std::string &code);
+
+// A new account under the master described `masterDescription`, of the master's class. The master is
+// read first (reported at 192): without it no code is drawn and nothing is written.
+ChartAdd AddAccount(const std::string &description, const std::string &masterDescription, std::string &code);
+
+// What the rename of a master or an account came to.
+enum class RenameResult {
+    Renamed,
+    DescriptionTaken,    // another record has the description: nothing written
+    NotMasterOrAccount,  // the record `code` is no longer a master or an account: nothing written
+    Failed,              // reported already
+};
+
+// Gives the master or account `code` the description (trimmed by the caller); every other field keeps
+// its stored value. The record is read again just before the rewrite (198); the rewrite and the flush
+// are reported at 199 and 200. The record itself does not count as taking the description.
+RenameResult RenameMasterOrAccount(const std::string &code, const std::string &description);
 
 // Why a record cannot be deleted.
 enum class DeletionBlock {
     None,
-    HasAccounts,     // a master with accounts under it
-    Registered,      // named by a line of ia, iv or ic
-    OpenDues,        // a customer or supplier with a due not yet paid
-    NotVerified,     // an archive needed for the checks could not be opened or read (reported)
+    HasAccounts,  // a master with accounts under it
+    Registered,   // named by a line of ia, iv or ic
+    OpenDues,     // a customer or supplier with a due not yet paid
+    NotVerified,  // an archive needed for the checks could not be opened or read (reported)
 };
 
 // The checks of a deletion of the record `record` with code `code`: the accounts under a master (the

@@ -2,8 +2,8 @@
 
 #include "core/archives.h"
 #include "core/status.h"
-
-#include <QString>
+#include "core/text.h"
+#include "masterdata/common.h"
 
 #include <cstdio>
 
@@ -15,10 +15,10 @@ constexpr int kInsertWrite = 1146;
 constexpr int kDeletion = 1147;
 constexpr int kShowRead = 1149;
 
-// Opens cpag; false when the open failed (reported by the procedure).
-bool Open() {
-    core::OpenPaymentTermsArchive();
-    return core::State().ArchiveStatus == 0;
+// Runs `use` on cpag opened for it; false when the open failed (reported by the procedure).
+template <class Use>
+bool WithTerms(Use use) {
+    return WithOpenArchive(core::OpenPaymentTermsArchive, core::ClosePaymentTermsArchive, use);
 }
 
 std::string FourDigitKey(int n) {
@@ -28,10 +28,10 @@ std::string FourDigitKey(int n) {
 }
 
 // The description as the index compares it: trailing blanks removed, letter case disregarded.
-QString IndexForm(const std::string &description) {
-    QString text = QString::fromStdString(description);
-    while (text.endsWith(' ')) text.chop(1);
-    return text.toCaseFolded();
+std::string IndexForm(const std::string &description) {
+    std::string text = description;
+    text.erase(text.find_last_not_of(' ') + 1);
+    return core::UpperCase(text);
 }
 
 // Reads the row whose description is exactly `description` into the read buffer. The index disregards
@@ -41,7 +41,7 @@ int FindExact(const std::string &description) {
     auto &s = core::State();
     core::PaymentTermsRecord row;
     int status = core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, description, row);
-    const QString key = IndexForm(description);
+    const std::string key = IndexForm(description);
     while (status == 0 && row.Description != description) {
         status = core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), row);
         if (status == 0 && IndexForm(row.Description) != key) status = isam::kNotFound;
@@ -57,62 +57,63 @@ int FindExact(const std::string &description) {
 std::vector<std::string> PaymentTermsDescriptions() {
     auto &s = core::State();
     std::vector<std::string> descriptions;
-    if (!Open()) return descriptions;
-    core::ArchiveBOF(s.hPaymentTerms, 1);
-    while (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), s.PaymentTermsRec) == 0)
-        descriptions.push_back(s.PaymentTermsRec.Description);
-    core::ClosePaymentTermsArchive();
+    WithTerms([&] {
+        core::ArchiveBOF(s.hPaymentTerms, 1);
+        while (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), s.PaymentTermsRec) == 0)
+            descriptions.push_back(s.PaymentTermsRec.Description);
+    });
     return descriptions;
 }
 
 TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
     auto &s = core::State();
-    if (!Open()) return TermsInsert::Failed;
-    if (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, terms.Description, s.PaymentTermsRec) == 0) {
-        core::ClosePaymentTermsArchive();
-        return TermsInsert::DescriptionTaken;
-    }
-    std::string key = FourDigitKey(kLastPaymentTermsKey);
-    for (int n = 1; n <= kLastPaymentTermsKey; ++n) {
-        if (core::ArchiveGet(s.hPaymentTerms, 0, isam::kReadKey, FourDigitKey(n), s.PaymentTermsRec) ==
-            isam::kNotFound) {
-            key = FourDigitKey(n);
-            break;
+    TermsInsert result = TermsInsert::Failed;
+    WithTerms([&] {
+        if (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, terms.Description, s.PaymentTermsRec) == 0) {
+            result = TermsInsert::DescriptionTaken;
+            return;
         }
-    }
-    s.PaymentTermsRecW = terms;
-    core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
-    core::CheckArchiveStatus(core::kOpWrite, "cpag", kInsertWrite);
-    const bool stored = s.ArchiveStatus == 0;
-    core::ClosePaymentTermsArchive();
-    return stored ? TermsInsert::Stored : TermsInsert::Failed;
+        std::string key = FourDigitKey(kLastPaymentTermsKey);
+        for (int n = 1; n <= kLastPaymentTermsKey; ++n) {
+            if (core::ArchiveGet(s.hPaymentTerms, 0, isam::kReadKey, FourDigitKey(n), s.PaymentTermsRec) ==
+                isam::kNotFound) {
+                key = FourDigitKey(n);
+                break;
+            }
+        }
+        s.PaymentTermsRecW = terms;
+        core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
+        core::CheckArchiveStatus(core::kOpWrite, "cpag", kInsertWrite);
+        if (s.ArchiveStatus == 0) result = TermsInsert::Stored;
+    });
+    return result;
 }
 
 bool DeletePaymentTerms(const std::string &description) {
     auto &s = core::State();
-    if (!Open()) return false;
     bool deleted = false;
-    const int status = FindExact(description);
-    if (status == 0) {
-        core::ArchiveDelete(s.hPaymentTerms, s.PrimaryKeyOut);
-        core::CheckArchiveStatus(core::kOpDelete, "cpag", kDeletion);
-        deleted = s.ArchiveStatus == 0;
-    } else if (status != isam::kNotFound) {
-        // The row cannot be found for a failure of the archive: nothing is deleted.
-        core::CheckArchiveStatus(core::kOpRead, "cpag", kDeletion);
-    }
-    core::ClosePaymentTermsArchive();
+    WithTerms([&] {
+        const int status = FindExact(description);
+        if (status == 0) {
+            core::ArchiveDelete(s.hPaymentTerms, s.PrimaryKeyOut);
+            core::CheckArchiveStatus(core::kOpDelete, "cpag", kDeletion);
+            deleted = s.ArchiveStatus == 0;
+        } else if (status != isam::kNotFound) {
+            // The row cannot be found for a failure of the archive: nothing is deleted.
+            core::CheckArchiveStatus(core::kOpRead, "cpag", kDeletion);
+        }
+    });
     return deleted;
 }
 
 std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description) {
     auto &s = core::State();
-    if (!Open()) return std::nullopt;
-    FindExact(description);
-    core::CheckArchiveStatus(core::kOpRead, "cpag", kShowRead);
     std::optional<core::PaymentTermsRecord> terms;
-    if (s.ArchiveStatus == 0) terms = s.PaymentTermsRec;
-    core::ClosePaymentTermsArchive();
+    WithTerms([&] {
+        FindExact(description);
+        core::CheckArchiveStatus(core::kOpRead, "cpag", kShowRead);
+        if (s.ArchiveStatus == 0) terms = s.PaymentTermsRec;
+    });
     return terms;
 }
 

@@ -24,8 +24,8 @@ std::vector<std::string> PaymentTermsDescriptions();
 
 enum class TermsInsert {
     Stored,
-    DescriptionTaken,   // a row holds the description already: nothing written
-    Failed,             // reported: nothing stored
+    DescriptionTaken,  // a row holds the description already: nothing written
+    Failed,            // reported: nothing stored
 };
 
 // Adds `terms` under the lowest free key ("0001" up; "2000" when all are taken, which the add-only

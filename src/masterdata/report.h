@@ -1,17 +1,35 @@
-// The print of the chart of accounts: masters and accounts with the amounts registered on each account
-// in the year's VAT archives.
+// The content of the print of the chart of accounts: masters and accounts with the amounts registered
+// on each account in the year's VAT archives, line by line, and the head of its pages. The window
+// prints the lines through the page layout of the program's lists.
 #pragma once
+
+#include <functional>
+#include <string>
 
 namespace masterdata {
 
 enum class ChartOrder {
-    Alphabetical,   // every master and account in description order, masters marked with "*"
-    ByMaster,       // revenue masters with their accounts, then cost masters with theirs
+    Alphabetical,  // every master and account in description order, masters marked with "*"
+    ByMaster,      // revenue masters with their accounts, then cost masters with theirs
 };
 
-// Prints the chart through the print control of the print preview; with `preview` the preview shows
-// at the end (the call returns when it is closed), else the document goes to the printer. The pages
-// break by the line counter of shell::ReportPages against PrintLinesPerPage.
-void PrintChartOfAccounts(ChartOrder order, bool preview);
+// The width of the rules that frame each page, and the line of the column headings.
+constexpr int kChartRuleWidth = 95;
+inline constexpr const char *kChartColumns = "Descrizione                         Totale importi registrati";
+
+// The second line of a page's head: today's date, the title and the page number.
+std::string ChartPageHeading(int page);
+
+// How a line of the print counts towards the page's lines.
+enum class ChartLine {
+    Tested,     // counts, and the page is tested after it (most lines)
+    Untested,   // counts, the page tested only after the next line (a master group's blank line)
+    Uncounted,  // the blank line between the two classes
+};
+
+// Reads the chart in the order and hands each line of the print to `print`. A chart that cannot be
+// read to its end is reported (223 alphabetical, 224 by master) and the last line says that the print
+// is incomplete.
+void ChartOfAccountsLines(ChartOrder order, const std::function<void(const std::string &, ChartLine)> &print);
 
 }  // namespace masterdata

@@ -3,8 +3,7 @@
 #include "core/archives.h"
 #include "core/status.h"
 #include "core/text.h"
-
-#include <QString>
+#include "masterdata/common.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,33 +12,26 @@ namespace masterdata {
 
 namespace {
 
-// Archive numbers of the status messages.
-
 // Positions of the reads of the search for codes in use.
 constexpr int kSalesLinesRead = 1160;
 constexpr int kPurchaseLinesRead = 1161;
 constexpr int kReceiptsLinesRead = 1162;
 
-QString Upper(const std::string &code) { return QString::fromStdString(code).toUpper(); }
-
 // Marks the codes of `codes` that a line of the open archive carries.
 template <class Line>
-void MarkUsed(std::int32_t handle, const std::vector<QString> &codes, std::vector<bool> &used, std::string_view archive,
-              int position) {
+void MarkUsed(std::int32_t handle, const std::vector<std::string> &codes, std::vector<bool> &used,
+              std::string_view archive, int position) {
     Line line;
     core::ArchiveBOF(handle, 0);
     int status;
     while ((status = core::ArchiveGet(handle, 0, isam::kReadNext, std::string(), line)) == 0) {
         if (line.VatCode.empty()) continue;
-        const QString code = Upper(line.VatCode);
+        const std::string code = core::UpperCase(line.VatCode);
         for (std::size_t i = 0; i < codes.size(); ++i)
             if (codes[i] == code) used[i] = true;
     }
     if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, archive, position);
 }
-
-// Whether the open procedure just called left its archive open (it has reported a failure itself).
-bool Opened() { return core::State().ArchiveStatus == 0; }
 
 }  // namespace
 
@@ -50,14 +42,34 @@ std::string VatCodeRowKey(int row) {
     return key;
 }
 
-bool SameVatCode(const std::string &a, const std::string &b) { return Upper(a) == Upper(b); }
+VatCodeRows ReadVatCodeTable(int firstPosition) {
+    auto &s = core::State();
+    VatCodeRows rows;
+    for (int row = 0; row < kVatCodeRows; ++row) {
+        core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(row), s.VatCodeRec);
+        core::CheckArchiveStatus(core::kOpRead, "civa", firstPosition + row);
+        if (s.ArchiveStatus == 0) rows[row] = s.VatCodeRec;
+    }
+    return rows;
+}
+
+void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition) {
+    auto &s = core::State();
+    for (int row = 0; row < kVatCodeRows; ++row) {
+        s.VatCodeRecW = rows[row];
+        core::ArchivePut(s.hVatCodes, VatCodeRowKey(row), s.VatCodeRecW, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, "civa", firstPosition + row);
+    }
+    core::ArchiveFlush(s.hVatCodes);
+}
+
+bool SameVatCode(const std::string &a, const std::string &b) { return core::UpperCase(a) == core::UpperCase(b); }
 
 std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes) {
     for (int j = 0; j < kVatCodeRows; ++j) {
         if (codes[j].empty()) continue;
-        const int count = static_cast<int>(std::count_if(codes.begin(), codes.end(), [&](const std::string &code) {
-            return SameVatCode(code, codes[j]);
-        }));
+        const int count = static_cast<int>(std::count_if(
+            codes.begin(), codes.end(), [&](const std::string &code) { return SameVatCode(code, codes[j]); }));
         if (count > 1) return DuplicateVatCode{j, count};
     }
     return std::nullopt;
@@ -82,25 +94,17 @@ std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const 
 std::vector<std::string> VatCodesInUse(const std::vector<std::string> &codes) {
     auto &s = core::State();
     if (codes.empty() || s.CompanyCode.empty() || s.AccountingYear.empty()) return {};
-    std::vector<QString> upper;
-    for (const std::string &code : codes) upper.push_back(Upper(code));
+    std::vector<std::string> upper;
+    for (const std::string &code : codes) upper.push_back(core::UpperCase(code));
     std::vector<bool> used(codes.size(), false);
 
-    core::OpenSalesVatArchive();
-    if (Opened()) {
-        MarkUsed<core::SalesVatLine>(s.hSalesVat, upper, used, "iv", kSalesLinesRead);
-        core::CloseSalesVatArchive();
-    }
-    core::OpenPurchaseVatArchive();
-    if (Opened()) {
-        MarkUsed<core::PurchaseVatLine>(s.hPurchaseVat, upper, used, "ia", kPurchaseLinesRead);
-        core::ClosePurchaseVatArchive();
-    }
-    core::OpenCorrispettiviVatArchive();
-    if (Opened()) {
+    WithOpenArchive(core::OpenSalesVatArchive, core::CloseSalesVatArchive,
+                    [&] { MarkUsed<core::SalesVatLine>(s.hSalesVat, upper, used, "iv", kSalesLinesRead); });
+    WithOpenArchive(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive,
+                    [&] { MarkUsed<core::PurchaseVatLine>(s.hPurchaseVat, upper, used, "ia", kPurchaseLinesRead); });
+    WithOpenArchive(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive, [&] {
         MarkUsed<core::ReceiptsVatLine>(s.hCorrispettiviVat, upper, used, "ic", kReceiptsLinesRead);
-        core::CloseCorrispettiviVatArchive();
-    }
+    });
 
     std::vector<std::string> inUse;
     for (std::size_t i = 0; i < codes.size(); ++i)

@@ -3,6 +3,8 @@
 // the code itself; registers and settlements match a line to a row by the code, letters upper-cased.
 #pragma once
 
+#include "core/records.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -16,6 +18,17 @@ using VatCodeTexts = std::array<std::string, kVatCodeRows>;
 
 // The primary key of a row: "0" for row 0, "01" to "24" for the others.
 std::string VatCodeRowKey(int row);
+
+// The rows of the table as read; nothing for a row that could not be read.
+using VatCodeRows = std::array<std::optional<core::VatCodeRecord>, kVatCodeRows>;
+
+// Reads the 25 rows through the program-wide handle into VatCodeRec, each read reported at
+// `firstPosition` plus its row.
+VatCodeRows ReadVatCodeTable(int firstPosition);
+
+// Writes the 25 rows through VatCodeRecW, each write reported at `firstPosition` plus its row, then
+// flushes the table.
+void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition);
 
 // Whether two codes are the same code: equal once both are upper-cased (accented letters included).
 bool SameVatCode(const std::string &a, const std::string &b);

@@ -1,17 +1,13 @@
-#include "core/archives.h"
 #include "core/message.h"
-#include "core/status.h"
 #include "core/text.h"
-#include "masterdata/tableforms.h"
-#include "shell/fields.h"
+#include "masterdata/forms/controls.h"
+#include "masterdata/forms/tableforms.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QValidator>
 
 namespace masterdata {
@@ -40,13 +36,6 @@ public:
 };
 
 QString RateDisplay(double value) { return QString::fromStdString(core::FormatNumber(value, "#0.0")); }
-
-// Selects the whole text of a field the focus moves into, after the click that moved it has placed
-// the caret.
-void SelectOnEntry(QLineEdit *field, QEvent *event) {
-    if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return;
-    QTimer::singleShot(0, field, [field] { field->selectAll(); });
-}
 
 }  // namespace
 
@@ -87,7 +76,7 @@ void RateField::focusOutEvent(QFocusEvent *event) {
 // ---------------------------------------------------------------------------------------------
 // rtiva
 
-rtiva::rtiva() : shell::Form("rtiva", QString::fromUtf8("Registrazione tabella Iva")) {
+rtiva::rtiva() : shell::Form("rtiva") {
     constexpr int kCodeLeft = 240, kRateLeft = 960, kCheckLeft = 2280, kDescriptionLeft = 3000;
     constexpr int kFirstRowTop = 420, kRowHeight = 300, kFieldHeight = 285;
     resize(shell::TwipsToPixels(5640), shell::TwipsToPixels(8700));
@@ -100,29 +89,19 @@ rtiva::rtiva() : shell::Form("rtiva", QString::fromUtf8("Registrazione tabella I
                     {"Label3", "Indetraibile", kCheckLeft - 240, 1000},
                     {"Label4", "Descrizione", kDescriptionLeft, 2400}};
     for (const auto &h : headings) {
-        auto *label = new QLabel(QString::fromUtf8(h.caption), this);
-        label->setObjectName(h.name);
-        label->setGeometry(TwipsRect(h.left, 120, h.width, 255));
+        Place<QLabel>(this, h.name, TwipsRect(h.left, 120, h.width, 255), QString::fromUtf8(h.caption));
     }
 
     for (int i = 0; i < kVatCodeRows; ++i) {
         const int top = kFirstRowTop + i * kRowHeight;
         const QString index = QString::number(i);
-        text1_[i] = new QLineEdit(this);
-        text1_[i]->setObjectName("text1_" + index);
+        text1_[i] = Place<QLineEdit>(this, "text1_" + index, TwipsRect(kCodeLeft, top, 600, kFieldHeight));
         text1_[i]->setMaxLength(2);
-        text1_[i]->setGeometry(TwipsRect(kCodeLeft, top, 600, kFieldHeight));
         text1_[i]->installEventFilter(this);
-        text2_[i] = new RateField(this);
-        text2_[i]->setObjectName("text2_" + index);
-        text2_[i]->setGeometry(TwipsRect(kRateLeft, top, 900, kFieldHeight));
-        check1_[i] = new QCheckBox(this);
-        check1_[i]->setObjectName("Check1_" + index);
-        check1_[i]->setGeometry(TwipsRect(kCheckLeft, top, 300, kFieldHeight));
-        text4_[i] = new QLineEdit(this);
-        text4_[i]->setObjectName("text4_" + index);
+        text2_[i] = Place<RateField>(this, "text2_" + index, TwipsRect(kRateLeft, top, 900, kFieldHeight));
+        check1_[i] = Place<QCheckBox>(this, "Check1_" + index, TwipsRect(kCheckLeft, top, 300, kFieldHeight));
+        text4_[i] = Place<QLineEdit>(this, "text4_" + index, TwipsRect(kDescriptionLeft, top, 2400, kFieldHeight));
         text4_[i]->setMaxLength(15);
-        text4_[i]->setGeometry(TwipsRect(kDescriptionLeft, top, 2400, kFieldHeight));
 
         const auto touch = [this, i] { touched_[i] = true; };
         connect(text1_[i], &QLineEdit::textEdited, this, touch);
@@ -132,12 +111,10 @@ rtiva::rtiva() : shell::Form("rtiva", QString::fromUtf8("Registrazione tabella I
     }
 
     const int buttonsTop = kFirstRowTop + kVatCodeRows * kRowHeight + 180;
-    command1_ = new QPushButton(QString::fromUtf8("&Registra"), this);
-    command1_->setObjectName("command1");
-    command1_->setGeometry(TwipsRect(2640, buttonsTop, 1335, 375));
-    auto *command2 = new QPushButton(QString::fromUtf8("&Annulla"), this);
-    command2->setObjectName("Command2");
-    command2->setGeometry(TwipsRect(4065, buttonsTop, 1335, 375));
+    command1_ =
+        Place<QPushButton>(this, "command1", TwipsRect(2640, buttonsTop, 1335, 375), QString::fromUtf8("&Registra"));
+    auto *command2 =
+        Place<QPushButton>(this, "Command2", TwipsRect(4065, buttonsTop, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1_, &QPushButton::clicked, this, &rtiva::saveVatCodeTable);
     connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
@@ -159,15 +136,11 @@ rtiva::rtiva() : shell::Form("rtiva", QString::fromUtf8("Registrazione tabella I
 }
 
 void rtiva::loadVatCodeTable() {
-    auto &s = core::State();
+    stored_ = ReadVatCodeTable(kFirstLoadRead);
     for (int i = 0; i < kVatCodeRows; ++i) {
-        core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(i), s.VatCodeRec);
-        core::CheckArchiveStatus(core::kOpRead, "civa", kFirstLoadRead + i);
-        // A row that cannot be read shows empty.
-        if (s.ArchiveStatus != 0) continue;
-        const core::VatCodeRecord &row = s.VatCodeRec;
-        stored_[i] = row;
-        if (row.Code.empty()) continue;
+        // A row that cannot be read shows empty, as a free row does.
+        if (!stored_[i] || stored_[i]->Code.empty()) continue;
+        const core::VatCodeRecord &row = *stored_[i];
         text1_[i]->setText(QString::fromStdString(row.Code));
         text2_[i]->setValue(row.Rate);
         check1_[i]->setChecked(row.NonDeductible == 100);
@@ -186,7 +159,6 @@ bool rtiva::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void rtiva::saveVatCodeTable() {
-    auto &s = core::State();
     VatCodeTexts codes;
     for (int i = 0; i < kVatCodeRows; ++i) codes[i] = text1_[i]->text().toStdString();
 
@@ -206,18 +178,17 @@ void rtiva::saveVatCodeTable() {
         core::ShowMessage(VatCodesInUseQuestion(inUse), core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
         return;
 
+    std::array<core::VatCodeRecord, kVatCodeRows> rows;
     for (int i = 0; i < kVatCodeRows; ++i) {
-        core::VatCodeRecord &row = s.VatCodeRecW;
+        core::VatCodeRecord &row = rows[i];
         row.Code = codes[i];
         row.Rate = text2_[i]->value();
         // The box shows only 0 or 100: a row left alone keeps whatever percentage it had.
         row.NonDeductible = !touched_[i] && stored_[i] ? stored_[i]->NonDeductible
                                                        : static_cast<std::int16_t>(check1_[i]->isChecked() ? 100 : 0);
         row.Description = text4_[i]->text().toStdString();
-        core::ArchivePut(s.hVatCodes, VatCodeRowKey(i), row, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, "civa", kFirstSaveWrite + i);
     }
-    core::ArchiveFlush(s.hVatCodes);
+    WriteVatCodeTable(rows, kFirstSaveWrite);
     closeForm();
 }
 

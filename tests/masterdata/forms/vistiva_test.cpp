@@ -1,5 +1,5 @@
 // The VAT table view: the lines it shows for the rows of civa, and where it places itself.
-#include "masterdata/tableforms.h"
+#include "masterdata/forms/tableforms.h"
 #include "tables_fixture.h"
 
 #include <QLabel>
@@ -36,8 +36,8 @@ TEST_F(VatTableView, ShowsEachRowOnItsLine) {
     const Case cases[] = {
         {0, {"22", "22", "", "Aliquota 22%"}},
         {1, {"10", "10,5", "", "Aliquota 10,5"}},
-        {2, {"I5", "4", "", "Metà"}},        // only 100 is marked
-        {3, {"", "", "", ""}},                // a free row stays blank
+        {2, {"I5", "4", "", "Metà"}},  // only 100 is marked
+        {3, {"", "", "", ""}},         // a free row stays blank
         {4, {"I2", "22", "X", "Indetraib. 22%"}},
         {5, {"0", "0", "X", ""}},
         {24, {"FF", "0", "", "Regime forfett."}},
@@ -56,9 +56,9 @@ TEST_F(VatTableView, ARowThatCannotBeReadIsReportedAndLeftBlank) {
     ASSERT_NE(form, nullptr);
 
     const auto report = [](const char *position) {
-        return Message{std::string("Errore:  1\rOperazione: lettura dati\rArchivio: codici iva\rPosizione: ") +
-                           position,
-                       48, "Errore durante operazione sugli archivi"};
+        return Message{
+            std::string("Errore:  1\rOperazione: lettura dati\rArchivio: codici iva\rPosizione: ") + position, 48,
+            "Errore durante operazione sugli archivi"};
     };
     EXPECT_EQ(Messages(), (std::vector<Message>{report(" 114"), report(" 138")}));
     EXPECT_EQ(Line(form, 0), (std::vector<QString>{"", "", "", ""}));

@@ -1,6 +1,6 @@
 // The VAT code table's editor: what it shows, what a save writes into the 25 rows, the refusal of a
 // code typed twice, and the question before codes that registrations carry leave the table.
-#include "masterdata/tableforms.h"
+#include "masterdata/forms/tableforms.h"
 #include "tables_fixture.h"
 
 #include <QCheckBox>
@@ -12,9 +12,8 @@ namespace {
 using testsupport::Message;
 using VatRows = std::vector<std::pair<std::string, core::VatCodeRecord>>;
 
-const std::vector<std::string> kRowKeys = {"0",  "01", "02", "03", "04", "05", "06", "07", "08",
-                                           "09", "10", "11", "12", "13", "14", "15", "16", "17",
-                                           "18", "19", "20", "21", "22", "23", "24"};
+const std::vector<std::string> kRowKeys = {"0",  "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12",
+                                           "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24"};
 
 class VatTableEditor : public charttest::TablesFixture {
 protected:
@@ -58,7 +57,7 @@ private:
 };
 
 TEST_F(VatTableEditor, ShowsTheStoredRowsAndOpensOnRegistra) {
-    SetVatRow(20, "", 5, 100, "libera");   // a free row, whatever else it holds
+    SetVatRow(20, "", 5, 100, "libera");  // a free row, whatever else it holds
     SetVatRow(21, "P5", 10.5, 50, "");
     auto *form = OpenEditor();
     ASSERT_NE(form, nullptr);
@@ -71,8 +70,10 @@ TEST_F(VatTableEditor, ShowsTheStoredRowsAndOpensOnRegistra) {
         bool ticked;
         QString description;
     };
-    const Row rows[] = {{0, "22", "22,0", false, "Aliquota 22%"}, {4, "I2", "22,0", true, "Indetraib. 22%"},
-                        {13, "N8", "0,0", false, "Non imp. art. 8"}, {20, "", "0,0", false, ""},
+    const Row rows[] = {{0, "22", "22,0", false, "Aliquota 22%"},
+                        {4, "I2", "22,0", true, "Indetraib. 22%"},
+                        {13, "N8", "0,0", false, "Non imp. art. 8"},
+                        {20, "", "0,0", false, ""},
                         {21, "P5", "10,5", false, ""}};
     for (const Row &r : rows) {
         const QString i = QString::number(r.row);
@@ -110,13 +111,13 @@ TEST_F(VatTableEditor, ASaveRewritesAllRowsAsTypedAndCloses) {
     auto *form = OpenEditor();
     ASSERT_NE(form, nullptr);
 
-    TypeInto(form, "text1_3", "iv");           // stored exactly as typed
+    TypeInto(form, "text1_3", "iv");  // stored exactly as typed
     TypeInto(form, "text2_3", "10,5");
     Tick(form, "Check1_3");
     TypeInto(form, "text4_3", " Prova ");
-    Tick(form, "Check1_5");                    // I1 is no longer non-deductible
-    TypeInto(form, "text1_24", "");            // FF: a free row now
-    TypeInto(form, "text4_22", "Metà");        // a touched row takes the box's value
+    Tick(form, "Check1_5");              // I1 is no longer non-deductible
+    TypeInto(form, "text1_24", "");      // FF: a free row now
+    TypeInto(form, "text4_22", "Metà");  // a touched row takes the box's value
     Click(form, "command1");
 
     expected[3].second = {"iv", 10.5, 100, " Prova "};
@@ -145,7 +146,7 @@ TEST_F(VatTableEditor, ATableOfFreeRowsIsStoredWhole) {
     for (const auto &[key, row] : stored) EXPECT_EQ(row.Code, "") << key;
     EXPECT_EQ(stored[0].second, (core::VatCodeRecord{"", 22, 0, "Aliquota 22%"}));
     EXPECT_FALSE(IsOpen());
-    EXPECT_TRUE(Messages().empty());   // no line of the year carries a code
+    EXPECT_TRUE(Messages().empty());  // no line of the year carries a code
 }
 
 TEST_F(VatTableEditor, ACodeInMoreThanOneRowIsRefusedAndNothingIsWritten) {
@@ -156,8 +157,8 @@ TEST_F(VatTableEditor, ACodeInMoreThanOneRowIsRefusedAndNothingIsWritten) {
     const Case cases[] = {
         {{{0, "Z0"}, {1, "22"}, {5, "22"}}, "Il codice 22 è stato inserito  2 volte"},
         {{{7, "22"}, {9, "22"}}, "Il codice 22 è stato inserito  3 volte"},
-        {{{3, "iv"}, {9, "IV"}}, "Il codice iv è stato inserito  2 volte"},   // as typed in the first row
-        {{{10, " "}, {11, " "}}, "Il codice   è stato inserito  2 volte"},    // blanks are a code
+        {{{3, "iv"}, {9, "IV"}}, "Il codice iv è stato inserito  2 volte"},  // as typed in the first row
+        {{{10, " "}, {11, " "}}, "Il codice   è stato inserito  2 volte"},   // blanks are a code
         {{{12, "àé"}, {15, "ÀÉ"}}, "Il codice àé è stato inserito  2 volte"},
         // Two codes twice: the one whose first row comes first.
         {{{8, "N8"}, {2, "E"}}, "Il codice E è stato inserito  2 volte"},
@@ -194,7 +195,7 @@ TEST_F(VatTableEditor, ACodeInMoreThanOneRowIsRefusedAndNothingIsWritten) {
 
 TEST_F(VatTableEditor, CodesThatLinesOfTheYearCarryLeaveTheTableOnlyAfterConfirmation) {
     AddLineWithCode("iv", "22");
-    AddLineWithCode("ia", "i2");   // the registers match codes whatever their letter case
+    AddLineWithCode("ia", "i2");  // the registers match codes whatever their letter case
     AddLineWithCode("ic", "N8");
     AddLineWithCode("ia", "");
     const std::string one =
@@ -206,14 +207,14 @@ TEST_F(VatTableEditor, CodesThatLinesOfTheYearCarryLeaveTheTableOnlyAfterConfirm
         "l'operazione?";
     struct Case {
         std::map<int, QString> codes;
-        std::string question;   // "" when none is asked
+        std::string question;  // "" when none is asked
     };
     const Case cases[] = {
         {{{0, "23"}}, one},
         {{{0, ""}, {4, "X2"}, {13, ""}, {1, ""}}, three},
-        {{{0, ""}, {20, "22"}}, ""},   // the code moves to another row: the lines still find it
+        {{{0, ""}, {20, "22"}}, ""},  // the code moves to another row: the lines still find it
         {{{4, "I2"}, {13, "n8"}}, ""},
-        {{{1, ""}, {24, "F1"}}, ""},   // codes no line carries
+        {{{1, ""}, {24, "F1"}}, ""},  // codes no line carries
     };
     for (const Case &c : cases) {
         for (const int answer : {7, 6}) {

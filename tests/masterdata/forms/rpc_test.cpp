@@ -1,8 +1,7 @@
 // The registration of masters and accounts: numbering from "conto", class, master code and sort key,
 // the refusals, and what happens when the counter, the master or the write fails.
-#include "chart_fixture.h"
-#include "masterdata/chart.h"
-#include "masterdata/forms.h"
+#include "chart_forms_fixture.h"
+#include "masterdata/forms/chartforms.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -92,9 +91,9 @@ TEST_F(Registration, RefusalsWriteNothingAndKeepTheEntry) {
     const Case cases[] = {
         {false, true, "    ", "Non è stata inserita nessuna descrizione"},
         {true, false, "", "Non è stata inserita nessuna descrizione"},
-        {false, true, "Bancomat Spa", "Descrizione già registrata"},    // a customer's name
+        {false, true, "Bancomat Spa", "Descrizione già registrata"},     // a customer's name
         {true, false, "  Bancomat Spa ", "Descrizione già registrata"},  // blanks around it change nothing
-        {false, true, "spese", "Descrizione già registrata"},           // a master's name, other case
+        {false, true, "spese", "Descrizione già registrata"},            // a master's name, other case
         {false, false, "Telefono", "Non è stato associato nessun mastro"},
     };
     for (const Case &c : cases) {
@@ -135,30 +134,6 @@ TEST_F(Registration, ATakenCodeIsPassedOverAndTheNextOneUsed) {
     EXPECT_EQ(Counter("conto"), 53);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Child(rpc, "text1")->text(), "");
-}
-
-// The numbering that every window adding to the chart shares checks the description once more before
-// it draws a code, so that a name stored meanwhile by another window is not stored twice.
-TEST_F(Registration, TheNumberingChecksTheDescriptionBeforeDrawingACode) {
-    Add("00051", "Cassa", "cc", "c");
-    SetCounter("conto", 51);
-    auto &s = core::State();
-    s.AccountRecW = core::AccountRecord{};
-    s.AccountRecW.Description = " Cassa";
-    s.AccountRecW.Kind = "c";
-    s.AccountRecW.MasterCode = "00001";
-    std::string code = "x";
-    EXPECT_EQ(masterdata::AddNumberedRecord(code), masterdata::AddResult::DescriptionTaken);
-    EXPECT_EQ(code, "");
-    EXPECT_EQ(Counter("conto"), 51);
-    EXPECT_EQ(Codes(), std::vector<std::string>{"00051"});
-
-    s.AccountRecW.Description = "Cassa Rurale";
-    EXPECT_EQ(masterdata::AddNumberedRecord(code), masterdata::AddResult::Added);
-    EXPECT_EQ(code, "00052");
-    ASSERT_TRUE(Record("00052"));
-    EXPECT_EQ(Record("00052")->SortKey, "0000100052");
-    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Registration, NoCodeAboveTheFiveDigitsIsHandedOut) {

@@ -1,7 +1,7 @@
 // The account view and the tree of the chart: what they show of masters and accounts, and what they
 // refuse or leave out.
-#include "chart_fixture.h"
-#include "masterdata/forms.h"
+#include "chart_forms_fixture.h"
+#include "masterdata/forms/chartforms.h"
 
 #include <QClipboard>
 #include <QLabel>

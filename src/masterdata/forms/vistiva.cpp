@@ -1,6 +1,5 @@
-#include "core/archives.h"
-#include "core/status.h"
-#include "masterdata/tableforms.h"
+#include "masterdata/forms/controls.h"
+#include "masterdata/forms/tableforms.h"
 #include "shell/twips.h"
 
 #include <QLabel>
@@ -20,7 +19,7 @@ constexpr int kLeftTwips = 400;
 
 }  // namespace
 
-vistiva::vistiva() : shell::Form("vistiva", QString::fromUtf8("Tabella Iva")) {
+vistiva::vistiva() : shell::Form("vistiva") {
     constexpr int kFirstLineTop = 420, kLineHeight = 255;
     const struct {
         int left, width;
@@ -29,29 +28,25 @@ vistiva::vistiva() : shell::Form("vistiva", QString::fromUtf8("Tabella Iva")) {
         {240, 700, "Codice"}, {960, 1000, "Aliquota"}, {2040, 1000, "Indetraibile"}, {3120, 2400, "Descrizione"}};
     resize(shell::TwipsToPixels(5760), shell::TwipsToPixels(kFirstLineTop + kVatCodeRows * kLineHeight + 240));
 
-    for (int c = 0; c < 4; ++c) {
-        auto *heading = new QLabel(QString::fromUtf8(columns[c].heading), this);
-        heading->setObjectName(QString("Label%1").arg(c + 5));
-        heading->setGeometry(TwipsRect(columns[c].left, 120, columns[c].width, 255));
-    }
+    for (int c = 0; c < 4; ++c)
+        Place<QLabel>(this, QString("Label%1").arg(c + 5), TwipsRect(columns[c].left, 120, columns[c].width, 255),
+                      QString::fromUtf8(columns[c].heading));
     QLabel *line[kVatCodeRows][4];
     for (int n = 0; n < kVatCodeRows; ++n) {
         for (int c = 0; c < 4; ++c) {
-            line[n][c] = new QLabel(this);
-            line[n][c]->setObjectName(QString("Label%1_%2").arg(c + 1).arg(n));
-            line[n][c]->setGeometry(TwipsRect(columns[c].left, kFirstLineTop + n * kLineHeight, columns[c].width, 240));
+            line[n][c] =
+                Place<QLabel>(this, QString("Label%1_%2").arg(c + 1).arg(n),
+                              TwipsRect(columns[c].left, kFirstLineTop + n * kLineHeight, columns[c].width, 240));
         }
         line[n][1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line[n][2]->setAlignment(Qt::AlignCenter);
     }
 
-    auto &s = core::State();
+    const VatCodeRows rows = ReadVatCodeTable(kFirstRead);
     for (int n = 0; n < kVatCodeRows; ++n) {
-        core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(n), s.VatCodeRec);
-        core::CheckArchiveStatus(core::kOpRead, "civa", kFirstRead + n);
         // A row that cannot be read, and a free row, leave their line blank.
-        if (s.ArchiveStatus != 0 || s.VatCodeRec.Code.empty()) continue;
-        const core::VatCodeRecord &row = s.VatCodeRec;
+        if (!rows[n] || rows[n]->Code.empty()) continue;
+        const core::VatCodeRecord &row = *rows[n];
         line[n][0]->setText(QString::fromStdString(row.Code));
         line[n][1]->setText(QString::fromStdString(VatRateText(row.Rate)));
         line[n][2]->setText(row.NonDeductible == 100 ? "X" : "");

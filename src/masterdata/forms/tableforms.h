@@ -1,5 +1,5 @@
 // The windows of the installation's tables: the VAT code table with its editor and its view, and the
-// payment terms.
+// payment terms. Their rules are in masterdata/vatcodes.h and masterdata/paymentterms.h.
 #pragma once
 
 #include "core/records.h"
@@ -9,7 +9,6 @@
 #include <QLineEdit>
 
 #include <array>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -58,15 +57,15 @@ protected:
 private:
     void loadVatCodeTable();
 
-    std::array<QLineEdit *, kVatCodeRows> text1_{};
-    std::array<RateField *, kVatCodeRows> text2_{};
-    std::array<QCheckBox *, kVatCodeRows> check1_{};
-    std::array<QLineEdit *, kVatCodeRows> text4_{};
+    std::array<QLineEdit *, kVatCodeRows> text1_{};   // the codes ("Codice")
+    std::array<RateField *, kVatCodeRows> text2_{};   // the rates ("Aliquota")
+    std::array<QCheckBox *, kVatCodeRows> check1_{};  // wholly non-deductible ("Indetraibile")
+    std::array<QLineEdit *, kVatCodeRows> text4_{};   // the descriptions ("Descrizione")
     // The rows as read when the window opened (none when the read failed), and whether the user has
     // changed any of a row's controls since.
-    std::array<std::optional<core::VatCodeRecord>, kVatCodeRows> stored_{};
+    VatCodeRows stored_{};
     std::array<bool, kVatCodeRows> touched_{};
-    QPushButton *command1_ = nullptr;
+    QPushButton *command1_ = nullptr;  // "&Registra"
 };
 
 // vistiva, "Tabella Iva": the 25 rows of civa, read-only, in key order.
@@ -100,19 +99,23 @@ private:
     void loadPaymentTermsList();
     // The record the options and boxes describe, with `description`.
     core::PaymentTermsRecord termsFromWindow(const std::string &description) const;
-    void applyAtSight();                      // "a vista" selected
-    void applyInstalments();                  // "1" to "4" selected
-    void setEntryEnabled(bool enabled);       // every option and the August boxes
-    void augustTicked(QCheckBox *ticked);     // the August boxes exclude one another
-    void refuse(const char *text);
+    void applyAtSight();                   // "a vista" selected
+    void applyInstalments();               // "1" to "4" selected
+    void setEntryEnabled(bool enabled);    // every option and the August boxes
+    void augustTicked(QCheckBox *ticked);  // the August boxes exclude one another
 
-    QListWidget *list1_ = nullptr;
-    QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr, *check4_ = nullptr;
-    QRadioButton *tipord_ = nullptr, *tiporb_ = nullptr;
-    std::array<QRadioButton *, 5> rate_{};        // rate0 to rate4
-    std::array<QRadioButton *, 5> firstDue_{};    // salto30 to salto150
-    std::array<QRadioButton *, 5> dueDay_{};      // giornodf, giorno10, giorno15, giorno20, giornofm
-    QLineEdit *text1_ = nullptr;
+    QListWidget *list1_ = nullptr;              // the stored terms, by description
+    QCheckBox *check1_ = nullptr;               // "Agosto a fine mese"
+    QCheckBox *check2_ = nullptr;               // "Salta mese Agosto"
+    QCheckBox *check3_ = nullptr;               // "Solo descrizione senza registrazione nello scadenzario"
+    QCheckBox *check4_ = nullptr;               // "Agosto e Dicembre al 15 successivo"
+    QRadioButton *tipord_ = nullptr;            // "Rimessa diretta" ("Tipo")
+    QRadioButton *tiporb_ = nullptr;            // "Ricevuta bancaria" ("Tipo")
+    std::array<QRadioButton *, 5> rate_{};      // rate0 to rate4 ("Numero rate": "a vista", "1" to "4")
+    std::array<QRadioButton *, 5> firstDue_{};  // salto30 to salto150 ("Prima rata": "30 gg." to "150 gg.")
+    // giornodf, giorno10, giorno15, giorno20, giornofm ("Giorno scadenza": "data fattura" to "fine mese")
+    std::array<QRadioButton *, 5> dueDay_{};
+    QLineEdit *text1_ = nullptr;  // the description ("Descrizione")
     bool mousePressed_ = false;   // a mouse button is down on the list
 };
 

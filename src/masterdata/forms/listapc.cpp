@@ -1,5 +1,6 @@
-#include "core/archives.h"
-#include "masterdata/forms.h"
+#include "masterdata/chart.h"
+#include "masterdata/forms/chartforms.h"
+#include "masterdata/forms/controls.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -10,29 +11,15 @@ namespace masterdata {
 
 namespace {
 
-// One pass over the kind index: calls `add` for every record of the kind, from the first one on, and
-// ends at the first record of another kind or the first failed read.
-template <class F>
-void EachOfKind(const std::string &kind, F add) {
-    auto &s = core::State();
-    int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, kind, s.AccountRec);
-    while (status == 0 && s.AccountRec.Kind == kind) {
-        add(s.AccountRec);
-        status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, kind, s.AccountRec);
-    }
-}
-
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-LISTAPC::LISTAPC() : shell::Form("LISTAPC", QString::fromUtf8("Lista piano dei conti")) {
+LISTAPC::LISTAPC() : shell::Form("LISTAPC") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(7200));
-    treeView1_ = new QTreeWidget(this);
-    treeView1_->setObjectName("TreeView1");
+    treeView1_ = Place<QTreeWidget>(this, "TreeView1", shell::TwipsRect(120, 120, 6360, 6960));
     treeView1_->setColumnCount(1);
     treeView1_->setHeaderHidden(true);
-    treeView1_->setGeometry(shell::TwipsRect(120, 120, 6360, 6960));
     connect(treeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { copyToClipboard(item); });
     build();
 }
@@ -53,7 +40,8 @@ QTreeWidgetItem *LISTAPC::addNode(const QString &parentKey, const QString &key, 
         int at = parent->childCount();
         if (parentKey != "piano") {
             at = 0;
-            while (at < parent->childCount() && QString::compare(parent->child(at)->text(0), text, Qt::CaseInsensitive) <= 0)
+            while (at < parent->childCount() &&
+                   QString::compare(parent->child(at)->text(0), text, Qt::CaseInsensitive) <= 0)
                 ++at;
         }
         parent->insertChild(at, item);
@@ -67,12 +55,12 @@ void LISTAPC::build() {
     addNode("piano", "ricavi", QString::fromUtf8("Ricavi"));
     addNode("piano", "costi", QString::fromUtf8("Costi"));
     for (const auto &[nature, parent] : {std::pair{"c", "costi"}, std::pair{"r", "ricavi"}}) {
-        EachOfKind("m", [&](const core::AccountRecord &r) {
+        ForEachOfKind("m", [&](const core::AccountRecord &r) {
             if (r.Nature == nature) addNode(parent, "x" + Text(r.MasterCode), Text(r.Description));
         });
     }
     // An account whose master has no node is left out.
-    EachOfKind("cc", [&](const core::AccountRecord &r) {
+    ForEachOfKind("cc", [&](const core::AccountRecord &r) {
         addNode("x" + Text(r.MasterCode), "x" + Text(r.SortKey), Text(r.Description));
     });
 }

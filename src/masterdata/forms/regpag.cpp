@@ -1,18 +1,16 @@
-#include "core/message.h"
+#include "masterdata/common.h"
+#include "masterdata/forms/controls.h"
+#include "masterdata/forms/tableforms.h"
 #include "masterdata/paymentterms.h"
-#include "masterdata/tableforms.h"
 #include "platform/beep.h"
-#include "shell/fields.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace masterdata {
 
@@ -33,13 +31,11 @@ struct Option {
 template <std::size_t N>
 QGroupBox *MakeGroup(QWidget *parent, const char *frameName, const char *title, int left, int width,
                      const Option (&captions)[N], std::array<QRadioButton *, N> &options) {
-    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
-    frame->setObjectName(frameName);
-    frame->setGeometry(TwipsRect(left, 2520, width, 2040));
+    auto *frame = Place<QGroupBox>(parent, frameName, TwipsRect(left, 2520, width, 2040), QString::fromUtf8(title));
     for (std::size_t k = 0; k < N; ++k) {
-        options[k] = new QRadioButton(QString::fromUtf8(captions[k].caption), frame);
-        options[k]->setObjectName(captions[k].name);
-        options[k]->setGeometry(TwipsRect(120, 300 + static_cast<int>(k) * 330, width - 240, 300));
+        options[k] = Place<QRadioButton>(frame, captions[k].name,
+                                         TwipsRect(120, 300 + static_cast<int>(k) * 330, width - 240, 300),
+                                         QString::fromUtf8(captions[k].caption));
     }
     return frame;
 }
@@ -61,17 +57,14 @@ std::int16_t SelectedValue(const std::array<QRadioButton *, N> &options, const s
 
 }  // namespace
 
-REGPAG::REGPAG() : shell::Form("REGPAG", QString::fromUtf8("Registrazione condizioni pagamento")) {
+REGPAG::REGPAG() : shell::Form("REGPAG") {
     resize(shell::TwipsToPixels(9000), shell::TwipsToPixels(6360));
 
-    list1_ = new QListWidget(this);
-    list1_->setObjectName("List1");
+    list1_ = Place<QListWidget>(this, "List1", TwipsRect(240, 240, 4320, 2040));
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list1_->setGeometry(TwipsRect(240, 240, 4320, 2040));
 
-    check3_ = new QCheckBox(QString::fromUtf8("Solo descrizione senza registrazione\n nello scadenzario"), this);
-    check3_->setObjectName("Check3");
-    check3_->setGeometry(TwipsRect(4800, 240, 3960, 600));
+    check3_ = Place<QCheckBox>(this, "Check3", TwipsRect(4800, 240, 3960, 600),
+                               QString::fromUtf8("Solo descrizione senza registrazione\n nello scadenzario"));
 
     std::array<QRadioButton *, 2> type{};
     const Option typeCaptions[] = {{"tipord", "Rimessa diretta"}, {"tiporb", "Ricevuta bancaria"}};
@@ -94,34 +87,24 @@ REGPAG::REGPAG() : shell::Form("REGPAG", QString::fromUtf8("Registrazione condiz
                                      {"giornofm", "fine mese"}};
     MakeGroup(this, "Frame4", "Giorno scadenza", 6360, 2400, dueDayCaptions, dueDay_);
 
-    check1_ = new QCheckBox(QString::fromUtf8("Agosto a fine mese"), this);
-    check1_->setObjectName("Check1");
-    check1_->setGeometry(TwipsRect(240, 4680, 2520, 300));
-    check2_ = new QCheckBox(QString::fromUtf8("Salta mese Agosto"), this);
-    check2_->setObjectName("Check2");
-    check2_->setGeometry(TwipsRect(2880, 4680, 2400, 300));
-    check4_ = new QCheckBox(QString::fromUtf8("Agosto e Dicembre al 15 successivo"), this);
-    check4_->setObjectName("Check4");
-    check4_->setGeometry(TwipsRect(5400, 4680, 3360, 300));
+    check1_ =
+        Place<QCheckBox>(this, "Check1", TwipsRect(240, 4680, 2520, 300), QString::fromUtf8("Agosto a fine mese"));
+    check2_ =
+        Place<QCheckBox>(this, "Check2", TwipsRect(2880, 4680, 2400, 300), QString::fromUtf8("Salta mese Agosto"));
+    check4_ = Place<QCheckBox>(this, "Check4", TwipsRect(5400, 4680, 3360, 300),
+                               QString::fromUtf8("Agosto e Dicembre al 15 successivo"));
 
-    auto *label = new QLabel(QString::fromUtf8("Descrizione"), this);
-    label->setObjectName("Label1");
-    label->setGeometry(TwipsRect(240, 5190, 1200, 255));
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName("text1");
+    Place<QLabel>(this, "Label1", TwipsRect(240, 5190, 1200, 255), QString::fromUtf8("Descrizione"));
+    text1_ = Place<QLineEdit>(this, "text1", TwipsRect(1440, 5160, 4320, 315));
     text1_->setMaxLength(30);
-    text1_->setGeometry(TwipsRect(1440, 5160, 4320, 315));
     text1_->installEventFilter(this);
 
-    auto *command1 = new QPushButton(QString::fromUtf8("&Inserisci"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(3960, 5760, 1335, 375));
-    auto *command2 = new QPushButton(QString::fromUtf8("&Elimina"), this);
-    command2->setObjectName("Command2");
-    command2->setGeometry(TwipsRect(5400, 5760, 1335, 375));
-    auto *command3 = new QPushButton(QString::fromUtf8("&Annulla"), this);
-    command3->setObjectName("Command3");
-    command3->setGeometry(TwipsRect(6840, 5760, 1335, 375));
+    auto *command1 =
+        Place<QPushButton>(this, "command1", TwipsRect(3960, 5760, 1335, 375), QString::fromUtf8("&Inserisci"));
+    auto *command2 =
+        Place<QPushButton>(this, "Command2", TwipsRect(5400, 5760, 1335, 375), QString::fromUtf8("&Elimina"));
+    auto *command3 =
+        Place<QPushButton>(this, "Command3", TwipsRect(6840, 5760, 1335, 375), QString::fromUtf8("&Annulla"));
 
     tipord_->setChecked(true);
     rate_[1]->setChecked(true);
@@ -164,21 +147,14 @@ bool REGPAG::eventFilter(QObject *watched, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress) mousePressed_ = true;
         else if (event->type() == QEvent::MouseButtonRelease) mousePressed_ = false;
     }
-    if (watched == text1_ && event->type() == QEvent::FocusIn &&
-        shell::IsFocusMove(static_cast<QFocusEvent *>(event)))
-        QTimer::singleShot(0, text1_, [field = text1_] { field->selectAll(); });
+    if (watched == text1_) SelectOnEntry(text1_, event);
     return shell::Form::eventFilter(watched, event);
-}
-
-void REGPAG::refuse(const char *text) {
-    platform::Beep();
-    core::ShowMessage(text, core::kStyleExclamation, "Errore");
 }
 
 core::PaymentTermsRecord REGPAG::termsFromWindow(const std::string &description) const {
     core::PaymentTermsRecord terms;
     terms.Description = description;
-    if (check3_->isChecked()) return terms;   // a description only: no type, no dues
+    if (check3_->isChecked()) return terms;  // a description only: no type, no dues
     terms.PaymentType = tiporb_->isChecked() ? "rb" : "rd";
     terms.Instalments = SelectedValue(rate_, kInstalments);
     // At sight the first due is the document date, whatever "Prima rata" still shows.
@@ -192,13 +168,13 @@ core::PaymentTermsRecord REGPAG::termsFromWindow(const std::string &description)
 void REGPAG::insertPaymentTerms() {
     const std::string description = text1_->text().toStdString();
     if (description.empty()) {
-        refuse("Non è stata inserita la descrizione");
+        Refuse("Non è stata inserita la descrizione");
         text1_->setFocus();
         return;
     }
     switch (InsertPaymentTerms(termsFromWindow(description))) {
     case TermsInsert::DescriptionTaken:
-        refuse("Descrizione già registrata");
+        Refuse("Descrizione già registrata");
         text1_->setFocus();
         return;
     case TermsInsert::Failed:
@@ -214,7 +190,7 @@ void REGPAG::insertPaymentTerms() {
 
 void REGPAG::deletePaymentTerms() {
     const QList<QListWidgetItem *> chosen = list1_->selectedItems();
-    if (chosen.isEmpty()) return refuse("Non è stato selezionato nessun pagamento");
+    if (chosen.isEmpty()) return Refuse("Non è stato selezionato nessun pagamento");
     const std::string description = chosen.first()->text().toStdString();
     if (description == kAtSightTerms) {
         platform::Beep();

@@ -2,8 +2,8 @@
 // enabling rules, the refusals, the display of a stored row, and the dues that a term entered here
 // gives a document.
 #include "core/schedule.h"
+#include "masterdata/forms/tableforms.h"
 #include "masterdata/paymentterms.h"
-#include "masterdata/tableforms.h"
 #include "tables_fixture.h"
 
 #include <QCheckBox>
@@ -15,13 +15,13 @@
 
 namespace {
 
-using testsupport::Message;
 using core::PaymentTermsRecord;
+using testsupport::Message;
 using TermsRows = std::vector<std::pair<std::string, PaymentTermsRecord>>;
 
-const char *const kOptions[] = {"tipord",   "tiporb",   "rate0",    "rate1",    "rate2",    "rate3",    "rate4",
-                                "salto30",  "salto60",  "salto90",  "salto120", "salto150", "giornodf", "giorno10",
-                                "giorno15", "giorno20", "giornofm"};
+const char *const kOptions[] = {"tipord",   "tiporb",   "rate0",    "rate1",    "rate2",    "rate3",
+                                "rate4",    "salto30",  "salto60",  "salto90",  "salto120", "salto150",
+                                "giornodf", "giorno10", "giorno15", "giorno20", "giornofm"};
 const char *const kAugustBoxes[] = {"Check1", "Check2", "Check4"};
 
 class PaymentTermsWindow : public charttest::TablesFixture {
@@ -155,7 +155,7 @@ TEST_F(PaymentTermsWindow, EachChoiceStoresItsValues) {
         {{"Check1", "Check4", "Check2"}, T("Salta agosto", "rd", 1, 1, 0, 0, 1)},
         {{"tiporb", "rate2", "giorno20", "Check1", "Check3"}, T("Solo descrizione", "", 0, 0, 0, 0, 0)},
         {{"Check3", "Check3", "giornofm"}, T("Di nuovo completa", "rd", 1, 1, 30, 0, 0)},
-        {{}, T("   ", "rd", 1, 1, 0, 0, 0)},   // blanks are a description
+        {{}, T("   ", "rd", 1, 1, 0, 0, 0)},  // blanks are a description
     };
     for (const Case &c : cases) {
         auto *form = OpenWindow();
@@ -180,10 +180,10 @@ TEST_F(PaymentTermsWindow, TheOptionsFollowTheAtSightAndDescriptionOnlyRules) {
     Tick(form, "giornofm");
     Tick(form, "rate0");
     EXPECT_EQ(Chosen(form), (std::vector<std::string>{"tipord", "rate0", "salto90", "giornodf"}));
-    const std::vector<std::string> atSight = {"tipord", "tiporb", "rate0", "rate1", "rate2", "rate3",
-                                              "rate4", "giornodf", "Check1", "Check2", "Check4"};
+    const std::vector<std::string> atSight = {"tipord", "tiporb",   "rate0",  "rate1",  "rate2", "rate3",
+                                              "rate4",  "giornodf", "Check1", "Check2", "Check4"};
     EXPECT_EQ(EnabledControls(form), atSight);
-    Tick(form, "giorno10");   // disabled: nothing changes
+    Tick(form, "giorno10");  // disabled: nothing changes
     EXPECT_TRUE(Checked(form, "giornodf"));
 
     Tick(form, "rate2");
@@ -334,7 +334,7 @@ TEST_F(PaymentTermsWindow, ATermEnteredHerePlansTheDuesItPromises) {
     for (const auto &[key, due] : All<core::CustomerDueDate>("sd"))
         written.emplace_back(due.DueDate, due.Amount, due.PaymentType);
     EXPECT_EQ(written, (std::vector<std::tuple<std::string, double, std::string>>{{"20150228", 500, "rb"},
-                                                                                   {"20150331", 500, "rb"}}));
+                                                                                  {"20150331", 500, "rb"}}));
     EXPECT_TRUE(Messages().empty());
 }
 

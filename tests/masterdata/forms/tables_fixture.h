@@ -2,7 +2,7 @@
 // handle as the start-up leaves it, cpag closed as every user of it expects.
 #pragma once
 
-#include "chart_fixture.h"
+#include "chart_forms_fixture.h"
 #include "masterdata/vatcodes.h"
 #include "shell/installation.h"
 

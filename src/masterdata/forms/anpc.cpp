@@ -1,7 +1,7 @@
-#include "core/archives.h"
-#include "core/message.h"
 #include "masterdata/chart.h"
-#include "masterdata/forms.h"
+#include "masterdata/common.h"
+#include "masterdata/forms/chartforms.h"
+#include "masterdata/forms/controls.h"
 #include "platform/beep.h"
 #include "shell/fields.h"
 #include "shell/twips.h"
@@ -15,20 +15,14 @@ namespace masterdata {
 
 using shell::TwipsRect;
 
-anpc::anpc() : shell::Form("anpc", QString::fromUtf8("Annullamento voce del piano dei conti")) {
+anpc::anpc() : shell::Form("anpc") {
     resize(shell::TwipsToPixels(6000), shell::TwipsToPixels(1680));
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName("text1");
-    text1_->setMaxLength(30);
-    text1_->setFont(QFont("Courier New", 10));
-    text1_->setGeometry(TwipsRect(240, 240, 5520, 315));
+    text1_ = DescriptionField(this, "text1", TwipsRect(240, 240, 5520, 315));
 
-    auto *command1 = new QPushButton(QString::fromUtf8("&Elimina"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(2880, 960, 1335, 375));
-    auto *command2 = new QPushButton(QString::fromUtf8("&Annulla"), this);
-    command2->setObjectName("Command2");
-    command2->setGeometry(TwipsRect(4425, 960, 1335, 375));
+    auto *command1 =
+        Place<QPushButton>(this, "command1", TwipsRect(2880, 960, 1335, 375), QString::fromUtf8("&Elimina"));
+    auto *command2 =
+        Place<QPushButton>(this, "Command2", TwipsRect(4425, 960, 1335, 375), QString::fromUtf8("&Annulla"));
 
     // Every kind of record can be deleted: the field completes and lists them all. Esc closes the
     // window (the form's own key), completion or not.
@@ -43,15 +37,13 @@ QString anpc::description() const { return text1_->text(); }
 
 bool anpc::lookUp() {
     auto &s = core::State();
-    const bool found =
-        core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, text1_->text().toStdString(), s.AccountRec) == 0;
+    const bool found = ReadByDescription(text1_->text().toStdString());
     s.AccountKey = found ? s.PrimaryKeyOut : std::string();
     return found;
 }
 
 void anpc::refusePredefined() {
-    platform::Beep();
-    core::ShowMessage("Un conto predefinito non può essere annullato", core::kStyleExclamation, "ATTENZIONE");
+    Refuse("Un conto predefinito non può essere annullato", "ATTENZIONE");
     text1_->setFocus();
 }
 
@@ -78,32 +70,21 @@ void anpc::checkAccountDeletable() {
     const std::string code = s.AccountKey;
     const core::AccountRecord record = s.AccountRec;
     const DeletionBlock block = CheckDeletable(code, record);
-    if (block != DeletionBlock::None) {
-        platform::Beep();
-        core::ShowMessage(DeletionBlockText(block), core::kStyleExclamation, "Attenzione");
-        return;
-    }
+    if (block != DeletionBlock::None) return Refuse(DeletionBlockText(block), "Attenzione");
     s.AccountKey = code;
     shell::ShowFormModal("anpc1");
     closeForm();
 }
 
-anpc1::anpc1(const QString &description) : shell::Form("anpc1", QString()) {
+anpc1::anpc1(const QString &description) : shell::Form("anpc1") {
     resize(shell::TwipsToPixels(4800), shell::TwipsToPixels(1800));
-    auto *label1 = new QLabel(QString::fromUtf8("Conferma annullamento:"), this);
-    label1->setObjectName("Label1");
-    label1->setGeometry(TwipsRect(240, 240, 4320, 255));
-    auto *label2 = new QLabel(description, this);
-    label2->setObjectName("Label2");
+    Place<QLabel>(this, "Label1", TwipsRect(240, 240, 4320, 255), QString::fromUtf8("Conferma annullamento:"));
+    auto *label2 = Place<QLabel>(this, "Label2", TwipsRect(240, 600, 4320, 255), description);
     label2->setFont(QFont("Courier New", 10));
-    label2->setGeometry(TwipsRect(240, 600, 4320, 255));
 
-    auto *command1 = new QPushButton(QString::fromUtf8("OK"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(1800, 1200, 1335, 375));
-    auto *command2 = new QPushButton(QString::fromUtf8("&Annulla"), this);
-    command2->setObjectName("Command2");
-    command2->setGeometry(TwipsRect(3225, 1200, 1335, 375));
+    auto *command1 = Place<QPushButton>(this, "command1", TwipsRect(1800, 1200, 1335, 375), QString::fromUtf8("OK"));
+    auto *command2 =
+        Place<QPushButton>(this, "Command2", TwipsRect(3225, 1200, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &anpc1::deleteAccount);
     connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 }

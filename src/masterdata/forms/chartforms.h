@@ -1,5 +1,5 @@
 // The windows of the chart of accounts: registration, rename, deletion with its confirmation, view,
-// tree and print.
+// tree and print. Their rules are in masterdata/chart.h and masterdata/report.h.
 #pragma once
 
 #include "shell/forms.h"
@@ -30,15 +30,17 @@ public:
     void registerAccount();
 
 private:
-    void showMasterOptions();    // "Mastro" chosen
-    void showAccountOptions();   // "Conto" chosen
-    void refuse(const char *text);
+    void showMasterOptions();   // "Mastro" chosen
+    void showAccountOptions();  // "Conto" chosen
 
-    QRadioButton *option1_, *option2_, *option5_, *option6_;
-    QLineEdit *text1_;
-    QLabel *label2_;
-    QListWidget *list1_;
-    QWidget *picture1_;
+    QRadioButton *option1_;  // a master ("Mastro (riepilogo conti)")
+    QRadioButton *option2_;  // an account ("Conto")
+    QRadioButton *option5_;  // a master of costs ("Costi")
+    QRadioButton *option6_;  // a master of revenues ("Ricavi")
+    QLineEdit *text1_;       // the description ("Descrizione:")
+    QLabel *label2_;         // "Mastro (conto di riepilogo) associato"
+    QListWidget *list1_;     // the masters, one chosen for a new account
+    QWidget *picture1_;      // the frame of the class of a new master
 };
 
 // VARPC, "Variazione conti": a new description for a master or an account.
@@ -58,8 +60,9 @@ protected:
 private:
     void refuse(const char *text);
 
-    QLineEdit *text7_, *text1_;
-    std::string foundCode_;   // the master or account last found and accepted
+    QLineEdit *text7_;       // the master or account to rename ("Mastro/Conto")
+    QLineEdit *text1_;       // its new description ("Descrizione:")
+    std::string foundCode_;  // the master or account last found and accepted
 };
 
 // anpc, "Annullamento voce del piano dei conti": deletes one record of the chart after the checks and
@@ -81,7 +84,7 @@ private:
     bool lookUp();
     void refusePredefined();
 
-    QLineEdit *text1_;
+    QLineEdit *text1_;  // the description of the record to delete
 };
 
 // anpc1: the confirmation of a deletion; "OK" deletes the record AccountKey.
@@ -103,8 +106,9 @@ public:
     void showRecord();
 
 private:
-    QLineEdit *text7_;
-    QLabel *label1_, *label3_;
+    QLineEdit *text7_;  // the master or account shown ("Mastro/Conto")
+    QLabel *label1_;    // its class ("Costi", "Ricavi")
+    QLabel *label3_;    // an account's master ("Mastro: ...")
 };
 
 // LISTAPC, "Lista piano dei conti": the masters and accounts as a tree; a click copies a line's text.
@@ -124,7 +128,7 @@ private:
     QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text);
     void copyToClipboard(QTreeWidgetItem *item);
 
-    QTreeWidget *treeView1_;
+    QTreeWidget *treeView1_;  // the tree ("Piano dei conti", "Ricavi", "Costi", masters, accounts)
     QHash<QString, QTreeWidgetItem *> nodes_;
 };
 
@@ -138,8 +142,9 @@ public:
     void printChart();
 
 private:
-    QRadioButton *option1_, *option2_;
-    QCheckBox *check3_;
+    QRadioButton *option1_;  // "Alfabetico"
+    QRadioButton *option2_;  // "Per mastro"
+    QCheckBox *check3_;      // "Anteprima di stampa"
 };
 
 }  // namespace masterdata

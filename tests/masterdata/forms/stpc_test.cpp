@@ -1,8 +1,8 @@
 // The print of the chart of accounts, read back line by line from the print control: the page head,
 // both orders, the registered totals, the page breaks and a chart that cannot be read to its end.
-#include "chart_fixture.h"
+#include "chart_forms_fixture.h"
 #include "core/counters.h"
-#include "masterdata/forms.h"
+#include "masterdata/forms/chartforms.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 
@@ -81,7 +81,7 @@ protected:
         Add("00057", "Fornitore Uno", "f");
         Add("00058", "Senza classe", "m", "");
         Add("00059", "Orfano", "cc", "", "00058");
-        Add("00060", "Resi", "cc", "c", "00051");   // an account of the other class than its master
+        Add("00060", "Resi", "cc", "c", "00051");  // an account of the other class than its master
         // 1.000,00 + 234,50 on sales, 10,00 on receipts; a credit note cancels an invoice of 500,00.
         core::SalesVatLine sale;
         sale.RevenueAccount = "00052";
@@ -217,8 +217,8 @@ TEST_F(ChartPrint, PagesHoldTheLinesTheCounterAllowsWhateverTheFontMarginsAndOri
     };
     const Case cases[] = {
         {65, 10, "10mm", 0, {61, 1}},
-        {66, 10, "10mm", 0, {62}},   // full after the last line: no page of a head alone
-        {65, 16, "40mm", 1, {61, 1}},   // far more lines than the paper holds at this size
+        {66, 10, "10mm", 0, {62}},     // full after the last line: no page of a head alone
+        {65, 16, "40mm", 1, {61, 1}},  // far more lines than the paper holds at this size
         {10, 10, "10mm", 0, {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 2}},
         {5, 10, "10mm", 0, std::vector<std::size_t>(62, 1)},
     };
@@ -252,8 +252,7 @@ TEST_F(ChartPrint, AChartThatCannotBeReadIsReportedAndThePrintMarkedIncomplete) 
     core::ArchiveClose(core::State().hChartOfAccounts);
     const auto pages = Print("Option1");
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], Join({Head(1),
-                              {"STAMPA INCOMPLETA: errore di lettura dell'archivio piano conti", Rule()}}));
+    EXPECT_EQ(pages[0], Join({Head(1), {"STAMPA INCOMPLETA: errore di lettura dell'archivio piano conti", Rule()}}));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
     EXPECT_NE(Messages()[0].text.find("Operazione: lettura dati\rArchivio: piano conti\rPosizione:  223"),
@@ -277,7 +276,7 @@ TEST_F(ChartPrint, WithThePreviewTheDocumentShowsInANTEP) {
     EXPECT_FALSE(shown.isEmpty());
     ASSERT_GE(firstPage.size(), 7u);
     EXPECT_EQ(firstPage[6], "Ricavi vendite");
-    EXPECT_NE(shell::OpenForm("STPC"), nullptr);   // the window stays for another print
+    EXPECT_NE(shell::OpenForm("STPC"), nullptr);  // the window stays for another print
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The rename of masters and accounts: only the description changes, only a master or account found in
 // the window is renamed, and the new description is unique over the chart.
-#include "chart_fixture.h"
-#include "masterdata/forms.h"
+#include "chart_forms_fixture.h"
+#include "masterdata/forms/chartforms.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
         phone.SortKey = "0005100052";
         phone.Number1 = 12.5;
         phone.Number2 = -3;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, "00052", phone, 1), 0);
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, "00052", phone, isam::kPutAddOnly), 0);
         Add("00053", "Bancomat Spa", "c");
         form = Open<masterdata::VARPC>("VARPC");
         ASSERT_NE(form, nullptr);
@@ -37,7 +37,7 @@ protected:
     }
     void Rename(const QString &search, const QString &description) {
         Find(search);
-        QApplication::processEvents();   // the new description replaces the selected text
+        QApplication::processEvents();  // the new description replaces the selected text
         QTest::keyClicks(text1, description);
         Click(form, "command1");
     }
@@ -79,7 +79,7 @@ TEST_F(AccountRename, OnlyTheDescriptionChangesAndIsStoredTrimmed) {
 }
 
 TEST_F(AccountRename, ACustomerIsNeitherAcceptedNorRenamed) {
-    Rename("Telefono", "Telefonia");   // an account found and renamed before
+    Rename("Telefono", "Telefonia");  // an account found and renamed before
     ASSERT_EQ(Record("00052")->Description, "Telefonia");
 
     Find("Bancomat Spa");
@@ -106,8 +106,8 @@ TEST_F(AccountRename, RefusalsNameTheFaultAndWriteNothing) {
     };
     const Case cases[] = {
         {"   ", "Non è stata inserita la descrizione"},
-        {"Bancomat Spa", "Descrizione già registrata"},    // a customer's
-        {" spese ", "Descrizione già registrata"},         // a master's, other case and blanks
+        {"Bancomat Spa", "Descrizione già registrata"},  // a customer's
+        {" spese ", "Descrizione già registrata"},       // a master's, other case and blanks
     };
     for (const Case &c : cases) {
         messages.clear();

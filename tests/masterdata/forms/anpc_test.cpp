@@ -1,8 +1,8 @@
 // The deletion of a record of the chart: predefined records, masters with accounts, records named by
 // the VAT archives and parties with open dues are refused; the rest is deleted after the confirmation.
-#include "chart_fixture.h"
-#include "../shell/lookup_driver.h"
-#include "masterdata/forms.h"
+#include "../../shell/lookup_driver.h"
+#include "chart_forms_fixture.h"
+#include "masterdata/forms/chartforms.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 // The type-ahead and F5 of the name fields of the chart windows: each field proposes and lists only the
 // kinds it takes; Esc and the clipboard keys keep their meaning.
-#include "../shell/lookup_driver.h"
-#include "chart_fixture.h"
-#include "masterdata/forms.h"
+#include "../../shell/lookup_driver.h"
+#include "chart_forms_fixture.h"
+#include "masterdata/forms/chartforms.h"
 #include "shell/fields.h"
 
 #include <QClipboard>
@@ -57,7 +57,7 @@ TEST_F(TypeAhead, EachFieldCompletesTheKindsItTakes) {
     const Case cases[] = {
         {"vispc", [this] { return FieldOf("vispc", "text7"); }, "Banca centrale"},
         {"VARPC", [this] { return FieldOf("VARPC", "text7"); }, "Banca centrale"},
-        {"anpc", [this] { return FieldOf("anpc", "text1"); }, "Banale Srl"},   // every kind
+        {"anpc", [this] { return FieldOf("anpc", "text1"); }, "Banale Srl"},  // every kind
         {"customer", [this] { return CustomerField(); }, "Bancomat Spa"},
     };
     for (const Case &c : cases) {
@@ -89,7 +89,7 @@ TEST_F(TypeAhead, EscapeAndTheClipboardKeysKeepTheirMeaning) {
     EXPECT_EQ(QApplication::clipboard()->text(), "Banca centrale");
     QApplication::clipboard()->setText("Bancomat");
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(field->text(), "Bancomat");   // pasted as it is, nothing proposed
+    EXPECT_EQ(field->text(), "Bancomat");  // pasted as it is, nothing proposed
 
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(shell::OpenForm("vispc"), nullptr);

@@ -4,8 +4,8 @@
 
 namespace masterdata {
 
-// Registers RPC, VARPC, anpc, anpc1, vispc, LISTAPC, STPC, rtiva, vistiva and REGPAG with the window
-// system.
+// Registers RPC, VARPC, anpc, anpc1, vispc, LISTAPC, STPC, rtiva, vistiva and REGPAG with their
+// captions.
 void RegisterMasterdataForms();
 
 }  // namespace masterdata

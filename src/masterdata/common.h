@@ -1,0 +1,29 @@
+// Small helpers that the rules and the windows of the master data share.
+#pragma once
+
+#include "core/message.h"
+#include "core/state.h"
+#include "platform/beep.h"
+
+#include <string>
+
+namespace masterdata {
+
+// A refusal: the beep, then the message with the exclamation mark.
+inline void Refuse(const std::string &text, const std::string &title = "Errore") {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, title);
+}
+
+// Opens an archive through its open procedure, runs `use` and closes it again. False, without `use`,
+// when the open failed (the procedure has reported it).
+template <class Use>
+bool WithOpenArchive(void (*open)(), void (*close)(), Use use) {
+    open();
+    if (core::State().ArchiveStatus != 0) return false;
+    use();
+    close();
+    return true;
+}
+
+}  // namespace masterdata

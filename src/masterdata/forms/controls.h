@@ -1,0 +1,45 @@
+// The controls of the master data's windows: placing a control, the chart's description fields, and
+// the selection of a field's text on entry.
+#pragma once
+
+#include "shell/fields.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <utility>
+
+namespace masterdata {
+
+// A control of `parent` with its name as objectName, at its place (shell::TwipsRect). `args` are the
+// control's own arguments before the parent (its caption).
+template <class Control, class... Args>
+Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
+    auto *control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+// A field that takes a description of the chart of accounts: 30 characters in the fixed-pitch font.
+inline QLineEdit *DescriptionField(QWidget *parent, const QString &name, const QRect &place) {
+    auto *field = Place<QLineEdit>(parent, name, place);
+    field->setMaxLength(30);
+    field->setFont(QFont("Courier New", 10));
+    return field;
+}
+
+// Selects the whole text of a field when the focus moves into it from another control (not when its
+// window becomes active again), after the click that moved the focus has placed the caret. Called with
+// the field's focus-in events.
+inline void SelectOnEntry(QLineEdit *field, QEvent *event) {
+    if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return;
+    QTimer::singleShot(0, field, [field] { field->selectAll(); });
+}
+
+}  // namespace masterdata
