@@ -2,7 +2,7 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "masterdata/masterdata.h"
-#include "parties/parties.h"
+#include "parties/forms/register.h"
 #include "registrations/registrations.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
@@ -27,8 +27,7 @@ int main(int argc, char *argv[]) {
                                            "DIR");
     options.addOption(programFolder);
     options.process(app);
-    const QString folder =
-        options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
+    const QString folder = options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
 
     shell::InstallProgramServices();
     masterdata::RegisterMasterdataForms();

@@ -4,8 +4,11 @@
 
 #include "core/archives.h"
 #include "core/state.h"
-#include "parties/forms.h"
-#include "parties/parties.h"
+#include "parties/forms/card.h"
+#include "parties/forms/change.h"
+#include "parties/forms/print.h"
+#include "parties/forms/register.h"
+#include "parties/forms/registration.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/lookups.h"
