@@ -2,7 +2,7 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "masterdata/forms/register.h"
-#include "parties/parties.h"
+#include "parties/forms/register.h"
 #include "registrations/registrations.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"

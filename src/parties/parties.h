@@ -1,9 +1,6 @@
-// The windows of customers and suppliers, for the program's start-up.
+// Customers and suppliers: the rules that other folders may use. The windows are in forms/.
 #pragma once
 
-namespace parties {
-
-// Registers RCLIENTE, regforn, VARCLI, varforn, VISCLI, visforn, sps and spsforn with the window system.
-void RegisterPartyForms();
-
-}  // namespace parties
+#include "parties/dues.h"
+#include "parties/party.h"
+#include "parties/partylist.h"

@@ -4,6 +4,7 @@
 #include "core/counters.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "masterdata/chart.h"
 #include "platform/beep.h"
 
@@ -14,16 +15,17 @@ namespace parties {
 
 namespace {
 
-// Archive numbers of the status messages.
-
 // Positions of the reports of the copy into the following year.
 constexpr int kNextYearOpen = 1154;
 constexpr int kNextYearRead = 1155;
 constexpr int kNextYearWrite = 1156;
 constexpr int kNextYearFlush = 1157;
+// Positions of the reports of a change.
+constexpr int kRewrite = 1158;
+constexpr int kRewriteFlush = 1159;
 
-constexpr KindTraits kCustomer{"c", "00001", "ricerca2", "Cliente"};
-constexpr KindTraits kSupplier{"f", "00002", "ricerca3", "Fornitore"};
+constexpr KindTraits kCustomer{"c", "00001"};
+constexpr KindTraits kSupplier{"f", "00002"};
 
 void RefuseCopy(const std::string &year, const std::string &reason) {
     platform::Beep();
@@ -47,15 +49,22 @@ void RaiseNextYearCounter(const std::string &year, const std::string &code) {
 
 const KindTraits &Traits(PartyKind kind) { return kind == PartyKind::Customer ? kCustomer : kSupplier; }
 
+std::string BirthDateOf(const core::AccountRecord &record) {
+    return record.BirthDate == kEmptyDateMask ? std::string() : record.BirthDate;
+}
+
 bool ReadPartyByName(const std::string &name, PartyKind kind) {
     auto &s = core::State();
     return core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) == 0 &&
            s.AccountRec.Kind == Traits(kind).kind;
 }
 
-AddPartyResult AddParty(const core::AccountRecord &record, std::string &code) {
+AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string &code) {
     auto &s = core::State();
-    s.AccountRecW = record;
+    record.Description = core::TrimBlanks(record.Description);
+    record.MasterCode = Traits(kind).masterCode;
+    record.Kind = Traits(kind).kind;
+    s.AccountRecW = std::move(record);
     switch (masterdata::AddNumberedRecord(code)) {
     case masterdata::AddResult::DescriptionTaken: return AddPartyResult::NameTaken;
     case masterdata::AddResult::Failed: return AddPartyResult::Failed;
@@ -75,8 +84,7 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     std::int32_t chart = 0;
     if (core::ArchiveOpen(core::CompanyYearPath(yearText, s.CompanyCode, "pc"), chart) != 0) {
         // A chart that does not exist: the following year has not been opened.
-        if (s.ArchiveStatus != isam::kFileNotFound)
-            core::CheckArchiveStatus(core::kOpOpen, "pc", kNextYearOpen);
+        if (s.ArchiveStatus != isam::kFileNotFound) core::CheckArchiveStatus(core::kOpOpen, "pc", kNextYearOpen);
         return;
     }
     bool copied = false;
@@ -100,18 +108,27 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     if (copied) RaiseNextYearCounter(yearText, code);
 }
 
-std::optional<QUrl> MailLink(const QString &address) {
-    const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    for (const QChar ch : trimmed) {
-        if (ch.isSpace() || ch == u'?' || ch == u'&' || ch == u'#' || ch.category() == QChar::Other_Control)
-            return std::nullopt;
+ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,
+                              const std::function<void(core::AccountRecord &)> &edit) {
+    auto &s = core::State();
+    if (name != loadedName && masterdata::DescriptionTaken(name, code)) return ChangePartyResult::NameTaken;
+
+    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, s.AccountRec) != 0) {
+        // A party deleted meanwhile is reported as the rewrite that cannot be made.
+        core::CheckArchiveStatus(s.ArchiveStatus == isam::kNotFound ? core::kOpWrite : core::kOpRead, "pc", kRewrite);
+        return ChangePartyResult::Failed;
     }
-    QUrl url;
-    url.setScheme("mailto");
-    url.setPath(trimmed, QUrl::DecodedMode);
-    if (!url.isValid()) return std::nullopt;
-    return url;
+    s.AccountRecW = s.AccountRec;
+    edit(s.AccountRecW);
+    s.AccountRecW.Description = name;
+    s.AccountRecW.Nature.clear();
+    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
+    if (s.ArchiveStatus != 0) return ChangePartyResult::Failed;
+    core::ArchiveFlush(s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewriteFlush);
+    if (s.ArchiveStatus != 0) return ChangePartyResult::Failed;
+    return ChangePartyResult::Changed;
 }
 
 }  // namespace parties

@@ -1,33 +1,32 @@
 // Customers and suppliers: records of the chart of accounts pc of kind "c" (under the master "00001")
-// or "f" (under "00002"), and the rules that their windows share.
+// or "f" (under "00002"), and the rules of their registration and change.
 #pragma once
 
 #include "core/records.h"
+#include "masterdata/paymentterms.h"
 
-#include <QString>
-#include <QUrl>
-
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace parties {
 
 enum class PartyKind { Customer, Supplier };
 
-// What tells the two kinds apart.
+// What tells the two kinds apart in the chart.
 struct KindTraits {
-    const char *kind;         // field 11
-    const char *masterCode;   // field 10, and the first half of the sort key
-    const char *lookupList;   // the F5 list of the kind
-    const char *caption;      // the caption beside a party field: "Cliente", "Fornitore"
+    const char *kind;        // field 11
+    const char *masterCode;  // field 10, and the first half of the sort key
 };
 const KindTraits &Traits(PartyKind kind);
 
 // The payment terms that a new party gets when none is chosen.
-inline constexpr const char *kDefaultPaymentTerms = "Rimessa diretta a vista";
+inline constexpr const char *kDefaultPaymentTerms = masterdata::kAtSightTerms;
 
 // The stored form of an empty birth date box; readers take it as no date.
 inline constexpr const char *kEmptyDateMask = "__/__/____";
+
+// The party's birth date as it is shown: "" for no date.
+std::string BirthDateOf(const core::AccountRecord &record);
 
 // Reads pc by name (index 1, the name as given) into AccountRec. True when a record of the kind holds
 // it; its code is then in PrimaryKeyOut. Reports nothing.
@@ -35,15 +34,15 @@ bool ReadPartyByName(const std::string &name, PartyKind kind);
 
 enum class AddPartyResult {
     Added,
-    NameTaken,   // a record of the chart holds the name: nothing drawn, nothing written
-    Failed,      // reported already; nothing is copied to the following year
+    NameTaken,  // a record of the chart holds the name: nothing drawn, nothing written
+    Failed,     // reported already; nothing is copied to the following year
 };
 
-// Adds `record` (its name trimmed, kind, master and the shown fields set by the caller) to pc under the
-// next code of the counter "conto", with the name checked once more just before the code is drawn,
-// then copies it into the following year's chart when that year has been opened. `code` receives the
-// code drawn.
-AddPartyResult AddParty(const core::AccountRecord &record, std::string &code);
+// Adds `record` (the fields shown by the window) as a party of the kind, with its name trimmed, to pc
+// under the next code of the counter "conto", with the name checked once more just before the code is
+// drawn, then copies it into the following year's chart when that year has been opened. `code`
+// receives the code drawn.
+AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string &code);
 
 // Copies a party just added into the chart of the following year (DataPath & year + 1 & CompanyCode &
 // "pc") under the same code, when that chart exists, and raises that year's counter "conto" to at least
@@ -52,9 +51,18 @@ AddPartyResult AddParty(const core::AccountRecord &record, std::string &code);
 // reported.
 void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &record);
 
-// The link that opens a new message to `address` in the desktop's mail program: "mailto:" and the
-// address with its blanks at both ends removed, every part encoded. Nothing for an empty address or one
-// that holds blanks, '?', '&', '#' or control characters.
-std::optional<QUrl> MailLink(const QString &address);
+enum class ChangePartyResult {
+    Changed,
+    NameTaken,  // another record of the chart holds the new name: nothing written
+    Failed,     // reported already
+};
+
+// Rewrites the party `code`, loaded under the name `loadedName`, with the name `name` (trimmed, not
+// empty). The record is read again just before the rewrite and `edit` sets over it the fields that the
+// window shows: every other field keeps its stored value. A name other than the loaded one is checked
+// against the whole chart (the party itself does not count, so its name may change letter case). A
+// party deleted meanwhile is reported as the rewrite that cannot be made.
+ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,
+                              const std::function<void(core::AccountRecord &)> &edit);
 
 }  // namespace parties

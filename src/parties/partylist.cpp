@@ -1,17 +1,11 @@
 #include "parties/partylist.h"
-#include "shell/hourglass.h"
-#include "shell/reportpages.h"
 
 #include "core/archives.h"
 #include "core/state.h"
-#include "platform/print.h"
-#include "shell/antep.h"
 
-#include <QApplication>
 #include <QString>
 
 #include <algorithm>
-#include <string>
 
 namespace parties {
 
@@ -26,6 +20,7 @@ struct Column {
     int width;
 };
 
+// In the order of the columns on the line.
 const Column kColumns[] = {
     {0, "Ragione sociale", &core::AccountRecord::Description, 31},
     {1, "", &core::AccountRecord::NameLine2, 31},
@@ -41,19 +36,16 @@ const Column kColumns[] = {
     {10, "Pagamento", &core::AccountRecord::PaymentTerms, 31},
 };
 
-// The pages of the list, headed "STAMPA CLIENTI" or "STAMPA FORNITORI".
-shell::ReportPages ListPages(platform::PrintControl &vs, PartyKind kind, int width, QString columnHeading) {
-    const int pageWidth = std::max(width, kNarrowestPage);
-    return shell::ReportPages(vs, pageWidth,
-                              [title = QString(kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI"),
-                               date = QString::fromStdString(core::State().TodayDate), pageWidth](int page) {
-                                  return "Data: " + date + QString(20, ' ') + title + QString(pageWidth - 56, ' ') +
-                                         "Pag. " + QString::number(page);
-                              },
-                              std::move(columnHeading));
-}
+// The text followed by blanks up to the column's width, counted in characters.
+QString Padded(const std::string &text, int width) { return QString::fromStdString(text).leftJustified(width); }
 
 }  // namespace
+
+std::vector<int> ColumnBoxes() {
+    std::vector<int> boxes;
+    for (const Column &c : kColumns) boxes.push_back(c.box);
+    return boxes;
+}
 
 int ColumnWidth(int box) {
     for (const Column &c : kColumns)
@@ -61,34 +53,36 @@ int ColumnWidth(int box) {
     return 0;
 }
 
-void PrintPartyList(PartyKind kind, const std::vector<int> &ticked, bool preview) {
+PartyList ListParties(PartyKind kind, const std::vector<int> &ticked) {
     auto &s = core::State();
+    PartyList list;
     std::vector<const Column *> columns;
-    int width = 0;
     QString heading;
     for (const Column &c : kColumns) {
         if (std::find(ticked.begin(), ticked.end(), c.box) == ticked.end()) continue;
         columns.push_back(&c);
-        width += c.width;
-        heading += QString::fromUtf8(c.heading).leftJustified(c.width);
+        list.width += c.width;
+        heading += Padded(c.heading, c.width);
     }
-    {
-        shell::Hourglass busy;
-        platform::PrintControl &vs = shell::BeginReport(preview);
-        shell::ReportPages pages = ListPages(vs, kind, width, heading);
-        core::ArchiveBOF(s.hChartOfAccounts, 1);
-        const std::string kindCode = Traits(kind).kind;
-        // The first read that fails ends the list: the document holds the parties read so far.
-        while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
-            if (s.AccountRec.Kind != kindCode) continue;
-            QString line;
-            for (const Column *c : columns)
-                line += QString::fromStdString(s.AccountRec.*(c->field)).leftJustified(c->width);
-            pages.line(line);
-        }
-        pages.close();
+    list.columnHeading = heading.toStdString();
+
+    core::ArchiveBOF(s.hChartOfAccounts, 1);
+    const std::string kindCode = Traits(kind).kind;
+    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
+        if (s.AccountRec.Kind != kindCode) continue;
+        QString line;
+        for (const Column *c : columns) line += Padded(s.AccountRec.*(c->field), c->width);
+        list.lines.push_back(line.toStdString());
     }
-    shell::EndReport();
+    return list;
+}
+
+int ListPageWidth(int width) { return std::max(width, kNarrowestPage); }
+
+std::string ListPageHeading(PartyKind kind, int pageWidth, int page) {
+    const std::string title = kind == PartyKind::Customer ? "STAMPA CLIENTI" : "STAMPA FORNITORI";
+    return "Data: " + core::State().TodayDate + std::string(20, ' ') + title + std::string(pageWidth - 56, ' ') +
+           "Pag. " + std::to_string(page);
 }
 
 }  // namespace parties

@@ -1,16 +1,17 @@
-// A company year with its chart, counters and dues, the installation's payment terms, the party windows
-// and the lookup lists registered, and helpers to fill the archives and drive the windows.
+// The company year of the chart fixture with its dues, the installation's payment terms, the party
+// windows and the lookup lists registered, and helpers to drive the windows.
 #pragma once
 
-#include "core/archives.h"
-#include "core/state.h"
-#include "parties/forms.h"
-#include "parties/parties.h"
+#include "../chart_fixture.h"
+#include "parties/forms/card.h"
+#include "parties/forms/change.h"
+#include "parties/forms/print.h"
+#include "parties/forms/register.h"
+#include "parties/forms/registration.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/lookups.h"
 #include "shell/popups.h"
-#include "support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,32 +22,22 @@
 #include <QTest>
 #include <QTimer>
 
-#include <optional>
 #include <string>
-#include <vector>
 
 // Texts in the failure messages of the tests.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace partytest {
 
-using testsupport::Message;
-
-class PartyFixture : public testsupport::CompanyYearFixture {
+class PartyFixture : public ChartFixture {
 protected:
     void SetUp() override {
-        CompanyYearFixture::SetUp();
-        auto &s = core::State();
-        s.AccountingYear = year;
+        ChartFixture::SetUp();
         shell::SetWorkArea(nullptr);
         shell::RegisterLookupForms();
         parties::RegisterPartyForms();
         ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
-        CreateArchives({"pc", "pr", "sd", "sf"});
-        OpenCounters();
-        OpenChartOfAccounts();
-        SetCounter("conto", 50);
-        s.ParamRec.AutoComplete = 1;
+        core::State().ParamRec.AutoComplete = 1;
         shell::ResetFontDialogState();
         ASSERT_TRUE(Messages().empty());
     }
@@ -55,39 +46,7 @@ protected:
         QApplication::processEvents();
         shell::SetFontDialogHook(nullptr);
         shell::ResetFontDialogState();
-        CompanyYearFixture::TearDown();
-    }
-
-    // A master ("m"), an account ("cc", under the master 00051) or a party ("c", "f", "ag") of the chart.
-    static core::AccountRecord Party(const std::string &name, const std::string &kind) {
-        core::AccountRecord a;
-        a.Description = name;
-        a.Kind = kind;
-        a.MasterCode = kind == "c" ? "00001" : kind == "f" ? "00002" : "00051";
-        return a;
-    }
-    static void Put(const std::string &code, core::AccountRecord a) {
-        a.SortKey = a.Kind == "m" ? code + "00000" : a.MasterCode + code;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0) << code;
-    }
-    static void Add(const std::string &code, const std::string &name, const std::string &kind) {
-        Put(code, Party(name, kind));
-    }
-
-    static std::optional<core::AccountRecord> Record(const std::string &code) {
-        core::AccountRecord a;
-        if (core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, code, a) != 0) return std::nullopt;
-        return a;
-    }
-
-    // The codes of the chart, in code order.
-    static std::vector<std::string> Codes() {
-        auto &s = core::State();
-        std::vector<std::string> codes;
-        core::AccountRecord a;
-        core::ArchiveBOF(s.hChartOfAccounts, 0);
-        while (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", a) == 0) codes.push_back(s.PrimaryKeyOut);
-        return codes;
+        ChartFixture::TearDown();
     }
 
     // Opens a form as its menu entry does (no work area: a window of its own), shown and active.
@@ -162,16 +121,12 @@ protected:
                 list->setFocus();
                 QTest::keyClick(list, key);
             }
-            if (modal->isVisible()) modal->close();   // a list that ignored its answer would block the test
+            if (modal->isVisible()) modal->close();  // a list that ignored its answer would block the test
         });
         timer.start(0);
         QTest::keyClick(field, Qt::Key_F5);
         return lines;
     }
-
-    std::vector<Message> Messages() const { return messages.messages(); }
-
-    std::string year = "2016";
 };
 
 }  // namespace partytest

@@ -31,7 +31,7 @@ protected:
         rossi.Email = "mario.rossi@example.com";
         rossi.PaymentTerms = "Rimessa diretta 30 gg d.f.";
         rossi.Nature = "x";
-        rossi.BirthDate = "01/01/1960";   // not shown by the customer window: kept
+        rossi.BirthDate = "01/01/1960";  // not shown by the customer window: kept
         rossi.BirthPlace = "Pavia";
         rossi.BirthProvince = "PV";
         rossi.Number1 = 12.5;
@@ -41,7 +41,7 @@ protected:
         verdi.PaymentTerms = "";
         Put("00061", verdi);
         core::AccountRecord neri = Party("Neri Carlo", "c");
-        neri.PaymentTerms = "Vecchie condizioni";   // a row deleted from the payment terms since
+        neri.PaymentTerms = "Vecchie condizioni";  // a row deleted from the payment terms since
         Put("00062", neri);
         core::AccountRecord supplier = Party("Forniture Srl", "f");
         supplier.BirthDate = "__/__/____";
@@ -66,15 +66,21 @@ TEST_F(PartyChange, ALoadedCustomerIsRewrittenWithTheFieldsOfTheWindowOnly) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Child<QTabWidget>(form, "SSTab1")->count(), 2);
     EXPECT_TRUE(Child(form, "text17")->hasFocus());
-    EXPECT_EQ(Terms(form)->currentIndex(), -1);   // no default terms
+    EXPECT_EQ(Terms(form)->currentIndex(), -1);  // no default terms
 
     Choose(form, "Rossi Mario");
     EXPECT_EQ(form->loadedCode(), "00060");
-    const std::pair<const char *, const char *> shown[] = {
-        {"text1", "Rossi Mario"}, {"text2", "di Rossi Luigi"},   {"text3", "Via Roma 1"},
-        {"text5", "Milano"},      {"text6", "MI"},               {"text4", "20100"},
-        {"TEXT7", "01234567890"}, {"text9", "RSSMRA70B01F205X"}, {"text13", "02 123456"},
-        {"text14", "02 654321"},  {"text30", "mario.rossi@example.com"}};
+    const std::pair<const char *, const char *> shown[] = {{"text1", "Rossi Mario"},
+                                                           {"text2", "di Rossi Luigi"},
+                                                           {"text3", "Via Roma 1"},
+                                                           {"text5", "Milano"},
+                                                           {"text6", "MI"},
+                                                           {"text4", "20100"},
+                                                           {"TEXT7", "01234567890"},
+                                                           {"text9", "RSSMRA70B01F205X"},
+                                                           {"text13", "02 123456"},
+                                                           {"text14", "02 654321"},
+                                                           {"text30", "mario.rossi@example.com"}};
     for (const auto &[name, text] : shown) EXPECT_EQ(Child(form, name)->text(), QString::fromUtf8(text)) << name;
     EXPECT_EQ(Terms(form)->currentText(), "Rimessa diretta 30 gg d.f.");
 
@@ -142,7 +148,7 @@ TEST_F(PartyChange, ANewNameIsCheckedAgainstTheWholeChart) {
     struct Case {
         const char *typed;
         std::vector<Message> said;
-        const char *stored;   // nullptr: not rewritten
+        const char *stored;  // nullptr: not rewritten
     };
     const Message taken{"Descrizione già registrata", 48, "Errore"};
     const Message empty{"Non è stata inserita la ragione sociale", 48, "Errore"};
@@ -242,7 +248,7 @@ TEST_F(PartyChange, ThePartyHandedOverFillsThePartyField) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Child(form, "text17")->text(), "Verdi Anna");
     EXPECT_EQ(core::State().SelectedPartyName, "");
-    EXPECT_EQ(form->loadedCode(), "");   // loaded when the field is left
+    EXPECT_EQ(form->loadedCode(), "");  // loaded when the field is left
     Leave(form, "text17");
     EXPECT_EQ(form->loadedCode(), "00061");
 }
@@ -266,7 +272,7 @@ TEST_F(PartyChange, ASupplierIsRewrittenWithItsBirthData) {
     auto *form = OpenSuppliers();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Child<QLabel>(form, "Label17")->text(), "Fornitore");
-    Choose(form, "Rossi Mario");   // a customer
+    Choose(form, "Rossi Mario");  // a customer
     EXPECT_EQ(form->loadedCode(), "");
     Choose(form, "Forniture Srl");
     EXPECT_EQ(form->loadedCode(), "00063");

@@ -1,9 +1,9 @@
 // The parametric print of customers and suppliers, read back line by line from the print control: the
 // width of the ticked columns, the page head, the party lines of the window's kind in name order and
 // the page breaks.
+#include "platform/print.h"
 #include "core/counters.h"
 #include "party_fixture.h"
-#include "platform/print.h"
 #include "shell/antep.h"
 
 #include <QCheckBox>
@@ -106,7 +106,7 @@ TEST_F(PartyPrint, TheCustomersAreListedInNameOrderWithTheTickedColumns) {
     Parties();
     auto *form = OpenPrint();
     ASSERT_NE(form, nullptr);
-    const auto pages = Print(form, {10, 0, 4});   // ticked in any order, printed in column order
+    const auto pages = Print(form, {10, 0, 4});  // ticked in any order, printed in column order
     EXPECT_EQ(Width(form), "88");
     ASSERT_EQ(pages.size(), 1u);
     const std::string rule = Rule(88);
@@ -132,8 +132,8 @@ TEST_F(PartyPrint, TheSuppliersHeaderIsTwoCharactersLonger) {
     // Only the province: the page is 70 characters wide, the heading three blanks.
     const auto pages = Print(form, {5});
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], (Lines{Rule(70), Header("STAMPA FORNITORI", 14, 1), "Azienda di prova", Rule(70), "   ",
-                               "LO ", Rule(70)}));
+    EXPECT_EQ(pages[0], (Lines{Rule(70), Header("STAMPA FORNITORI", 14, 1), "Azienda di prova", Rule(70), "   ", "LO ",
+                               Rule(70)}));
     EXPECT_EQ(pages[0][1].size(), 72u);
 }
 
@@ -161,9 +161,9 @@ TEST_F(PartyPrint, AllTwelveColumnsMakeALineOf279Characters) {
     EXPECT_EQ(pages[0][4], Pad("Ragione sociale", 31) + std::string(31, ' ') + Pad("Indirizzo", 31) + Pad("CAP", 6) +
                                Pad("Città", 26) + "   " + Pad("P. iva", 12) + Pad("Codice fiscale", 17) +
                                Pad("Telefono", 25) + Pad("Fax", 25) + Pad("Email", 41) + Pad("Pagamento", 31));
-    EXPECT_EQ(pages[0][5], Pad("Rossi Mario", 31) + Pad("di Rossi Luigi", 31) + Pad("Via Roma 1", 31) +
-                               "20100 " + Pad("Milano", 26) + "MI " + "01234567890 " + "RSSMRA70B01F205X " +
-                               Pad("02 123456", 25) + Pad("02 654321", 25) + Pad("mario.rossi@example.com", 41) +
+    EXPECT_EQ(pages[0][5], Pad("Rossi Mario", 31) + Pad("di Rossi Luigi", 31) + Pad("Via Roma 1", 31) + "20100 " +
+                               Pad("Milano", 26) + "MI " + "01234567890 " + "RSSMRA70B01F205X " + Pad("02 123456", 25) +
+                               Pad("02 654321", 25) + Pad("mario.rossi@example.com", 41) +
                                Pad("Rimessa diretta a vista", 31));
     EXPECT_EQ(pages[0][5].size(), 279u);
 }
@@ -178,7 +178,7 @@ TEST_F(PartyPrint, PagesBreakAfterPrintLinesPerPageLinesWithoutAnEmptyLastPage) 
     };
     // Parties are added from one case to the next. The last case's pages hold far more lines than the
     // paper does at its font size.
-    const Case cases[] = {{65, 0, {0}},     {7, 3, {3}},       {7, 6, {3, 3}},
+    const Case cases[] = {{65, 0, {0}},      {7, 3, {3}},       {7, 6, {3, 3}},
                           {7, 7, {3, 3, 1}}, {65, 62, {61, 1}}, {65, 62, {61, 1}, 16, 1}};
     int added = 0;
     for (const Case &c : cases) {

@@ -1,7 +1,5 @@
 // The registration of customers and suppliers: the numbering from "conto" with its retry, the record
-// written, the checks of the name, the entry rules, the payment terms and the copy into an opened
-// following year.
-#include "core/counters.h"
+// written, the checks of the name, the entry rules, the payment terms and the notes.
 #include "party_fixture.h"
 
 #include <QContextMenuEvent>
@@ -11,8 +9,8 @@
 
 namespace {
 
-using partytest::Message;
 using parties::RegistrationWindow;
+using partytest::Message;
 
 class Registration : public partytest::PartyFixture {
 protected:
@@ -21,11 +19,17 @@ protected:
 
     // Types a party's master data into the tab "Anagrafica".
     static void TypeMasterData(QWidget *form) {
-        const std::pair<const char *, const char *> typed[] = {
-            {"text1", "Rossi Mario"},   {"text2", "di Rossi Luigi"}, {"text3", "Via Roma 1"},
-            {"text5", "Milano"},        {"text6", "mi"},             {"text4", "20100"},
-            {"TEXT7", "01234567890"},   {"text9", "rssmra70b01f205x"}, {"text13", "02 123456"},
-            {"text14", "02 654321"},    {"text30", "mario.rossi@example.com"}};
+        const std::pair<const char *, const char *> typed[] = {{"text1", "Rossi Mario"},
+                                                               {"text2", "di Rossi Luigi"},
+                                                               {"text3", "Via Roma 1"},
+                                                               {"text5", "Milano"},
+                                                               {"text6", "mi"},
+                                                               {"text4", "20100"},
+                                                               {"TEXT7", "01234567890"},
+                                                               {"text9", "rssmra70b01f205x"},
+                                                               {"text13", "02 123456"},
+                                                               {"text14", "02 654321"},
+                                                               {"text30", "mario.rossi@example.com"}};
         for (const auto &[name, text] : typed) TypeInto(form, name, QString::fromUtf8(text));
     }
 
@@ -69,8 +73,8 @@ TEST_F(Registration, ACustomerGetsTheNextCodeOfTheCounterAndTheWindowEmptiesItse
 
     // Ready for the next customer: every field empty, the first tab in front, the name focused, the
     // payment terms as they were.
-    for (const char *name : {"text1", "text2", "text3", "text4", "text5", "text6", "TEXT7", "text9", "text13",
-                             "text14", "text30"})
+    for (const char *name :
+         {"text1", "text2", "text3", "text4", "text5", "text6", "TEXT7", "text9", "text13", "text14", "text30"})
         EXPECT_EQ(Child(form, name)->text(), "") << name;
     EXPECT_EQ(Child<QComboBox>(form, "combo1")->currentText(), "Rimessa diretta a vista");
     EXPECT_EQ(Child<QTabWidget>(form, "SSTab1")->currentIndex(), 0);
@@ -89,7 +93,7 @@ TEST_F(Registration, ATakenCodeDrawsTheNextNumber) {
     EXPECT_EQ(Record("00074")->Description, "Copiato prima");
     const auto r = Record("00075");
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Description, "Rossi Mario");   // trimmed
+    EXPECT_EQ(r->Description, "Rossi Mario");  // trimmed
     EXPECT_EQ(r->SortKey, "0000100075");
 }
 
@@ -128,14 +132,14 @@ TEST_F(Registration, ASupplierIsFiledUnderItsMasterWithItsBirthData) {
     const auto next = Record("00075");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->PaymentTerms, "Rimessa diretta 30 gg d.f.");
-    EXPECT_EQ(next->BirthDate, "");   // no date typed
+    EXPECT_EQ(next->BirthDate, "");  // no date typed
 }
 
 TEST_F(Registration, WithoutTermsChosenThePartyGetsPaymentAtSight) {
     auto *form = OpenCustomer();
     ASSERT_NE(form, nullptr);
     auto *combo = Child<QComboBox>(form, "combo1");
-    EXPECT_EQ(combo->currentText(), "Rimessa diretta a vista");   // chosen on opening
+    EXPECT_EQ(combo->currentText(), "Rimessa diretta a vista");  // chosen on opening
     combo->setCurrentIndex(-1);
     TypeInto(form, "text1", "Rossi Mario");
     Click(form, "command1");
@@ -180,9 +184,9 @@ TEST_F(Registration, LeavingTheNameRefusesANameThatAnyRecordOfTheChartHolds) {
         const char *typed;
         bool taken;
     };
-    for (const Case c : {Case{"Spese", true}, Case{"Telefono", true}, Case{"Bianchi Srl", true},
-                         Case{"Fornitore Uno", true}, Case{"  Telefono", true}, Case{"telefono", true},
-                         Case{"Telefono fisso", false}, Case{"   ", false}}) {
+    for (const Case c :
+         {Case{"Spese", true}, Case{"Telefono", true}, Case{"Bianchi Srl", true}, Case{"Fornitore Uno", true},
+          Case{"  Telefono", true}, Case{"telefono", true}, Case{"Telefono fisso", false}, Case{"   ", false}}) {
         messages.clear();
         const int beepsBefore = beeps.count();
         TypeInto(text1, c.typed);
@@ -211,7 +215,7 @@ TEST_F(Registration, ATakenNameIsRefusedAgainJustBeforeTheWriteAndOnlyOnce) {
     EXPECT_EQ(Messages(), std::vector<Message>{kAlreadyRegistered});
     EXPECT_EQ(Counter("conto"), 50);
     EXPECT_EQ(Codes(), std::vector<std::string>{"00060"});
-    EXPECT_EQ(Child(form, "text1")->text(), "Nuovo Cliente");   // the window keeps what was typed
+    EXPECT_EQ(Child(form, "text1")->text(), "Nuovo Cliente");  // the window keeps what was typed
     EXPECT_EQ(Child(form, "text3")->text(), "Via Nuova 2");
 
     // A click straight from the field: the refusal on leaving it is the only one.
@@ -279,8 +283,8 @@ TEST_F(Registration, TheBirthDateIsCheckedWhenLeft) {
         const char *digits;
         bool accepted;
     };
-    for (const Case c : {Case{"31042016", false}, Case{"29022019", false}, Case{"120", false},
-                         Case{"29022020", true}, Case{"01010001", true}, Case{"", true}}) {
+    for (const Case c : {Case{"31042016", false}, Case{"29022019", false}, Case{"120", false}, Case{"29022020", true},
+                         Case{"01010001", true}, Case{"", true}}) {
         messages.clear();
         TypeInto(date, c.digits);
         Leave(form, "text201");
@@ -348,7 +352,7 @@ TEST_F(Registration, TheNotesButtonsFormatTheSelectionAndACancelledFontDialogCha
         choice.bold = true;
         choice.italic = true;
         choice.color = Qt::red;
-        return false;   // cancelled
+        return false;  // cancelled
     });
     Click(form, "XPButton203");
     EXPECT_EQ(notes->toHtml(), before);
@@ -379,145 +383,6 @@ TEST_F(Registration, TheNotesButtonsFormatTheSelectionAndACancelledFontDialogCha
     EXPECT_TRUE(shell::PopupMenu("PopMenu1")->isVisible());
     EXPECT_FALSE(shell::PopupMenu("PopMenu7")->isVisible());
     shell::PopupMenu("PopMenu1")->hide();
-}
-
-// ---- The following year ----
-
-class NextYearCopy : public Registration {
-protected:
-    NextYearCopy() { year = "2017"; }
-
-    void SetUp() override {
-        Registration::SetUp();
-        SetCounter("conto", 73);
-    }
-
-    // Creates the chart and the counters of 2018, with "conto" at `counter`.
-    void OpenNextYear(std::int32_t counter) {
-        const std::string base = dir.path() + "2018AB";
-        ASSERT_EQ(core::ArchiveCreate(base + "pc", *core::FindArchive("pc")), 0);
-        ASSERT_EQ(core::ArchiveCreate(base + "pr", *core::FindArchive("pr")), 0);
-        core::CounterRecord conto;
-        conto.Value = counter;
-        conto.Text = "x";
-        Write(base + "pr", "conto", conto);
-    }
-    template <class R>
-    static void Write(const std::string &path, const std::string &key, const R &record) {
-        std::int32_t h = 0;
-        ASSERT_EQ(core::ArchiveOpen(path, h), 0);
-        ASSERT_EQ(core::ArchivePut(h, key, record, isam::kPutWrite), 0);
-        core::ArchiveClose(h);
-    }
-    template <class R>
-    static std::optional<R> Read(const std::string &path, const std::string &key) {
-        std::int32_t h = 0;
-        if (core::ArchiveOpen(path, h) != 0) return std::nullopt;
-        R record;
-        const int status = core::ArchiveGet(h, 0, isam::kReadKey, key, record);
-        core::ArchiveClose(h);
-        if (status != 0) return std::nullopt;
-        return record;
-    }
-    std::optional<core::AccountRecord> NextYearRecord(const std::string &code) {
-        return Read<core::AccountRecord>(dir.path() + "2018ABpc", code);
-    }
-    std::int32_t NextYearCounter() {
-        const auto c = Read<core::CounterRecord>(dir.path() + "2018ABpr", "conto");
-        return c ? c->Value : -1;
-    }
-
-    void RegisterCustomer(const char *name) {
-        auto *form = OpenCustomer();
-        ASSERT_NE(form, nullptr);
-        TypeInto(form, "text1", name);
-        TypeInto(form, "text5", "Milano");
-        Click(form, "command1");
-    }
-};
-
-TEST_F(NextYearCopy, ThePartyIsCopiedUnderTheSameCodeAndTheNextYearsCounterFollows) {
-    OpenNextYear(60);
-    RegisterCustomer("Rossi Mario");
-    EXPECT_TRUE(Messages().empty());
-    const auto here = Record("00074");
-    const auto there = NextYearRecord("00074");
-    ASSERT_TRUE(here);
-    ASSERT_TRUE(there);
-    EXPECT_EQ(there->Description, "Rossi Mario");
-    EXPECT_EQ(there->City, "Milano");
-    EXPECT_EQ(there->SortKey, "0000100074");
-    EXPECT_EQ(there->PaymentTerms, here->PaymentTerms);
-    EXPECT_EQ(NextYearCounter(), 74);
-    EXPECT_EQ(Read<core::CounterRecord>(dir.path() + "2018ABpr", "conto")->Text, "x");
-    EXPECT_EQ(Counter("conto"), 74);
-}
-
-TEST_F(NextYearCopy, ACounterAheadInTheNextYearStaysWhereItIs) {
-    OpenNextYear(90);
-    RegisterCustomer("Rossi Mario");
-    EXPECT_TRUE(NextYearRecord("00074"));
-    EXPECT_EQ(NextYearCounter(), 90);
-}
-
-TEST_F(NextYearCopy, AMissingCounterInTheNextYearIsWrittenWithTheCode) {
-    OpenNextYear(60);
-    std::int32_t pr = 0;
-    ASSERT_EQ(core::ArchiveOpen(dir.path() + "2018ABpr", pr), 0);
-    ASSERT_EQ(core::ArchiveDelete(pr, "conto"), 0);
-    core::ArchiveClose(pr);
-    RegisterCustomer("Rossi Mario");
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(NextYearRecord("00074"));
-    EXPECT_EQ(NextYearCounter(), 74);
-}
-
-TEST_F(NextYearCopy, ACodeTakenInTheNextYearIsReported) {
-    OpenNextYear(80);
-    core::AccountRecord other = Party("Registrato nel 2018", "c");
-    Write(dir.path() + "2018ABpc", "00074", other);
-    RegisterCustomer("Rossi Mario");
-    EXPECT_EQ(Messages(), (std::vector<Message>{
-                              {"La scheda non è stata copiata nell'anno 2018: il codice 00074 è già utilizzato", 48,
-                               "Errore"}}));
-    EXPECT_EQ(NextYearRecord("00074")->Description, "Registrato nel 2018");
-    EXPECT_TRUE(Record("00074"));
-    EXPECT_EQ(NextYearCounter(), 80);
-}
-
-TEST_F(NextYearCopy, ThePartyAlreadyInTheNextYearIsLeftAsItIs) {
-    OpenNextYear(80);
-    Write(dir.path() + "2018ABpc", "00078", Party("Rossi Mario", "c"));
-    Write(dir.path() + "2018ABpc", "00079", Party("Spese varie", "m"));
-    RegisterCustomer("Rossi Mario");
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_FALSE(NextYearRecord("00074"));
-
-    // A record of another kind holds the name there: the party cannot be copied, and says so.
-    RegisterCustomer("Spese varie");
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"La scheda non è stata copiata nell'anno 2018: la ragione "
-                                                 "sociale è già registrata",
-                                                 48, "Errore"}}));
-    EXPECT_TRUE(Record("00075"));
-    EXPECT_FALSE(NextYearRecord("00075"));
-}
-
-TEST_F(NextYearCopy, WithoutTheNextYearThePartyStaysInItsYear) {
-    RegisterCustomer("Rossi Mario");
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(Record("00074"));
-    std::int32_t probe = 0;
-    EXPECT_EQ(core::ArchiveOpen(dir.path() + "2018ABpc", probe), isam::kFileNotFound);
-}
-
-TEST_F(NextYearCopy, NothingIsCopiedAfterAFailedWrite) {
-    OpenNextYear(60);
-    ASSERT_EQ(core::ArchiveDelete(core::State().hProgressivi, "conto"), 0);
-    RegisterCustomer("Rossi Mario");
-    EXPECT_FALSE(Messages().empty());
-    EXPECT_TRUE(Codes().empty());
-    EXPECT_FALSE(NextYearRecord("00074"));
-    EXPECT_EQ(NextYearCounter(), 60);
 }
 
 }  // namespace

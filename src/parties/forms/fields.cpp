@@ -1,4 +1,4 @@
-#include "parties/fields.h"
+#include "parties/forms/fields.h"
 
 #include "core/dates.h"
 #include "core/state.h"
@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -43,13 +44,6 @@ QLineEdit *Field(QWidget *parent, const char *name, int maxLength, const QRect &
     return field;
 }
 
-QLabel *Caption(QWidget *parent, const char *name, const char *text, const QRect &geometry) {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
 // The birth date box shows the blanks of its mask when it is empty.
 QString DateBoxText(const QLineEdit *box) { return box->displayText(); }
 bool DateBoxEmpty(const QLineEdit *box) {
@@ -58,6 +52,31 @@ bool DateBoxEmpty(const QLineEdit *box) {
 }
 
 }  // namespace
+
+QString LookupListOf(PartyKind kind) { return kind == PartyKind::Customer ? "ricerca2" : "ricerca3"; }
+
+QString PartyCaption(PartyKind kind) { return kind == PartyKind::Customer ? "Cliente" : "Fornitore"; }
+
+QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName, const char *fieldName, int top,
+                         const std::function<void()> &load) {
+    Caption(form, captionName, PartyCaption(kind), TwipsRect(120, top + 30, 1080, 255));
+    auto *field = new QLineEdit(form);
+    field->setObjectName(fieldName);
+    field->setMaxLength(30);
+    field->setFont(QFont("Courier New", 10));
+    field->setGeometry(TwipsRect(1200, top, 3960, 315));
+    shell::LookupField *lookup = shell::AttachNameField(field, LookupListOf(kind), {Traits(kind).kind});
+    QObject::connect(lookup, &shell::LookupField::fieldLeft, form, load);
+    QObject::connect(lookup, &shell::LookupField::lookupClosed, form, load);
+    return field;
+}
 
 std::string NotesOf(const QTextEdit *editor) {
     if (editor->document()->isEmpty()) return std::string();
@@ -105,7 +124,7 @@ void PaymentTermsBox::fill() {
     const QString chosen = currentIndex() >= 0 ? currentText() : QString();
     clear();
     for (const std::string &description : masterdata::PaymentTermsDescriptions()) addItem(Q(description));
-    setCurrentIndex(-1);   // the list chooses its first entry by itself
+    setCurrentIndex(-1);  // the list chooses its first entry by itself
     if (!chosen.isEmpty() && !select(chosen)) keep(chosen);
 }
 
@@ -162,9 +181,8 @@ NotesEditor::NotesEditor(QWidget *parent) : QWidget(parent) {
     connect(made[0], &QToolButton::clicked, this, &NotesEditor::chooseNotesFont);
     const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     for (int i = 1; i < 4; ++i) {
-        connect(made[i], &QToolButton::clicked, this, [this, alignment = alignments[i - 1]] {
-            richTextBox1_->setAlignment(alignment);
-        });
+        connect(made[i], &QToolButton::clicked, this,
+                [this, alignment = alignments[i - 1]] { richTextBox1_->setAlignment(alignment); });
     }
 }
 
@@ -208,32 +226,31 @@ PartyFields::PartyFields(PartyKind kind, QWidget *form, const QRect &geometry) :
     registry->setObjectName("tabAnagrafica");
     // Left column: name, second line, address, city and province, postal code, VAT number, tax code.
     const int labelX = 120, fieldX = 1680, rightLabelX = 5880, rightFieldX = 6720;
-    auto row = [](int i) { return 180 + i * 420; };
-    Caption(registry, "Label1", "Ragione sociale", TwipsRect(labelX, row(0) + 30, 1500, 255));
-    text1 = Field(registry, "text1", 30, TwipsRect(fieldX, row(0), 3960, 315));
-    text2 = Field(registry, "text2", 30, TwipsRect(fieldX, row(1), 3960, 315));
-    Caption(registry, "Label3", "Indirizzo", TwipsRect(labelX, row(2) + 30, 1500, 255));
-    text3 = Field(registry, "text3", 30, TwipsRect(fieldX, row(2), 3960, 315));
-    Caption(registry, "Label5", "Città", TwipsRect(labelX, row(3) + 30, 1500, 255));
-    text5 = Field(registry, "text5", 25, TwipsRect(fieldX, row(3), 2880, 315));
-    Caption(registry, "Label6", "Prov.", TwipsRect(fieldX + 2940, row(3) + 30, 540, 255));
-    text6 = Field(registry, "text6", 2, TwipsRect(fieldX + 3480, row(3), 480, 315));
-    Caption(registry, "Label4", "CAP", TwipsRect(labelX, row(4) + 30, 1500, 255));
-    text4 = Field(registry, "text4", 5, TwipsRect(fieldX, row(4), 900, 315));
-    Caption(registry, "Label7", "Partita iva", TwipsRect(labelX, row(5) + 30, 1500, 255));
-    TEXT7 = Field(registry, "TEXT7", 11, TwipsRect(fieldX, row(5), 1680, 315));
-    Caption(registry, "Label9", "Codice fiscale", TwipsRect(labelX, row(6) + 30, 1500, 255));
-    text9 = Field(registry, "text9", 16, TwipsRect(fieldX, row(6), 2280, 315));
+    Caption(registry, "Label1", "Ragione sociale", TwipsRect(labelX, TabRow(0) + 30, 1500, 255));
+    text1 = Field(registry, "text1", 30, TwipsRect(fieldX, TabRow(0), 3960, 315));
+    text2 = Field(registry, "text2", 30, TwipsRect(fieldX, TabRow(1), 3960, 315));
+    Caption(registry, "Label3", "Indirizzo", TwipsRect(labelX, TabRow(2) + 30, 1500, 255));
+    text3 = Field(registry, "text3", 30, TwipsRect(fieldX, TabRow(2), 3960, 315));
+    Caption(registry, "Label5", "Città", TwipsRect(labelX, TabRow(3) + 30, 1500, 255));
+    text5 = Field(registry, "text5", 25, TwipsRect(fieldX, TabRow(3), 2880, 315));
+    Caption(registry, "Label6", "Prov.", TwipsRect(fieldX + 2940, TabRow(3) + 30, 540, 255));
+    text6 = Field(registry, "text6", 2, TwipsRect(fieldX + 3480, TabRow(3), 480, 315));
+    Caption(registry, "Label4", "CAP", TwipsRect(labelX, TabRow(4) + 30, 1500, 255));
+    text4 = Field(registry, "text4", 5, TwipsRect(fieldX, TabRow(4), 900, 315));
+    Caption(registry, "Label7", "Partita iva", TwipsRect(labelX, TabRow(5) + 30, 1500, 255));
+    TEXT7 = Field(registry, "TEXT7", 11, TwipsRect(fieldX, TabRow(5), 1680, 315));
+    Caption(registry, "Label9", "Codice fiscale", TwipsRect(labelX, TabRow(6) + 30, 1500, 255));
+    text9 = Field(registry, "text9", 16, TwipsRect(fieldX, TabRow(6), 2280, 315));
     // Right column: telephone, fax, e-mail and payment terms.
-    Caption(registry, "Label13", "Tel.", TwipsRect(rightLabelX, row(0) + 30, 840, 255));
-    text13 = Field(registry, "text13", 24, TwipsRect(rightFieldX, row(0), 3240, 315));
-    Caption(registry, "Label14", "Fax", TwipsRect(rightLabelX, row(1) + 30, 840, 255));
-    text14 = Field(registry, "text14", 24, TwipsRect(rightFieldX, row(1), 3240, 315));
-    Caption(registry, "Label30", "Email", TwipsRect(rightLabelX, row(2) + 30, 840, 255));
-    text30 = Field(registry, "text30", 40, TwipsRect(rightFieldX, row(2), 3240, 315));
-    Caption(registry, "Label15", "Condizioni di pagamento", TwipsRect(rightLabelX, row(3) + 30, 4080, 255));
+    Caption(registry, "Label13", "Tel.", TwipsRect(rightLabelX, TabRow(0) + 30, 840, 255));
+    text13 = Field(registry, "text13", 24, TwipsRect(rightFieldX, TabRow(0), 3240, 315));
+    Caption(registry, "Label14", "Fax", TwipsRect(rightLabelX, TabRow(1) + 30, 840, 255));
+    text14 = Field(registry, "text14", 24, TwipsRect(rightFieldX, TabRow(1), 3240, 315));
+    Caption(registry, "Label30", "Email", TwipsRect(rightLabelX, TabRow(2) + 30, 840, 255));
+    text30 = Field(registry, "text30", 40, TwipsRect(rightFieldX, TabRow(2), 3240, 315));
+    Caption(registry, "Label15", "Condizioni di pagamento", TwipsRect(rightLabelX, TabRow(3) + 30, 4080, 255));
     combo1 = new PaymentTermsBox(registry);
-    combo1->setGeometry(TwipsRect(rightLabelX, row(4), 4080, 315));
+    combo1->setGeometry(TwipsRect(rightLabelX, TabRow(4), 4080, 315));
     tabs_->addTab(registry, QString::fromUtf8("Anagrafica"));
 
     notes = new NotesEditor(nullptr);
@@ -242,16 +259,16 @@ PartyFields::PartyFields(PartyKind kind, QWidget *form, const QRect &geometry) :
     if (kind == PartyKind::Supplier) {
         auto *birth = new QWidget;
         birth->setObjectName("tabRitenuta");
-        Caption(birth, "Label201", "Data di nascita", TwipsRect(labelX, row(0) + 30, 1800, 255));
+        Caption(birth, "Label201", "Data di nascita", TwipsRect(labelX, TabRow(0) + 30, 1800, 255));
         text201 = new QLineEdit(birth);
         text201->setObjectName("text201");
         text201->setFont(QFont("Courier New", 10));
         text201->setInputMask("99/99/9999;_");
-        text201->setGeometry(TwipsRect(2040, row(0), 1560, 315));
-        Caption(birth, "Label202", "Comune di nascita", TwipsRect(labelX, row(1) + 30, 1800, 255));
-        text202 = Field(birth, "text202", 25, TwipsRect(2040, row(1), 3240, 315));
-        Caption(birth, "Label203", "Prov.", TwipsRect(labelX, row(2) + 30, 1800, 255));
-        text203 = Field(birth, "text203", 2, TwipsRect(2040, row(2), 480, 315));
+        text201->setGeometry(TwipsRect(2040, TabRow(0), 1560, 315));
+        Caption(birth, "Label202", "Comune di nascita", TwipsRect(labelX, TabRow(1) + 30, 1800, 255));
+        text202 = Field(birth, "text202", 25, TwipsRect(2040, TabRow(1), 3240, 315));
+        Caption(birth, "Label203", "Prov.", TwipsRect(labelX, TabRow(2) + 30, 1800, 255));
+        text203 = Field(birth, "text203", 2, TwipsRect(2040, TabRow(2), 480, 315));
         tabs_->addTab(birth, QString::fromUtf8("Dati per rit. d'acconto"));
         text201->installEventFilter(this);
         connect(text201, &QLineEdit::textChanged, this, [this] { refusedDate_.clear(); });
@@ -360,10 +377,28 @@ void PartyFields::show(const core::AccountRecord &record) {
     text14->setText(Q(record.Fax));
     text30->setText(Q(record.Email));
     if (text201) {
-        text201->setText(record.BirthDate == kEmptyDateMask ? QString() : Q(record.BirthDate));
+        text201->setText(Q(BirthDateOf(record)));
         text202->setText(Q(record.BirthPlace));
         text203->setText(Q(record.BirthProvince));
     }
+}
+
+// ---- The registration and change windows ----
+
+PartyEntryForm::PartyEntryForm(const QString &name, PartyKind kind) : shell::Form(name), kind_(kind) {
+    resize(shell::TwipsToPixels(10800), shell::TwipsToPixels(4680));
+    fields_ = new PartyFields(kind, this, TwipsRect(120, 120, 10560, 3840));
+    ColourTabs(fields_->tabs(), false);
+
+    command1_ = new QPushButton(QString::fromUtf8("&Registra"), this);
+    command1_->setObjectName("command1");
+    command1_->setGeometry(TwipsRect(7680, 4140, 1335, 375));
+    command2_ = new QPushButton(QString::fromUtf8("&Annulla"), this);
+    command2_->setObjectName("Command2");
+    command2_->setGeometry(TwipsRect(9225, 4140, 1335, 375));
+    QWidget::setTabOrder(fields_->combo1, command1_);
+    QWidget::setTabOrder(command1_, command2_);
+    connect(command2_, &QPushButton::clicked, this, &shell::Form::closeForm);
 }
 
 }  // namespace parties

@@ -1,24 +1,44 @@
-// The controls that the registration and change windows of customers and suppliers share: the tabs
-// with the party's master data, the payment-terms list and the notes editor.
+// The controls that the windows of customers and suppliers share: the tabs with the party's master
+// data, the payment-terms list, the notes editor, and the frame of the registration and change windows.
 #pragma once
 
 #include "core/records.h"
 #include "parties/party.h"
+#include "shell/forms.h"
 
 #include <QComboBox>
 #include <QObject>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRect;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
 
 namespace parties {
+
+// The F5 list of the kind's names: "ricerca2" for customers, "ricerca3" for suppliers.
+QString LookupListOf(PartyKind kind);
+// The caption beside a party field: "Cliente", "Fornitore".
+QString PartyCaption(PartyKind kind);
+
+// A caption of a tab or a window.
+QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry);
+
+// The field that names the party a window works on, `top` twips from the window's top, with the
+// caption of the kind at its left, the F5 list and the completion of the kind's names. `load` runs when
+// the field is left and when the list closes.
+QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName, const char *fieldName, int top,
+                         const std::function<void()> &load);
+// The top of row `row` of a party's tabs, in twips.
+constexpr int TabRow(int row) { return 180 + row * 420; }
 
 // Notes as stored in field 9: Qt rich text, or "" for no notes. A stored text that is not rich text is
 // shown as plain text.
@@ -74,7 +94,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTextEdit *richTextBox1_;
+    QTextEdit *richTextBox1_;  // the notes ("Note")
 };
 
 // The tabs of a party's master data ("Anagrafica", "Note" and, for a supplier, "Dati per rit.
@@ -100,10 +120,22 @@ public:
     // again without a second message.
     bool birthDateAccepted();
 
-    QLineEdit *text1, *text2, *text3, *text4, *text5, *text6, *TEXT7, *text9, *text13, *text14, *text30;
-    QLineEdit *text201 = nullptr, *text202 = nullptr, *text203 = nullptr;
-    PaymentTermsBox *combo1;
-    NotesEditor *notes;
+    QLineEdit *text1;              // name ("Ragione sociale")
+    QLineEdit *text2;              // second line of the name, below it
+    QLineEdit *text3;              // address ("Indirizzo")
+    QLineEdit *text4;              // postal code ("CAP")
+    QLineEdit *text5;              // city ("Città")
+    QLineEdit *text6;              // province ("Prov.")
+    QLineEdit *TEXT7;              // VAT number ("Partita iva")
+    QLineEdit *text9;              // tax code ("Codice fiscale")
+    QLineEdit *text13;             // telephone ("Tel.")
+    QLineEdit *text14;             // fax ("Fax")
+    QLineEdit *text30;             // e-mail ("Email")
+    QLineEdit *text201 = nullptr;  // supplier's birth date ("Data di nascita")
+    QLineEdit *text202 = nullptr;  // supplier's birthplace ("Comune di nascita")
+    QLineEdit *text203 = nullptr;  // province of the birthplace ("Prov.")
+    PaymentTermsBox *combo1;       // payment terms ("Condizioni di pagamento")
+    NotesEditor *notes;            // the tab "Note"
 
 signals:
     // "Ragione sociale" lost the focus to another control of the window.
@@ -116,8 +148,24 @@ private:
     void birthDateLeft();
 
     PartyKind kind_;
-    QTabWidget *tabs_;
-    QString refusedDate_;   // the birth date last refused, while the box still shows it
+    QTabWidget *tabs_;     // SSTab1, the tabs
+    QString refusedDate_;  // the birth date last refused, while the box still shows it
+};
+
+// What the registration and change windows share: the party's tabs over "&Registra" and "&Annulla",
+// which closes the window.
+class PartyEntryForm : public shell::Form {
+    Q_OBJECT
+public:
+    PartyFields *fields() const { return fields_; }
+
+protected:
+    PartyEntryForm(const QString &name, PartyKind kind);
+
+    PartyKind kind_;
+    PartyFields *fields_;    // the tabs "Anagrafica", "Note" and, for a supplier, "Dati per rit. d'acconto"
+    QPushButton *command1_;  // "&Registra"
+    QPushButton *command2_;  // "&Annulla"
 };
 
 }  // namespace parties

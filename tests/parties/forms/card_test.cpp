@@ -29,7 +29,7 @@ protected:
         rossi.TaxCode = "RSSMRA70B01F205X";
         rossi.Phone = "02 123456";
         rossi.Fax = "02 654321";
-        rossi.Email = "amministrazione.rossi@posta.it";   // 30 characters
+        rossi.Email = "amministrazione.rossi@posta.it";  // 30 characters
         rossi.PaymentTerms = "Rimessa diretta 30 gg d.f.";
         rossi.Notes = "<p>Cliente <b>puntuale</b></p>";
         Put("00060", rossi);
@@ -86,6 +86,7 @@ protected:
     static bool TotalShown(QWidget *form) { return !Child<QLabel>(form, "Label4")->isHidden(); }
 
     // The three dues of Rossi Mario as the customer card lists them.
+    // clang-format off
     static QString CreditNote() {
         return "3     " " " "10/01/2016" " " "       -200,00" " " "10/02/2016" " " "          " "  " "rd";
     }
@@ -95,6 +96,7 @@ protected:
     static QString OpenDue() {
         return "12    " " " "15/01/2016" " " "      1.234,50" " " "31/03/2016" " " "          " "  " "rb";
     }
+    // clang-format on
 };
 
 TEST_F(PartyCard, TheCustomerCardShowsTheMasterDataAndAllDuesInDueDateOrder) {
@@ -104,12 +106,19 @@ TEST_F(PartyCard, TheCustomerCardShowsTheMasterDataAndAllDuesInDueDateOrder) {
     EXPECT_EQ(Child<QLabel>(form, "Label2")->text(), "N. e data fatt.          Importo Scadenza   Data pag.   Tipo");
     Show(form, "Rossi Mario");
 
-    const std::pair<const char *, const char *> shown[] = {
-        {"nameLine1", "Rossi Mario"},        {"nameLine2", "di Rossi Luigi"},  {"address", "Via Roma 1"},
-        {"city", "Milano"},                  {"province", "MI"},               {"postCode", "20100"},
-        {"vatNumber", "01234567890"},        {"taxCode", "RSSMRA70B01F205X"},  {"phone", "02 123456"},
-        {"fax", "02 654321"},                {"emailLine1", "amministrazione.rossi@po"},
-        {"emailLine2", "sta.it"},            {"paymentTerms", "Rimessa diretta 30 gg d.f."}};
+    const std::pair<const char *, const char *> shown[] = {{"nameLine1", "Rossi Mario"},
+                                                           {"nameLine2", "di Rossi Luigi"},
+                                                           {"address", "Via Roma 1"},
+                                                           {"city", "Milano"},
+                                                           {"province", "MI"},
+                                                           {"postCode", "20100"},
+                                                           {"vatNumber", "01234567890"},
+                                                           {"taxCode", "RSSMRA70B01F205X"},
+                                                           {"phone", "02 123456"},
+                                                           {"fax", "02 654321"},
+                                                           {"emailLine1", "amministrazione.rossi@po"},
+                                                           {"emailLine2", "sta.it"},
+                                                           {"paymentTerms", "Rimessa diretta 30 gg d.f."}};
     for (const auto &[name, text] : shown) EXPECT_EQ(Shown(form, name), QString::fromUtf8(text)) << name;
     auto *notes = Child<QTextEdit>(form, "RichTextBox1");
     EXPECT_EQ(notes->toPlainText(), "Cliente puntuale");
@@ -117,7 +126,7 @@ TEST_F(PartyCard, TheCustomerCardShowsTheMasterDataAndAllDuesInDueDateOrder) {
 
     EXPECT_TRUE(Child<QRadioButton>(form, "Option1")->isChecked());
     EXPECT_EQ(Lines(form), (QStringList{CreditNote(), Paid(), OpenDue()}));
-    EXPECT_EQ(CreditNote().indexOf("rd"), 56);   // the payment type from column 57
+    EXPECT_EQ(CreditNote().indexOf("rd"), 56);  // the payment type from column 57
     EXPECT_FALSE(TotalShown(form));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(beeps.count(), 0);
@@ -195,11 +204,13 @@ TEST_F(PartyCard, TheSupplierCardListsTheInvoiceNumberAsStored) {
     EXPECT_EQ(Child<QLabel>(form, "Label16")->text(), "Fornitore");
     EXPECT_EQ(Child<QLabel>(form, "Label2")->text(),
               " N. e data fatt.                    Importo Scadenza   Data pag.   Tipo");
-    Show(form, "Rossi Mario");   // a customer
+    Show(form, "Rossi Mario");  // a customer
     EXPECT_EQ(beeps.count(), 1);
     Show(form, "Forniture Srl");
+    // clang-format off
     EXPECT_EQ(Lines(form), QStringList{"FT 2016/15      " " " "05/02/2016" " " "      1.500,75" " " "05/03/2016" " "
                                        "06/03/2016" "    " "RD"});
+    // clang-format on
     EXPECT_EQ(Shown(form, "birthDate"), "01/02/1970");
     EXPECT_EQ(Shown(form, "birthPlace"), "Lodi");
     EXPECT_EQ(Shown(form, "birthProvince"), "LO");
@@ -247,7 +258,7 @@ TEST_F(PartyCard, ADoubleClickOnTheEmailOpensAMessageToTheAddress) {
     ASSERT_NE(form, nullptr);
     struct Case {
         const char *stored;
-        const char *link;   // nullptr: nothing opens, a beep
+        const char *link;  // nullptr: nothing opens, a beep
     };
     const Case cases[] = {
         {"amministrazione.rossi@posta.it", "mailto:amministrazione.rossi@posta.it"},

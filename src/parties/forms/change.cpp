@@ -1,0 +1,82 @@
+#include "parties/forms/change.h"
+
+#include "core/message.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace parties {
+
+namespace {
+
+void Refuse(const char *text) {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, "Errore");
+}
+
+}  // namespace
+
+ChangeWindow::ChangeWindow(const QString &name, PartyKind kind) : PartyEntryForm(name, kind) {
+    text17_ = AddPartyField(this, kind, "Label17", "text17", 4170, [this] { loadPartyForChange(); });
+    QWidget::setTabOrder(text17_, fields_->text1);
+    if (fields_->text203) QWidget::setTabOrder(fields_->text203, command1_);
+    connect(command1_, &QPushButton::clicked, this, &ChangeWindow::updateParty);
+
+    // The party handed over by the search window is loaded when the field is left.
+    auto &s = core::State();
+    text17_->setText(QString::fromStdString(s.SelectedPartyName));
+    s.SelectedPartyName.clear();
+    fields_->combo1->fill();
+    fields_->tabs()->setCurrentIndex(0);
+    text17_->setFocus();
+}
+
+void ChangeWindow::loadPartyForChange() {
+    auto &s = core::State();
+    core::ClearStatusHint();
+    const std::string name = text17_->text().toStdString();
+    if (name.empty()) return;
+    if (!ReadPartyByName(name, kind_)) {
+        // The party loaded before, if any, stays loaded.
+        platform::Beep();
+        text17_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    loadedCode_ = s.PrimaryKeyOut;
+    loadedName_ = s.AccountRec.Description;
+    fields_->show(s.AccountRec);
+}
+
+void ChangeWindow::updateParty() {
+    const std::string name = core::TrimBlanks(fields_->text1->text().toStdString());
+    if (name.empty()) return Refuse("Non è stata inserita la ragione sociale");
+    if (loadedCode_.empty()) {
+        // No party loaded: nothing can be rewritten.
+        platform::Beep();
+        text17_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!fields_->birthDateAccepted()) return;
+    switch (ChangeParty(loadedCode_, loadedName_, name, [this](core::AccountRecord &r) { fields_->store(r); })) {
+    case ChangePartyResult::NameTaken:
+        Refuse("Descrizione già registrata");
+        fields_->tabs()->setCurrentIndex(0);
+        fields_->text1->setFocus(Qt::OtherFocusReason);
+        return;
+    case ChangePartyResult::Failed: return;  // reported; the window keeps what was typed
+    case ChangePartyResult::Changed: break;
+    }
+
+    loadedCode_.clear();
+    loadedName_.clear();
+    fields_->clear();
+    fields_->tabs()->setCurrentIndex(0);
+    text17_->clear();
+    text17_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace parties

@@ -1,0 +1,31 @@
+// The change window of customers and suppliers.
+#pragma once
+
+#include "parties/forms/fields.h"
+
+#include <string>
+
+class QLineEdit;
+
+namespace parties {
+
+// VARCLI and varforn: a customer or supplier chosen in the party field is loaded and rewritten.
+class ChangeWindow : public PartyEntryForm {
+    Q_OBJECT
+public:
+    ChangeWindow(const QString &name, PartyKind kind);
+
+    const std::string &loadedCode() const { return loadedCode_; }
+
+    // Leaving the party field, and the choice of the F5 list: loads the party it names.
+    void loadPartyForChange();
+    // "&Registra".
+    void updateParty();
+
+private:
+    QLineEdit *text17_;       // the party to change ("Cliente" or "Fornitore")
+    std::string loadedCode_;  // the party loaded, "" when none
+    std::string loadedName_;  // its name as stored when it was loaded
+};
+
+}  // namespace parties
