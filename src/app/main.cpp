@@ -3,7 +3,7 @@
 #include "isam/vmx.h"
 #include "masterdata/masterdata.h"
 #include "parties/parties.h"
-#include "registrations/registrations.h"
+#include "registrations/forms/register.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -27,8 +27,7 @@ int main(int argc, char *argv[]) {
                                            "DIR");
     options.addOption(programFolder);
     options.process(app);
-    const QString folder =
-        options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
+    const QString folder = options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
 
     shell::InstallProgramServices();
     masterdata::RegisterMasterdataForms();
