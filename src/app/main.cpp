@@ -3,7 +3,7 @@
 #include "isam/vmx.h"
 #include "masterdata/forms/register.h"
 #include "parties/forms/register.h"
-#include "registrations/registrations.h"
+#include "registrations/forms/register.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"

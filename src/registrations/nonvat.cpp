@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "platform/beep.h"
 #include "registrations/posting.h"
+#include "registrations/rows.h"
 
 namespace registrations {
 
@@ -39,12 +40,22 @@ struct Register {
     int counterRead, counterWrite, lineWrite;
 };
 
-constexpr Register kPurchases{core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive,
-                              &core::ProgramState::hPurchaseVat, "ia", 244, 245, 268};
-constexpr Register kSales{core::OpenSalesVatArchive, core::CloseSalesVatArchive, &core::ProgramState::hSalesVat, "iv",
-                          244, 245, 246};
-constexpr Register kReceipts{core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                             &core::ProgramState::hCorrispettiviVat, "ic", 295, 296, 297};
+constexpr Register kPurchases{core::OpenPurchaseVatArchive,
+                              core::ClosePurchaseVatArchive,
+                              &core::ProgramState::hPurchaseVat,
+                              "ia",
+                              244,
+                              245,
+                              268};
+constexpr Register kSales{
+    core::OpenSalesVatArchive, core::CloseSalesVatArchive, &core::ProgramState::hSalesVat, "iv", 244, 245, 246};
+constexpr Register kReceipts{core::OpenCorrispettiviVatArchive,
+                             core::CloseCorrispettiviVatArchive,
+                             &core::ProgramState::hCorrispettiviVat,
+                             "ic",
+                             295,
+                             296,
+                             297};
 
 // Writes the line of the register's kind under `key` (add only); the archive's status.
 int PutLine(const NonVatAmount &entry, const std::string &accountCode, const std::string &registrationNumber,
@@ -74,7 +85,7 @@ int PutLine(const NonVatAmount &entry, const std::string &accountCode, const std
         line.OutsideVatAmount = entry.amount;
         line.RevenueAccount = accountCode;
         line.Reason = entry.reason;
-        line.DateDocumentKey = dateKey;   // followed by the document number, which is empty
+        line.DateDocumentKey = dateKey;  // followed by the document number, which is empty
         line.RegistrationNumber = registrationNumber;
         return core::ArchivePut(s.hSalesVat, key, line, isam::kPutAddOnly);
     }
@@ -106,9 +117,7 @@ const Register &RegisterOf(NonVatRegister book) {
 
 NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     auto &s = core::State();
-    // The date again: a click on the button may follow a date refused when its box was left.
-    std::string date = entry.registrationDate;
-    if (!core::ValidateDateInYear(date)) return Refuse(NonVatField::RegistrationDate);
+    if (!RegistrationDateInYear(entry.registrationDate)) return Refuse(NonVatField::RegistrationDate);
     if (entry.account.empty()) {
         platform::Beep();
         if (core::ShowMessage(kNoAccountQuestion, core::kStyleYesNoDefaultNo, kNoAccountTitle) != core::kResultYes)
@@ -118,14 +127,8 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     if (entry.amountText.empty() || IsZeroAmount(entry.amount)) return RefuseWith(kNoAmountText, NonVatField::Amount);
     std::string accountCode;
     if (!entry.account.empty()) {
-        int status = 0;
-        const auto code = ChartCodeOf(entry.account, kAccountKind, &status);
-        if (!code) {
-            if (status != 0 && status != isam::kNotFound)
-                core::CheckArchiveStatus(core::kOpRead, "pc", kAccountReadPosition);
-            platform::Beep();
-            return Refuse(NonVatField::Account);
-        }
+        const auto code = ChartCodeForPosting(entry.account, kAccountKind, kAccountReadPosition);
+        if (!code) return Refuse(NonVatField::Account);
         accountCode = *code;
     }
 

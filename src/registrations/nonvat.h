@@ -3,26 +3,26 @@
 // its non-VAT amount, the registration date, a reason and, when one is given, an ordinary account.
 #pragma once
 
-#include "registrations/sales.h"
+#include "registrations/vocabulary.h"
 
 #include <string>
 
 namespace registrations {
 
 enum class NonVatRegister {
-    Purchases,   // "Acquisti": ia
-    Sales,       // "Vendite": iv
-    Receipts,    // "Corrispettivi": ic
+    Purchases,  // "Acquisti": ia
+    Sales,      // "Vendite": iv
+    Receipts,   // "Corrispettivi": ic
 };
 
 // The fields of a non-VAT amounts form.
 struct NonVatAmount {
     NonVatRegister book = NonVatRegister::Purchases;
-    std::string registrationDate;   // text1, read with its mask's blanks
-    std::string reason;             // text20
-    std::string amountText;         // text6, as shown
-    double amount = 0;              //   and its value
-    std::string account;            // text5: an ordinary account's description, or empty
+    std::string registrationDate;  // text1, read with its mask's blanks
+    std::string reason;            // text20
+    std::string amountText;        // text6, as shown
+    double amount = 0;             //   and its value
+    std::string account;           // text5: an ordinary account's description, or empty
 };
 
 enum class NonVatField { None, RegistrationDate, Reason, Amount, Account };
@@ -30,8 +30,8 @@ enum class NonVatField { None, RegistrationDate, Reason, Amount, Account };
 struct NonVatResult {
     PostingOutcome outcome = PostingOutcome::Refused;
     NonVatField focus = NonVatField::None;
-    std::string registrationNumber;   // "00000000" of a posted amount
-    std::string key;                  // the primary key of its line (" 301")
+    std::string registrationNumber;  // "00000000" of a posted amount
+    std::string key;                 // the primary key of its line (" 301")
 };
 
 inline constexpr const char *kNoAccountQuestion = "Non è stato inserito il conto. Registrare lo stesso?";

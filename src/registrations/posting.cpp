@@ -1,8 +1,10 @@
 #include "registrations/posting.h"
 
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/text.h"
 #include "platform/beep.h"
+#include "registrations/rows.h"
 
 namespace registrations {
 
@@ -23,16 +25,45 @@ PostingResult RefusedWith(const std::string &text, const std::string &title, Sal
     return Refused(field, row);
 }
 
+PostingResult Failed() {
+    PostingResult failed;
+    failed.outcome = PostingOutcome::Failed;
+    return failed;
+}
+
 bool IsZeroAmount(double value) { return core::Money::FromDouble(value).units() == 0; }
 
-std::optional<PostingResult> CheckDocumentRows(const std::array<DocumentRow, kRows> &rows, bool accounts) {
+bool AnyTaxable(const DocumentRows &rows) {
+    for (const DocumentRow &row : rows)
+        if (!IsZeroAmount(row.taxable)) return true;
+    return false;
+}
+
+bool RegistrationDateInYear(const std::string &registrationDate) {
+    std::string date = registrationDate;
+    return core::ValidateDateInYear(date);
+}
+
+std::optional<std::string> ChartCodeForPosting(const std::string &name, const char *kind, int readPosition) {
+    int status = 0;
+    auto code = ChartCodeOf(name, kind, &status);
+    if (!code) {
+        if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", readPosition);
+        platform::Beep();
+    }
+    return code;
+}
+
+std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool accounts) {
     for (int i = 0; i < kRows; ++i) {
         const DocumentRow &row = rows[static_cast<std::size_t>(i)];
         const bool taxable = !IsZeroAmount(row.taxable), vat = !IsZeroAmount(row.vat);
         const bool account = !row.account.empty(), code = !row.vatCode.empty();
         if (accounts) {
-            if (account && !taxable) return RefusedWith(kAccountWithoutTaxableText, kErrorTitle, SalesField::Taxable, i);
-            if (taxable && !account) return RefusedWith(kTaxableWithoutAccountText, kErrorTitle, SalesField::Account, i);
+            if (account && !taxable)
+                return RefusedWith(kAccountWithoutTaxableText, kErrorTitle, SalesField::Taxable, i);
+            if (taxable && !account)
+                return RefusedWith(kTaxableWithoutAccountText, kErrorTitle, SalesField::Account, i);
             if (taxable && !code) return RefusedWith(kTaxableWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
             if (vat && !account) return RefusedWith(kVatWithoutAccountText, kErrorTitle, SalesField::Account, i);
             if (vat && !code) return RefusedWith(kVatWithoutVatCodeText, kErrorTitle, SalesField::VatCode, i);
@@ -45,21 +76,15 @@ std::optional<PostingResult> CheckDocumentRows(const std::array<DocumentRow, kRo
     return std::nullopt;
 }
 
-std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &rows, bool accounts,
-                                         int accountReadPosition, ResolvedRows &out) {
-    int status = 0;
+std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts, int accountReadPosition,
+                                         ResolvedRows &out) {
     for (int i = 0; i < kRows; ++i) {
         const auto r = static_cast<std::size_t>(i);
         const DocumentRow &row = rows[r];
-        if (IsZeroAmount(row.taxable)) continue;   // no line: nothing of the row is stored but its copy
+        if (IsZeroAmount(row.taxable)) continue;  // no line: nothing of the row is stored but its copy
         if (accounts) {
-            const auto account = ChartCodeOf(row.account, kAccountKind, &status);
-            if (!account) {
-                if (status != 0 && status != isam::kNotFound)
-                    core::CheckArchiveStatus(core::kOpRead, "pc", accountReadPosition);
-                platform::Beep();
-                return Refused(SalesField::Account, i);
-            }
+            const auto account = ChartCodeForPosting(row.account, kAccountKind, accountReadPosition);
+            if (!account) return Refused(SalesField::Account, i);
             out.accountCodes[r] = *account;
         }
         const auto code = FindSalesVatCode(row.vatCode);
@@ -77,7 +102,7 @@ bool Opened(void (*open)()) {
     return core::State().ArchiveStatus == 0;
 }
 
-bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
+bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,
                     const RowCopyPositions &positions) {
     auto &s = core::State();
     for (const DocumentRow &row : rows) {
@@ -92,8 +117,8 @@ bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, c
         copy.TaxableAmountText = row.taxableText;
         copy.VatCode = row.vatCode;
         copy.VatAmountText = row.vatText;
-        if (!PutUnderCounter(s.hRegistrations, core::NumberTextKey(*value), copy, core::NextRegistrationNumber,
-                             "tt", positions.write))
+        if (!PutUnderCounter(s.hRegistrations, core::NumberTextKey(*value), copy, core::NextRegistrationNumber, "tt",
+                             positions.write))
             return false;
     }
     return true;

@@ -7,11 +7,11 @@
 #include "core/counters.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "registrations/sales.h"
+#include "registrations/vocabulary.h"
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace registrations {
 
@@ -21,8 +21,22 @@ PostingResult Refused(SalesField field = SalesField::None, int row = 0);
 PostingResult RefusedWith(const std::string &text, const std::string &title, SalesField field = SalesField::None,
                           int row = 0, bool beep = true);
 
+// The result of a posting stopped by an archive failure (already reported).
+PostingResult Failed();
+
 // Whether an amount is 0 to the ten-thousandth (an amount counts as entered when it is not).
 bool IsZeroAmount(double value);
+// Whether some row has a taxable amount.
+bool AnyTaxable(const DocumentRows &rows);
+
+// The registration date checked again before a posting: a click on the button may follow a date
+// refused when its box was left. False after the refusal was shown ("La data inserita non è valida").
+bool RegistrationDateInYear(const std::string &registrationDate);
+
+// The code of the chart record named `name` when it is still of `kind`, read again before anything is
+// written; otherwise a beep and nothing. A failed read other than a missing name is reported with
+// (5, "pc", readPosition).
+std::optional<std::string> ChartCodeForPosting(const std::string &name, const char *kind, int readPosition);
 
 // The row checks, row by row (title "Errore", after a beep):
 // with accounts: an account without taxable amount, a taxable amount without account, a taxable
@@ -30,19 +44,19 @@ bool IsZeroAmount(double value);
 // without accounts: a VAT code without taxable amount (the focus stays), a taxable amount without VAT
 // code, a VAT amount without VAT code.
 // Nothing when every row passes.
-std::optional<PostingResult> CheckDocumentRows(const std::array<DocumentRow, kRows> &rows, bool accounts);
+std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool accounts);
 
 // What the lines of the rows with a taxable amount need of the chart and the VAT table.
 struct ResolvedRows {
-    std::array<std::string, kRows> accountCodes;   // empty without accounts
-    std::array<std::string, kRows> rateTexts;      // the code's rate, " 22"
+    std::array<std::string, kRows> accountCodes;  // empty without accounts
+    std::array<std::string, kRows> rateTexts;     // the code's rate, " 22"
 };
 // Reads again the account (with accounts) and the VAT code of every row with a taxable amount: a
 // name that is no longer an ordinary account, or a code the rows do not take, beeps and puts the
 // focus on its cell. A failed read of the chart other than a missing name is reported with
 // (5, 1, accountReadPosition).
-std::optional<PostingResult> ResolveRows(const std::array<DocumentRow, kRows> &rows, bool accounts,
-                                         int accountReadPosition, ResolvedRows &out);
+std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts, int accountReadPosition,
+                                         ResolvedRows &out);
 
 // Opens an archive through its procedure (which reports a failure); false when it did not open.
 bool Opened(void (*open)());
@@ -72,7 +86,7 @@ struct RowCopyPositions {
 // Writes the copies of the rows into tt (open): each row with an account, or on forms without
 // accounts each row with a taxable amount, under the next value of "dati". False on an archive
 // failure, which is reported.
-bool WriteRowCopies(const std::array<DocumentRow, kRows> &rows, bool accounts, const std::string &registrationNumber,
+bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,
                     const RowCopyPositions &positions);
 
 }  // namespace registrations

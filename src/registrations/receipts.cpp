@@ -18,12 +18,8 @@ constexpr int kCommitPosition = 9971;
 const char *const kRegistrationCounter = "iv";
 
 std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
-    // The date again: a click on the button may follow a date refused when its box was left.
-    std::string date = doc.registrationDate;
-    if (!core::ValidateDateInYear(date)) return Refused(SalesField::RegistrationDate);
-    bool any = false;
-    for (const DocumentRow &row : doc.rows) any = any || !IsZeroAmount(row.taxable);
-    if (!any) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
+    if (!RegistrationDateInYear(doc.registrationDate)) return Refused(SalesField::RegistrationDate);
+    if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     return CheckDocumentRows(doc.rows, true);
 }
 
@@ -83,9 +79,7 @@ PostingResult PostReceipts(const ReceiptsDocument &doc) {
     }
     if (!ok || !posting.Commit("ic", kCommitPosition)) {
         posting.Abandon();
-        PostingResult failed;
-        failed.outcome = PostingOutcome::Failed;
-        return failed;
+        return Failed();
     }
     result.outcome = PostingOutcome::Posted;
     return result;

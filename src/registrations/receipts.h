@@ -2,18 +2,17 @@
 // one ReceiptsVatLine per row with a taxable amount in ic, and a copy in tt of every row with an account.
 #pragma once
 
-#include "registrations/sales.h"
+#include "registrations/vocabulary.h"
 
-#include <array>
 #include <string>
 
 namespace registrations {
 
 // The fields of a receipts form.
 struct ReceiptsDocument {
-    std::string registrationDate;   // text1, read with its mask's blanks
-    std::string description;        // text4, free text (it may be empty)
-    std::array<DocumentRow, kRows> rows;
+    std::string registrationDate;  // text1, read with its mask's blanks
+    std::string description;       // text4, free text (it may be empty)
+    DocumentRows rows;
 };
 
 // Posts receipts of the current company year (pc, pr and civa open).

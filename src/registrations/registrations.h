@@ -1,11 +1,9 @@
-// The sales registrations, for the program's start-up.
+// The sales registrations: the postings of sales invoices (with and without revenue accounts), customer
+// credit notes, receipts and amounts outside VAT, and the revisions that take a registration out of the
+// books for its window. What other folders call; the windows themselves are in registrations/forms.
 #pragma once
 
-namespace registrations {
-
-// Registers the sales registration forms with the window system: the sales invoice mcfv, the invoice
-// without revenue accounts mcfvw, the customer credit note mccv, the receipts mcco, the amounts outside
-// VAT mcyy, and the revision windows.
-void RegisterRegistrationForms();
-
-}  // namespace registrations
+#include "registrations/nonvat.h"
+#include "registrations/receipts.h"
+#include "registrations/revision.h"
+#include "registrations/sales.h"

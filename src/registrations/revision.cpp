@@ -3,8 +3,7 @@
 #include "core/dates.h"
 #include "core/posting.h"
 #include "core/status.h"
-#include "registrations/rows.h"
-#include "shell/forms.h"
+#include "registrations/vocabulary.h"
 
 #include <cstdlib>
 
@@ -36,6 +35,14 @@ std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, Line>> 
     return keys;
 }
 
+RevisionWindowOpener &Opener() {
+    static RevisionWindowOpener opener;
+    return opener;
+}
+
+// A stored date key (yyyymmdd) as the date box shows it.
+std::string DateOfKey(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
+
 // A stored document number as the number field shows it: without its leading zeros.
 std::string PlainNumber(const std::string &stored) {
     if (stored.empty()) return stored;
@@ -48,14 +55,17 @@ void OpenRevision(const QString &formName, const std::string &registrationNumber
     auto &s = core::State();
     s.LookupText1 = registrationNumber;
     if (!accountKey.empty()) s.AccountKey = accountKey;
-    shell::ShowFormModal(formName);
+    if (Opener()) Opener()(formName);
 }
+
+void SetRevisionWindowOpener(RevisionWindowOpener opener) { Opener() = std::move(opener); }
 
 std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber) {
     auto &s = core::State();
     std::vector<RowCopy> rows;
     core::OpenRegistrationsArchive();
-    const auto copies = RegistrationLines(s.hRegistrations, 1, registrationNumber, &core::RegistrationRow::RegistrationNumber);
+    const auto copies =
+        RegistrationLines(s.hRegistrations, 1, registrationNumber, &core::RegistrationRow::RegistrationNumber);
     core::CloseRegistrationsArchive();
     for (const auto &[key, copy] : copies) {
         if (rows.size() == static_cast<std::size_t>(kRows)) break;
@@ -90,7 +100,8 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
     out.number = PlainNumber(first.DocumentNumber);
     out.documentDate = first.DocumentDate;
     out.priorYear = first.PriorYearFlag == 1.0;
-    if (!first.CustomerCode.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, 1, first.CustomerCode, s.AccountRec) == 0)
+    if (!first.CustomerCode.empty() &&
+        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.CustomerCode, s.AccountRec) == 0)
         out.customer = s.AccountRec.Description;
 
     // The dues of this very document: its customer, its number and its date (a due of another year's
@@ -102,10 +113,10 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
         const std::string documentDate = core::DateToKey(first.DocumentDate);
         core::OpenCustomerScheduleArchive();
         core::CustomerDueDate due;
-        int mode = 1;
+        int mode = isam::kReadKey;
         while (core::ArchiveGet(s.hCustomerSchedule, 3, mode, first.CustomerCode, due) == 0 &&
                due.PartyCode == first.CustomerCode) {
-            mode = 2;
+            mode = isam::kReadNext;
             if (due.DocumentNumber != first.DocumentNumber || due.DocumentDate != documentDate) continue;
             dues.push_back(s.PrimaryKeyOut);
             paid = paid || !due.PaymentDate.empty();
@@ -141,12 +152,13 @@ void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData
     out = ReceiptsRevisionData{};
     core::Posting posting;
     core::OpenCorrispettiviVatArchive();
-    const auto lines = RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
+    const auto lines =
+        RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
     bool deleted = true;
     if (!lines.empty()) {
         const core::ReceiptsVatLine &first = lines.front().second;
         out.found = true;
-        out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(first.RegistrationDateKey));
+        out.registrationDate = DateOfKey(first.RegistrationDateKey);
         out.description = first.Description;
         deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
@@ -170,13 +182,13 @@ void TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, 
                       std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
     auto &s = core::State();
     Line line;
-    if (registrationNumber.empty() || core::ArchiveGet(handle, index, 1, registrationNumber, line) != 0 ||
+    if (registrationNumber.empty() || core::ArchiveGet(handle, index, isam::kReadKey, registrationNumber, line) != 0 ||
         line.*numberField != registrationNumber)
         return;
     const std::string key = s.PrimaryKeyOut;
     out.found = true;
     const std::string account = fill(line);
-    if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, 1, account, s.AccountRec) == 0)
+    if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
     core::Posting posting;
     if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) posting.Abandon();
@@ -212,9 +224,9 @@ void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister b
         break;
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
-        TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber, out,
-                         [&out](const core::ReceiptsVatLine &line) {
-                             out.registrationDate = core::DigitsToDate(core::KeyToMaskDigits(line.RegistrationDateKey));
+        TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber,
+                         out, [&out](const core::ReceiptsVatLine &line) {
+                             out.registrationDate = DateOfKey(line.RegistrationDateKey);
                              out.reason = line.Description;
                              out.amount = line.OutsideVatAmount;
                              return line.RevenueAccount;

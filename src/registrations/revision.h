@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,11 @@ namespace registrations {
 // The registration review list opens the revision windows through this function; tests and
 // developers may call it with any registration number.
 void OpenRevision(const QString &formName, const std::string &registrationNumber, const std::string &accountKey = {});
+
+// Shows a revision window modally and returns once it has closed. The window side sets it when it
+// registers its forms; without it OpenRevision leaves the number for a window and shows nothing.
+using RevisionWindowOpener = std::function<void(const QString &formName)>;
+void SetRevisionWindowOpener(RevisionWindowOpener opener);
 
 // The message of a revision refused because the document's dues include a paid one (style 48).
 inline constexpr const char *kPaidDuesText =
@@ -63,10 +69,11 @@ std::vector<std::pair<std::string, Line>> RegistrationLines(std::int32_t handle,
     if (registrationNumber.empty()) return lines;
     auto &s = core::State();
     Line line;
-    int mode = 1;
-    while (core::ArchiveGet(handle, index, mode, registrationNumber, line) == 0 && line.*numberField == registrationNumber) {
+    int mode = isam::kReadKey;
+    while (core::ArchiveGet(handle, index, mode, registrationNumber, line) == 0 &&
+           line.*numberField == registrationNumber) {
         lines.emplace_back(s.PrimaryKeyOut, line);
-        mode = 2;
+        mode = isam::kReadNext;
     }
     return lines;
 }
@@ -80,19 +87,19 @@ int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys
 
 // What the load of an invoice or credit note found.
 struct SalesRevisionData {
-    bool found = false;              // a line of iv carries the registration number
-    std::string registrationDate;    // "dd/mm/yyyy"
-    std::string number;              // the document number as a plain number ("12" for "00012")
-    std::string documentDate;        // "dd/mm/yyyy"
-    std::string customer;            // the customer's description; "" when its code is not in pc
-    bool priorYear = false;          // the first line's prior-year flag
-    std::vector<RowCopy> rows;       // from tt, also when no line was found
+    bool found = false;            // a line of iv carries the registration number
+    std::string registrationDate;  // "dd/mm/yyyy"
+    std::string number;            // the document number as a plain number ("12" for "00012")
+    std::string documentDate;      // "dd/mm/yyyy"
+    std::string customer;          // the customer's description; "" when its code is not in pc
+    bool priorYear = false;        // the first line's prior-year flag
+    std::vector<RowCopy> rows;     // from tt, also when no line was found
 };
 
 enum class SalesLoadOutcome {
-    Loaded,   // the lines and the open dues of the document are gone
-    Paid,     // a due of the document is paid: nothing was deleted
-    Failed,   // a due or a line could not be deleted (reported): nothing was deleted
+    Loaded,  // the lines and the open dues of the document are gone
+    Paid,    // a due of the document is paid: nothing was deleted
+    Failed,  // a due or a line could not be deleted (reported): nothing was deleted
 };
 
 // Takes an invoice or credit note out of the books (pc open). The first line of the registration
@@ -106,10 +113,10 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
 // ---- receipts (ic, tt) ----
 
 struct ReceiptsRevisionData {
-    bool found = false;              // a line of ic carries the registration number
-    std::string registrationDate;    // "dd/mm/yyyy", from the first line's date key
-    std::string description;         // the first line's description
-    std::vector<RowCopy> rows;       // from tt, also when no line was found
+    bool found = false;            // a line of ic carries the registration number
+    std::string registrationDate;  // "dd/mm/yyyy", from the first line's date key
+    std::string description;       // the first line's description
+    std::vector<RowCopy> rows;     // from tt, also when no line was found
 };
 
 // Takes a receipts registration out of the books: every line of ic with the number (index 10) is
@@ -123,11 +130,11 @@ void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData
 NonVatRegister RegisterOfAccountKey(const std::string &accountKey);
 
 struct NonVatRevisionData {
-    bool found = false;              // a line of the register carries the registration number
-    std::string registrationDate;    // "dd/mm/yyyy"
+    bool found = false;            // a line of the register carries the registration number
+    std::string registrationDate;  // "dd/mm/yyyy"
     std::string reason;
-    double amount = 0;               // the line's non-VAT amount
-    std::string account;             // the account's description; "" without account, or when its code is not in pc
+    double amount = 0;    // the line's non-VAT amount
+    std::string account;  // the account's description; "" without account, or when its code is not in pc
 };
 
 // Takes an amount outside VAT out of its register (pc open): the first line with the registration

@@ -27,7 +27,7 @@ GrossSplit SplitGross(double gross, double rate) {
 
 std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code) {
     auto &s = core::State();
-    if (core::ArchiveGet(s.hVatCodes, 1, 1, code, s.VatCodeRec) != 0) return std::nullopt;
+    if (core::ArchiveGet(s.hVatCodes, 1, isam::kReadKey, code, s.VatCodeRec) != 0) return std::nullopt;
     if (!masterdata::SameVatCode(s.VatCodeRec.Code, code)) return std::nullopt;
     if (s.VatCodeRec.NonDeductible > 0) return std::nullopt;
     return s.VatCodeRec;
@@ -54,7 +54,7 @@ VatCodeResult EvaluateVatCode(const std::string &code, double taxable) {
 
 std::optional<std::string> ChartCodeOf(const std::string &name, const std::string &kind, int *status) {
     auto &s = core::State();
-    const int st = core::ArchiveGet(s.hChartOfAccounts, 1, 1, name, s.AccountRec);
+    const int st = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec);
     if (status) *status = st;
     if (st != 0 || s.AccountRec.Kind != kind) return std::nullopt;
     return s.PrimaryKeyOut;
@@ -68,7 +68,7 @@ std::string DocumentNumberKey(const std::string &number) {
 bool DocumentNumberRegistered(const std::string &number) {
     auto &s = core::State();
     core::OpenSalesVatArchive();
-    const bool found = core::ArchiveGet(s.hSalesVat, 2, 1, DocumentNumberKey(number), s.SalesVatRec) == 0;
+    const bool found = core::ArchiveGet(s.hSalesVat, 2, isam::kReadKey, DocumentNumberKey(number), s.SalesVatRec) == 0;
     core::CloseSalesVatArchive();
     return found;
 }

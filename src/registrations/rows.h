@@ -11,9 +11,6 @@
 
 namespace registrations {
 
-// The rows of an invoice-type form.
-constexpr int kRows = 9;
-
 // The kinds of chart-of-accounts record the name fields take.
 inline constexpr const char *kCustomerKind = "c";
 inline constexpr const char *kAccountKind = "cc";
@@ -42,10 +39,10 @@ std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code);
 
 // What leaving the VAT-code cell of a row does.
 enum class VatCodeOutcome {
-    Empty,      // no code: the row's VAT becomes 0
-    Refused,    // not a code of the table, or not deductible: beep, the focus back on the cell
-    ZeroRate,   // rate 0: its description is shown ("CODICE IVA") and the VAT cell emptied
-    Computed,   // `vat` is the row's VAT (0: the cell is emptied)
+    Empty,     // no code: the row's VAT becomes 0
+    Refused,   // not a code of the table, or not deductible: beep, the focus back on the cell
+    ZeroRate,  // rate 0: its description is shown ("CODICE IVA") and the VAT cell emptied
+    Computed,  // `vat` is the row's VAT (0: the cell is emptied)
 };
 struct VatCodeResult {
     VatCodeOutcome outcome = VatCodeOutcome::Empty;

@@ -7,12 +7,11 @@
 #include "core/dates.h"
 #include "core/docimage.h"
 #include "core/entry_defaults.h"
-#include "core/posting.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
-#include "platform/beep.h"
 
 #include <cstdlib>
 #include <vector>
@@ -44,27 +43,20 @@ struct Resolved {
 };
 
 std::optional<PostingResult> Resolve(const SalesDocument &doc, const PostingOptions &options, Resolved &out) {
-    auto &s = core::State();
-    int status = 0;
-    const auto customer = ChartCodeOf(doc.customer, kCustomerKind, &status);
-    if (!customer) {
-        if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", kCustomerReadPosition);
-        platform::Beep();
-        return Refused(SalesField::Customer);
-    }
+    const auto customer = ChartCodeForPosting(doc.customer, kCustomerKind, kCustomerReadPosition);
+    if (!customer) return Refused(SalesField::Customer);
     out.customerCode = *customer;
-    out.paymentTerms = s.AccountRec.PaymentTerms;
+    out.paymentTerms = core::State().AccountRec.PaymentTerms;
     return ResolveRows(doc.rows, HasAccounts(options), kAccountReadPosition, out.rows);
 }
 
 std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &options) {
     const auto &s = core::State();
     // Both dates again: a click on the button may follow a date refused when its box was left.
-    std::string date = doc.registrationDate;
-    if (!core::ValidateDateInYear(date)) return Refused(SalesField::RegistrationDate);
+    if (!RegistrationDateInYear(doc.registrationDate)) return Refused(SalesField::RegistrationDate);
     if (doc.documentDate.empty() || doc.documentDate == "__/__/____" || doc.documentDate == s.YearDateMask)
         doc.documentDate = doc.registrationDate;
-    date = doc.documentDate;
+    std::string date = doc.documentDate;
     if (!core::ValidateDate(date)) return Refused(SalesField::DocumentDate);
     if (core::DateToKey(doc.registrationDate) < core::DateToKey(doc.documentDate))
         return RefusedWith(kDateOrderText, "");
@@ -73,12 +65,11 @@ std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &
     const bool digits = !doc.number.empty() && doc.number.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::strtol(doc.number.c_str(), nullptr, 10) == 0)
         return RefusedWith(kNoNumberText, kErrorTitle, SalesField::Number);
-    if (DocumentNumberRegistered(doc.number)) return RefusedWith(kAlreadyRegisteredText, kErrorTitle, SalesField::Number);
+    if (DocumentNumberRegistered(doc.number))
+        return RefusedWith(kAlreadyRegisteredText, kErrorTitle, SalesField::Number);
 
     if (options.kind == SalesDocumentKind::Invoice) {
-        bool any = false;
-        for (const DocumentRow &row : doc.rows) any = any || !IsZeroAmount(row.taxable);
-        if (!any) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
+        if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {
         return RefusedWith(kNoTotalText, kErrorTitle, SalesField::Total);
     }
@@ -124,8 +115,8 @@ public:
             line.RegistrationNumber = registrationNumber;
             line.NoAccountFlag = options_.kind == SalesDocumentKind::InvoiceWithoutAccount ? 1.0 : 0.0;
             line.PriorYearFlag = credit && doc_.priorYear ? 1.0 : 0.0;
-            if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber,
-                                 "iv", kLineWritePosition))
+            if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber, "iv",
+                                 kLineWritePosition))
                 return false;
         }
         return true;
@@ -158,7 +149,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     bool ok = Opened(core::OpenSalesVatArchive);
     if (ok && options.counterLock) {
         // Under the lock, lines another workstation has just written are seen.
-        if (core::ArchiveGet(s.hSalesVat, 2, 1, result.documentNumber, s.SalesVatRec) == 0) {
+        if (core::ArchiveGet(s.hSalesVat, 2, isam::kReadKey, result.documentNumber, s.SalesVatRec) == 0) {
             core::CloseSalesVatArchive();
             core::UnlockCounter(kRegistrationCounter);
             return RefusedWith(kAlreadyRegisteredText, "", SalesField::Number);
@@ -202,9 +193,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     if (options.counterLock) core::UnlockCounter(kRegistrationCounter);
     if (!ok || !posting.Commit("iv", kCommitPosition)) {
         posting.Abandon();
-        PostingResult failed;
-        failed.outcome = PostingOutcome::Failed;
-        return failed;
+        return Failed();
     }
     result.outcome = PostingOutcome::Posted;
     return result;

@@ -7,38 +7,28 @@
 #pragma once
 
 #include "registrations/rows.h"
+#include "registrations/vocabulary.h"
 
-#include <array>
 #include <string>
 
 namespace registrations {
 
-// One row as the form shows it: the texts of its cells and the values of its amount boxes.
-struct DocumentRow {
-    std::string account;       // controp: an account's description ("" on forms without accounts)
-    std::string taxableText;   // imponibile, as shown
-    double taxable = 0;        //   and its value
-    std::string vatCode;       // codiva, as typed
-    std::string vatText;       // importoiva, as shown
-    double vat = 0;            //   and its value
-};
-
 // The fields of a sales document's form.
 struct SalesDocument {
-    std::string registrationDate;   // text1, read with its mask's blanks
-    std::string number;             // text2
-    std::string documentDate;       // text3, read with its mask's blanks (or "" before its first focus)
-    std::string customer;           // text5: a customer's description
-    std::string totalText;          // text6, as shown
-    double total = 0;               //   and its value
-    std::array<DocumentRow, kRows> rows;
-    bool priorYear = false;         // credit notes: Check1, the notes refer to invoices of an earlier year
+    std::string registrationDate;  // text1, read with its mask's blanks
+    std::string number;            // text2
+    std::string documentDate;      // text3, read with its mask's blanks (or "" before its first focus)
+    std::string customer;          // text5: a customer's description
+    std::string totalText;         // text6, as shown
+    double total = 0;              //   and its value
+    DocumentRows rows;
+    bool priorYear = false;  // credit notes: Check1, the notes refer to invoices of an earlier year
 };
 
 enum class SalesDocumentKind {
-    Invoice,                 // mcfv, mcfv2
-    InvoiceWithoutAccount,   // mcfvw, mcfv2w: no revenue accounts, the no-account flag on every line
-    CreditNote,              // mccv, mccv2: amounts stored negated, the prior-year flag from Check1
+    Invoice,                // mcfv, mcfv2
+    InvoiceWithoutAccount,  // mcfvw, mcfv2w: no revenue accounts, the no-account flag on every line
+    CreditNote,             // mccv, mccv2: amounts stored negated, the prior-year flag from Check1
 };
 
 struct PostingOptions {
@@ -50,52 +40,6 @@ struct PostingOptions {
     // mcfv: the customer's account and VAT code of row 0 are remembered in nx after the posting.
     bool saveEntryDefaults = false;
 };
-
-// A control of the form, for the focus after a posting.
-enum class SalesField {
-    None,   // the focus stays where it is
-    RegistrationDate,
-    Number,
-    DocumentDate,
-    Customer,
-    Total,
-    Account,
-    Taxable,
-    VatCode,
-};
-struct FieldFocus {
-    SalesField field = SalesField::None;
-    int row = 0;
-};
-
-enum class PostingOutcome {
-    Posted,    // everything is written
-    Refused,   // a check failed, with its message; nothing written, no counter taken
-    Failed,    // an archive failure, reported; what this posting had written is taken back
-};
-
-struct PostingResult {
-    PostingOutcome outcome = PostingOutcome::Refused;
-    FieldFocus focus;
-    std::string registrationNumber;   // "00000000" of a posted document
-    std::string documentNumber;       // "00000" as stored
-};
-
-// The messages of the checks (style 48).
-inline constexpr const char *kDateOrderText = "La data di registrazione è precedente alla data del documento";
-inline constexpr const char *kNoCustomerText = "NON E' STATO INSERITO IL CLIENTE";
-inline constexpr const char *kNoNumberText = "NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO";
-inline constexpr const char *kAlreadyRegisteredText = "Fattura già registrata";
-inline constexpr const char *kNoTaxableText = "Non è stato inserito nessun imponibile";
-inline constexpr const char *kNoTotalText = "NON E' STATO INSERITO L'IMPORTO DELLA FATTURA";
-inline constexpr const char *kImbalanceTitle = "SBILANCIO";
-inline constexpr const char *kErrorTitle = "Errore";
-inline constexpr const char *kAccountWithoutTaxableText = "E' STATO INSERITO IL CONTO MA NON L'IMPONIBILE";
-inline constexpr const char *kTaxableWithoutAccountText = "E' STATO INSERITO L'IMPONIBILE MA NON IL CONTO ";
-inline constexpr const char *kTaxableWithoutVatCodeText = "E' STATO INSERITO L'IMPONIBILE MA NON IL CODICE IVA";
-inline constexpr const char *kVatWithoutAccountText = "E' STATO INSERITO UN IMPORTO IVA MA NON IL CONTO";
-inline constexpr const char *kVatWithoutVatCodeText = "E' STATO INSERITO UN IMPORTO IVA MA NON IL CODICE IVA";
-inline constexpr const char *kVatCodeWithoutTaxableText = "NON E' STATO INSERITO L'IMPONIBILE";
 
 // Posts a sales document of the current company year (pc, pr and civa open).
 //

@@ -1,11 +1,11 @@
 // Two program processes on one company year: invoices posted at the same moment keep their
 // registration numbers apart, and a number registered by the other workstation while this one waits
 // for the counter lock is refused once the lock is released.
+#include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/vmx.h"
 #include "registrations/sales.h"
-#include "sales_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,34 +16,15 @@
 namespace {
 
 using salestest::Message;
+using salestest::OpenYear;
 
-class TwoWorkstations : public testsupport::CompanyYearFixture {
+class TwoWorkstations : public salestest::BooksFixture {
 protected:
     // The company year is prepared, then every archive is closed again: each process opens its own.
     void SetUp() override {
-        CompanyYearFixture::SetUp();
-        auto &s = core::State();
-        s.AccountingYear = "2024";
-        s.YearDateMask = "__/__/2024";
-        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
-        CreateArchives({"pc", "pr", "iv", "tt", "sd", "nx"});
-        OpenCounters();
-        OpenChartOfAccounts();
-        SetCounter("iv", 100);
-        SetCounter("dati", 50);
-        SetCounter("scaclird", 0);
-        AddAccount("00051", "ROSSI MARIO", "c");
-        AddAccount("00053", "RICAVI VENDITE", "cc");
-        isam::VmxCloseAll();
-        s.hProgressivi = s.hChartOfAccounts = 0;
-    }
-
-    // What the company choice opens for the whole run.
-    static bool OpenYear() {
-        auto &s = core::State();
-        return core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes) == 0 &&
-               core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
-               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
+        BooksFixture::SetUp();
+        CreateArchives({"nx"});
+        CloseEverything();
     }
 
     // Invoice `number`: 100,00 at 22 and 50,00 at 10.
@@ -60,14 +41,6 @@ protected:
         return doc;
     }
 
-    static registrations::PostingOptions InvoiceOptions() {
-        registrations::PostingOptions options;
-        options.kind = registrations::SalesDocumentKind::Invoice;
-        options.counterLock = true;
-        options.saveEntryDefaults = true;
-        return options;
-    }
-
     // A child process that posts invoices `first` to `first + count - 1`. Its exit status is the number
     // of invoices not posted plus the number of messages shown other than "Fattura già registrata";
     // with `countPosted`, the number of invoices posted.
@@ -82,7 +55,8 @@ protected:
         if (!OpenYear()) ::_exit(100);
         for (int n = first; n < first + count; ++n) {
             auto doc = Invoice(n);
-            if (registrations::PostSalesDocument(doc, InvoiceOptions()).outcome == registrations::PostingOutcome::Posted)
+            if (registrations::PostSalesDocument(doc, salestest::InvoiceOptions()).outcome ==
+                registrations::PostingOutcome::Posted)
                 ++posted;
         }
         isam::VmxCloseAll();
@@ -112,7 +86,7 @@ TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), iv), 0);
     core::SalesVatLine line;
     core::ArchiveBOF(iv, 0);
-    while (core::ArchiveGet(iv, 0, 2, "", line) == 0) {
+    while (core::ArchiveGet(iv, 0, isam::kReadNext, "", line) == 0) {
         keys.insert(core::State().PrimaryKeyOut);
         registrations[line.RegistrationNumber].emplace_back(line.DocumentNumber, line.TaxableAmount);
     }
@@ -122,7 +96,7 @@ TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
     std::set<std::string> documents;
     for (const auto &[number, lines] : registrations) {
         ASSERT_EQ(lines.size(), 2u) << number;
-        EXPECT_EQ(lines[0].first, lines[1].first) << number;   // one invoice's lines, no other's
+        EXPECT_EQ(lines[0].first, lines[1].first) << number;  // one invoice's lines, no other's
         EXPECT_EQ(lines[0].second + lines[1].second, 150.0) << number;
         documents.insert(lines[0].first);
     }
@@ -133,7 +107,7 @@ TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("tt"), tt), 0);
     core::RegistrationRow row;
     core::ArchiveBOF(tt, 0);
-    while (core::ArchiveGet(tt, 0, 2, "", row) == 0) ++rowsPerRegistration[row.RegistrationNumber];
+    while (core::ArchiveGet(tt, 0, isam::kReadNext, "", row) == 0) ++rowsPerRegistration[row.RegistrationNumber];
     core::ArchiveClose(tt);
     EXPECT_EQ(rowsPerRegistration.size(), 40u);
     for (const auto &[number, count] : rowsPerRegistration) {
@@ -160,7 +134,7 @@ TEST_F(TwoWorkstations, TheSameNumberTypedOnBothIsRegisteredOnce) {
     core::SalesVatLine line;
     int count = 0;
     core::ArchiveBOF(iv, 0);
-    while (core::ArchiveGet(iv, 0, 2, "", line) == 0) {
+    while (core::ArchiveGet(iv, 0, isam::kReadNext, "", line) == 0) {
         ++count;
         registrationsOfNumber[line.DocumentNumber].insert(line.RegistrationNumber);
     }
@@ -199,19 +173,19 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
         core::SalesVatLine line;
         line.DocumentNumber = "00007";
         if (core::ArchiveOpen(core::ArchivePath("iv"), iv) == 0) {
-            core::ArchivePut(iv, " 90", line, 1);
+            core::ArchivePut(iv, " 90", line, isam::kPutAddOnly);
             core::ArchiveClose(iv);
         }
         EXPECT_EQ(::write(release[1], "G", 1), 1);
     });
-    std::vector<std::pair<Message, int>> shown;   // each message with the counter locks held meanwhile
+    std::vector<std::pair<Message, int>> shown;  // each message with the counter locks held meanwhile
     core::SetMessageAnswerer([&shown](const std::string &text, int style, const std::string &title) {
         shown.push_back({Message{text, style, title}, core::CounterLocksHeld()});
         return 1;
     });
 
     auto doc = Invoice(7);
-    const auto result = registrations::PostSalesDocument(doc, InvoiceOptions());
+    const auto result = registrations::PostSalesDocument(doc, salestest::InvoiceOptions());
     core::SetLockWaitHook(nullptr);
     EXPECT_EQ(ExitStatus(other), 0);
 

@@ -1,15 +1,16 @@
 // A workstation that dies at any moment (power cut, kill -9) while it posts sales invoices, or while a
 // revision takes one out of the books, leaves every registration whole or gone: never VAT lines
-// without their rows or dues, never a registration number twice, and every archive sound.
+// without their rows or dues, never a registration number twice, and every archive sound. A revision's
+// deletions not yet flushed leave every line.
+#include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/vmx.h"
 #include "registrations/revision.h"
 #include "registrations/sales.h"
-#include "sales_fixture.h"
 
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,11 +25,13 @@
 namespace {
 
 using salestest::ExpectRecord;
+using salestest::InvoiceOptions;
+using salestest::OpenYear;
 
-class CrashedWorkstation : public salestest::SalesFixture {
+class CrashedWorkstation : public salestest::BooksFixture {
 protected:
     void SetUp() override {
-        SalesFixture::SetUp();
+        BooksFixture::SetUp();
         CreateArchives({"nx"});
     }
 
@@ -45,29 +48,6 @@ protected:
         doc.totalText = "208,20";
         doc.total = 208.2;
         return doc;
-    }
-
-    static registrations::PostingOptions Options() {
-        registrations::PostingOptions options;
-        options.kind = registrations::SalesDocumentKind::Invoice;
-        options.counterLock = true;
-        options.saveEntryDefaults = true;
-        return options;
-    }
-
-    // Every archive of this process closed, as before a child takes over the data folder.
-    static void CloseEverything() {
-        isam::VmxCloseAll();
-        auto &s = core::State();
-        s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
-    }
-
-    // What the company choice opens (the VAT codes as well).
-    static bool OpenYear() {
-        auto &s = core::State();
-        return core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes) == 0 &&
-               core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
-               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
     }
 
     // A child running `step` over and over once its archives are open, killed with SIGKILL `delay`
@@ -150,7 +130,8 @@ protected:
             const std::string document = lines.front().DocumentNumber;
             EXPECT_TRUE(documents.insert(document).second) << "document " << document << " registered twice";
             EXPECT_EQ(lines.size(), refLines.size()) << "lines of " << number;
-            EXPECT_EQ(books.rows.count(number) ? books.rows.at(number).size() : 0u, refRows.size()) << "rows of " << number;
+            EXPECT_EQ(books.rows.count(number) ? books.rows.at(number).size() : 0u, refRows.size())
+                << "rows of " << number;
             EXPECT_EQ(books.dues.count(document) ? books.dues.at(document).size() : 0u, refDues.size())
                 << "dues of " << document;
             for (std::size_t i = 0; i < lines.size() && i < refLines.size(); ++i) {
@@ -185,7 +166,7 @@ protected:
     // Posts the reference invoice 1 in this process and keeps what it wrote.
     std::string PostReference() {
         auto doc = Invoice(1);
-        const auto result = registrations::PostSalesDocument(doc, Options());
+        const auto result = registrations::PostSalesDocument(doc, InvoiceOptions());
         EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
         referenceBooks_ = Read();
         EXPECT_EQ(referenceBooks_.lines.at(result.registrationNumber).size(), 3u);
@@ -206,7 +187,7 @@ TEST_F(CrashedWorkstation, InvoicesPostedWhileTheProcessIsKilledAreWholeOrAbsent
         RunAndKill(
             [first](int n) {
                 auto doc = Invoice(first + n);
-                registrations::PostSalesDocument(doc, Options());
+                registrations::PostSalesDocument(doc, InvoiceOptions());
             },
             static_cast<int>(random() % 3), std::chrono::microseconds(random() % 6000));
         // The next start: the company and year opened, the books read.
@@ -222,7 +203,7 @@ TEST_F(CrashedWorkstation, InvoicesPostedWhileTheProcessIsKilledAreWholeOrAbsent
     // The counter never gave a number twice: the next posting goes on after every registration.
     ASSERT_TRUE(OpenYear());
     auto doc = Invoice(999999);
-    const auto result = registrations::PostSalesDocument(doc, Options());
+    const auto result = registrations::PostSalesDocument(doc, InvoiceOptions());
     ASSERT_EQ(result.outcome, registrations::PostingOutcome::Posted);
     EXPECT_EQ(Read().lines.at(result.registrationNumber).size(), 3u);
 }
@@ -231,7 +212,8 @@ TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWh
     const std::string reference = PostReference();
     for (int n = 2; n <= 60; ++n) {
         auto doc = Invoice(n);
-        ASSERT_EQ(registrations::PostSalesDocument(doc, Options()).outcome, registrations::PostingOutcome::Posted);
+        ASSERT_EQ(registrations::PostSalesDocument(doc, InvoiceOptions()).outcome,
+                  registrations::PostingOutcome::Posted);
     }
     const Books before = Read();
     referenceBooks_ = before;
@@ -260,6 +242,43 @@ TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWh
         if (HasFailure()) break;
     }
     EXPECT_LT(left, before.lines.size()) << "the children took out nothing";
+}
+
+class RevisionDeletions : public salestest::BooksFixture {
+protected:
+    void SetUp() override {
+        BooksFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
+    }
+};
+
+// The deletions of one archive are one transaction: a load killed before its flush leaves every line.
+TEST_F(RevisionDeletions, AProcessKilledBeforeTheFlushOfTheDeletionsLeavesEveryLine) {
+    const auto before = Lines();
+    isam::VmxCloseAll();
+    auto &s = core::State();
+    s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        core::OpenSalesVatArchive();
+        const auto lines =
+            registrations::RegistrationLines(s.hSalesVat, 14, "00000101", &core::SalesVatLine::RegistrationNumber);
+        if (lines.size() != 2) ::_exit(1);
+        std::vector<std::string> keys;
+        for (const auto &line : lines) keys.push_back(line.first);
+        if (registrations::DeleteWithoutFlush(s.hSalesVat, keys) != 2) ::_exit(2);
+        ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    const auto after = Lines();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto &[key, line] : before) ExpectRecord(after.at(key), line, "iv " + key);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The posting of the other sales documents through the same function: invoices without revenue
 // accounts and customer credit notes, where they differ from the invoice.
-#include "sales_fixture.h"
+#include "books_fixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -9,7 +11,7 @@ using registrations::SalesDocumentKind;
 using registrations::SalesField;
 using salestest::Message;
 
-class Kinds : public salestest::SalesFixture {
+class Kinds : public salestest::BooksFixture {
 protected:
     static registrations::SalesDocument Document(const std::string &customer, const std::string &account) {
         registrations::SalesDocument doc;
@@ -65,7 +67,7 @@ TEST_F(Kinds, ACreditNoteStoresItsAmountsNegatedWithOneNegativeDue) {
     EXPECT_EQ(line.PriorYearFlag, 1.0);
     EXPECT_EQ(line.NoAccountFlag, 0.0);
     EXPECT_EQ(line.RevenueAccount, "00053");
-    EXPECT_EQ(Rows().begin()->second.TaxableAmountText, "100,00");   // the row copy as typed
+    EXPECT_EQ(Rows().begin()->second.TaxableAmountText, "100,00");  // the row copy as typed
     const auto dues = Dues();
     ASSERT_EQ(dues.size(), 1u);
     EXPECT_EQ(dues.begin()->second.Amount, -122.0);
@@ -88,25 +90,37 @@ TEST_F(Kinds, TheChecksOfTheKindsWithoutATaxableCheck) {
         SalesField focus;
     };
     const Case cases[] = {
-        {"no total", SalesDocumentKind::InvoiceWithoutAccount, [](auto &d) { d.totalText.clear(); },
-         {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}, SalesField::Total},
-        {"total 0", SalesDocumentKind::CreditNote,
+        {"no total",
+         SalesDocumentKind::InvoiceWithoutAccount,
+         [](auto &d) { d.totalText.clear(); },
+         {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
+         SalesField::Total},
+        {"total 0",
+         SalesDocumentKind::CreditNote,
          [](auto &d) {
              d.totalText = "0,00";
              d.total = 0;
          },
-         {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}, SalesField::Total},
-        {"VAT code without taxable", SalesDocumentKind::InvoiceWithoutAccount,
-         [](auto &d) { d.rows[1].vatCode = "10"; }, {"NON E' STATO INSERITO L'IMPONIBILE", 48, "Errore"},
+         {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
+         SalesField::Total},
+        {"VAT code without taxable",
+         SalesDocumentKind::InvoiceWithoutAccount,
+         [](auto &d) { d.rows[1].vatCode = "10"; },
+         {"NON E' STATO INSERITO L'IMPONIBILE", 48, "Errore"},
          SalesField::None},
-        {"VAT without VAT code", SalesDocumentKind::InvoiceWithoutAccount,
+        {"VAT without VAT code",
+         SalesDocumentKind::InvoiceWithoutAccount,
          [](auto &d) {
              d.rows[1].vat = 1;
              d.total = 123;
          },
-         {"E' STATO INSERITO UN IMPORTO IVA MA NON IL CODICE IVA", 48, "Errore"}, SalesField::VatCode},
-        {"taxable without account", SalesDocumentKind::CreditNote, [](auto &d) { d.rows[0].account.clear(); },
-         {"E' STATO INSERITO L'IMPONIBILE MA NON IL CONTO ", 48, "Errore"}, SalesField::Account},
+         {"E' STATO INSERITO UN IMPORTO IVA MA NON IL CODICE IVA", 48, "Errore"},
+         SalesField::VatCode},
+        {"taxable without account",
+         SalesDocumentKind::CreditNote,
+         [](auto &d) { d.rows[0].account.clear(); },
+         {"E' STATO INSERITO L'IMPONIBILE MA NON IL CONTO ", 48, "Errore"},
+         SalesField::Account},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

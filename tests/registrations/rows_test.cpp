@@ -1,28 +1,21 @@
-// The rows of the sales invoice form: the VAT of a row to the cent, the VAT-code and account cells'
-// refusals, the forced way from the taxable amount to the VAT code, the VAT amount cell taken over and
-// the running total, and amounts pasted or dropped into a cell.
+// The amounts of a row: its VAT to the cent, and a gross amount split into taxable amount and VAT.
 #include "registrations/rows.h"
-#include "sales_fixture.h"
-#include "shell/popups.h"
 
-#include <QClipboard>
-#include <QDropEvent>
-#include <QMimeData>
+#include <gtest/gtest.h>
 
-#include <functional>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
 using core::Money;
-using salestest::Message;
 
 TEST(RowVat, IsRoundedHalfACentUpInTheMoneyType) {
     const struct {
         double taxable, rate, vat;
     } cases[] = {
-        {100.00, 22, 22.00}, {123.45, 22, 27.16}, {1.11, 22, 0.24},   {2.50, 21, 0.53},
-        {4.45, 10, 0.45},    {10.05, 10, 1.01},   {-10.05, 10, -1.00}, {0.02, 22, 0.00},
-        {-10.051, 10, -1.01}, {0, 22, 0},
+        {100.00, 22, 22.00}, {123.45, 22, 27.16}, {1.11, 22, 0.24}, {2.50, 21, 0.53},     {4.45, 10, 0.45},
+        {10.05, 10, 1.01},   {-10.05, 10, -1.00}, {0.02, 22, 0.00}, {-10.051, 10, -1.01}, {0, 22, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(registrations::RowVat(c.taxable, c.rate), Money::FromDouble(c.vat)) << c.taxable << " at " << c.rate;
@@ -52,7 +45,7 @@ TEST(SplitGross, AgreesWithTheSplitInWholeCentsFromMinus50To50) {
 TEST(SplitGross, HalfACentOfVatGoesUpAndTakesTheCentFromTheTaxablePart) {
     const struct {
         double gross, rate, taxable, vat;
-    } cases[] = {{3.04, 5, 2.89, 0.15},   {7.01, 22, 5.74, 1.27},   {-3.04, 5, -2.90, -0.14},
+    } cases[] = {{3.04, 5, 2.89, 0.15},       {7.01, 22, 5.74, 1.27},     {-3.04, 5, -2.90, -0.14},
                  {122.00, 22, 100.00, 22.00}, {100.00, 22, 81.97, 18.03}, {90.03, 22, 73.79, 16.24},
                  {0.30, 22, 0.24, 0.06}};
     for (const auto &c : cases) {
@@ -60,219 +53,6 @@ TEST(SplitGross, HalfACentOfVatGoesUpAndTakesTheCentFromTheTaxablePart) {
         EXPECT_EQ(split.taxable.units(), Money::FromDouble(c.taxable).units()) << c.gross << " at " << c.rate;
         EXPECT_EQ(split.vat.units(), Money::FromDouble(c.vat).units()) << c.gross << " at " << c.rate;
     }
-}
-
-class Rows : public salestest::SalesFixture {
-protected:
-    void SetUp() override {
-        SalesFixture::SetUp();
-        form = OpenForm();
-        ASSERT_NE(form, nullptr);
-    }
-
-    // Types a taxable amount and a VAT code into row `i` and leaves the code with Tab.
-    void TypeRow(int i, const QString &taxable, const QString &code) {
-        Enter(form->imponibile[i]);
-        Retype(taxable);
-        Tab();
-        ASSERT_EQ(Focused(), form->codiva[i]);
-        Retype(code);
-        Tab();
-    }
-
-    registrations::mcfv *form = nullptr;
-};
-
-TEST_F(Rows, LeavingTheVatCodeComputesTheRowsVatAndTheTotal) {
-    const struct {
-        const char *taxable, *code, *vat, *total;
-    } cases[] = {
-        {"123,45", "22", "27,16", "150,61"}, {"10,05", "10", "1,01", "11,06"}, {"-10,05", "10", "-1,00", "-11,05"},
-        {"1.000", "22", "220,00", "1.220,00"},
-        {"0,02", "22", "", "0,02"},   // a VAT of 0 leaves the cell empty
-    };
-    for (const auto &c : cases) {
-        TypeRow(0, c.taxable, c.code);
-        EXPECT_EQ(form->importoiva[0]->text(), c.vat) << c.taxable;
-        EXPECT_EQ(form->text6->text(), c.total) << c.taxable;
-    }
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(beeps.count(), 0);
-}
-
-TEST_F(Rows, EveryWayOutOfATaxableAmountLeadsToItsVatCode) {
-    Enter(form->imponibile[2]);
-    Type("80");
-    QTest::mouseClick(form->controp[5], Qt::LeftButton);
-    EXPECT_EQ(Focused(), form->codiva[2]);
-    EXPECT_EQ(form->imponibile[2]->text(), "80,00");
-    EXPECT_EQ(form->text6->text(), "80,00");   // the VAT follows when the code is left
-    Type("22");
-    QTest::mouseClick(form->controp[5], Qt::LeftButton);
-    EXPECT_EQ(Focused(), form->controp[5]);
-    EXPECT_EQ(form->importoiva[2]->text(), "17,60");
-    EXPECT_EQ(form->text6->text(), "97,60");
-}
-
-TEST_F(Rows, ACodeTheRowsDoNotTakeBeepsAndKeepsTheFocus) {
-    TypeRow(0, "100", "22");
-    ASSERT_EQ(form->text6->text(), "122,00");
-    for (const char *code : {"99", "I2", "223", "2"}) {
-        Enter(form->codiva[0]);
-        Retype(code);
-        const int before = beeps.count();
-        Tab();
-        EXPECT_EQ(beeps.count(), before + 1) << code;
-        EXPECT_EQ(Focused(), form->codiva[0]) << code;
-        EXPECT_EQ(form->codiva[0]->text(), code);
-        EXPECT_EQ(form->importoiva[0]->text(), "22,00") << code;
-        EXPECT_EQ(form->text6->text(), "122,00") << code;
-    }
-    EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(Rows, ARateOfZeroShowsItsDescriptionAndEmptiesTheVat) {
-    TypeRow(0, "100", "22");
-    Enter(form->codiva[0]);
-    Retype("N8");
-    Tab();
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Non imp. art. 8", 64, "CODICE IVA"}}));
-    EXPECT_EQ(form->importoiva[0]->text(), "");
-    EXPECT_EQ(form->text6->text(), "100,00");
-    EXPECT_EQ(Focused(), form->controp[1]);
-
-    // An emptied code: the VAT is 0.
-    TypeRow(1, "50", "10");
-    ASSERT_EQ(form->text6->text(), "155,00");
-    Enter(form->codiva[1]);
-    Retype("");
-    Tab();
-    EXPECT_EQ(form->importoiva[1]->value(), 0.0);
-    EXPECT_EQ(form->text6->text(), "150,00");
-}
-
-TEST_F(Rows, TheVatCellOpensOnADoubleClickAndTheCodeComputesItAgain) {
-    TypeRow(0, "100", "22");
-    shell::NumberBox *vat = form->importoiva[0];
-    EXPECT_TRUE(vat->isReadOnly());
-    EXPECT_EQ(vat->palette().color(QPalette::Base), QColor(224, 224, 224));
-    EXPECT_EQ(vat->focusPolicy(), Qt::ClickFocus);
-    EXPECT_TRUE(form->text6->isReadOnly());
-
-    QTest::mouseDClick(vat, Qt::LeftButton);
-    EXPECT_FALSE(vat->isReadOnly());
-    EXPECT_NE(vat->palette().color(QPalette::Base), QColor(224, 224, 224));
-    vat->setFocus(Qt::MouseFocusReason);
-    Retype("21,9");
-    Enter(form->controp[3]);
-    EXPECT_EQ(vat->text(), "21,90");
-    EXPECT_EQ(form->text6->text(), "121,90");
-
-    // Leaving the taxable amount keeps the VAT typed; leaving the code computes it again.
-    Enter(form->imponibile[0]);
-    Retype("200");
-    Tab();
-    EXPECT_EQ(form->text6->text(), "221,90");
-    Tab();
-    EXPECT_EQ(vat->text(), "44,00");
-    EXPECT_EQ(form->text6->text(), "244,00");
-}
-
-TEST_F(Rows, TheAccountCellTakesOrdinaryAccountsOnly) {
-    AddAccount("00060", "COSTI DIVERSI", "cc");
-    const struct {
-        const char *name;
-        bool taken;
-    } cases[] = {{"RICAVI VENDITE", true}, {"COSTI DIVERSI", true}, {"", true},        {"ROSSI MARIO", false},
-                 {"ROSSETTI FORNITURE", false}, {"CLIENTI", false},  {"RICAVI", false}};
-    // Case k in row k + 1, left with Shift+Tab (a taxable amount would lead on to its VAT code).
-    int row = 1;
-    for (const auto &c : cases) {
-        Enter(form->controp[row]);
-        Retype(c.name);
-        const int before = beeps.count();
-        QTest::keyClick(Focused(), Qt::Key_Backtab);
-        EXPECT_EQ(beeps.count() - before, c.taken ? 0 : 1) << c.name;
-        EXPECT_EQ(Focused(), c.taken ? form->codiva[row - 1] : form->controp[row]) << c.name;
-        EXPECT_EQ(form->controp[row]->text(), c.name);
-        if (!c.taken) {   // held until it is emptied
-            Retype("");
-            QTest::keyClick(Focused(), Qt::Key_Backtab);
-        }
-        ++row;
-    }
-    EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
-    Enter(form->imponibile[0]);
-    Type("12");
-    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
-    Type("5");
-    EXPECT_EQ(form->imponibile[0]->text(), "12,5");
-    EXPECT_EQ(form->imponibile[0]->value(), 12.5);
-    Tab();
-    EXPECT_EQ(form->imponibile[0]->text(), "12,50");
-    // Letters do not enter an amount.
-    Enter(form->imponibile[1]);
-    Type("7x");
-    EXPECT_EQ(form->imponibile[1]->text(), "7");
-    Tab();
-    // In a text field too.
-    Enter(form->controp[2]);
-    Type("A");
-    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
-    EXPECT_EQ(form->controp[2]->text(), "A,");
-}
-
-TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
-    shell::NumberBox *cell = form->imponibile[0];
-    Enter(cell);
-    const struct {
-        QString text, shown;
-        double value;
-    } cases[] = {{QString(40, '9'), "99999999999", 99999999999.0}, {"12a", "12", 12}, {"1e5", "15", 15}, {"abc", "", 0}};
-    const std::pair<const char *, std::function<void(const QString &)>> routes[] = {
-        {"Ctrl+V",
-         [&](const QString &text) {
-             QApplication::clipboard()->setText(text);
-             QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
-         }},
-        {"Incolla",
-         [&](const QString &text) {
-             QApplication::clipboard()->setText(text);
-             shell::PopupItemSelected("popc");
-         }},
-        {"drop",
-         [&](const QString &text) {
-             QMimeData data;
-             data.setText(text);
-             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(cell, &enter);
-             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(cell, &drop);
-         }},
-    };
-    for (const auto &c : cases) {
-        Retype(c.text);
-        EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << "typed " << c.text.toStdString();
-        for (const auto &[route, put] : routes) {
-            cell->clear();
-            put(c.text);
-            EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << route << " " << c.text.toStdString();
-            EXPECT_EQ(form->rows()[0].taxable, c.value) << route << " " << c.text.toStdString();
-        }
-    }
-    // What typing refuses leaves a selection as it was; the first character taken replaces it.
-    cell->setText("12");
-    cell->selectAll();
-    routes[0].second("abc");
-    EXPECT_EQ(cell->text(), "12");
-    routes[0].second("x7,5");
-    EXPECT_EQ(cell->text(), "7,5");
-    Tab();
-    EXPECT_EQ(cell->text(), "7,50");
-    EXPECT_EQ(form->rows()[0].taxable, 7.5);
 }
 
 }  // namespace

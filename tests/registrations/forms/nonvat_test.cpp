@@ -106,7 +106,7 @@ TEST_F(NonVat, TheSalesAndReceiptsSidesWriteTheirOwnLines) {
     core::SalesVatLine sale;
     sale.Month = "03";
     sale.RegistrationDate = "15/03/2024";
-    sale.OutsideVatAmount = -5.5;   // stored as typed, negative
+    sale.OutsideVatAmount = -5.5;  // stored as typed, negative
     sale.RevenueAccount = "00053";
     sale.Reason = "RIMBORSO SPESE";
     sale.DateDocumentKey = "20240315";
@@ -136,7 +136,7 @@ TEST_F(NonVat, TheSalesAndReceiptsSidesWriteTheirOwnLines) {
 TEST_F(NonVat, WithoutAnAccountItAsksFirstAndWritesNothingOnNo) {
     TypeAmount("1503", "BOLLI", "16", "");
     const int before = beeps.count();
-    Click(form->command1);   // answered No
+    Click(form->command1);  // answered No
     EXPECT_EQ(Messages(), std::vector<Message>{noAccount});
     EXPECT_EQ(beeps.count(), before + 1);
     EXPECT_EQ(Focused(), form->text5);
@@ -163,7 +163,12 @@ TEST_F(NonVat, TheChecksRefuseInTheirOrder) {
     const Message noReason{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"};
     const Message noAmount{"NON E' STATO INSERITO L'IMPORTO", 48, "Errore"};
     const std::vector<Case> cases = {
-        {"no account, no reason: the question comes first", "", "16", "", {6}, {noAccount, noReason},
+        {"no account, no reason: the question comes first",
+         "",
+         "16",
+         "",
+         {6},
+         {noAccount, noReason},
          [](mcyy *f) -> QWidget * { return f->text20; }},
         {"no reason", "", "16", "COSTI VARI", {}, {noReason}, [](mcyy *f) -> QWidget * { return f->text20; }},
         {"no amount", "BOLLI", "", "COSTI VARI", {}, {noAmount}, [](mcyy *f) -> QWidget * { return f->text6; }},

@@ -3,19 +3,17 @@
 // account by its description, and the buttons "&Registra" and "&Annulla" (or "&Elimina").
 #pragma once
 
-#include "registrations/entryform.h"
+#include "registrations/forms/entryform.h"
 #include "registrations/nonvat.h"
 
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace registrations {
 
 struct NonVatFormTraits {
-    const char *name;      // "mcyy"
-    const char *caption;   // "Registrazione importi non soggetti a registrazione iva"
-    bool revision = false; // centred both ways, no year mask on entering the date, "&Elimina"
+    const char *name;       // "mcyy"
+    bool revision = false;  // centred both ways, no year mask on entering the date, "&Elimina"
 };
 
 class NonVatForm : public EntryForm {
@@ -35,20 +33,15 @@ public:
     // Moves the focus to a field (nothing for NonVatField::None).
     void focusField(NonVatField field);
 
-    QRadioButton *Option1;   // "Acquisti"
-    QRadioButton *Option2;   // "Vendite"
-    QRadioButton *Option3;   // "Corrispettivi"
-    shell::DateBox *text1;
-    QLineEdit *text20;
-    shell::NumberBox *text6;
-    QLineEdit *text5;
-    QPushButton *command1;
-    QPushButton *Command2;
+    QRadioButton *Option1;    // the purchase register ia ("Acquisti")
+    QRadioButton *Option2;    // the sales register iv ("Vendite")
+    QRadioButton *Option3;    // the receipts register ic ("Corrispettivi")
+    shell::DateBox *text1;    // registration date ("Data reg.:")
+    QLineEdit *text20;        // reason ("Causale:")
+    shell::NumberBox *text6;  // amount ("Importo:")
+    QLineEdit *text5;         // an ordinary account ("Conto:")
 
 protected:
-    // "&Registra".
-    virtual void post() = 0;
-
     // Posts what the form shows; a refused or failed posting puts the focus where the result says and
     // leaves everything as typed.
     NonVatResult postAmount();

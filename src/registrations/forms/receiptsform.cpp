@@ -1,4 +1,4 @@
-#include "registrations/receiptsform.h"
+#include "registrations/forms/receiptsform.h"
 
 #include "core/guards.h"
 #include "core/state.h"
@@ -22,24 +22,15 @@ using shell::TwipsRect;
 constexpr int kFormWidth = 9060;
 constexpr int kFieldHeight = 300;
 
-std::string S(const QString &text) { return text.toStdString(); }
-
-QLabel *Label(QWidget *parent, const char *name, const char *caption, const QRect &geometry) {
-    auto *label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
 }  // namespace
 
 ReceiptsForm::ReceiptsForm(const ReceiptsFormTraits &traits)
-    : RowsForm(traits.name, traits.caption, traits.revision, !traits.revision) {
-    Label(this, "Label1", "Data reg.:", TwipsRect(120, 150, 1100, 255));
+    : RowsForm(traits.name, traits.revision, !traits.revision) {
+    addLabel("Label1", "Data reg.:", TwipsRect(120, 150, 1100, 255));
     text1 = new shell::DateBox(this);
     text1->setObjectName("text1");
     text1->setGeometry(TwipsRect(1260, 120, 1380, kFieldHeight));
-    Label(this, "Label2", "Descrizione :", TwipsRect(2880, 150, 1500, 255));
+    addLabel("Label2", "Descrizione :", TwipsRect(2880, 150, 1500, 255));
     text4 = new QLineEdit(QStringLiteral("Corrispettivo"), this);
     text4->setObjectName("text4");
     text4->setGeometry(TwipsRect(4440, 120, 4440, kFieldHeight));
@@ -63,18 +54,10 @@ ReceiptsForm::ReceiptsForm(const ReceiptsFormTraits &traits)
     Check1->setChecked(true);
     Check1->setGeometry(TwipsRect(120, checkTop, 3000, kFieldHeight));
     const int buttonsTop = checkTop + 420;
-    command1 = new QPushButton(QStringLiteral("&Registra"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(2400, buttonsTop, 1700, 420));
-    Command2 = new QPushButton(traits.revision ? QStringLiteral("&Elimina") : QStringLiteral("&Annulla"), this);
-    Command2->setObjectName("Command2");
-    Command2->setGeometry(TwipsRect(4900, buttonsTop, 1700, 420));
+    createButtons(buttonsTop, 2400, 4900);
     tabOrder << command1 << Command2 << Check1;
-    for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    chainTabOrder(tabOrder);
     resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(buttonsTop + 420 + 300));
-
-    connect(command1, &QPushButton::clicked, this, [this] { post(); });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
     watchFields();
 }
@@ -154,17 +137,7 @@ void ReceiptsForm::vatAmountLeft(int row) {
 
 // ---- mcco ----
 
-namespace {
-ReceiptsFormTraits ReceiptsTraits() {
-    ReceiptsFormTraits t{};
-    t.name = "mcco";
-    t.caption = "Registrazione corrispettivo";
-    t.revision = false;
-    return t;
-}
-}  // namespace
-
-mcco::mcco() : ReceiptsForm(ReceiptsTraits()) {}
+mcco::mcco() : ReceiptsForm({"mcco", false}) {}
 
 void mcco::post() {
     if (postReceipts().outcome != PostingOutcome::Posted) return;

@@ -5,11 +5,11 @@
 // form states its differences in its SalesFormTraits and gives the posting of "&Registra".
 #pragma once
 
-#include "registrations/entryform.h"
+#include "registrations/forms/entryform.h"
+#include "registrations/sales.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace shell {
 class DateBox;
@@ -21,7 +21,6 @@ namespace registrations {
 
 struct SalesFormTraits {
     const char *name;            // "mcfv"
-    const char *caption;         // "Registrazione fattura vendita"
     const char *numberLabel;     // "N. fattura:"
     const char *dateLabel;       // "Data fattura:"
     const char *totalLabel;      // "Importo fattura:"
@@ -32,6 +31,11 @@ struct SalesFormTraits {
     bool revision = false;       // centred both ways; the second button reads "&Elimina"
     bool priorYearBox = false;   // credit notes: the check box Check1 for notes on invoices of earlier years
 };
+
+// The traits of the invoice windows (with or without revenue accounts) and of the credit note windows
+// as their entry forms have them; a revision window changes what it needs.
+SalesFormTraits InvoiceFormTraits(const char *name, bool accounts);
+SalesFormTraits CreditNoteFormTraits(const char *name);
 
 class SalesDocumentForm : public RowsForm {
     Q_OBJECT
@@ -55,19 +59,14 @@ public:
     // had the focus already without having been entered.
     void focusField(const FieldFocus &focus);
 
-    shell::DateBox *text1;
-    shell::DigitBox *text2;
-    shell::DateBox *text3;
-    QLineEdit *text5;
-    shell::NumberBox *text6;
-    QCheckBox *Check1 = nullptr;   // credit notes: the notes refer to invoices of an earlier year
-    QPushButton *command1;
-    QPushButton *Command2;
+    shell::DateBox *text1;        // registration date ("Data reg.:")
+    shell::DigitBox *text2;       // document number ("N. fattura:", "N. nota credito:")
+    shell::DateBox *text3;        // document date ("Data fattura:", "Data nota credito:")
+    QLineEdit *text5;             // customer ("Cliente:")
+    shell::NumberBox *text6;      // total ("Importo fattura:", "Totale:")
+    QCheckBox *Check1 = nullptr;  // credit notes: on invoices of an earlier year ("Selezionare se la nota credito ...")
 
 protected:
-    // "&Registra".
-    virtual void post() = 0;
-
     // The posting of an entry form: the document is posted with `options`; once posted, the form is
     // emptied for the next document, the image of the document is offered and the registration date
     // takes the focus.

@@ -90,7 +90,7 @@ protected:
     // 00000101, lines 102 and 103 in ic, rows 51 and 52 in tt.
     void SetUp() override {
         RevisionFixture::SetUp();
-        SetCounter("giornale", 0, "");   // no journal printed yet
+        SetCounter("giornale", 0, "");  // no journal printed yet
         registrations::ReceiptsDocument doc;
         doc.registrationDate = "15/03/2024";
         doc.description = "Incasso del giorno";
@@ -203,21 +203,24 @@ protected:
 
 TEST_F(NonVatRevision, ASalesLineMovedToPurchasesLeavesIvAndComesIntoIaUnderANewNumber) {
     ASSERT_EQ(Post(registrations::NonVatRegister::Sales), "00000101");
-    ASSERT_TRUE(Revise<registrations::mcyy2>("mcyy2", "00000101", [this](registrations::mcyy2 *form) {
-        EXPECT_TRUE(Lines().empty());
-        EXPECT_EQ(form->window()->windowTitle(), "Revisione importi non soggetti a registrazione iva");
-        EXPECT_EQ(form->Command2->text(), "&Elimina");
-        EXPECT_TRUE(form->Option2->isChecked());
-        EXPECT_EQ(form->text1->dateText(), "15/03/2024");
-        EXPECT_EQ(form->text20->text(), "Rimborso spese");
-        EXPECT_EQ(form->text6->text(), "250,00");
-        EXPECT_EQ(form->text5->text(), "RICAVI VENDITE");
-        form->text1->setFocus(Qt::TabFocusReason);   // entering the date keeps it
-        EXPECT_EQ(form->text1->dateText(), "15/03/2024");
-        Click(form->Option1);
-        Click(form->command1);
-        EXPECT_FALSE(form->isVisible());
-    }, "2"));
+    ASSERT_TRUE(Revise<registrations::mcyy2>(
+        "mcyy2", "00000101",
+        [this](registrations::mcyy2 *form) {
+            EXPECT_TRUE(Lines().empty());
+            EXPECT_EQ(form->window()->windowTitle(), "Revisione importi non soggetti a registrazione iva");
+            EXPECT_EQ(form->Command2->text(), "&Elimina");
+            EXPECT_TRUE(form->Option2->isChecked());
+            EXPECT_EQ(form->text1->dateText(), "15/03/2024");
+            EXPECT_EQ(form->text20->text(), "Rimborso spese");
+            EXPECT_EQ(form->text6->text(), "250,00");
+            EXPECT_EQ(form->text5->text(), "RICAVI VENDITE");
+            form->text1->setFocus(Qt::TabFocusReason);  // entering the date keeps it
+            EXPECT_EQ(form->text1->dateText(), "15/03/2024");
+            Click(form->Option1);
+            Click(form->command1);
+            EXPECT_FALSE(form->isVisible());
+        },
+        "2"));
 
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(Lines().empty());
@@ -248,22 +251,28 @@ TEST_F(NonVatRevision, EachRegisterIsReadByItsKeyAndEliminaLeavesNoLineOfTheNumb
         const std::string number = Post(book);
         // The wrong register first: nothing found, nothing deleted, that register's option selected.
         const std::string other = key == "2" ? "3" : "2";
-        ASSERT_TRUE(Revise<registrations::mcyy2>("mcyy2", number, [&](registrations::mcyy2 *form) {
-            EXPECT_EQ(form->text20->text(), "");
-            EXPECT_EQ(form->text1->dateText(), "__/__/____");
-            EXPECT_TRUE(form->findChild<QRadioButton *>(other == "2" ? "Option2" : "Option3")->isChecked());
-        }, other));
+        ASSERT_TRUE(Revise<registrations::mcyy2>(
+            "mcyy2", number,
+            [&](registrations::mcyy2 *form) {
+                EXPECT_EQ(form->text20->text(), "");
+                EXPECT_EQ(form->text1->dateText(), "__/__/____");
+                EXPECT_TRUE(form->findChild<QRadioButton *>(other == "2" ? "Option2" : "Option3")->isChecked());
+            },
+            other));
         const auto before = Count(number);
         EXPECT_EQ(before[0] + before[1] + before[2], 1);
 
-        ASSERT_TRUE(Revise<registrations::mcyy2>("mcyy2", number, [&](registrations::mcyy2 *form) {
-            EXPECT_TRUE(form->findChild<QRadioButton *>(option)->isChecked());
-            EXPECT_EQ(form->text1->dateText(), "15/03/2024");
-            EXPECT_EQ(form->text20->text(), "Rimborso spese");
-            EXPECT_EQ(form->text6->value(), 250.0);
-            EXPECT_EQ(form->text5->text(), "RICAVI VENDITE");
-            Click(form->Command2);
-        }, key));
+        ASSERT_TRUE(Revise<registrations::mcyy2>(
+            "mcyy2", number,
+            [&](registrations::mcyy2 *form) {
+                EXPECT_TRUE(form->findChild<QRadioButton *>(option)->isChecked());
+                EXPECT_EQ(form->text1->dateText(), "15/03/2024");
+                EXPECT_EQ(form->text20->text(), "Rimborso spese");
+                EXPECT_EQ(form->text6->value(), 250.0);
+                EXPECT_EQ(form->text5->text(), "RICAVI VENDITE");
+                Click(form->Command2);
+            },
+            key));
         EXPECT_EQ(Count(number), (std::array<int, 3>{}));
         EXPECT_TRUE(Messages().empty());
     }
@@ -272,15 +281,18 @@ TEST_F(NonVatRevision, EachRegisterIsReadByItsKeyAndEliminaLeavesNoLineOfTheNumb
 TEST_F(NonVatRevision, ALineWithoutAccountOpensWithAnEmptyAccountAndRegistraAsksAgain) {
     const std::string number = Post(registrations::NonVatRegister::Receipts, "");
     bool stayedOpen = false;
-    ASSERT_TRUE(Revise<registrations::mcyy2>("mcyy2", number, [&](registrations::mcyy2 *form) {
-        EXPECT_EQ(form->text5->text(), "");
-        Click(form->command1);   // the question answered No: the window stays, the focus on the account
-        EXPECT_EQ(Messages(), (std::vector<Message>{{registrations::kNoAccountQuestion, 292, "Attenzione"}}));
-        EXPECT_EQ(Focused(), form->text5);
-        stayedOpen = form->isVisible();
-        messages.answer(6);
-        Click(form->command1);
-    }, "3"));
+    ASSERT_TRUE(Revise<registrations::mcyy2>(
+        "mcyy2", number,
+        [&](registrations::mcyy2 *form) {
+            EXPECT_EQ(form->text5->text(), "");
+            Click(form->command1);  // the question answered No: the window stays, the focus on the account
+            EXPECT_EQ(Messages(), (std::vector<Message>{{registrations::kNoAccountQuestion, 292, "Attenzione"}}));
+            EXPECT_EQ(Focused(), form->text5);
+            stayedOpen = form->isVisible();
+            messages.answer(6);
+            Click(form->command1);
+        },
+        "3"));
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Messages().size(), 2u);
     const auto lines = ReceiptsLines();

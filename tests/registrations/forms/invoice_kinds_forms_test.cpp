@@ -11,23 +11,13 @@ using registrations::mcfvw;
 using salestest::ExpectRecord;
 using salestest::Message;
 
-class InvoiceKindsForms : public salestest::EntryFormsFixture {
-protected:
-    // Nothing written and no counter taken.
-    void ExpectNothingWritten() {
-        EXPECT_TRUE(Lines().empty());
-        EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(Dues().empty());
-        EXPECT_EQ(Counter("iv"), 100);
-        EXPECT_EQ(Counter("dati"), 50);
-    }
-};
+class InvoiceKindsForms : public salestest::EntryFormsFixture {};
 
 TEST_F(InvoiceKindsForms, TheInvoiceWithoutAccountHasNoAccountColumn) {
     auto *form = Open<mcfvw>("mcfvw");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Registrazione fattura vendita senza indicazione del conto");
-    EXPECT_EQ(form->findChild<QLabel *>("Label6"), nullptr);   // no "Conto " heading
+    EXPECT_EQ(form->findChild<QLabel *>("Label6"), nullptr);  // no "Conto " heading
     EXPECT_EQ(form->findChild<QLabel *>("Label5")->text(), "Importo fattura:");
     for (int i = 0; i < registrations::kRows; ++i) EXPECT_EQ(form->controp[i], nullptr);
     EXPECT_EQ(form->findChild<QLineEdit *>("controp_0"), nullptr);
@@ -40,7 +30,8 @@ TEST_F(InvoiceKindsForms, TheInvoiceWithoutAccountHasNoAccountColumn) {
     QStringList expected{"text1", "text2", "text3", "text5"};
     for (int i = 0; i < registrations::kRows; ++i)
         expected << QString("imponibile_%1").arg(i) << QString("codiva_%1").arg(i);
-    expected << "command1" << "Command2";
+    expected << "command1"
+             << "Command2";
     EXPECT_EQ(order, expected);
 }
 
@@ -48,11 +39,11 @@ TEST_F(InvoiceKindsForms, AnInvoiceWithoutAccountFlagsItsLinesCopiesItsRowsAndLe
     PutDefaults("FV00052", "00053", "22");
     auto *form = Open<mcfvw>("mcfvw");
     ASSERT_NE(form, nullptr);
-    TypeDocumentHeader(form, "1503", "12", "ROSSINI SRL");
+    TypeHeader(form, "1503", "12", "ROSSINI SRL");
     // The customer's entry defaults do not fill row 0.
     EXPECT_EQ(Focused(), form->imponibile[0]);
     EXPECT_EQ(form->codiva[0]->text(), "");
-    TypeRowsOf(form, {{"", "100,00", "22"}, {"", "50,00", "10"}});
+    TypeRows(form, {{"", "100,00", "22"}, {"", "50,00", "10"}});
     ASSERT_EQ(form->text6->text(), "177,00");
     Click(form->command1);
 
@@ -61,18 +52,8 @@ TEST_F(InvoiceKindsForms, AnInvoiceWithoutAccountFlagsItsLinesCopiesItsRowsAndLe
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_TRUE(lines.count(" 102") && lines.count(" 103"));
     const auto line = [](double taxable, const char *code, const char *rate, double vat) {
-        core::SalesVatLine l;
-        l.Month = "03";
-        l.DocumentNumber = "00012";
-        l.DocumentDate = "15/03/2024";
-        l.CustomerCode = "00052";
-        l.TaxableAmount = taxable;
-        l.VatCode = code;
-        l.VatRateText = rate;
-        l.VatAmount = vat;
-        l.RegistrationDate = "15/03/2024";
-        l.DateDocumentKey = "2024031500012";
-        l.RegistrationNumber = "00000101";
+        core::SalesVatLine l = InvoiceLine(taxable, code, rate, vat, "00052", "00000101");
+        l.RevenueAccount.clear();
         l.NoAccountFlag = 1.0;
         return l;
     };
@@ -89,7 +70,7 @@ TEST_F(InvoiceKindsForms, AnInvoiceWithoutAccountFlagsItsLinesCopiesItsRowsAndLe
     ExpectRecord(rows.at(" 51"), copy, "tt 51");
     EXPECT_EQ(Counter("iv"), 103);
     EXPECT_EQ(Counter("dati"), 52);
-    EXPECT_EQ(Dues().size(), 3u);   // the customer's three instalments
+    EXPECT_EQ(Dues().size(), 3u);  // the customer's three instalments
     EXPECT_EQ(core::CounterLocksHeld(), 0);
     // The entry defaults are neither saved nor changed.
     const auto defaults = Defaults("FV00052");
@@ -114,7 +95,10 @@ TEST_F(InvoiceKindsForms, TheInvoiceWithoutAccountRefusesWhatItsChecksFind) {
         std::function<QWidget *(mcfvw *)> focus;
     };
     const Case cases[] = {
-        {"no rows: no total", {}, nullptr, {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
+        {"no rows: no total",
+         {},
+         nullptr,
+         {"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
          [](mcfvw *f) -> QWidget * { return f->text6; }},
         // The focus stays where it is: the click left the taxable amount of row 1 for its VAT code.
         {"a row with a VAT code only",
@@ -132,8 +116,8 @@ TEST_F(InvoiceKindsForms, TheInvoiceWithoutAccountRefusesWhatItsChecksFind) {
         SCOPED_TRACE(c.what);
         auto *form = Open<mcfvw>("mcfvw");
         ASSERT_NE(form, nullptr);
-        TypeDocumentHeader(form, "1503", "12", "ROSSI MARIO");
-        if (!c.rows.empty()) TypeRowsOf(form, c.rows);
+        TypeHeader(form, "1503", "12", "ROSSI MARIO");
+        if (!c.rows.empty()) TypeRows(form, c.rows);
         if (c.change) c.change(form);
         messages.clear();
         Click(form->command1);
@@ -150,20 +134,22 @@ TEST_F(InvoiceKindsForms, ACreditNoteIsStoredNegatedWithItsPriorYearFlagAndOneNe
     auto *form = Open<mccv>("mccv");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Registrazione nota credito cliente");
-    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{
-             {"Label2", "N. nota credito:"}, {"Label3", "Data nota credito:"}, {"Label5", "Totale:"},
-             {"Label6", "Conto "}}) {
+    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{{"Label2", "N. nota credito:"},
+                                                                                {"Label3", "Data nota credito:"},
+                                                                                {"Label5", "Totale:"},
+                                                                                {"Label6", "Conto "}}) {
         auto *label = form->findChild<QLabel *>(name);
         ASSERT_NE(label, nullptr) << name.toStdString();
         EXPECT_EQ(label->text(), caption);
     }
     ASSERT_NE(form->Check1, nullptr);
-    EXPECT_EQ(form->Check1->text(), "Selezionare se la nota credito si riferisce a fatture emesse in un anno "
-                                    "contabile precedente all'attuale");
+    EXPECT_EQ(form->Check1->text(),
+              "Selezionare se la nota credito si riferisce a fatture emesse in un anno "
+              "contabile precedente all'attuale");
     EXPECT_FALSE(form->Check1->isChecked());
 
-    TypeDocumentHeader(form, "2003", "7", "ROSSINI SRL");
-    TypeRowsOf(form, {{"RICAVI VENDITE", "100,00", "22"}});
+    TypeHeader(form, "2003", "7", "ROSSINI SRL");
+    TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}});
     ASSERT_EQ(form->text6->text(), "122,00");
     Click(form->Check1);
     ASSERT_TRUE(form->Check1->isChecked());
@@ -217,8 +203,8 @@ TEST_F(InvoiceKindsForms, ACreditNoteIsStoredNegatedWithItsPriorYearFlagAndOneNe
     EXPECT_EQ(Focused(), form->text1);
     EXPECT_EQ(form->text2->text(), "");
     core::State().ParamRec.CreditNoteDueNegative = 0;
-    TypeDocumentHeader(form, "2003", "8", "ROSSINI SRL");
-    TypeRowsOf(form, {{"RICAVI VENDITE", "50", "10"}});
+    TypeHeader(form, "2003", "8", "ROSSINI SRL");
+    TypeRows(form, {{"RICAVI VENDITE", "50", "10"}});
     Click(form->command1);
     EXPECT_TRUE(Messages().empty());
     const auto second = Lines();
@@ -234,8 +220,8 @@ TEST_F(InvoiceKindsForms, ACreditNoteIsStoredNegatedWithItsPriorYearFlagAndOneNe
 TEST_F(InvoiceKindsForms, ACreditNoteTakesNoNumberOfAnInvoice) {
     auto *form = Open<mccv>("mccv");
     ASSERT_NE(form, nullptr);
-    TypeDocumentHeader(form, "2003", "7", "ROSSI MARIO");
-    TypeRowsOf(form, {{"RICAVI VENDITE", "10", "22"}});
+    TypeHeader(form, "2003", "7", "ROSSI MARIO");
+    TypeRows(form, {{"RICAVI VENDITE", "10", "22"}});
     ASSERT_TRUE(Messages().empty());
 
     // Meanwhile invoice 7 is registered with the invoice form.

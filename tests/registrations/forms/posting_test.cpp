@@ -20,41 +20,6 @@ protected:
         TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}, {"RICAVI VENDITE", "50,00", "10"}});
         return form;
     }
-
-    static core::SalesVatLine Line(double taxable, const char *code, const char *rate, double vat) {
-        core::SalesVatLine l;
-        l.Month = "03";
-        l.DocumentNumber = "00012";
-        l.DocumentDate = "15/03/2024";
-        l.CustomerCode = "00051";
-        l.TaxableAmount = taxable;
-        l.VatCode = code;
-        l.VatRateText = rate;
-        l.VatAmount = vat;
-        l.RegistrationDate = "15/03/2024";
-        l.RevenueAccount = "00053";
-        l.DateDocumentKey = "2024031500012";
-        l.RegistrationNumber = "00000101";
-        return l;
-    }
-    static core::RegistrationRow Row(const char *taxable, const char *code, const char *vat) {
-        core::RegistrationRow r;
-        r.RegistrationNumber = "00000101";
-        r.AccountDescription = "RICAVI VENDITE";
-        r.TaxableAmountText = taxable;
-        r.VatCode = code;
-        r.VatAmountText = vat;
-        return r;
-    }
-
-    // Nothing written and no counter taken.
-    void ExpectNothingWritten() {
-        EXPECT_TRUE(Lines().empty());
-        EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(Dues().empty());
-        EXPECT_EQ(Counter("iv"), 100);
-        EXPECT_EQ(Counter("dati"), 50);
-    }
 };
 
 TEST_F(Posting, AnInvoiceWritesItsLinesRowsCountersAndEntryDefaultsAndTheFormStartsAgain) {
@@ -67,13 +32,13 @@ TEST_F(Posting, AnInvoiceWritesItsLinesRowsCountersAndEntryDefaultsAndTheFormSta
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_TRUE(lines.count(" 102") && lines.count(" 103"));
-    ExpectRecord(lines.at(" 102"), Line(100.0, "22", " 22", 22.0), "iv 102");
-    ExpectRecord(lines.at(" 103"), Line(50.0, "10", " 10", 5.0), "iv 103");
+    ExpectRecord(lines.at(" 102"), InvoiceLine(100.0, "22", " 22", 22.0, "00051", "00000101"), "iv 102");
+    ExpectRecord(lines.at(" 103"), InvoiceLine(50.0, "10", " 10", 5.0, "00051", "00000101"), "iv 103");
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(rows.count(" 51") && rows.count(" 52"));
-    ExpectRecord(rows.at(" 51"), Row("100,00", "22", "22,00"), "tt 51");
-    ExpectRecord(rows.at(" 52"), Row("50,00", "10", "5,00"), "tt 52");
+    ExpectRecord(rows.at(" 51"), InvoiceRow("00000101", "100,00", "22", "22,00"), "tt 51");
+    ExpectRecord(rows.at(" 52"), InvoiceRow("00000101", "50,00", "10", "5,00"), "tt 52");
     EXPECT_EQ(Counter("iv"), 103);
     EXPECT_EQ(Counter("dati"), 52);
     EXPECT_TRUE(Dues().empty());
@@ -140,7 +105,7 @@ TEST_F(Posting, AfterThePostingTheImageOfTheDocumentIsOffered) {
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Registrare l'immagine del documento?", 36, ""}}));
     EXPECT_EQ(s.DocImageNumber, 12.0);
     EXPECT_EQ(s.DocImageFlag, 2);
-    EXPECT_EQ(form->text5->text(), "");   // the form was emptied first
+    EXPECT_EQ(form->text5->text(), "");  // the form was emptied first
 }
 
 TEST_F(Posting, ALineKeyAlreadyTakenMovesTheLinesToTheNextFreeKeys) {
@@ -152,10 +117,10 @@ TEST_F(Posting, ALineKeyAlreadyTakenMovesTheLinesToTheNextFreeKeys) {
     EXPECT_TRUE(Messages().empty());
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines.at(" 102").DocumentNumber, "00999");   // untouched
+    EXPECT_EQ(lines.at(" 102").DocumentNumber, "00999");  // untouched
     ASSERT_TRUE(lines.count(" 103") && lines.count(" 104"));
-    ExpectRecord(lines.at(" 103"), Line(100.0, "22", " 22", 22.0), "iv 103");
-    ExpectRecord(lines.at(" 104"), Line(50.0, "10", " 10", 5.0), "iv 104");
+    ExpectRecord(lines.at(" 103"), InvoiceLine(100.0, "22", " 22", 22.0, "00051", "00000101"), "iv 103");
+    ExpectRecord(lines.at(" 104"), InvoiceLine(50.0, "10", " 10", 5.0, "00051", "00000101"), "iv 104");
     EXPECT_EQ(Counter("iv"), 104);
 }
 
@@ -167,7 +132,7 @@ TEST_F(Posting, TheChecksRefuseInTheirOrderWithTheirMessages) {
         std::function<void(Form *)> change;
         std::optional<Message> message;
         bool beep;
-        std::function<QWidget *(Form *)> focus;   // nullptr: the button keeps it
+        std::function<QWidget *(Form *)> focus;  // nullptr: the button keeps it
     };
     const Case cases[] = {
         {"registration date refused", [](Form *f) { f->text1->setDateText("31/04/2024"); },
@@ -176,8 +141,8 @@ TEST_F(Posting, TheChecksRefuseInTheirOrderWithTheirMessages) {
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text3; }},
         {"document after registration", [](Form *f) { f->text3->setDateText("16/03/2024"); },
          Message{"La data di registrazione è precedente alla data del documento", 48, ""}, true, nullptr},
-        {"no customer", [](Form *f) { f->text5->clear(); },
-         Message{"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"}, true, [](Form *f) { return f->text5; }},
+        {"no customer", [](Form *f) { f->text5->clear(); }, Message{"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"},
+         true, [](Form *f) { return f->text5; }},
         {"no number", [](Form *f) { f->text2->clear(); },
          Message{"NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO", 48, "Errore"}, true,
          [](Form *f) { return f->text2; }},
@@ -279,13 +244,12 @@ TEST_F(Posting, AnArchiveFailureStopsThePostingReleasesTheLockAndKeepsTheForm) {
     core::SetMessageAnswerer(recording);
 
     // Reported once the lock is released, and the lines already written are taken back.
-    EXPECT_EQ(Messages(),
-              (std::vector<Message>{{"ERRORE DOS", 16, "Errore"},
-                                    {"Errore:  13\rOperazione: apertura file\rArchivio: tt\rPosizione:  36", 48,
-                                     "Errore durante operazione sugli archivi"}}));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"ERRORE DOS", 16, "Errore"},
+                                                {"Errore:  13\rOperazione: apertura file\rArchivio: tt\rPosizione:  36",
+                                                 48, "Errore durante operazione sugli archivi"}}));
     EXPECT_EQ(locksWhileShown, (std::vector<int>{0, 0}));
     EXPECT_EQ(core::CounterLocksHeld(), 0);
-    EXPECT_TRUE(Lines().empty());   // the lines written are taken back
+    EXPECT_TRUE(Lines().empty());  // the lines written are taken back
     EXPECT_FALSE(Defaults("FV00051").has_value());
     // The form keeps what was typed, so that the invoice can be registered once the archive is back.
     EXPECT_EQ(form->text2->text(), "12");

@@ -1,4 +1,4 @@
-#include "registrations/salesform.h"
+#include "registrations/forms/salesform.h"
 
 #include "core/dates.h"
 #include "core/entry_defaults.h"
@@ -21,63 +21,48 @@ namespace {
 
 using shell::TwipsRect;
 
-// The grey of the boxes the user does not type into.
-const QColor kReadOnlyBack(224, 224, 224);
-
 // The total from 0 to 999.999.999.
 constexpr double kTotalMaximum = 999999999.99;
 
 // Layout, in twips.
 constexpr int kFormWidth = 9060, kFormHeight = 5160;
 constexpr int kFieldHeight = 300;
-constexpr int kPriorYearHeight = 420;   // the credit notes' check box below the rows
-
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-std::string S(const QString &text) { return text.toStdString(); }
-
-QLabel *Label(QWidget *parent, const char *name, const char *caption, const QRect &geometry) {
-    auto *label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
+constexpr int kPriorYearHeight = 420;  // the credit notes' check box below the rows
 
 }  // namespace
 
 SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
-    : RowsForm(traits.name, traits.caption, traits.revision, traits.entryForm), traits_(traits) {
+    : RowsForm(traits.name, traits.revision, traits.entryForm), traits_(traits) {
     const int extra = traits.priorYearBox ? kPriorYearHeight : 0;
     resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(kFormHeight + extra));
 
-    Label(this, "Label1", "Data reg.:", TwipsRect(120, 150, 1100, 255));
+    addLabel("Label1", "Data reg.:", TwipsRect(120, 150, 1100, 255));
     text1 = new shell::DateBox(this);
     text1->setObjectName("text1");
     text1->setGeometry(TwipsRect(1260, 120, 1380, kFieldHeight));
-    Label(this, "Label2", traits.numberLabel, TwipsRect(2880, 150, 1500, 255));
+    addLabel("Label2", traits.numberLabel, TwipsRect(2880, 150, 1500, 255));
     text2 = new shell::DigitBox(this);
     text2->setObjectName("text2");
     text2->setMaxLength(5);
     text2->setGeometry(TwipsRect(4440, 120, 900, kFieldHeight));
-    Label(this, "Label3", traits.dateLabel, TwipsRect(5580, 150, 1800, 255));
+    addLabel("Label3", traits.dateLabel, TwipsRect(5580, 150, 1800, 255));
     text3 = new shell::DateBox(this);
     text3->setObjectName("text3");
-    text3->setMasked(false);   // the mask comes with the first focus
+    text3->setMasked(false);  // the mask comes with the first focus
     text3->setGeometry(TwipsRect(7500, 120, 1380, kFieldHeight));
-    Label(this, "Label4", "Cliente:", TwipsRect(120, 570, 1100, 255));
+    addLabel("Label4", "Cliente:", TwipsRect(120, 570, 1100, 255));
     text5 = new QLineEdit(this);
     text5->setObjectName("text5");
     text5->setMaxLength(30);
     text5->setGeometry(TwipsRect(1260, 540, 4200, kFieldHeight));
     shell::AttachNameField(text5, "ricerca2", {kCustomerKind});
-    Label(this, "Label5", traits.totalLabel, TwipsRect(5580, 570, 1800, 255));
+    addLabel("Label5", traits.totalLabel, TwipsRect(5580, 570, 1800, 255));
     text6 = new shell::NumberBox(this);
     text6->setObjectName("text6");
     text6->setRange(0, kTotalMaximum);
     text6->setGeometry(TwipsRect(7260, 540, 1620, kFieldHeight));
     if (!traits.totalEditable) text6->setFocusPolicy(Qt::ClickFocus);
-    QPalette palette = text6->palette();
-    palette.setColor(QPalette::Base, kReadOnlyBack);
-    text6->setPalette(palette);
+    GreyOut(text6);
     text6->setReadOnly(!traits.totalEditable);
 
     QList<QWidget *> tabOrder{text1, text2, text3, text5};
@@ -98,17 +83,9 @@ SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
         tabOrder << Check1;
         buttonsTop += kPriorYearHeight;
     }
-    command1 = new QPushButton(QStringLiteral("&Registra"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(2400, buttonsTop, 1700, 420));
-    Command2 = new QPushButton(traits.revision ? QStringLiteral("&Elimina") : QStringLiteral("&Annulla"), this);
-    Command2->setObjectName("Command2");
-    Command2->setGeometry(TwipsRect(4900, buttonsTop, 1700, 420));
+    createButtons(buttonsTop, 2400, 4900);
     tabOrder << command1 << Command2;
-    for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    connect(command1, &QPushButton::clicked, this, [this] { post(); });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    chainTabOrder(tabOrder);
 
     watchFields();
 }
@@ -237,6 +214,55 @@ void SalesDocumentForm::customerLeft() {
     case VatCodeOutcome::Computed: showVat(0, vat.vat); break;
     }
     RecalculateTotal();
+}
+
+// ---- the entry forms ----
+
+SalesFormTraits InvoiceFormTraits(const char *name, bool accounts) {
+    SalesFormTraits t{};
+    t.name = name;
+    t.numberLabel = "N. fattura:";
+    t.dateLabel = "Data fattura:";
+    t.totalLabel = "Importo fattura:";
+    t.accounts = accounts;
+    return t;
+}
+
+SalesFormTraits CreditNoteFormTraits(const char *name) {
+    SalesFormTraits t = InvoiceFormTraits(name, true);
+    t.numberLabel = "N. nota credito:";
+    t.dateLabel = "Data nota credito:";
+    t.totalLabel = "Totale:";
+    t.priorYearBox = true;
+    return t;
+}
+
+// The sales invoice: posted under the counter lock, remembering the customer's account and VAT code of
+// row 0, which leaving the customer proposes again.
+mcfv::mcfv()
+    : SalesDocumentForm([] {
+          SalesFormTraits t = InvoiceFormTraits("mcfv", true);
+          t.entryDefaults = true;
+          return t;
+      }()) {}
+
+void mcfv::post() { postEntry({.kind = SalesDocumentKind::Invoice, .counterLock = true, .saveEntryDefaults = true}); }
+
+// The invoice without revenue accounts: posted under the counter lock with the no-account flag on its
+// lines; the customer's entry defaults are neither applied nor remembered.
+mcfvw::mcfvw() : SalesDocumentForm(InvoiceFormTraits("mcfvw", false)) {}
+
+void mcfvw::post() {
+    postEntry({.kind = SalesDocumentKind::InvoiceWithoutAccount, .counterLock = true, .saveEntryDefaults = false});
+}
+
+// The customer credit note: amounts typed positive and stored negated; its number shares the invoices'
+// number space. It is posted under the counter lock as the invoices are, so that the number is checked
+// once more while no other workstation can register it.
+mccv::mccv() : SalesDocumentForm(CreditNoteFormTraits("mccv")) {}
+
+void mccv::post() {
+    postEntry({.kind = SalesDocumentKind::CreditNote, .counterLock = true, .saveEntryDefaults = false});
 }
 
 }  // namespace registrations

@@ -10,19 +10,17 @@
 // amount, as on an invoice.
 #pragma once
 
-#include "registrations/entryform.h"
+#include "registrations/forms/entryform.h"
 #include "registrations/receipts.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace registrations {
 
 struct ReceiptsFormTraits {
-    const char *name;      // "mcco"
-    const char *caption;   // "Registrazione corrispettivo"
-    bool revision = false; // centred both ways, no year mask on entering the date, "&Elimina"
+    const char *name;       // "mcco"
+    bool revision = false;  // centred both ways, no year mask on entering the date, "&Elimina"
 };
 
 class ReceiptsForm : public RowsForm {
@@ -40,16 +38,11 @@ public:
     // Moves the focus to a field (RegistrationDate or a row cell; nothing for the others).
     void focusField(const FieldFocus &focus);
 
-    shell::DateBox *text1;
-    QLineEdit *text4;
-    QCheckBox *Check1;
-    QPushButton *command1;
-    QPushButton *Command2;
+    shell::DateBox *text1;  // registration date ("Data reg.:")
+    QLineEdit *text4;       // description ("Descrizione :")
+    QCheckBox *Check1;      // the rows' amounts are gross, their VAT extracted ("Scorporo Iva ")
 
 protected:
-    // "&Registra".
-    virtual void post() = 0;
-
     // Posts what the form shows; a refused or failed posting puts the focus where the result says and
     // leaves everything as typed.
     PostingResult postReceipts();

@@ -1,4 +1,4 @@
-#include "registrations/entryform.h"
+#include "registrations/forms/entryform.h"
 
 #include "core/dates.h"
 #include "core/message.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace registrations {
@@ -38,16 +39,6 @@ constexpr int kVatCodeLeft = 6060, kVatCodeWidth = 900;
 constexpr int kVatLeft = 7200;
 constexpr int kRowStep = 330;
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-std::string S(const QString &text) { return text.toStdString(); }
-
-void Grey(QLineEdit *box) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, kReadOnlyBack);
-    box->setPalette(palette);
-    box->setReadOnly(true);
-}
-
 template <class T>
 int IndexOf(const std::array<T *, kRows> &cells, const QObject *object) {
     for (int i = 0; i < kRows; ++i)
@@ -59,8 +50,37 @@ int IndexOf(const std::array<T *, kRows> &cells, const QObject *object) {
 
 // ---- EntryForm ----
 
-EntryForm::EntryForm(const char *name, const char *caption, bool revision, bool yearMaskOnEntry)
-    : shell::Form(name, QString::fromUtf8(caption)), revision_(revision), yearMask_(yearMaskOnEntry) {}
+EntryForm::EntryForm(const char *name, bool revision, bool yearMaskOnEntry)
+    : shell::Form(QString::fromUtf8(name)), revision_(revision), yearMask_(yearMaskOnEntry) {}
+
+QLabel *EntryForm::addLabel(const char *name, const char *caption, const QRect &geometry) {
+    auto *label = new QLabel(QString::fromUtf8(caption), this);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
+    command1 = new QPushButton(QStringLiteral("&Registra"), this);
+    command1->setObjectName("command1");
+    command1->setGeometry(TwipsRect(registraLeft, top, 1700, 420));
+    Command2 = new QPushButton(revision_ ? QStringLiteral("&Elimina") : QStringLiteral("&Annulla"), this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(TwipsRect(closeLeft, top, 1700, 420));
+    connect(command1, &QPushButton::clicked, this, [this] { post(); });
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+}
+
+void EntryForm::chainTabOrder(const QList<QWidget *> &order) {
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void EntryForm::GreyOut(QLineEdit *box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, kReadOnlyBack);
+    box->setPalette(palette);
+    box->setReadOnly(true);
+}
 
 void EntryForm::watchFields() {
     QFont boxFont(QStringLiteral("Courier New"));
@@ -102,7 +122,8 @@ void EntryForm::showEvent(QShowEvent *event) {
     auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!window || !window->mdiArea() || revision_) return;
     const QRect area = window->mdiArea()->viewport()->rect();
-    window->move(std::max(0, (area.width() - window->width()) / 2), std::max(0, (area.height() - window->height()) / 8));
+    window->move(std::max(0, (area.width() - window->width()) / 2),
+                 std::max(0, (area.height() - window->height()) / 8));
 }
 
 bool EntryForm::queryClose() {
@@ -168,9 +189,8 @@ bool EntryForm::nameFieldLeft(QLineEdit *field, const char *kind) {
 
 void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) {
     const auto label = [this, &layout](int k, const char *caption, int left, int width) {
-        auto *heading = new QLabel(QString::fromUtf8(caption), this);
-        heading->setObjectName(QStringLiteral("Label%1").arg(layout.firstLabel + k));
-        heading->setGeometry(TwipsRect(left, layout.headingTop, width, 255));
+        const QByteArray name = "Label" + QByteArray::number(layout.firstLabel + k);
+        addLabel(name.constData(), caption, TwipsRect(left, layout.headingTop, width, 255));
     };
     if (layout.accounts) label(0, layout.accountHeading, kAccountLeft, kAccountWidth);
     label(1, "Imponibile", kTaxableLeft, kAmountWidth);
@@ -200,7 +220,7 @@ void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) 
         importoiva[r]->setObjectName("importoiva_" + index);
         importoiva[r]->setRange(kRowMinimum, kRowMaximum);
         importoiva[r]->setGeometry(TwipsRect(kVatLeft, top, kAmountWidth, kFieldHeight));
-        Grey(importoiva[r]);
+        GreyOut(importoiva[r]);
         if (layout.vatTabStop) importoiva[r]->setReadOnly(false);
         else importoiva[r]->setFocusPolicy(Qt::ClickFocus);
         connect(importoiva[r], &shell::NumberBox::activated, this, [this, i] { vatAmountActivated(i); });
@@ -212,8 +232,8 @@ void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) 
 
 int RowsForm::rowsBottom() const { return rowsBottom_; }
 
-std::array<DocumentRow, kRows> RowsForm::rows() const {
-    std::array<DocumentRow, kRows> out;
+DocumentRows RowsForm::rows() const {
+    DocumentRows out;
     for (std::size_t r = 0; r < kRows; ++r) {
         DocumentRow &row = out[r];
         if (controp[r]) row.account = S(controp[r]->text());
@@ -232,6 +252,16 @@ void RowsForm::clearRows() {
         imponibile[r]->clear();
         codiva[r]->clear();
         importoiva[r]->clear();
+    }
+}
+
+void RowsForm::showRowCopies(const std::vector<RowCopy> &copies) {
+    for (std::size_t r = 0; r < copies.size() && r < static_cast<std::size_t>(kRows); ++r) {
+        const RowCopy &row = copies[r];
+        if (controp[r] && !row.account.empty()) controp[r]->setText(Q(row.account));
+        if (!row.taxable.empty()) imponibile[r]->setText(Q(row.taxable));
+        if (!row.vatCode.empty()) codiva[r]->setText(Q(row.vatCode));
+        if (!row.vat.empty()) importoiva[r]->setText(Q(row.vat));
     }
 }
 

@@ -13,13 +13,20 @@
 // own fields; what it does not know it hands to the base class.
 #pragma once
 
-#include "registrations/sales.h"
+#include "registrations/revision.h"
+#include "registrations/rows.h"
+#include "registrations/vocabulary.h"
 #include "shell/forms.h"
 
+#include <QString>
+
 #include <array>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace shell {
 class DateBox;
@@ -28,9 +35,16 @@ class NumberBox;
 
 namespace registrations {
 
+// Texts between the rules (std::string, UTF-8) and the controls (QString).
+inline QString Q(const std::string &text) { return QString::fromStdString(text); }
+inline std::string S(const QString &text) { return text.toStdString(); }
+
 class EntryForm : public shell::Form {
     Q_OBJECT
 public:
+    QPushButton *command1 = nullptr;  // store ("&Registra")
+    QPushButton *Command2 = nullptr;  // close without storing ("&Annulla"; "&Elimina" on a revision)
+
     // Moves the focus to a control of the form; its enter handler runs, also when it had the focus
     // already without having been entered. Nothing for nullptr.
     void enterField(QWidget *field);
@@ -41,7 +55,21 @@ public:
     bool yearMaskOnEntry() const { return yearMask_; }
 
 protected:
-    EntryForm(const char *name, const char *caption, bool revision, bool yearMaskOnEntry);
+    // A registered form: its caption comes from the table of the registration forms.
+    EntryForm(const char *name, bool revision, bool yearMaskOnEntry);
+
+    // "&Registra".
+    virtual void post() = 0;
+
+    // A caption of the form, named `name`, at `geometry`.
+    QLabel *addLabel(const char *name, const char *caption, const QRect &geometry);
+    // The buttons command1 and Command2, side by side at `top` (twips): "&Registra" posts, the other
+    // ("&Elimina" on a revision, else "&Annulla") closes the form.
+    void createButtons(int top, int registraLeft, int closeLeft);
+    // Each control of `order` takes the Tab stop after the one before it.
+    void chainTabOrder(const QList<QWidget *> &order);
+    // A box the user does not type into: grey and read-only.
+    static void GreyOut(QLineEdit *box);
 
     // Once the controls exist: every text box takes the font "Courier New" and is watched for its
     // enter and leave handlers, and the numeric keypad's decimal key types a comma in every one.
@@ -82,8 +110,8 @@ private:
     // for it: a field that receives the focus only to lose it at once to a field whose leave handler
     // refused (Qt sends it a focus-out without a focus-in) is neither entered nor left.
     QWidget *entered_ = nullptr;
-    QWidget *delivering_ = nullptr;   // the field a focus-out is being delivered to before its leave handler
-    bool everEntered_ = false;        // the first focus of the form counts as entering, however it came
+    QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
+    bool everEntered_ = false;       // the first focus of the form counts as entering, however it came
     bool closing_ = false;
     bool placed_ = false;
 };
@@ -91,23 +119,23 @@ private:
 class RowsForm : public EntryForm {
     Q_OBJECT
 public:
-    std::array<QLineEdit *, kRows> controp{};   // nullptr on forms without accounts
-    std::array<shell::NumberBox *, kRows> imponibile{};
-    std::array<QLineEdit *, kRows> codiva{};
-    std::array<shell::NumberBox *, kRows> importoiva{};
+    std::array<QLineEdit *, kRows> controp{};            // the rows' accounts ("Conto"); nullptr without accounts
+    std::array<shell::NumberBox *, kRows> imponibile{};  // taxable amounts ("Imponibile")
+    std::array<QLineEdit *, kRows> codiva{};             // VAT codes ("Codice iva")
+    std::array<shell::NumberBox *, kRows> importoiva{};  // VAT amounts ("Importo iva")
 
     // What the rows show, as a posting reads them.
-    std::array<DocumentRow, kRows> rows() const;
+    DocumentRows rows() const;
 
 protected:
     using EntryForm::EntryForm;
 
     struct RowsLayout {
-        bool accounts = true;         // the account column (controp)
-        const char *accountHeading = "Conto ";   // its heading ("Conto" on the receipts forms)
-        bool vatTabStop = false;      // the VAT cells open editable and take a Tab stop
-        int firstLabel = 6;           // the headings are Label<firstLabel> to Label<firstLabel + 3>
-        int headingTop = 990;         // twips
+        bool accounts = true;                   // the account column (controp)
+        const char *accountHeading = "Conto ";  // its heading ("Conto" on the receipts forms)
+        bool vatTabStop = false;                // the VAT cells open editable and take a Tab stop
+        int firstLabel = 6;                     // the headings are Label<firstLabel> to Label<firstLabel + 3>
+        int headingTop = 990;                   // twips
         int firstRowTop = 1260;
     };
     // Builds the headings and the nine rows; their cells are appended to `tabOrder` row by row.
@@ -117,6 +145,8 @@ protected:
 
     // Empties every row cell.
     void clearRows();
+    // Fills the rows from the top with the row copies of a registration (an empty text leaves its cell).
+    void showRowCopies(const std::vector<RowCopy> &copies);
     // A cell of a row (Account, Taxable or VatCode), nullptr for anything else.
     QWidget *rowField(SalesField field, int row) const;
 

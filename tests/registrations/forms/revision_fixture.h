@@ -2,8 +2,8 @@
 // registrations posted first with the entry posting function.
 #pragma once
 
+#include "registrations/forms/revisionforms.h"
 #include "registrations/revision.h"
-#include "registrations/revisionforms.h"
 #include "sales_fixture.h"
 
 #include <QPointer>
@@ -17,33 +17,6 @@ protected:
     void SetUp() override {
         SalesFixture::SetUp();
         CreateArchives({"ia", "ic"});
-    }
-
-    // The invoice of 15/03/2024 number 12: rows 100,00 at "22" and 50,00 at "10" on RICAVI VENDITE.
-    static registrations::SalesDocument Invoice(const std::string &customer, const std::string &account = "RICAVI VENDITE") {
-        registrations::SalesDocument doc;
-        doc.registrationDate = "15/03/2024";
-        doc.number = "12";
-        doc.documentDate = "15/03/2024";
-        doc.customer = customer;
-        doc.rows[0] = {account, "100,00", 100, "22", "22,00", 22};
-        doc.rows[1] = {account, "50,00", 50, "10", "5,00", 5};
-        doc.totalText = "177,00";
-        doc.total = 177;
-        return doc;
-    }
-
-    // Posts a document as its entry form does; the registration number it took.
-    std::string PostEntry(registrations::SalesDocument doc,
-                          registrations::SalesDocumentKind kind = registrations::SalesDocumentKind::Invoice) {
-        registrations::PostingOptions options;
-        options.kind = kind;
-        options.counterLock = true;
-        options.saveEntryDefaults = kind == registrations::SalesDocumentKind::Invoice;
-        const auto result = registrations::PostSalesDocument(doc, options);
-        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
-        EXPECT_TRUE(Messages().empty());
-        return result.registrationNumber;
     }
 
     // Opens the revision window `name` on a registration as the review list does and runs `act` on it
@@ -89,18 +62,10 @@ protected:
         return !stayedOpen;
     }
 
-    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
-
     // A due written directly into sd.
     void PutDue(const std::string &key, const core::CustomerDueDate &due) {
-        std::int32_t handle = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
-        ASSERT_EQ(core::ArchivePut(handle, key, due, 0), 0);
-        core::ArchiveClose(handle);
+        PutRecord("sd", key, due, isam::kPutWrite);
     }
-
-    std::map<std::string, core::PurchaseVatLine> PurchaseLines() { return All<core::PurchaseVatLine>("ia"); }
-    std::map<std::string, core::ReceiptsVatLine> ReceiptsLines() { return All<core::ReceiptsVatLine>("ic"); }
 
     // The row copies of a registration number, in key order.
     std::vector<core::RegistrationRow> RowsOf(const std::string &number) {

@@ -25,12 +25,17 @@ protected:
 
 TEST_F(Header, TheFormHasItsNamedControlsInTheirTabOrder) {
     EXPECT_EQ(form->windowTitle(), "Registrazione fattura vendita");
-    EXPECT_EQ(Focused(), form->text1);   // opening the form enters the registration date
+    EXPECT_EQ(Focused(), form->text1);  // opening the form enters the registration date
     EXPECT_EQ(form->text1->dateText(), "__/__/2024");
-    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{
-             {"Label1", "Data reg.:"}, {"Label2", "N. fattura:"}, {"Label3", "Data fattura:"},
-             {"Label4", "Cliente:"}, {"Label5", "Importo fattura:"}, {"Label6", "Conto "},
-             {"Label7", "Imponibile"}, {"Label8", "Codice iva"}, {"Label9", "Importo iva"}}) {
+    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{{"Label1", "Data reg.:"},
+                                                                                {"Label2", "N. fattura:"},
+                                                                                {"Label3", "Data fattura:"},
+                                                                                {"Label4", "Cliente:"},
+                                                                                {"Label5", "Importo fattura:"},
+                                                                                {"Label6", "Conto "},
+                                                                                {"Label7", "Imponibile"},
+                                                                                {"Label8", "Codice iva"},
+                                                                                {"Label9", "Importo iva"}}) {
         auto *label = form->findChild<QLabel *>(name);
         ASSERT_NE(label, nullptr) << name.toStdString();
         EXPECT_EQ(label->text(), caption);
@@ -47,7 +52,8 @@ TEST_F(Header, TheFormHasItsNamedControlsInTheirTabOrder) {
     QStringList expected{"text1", "text2", "text3", "text5"};
     for (int i = 0; i < registrations::kRows; ++i)
         expected << QString("controp_%1").arg(i) << QString("imponibile_%1").arg(i) << QString("codiva_%1").arg(i);
-    expected << "command1" << "Command2";
+    expected << "command1"
+             << "Command2";
     EXPECT_EQ(order, expected);
     for (int i = 0; i < registrations::kRows; ++i)
         EXPECT_NE(form->findChild<shell::NumberBox *>(QString("importoiva_%1").arg(i)), nullptr) << i;
@@ -59,7 +65,7 @@ TEST_F(Header, TheFormHasItsNamedControlsInTheirTabOrder) {
 }
 
 TEST_F(Header, EscapeClosesTheFormWithoutLeavingTheFieldOrAskingAnything) {
-    Type("3104");   // not a date: leaving the field would refuse it
+    Type("3104");  // not a date: leaving the field would refuse it
     QTest::keyClick(Focused(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(shell::OpenForm("mcfv"), nullptr);
@@ -112,7 +118,7 @@ TEST_F(Header, TheDocumentNumberTakesDigitsOnlyHoweverTheyCome) {
     QApplication::clipboard()->setText("34");
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->text2->text(), "1234");
-    Type("56");   // five characters at most
+    Type("56");  // five characters at most
     EXPECT_EQ(form->text2->text(), "12345");
     EXPECT_EQ(beeps.count(), 5);
     QTest::keyClick(form->text2, Qt::Key_Backspace);
@@ -128,7 +134,7 @@ TEST_F(Header, LeavingTheNumberProposesTheRegistrationDateOnlyForAnEmptyDocument
     EXPECT_EQ(Focused(), form->text3);
     EXPECT_TRUE(form->text3->isMasked());
     EXPECT_EQ(form->text3->dateText(), "__/__/2024");
-    Type("10032023");   // a document of another year passes
+    Type("10032023");  // a document of another year passes
     Tab();
     EXPECT_EQ(form->text3->dateText(), "10/03/2023");
     EXPECT_EQ(Focused(), form->text5);
@@ -170,8 +176,9 @@ TEST_F(Header, TheCustomerFieldTakesCustomersOnly) {
     const struct {
         const char *name;
         bool taken;
-    } cases[] = {{"ROSSETTI FORNITURE", false}, {"RICAVI VENDITE", false}, {"CLIENTI", false},
-                 {"ROSSI", false},             {"", true},               {"ROSSI MARIO", true}};
+    } cases[] = {
+        {"ROSSETTI FORNITURE", false}, {"RICAVI VENDITE", false}, {"CLIENTI", false}, {"ROSSI", false}, {"", true},
+        {"ROSSI MARIO", true}};
     for (const auto &c : cases) {
         Enter(form->text5);
         Retype(c.name);
@@ -203,7 +210,7 @@ TEST_F(Header, NamesAreCompletedFromTheThirdCharacterWithTheKindOfTheField) {
 
 TEST_F(Header, ACustomersEntryDefaultsFillRowZeroWithItsVat) {
     PutDefaults("FV00051", "00053", "22");
-    PutDefaults("FV00052", "00099", "10");   // an account no longer in the chart
+    PutDefaults("FV00052", "00099", "10");  // an account no longer in the chart
     // Row 0 already typed: the defaults replace its account and code, and its VAT follows.
     Enter(form->controp[0]);
     Type("ROSSO VENEZIANO");

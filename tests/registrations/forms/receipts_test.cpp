@@ -19,15 +19,6 @@ protected:
         ASSERT_NE(form, nullptr);
     }
 
-    // Types an amount into the taxable cell of row `i` and a VAT code, and leaves the code with Tab.
-    void TypeRow(int i, const QString &taxable, const QString &code) {
-        Enter(form->imponibile[i]);
-        Retype(taxable);
-        Tab();
-        ASSERT_EQ(Focused(), form->codiva[i]);
-        Retype(code);
-        Tab();
-    }
     // Enters the VAT-code cell of row `i` again, types `code` and leaves it.
     void LeaveCode(int i, const QString &code) {
         Enter(form->codiva[i]);
@@ -65,9 +56,12 @@ TEST_F(Receipts, TheFormHasItsNamedControlsInTheirTabOrder) {
     EXPECT_EQ(form->text4->text(), "Corrispettivo");
     EXPECT_EQ(form->Check1->text(), "Scorporo Iva ");
     EXPECT_TRUE(form->Check1->isChecked());
-    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{
-             {"Label1", "Data reg.:"}, {"Label2", "Descrizione :"}, {"Label3", "Conto"},
-             {"Label4", "Imponibile"}, {"Label5", "Codice iva"}, {"Label6", "Importo iva"}}) {
+    for (const auto &[name, caption] : std::vector<std::pair<QString, QString>>{{"Label1", "Data reg.:"},
+                                                                                {"Label2", "Descrizione :"},
+                                                                                {"Label3", "Conto"},
+                                                                                {"Label4", "Imponibile"},
+                                                                                {"Label5", "Codice iva"},
+                                                                                {"Label6", "Importo iva"}}) {
         auto *label = form->findChild<QLabel *>(name);
         ASSERT_NE(label, nullptr) << name.toStdString();
         EXPECT_EQ(label->text(), caption);
@@ -85,7 +79,9 @@ TEST_F(Receipts, TheFormHasItsNamedControlsInTheirTabOrder) {
     QStringList expected{"text1", "text4"};
     for (int i = 0; i < registrations::kRows; ++i)
         expected << QString("controp_%1").arg(i) << QString("imponibile_%1").arg(i) << QString("codiva_%1").arg(i);
-    expected << "command1" << "Command2" << "Check1";
+    expected << "command1"
+             << "Command2"
+             << "Check1";
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(Messages().empty());
 }
@@ -94,10 +90,10 @@ TEST_F(Receipts, AGrossAmountIsSplitIntoTaxableAmountAndVat) {
     const struct {
         const char *gross, *code, *taxable, *vat;
     } cases[] = {{"122", "22", "100,00", "22,00"}, {"100", "22", "81,97", "18,03"}, {"90,03", "22", "73,79", "16,24"},
-                 {"0,30", "22", "0,24", "0,06"},   {"3,04", "5", "2,89", "0,15"},    {"7,01", "22", "5,74", "1,27"}};
+                 {"0,30", "22", "0,24", "0,06"},   {"3,04", "5", "2,89", "0,15"},   {"7,01", "22", "5,74", "1,27"}};
     int row = 0;
     for (const auto &c : cases) {
-        TypeRow(row, c.gross, c.code);
+        TypeRow(form, row, c.gross, c.code);
         EXPECT_EQ(RowShown(form, row), std::make_pair(QString(c.taxable), QString(c.vat))) << c.gross;
         ++row;
     }
@@ -105,7 +101,7 @@ TEST_F(Receipts, AGrossAmountIsSplitIntoTaxableAmountAndVat) {
 }
 
 TEST_F(Receipts, AGrossAmountIsSplitOnceAndAChangedCodeSplitsTheSameGross) {
-    TypeRow(0, "122", "22");
+    TypeRow(form, 0, "122", "22");
     ASSERT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
     // Leaving the code again, unchanged: the row stays as it is.
     LeaveCode(0, "22");
@@ -120,7 +116,7 @@ TEST_F(Receipts, AGrossAmountIsSplitOnceAndAChangedCodeSplitsTheSameGross) {
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Non imp. art. 8", 64, "CODICE IVA"}}));
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("122,00"), QString()));
     // An amount typed again is a new gross.
-    TypeRow(0, "200", "22");
+    TypeRow(form, 0, "200", "22");
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("163,93"), QString("36,07")));
     // Passing through the taxable cell without typing is no new gross.
     Enter(form->imponibile[0]);
@@ -132,13 +128,13 @@ TEST_F(Receipts, AGrossAmountIsSplitOnceAndAChangedCodeSplitsTheSameGross) {
 TEST_F(Receipts, WithTheBoxClearedTheVatComesFromTheTaxableAmount) {
     Click(form->Check1);
     ASSERT_FALSE(form->Check1->isChecked());
-    TypeRow(0, "100", "22");
+    TypeRow(form, 0, "100", "22");
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
-    TypeRow(1, "0,02", "22");
+    TypeRow(form, 1, "0,02", "22");
     EXPECT_EQ(RowShown(form, 1), std::make_pair(QString("0,02"), QString()));
     // A row typed gross with the box ticked stays as computed when the box is cleared, and back.
     Click(form->Check1);
-    TypeRow(2, "122", "22");
+    TypeRow(form, 2, "122", "22");
     Click(form->Check1);
     LeaveCode(2, "22");
     EXPECT_EQ(RowShown(form, 2), std::make_pair(QString("100,00"), QString("22,00")));
@@ -146,7 +142,7 @@ TEST_F(Receipts, WithTheBoxClearedTheVatComesFromTheTaxableAmount) {
     LeaveCode(0, "22");
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
     // A rate of 0 with the box ticked keeps the typed amount whole.
-    TypeRow(3, "50", "N8");
+    TypeRow(form, 3, "50", "N8");
     EXPECT_EQ(RowShown(form, 3), std::make_pair(QString("50,00"), QString()));
     // A code the rows do not take beeps and keeps the focus.
     const int before = beeps.count();
@@ -159,8 +155,8 @@ TEST_F(Receipts, ADateOnOrBeforeThePrintedJournalIsWarnedAboutAndStillPosted) {
     SetCounter("giornale", 0, "20240331");
     Type("1503");
     Tab();
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il giornale di contabilità è stato stampato al 31/03/2024", 48,
-                                                  "ATTENZIONE"}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{"Il giornale di contabilità è stato stampato al 31/03/2024", 48, "ATTENZIONE"}}));
     EXPECT_EQ(Focused(), form->text4);
     Enter(form->controp[0]);
     Type("RICAVI VENDITE");
@@ -178,7 +174,8 @@ TEST_F(Receipts, ADateOnOrBeforeThePrintedJournalIsWarnedAboutAndStillPosted) {
     const struct {
         const char *date;
         std::vector<Message> messages;
-    } cases[] = {{"0104", {}}, {"3103", {{"Il giornale di contabilità è stato stampato al 31/03/2024", 48, "ATTENZIONE"}}},
+    } cases[] = {{"0104", {}},
+                 {"3103", {{"Il giornale di contabilità è stato stampato al 31/03/2024", 48, "ATTENZIONE"}}},
                  {"3002", {{"La data inserita non è valida", 48, "Errore"}}}};
     for (const auto &c : cases) {
         Enter(form->text1);
@@ -194,7 +191,7 @@ TEST_F(Receipts, ARegistrationWritesOneLinePerRowUnderOneNumberAndTheFormStartsA
     Tab();
     Retype("Incassi del giorno");
     Tab();
-    TypeRowsOf(form, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "110", "10"}, {"RICAVI VENDITE", "50", "N8"}});
+    TypeRows(form, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "110", "10"}, {"RICAVI VENDITE", "50", "N8"}});
     messages.clear();
     Click(form->command1);
 
@@ -238,7 +235,7 @@ TEST_F(Receipts, ARegistrationWritesOneLinePerRowUnderOneNumberAndTheFormStartsA
         EXPECT_EQ(form->codiva[i]->text(), "") << i;
     }
     // The next registration's first amount is a new gross.
-    TypeRow(0, "122", "22");
+    TypeRow(form, 0, "122", "22");
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
 }
 
@@ -248,12 +245,12 @@ TEST_F(Receipts, ALineKeyAlreadyTakenMovesOnAndTheNumberStaysTheRegistrations) {
     PutRecord("ic", " 102", other);
     Type("1503");
     Tab();
-    TypeRowsOf(form, {{"RICAVI VENDITE", "122", "22"}});
+    TypeRows(form, {{"RICAVI VENDITE", "122", "22"}});
     Click(form->command1);
     EXPECT_TRUE(Messages().empty());
     const auto lines = ReceiptsLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines.at(" 102").RegistrationNumber, "00000042");   // untouched
+    EXPECT_EQ(lines.at(" 102").RegistrationNumber, "00000042");  // untouched
     ASSERT_TRUE(lines.count(" 103"));
     ExpectRecord(lines.at(" 103"), Line(100, "22", " 22", 22, "00053"), "ic 103");
     EXPECT_EQ(Counter("iv"), 103);
@@ -265,7 +262,7 @@ TEST_F(Receipts, TheChecksRefuseInTheirOrderAndTakeNoNumber) {
         std::function<void(mcco *)> change;
         std::optional<Message> message;
         bool beep;
-        std::function<QWidget *(mcco *)> focus;   // nullptr: the focus stays on the button
+        std::function<QWidget *(mcco *)> focus;  // nullptr: the focus stays on the button
     };
     const Case cases[] = {
         {"no amount at all",
@@ -302,7 +299,7 @@ TEST_F(Receipts, TheChecksRefuseInTheirOrderAndTakeNoNumber) {
         Enter(f->text1);
         Type("1503");
         Tab();
-        TypeRowsOf(f, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "50", "10"}});
+        TypeRows(f, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "50", "10"}});
         Enter(f->command1);
         messages.clear();
         c.change(f);
@@ -322,13 +319,12 @@ TEST_F(Receipts, AnArchiveFailureStopsThePostingTakesBackItsLinesAndKeepsTheForm
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("tt")), 0);
     Type("1503");
     Tab();
-    TypeRowsOf(form, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "50", "10"}});
+    TypeRows(form, {{"RICAVI VENDITE", "122", "22"}, {"ROSSO VENEZIANO", "50", "10"}});
     messages.clear();
     Click(form->command1);
-    EXPECT_EQ(Messages(),
-              (std::vector<Message>{{"ERRORE DOS", 16, "Errore"},
-                                    {"Errore:  13\rOperazione: apertura file\rArchivio: tt\rPosizione:  36", 48,
-                                     "Errore durante operazione sugli archivi"}}));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"ERRORE DOS", 16, "Errore"},
+                                                {"Errore:  13\rOperazione: apertura file\rArchivio: tt\rPosizione:  36",
+                                                 48, "Errore durante operazione sugli archivi"}}));
     EXPECT_TRUE(ReceiptsLines().empty());
     EXPECT_EQ(form->controp[1]->text(), "ROSSO VENEZIANO");
     EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));

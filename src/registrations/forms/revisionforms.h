@@ -1,10 +1,10 @@
 // The revision windows of the sales side (registrations/revision.h tells what a revision does).
 #pragma once
 
-#include "registrations/nonvatform.h"
-#include "registrations/receiptsform.h"
+#include "registrations/forms/nonvatform.h"
+#include "registrations/forms/receiptsform.h"
+#include "registrations/forms/salesform.h"
 #include "registrations/revision.h"
-#include "registrations/salesform.h"
 
 namespace registrations {
 

@@ -1,16 +1,10 @@
 // The revision of sales invoices (mcfv2, mcfv2w): the load takes the registration out of iv and its
 // open dues out of sd and shows it; "&Registra" registers it again under a new number; "&Elimina" and
-// the close box leave it cancelled; a paid due keeps the whole document; a crash before the flush of
-// the deletions leaves every line.
+// the close box leave it cancelled; a paid due keeps the whole document.
 #include "core/counters.h"
-#include "isam/vmx.h"
 #include "revision_fixture.h"
 
 #include <QLabel>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,39 +15,9 @@ using salestest::Message;
 
 class InvoiceRevision : public salestest::RevisionFixture {
 protected:
-    // The invoice of ROSSINI SRL (three monthly instalments), registration 00000101: lines 102 and
-    // 103, rows 51 and 52, dues 1 to 3.
     void SetUp() override {
         RevisionFixture::SetUp();
-        ASSERT_EQ(PostEntry(Invoice("ROSSINI SRL")), "00000101");
-        ASSERT_EQ(Lines().size(), 2u);
-        ASSERT_EQ(Dues().size(), 3u);
-    }
-
-    static core::SalesVatLine Line(double taxable, const char *code, const char *rate, double vat, const char *number) {
-        core::SalesVatLine l;
-        l.Month = "03";
-        l.DocumentNumber = "00012";
-        l.DocumentDate = "15/03/2024";
-        l.CustomerCode = "00052";
-        l.TaxableAmount = taxable;
-        l.VatCode = code;
-        l.VatRateText = rate;
-        l.VatAmount = vat;
-        l.RegistrationDate = "15/03/2024";
-        l.RevenueAccount = "00053";
-        l.DateDocumentKey = "2024031500012";
-        l.RegistrationNumber = number;
-        return l;
-    }
-    static core::RegistrationRow Row(const char *number, const char *taxable, const char *code, const char *vat) {
-        core::RegistrationRow r;
-        r.RegistrationNumber = number;
-        r.AccountDescription = "RICAVI VENDITE";
-        r.TaxableAmountText = taxable;
-        r.VatCode = code;
-        r.VatAmountText = vat;
-        return r;
+        ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
     }
 };
 
@@ -73,8 +37,8 @@ TEST_F(InvoiceRevision, OpeningTakesTheInvoiceOutAndShowsItAndRegistraPostsItAga
         EXPECT_EQ(form->text2->text(), "12");
         EXPECT_EQ(form->text3->text(), "15/03/2024");
         EXPECT_EQ(form->text5->text(), "ROSSINI SRL");
-        const std::vector<std::array<QString, 4>> rows = {
-            {"RICAVI VENDITE", "100,00", "22", "22,00"}, {"RICAVI VENDITE", "50,00", "10", "5,00"}};
+        const std::vector<std::array<QString, 4>> rows = {{"RICAVI VENDITE", "100,00", "22", "22,00"},
+                                                          {"RICAVI VENDITE", "50,00", "10", "5,00"}};
         for (std::size_t r = 0; r < registrations::kRows; ++r) {
             const auto expected = r < rows.size() ? rows[r] : std::array<QString, 4>{};
             EXPECT_EQ(form->controp[r]->text(), expected[0]) << r;
@@ -91,7 +55,7 @@ TEST_F(InvoiceRevision, OpeningTakesTheInvoiceOutAndShowsItAndRegistraPostsItAga
         checked = true;
 
         Click(form->command1);
-        EXPECT_FALSE(form->isVisible());   // closed by the posting
+        EXPECT_FALSE(form->isVisible());  // closed by the posting
     }));
     ASSERT_TRUE(checked);
 
@@ -101,15 +65,15 @@ TEST_F(InvoiceRevision, OpeningTakesTheInvoiceOutAndShowsItAndRegistraPostsItAga
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_TRUE(lines.count(" 105") && lines.count(" 106"));
-    ExpectRecord(lines.at(" 105"), Line(100.0, "22", " 22", 22.0, "00000104"), "iv 105");
-    ExpectRecord(lines.at(" 106"), Line(50.0, "10", " 10", 5.0, "00000104"), "iv 106");
+    ExpectRecord(lines.at(" 105"), InvoiceLine(100.0, "22", " 22", 22.0, "00052", "00000104"), "iv 105");
+    ExpectRecord(lines.at(" 106"), InvoiceLine(50.0, "10", " 10", 5.0, "00052", "00000104"), "iv 106");
     EXPECT_EQ(Counter("iv"), 106);
     // The old rows stay under the old number; the new ones come under the new number.
     const auto oldRows = RowsOf("00000101"), newRows = RowsOf("00000104");
     ASSERT_EQ(oldRows.size(), 2u);
     ASSERT_EQ(newRows.size(), 2u);
-    ExpectRecord(newRows[0], Row("00000104", "100,00", "22", "22,00"), "tt new 0");
-    ExpectRecord(newRows[1], Row("00000104", "50,00", "10", "5,00"), "tt new 1");
+    ExpectRecord(newRows[0], InvoiceRow("00000104", "100,00", "22", "22,00"), "tt new 0");
+    ExpectRecord(newRows[1], InvoiceRow("00000104", "50,00", "10", "5,00"), "tt new 1");
     // The dues built anew, all open.
     const auto dues = Dues();
     ASSERT_EQ(dues.size(), 3u);
@@ -146,7 +110,7 @@ TEST_F(InvoiceRevision, EliminaAndTheCloseBoxLeaveTheInvoiceCancelled) {
         EXPECT_TRUE(Messages().empty());
         EXPECT_TRUE(Lines().empty());
         EXPECT_TRUE(Dues().empty());
-        EXPECT_EQ(RowsOf(number).size(), 2u);   // the copies are never deleted
+        EXPECT_EQ(RowsOf(number).size(), 2u);  // the copies are never deleted
         // The next round revises a fresh copy of the invoice.
         auto doc = Invoice("ROSSINI SRL");
         number = PostEntry(doc);
@@ -315,34 +279,6 @@ TEST_F(InvoiceRevision, AnInvoiceWithoutAccountsIsRevisedWithoutAccountsAndKeeps
         EXPECT_EQ(line.RevenueAccount, "");
     }
     EXPECT_EQ(RowsOf("00000107").size(), 2u);
-}
-
-// The deletions of one archive are one transaction: a load killed before its flush leaves every line.
-TEST_F(InvoiceRevision, AProcessKilledBeforeTheFlushOfTheDeletionsLeavesEveryLine) {
-    const auto before = Lines();
-    isam::VmxCloseAll();
-    auto &s = core::State();
-    s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        core::OpenSalesVatArchive();
-        const auto lines = registrations::RegistrationLines(s.hSalesVat, 14, "00000101", &core::SalesVatLine::RegistrationNumber);
-        if (lines.size() != 2) ::_exit(1);
-        std::vector<std::string> keys;
-        for (const auto &line : lines) keys.push_back(line.first);
-        if (registrations::DeleteWithoutFlush(s.hSalesVat, keys) != 2) ::_exit(2);
-        ::raise(SIGKILL);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-
-    const auto after = Lines();
-    ASSERT_EQ(after.size(), before.size());
-    for (const auto &[key, line] : before) ExpectRecord(after.at(key), line, "iv " + key);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The revision windows of sales invoices, with and without revenue accounts, and of customer credit
 // notes.
-#include "registrations/revisionforms.h"
+#include "registrations/forms/revisionforms.h"
 
 #include "core/message.h"
 #include "platform/beep.h"
@@ -15,35 +15,12 @@ namespace registrations {
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-SalesFormTraits InvoiceRevisionTraits(bool accounts) {
-    SalesFormTraits t{};
-    t.name = accounts ? "mcfv2" : "mcfv2w";
-    t.caption = accounts ? "Revisione fattura vendita" : "Revisione fattura vendita senza indicazione del conto";
-    t.numberLabel = "N. fattura:";
-    t.dateLabel = "Data fattura:";
-    t.totalLabel = "Importo fattura:";
-    t.accounts = accounts;
+// The traits of an entry form as its revision window has them: no year masks, "&Elimina"; without
+// accounts, the total and the VAT amounts are typed.
+SalesFormTraits RevisionTraits(SalesFormTraits t) {
     t.entryForm = false;
     t.entryDefaults = false;
-    // Without accounts, the total and the VAT amounts are typed.
-    t.totalEditable = !accounts;
-    t.revision = true;
-    return t;
-}
-
-SalesFormTraits CreditNoteRevisionTraits() {
-    SalesFormTraits t{};
-    t.name = "mccv2";
-    t.caption = "Revisione nota credito cliente";
-    t.numberLabel = "N. nota credito:";
-    t.dateLabel = "Data nota credito:";
-    t.totalLabel = "Totale:";
-    t.accounts = true;
-    t.entryForm = false;
-    t.entryDefaults = false;
-    t.priorYearBox = true;
+    t.totalEditable = !t.accounts;
     t.revision = true;
     return t;
 }
@@ -73,7 +50,7 @@ void SalesRevisionForm::LoadForRevision() {
         core::ShowMessage(kPaidDuesText, core::kStyleExclamation, kPaidDuesTitle);
         refused_ = true;
         return;
-    case SalesLoadOutcome::Failed:   // already reported
+    case SalesLoadOutcome::Failed:  // already reported
         refused_ = true;
         return;
     }
@@ -83,13 +60,7 @@ void SalesRevisionForm::LoadForRevision() {
         text3->setDateText(Q(data.documentDate));
         text5->setText(Q(data.customer));
     }
-    for (std::size_t r = 0; r < data.rows.size() && r < static_cast<std::size_t>(kRows); ++r) {
-        const RowCopy &row = data.rows[r];
-        if (controp[r] && !row.account.empty()) controp[r]->setText(Q(row.account));
-        if (!row.taxable.empty()) imponibile[r]->setText(Q(row.taxable));
-        if (!row.vatCode.empty()) codiva[r]->setText(Q(row.vatCode));
-        if (!row.vat.empty()) importoiva[r]->setText(Q(row.vat));
-    }
+    showRowCopies(data.rows);
     RecalculateTotal();
     showLoaded(data);
 }
@@ -107,16 +78,19 @@ void SalesRevisionForm::showEvent(QShowEvent *event) {
     if (refused_) QTimer::singleShot(0, this, &shell::Form::closeForm);
 }
 
-mcfv2::mcfv2() : SalesRevisionForm(InvoiceRevisionTraits(true), RevisionOptions(SalesDocumentKind::Invoice)) {
+mcfv2::mcfv2()
+    : SalesRevisionForm(RevisionTraits(InvoiceFormTraits("mcfv2", true)), RevisionOptions(SalesDocumentKind::Invoice)) {
     LoadForRevision();
 }
 
 mcfv2w::mcfv2w()
-    : SalesRevisionForm(InvoiceRevisionTraits(false), RevisionOptions(SalesDocumentKind::InvoiceWithoutAccount)) {
+    : SalesRevisionForm(RevisionTraits(InvoiceFormTraits("mcfv2w", false)),
+                        RevisionOptions(SalesDocumentKind::InvoiceWithoutAccount)) {
     LoadForRevision();
 }
 
-mccv2::mccv2() : SalesRevisionForm(CreditNoteRevisionTraits(), RevisionOptions(SalesDocumentKind::CreditNote)) {
+mccv2::mccv2()
+    : SalesRevisionForm(RevisionTraits(CreditNoteFormTraits("mccv2")), RevisionOptions(SalesDocumentKind::CreditNote)) {
     LoadForRevision();
 }
 

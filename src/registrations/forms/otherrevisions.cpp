@@ -1,5 +1,5 @@
 // The revision windows of receipts and of amounts outside VAT.
-#include "registrations/revisionforms.h"
+#include "registrations/forms/revisionforms.h"
 
 #include "core/state.h"
 #include "shell/datebox.h"
@@ -10,31 +10,9 @@
 
 namespace registrations {
 
-namespace {
-
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-ReceiptsFormTraits ReceiptsRevisionTraits() {
-    ReceiptsFormTraits t{};
-    t.name = "mcco2";
-    t.caption = "Revisione corrispettivo";
-    t.revision = true;
-    return t;
-}
-
-NonVatFormTraits NonVatRevisionTraits() {
-    NonVatFormTraits t{};
-    t.name = "mcyy2";
-    t.caption = "Revisione importi non soggetti a registrazione iva";
-    t.revision = true;
-    return t;
-}
-
-}  // namespace
-
 // ---- mcco2 ----
 
-mcco2::mcco2() : ReceiptsForm(ReceiptsRevisionTraits()) {
+mcco2::mcco2() : ReceiptsForm({"mcco2", true}) {
     // The loaded rows hold net amounts: splitting them again would change the registration.
     Check1->setChecked(false);
     ReceiptsRevisionData data;
@@ -43,13 +21,7 @@ mcco2::mcco2() : ReceiptsForm(ReceiptsRevisionTraits()) {
         text1->setDateText(Q(data.registrationDate));
         text4->setText(Q(data.description));
     }
-    for (std::size_t r = 0; r < data.rows.size() && r < static_cast<std::size_t>(kRows); ++r) {
-        const RowCopy &row = data.rows[r];
-        if (!row.account.empty()) controp[r]->setText(Q(row.account));
-        if (!row.taxable.empty()) imponibile[r]->setText(Q(row.taxable));
-        if (!row.vatCode.empty()) codiva[r]->setText(Q(row.vatCode));
-        if (!row.vat.empty()) importoiva[r]->setText(Q(row.vat));
-    }
+    showRowCopies(data.rows);
     // Closing, by any road, takes down the status hint.
     connect(this, &shell::Form::formClosed, this, [] { core::ClearStatusHint(); });
 }
@@ -64,7 +36,7 @@ void mcco2::vatAmountLeft(int) { core::ClearStatusHint(); }
 
 // ---- mcyy2 ----
 
-mcyy2::mcyy2() : NonVatForm(NonVatRevisionTraits()) {
+mcyy2::mcyy2() : NonVatForm({"mcyy2", true}) {
     const auto &s = core::State();
     const NonVatRegister book = RegisterOfAccountKey(s.AccountKey);
     selectRegister(book);

@@ -1,4 +1,4 @@
-#include "registrations/nonvatform.h"
+#include "registrations/forms/nonvatform.h"
 
 #include "shell/datebox.h"
 #include "shell/fields.h"
@@ -26,14 +26,8 @@ constexpr int kFieldLeft = 1260;
 constexpr double kAmountMinimum = -9999999999.99;
 constexpr double kAmountMaximum = 99999999999.99;
 
-std::string S(const QString &text) { return text.toStdString(); }
-
-QLabel *Label(QWidget *parent, const char *name, const char *caption, int top) {
-    auto *label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(name);
-    label->setGeometry(TwipsRect(120, top + 30, 1100, 255));
-    return label;
-}
+// The caption of a field at `top` (twips).
+QRect LabelAt(int top) { return TwipsRect(120, top + 30, 1100, 255); }
 
 QRadioButton *Option(QWidget *parent, QButtonGroup *group, const char *name, const char *caption, int left) {
     auto *option = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -45,36 +39,30 @@ QRadioButton *Option(QWidget *parent, QButtonGroup *group, const char *name, con
 
 }  // namespace
 
-NonVatForm::NonVatForm(const NonVatFormTraits &traits)
-    : EntryForm(traits.name, traits.caption, traits.revision, !traits.revision) {
+NonVatForm::NonVatForm(const NonVatFormTraits &traits) : EntryForm(traits.name, traits.revision, !traits.revision) {
     resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(kFormHeight));
 
-    Label(this, "Label1", "Data reg.:", 600);
+    addLabel("Label1", "Data reg.:", LabelAt(600));
     text1 = new shell::DateBox(this);
     text1->setObjectName("text1");
     text1->setGeometry(TwipsRect(kFieldLeft, 600, 1380, kFieldHeight));
-    Label(this, "Label2", "Causale:", 1020);
+    addLabel("Label2", "Causale:", LabelAt(1020));
     text20 = new QLineEdit(this);
     text20->setObjectName("text20");
     text20->setGeometry(TwipsRect(kFieldLeft, 1020, 5100, kFieldHeight));
-    Label(this, "Label3", "Importo:", 1440);
+    addLabel("Label3", "Importo:", LabelAt(1440));
     text6 = new shell::NumberBox(this);
     text6->setObjectName("text6");
     text6->setRange(kAmountMinimum, kAmountMaximum);
     text6->setGeometry(TwipsRect(kFieldLeft, 1440, 1800, kFieldHeight));
-    Label(this, "Label4", "Conto:", 1860);
+    addLabel("Label4", "Conto:", LabelAt(1860));
     text5 = new QLineEdit(this);
     text5->setObjectName("text5");
     text5->setMaxLength(30);
     text5->setGeometry(TwipsRect(kFieldLeft, 1860, 4200, kFieldHeight));
     shell::AttachNameField(text5, "ricerca5", {kAccountKind});
 
-    command1 = new QPushButton(QStringLiteral("&Registra"), this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(1260, 2460, 1700, 420));
-    Command2 = new QPushButton(traits.revision ? QStringLiteral("&Elimina") : QStringLiteral("&Annulla"), this);
-    Command2->setObjectName("Command2");
-    Command2->setGeometry(TwipsRect(3660, 2460, 1700, 420));
+    createButtons(2460, 1260, 3660);
 
     // The options last: the date takes the focus when the form opens.
     auto *group = new QButtonGroup(this);
@@ -83,11 +71,7 @@ NonVatForm::NonVatForm(const NonVatFormTraits &traits)
     Option3 = Option(this, group, "Option3", "Corrispettivi", 4200);
     Option1->setChecked(true);
 
-    const QList<QWidget *> tabOrder{text1, text20, text6, text5, command1, Command2, Option1, Option2, Option3};
-    for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    connect(command1, &QPushButton::clicked, this, [this] { post(); });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    chainTabOrder({text1, text20, text6, text5, command1, Command2, Option1, Option2, Option3});
 
     watchFields();
 }
@@ -148,17 +132,7 @@ void NonVatForm::fieldLeft(QWidget *field) {
 
 // ---- mcyy ----
 
-namespace {
-NonVatFormTraits NonVatTraits() {
-    NonVatFormTraits t{};
-    t.name = "mcyy";
-    t.caption = "Registrazione importi non soggetti a registrazione iva";
-    t.revision = false;
-    return t;
-}
-}  // namespace
-
-mcyy::mcyy() : NonVatForm(NonVatTraits()) {}
+mcyy::mcyy() : NonVatForm({"mcyy", false}) {}
 
 void mcyy::post() {
     if (postAmount().outcome != PostingOutcome::Posted) return;

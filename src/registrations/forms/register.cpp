@@ -1,0 +1,28 @@
+#include "registrations/forms/register.h"
+
+#include "registrations/forms/nonvatform.h"
+#include "registrations/forms/receiptsform.h"
+#include "registrations/forms/revisionforms.h"
+#include "registrations/forms/salesform.h"
+#include "registrations/revision.h"
+
+namespace registrations {
+
+void RegisterRegistrationForms() {
+    shell::RegisterForms({
+        {"mcfv", "Registrazione fattura vendita", [] { return new mcfv; }},
+        {"mcfvw", "Registrazione fattura vendita senza indicazione del conto", [] { return new mcfvw; }},
+        {"mccv", "Registrazione nota credito cliente", [] { return new mccv; }},
+        {"mcco", "Registrazione corrispettivo", [] { return new mcco; }},
+        {"mcyy", "Registrazione importi non soggetti a registrazione iva", [] { return new mcyy; }},
+        // The revision windows, opened by the registration review list (OpenRevision).
+        {"mcfv2", "Revisione fattura vendita", [] { return new mcfv2; }},
+        {"mcfv2w", "Revisione fattura vendita senza indicazione del conto", [] { return new mcfv2w; }},
+        {"mccv2", "Revisione nota credito cliente", [] { return new mccv2; }},
+        {"mcco2", "Revisione corrispettivo", [] { return new mcco2; }},
+        {"mcyy2", "Revisione importi non soggetti a registrazione iva", [] { return new mcyy2; }},
+    });
+    SetRevisionWindowOpener([](const QString &formName) { shell::ShowFormModal(formName); });
+}
+
+}  // namespace registrations

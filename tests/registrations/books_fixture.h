@@ -1,0 +1,254 @@
+// A company year AB 2024 with customers, accounts and a supplier in its chart, the counters "iv" 100 and
+// "dati" 50, the VAT codes and payment terms the postings read, and helpers to post and to read what a
+// posting wrote. No window: the window tests build on it (forms/sales_fixture.h).
+#pragma once
+
+#include "core/archives.h"
+#include "core/state.h"
+#include "isam/vmx.h"
+#include "registrations/sales.h"
+#include "support.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace salestest {
+
+using testsupport::Message;
+
+inline const std::string kTerms = "Ri.Ba. 30-60-90 gg f.m.";  // three monthly instalments
+
+// Every field of a record compared, each mismatch named by the field.
+template <class Value>
+void ExpectField(const Value &actual, const Value &expected, const std::string &what, const char *name) {
+    EXPECT_EQ(actual, expected) << what << " field " << name;
+}
+template <class R>
+void ExpectRecord(const R &actual, const R &expected, const std::string &what) {
+    std::apply(
+        [&](const auto &...field) {
+            (ExpectField(actual.*(field.member), expected.*(field.member), what, field.name), ...);
+        },
+        R::Fields());
+}
+
+// What the company choice opens for the whole run (the VAT codes as well).
+inline bool OpenYear() {
+    auto &s = core::State();
+    return core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes) == 0 &&
+           core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
+           core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
+}
+
+// The posting of the sales invoice window: under the counter lock, remembering the entry defaults.
+inline registrations::PostingOptions InvoiceOptions() {
+    registrations::PostingOptions options;
+    options.kind = registrations::SalesDocumentKind::Invoice;
+    options.counterLock = true;
+    options.saveEntryDefaults = true;
+    return options;
+}
+
+class BooksFixture : public testsupport::CompanyYearFixture {
+protected:
+    void SetUp() override {
+        CompanyYearFixture::SetUp();
+        auto &s = core::State();
+        s.AccountingYear = "2024";
+        s.YearDateMask = "__/__/2024";
+        s.TodayDate = "20/03/2024";
+        ASSERT_NO_FATAL_FAILURE(CreateTables());
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes), 0);
+        CreateArchives({"pc", "pr", "iv", "tt", "sd"});
+        OpenCounters();
+        OpenChartOfAccounts();
+        SetCounter("iv", 100);
+        SetCounter("dati", 50);
+        SetCounter("scaclird", 0);
+        AddAccount("00051", "ROSSI MARIO", "c");
+        AddAccount("00052", "ROSSINI SRL", "c", kTerms);
+        AddAccount("00053", "RICAVI VENDITE", "cc");
+        AddAccount("00054", "ROSSO VENEZIANO", "cc");
+        AddAccount("00055", "ROSSETTI FORNITURE", "f");
+        AddAccount("00056", "CLIENTI", "m");
+        s.ParamRec.AutoComplete = 0;
+        ASSERT_TRUE(messages.messages().empty());
+    }
+
+    // Every archive of this process closed, as before a child takes over the data folder.
+    static void CloseEverything() {
+        isam::VmxCloseAll();
+        auto &s = core::State();
+        s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
+    }
+
+    // The installation archives civa and cpag as far as the postings read them: the VAT codes 22, 10, 5
+    // and 4 (the installation's rows "0" to "03") and the payment terms kTerms.
+    virtual void CreateTables() {
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("civa"), *core::FindArchive("civa")), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("civa"), handle), 0);
+        const struct {
+            const char *key, *code;
+            double rate;
+            const char *description;
+        } codes[] = {{"0", "22", 22, "Aliquota 22%"},
+                     {"01", "10", 10, "Aliquota 10%"},
+                     {"02", "5", 5, "Aliquota 5%"},
+                     {"03", "4", 4, "Aliquota 4%"}};
+        for (const auto &c : codes) {
+            core::VatCodeRecord code;
+            code.Code = c.code;
+            code.Rate = c.rate;
+            code.Description = c.description;
+            ASSERT_EQ(core::ArchivePut(handle, c.key, code, isam::kPutAddOnly), 0) << c.code;
+        }
+        core::ArchiveClose(handle);
+
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("cpag"), *core::FindArchive("cpag")), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cpag"), handle), 0);
+        core::PaymentTermsRecord terms;
+        terms.Description = kTerms;
+        terms.PaymentType = "rb";
+        terms.Instalments = 3;
+        terms.FirstDueMonths = 1;
+        terms.DueDayRule = 30;
+        ASSERT_EQ(core::ArchivePut(handle, "0011", terms, isam::kPutAddOnly), 0);
+        core::ArchiveClose(handle);
+    }
+
+    // The invoice of 15/03/2024 number 12: rows 100,00 at "22" and 50,00 at "10" on RICAVI VENDITE.
+    static registrations::SalesDocument Invoice(const std::string &customer,
+                                                const std::string &account = "RICAVI VENDITE") {
+        registrations::SalesDocument doc;
+        doc.registrationDate = "15/03/2024";
+        doc.number = "12";
+        doc.documentDate = "15/03/2024";
+        doc.customer = customer;
+        doc.rows[0] = {account, "100,00", 100, "22", "22,00", 22};
+        doc.rows[1] = {account, "50,00", 50, "10", "5,00", 5};
+        doc.totalText = "177,00";
+        doc.total = 177;
+        return doc;
+    }
+
+    // A VAT line of that invoice as the posting writes it, on RICAVI VENDITE (00053).
+    static core::SalesVatLine InvoiceLine(double taxable, const char *code, const char *rate, double vat,
+                                          const char *customerCode, const char *registrationNumber) {
+        core::SalesVatLine l;
+        l.Month = "03";
+        l.DocumentNumber = "00012";
+        l.DocumentDate = "15/03/2024";
+        l.CustomerCode = customerCode;
+        l.TaxableAmount = taxable;
+        l.VatCode = code;
+        l.VatRateText = rate;
+        l.VatAmount = vat;
+        l.RegistrationDate = "15/03/2024";
+        l.RevenueAccount = "00053";
+        l.DateDocumentKey = "2024031500012";
+        l.RegistrationNumber = registrationNumber;
+        return l;
+    }
+    // The copy of one of its rows in tt.
+    static core::RegistrationRow InvoiceRow(const char *registrationNumber, const char *taxable, const char *code,
+                                            const char *vat) {
+        core::RegistrationRow r;
+        r.RegistrationNumber = registrationNumber;
+        r.AccountDescription = "RICAVI VENDITE";
+        r.TaxableAmountText = taxable;
+        r.VatCode = code;
+        r.VatAmountText = vat;
+        return r;
+    }
+
+    // Posts a document as its entry form does; the registration number it took.
+    std::string PostEntry(registrations::SalesDocument doc,
+                          registrations::SalesDocumentKind kind = registrations::SalesDocumentKind::Invoice) {
+        registrations::PostingOptions options;
+        options.kind = kind;
+        options.counterLock = true;
+        options.saveEntryDefaults = kind == registrations::SalesDocumentKind::Invoice;
+        const auto result = registrations::PostSalesDocument(doc, options);
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        EXPECT_TRUE(Messages().empty());
+        return result.registrationNumber;
+    }
+
+    // The invoice of ROSSINI SRL (three monthly instalments) posted as registration 00000101: lines 102
+    // and 103, rows 51 and 52, dues 1 to 3.
+    void PostRossiniInvoice() {
+        ASSERT_EQ(PostEntry(Invoice("ROSSINI SRL")), "00000101");
+        ASSERT_EQ(Lines().size(), 2u);
+        ASSERT_EQ(Dues().size(), 3u);
+    }
+
+    // No sales document written and no counter taken.
+    void ExpectNothingWritten() {
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(Dues().empty());
+        EXPECT_EQ(Counter("iv"), 100);
+        EXPECT_EQ(Counter("dati"), 50);
+    }
+
+    // The records of an archive of the company year, by primary key.
+    template <class R>
+    std::map<std::string, R> All(const char *archive) {
+        std::map<std::string, R> out;
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return out;
+        R record;
+        core::ArchiveBOF(handle, 0);
+        while (core::ArchiveGet(handle, 0, isam::kReadNext, "", record) == 0) out[core::State().PrimaryKeyOut] = record;
+        core::ArchiveClose(handle);
+        return out;
+    }
+    std::map<std::string, core::SalesVatLine> Lines() { return All<core::SalesVatLine>("iv"); }
+    std::map<std::string, core::RegistrationRow> Rows() { return All<core::RegistrationRow>("tt"); }
+    std::map<std::string, core::CustomerDueDate> Dues() { return All<core::CustomerDueDate>("sd"); }
+    std::map<std::string, core::PurchaseVatLine> PurchaseLines() { return All<core::PurchaseVatLine>("ia"); }
+    std::map<std::string, core::ReceiptsVatLine> ReceiptsLines() { return All<core::ReceiptsVatLine>("ic"); }
+
+    // A record written directly into an archive of the company year under `key`.
+    template <class R>
+    void PutRecord(const char *archive, const std::string &key, const R &record, int flag = isam::kPutAddOnly) {
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0);
+        ASSERT_EQ(core::ArchivePut(handle, key, record, flag), 0);
+        core::ArchiveClose(handle);
+    }
+
+    // The entry defaults of a key ("FV" & customer code), when there are any.
+    std::optional<core::EntryDefaultsRecord> Defaults(const std::string &key) {
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::ArchivePath("nx"), handle) != 0) return std::nullopt;
+        core::EntryDefaultsRecord record;
+        const int st = core::ArchiveGet(handle, 0, isam::kReadKey, key, record);
+        core::ArchiveClose(handle);
+        if (st != 0) return std::nullopt;
+        return record;
+    }
+    void PutDefaults(const std::string &key, const std::string &account, const std::string &vatCode) {
+        if (!isam::VmxExists(core::ArchivePath("nx"))) CreateArchives({"nx"});
+        core::EntryDefaultsRecord record;
+        record.LastAccount = account;
+        record.LastVatCode = vatCode;
+        PutRecord("nx", key, record, isam::kPutWrite);
+    }
+
+    // A line of the register written directly, as another registration left it.
+    void PutLine(const std::string &key, const std::string &documentNumber) {
+        core::SalesVatLine line;
+        line.DocumentNumber = documentNumber;
+        line.RegistrationNumber = "00000042";
+        PutRecord("iv", key, line);
+    }
+
+    std::vector<Message> Messages() const { return messages.messages(); }
+};
+
+}  // namespace salestest

@@ -1,0 +1,122 @@
+// The company year of the books fixture with the installation's archives as the program creates them,
+// the registration forms and the lookup lists registered, and helpers to drive the sales invoice form.
+#pragma once
+
+#include "books_fixture.h"
+#include "registrations/forms/register.h"
+#include "registrations/forms/salesform.h"
+#include "shell/datebox.h"
+#include "shell/forms.h"
+#include "shell/installation.h"
+#include "shell/lookups.h"
+#include "shell/numberbox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace salestest {
+
+// One row typed into the form.
+struct TypedRow {
+    QString account;
+    QString taxable;
+    QString vatCode;
+};
+
+class SalesFixture : public BooksFixture {
+protected:
+    void SetUp() override {
+        BooksFixture::SetUp();
+        shell::SetWorkArea(nullptr);
+        shell::RegisterLookupForms();
+        registrations::RegisterRegistrationForms();
+    }
+
+    void CreateTables() override { ASSERT_TRUE(shell::CreateInstallationArchives(dir.path())); }
+
+    void TearDown() override {
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        BooksFixture::TearDown();
+    }
+
+    // A form as its menu entry opens it, shown and active.
+    template <class F>
+    F *Open(const char *name) {
+        auto *form = qobject_cast<F *>(shell::ShowForm(name));
+        EXPECT_NE(form, nullptr) << name;
+        if (!form) return nullptr;
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return form;
+    }
+    registrations::mcfv *OpenForm() { return Open<registrations::mcfv>("mcfv"); }
+
+    static QWidget *Focused() { return QApplication::focusWidget(); }
+
+    // Puts the focus into a field as Tab does (its enter handler runs).
+    static void Enter(QWidget *field) { field->setFocus(Qt::TabFocusReason); }
+    // Tab out of whatever has the focus (the leave handler runs).
+    static void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
+    // Types into the field that has the focus.
+    static void Type(const QString &text) { QTest::keyClicks(Focused(), text); }
+    // Empties the focused field and types.
+    static void Retype(const QString &text) {
+        auto *field = qobject_cast<QLineEdit *>(Focused());
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    // Types a header with the keyboard, field after field with Tab, from the registration date to the
+    // customer (the document date left as the form proposes it); the focus ends in the first row.
+    static void TypeHeader(registrations::SalesDocumentForm *form, const QString &dayMonth, const QString &number,
+                           const QString &customer) {
+        Enter(form->text1);
+        Type(dayMonth);
+        Tab();
+        Type(number);
+        Tab();
+        Tab();  // the document date: the registration date
+        Type(customer);
+        Tab();
+    }
+
+    // Types rows from row 0 on: account, Tab, taxable amount, Tab, VAT code, Tab; the account is left
+    // out on forms without it.
+    static void TypeRows(registrations::RowsForm *form, const std::vector<TypedRow> &rows) {
+        Enter(form->controp[0] ? static_cast<QWidget *>(form->controp[0]) : form->imponibile[0]);
+        for (const TypedRow &row : rows) {
+            if (form->controp[0]) {
+                Retype(row.account);
+                Tab();
+            }
+            Retype(row.taxable);
+            Tab();
+            Retype(row.vatCode);
+            Tab();
+        }
+    }
+
+    // Types a taxable amount and a VAT code into row `i` and leaves the code with Tab.
+    static void TypeRow(registrations::RowsForm *form, int i, const QString &taxable, const QString &code) {
+        Enter(form->imponibile[i]);
+        Retype(taxable);
+        Tab();
+        ASSERT_EQ(Focused(), form->codiva[i]);
+        Retype(code);
+        Tab();
+    }
+
+    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void Register(registrations::mcfv *form) { Click(form->command1); }
+};
+
+}  // namespace salestest
