@@ -1,11 +1,9 @@
-// The company registry: its registry, the slot search, the stored form of passwords and its rebuilding.
+// The company registry: its slots, the slot search and the stored form of passwords.
 #include "fixture.h"
-
-#include <QComboBox>
 
 namespace {
 
-using companytest::CompanyTest;
+using companytest::RegistryTest;
 
 TEST(SlotKeys, AreThe380KeysInTheRegistrysOrder) {
     const auto &keys = company::SlotKeys();
@@ -21,21 +19,7 @@ TEST(SlotKeys, AreThe380KeysInTheRegistrysOrder) {
         for (char letter : {'J', 'K', 'W', 'X', 'Y'}) EXPECT_EQ(key.find(letter), std::string::npos) << key;
 }
 
-TEST_F(CompanyTest, ANewInstallationsRegistryHoldsExactlyTheSlotKeysWithTwoCompanies) {
-    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
-    std::vector<std::string> keys;
-    for (const auto &[key, slot] : registry) {
-        keys.push_back(key);
-        if (key == "AB" || key == "AC") continue;
-        EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
-    }
-    EXPECT_EQ(keys, company::SlotKeys());
-    EXPECT_EQ(registry.at("AB").Name, "Azienda di prova");
-    EXPECT_EQ(registry.at("AC").Name, "Azienda AAAAAAAAA");
-    EXPECT_EQ(company::FindFreeSlot(), "AD");
-}
-
-TEST_F(CompanyTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
+TEST_F(RegistryTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
     // "AB" to "AG" taken, then "AD" freed: the next company takes "AH".
     for (const char *code : {"AD", "AE", "AF", "AG"}) SetSlot(code, std::string("Ditta ") + code, 1, 1);
     SetSlot("AD", "", 1, 0);
@@ -53,14 +37,14 @@ TEST_F(CompanyTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
     EXPECT_TRUE(core::State().CompanyRec.Name.empty());
 }
 
-TEST_F(CompanyTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode) {
+TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode) {
     core::CompanyRecord data;
     data.Name = "Nuova Srl";
     data.Address = "Via Roma 1";
     data.City = "Milano";
     data.VatNumber = "01234567890";
     data.Password = "left over";
-    SetSlot("AD", "", 1, 0, "xyz###");   // a freed slot that once had a password
+    SetSlot("AD", "", 1, 0, "xyz###");  // a freed slot that once had a password
     for (const auto &code : company::SlotKeys())
         if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
     ASSERT_EQ(company::TakeSlot(data), "AD");
@@ -88,13 +72,13 @@ TEST(Passwords, AreStoredScrambledToFifteenCharacters) {
     };
     const Case cases[] = {
         {"abc", "def############"},
-        {"abcdefghijklmno", "defghijklmnopqr"},   // 15 characters: no padding
-        {"a b", "d#e############"},                // a blank inside counts
+        {"abcdefghijklmno", "defghijklmnopqr"},  // 15 characters: no padding
+        {"a b", "d#e############"},              // a blank inside counts
         {"", ""},
-        {"    ", ""},                              // blanks only: no password
-        {"è€", "ëƒ#############"},                 // code page 1252: 0xE8 -> 0xEB, 0x80 -> 0x83
-        {"~", "\xC2\x81##############"},           // 0x7E -> 0x81, a byte the code page leaves free
-        {"ü", "ÿ##############"},                  // 252, the last code that can be shifted
+        {"    ", ""},                     // blanks only: no password
+        {"è€", "ëƒ#############"},        // code page 1252: 0xE8 -> 0xEB, 0x80 -> 0x83
+        {"~", "\xC2\x81##############"},  // 0x7E -> 0x81, a byte the code page leaves free
+        {"ü", "ÿ##############"},         // 252, the last code that can be shifted
     };
     for (const auto &c : cases) {
         const auto stored = company::ScramblePassword(c.password);
@@ -120,38 +104,11 @@ TEST(Passwords, MatchWithoutSurroundingBlanksAndWithCase) {
         const char *typed;
         bool opens;
     };
-    const Case cases[] = {{"abc", true}, {" abc ", true}, {"abc   ", true}, {"ABC", false},
-                          {"a bc", false}, {"ab", false},  {"", false}};
+    const Case cases[] = {{"abc", true},   {" abc ", true}, {"abc   ", true}, {"ABC", false},
+                          {"a bc", false}, {"ab", false},   {"", false}};
     for (const auto &c : cases) EXPECT_EQ(company::PasswordMatches(c.typed, stored), c.opens) << c.typed;
     // A password set with a trailing blank opens with the password typed without it.
     EXPECT_TRUE(company::PasswordMatches("abc", *company::ScramblePassword("abc ")));
-}
-
-TEST_F(CompanyTest, TheHiddenButtonOfTheChoiceRebuildsTheRegistry) {
-    SetSlot("AD", "Ditta AD", 1, 1);
-    SetSlot("AE", "", 1, 0);
-    SetSlot("AB", "Rinominata", 1, 1, "def############");
-    Watch("SCELTA", [](QWidget *form) {
-        auto *button = companytest::Child<QPushButton>(form, "Command2");
-        EXPECT_FALSE(button->isVisibleTo(form));
-        button->click();
-    });
-    shell::ShowFormModal("SCELTA");
-    EXPECT_EQ(programEnds, 0);   // an unload by the program does not end it
-    EXPECT_EQ(core::State().hCompanies, 0);
-
-    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
-    ASSERT_EQ(registry.size(), 380u);
-    for (const auto &[key, slot] : registry) {
-        if (key == "AB" || key == "AC") {
-            EXPECT_EQ(slot.Name, key == "AB" ? "Azienda di prova" : "Azienda AAAAAAAAA");
-            EXPECT_EQ(slot.SlotUsed, 1);
-            EXPECT_EQ(slot.SlotTaken, 1);
-            EXPECT_EQ(slot.Password, "");
-        } else {
-            EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
-        }
-    }
 }
 
 }  // namespace

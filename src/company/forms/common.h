@@ -1,10 +1,13 @@
-// What the company windows and routines share: the busy pointer with the progress bar of the main
-// window, and the calendar year of the program's date.
+// What the company windows share: Esc that leaves a form open, the company-data fields, and the display
+// of a long archive operation's progress in the main window.
 #pragma once
 
-#include <string>
+#include <QString>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRect;
 class QWidget;
 
 namespace shell {
@@ -13,31 +16,25 @@ class Form;
 
 namespace company {
 
+// The controls of the company windows, with their names, placed at `geometry` (shell::TwipsRect).
+QPushButton *AddButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
+QLabel *AddCaption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
+// A value shown in a sunken frame.
+QLabel *AddValueBox(QWidget *parent, const QString &name, const QRect &geometry);
+// A field that takes at most `digits` digits.
+QLineEdit *AddDigitsField(QWidget *parent, const QString &name, int digits, const QRect &geometry,
+                          bool rightAligned = false);
+
 // Esc leaves the form open (the forms whose closing ends the program).
 void IgnoreEscape(shell::Form *form);
-
-// While it lives: the busy pointer, and a progress bar in the main window's status area that step()
-// advances towards `steps`.
-class BusyProgress {
-public:
-    explicit BusyProgress(int steps);
-    ~BusyProgress();
-    BusyProgress(const BusyProgress &) = delete;
-    BusyProgress &operator=(const BusyProgress &) = delete;
-
-    void step();
-
-private:
-    int steps_;
-    int done_ = 0;
-};
 
 // The labelled company-data fields of the new company and the company data windows, one row each:
 // "Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:" and, when count is 5, "Anno contabile:".
 // Fills fields[1..count] with text1.. (and Label1.. beside them).
 void AddCompanyDataFields(QWidget *form, QLineEdit **fields, int count);
 
-// The calendar year of the program's date (TodayDate, "dd/mm/yyyy"), as four digits.
-std::string CurrentCalendarYear();
+// Shows the progress of the rules' long archive operations: the busy pointer, and a progress bar in the
+// main window's status area.
+void ShowProgressInMainWindow();
 
 }  // namespace company
