@@ -1,5 +1,12 @@
 // The company registry: its slots, the slot search and the stored form of passwords.
+#include "core/counters.h"
 #include "fixture.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -63,6 +70,50 @@ TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode
     EXPECT_EQ(company::TakeSlot(data), "");
     EXPECT_TRUE(companytest::Snapshot(dir.path()) == before);
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// A slot that another workstation holds locked is waited for, through the lock-wait hook that keeps the
+// windows painted, and taken once it is released.
+TEST_F(RegistryTest, ASlotLockedElsewhereIsWaitedForThroughTheLockWaitHook) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const std::string dataz = dir.file("dataz");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation: locks "AD", says so, and releases it when told (or after three seconds).
+        std::int32_t h = 0;
+        if (isam::VmxOpen(dataz, 0, 3, h) != 0 || isam::VmxLock(h, "AD") != 0) ::_exit(2);
+        if (::write(fromChild[1], "L", 1) != 1) ::_exit(3);
+        pollfd p{toChild[0], POLLIN, 0};
+        ::poll(&p, 1, 3000);
+        isam::VmxUnlock(h, "AD");
+        ::_exit(0);
+    }
+    char locked = 0;
+    pollfd p{fromChild[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_EQ(::read(fromChild[0], &locked, 1), 1);
+
+    int turns = 0;
+    core::SetLockWaitHook([&] {
+        if (++turns == 3) {
+            EXPECT_EQ(::write(toChild[1], "U", 1), 1);
+        }
+    });
+    core::CompanyRecord data;
+    data.Name = "Nuova Srl";
+    EXPECT_EQ(company::TakeSlot(data), "AD");
+    core::SetLockWaitHook(nullptr);
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
 }
 
 TEST(Passwords, AreStoredScrambledToFifteenCharacters) {
