@@ -1,5 +1,6 @@
 // The program entry: the splash window, the main window and its start-up.
 #include "company/company.h"
+#include "company/forms/register.h"
 #include "isam/vmx.h"
 #include "masterdata/forms/register.h"
 #include "parties/forms/register.h"

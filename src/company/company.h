@@ -1,14 +1,12 @@
-// Companies and accounting years: the company and year choice, the company registry, the company data,
-// the company password, the new company and the new accounting year.
+// Companies and accounting years: the company registry, the company data and password, the company and
+// year choice, the program parameters and counters, the archives of a new company and of a new
+// accounting year. The rules live in this folder; their windows in forms/.
 #pragma once
 
 #include <functional>
 #include <string>
 
 namespace company {
-
-// Registers SCELTA, REGDATI, PASS, PASSW, APRIAZ, APANNO, Parges, PROGRES and NUMERAZ with the forms.
-void RegisterCompanyForms();
 
 // Ends the program at once, without the normal shutdown: closing the company choice without a choice,
 // or the sixth wrong company password. The program installs what ending means; tests install a
@@ -33,5 +31,8 @@ bool OpenNextYear();
 
 // The accounting year after the current one: AccountingYear plus one, as four characters.
 std::string NextAccountingYear();
+
+// The calendar year of the program's date (TodayDate, "dd/mm/yyyy"), as four digits.
+std::string CurrentCalendarYear();
 
 }  // namespace company

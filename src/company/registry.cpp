@@ -1,20 +1,17 @@
 #include "company/registry.h"
-#include "core/text.h"
 
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/encoding.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "isam/utf8.h"
-
-#include <QApplication>
-#include <QThread>
 
 #include <array>
 
 namespace company {
 
 namespace {
-
 
 // The character of each byte of the code page, as the program's text files read it.
 const std::array<char32_t, 256> &CodePage() {
@@ -77,10 +74,7 @@ std::string TakeSlot(const core::CompanyRecord &data) {
     for (std::size_t attempt = 0; attempt < SlotKeys().size(); ++attempt) {
         const std::string code = FindFreeSlot();
         if (code.empty()) return {};
-        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
-            QThread::msleep(5);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) core::WaitForLockTurn();
         core::CompanyRecord now;
         const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();
         if (free) {
@@ -140,7 +134,7 @@ void RecreateRegistry() {
     auto &s = core::State();
     core::ArchiveClose(s.hCompanies);
     s.hCompanies = 0;
-    const std::string path = s.DataPath + "dataz";
+    const std::string path = core::ArchivePath("dataz");
     core::ArchiveCreate(path, *core::FindArchive("dataz"));
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);

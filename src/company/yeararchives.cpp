@@ -1,6 +1,6 @@
 // The archives of a company's first accounting year and of the next accounting year.
-#include "company/common.h"
 #include "company/company.h"
+#include "company/progress.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/status.h"
@@ -66,9 +66,9 @@ const std::vector<CounterSeed> &FirstYearCounters() {
         // "conto" starts at 50: the first account of a new company is 00051. The status of "scaclitr" is
         // reported twice, at 726 and 727.
         std::vector<CounterSeed> c = {
-            {"rr", 715},       {"mc", 716},           {"mm", 717},        {"ia", 718},       {"ic", 720},
-            {"iv", 719},       {"conto", 721, 0, 50}, {"dati", 722},      {"scaclird", 725}, {"scaclitr", 726, 727},
-            {"scafornrd", 728}, {"giornale", 729},    {"codpag", 731}};
+            {"rr", 715},        {"mc", 716},           {"mm", 717},    {"ia", 718},       {"ic", 720},
+            {"iv", 719},        {"conto", 721, 0, 50}, {"dati", 722},  {"scaclird", 725}, {"scaclitr", 726, 727},
+            {"scafornrd", 728}, {"giornale", 729},     {"codpag", 731}};
         AddSeries(c, "fv", 1, 9, 733);
         AddSeries(c, "prot", 1, 7, 742);
         c.push_back({"prot8", 750});
@@ -146,45 +146,46 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
 
 void CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
     auto &s = core::State();
-    const std::string base = core::CompanyYearPath(year, code, "", dataPath);
+    const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
     BusyProgress busy(14);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
-    CreateSeeded(base + "ct", "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661});
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661});
     busy.step();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
     for (const auto &e : empties) {
-        CreateEmpty(base + e.name, e.name, e.position);
+        CreateEmpty(path(e.name), e.name, e.position);
         busy.step();
     }
-    CreateSeeded(base + "si", "si", "1", s.VatBalanceRecW, {670, 671, 672, 673});
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673});
     busy.step();
-    CreateEmpty(base + "sd", "sd", 679);
+    CreateEmpty(path("sd"), "sd", 679);
     busy.step();
-    CreateEmpty(base + "sf", "sf", 681);
+    CreateEmpty(path("sf"), "sf", 681);
     busy.step();
 
     // The cash account; its open, write and close report nothing.
-    CreateEmpty(base + "cc", "cc", 678);
+    CreateEmpty(path("cc"), "cc", 678);
     std::int32_t handle = 0;
-    core::ArchiveOpen(base + "cc", handle);
+    core::ArchiveOpen(path("cc"), handle);
     s.BankAccountRecW = core::BankAccountRecord{};
     s.BankAccountRecW.Description = "Cassa contante";
     core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
     core::ArchiveClose(handle);
     busy.step();
 
-    CreateEmpty(base + "cx", "cx", 679);
+    CreateEmpty(path("cx"), "cx", 679);
     busy.step();
-    CreateEmpty(dataPath + code + "ba", "ba", 2339);
+    // The company's own archives carry no year in their name.
+    CreateEmpty(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339);
     busy.step();
-    CreateEmpty(base + "ra", "ra", 2340);
+    CreateEmpty(path("ra"), "ra", 2340);
     busy.step();
-    CreateCounters(base + "pr", FirstYearCounters(), {706, 707, 0, 769});
+    CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769});
     busy.step();
 }
 
@@ -250,12 +251,12 @@ std::string NextAccountingYear() {
 bool OpenNextYear() {
     auto &s = core::State();
     s.AccountKey = NextAccountingYear();
-    const std::string base = core::CompanyYearPath(s.AccountKey, s.CompanyCode, "");
+    const auto path = [&](std::string_view name) { return core::CompanyYearPath(s.AccountKey, s.CompanyCode, name); };
 
     // Only a missing archive means that the year does not exist: an archive that cannot be opened for
     // another reason may hold the year, which must never be laid over.
     std::int32_t probe = 0;
-    const int status = core::ArchiveOpen(base + "ct", probe);
+    const int status = core::ArchiveOpen(path("ct"), probe);
     if (status == 0) {
         platform::Beep();
         core::ShowMessage("Archivi già aperti", core::kStyleExclamation, "Errore");
@@ -270,28 +271,28 @@ bool OpenNextYear() {
     BusyProgress busy(15);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
-    CreateSeeded(base + "ct", "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866});
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866});
     busy.step();
     const struct {
         const char *name;
         int position;
-    } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666},
-                   {"cc", 678}, {"cx", 679}, {"ra", 2340}};
+    } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665},
+                   {"tt", 666}, {"cc", 678}, {"cx", 679}, {"ra", 2340}};
     for (const auto &e : empties) {
-        CreateEmpty(base + e.name, e.name, e.position);
+        CreateEmpty(path(e.name), e.name, e.position);
         busy.step();
     }
-    CreateSeeded(base + "si", "si", "1", s.VatBalanceRecW, {873, 874, 875, 876});
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {873, 874, 875, 876});
     busy.step();
-    CreateEmpty(base + "sd", "sd", 679);
+    CreateEmpty(path("sd"), "sd", 679);
     busy.step();
-    CreateEmpty(base + "sf", "sf", 681);
+    CreateEmpty(path("sf"), "sf", 681);
     busy.step();
-    CreateCounters(base + "pr", NextYearCounters(), {885, 886, 0, 950});
+    CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950});
     busy.step();
-    CopyChartOfAccounts(base + "pc");
+    CopyChartOfAccounts(path("pc"));
     busy.step();
-    CopyBankAccounts(base + "cc");
+    CopyBankAccounts(path("cc"));
     busy.step();
     return true;
 }

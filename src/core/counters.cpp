@@ -41,6 +41,11 @@ void ShowHeldMessages() {
 
 void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
+void WaitForLockTurn() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (g_waitHook) g_waitHook();
+}
+
 int CounterLocksHeld() { return g_depth; }
 
 namespace {
@@ -52,8 +57,7 @@ bool LockOn(std::int32_t handle, const std::string &key) {
     s.ArchiveStatus = 1;
     while (ArchiveLock(handle, key) != 0) {
         if (s.ArchiveStatus == isam::kBadHandle) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (g_waitHook) g_waitHook();
+        WaitForLockTurn();
     }
     ++g_held[{handle, key}];
     ++g_depth;

@@ -24,6 +24,9 @@ int CounterLocksHeld();
 void ReleasePostingCounterLocks();
 
 void SetLockWaitHook(std::function<void()> hook);
+// One turn of a wait for a record lock that another workstation holds: a sleep of a few milliseconds,
+// then the wait hook. Every loop that waits for a record lock turns through it.
+void WaitForLockTurn();
 
 // The locked update of a counter: the new value, or nothing when the counter is at its largest value
 // (then nothing is written). The read and the write are checked with (5, 4, readPosition) and

@@ -50,6 +50,7 @@ struct ProgramState {
     double DocImageNumber = 0;
     std::int16_t RegisterDocImage = 0;
     std::int16_t NotesPopupSource = 0;
+    bool PasswordAccepted = false;   // the company password was given right in PASS
     std::string MsgText;
     std::int16_t MsgStyle = 0;
     std::string MsgTitle;

@@ -1,5 +1,5 @@
-// What the tests of companies and years share: an installation's registry in a temporary data folder,
-// a recorder of program ends, the driving of modal windows and readers of whole archives.
+// What the tests of companies and years share: a company registry in a temporary data folder, readers
+// of whole archives and of the data folder, and the layouts of a company year's archives.
 #pragma once
 
 #include "company/company.h"
@@ -8,73 +8,14 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "isam/vmx.h"
-#include "shell/forms.h"
-#include "shell/infowindows.h"
-#include "shell/installation.h"
 #include "support.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace companytest {
-
-// Runs `action` on the form `name` as soon as its modal window is the active one. Another modal window
-// (one the program opens on the way) is left alone: the action waits until its own window is on top.
-// The watch ends when it has acted, after `turns` turns of the event loop, or once `*stop` is true.
-inline void OnModal(const QString &name, std::function<void(QWidget *form)> action,
-                    std::shared_ptr<const bool> stop = {}, int turns = 2000) {
-    QTimer::singleShot(0, [name, action, stop, turns] {
-        if (stop && *stop) return;
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name + "_dialog") {
-            modal->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(modal)) << name.toStdString();
-            action(modal->findChild<QWidget *>(name));
-            return;
-        }
-        if (turns > 0) OnModal(name, action, stop, turns - 1);
-    });
-}
-
-template <class W = QWidget>
-W *Child(QWidget *form, const char *name) {
-    W *w = form ? form->findChild<W *>(name) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// Types a text key by key, letters outside ASCII included.
-inline void TypeKeys(QWidget *field, const QString &text) {
-    for (QChar ch : text) {
-        if (ch.unicode() < 128) QTest::keyClick(field, ch.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-// Replaces the text of a field as a user would: select everything, then type.
-inline void TypeInto(QWidget *field, const QString &text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    TypeKeys(field, text);
-}
-
-// Clicks a button of the form; without such a button the window is closed, so that no test waits on it.
-inline void Click(QWidget *form, const char *button) {
-    if (QWidget *w = Child(form, button)) QTest::mouseClick(w, Qt::LeftButton);
-    else if (form) form->window()->close();
-}
 
 // Every record of an archive in primary-key order.
 template <class R>
@@ -97,27 +38,9 @@ inline std::map<std::string, std::string> Snapshot(const std::string &folder) {
     return files;
 }
 
-// A clean program on a new installation's data folder: the registry is open on its shared handle, the
-// tips window is switched off and every end of the program is counted instead of ending the tests.
-class CompanyTest : public testsupport::ProgramFixture {
+// A clean program on a temporary data folder, with helpers for the registry's slots and a company year.
+class CompanyFixture : public testsupport::ProgramFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        company::RegisterCompanyForms();
-        shell::RegisterInfoWindows();
-        company::SetProgramEndHook([this] { ++programEnds; });
-        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
-        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), core::State().hCompanies), 0);
-        core::WriteOneLine(dir.file("sugg5y.dat"), "nn");
-    }
-
-    void TearDown() override {
-        StopWatching();
-        shell::CloseAllForms();
-        company::SetProgramEndHook(nullptr);
-        ProgramFixture::TearDown();
-    }
-
     core::CompanyRecord Slot(const std::string &code) {
         core::CompanyRecord r;
         r.Name = "<unreadable>";
@@ -147,20 +70,16 @@ protected:
         ASSERT_EQ(core::ArchiveOpen(base + "pc", s.hChartOfAccounts), 0);
         ASSERT_EQ(core::ArchiveOpen(base + "pr", s.hProgressivi), 0);
     }
+};
 
-    // OnModal, ended by StopWatching (and at the end of the test) when its window never came.
-    void Watch(const QString &name, std::function<void(QWidget *form)> action) {
-        OnModal(name, std::move(action), stop_);
+// The registry as a new installation has it, open on its shared handle.
+class RegistryTest : public CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        company::RecreateRegistry();
+        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), core::State().hCompanies), 0);
     }
-    void StopWatching() {
-        *stop_ = true;
-        stop_ = std::make_shared<bool>(false);
-    }
-
-    int programEnds = 0;
-
-private:
-    std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
 };
 
 // The field layout and key length of an archive compared with the expected ones.

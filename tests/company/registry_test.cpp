@@ -1,11 +1,16 @@
-// The company registry: its registry, the slot search, the stored form of passwords and its rebuilding.
+// The company registry: its slots, the slot search and the stored form of passwords.
+#include "core/counters.h"
 #include "fixture.h"
 
-#include <QComboBox>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
-using companytest::CompanyTest;
+using companytest::RegistryTest;
 
 TEST(SlotKeys, AreThe380KeysInTheRegistrysOrder) {
     const auto &keys = company::SlotKeys();
@@ -21,21 +26,7 @@ TEST(SlotKeys, AreThe380KeysInTheRegistrysOrder) {
         for (char letter : {'J', 'K', 'W', 'X', 'Y'}) EXPECT_EQ(key.find(letter), std::string::npos) << key;
 }
 
-TEST_F(CompanyTest, ANewInstallationsRegistryHoldsExactlyTheSlotKeysWithTwoCompanies) {
-    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
-    std::vector<std::string> keys;
-    for (const auto &[key, slot] : registry) {
-        keys.push_back(key);
-        if (key == "AB" || key == "AC") continue;
-        EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
-    }
-    EXPECT_EQ(keys, company::SlotKeys());
-    EXPECT_EQ(registry.at("AB").Name, "Azienda di prova");
-    EXPECT_EQ(registry.at("AC").Name, "Azienda AAAAAAAAA");
-    EXPECT_EQ(company::FindFreeSlot(), "AD");
-}
-
-TEST_F(CompanyTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
+TEST_F(RegistryTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
     // "AB" to "AG" taken, then "AD" freed: the next company takes "AH".
     for (const char *code : {"AD", "AE", "AF", "AG"}) SetSlot(code, std::string("Ditta ") + code, 1, 1);
     SetSlot("AD", "", 1, 0);
@@ -53,14 +44,14 @@ TEST_F(CompanyTest, TheSlotSearchPrefersANeverUsedSlotToAFreedOne) {
     EXPECT_TRUE(core::State().CompanyRec.Name.empty());
 }
 
-TEST_F(CompanyTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode) {
+TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode) {
     core::CompanyRecord data;
     data.Name = "Nuova Srl";
     data.Address = "Via Roma 1";
     data.City = "Milano";
     data.VatNumber = "01234567890";
     data.Password = "left over";
-    SetSlot("AD", "", 1, 0, "xyz###");   // a freed slot that once had a password
+    SetSlot("AD", "", 1, 0, "xyz###");  // a freed slot that once had a password
     for (const auto &code : company::SlotKeys())
         if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
     ASSERT_EQ(company::TakeSlot(data), "AD");
@@ -81,6 +72,50 @@ TEST_F(CompanyTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode)
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// A slot that another workstation holds locked is waited for, through the lock-wait hook that keeps the
+// windows painted, and taken once it is released.
+TEST_F(RegistryTest, ASlotLockedElsewhereIsWaitedForThroughTheLockWaitHook) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const std::string dataz = dir.file("dataz");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation: locks "AD", says so, and releases it when told (or after three seconds).
+        std::int32_t h = 0;
+        if (isam::VmxOpen(dataz, 0, 3, h) != 0 || isam::VmxLock(h, "AD") != 0) ::_exit(2);
+        if (::write(fromChild[1], "L", 1) != 1) ::_exit(3);
+        pollfd p{toChild[0], POLLIN, 0};
+        ::poll(&p, 1, 3000);
+        isam::VmxUnlock(h, "AD");
+        ::_exit(0);
+    }
+    char locked = 0;
+    pollfd p{fromChild[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_EQ(::read(fromChild[0], &locked, 1), 1);
+
+    int turns = 0;
+    core::SetLockWaitHook([&] {
+        if (++turns == 3) {
+            EXPECT_EQ(::write(toChild[1], "U", 1), 1);
+        }
+    });
+    core::CompanyRecord data;
+    data.Name = "Nuova Srl";
+    EXPECT_EQ(company::TakeSlot(data), "AD");
+    core::SetLockWaitHook(nullptr);
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+}
+
 TEST(Passwords, AreStoredScrambledToFifteenCharacters) {
     struct Case {
         std::string password;
@@ -88,13 +123,13 @@ TEST(Passwords, AreStoredScrambledToFifteenCharacters) {
     };
     const Case cases[] = {
         {"abc", "def############"},
-        {"abcdefghijklmno", "defghijklmnopqr"},   // 15 characters: no padding
-        {"a b", "d#e############"},                // a blank inside counts
+        {"abcdefghijklmno", "defghijklmnopqr"},  // 15 characters: no padding
+        {"a b", "d#e############"},              // a blank inside counts
         {"", ""},
-        {"    ", ""},                              // blanks only: no password
-        {"è€", "ëƒ#############"},                 // code page 1252: 0xE8 -> 0xEB, 0x80 -> 0x83
-        {"~", "\xC2\x81##############"},           // 0x7E -> 0x81, a byte the code page leaves free
-        {"ü", "ÿ##############"},                  // 252, the last code that can be shifted
+        {"    ", ""},                     // blanks only: no password
+        {"è€", "ëƒ#############"},        // code page 1252: 0xE8 -> 0xEB, 0x80 -> 0x83
+        {"~", "\xC2\x81##############"},  // 0x7E -> 0x81, a byte the code page leaves free
+        {"ü", "ÿ##############"},         // 252, the last code that can be shifted
     };
     for (const auto &c : cases) {
         const auto stored = company::ScramblePassword(c.password);
@@ -120,38 +155,11 @@ TEST(Passwords, MatchWithoutSurroundingBlanksAndWithCase) {
         const char *typed;
         bool opens;
     };
-    const Case cases[] = {{"abc", true}, {" abc ", true}, {"abc   ", true}, {"ABC", false},
-                          {"a bc", false}, {"ab", false},  {"", false}};
+    const Case cases[] = {{"abc", true},   {" abc ", true}, {"abc   ", true}, {"ABC", false},
+                          {"a bc", false}, {"ab", false},   {"", false}};
     for (const auto &c : cases) EXPECT_EQ(company::PasswordMatches(c.typed, stored), c.opens) << c.typed;
     // A password set with a trailing blank opens with the password typed without it.
     EXPECT_TRUE(company::PasswordMatches("abc", *company::ScramblePassword("abc ")));
-}
-
-TEST_F(CompanyTest, TheHiddenButtonOfTheChoiceRebuildsTheRegistry) {
-    SetSlot("AD", "Ditta AD", 1, 1);
-    SetSlot("AE", "", 1, 0);
-    SetSlot("AB", "Rinominata", 1, 1, "def############");
-    Watch("SCELTA", [](QWidget *form) {
-        auto *button = companytest::Child<QPushButton>(form, "Command2");
-        EXPECT_FALSE(button->isVisibleTo(form));
-        button->click();
-    });
-    shell::ShowFormModal("SCELTA");
-    EXPECT_EQ(programEnds, 0);   // an unload by the program does not end it
-    EXPECT_EQ(core::State().hCompanies, 0);
-
-    const auto registry = companytest::ReadAll<core::CompanyRecord>(dir.file("dataz"));
-    ASSERT_EQ(registry.size(), 380u);
-    for (const auto &[key, slot] : registry) {
-        if (key == "AB" || key == "AC") {
-            EXPECT_EQ(slot.Name, key == "AB" ? "Azienda di prova" : "Azienda AAAAAAAAA");
-            EXPECT_EQ(slot.SlotUsed, 1);
-            EXPECT_EQ(slot.SlotTaken, 1);
-            EXPECT_EQ(slot.Password, "");
-        } else {
-            EXPECT_TRUE(slot.Name.empty() && slot.SlotUsed == 0 && slot.SlotTaken == 0) << key;
-        }
-    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The company password windows: PASS at the company choice and PASSW, the password change.
-#include "company/forms.h"
-#include "fixture.h"
+#include "window_fixture.h"
 
 #include <QLabel>
 
@@ -49,14 +48,14 @@ TEST_F(Password, PassOpensWithThePasswordWithoutItsSurroundingBlanks) {
         });
         shell::ShowFormModal("PASS");
         EXPECT_TRUE(closed) << typed;
-        EXPECT_TRUE(company::PASS::Accepted()) << typed;
+        EXPECT_TRUE(core::State().PasswordAccepted) << typed;
     }
     EXPECT_EQ(programEnds, 0);
     EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST_F(Password, FiveWrongPasswordsKeepPassOpenAndTheSixthEndsTheProgram) {
-    core::State().AttemptCounter = 3;   // each PASS counts from 0
+    core::State().AttemptCounter = 3;  // each PASS counts from 0
     std::vector<int> counted;
     std::vector<int> ends;
     bool openAfterFive = false, openAfterSix = true;
@@ -77,7 +76,7 @@ TEST_F(Password, FiveWrongPasswordsKeepPassOpenAndTheSixthEndsTheProgram) {
     EXPECT_EQ(ends, (std::vector<int>{0, 0, 0, 0, 0, 1}));
     EXPECT_TRUE(openAfterFive);
     EXPECT_FALSE(openAfterSix);
-    EXPECT_FALSE(company::PASS::Accepted());
+    EXPECT_FALSE(core::State().PasswordAccepted);
     EXPECT_EQ(beeps.count(), 6);
 }
 
@@ -91,7 +90,7 @@ TEST_F(Password, ClosingPassEndsTheProgramAndEscDoesNotCloseIt) {
     shell::ShowFormModal("PASS");
     EXPECT_TRUE(openAfterEsc);
     EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(company::PASS::Accepted());
+    EXPECT_FALSE(core::State().PasswordAccepted);
 }
 
 TEST_F(Password, TheSixthWrongPasswordAtTheChoiceOpensNothing) {
@@ -149,7 +148,7 @@ TEST_F(Password, TheCurrentPasswordUnlocksTheChangeAndTheConfirmationMustMatch) 
     bool refusedWrong = false, openAfterMismatch = false;
     Watch("PASSW", [&](QWidget *form) {
         auto *text1 = Child<QLineEdit>(form, "text1");
-        Leave(text1);   // empty: nothing happens
+        Leave(text1);  // empty: nothing happens
         EXPECT_FALSE(Unlocked(form));
         QTest::keyClicks(text1, "ABC");
         Leave(text1);
@@ -203,7 +202,7 @@ TEST_F(Password, ANewPasswordTakesOnlyCharactersWithAStoredForm) {
     shell::ShowFormModal("PASSW");
     EXPECT_EQ(beeps.count(), 2);
     EXPECT_EQ(Slot("AB").Password, "def############");
-    EXPECT_EQ(programEnds, 0);   // PASSW is an ordinary window
+    EXPECT_EQ(programEnds, 0);  // PASSW is an ordinary window
 }
 
 TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {

@@ -1,8 +1,8 @@
 // The company and year choice SCELTA, and the first start of an installation that leads to it.
-#include "company/forms.h"
-#include "fixture.h"
+#include "company/forms/scelta.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "window_fixture.h"
 
 #include <QLabel>
 
@@ -55,8 +55,8 @@ protected:
 TEST_F(Choice, ListsTheCompaniesByNameAndPreselectsTheOneOfWww) {
     company::CreateInitialCompanyArchives(dir.path());
     struct Case {
-        const char *renameAc;   // nullptr: the installation's name
-        const char *www;        // nullptr: no file
+        const char *renameAc;  // nullptr: the installation's name
+        const char *www;       // nullptr: no file
         QString company;
         QStringList years;
     };
@@ -86,7 +86,7 @@ TEST_F(Choice, ListsTheCompaniesByNameAndPreselectsTheOneOfWww) {
 
 TEST_F(Choice, PreselectsTheCurrentCalendarYearElseTheLatest) {
     struct Case {
-        std::vector<std::string> years;   // of company "AD"
+        std::vector<std::string> years;  // of company "AD"
         std::string today;
         QStringList listed;
         QString chosen;
@@ -123,13 +123,13 @@ TEST_F(Choice, OkOpensTheChosenCompanyYearAndLabelsTheMainWindow) {
     Choose([](QWidget *form) {
         auto *combo1 = Child<QComboBox>(form, "Combo1");
         combo1->setFocus();
-        QTest::keyClick(combo1, Qt::Key_Down);   // "Azienda AAAAAAAAA"
-        QTest::keyClick(combo1, Qt::Key_Down);   // "Azienda di prova"
+        QTest::keyClick(combo1, Qt::Key_Down);  // "Azienda AAAAAAAAA"
+        QTest::keyClick(combo1, Qt::Key_Down);  // "Azienda di prova"
         EXPECT_EQ(combo1->currentText(), "Azienda di prova");
         EXPECT_EQ(Child<QComboBox>(form, "combo2")->currentText(), "2016");
         Click(form, "command1");
     });
-    EXPECT_TRUE(modalsSeen.isEmpty());   // no password, no tips
+    EXPECT_TRUE(modalsSeen.isEmpty());  // no password, no tips
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(messages.messages().empty());
     const auto &s = core::State();
@@ -223,14 +223,14 @@ TEST_F(Choice, AVersionNineCounterWarnsAndTheTipsFollowSugg5y) {
         "Risulta installata la versione 9 del programma. Non deve essere più utilizzata la versione precedente.", 48,
         "ATTENZIONE"};
     struct Case {
-        const char *version;   // nullptr: no counter "versione"
-        const char *tips;      // nullptr: no sugg5y.dat
+        const char *version;  // nullptr: no counter "versione"
+        const char *tips;     // nullptr: no sugg5y.dat
         bool warns;
         bool showsTips;
     };
     const Case cases[] = {
-        {"9.0.1", "nn", true, false},  {"8.0.16", "nn", false, false}, {nullptr, "nn", false, false},
-        {"", nullptr, false, true},    {nullptr, "si", false, true},   {"90", "nn,altro", true, false},
+        {"9.0.1", "nn", true, false}, {"8.0.16", "nn", false, false}, {nullptr, "nn", false, false},
+        {"", nullptr, false, true},   {nullptr, "si", false, true},   {"90", "nn,altro", true, false},
     };
     for (const auto &c : cases) {
         auto &s = core::State();
@@ -301,7 +301,7 @@ TEST_F(Choice, AFirstStartOpensTheTrialCompanyInTheCurrentYear) {
 
     EXPECT_EQ(companies, (QStringList{"Azienda AAAAAAAAA", "Azienda di prova"}));
     EXPECT_EQ(years, QStringList{"2026"});
-    EXPECT_EQ(modalsSeen, QStringList{"INFO5"});   // a new installation has no sugg5y.dat
+    EXPECT_EQ(modalsSeen, QStringList{"INFO5"});  // a new installation has no sugg5y.dat
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
     const auto &s = core::State();

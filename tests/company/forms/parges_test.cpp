@@ -1,10 +1,10 @@
 // Parges: the program parameters shown, checked, saved over what other workstations stored meanwhile,
 // applied to the running program, and the network setting of rr.
-#include "fixture.h"
-#include "company/settingsforms.h"
+#include "company/forms/parges.h"
 #include "shell/folderchooser.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,7 +24,7 @@ class ParametersTest : public testsupport::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        core::State().CurrencyMode = 1;   // as the start-up leaves it
+        core::State().CurrencyMode = 1;  // as the start-up leaves it
         company::RegisterCompanyForms();
         ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
         window = std::make_unique<shell::MDIForm1>();
@@ -95,8 +95,7 @@ protected:
         if (!w) return;
         if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-        else
-            QTest::mouseClick(w, Qt::LeftButton);
+        else QTest::mouseClick(w, Qt::LeftButton);
     }
     // Ticks or unticks a check box by clicking it when it is not as wanted.
     void Tick(QWidget *form, const char *name, bool ticked) {
@@ -108,7 +107,8 @@ protected:
         QWidget *w = Child(form, name);
         if (auto *edit = qobject_cast<QLineEdit *>(w)) return edit->text();
         if (auto *label = qobject_cast<QLabel *>(w)) return label->text();
-        if (auto *combo = qobject_cast<QComboBox *>(w)) return combo->currentIndex() < 0 ? "<none>" : combo->currentText();
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            return combo->currentIndex() < 0 ? "<none>" : combo->currentText();
         return "<unknown>";
     }
     bool Closed() { return shell::OpenForm("Parges") == nullptr; }
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(ParametersTest, SaveAppliesDefaultsClearsTheUncopiedPartsAndKeepsWhatAnotherWorkstationStored) {
     core::ParamRecord r = Stored();
-    r.PrinterFont = "Carattere Inesistente";   // not among the printer's fonts: no entry selected
+    r.PrinterFont = "Carattere Inesistente";  // not among the printer's fonts: no entry selected
     r.FontSize = 12;
     r.LinesPerPage = 70;
     r.BackupDays = 5;
@@ -198,7 +198,7 @@ TEST_F(ParametersTest, ControlsShowTheRecordAndAnUnchangedSaveStoresItAgain) {
     struct Case {
         const char *what;
         core::ParamRecord stored;
-        core::ParamRecord saved;   // the fields of the dialog as the save stores them
+        core::ParamRecord saved;  // the fields of the dialog as the save stores them
         std::vector<std::pair<const char *, bool>> ticked;
         std::vector<std::pair<const char *, QString>> texts;
     };
@@ -255,6 +255,7 @@ TEST_F(ParametersTest, ControlsShowTheRecordAndAnUnchangedSaveStoresItAgain) {
     bSaved.ImageFormat = 1;
     bSaved.MailClient = 0;
 
+    // clang-format off
     const Case cases[] = {
         {"in range", a, a,
          {{"Option19", true}, {"Option6", false}, {"Option4", true}, {"Check55", true}, {"Check11", false},
@@ -270,6 +271,7 @@ TEST_F(ParametersTest, ControlsShowTheRecordAndAnUnchangedSaveStoresItAgain) {
           {"Check18", false}, {"Check19", false}, {"Option7", true}, {"Option244", true}},
          {{"Combo5", "<none>"}}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Store(c.stored);
@@ -354,8 +356,8 @@ TEST_F(ParametersTest, ThunderbirdNeedsThePathOfItsProgram) {
 
 TEST_F(ParametersTest, SavedSettingsActAtOnceAndAfterTheNextStart) {
     QWidget *form = Open();
-    Type(form, "text801", "12");   // "Margine alto mm:"
-    Type(form, "text802", "25");   // "Margine sinistro mm:"
+    Type(form, "text801", "12");  // "Margine alto mm:"
+    Type(form, "text802", "25");  // "Margine sinistro mm:"
     Type(form, "text50", "9");
     Type(form, "text51", "50");
     Tick(form, "Check55", false);
@@ -412,7 +414,7 @@ TEST_F(ParametersTest, TheChoosersFillTheirFields) {
     r.BackColor = 0x102030;
     Store(r);
     QWidget *form = Open();
-    colourAnswer = QColor();   // cancelled: the swatch keeps its colour
+    colourAnswer = QColor();  // cancelled: the swatch keeps its colour
     Click(form, "command8");
     ASSERT_EQ(shownColours.size(), 1u);
     EXPECT_EQ(shownColours[0], QColor(0x30, 0x20, 0x10));
@@ -421,7 +423,7 @@ TEST_F(ParametersTest, TheChoosersFillTheirFields) {
     folderAnswers = {"/srv/immagini", ""};
     Click(form, "Command11");
     EXPECT_EQ(Text(form, "TEXT700"), "/srv/immagini");
-    Click(form, "Command11");   // cancelled
+    Click(form, "Command11");  // cancelled
     EXPECT_EQ(Text(form, "TEXT700"), "");
     EXPECT_EQ(core::State().ChosenFolder, "");
 
@@ -483,14 +485,14 @@ TEST_F(ParametersTest, ARrThatCannotBeWrittenIsReportedAndTheWindowStaysOpen) {
     EXPECT_TRUE(Ticked(form, "Option1"));
     Type(form, "text800", "0");
     Click(form, "command1");
-    EXPECT_EQ(messages.messages(),
-              std::vector<Message>({{"Non è stato possibile registrare la scelta Monoutente/Rete nel file " +
-                                         dir.file("rr"),
-                                     48, "Errore"}}));
+    EXPECT_EQ(
+        messages.messages(),
+        std::vector<Message>(
+            {{"Non è stato possibile registrare la scelta Monoutente/Rete nel file " + dir.file("rr"), 48, "Errore"}}));
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_FALSE(Closed());
     EXPECT_EQ(Text(form, "text800"), "1");
-    EXPECT_EQ(Stored().BackupDays, 1);   // the parameters themselves were saved
+    EXPECT_EQ(Stored().BackupDays, 1);  // the parameters themselves were saved
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // PROGRES: the protocol counter of the purchase VAT register, changed only after "&Variazione", and
 // the months up to which the VAT registers have been printed.
-#include "fixture.h"
-#include "company/settingsforms.h"
+#include "window_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,9 +49,9 @@ TEST_F(CountersTest, ShowsTheCounterLockedAndTheMonthsOfTheRegisters) {
     Click(form, "Command2");
 
     // The register markers as the VAT registers leave them, and texts that name no month.
-    const std::pair<const char *, const char *> markers[] = {
-        {"1", "Gennaio"}, {"12", "Dicembre"}, {" 7", "Luglio"}, {"0", ""}, {"13", ""}, {"99", ""},
-        {"-1", ""},       {"abc", ""},       {"", ""}};
+    const std::pair<const char *, const char *> markers[] = {{"1", "Gennaio"}, {"12", "Dicembre"}, {" 7", "Luglio"},
+                                                             {"0", ""},        {"13", ""},         {"99", ""},
+                                                             {"-1", ""},       {"abc", ""},        {"", ""}};
     for (const auto &[marker, month] : markers) {
         SetCounter("regiv1", 0, marker);
         form = shell::ShowForm("PROGRES");
@@ -67,9 +66,9 @@ TEST_F(CountersTest, OkWithoutVariazioneWritesNothing) {
     QWidget *form = shell::ShowForm("PROGRES");
     auto *nprot = Child<QLineEdit>(form, "nprot");
     nprot->setFocus();
-    QTest::keyClicks(nprot, "9");   // a locked field takes nothing
+    QTest::keyClicks(nprot, "9");  // a locked field takes nothing
     EXPECT_EQ(nprot->text(), "41");
-    SetCounter("prot1", 57, "altro");   // another workstation registers meanwhile
+    SetCounter("prot1", 57, "altro");  // another workstation registers meanwhile
     Click(form, "Command2");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Stored("prot1").Value, 57);

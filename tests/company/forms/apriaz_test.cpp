@@ -1,6 +1,6 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
-#include "fixture.h"
 #include "shell/mainwindow.h"
+#include "window_fixture.h"
 
 #include <QProgressBar>
 
@@ -55,8 +55,8 @@ protected:
 // The counters of a new company's first year, as the registration windows expect them.
 const std::set<std::string> &FirstYearCounterKeys() {
     static const std::set<std::string> keys = [] {
-        std::set<std::string> k = {"rr",       "mc",        "mm",       "ia",     "ic",  "iv", "conto", "dati",
-                                   "scaclird", "scaclitr",  "scafornrd", "giornale", "codpag", "mcc", "ba", "mra"};
+        std::set<std::string> k = {"rr",       "mc",       "mm",        "ia",       "ic",     "iv",  "conto", "dati",
+                                   "scaclird", "scaclitr", "scafornrd", "giornale", "codpag", "mcc", "ba",    "mra"};
         for (const char *prefix : {"fv", "prot", "co", "regiv", "regia"})
             for (int n = 1; n <= 9; ++n) k.insert(prefix + std::to_string(n));
         return k;
@@ -189,7 +189,7 @@ TEST_F(NewCompany, TheYearTakesDigitsOnlyAndIsCheckedWhenLeft) {
     int beepsTyping = 0, beepsLeaving = 0;
     Watch("APRIAZ", [&](QWidget *form) {
         auto *text5 = Child<QLineEdit>(form, "text5");
-        EXPECT_EQ(text5->text(), "2026");   // the current calendar year
+        EXPECT_EQ(text5->text(), "2026");  // the current calendar year
         EXPECT_EQ(text5->maxLength(), 4);
         TypeInto(text5, "20a1-6");
         typed = text5->text();

@@ -1,10 +1,8 @@
-#include "company/settingsforms.h"
+#include "company/forms/parges.h"
 
-#include "core/archives.h"
-#include "core/message.h"
-#include "core/session.h"
-#include "core/status.h"
-#include "platform/beep.h"
+#include "company/forms/common.h"
+#include "company/settings.h"
+#include "core/state.h"
 #include "platform/printers.h"
 #include "shell/appearance.h"
 #include "shell/folderchooser.h"
@@ -35,11 +33,8 @@ using shell::TwipsRect;
 
 namespace {
 
-constexpr int kLoadRead = 1316;
-constexpr int kSaveWrite = 1311;
-constexpr int kSaveReadBack = 1312;
-
-const char *const kZooms[] = {"40", "50", "60", "70", "75", "80", "85", "90", "95", "100", "110", "120", "130", "140", "150"};
+const char *const kZooms[] = {"40", "50",  "60",  "70",  "75",  "80",  "85", "90",
+                              "95", "100", "110", "120", "130", "140", "150"};
 
 ColourDialogHook &ColourDialog() {
     static ColourDialogHook hook;
@@ -54,13 +49,6 @@ ProgramFileDialogHook &ProgramFileDialog() {
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
-QLabel *Caption(QWidget *parent, const char *name, const char *text, const QRect &geometry) {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
 QCheckBox *Check(QWidget *parent, const char *name, const char *text, const QRect &geometry) {
     auto *box = new QCheckBox(QString::fromUtf8(text), parent);
     box->setObjectName(name);
@@ -74,31 +62,6 @@ QRadioButton *Option(QWidget *parent, QButtonGroup *group, const char *name, con
     option->setGeometry(geometry);
     group->addButton(option);
     return option;
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const char *text, const QRect &geometry) {
-    auto *button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
-// A field of at most `digits` digits.
-QLineEdit *DigitsField(QWidget *parent, const char *name, int digits, const QRect &geometry) {
-    auto *field = new shell::DigitBox(parent);
-    field->setObjectName(name);
-    field->setMaxLength(digits);
-    field->setGeometry(geometry);
-    return field;
-}
-
-// A path shown in a sunken box.
-QLabel *PathDisplay(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setGeometry(geometry);
-    return label;
 }
 
 // The number of a digits field; an empty field counts as 0.
@@ -137,14 +100,6 @@ void SelectExactly(QComboBox *list, const std::string &text) {
 // The tab colours of the window styles 1 to 3.
 const QColor kTabColours[] = {QColor(0xF7, 0xF0, 0xD7), QColor(0xF7, 0xE5, 0xC3), QColor(0xE0, 0xE0, 0xE0)};
 
-// ImageMode of the three image boxes: 1 purchase invoices plus 2 sales invoices, plus 10 when the user
-// is asked first; the question counts only with at least one kind of invoice.
-int ImageModeOf(bool purchase, bool sales, bool confirm) {
-    const int kinds = (purchase ? 1 : 0) + (sales ? 2 : 0);
-    if (kinds == 0) return 0;
-    return kinds + (confirm ? 10 : 0);
-}
-
 }  // namespace
 
 void SetColourDialogHook(ColourDialogHook hook) { ColourDialog() = std::move(hook); }
@@ -153,7 +108,7 @@ void SetProgramFileDialogHook(ProgramFileDialogHook hook) { ProgramFileDialog() 
 // ---------------------------------------------------------------------------------------------------
 // Building
 
-Parges::Parges() : shell::Form("Parges", "Parametri di gestione") {
+Parges::Parges() : shell::Form("Parges") {
     resize(shell::TwipsToPixels(8940), shell::TwipsToPixels(6300));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
@@ -177,8 +132,8 @@ Parges::Parges() : shell::Form("Parges", "Parametri di gestione") {
         tabs_->addTab(page, QString::fromUtf8(t.caption));
         (this->*t.build)(page);
     }
-    auto *command1 = Button(this, "command1", "OK", TwipsRect(5880, 5700, 1335, 375));
-    auto *command2 = Button(this, "Command2", "&Annulla", TwipsRect(7425, 5700, 1335, 375));
+    auto *command1 = AddButton(this, "command1", "OK", TwipsRect(5880, 5700, 1335, 375));
+    auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(7425, 5700, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &Parges::save);
     connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
@@ -215,28 +170,25 @@ void Parges::buildEnvironmentTab(QWidget *page) {
     check55_ = Check(page, "Check55", "Mostra Toolbar", TwipsRect(120, 1800, 8000, 270));
     check11_ = Check(page, "Check11", "Mostra barra di stato", TwipsRect(120, 2100, 8000, 270));
     check21_ = Check(page, "Check21", "Immagine sfondo programma", TwipsRect(120, 2400, 8000, 270));
-    Caption(page, "Label1", "Colore di sfondo programma:", TwipsRect(120, 2760, 2700, 270));
-    label22_ = new QLabel(page);
-    label22_->setObjectName("Label22");
-    label22_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    AddCaption(page, "Label1", "Colore di sfondo programma:", TwipsRect(120, 2760, 2700, 270));
+    label22_ = AddValueBox(page, "Label22", TwipsRect(2880, 2715, 900, 315));
     label22_->setAutoFillBackground(true);
-    label22_->setGeometry(TwipsRect(2880, 2715, 900, 315));
-    auto *command8 = Button(page, "command8", "...", TwipsRect(3840, 2715, 450, 315));
+    auto *command8 = AddButton(page, "command8", "...", TwipsRect(3840, 2715, 450, 315));
     connect(command8, &QPushButton::clicked, this, &Parges::chooseColour);
     check12_ = Check(page, "Check12", "Mostra agenda all'avvio del programma", TwipsRect(120, 3180, 8000, 270));
     check4A_ = Check(page, "Check4A", "Completamento automatico descrizioni", TwipsRect(120, 3480, 8000, 270));
     check60_ = Check(page, "check60", "Finestra alternativa liquidazione iva", TwipsRect(120, 3780, 8000, 270));
-    Caption(page, "Label2", "Segnalazione backup giorni:", TwipsRect(120, 4200, 2700, 270));
-    text800_ = DigitsField(page, "text800", 1, TwipsRect(2880, 4155, 450, 315));
+    AddCaption(page, "Label2", "Segnalazione backup giorni:", TwipsRect(120, 4200, 2700, 270));
+    text800_ = AddDigitsField(page, "text800", 1, TwipsRect(2880, 4155, 450, 315));
 }
 
 void Parges::buildPrinterTab(QWidget *page) {
-    Caption(page, "Label3", "Carattere di stampa", TwipsRect(120, 165, 2400, 270));
+    AddCaption(page, "Label3", "Carattere di stampa", TwipsRect(120, 165, 2400, 270));
     combo77_ = new QComboBox(page);
     combo77_->setObjectName("Combo77");
     combo77_->setGeometry(TwipsRect(2640, 120, 4200, 330));
-    Caption(page, "Label4", "Il carattere non deve essere proporzionale (selezionare ad esempio il Courier New)",
-            TwipsRect(120, 540, 8300, 270));
+    AddCaption(page, "Label4", "Il carattere non deve essere proporzionale (selezionare ad esempio il Courier New)",
+               TwipsRect(120, 540, 8300, 270));
     const struct {
         const char *label, *caption, *field;
         QLineEdit **target;
@@ -248,31 +200,31 @@ void Parges::buildPrinterTab(QWidget *page) {
     };
     int top = 960;
     for (const auto &n : numbers) {
-        Caption(page, n.label, n.caption, TwipsRect(120, top + 45, 2400, 270));
-        *n.target = DigitsField(page, n.field, 2, TwipsRect(2640, top, 600, 315));
+        AddCaption(page, n.label, n.caption, TwipsRect(120, top + 45, 2400, 270));
+        *n.target = AddDigitsField(page, n.field, 2, TwipsRect(2640, top, 600, 315));
         top += 420;
     }
     auto *orientation = new QButtonGroup(page);
     option10_ = Option(page, orientation, "Option10", "Orientamento verticale", TwipsRect(120, 2700, 4000, 270));
     option11_ = Option(page, orientation, "Option11", "Orientamento orizzontale", TwipsRect(120, 3000, 4000, 270));
     option10_->setChecked(true);
-    Caption(page, "Label9", "Zoom anteprima:", TwipsRect(120, 3465, 2400, 270));
+    AddCaption(page, "Label9", "Zoom anteprima:", TwipsRect(120, 3465, 2400, 270));
     combo5_ = new QComboBox(page);
     combo5_->setObjectName("Combo5");
     combo5_->setGeometry(TwipsRect(2640, 3420, 1200, 330));
 }
 
 void Parges::buildAccountingTab(QWidget *page) {
-    Caption(page, "Label10", "Importo minimo iva a debito:", TwipsRect(120, 165, 2880, 270));
+    AddCaption(page, "Label10", "Importo minimo iva a debito:", TwipsRect(120, 165, 2880, 270));
     text1_ = new shell::NumberBox(page);
     text1_->setObjectName("text1");
     text1_->setGeometry(TwipsRect(3120, 120, 1500, 315));
     check28_ = Check(page, "Check28",
                      "Registrazione automatica costo iva indetraibile durante registrazione fattura d'acquisto",
                      TwipsRect(120, 660, 8400, 270));
-    check7_ = Check(page, "check7",
-                    "Registrazione nello scadenzario rimesse dirette della nota credito (importo negativo)",
-                    TwipsRect(120, 1020, 8400, 270));
+    check7_ =
+        Check(page, "check7", "Registrazione nello scadenzario rimesse dirette della nota credito (importo negativo)",
+              TwipsRect(120, 1020, 8400, 270));
 }
 
 void Parges::buildNetworkTab(QWidget *page) {
@@ -281,11 +233,11 @@ void Parges::buildNetworkTab(QWidget *page) {
     option2_ = Option(page, mode, "Option2", "Rete ", TwipsRect(120, 465, 3000, 270));
     option1_->setChecked(true);
     // On this system the workstations share the data folder itself, which the user chooses.
-    label28_ = Caption(page, "Label28", "Cartella dei dati sul server", TwipsRect(120, 960, 8300, 270));
-    label29_ = PathDisplay(page, "Label29", TwipsRect(120, 1260, 7080, 315));
-    command9_ = Button(page, "Command9", "Sfoglia", TwipsRect(7320, 1230, 1200, 375));
-    Caption(page, "Label11", "Dopo aver confermato riavviare  il programma per rendere effettiva la scelta",
-            TwipsRect(120, 1920, 8300, 270));
+    label28_ = AddCaption(page, "Label28", "Cartella dei dati sul server", TwipsRect(120, 960, 8300, 270));
+    label29_ = AddValueBox(page, "Label29", TwipsRect(120, 1260, 7080, 315));
+    command9_ = AddButton(page, "Command9", "Sfoglia", TwipsRect(7320, 1230, 1200, 375));
+    AddCaption(page, "Label11", "Dopo aver confermato riavviare  il programma per rendere effettiva la scelta",
+               TwipsRect(120, 1920, 8300, 270));
     connect(option2_, &QRadioButton::toggled, this, &Parges::networkChosen);
     connect(command9_, &QPushButton::clicked, this, &Parges::chooseNetworkFolder);
 }
@@ -294,12 +246,12 @@ void Parges::buildImageTab(QWidget *page) {
     check17_ = Check(page, "Check17", "Registra immagine fattura acquisto", TwipsRect(120, 165, 6000, 270));
     check18_ = Check(page, "Check18", "Registra immagine fattura vendita", TwipsRect(120, 465, 6000, 270));
     check19_ = Check(page, "Check19", "Richiesta conferma", TwipsRect(120, 765, 6000, 270));
-    Caption(page, "Label12", "Percorso", TwipsRect(120, 1260, 2400, 270));
+    AddCaption(page, "Label12", "Percorso", TwipsRect(120, 1260, 2400, 270));
     text700_ = new QLineEdit(page);
     text700_->setObjectName("TEXT700");
     text700_->setMaxLength(255);
     text700_->setGeometry(TwipsRect(120, 1560, 7800, 315));
-    auto *command11 = Button(page, "Command11", "...", TwipsRect(8010, 1560, 450, 315));
+    auto *command11 = AddButton(page, "Command11", "...", TwipsRect(8010, 1560, 450, 315));
     connect(command11, &QPushButton::clicked, this, &Parges::chooseImageFolder);
     auto *format = new QButtonGroup(page);
     option7_ = Option(page, format, "Option7", "JPEG", TwipsRect(120, 2100, 2000, 270));
@@ -314,9 +266,9 @@ void Parges::buildMailTab(QWidget *page) {
     option243_ = Option(page, client, "Option243", "Thunderbird", TwipsRect(120, 465, 4000, 270));
     option244_ = Option(page, client, "Option244", "Altro (senza allegati)", TwipsRect(120, 765, 4000, 270));
     option244_->setChecked(true);
-    Caption(page, "Label13", "Nome e percorso", TwipsRect(120, 1260, 2400, 270));
-    label38_ = PathDisplay(page, "Label38", TwipsRect(120, 1560, 7800, 315));
-    auto *xpButton203 = Button(page, "XPButton203", "...", TwipsRect(8010, 1560, 450, 315));
+    AddCaption(page, "Label13", "Nome e percorso", TwipsRect(120, 1260, 2400, 270));
+    label38_ = AddValueBox(page, "Label38", TwipsRect(120, 1560, 7800, 315));
+    auto *xpButton203 = AddButton(page, "XPButton203", "...", TwipsRect(8010, 1560, 450, 315));
     connect(xpButton203, &QPushButton::clicked, this, &Parges::chooseMailProgram);
 }
 
@@ -349,12 +301,8 @@ void Parges::fillLists() {
 }
 
 void Parges::load() {
-    auto &s = core::State();
-    core::OpenParamArchive();
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kLoadRead);
-    core::CloseParamArchive();
-    const core::ParamRecord &p = s.ParamRec;
+    LoadParameters();
+    const core::ParamRecord &p = core::State().ParamRec;
 
     SelectExactly(combo77_, p.PrinterFont);
     SelectExactly(combo5_, p.PreviewZoom);
@@ -387,11 +335,10 @@ void Parges::load() {
     check28_->setChecked(p.AutoNonDeductibleCost == 1);
     check7_->setChecked(p.CreditNoteDueNegative == 1);
 
-    const int image = static_cast<int>(p.ImageMode);
-    if (image == p.ImageMode && (image == 1 || image == 2 || image == 3 || image == 11 || image == 12 || image == 13)) {
-        check17_->setChecked(image % 10 != 2);
-        check18_->setChecked(image % 10 != 1);
-        check19_->setChecked(image > 10);
+    if (const auto image = ImageSettingOf(p.ImageMode)) {
+        check17_->setChecked(image->purchase);
+        check18_->setChecked(image->sales);
+        check19_->setChecked(image->confirm);
     }
     text700_->setText(Q(p.ImageFolder));
     if (p.ImageFormat == 2) option8_->setChecked(true);
@@ -403,11 +350,10 @@ void Parges::load() {
 }
 
 void Parges::loadNetwork() {
-    bool found = false;
-    const std::string folder = core::ReadFirstItem(core::State().ProgramPath + "rr", &found);
-    const bool network = found && !folder.empty() && folder != "mono";
+    const std::string folder = NetworkDataFolder();
+    const bool network = !folder.empty();
     (network ? option2_ : option1_)->setChecked(true);
-    label29_->setText(network ? Q(folder) : QString());
+    label29_->setText(Q(folder));
     networkChosen(network);
 }
 
@@ -427,7 +373,7 @@ void Parges::showBackColour() {
 void Parges::chooseColour() {
     const QColor initial = shell::WindowsColour(backColor_);
     const QColor chosen = ColourDialog() ? ColourDialog()(initial) : QColorDialog::getColor(initial, this);
-    if (!chosen.isValid()) return;   // cancelled: the swatch keeps its colour
+    if (!chosen.isValid()) return;  // cancelled: the swatch keeps its colour
     backColor_ = static_cast<std::int32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
     showBackColour();
 }
@@ -438,8 +384,8 @@ void Parges::chooseImageFolder() { text700_->setText(shell::ChooseFolder()); }
 
 void Parges::chooseMailProgram() {
     const QString start = "/usr/bin";
-    const QString path = ProgramFileDialog() ? ProgramFileDialog()(start)
-                                             : QFileDialog::getOpenFileName(this, QString(), start);
+    const QString path =
+        ProgramFileDialog() ? ProgramFileDialog()(start) : QFileDialog::getOpenFileName(this, QString(), start);
     label38_->setText(path);
 }
 
@@ -447,34 +393,10 @@ void Parges::chooseMailProgram() {
 // Saving
 
 void Parges::save() {
-    auto &s = core::State();
-    if (option2_->isChecked() && label29_->text().trimmed().isEmpty()) {
-        platform::Beep();
-        core::ShowMessage("Non è stato inserito il percorso di rete", core::kStyleExclamation, "Errore");
+    if (!ParametersComplete(option2_->isChecked(), S(label29_->text()), option243_->isChecked(), S(label38_->text())))
         return;
-    }
-    if (option243_->isChecked() && label38_->text().isEmpty()) {
-        platform::Beep();
-        core::ShowMessage("Non è stato inserito il percorso di Thunderbird", core::kStyleExclamation, "Errore");
-        return;
-    }
 
-    // The record is read afresh before the copy: the fields this window does not show (the reminder
-    // letter's texts) keep what another workstation may have stored since the window opened.
-    core::OpenParamArchive();
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kLoadRead);
-    core::CopyParamRecord();
-    core::ParamRecord &w = s.ParamRecW;
-    w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
-    for (double *spare : {&w.SpareAmount1, &w.SpareAmount2, &w.SpareAmount3, &w.SpareAmount4, &w.SpareAmount5,
-                          &w.SpareAmount6, &w.SpareAmount7, &w.SpareAmount8, &w.SpareAmount9, &w.SpareAmount10,
-                          &w.SpareAmount11, &w.SpareAmount12})
-        *spare = 0;
-    for (std::int16_t *spare : {&w.SpareFlag1, &w.SpareFlag2, &w.SpareFlag3, &w.SpareFlag4, &w.SpareFlag5,
-                                &w.SpareFlag6, &w.SpareFlag7})
-        *spare = 0;
-
+    core::ParamRecord &w = BeginParametersSave();
     w.MinVatDebit = text1_->value();
     w.ShowPicture5 = check55_->isChecked() ? 1 : 0;
     w.FormBackground = option5_->isChecked() ? 0 : option19_->isChecked() ? 2 : option20_->isChecked() ? 3 : 1;
@@ -486,13 +408,9 @@ void Parges::save() {
     w.FontSize = SmallNumber(text50_);
     w.LinesPerPage = SmallNumber(text51_);
     w.PreviewZoom = combo5_->currentIndex() >= 0 ? S(combo5_->currentText()) : std::string();
-    if (w.PrinterFont.empty()) w.PrinterFont = "Courier New";
-    if (w.FontSize == 0) w.FontSize = 10;
-    if (w.LinesPerPage == 0) w.LinesPerPage = 65;
     w.AutoComplete = check4A_->isChecked() ? 1 : 0;
     if (Number(text800_) == 0) text800_->setText("1");
     w.BackupDays = SmallNumber(text800_);
-    w.SpareFlag14 = 1;
     w.MarginLeftMm = SmallNumber(text802_);
     w.MarginTopMm = SmallNumber(text801_);
     w.PrintOrientation = option11_->isChecked() ? 1 : 0;
@@ -500,45 +418,20 @@ void Parges::save() {
     w.AutoNonDeductibleCost = check28_->isChecked() ? 1 : 0;
     w.CreditNoteDueNegative = check7_->isChecked() ? 1 : 0;
     if (!check17_->isChecked() && !check18_->isChecked()) check19_->setChecked(false);
-    w.ImageMode = ImageModeOf(check17_->isChecked(), check18_->isChecked(), check19_->isChecked());
+    w.ImageMode = ImageModeOf({check17_->isChecked(), check18_->isChecked(), check19_->isChecked()});
     w.ImageFormat = option8_->isChecked() ? 2 : option9_->isChecked() ? 3 : 1;
     w.ImageFolder = S(text700_->text());
     w.VatSettlementMode = check60_->isChecked() ? 1 : 0;
     w.MailClient = option242_->isChecked() ? 1 : option243_->isChecked() ? 2 : 0;
     w.MailClientPath = S(label38_->text());
-
-    core::ArchivePut(s.hParam, "1", w, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, "param", kSaveWrite);
-    core::ArchiveFlush(s.hParam);
-    core::CheckArchiveStatus(core::kOpWrite, "param", kSaveWrite);
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kSaveReadBack);
-    core::CloseParamArchive();
+    StoreParameters();
 
     // What the main window and the reports took at start-up follows the record as stored.
     if (shell::MDIForm1 *main = shell::MainWindow()) main->applyDisplayParameters();
     shell::ApplyPrintSettings();
 
-    if (!writeNetworkSetting()) return;
+    if (!WriteNetworkSetting(option2_->isChecked(), S(label29_->text()))) return;
     closeForm();
-}
-
-bool Parges::writeNetworkSetting() {
-    std::string line = "mono";
-    if (option2_->isChecked()) {
-        std::string folder = S(label29_->text());
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        // Quoted, so that a comma or a leading blank of the folder's name is kept.
-        line = "\"" + folder + "\"";
-    }
-    const std::string path = core::State().ProgramPath + "rr";
-    bool found = false;
-    const std::string expected = option2_->isChecked() ? line.substr(1, line.size() - 2) : line;
-    if (core::WriteOneLine(path, line) && core::ReadFirstItem(path, &found) == expected && found) return true;
-    platform::Beep();
-    core::ShowMessage("Non è stato possibile registrare la scelta Monoutente/Rete nel file " + path,
-                      core::kStyleExclamation, "Errore");
-    return false;
 }
 
 }  // namespace company

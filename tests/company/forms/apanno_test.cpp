@@ -1,7 +1,7 @@
 // APANNO: the next accounting year of the current company.
-#include "fixture.h"
 #include "core/counters.h"
 #include "shell/mainwindow.h"
+#include "window_fixture.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -98,10 +98,10 @@ protected:
 // The counters of a next year, as the Part of the new year lists them.
 const std::set<std::string> &NextYearCounterKeys() {
     static const std::set<std::string> keys = [] {
-        std::set<std::string> k = {"of",       "co",       "bp",     "bv",        "fp",       "or",  "bc",
-                                   "rr",       "mc",       "mm",     "ia",        "iv",       "ic",  "conto",
-                                   "dati",     "xx",       "yy",     "scaclird",  "scaclitr", "agente",
-                                   "scafornrd", "giornale", "mp",    "mcc",       "ba",       "mra"};
+        std::set<std::string> k = {"of",       "co", "bp",  "bv",       "fp",       "or",     "bc",
+                                   "rr",       "mc", "mm",  "ia",       "iv",       "ic",     "conto",
+                                   "dati",     "xx", "yy",  "scaclird", "scaclitr", "agente", "scafornrd",
+                                   "giornale", "mp", "mcc", "ba",       "mra"};
         for (const char *prefix : {"fv", "prot", "co", "regiv", "regia"})
             for (int n = 1; n <= 9; ++n) k.insert(prefix + std::to_string(n));
         return k;
@@ -209,7 +209,7 @@ TEST_F(NewYear, AnUnreadableNextYearIsReportedAndNothingIsCreated) {
     EXPECT_NE(messages.messages().back().text.find("Operazione: apertura file\rArchivio: ct"), std::string::npos);
     const auto after = Snapshot(dir.path());
     for (const auto &[path, content] : after) {
-        const QString name = QString::fromStdString(path).toLower();   // archive files are named in lower case
+        const QString name = QString::fromStdString(path).toLower();  // archive files are named in lower case
         if (name.contains("2017ab") && !name.contains("2017abct")) ADD_FAILURE() << path << " was created";
     }
     EXPECT_EQ(after.at(dir.file("2017ABct.ISD")), before.at(dir.file("2017ABct.ISD")));

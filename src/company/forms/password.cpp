@@ -1,10 +1,10 @@
-#include "company/common.h"
+#include "company/forms/password.h"
+
 #include "company/company.h"
-#include "company/forms.h"
+#include "company/companydata.h"
+#include "company/forms/common.h"
 #include "company/registry.h"
-#include "core/archives.h"
-#include "core/message.h"
-#include "core/status.h"
+#include "core/state.h"
 #include "platform/beep.h"
 #include "shell/fields.h"
 #include "shell/twips.h"
@@ -22,8 +22,6 @@ namespace company {
 using shell::TwipsRect;
 
 namespace {
-
-bool g_accepted = false;
 
 QLineEdit *PasswordField(const char *name, QWidget *parent) {
     auto *field = new QLineEdit(parent);
@@ -46,7 +44,6 @@ public:
 
 // Empties the field and gives it the focus back once the focus change under way is over.
 void Refuse(QLineEdit *field) {
-    platform::Beep();
     field->clear();
     QTimer::singleShot(0, field, [field] { field->setFocus(); });
 }
@@ -55,37 +52,31 @@ void Refuse(QLineEdit *field) {
 
 // ---- PASS ----
 
-PASS::PASS() : shell::Form("PASS", "Password") {
+PASS::PASS() : shell::Form("PASS") {
     resize(shell::TwipsToPixels(3900), shell::TwipsToPixels(1500));
     text1_ = PasswordField("text1", this);
     text1_->setGeometry(TwipsRect(240, 240, 3420, 315));
-    auto *command1 = new QPushButton("OK", this);
-    command1->setObjectName("command1");
-    command1->setGeometry(TwipsRect(1282, 840, 1335, 375));
+    auto *command1 = AddButton(this, "command1", "OK", TwipsRect(1282, 840, 1335, 375));
     command1->setDefault(true);
     connect(command1, &QPushButton::clicked, this, &PASS::confirm);
     IgnoreEscape(this);
     connect(this, &shell::Form::formClosed, this, [this] {
         if (!unloadByCode_) EndProgram();
     });
-    core::State().AttemptCounter = 0;
-    g_accepted = false;
+    auto &s = core::State();
+    s.AttemptCounter = 0;
+    s.PasswordAccepted = false;
 }
 
-bool PASS::Accepted() { return g_accepted; }
-
 void PASS::confirm() {
-    auto &s = core::State();
-    if (PasswordMatches(text1_->text().toStdString(), s.CompanyRec.Password)) {
-        g_accepted = true;
+    const PasswordTry outcome = TryCompanyPassword(text1_->text().toStdString());
+    if (outcome == PasswordTry::Accepted) {
         unloadByCode_ = true;
         closeForm();
         return;
     }
-    platform::Beep();
     text1_->clear();
-    ++s.AttemptCounter;
-    if (s.AttemptCounter > 5) {
+    if (outcome == PasswordTry::TooMany) {
         unloadByCode_ = true;
         EndProgram();
         closeForm();
@@ -96,16 +87,14 @@ void PASS::confirm() {
 
 // ---- PASSW ----
 
-PASSW::PASSW() : shell::Form("PASSW", "Cambio password") {
+PASSW::PASSW() : shell::Form("PASSW") {
     resize(shell::TwipsToPixels(4680), shell::TwipsToPixels(2460));
     const char *captions[] = {"Password attuale", "Nuova password", "Conferma password"};
     QLabel *labels[3];
     QLineEdit *fields[3];
     for (int i = 0; i < 3; ++i) {
         const int top = 240 + i * 480;
-        labels[i] = new QLabel(captions[i], this);
-        labels[i]->setObjectName(QString("Label%1").arg(i + 1));
-        labels[i]->setGeometry(TwipsRect(240, top + 30, 1800, 255));
+        labels[i] = AddCaption(this, QString("Label%1").arg(i + 1), captions[i], TwipsRect(240, top + 30, 1800, 255));
         fields[i] = PasswordField(QString("text%1").arg(i + 1).toLatin1().constData(), this);
         fields[i]->setGeometry(TwipsRect(2100, top, 2340, 315));
     }
@@ -115,12 +104,8 @@ PASSW::PASSW() : shell::Form("PASSW", "Cambio password") {
     label2_ = labels[1];
     label3_ = labels[2];
     for (QLineEdit *field : {text2_, text3_}) field->setValidator(new StoredFormValidator(field));
-    command1_ = new QPushButton("OK", this);
-    command1_->setObjectName("command1");
-    command1_->setGeometry(TwipsRect(1560, 1740, 1335, 375));
-    auto *command2 = new QPushButton("&Annulla", this);
-    command2->setObjectName("Command2");
-    command2->setGeometry(TwipsRect(3105, 1740, 1335, 375));
+    command1_ = AddButton(this, "command1", "OK", TwipsRect(1560, 1740, 1335, 375));
+    auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(3105, 1740, 1335, 375));
     connect(command1_, &QPushButton::clicked, this, &PASSW::save);
     connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
     text1_->installEventFilter(this);
@@ -131,23 +116,17 @@ PASSW::PASSW() : shell::Form("PASSW", "Cambio password") {
 }
 
 bool PASSW::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == text1_ && event->type() == QEvent::FocusOut &&
-        shell::IsFocusMove(static_cast<QFocusEvent *>(event)))
+    if (watched == text1_ && event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event)))
         checkCurrent();
     return shell::Form::eventFilter(watched, event);
 }
 
 void PASSW::checkCurrent() {
-    const std::string &stored = core::State().CompanyRec.Password;
-    const std::string typed = text1_->text().toStdString();
-    if (stored.empty()) {
-        if (typed.empty()) unlock();
-        else Refuse(text1_);
-        return;
+    switch (CheckCurrentPassword(text1_->text().toStdString())) {
+    case CurrentPassword::Opens: unlock(); break;
+    case CurrentPassword::Wrong: Refuse(text1_); break;
+    case CurrentPassword::NotTyped: break;
     }
-    if (typed.empty()) return;
-    if (PasswordMatches(typed, stored)) unlock();
-    else Refuse(text1_);
 }
 
 void PASSW::unlock() {
@@ -157,30 +136,11 @@ void PASSW::unlock() {
 }
 
 void PASSW::save() {
-    auto &s = core::State();
-    if (text3_->text() != text2_->text()) {
-        platform::Beep();
-        core::ShowMessage("La nuova password e la conferma password non sono uguali", core::kStyleExclamation, "");
-        text2_->setFocus();
-        return;
+    switch (ChangeCompanyPassword(text2_->text().toStdString(), text3_->text().toStdString())) {
+    case PasswordChange::Saved: closeForm(); break;
+    case PasswordChange::Refused: text2_->setFocus(); break;
+    case PasswordChange::Failed: break;
     }
-    const std::optional<std::string> stored = ScramblePassword(text2_->text().toStdString());
-    if (!stored) {   // the fields refuse such characters as they are typed
-        platform::Beep();
-        text2_->setFocus();
-        return;
-    }
-    s.CompanyRecW = s.CompanyRec;
-    s.CompanyRecW.Password = *stored;
-    core::ArchivePut(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
-    if (s.ArchiveStatus != 0) return;
-    core::ArchiveFlush(s.hCompanies);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
-    if (s.ArchiveStatus != 0) return;
-    // The current company takes the new password only once it is stored.
-    s.CompanyRec.Password = *stored;
-    closeForm();
 }
 
 }  // namespace company

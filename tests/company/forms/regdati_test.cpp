@@ -1,6 +1,6 @@
 // REGDATI: the name, address, city and VAT number of the current company.
-#include "fixture.h"
 #include "shell/mainwindow.h"
+#include "window_fixture.h"
 
 #include <QLabel>
 
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(CompanyData, LoadsTheCompanyAndSavesTheFieldsAsTyped) {
-    core::State().CompanyRec = core::CompanyRecord{};   // the window reads the record afresh
+    core::State().CompanyRec = core::CompanyRecord{};  // the window reads the record afresh
     QWidget *form = shell::ShowForm("REGDATI");
     EXPECT_EQ(Child<QLineEdit>(form, "text1")->text(), "Azienda di prova");
     EXPECT_EQ(Child<QLineEdit>(form, "text2")->text(), "Via Roma 1");
@@ -65,7 +65,7 @@ TEST_F(CompanyData, LoadsTheCompanyAndSavesTheFieldsAsTyped) {
     const Case cases[] = {
         {"Azienda di prova", "Via Roma 1", "Milano", "01234567890"},   // only the city changed (above)
         {" Prova Srl  ", "", "", ""},                                  // blanks kept; emptied fields stored empty
-        {" PROVA SRL", "Corso Francia 2", "Torino", "IT01234567890"},   // its own name in other letters
+        {" PROVA SRL", "Corso Francia 2", "Torino", "IT01234567890"},  // its own name in other letters
     };
     bool first = true;
     for (const auto &c : cases) {

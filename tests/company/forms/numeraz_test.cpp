@@ -1,9 +1,8 @@
 // NUMERAZ: numbered register sheets, one page per number, read back from the print control, and the
 // refusals of the fields.
-#include "fixture.h"
-#include "company/settingsforms.h"
 #include "platform/print.h"
 #include "shell/antep.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 
@@ -48,7 +47,8 @@ protected:
     QWidget *Print(const Fields &f) {
         QWidget *form = shell::ShowForm("NUMERAZ");
         for (int i = 0; i < 4; ++i)
-            if (!f.lines[i].isEmpty()) TypeInto(Child(form, QString("text%1").arg(i + 1).toLatin1().constData()), f.lines[i]);
+            if (!f.lines[i].isEmpty())
+                TypeInto(Child(form, QString("text%1").arg(i + 1).toLatin1().constData()), f.lines[i]);
         const std::pair<const char *, QString> numbers[] = {
             {"text10", f.first}, {"text11", f.last}, {"text20", f.column}, {"text21", f.skip}};
         for (const auto &[name, value] : numbers)
@@ -71,9 +71,9 @@ TEST_F(SheetsTest, OnePagePerNumberWithTheYearAtTheColumn) {
     };
     EXPECT_EQ(Printed(), expected);
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_NE(shell::OpenForm("NUMERAZ"), nullptr);   // the window stays open with its fields
+    EXPECT_NE(shell::OpenForm("NUMERAZ"), nullptr);  // the window stays open with its fields
     EXPECT_EQ(Child<QLineEdit>(form, "text1")->text(), "LIBRO GIORNALE");
-    EXPECT_FALSE(platform::LastPdfPrinterFile().isEmpty());   // straight to the printer, no preview
+    EXPECT_FALSE(platform::LastPdfPrinterFile().isEmpty());  // straight to the printer, no preview
 }
 
 TEST_F(SheetsTest, LayoutOfTheFirstLine) {
@@ -103,8 +103,9 @@ TEST_F(SheetsTest, LayoutOfTheFirstLine) {
 
 TEST_F(SheetsTest, RefusalsPrintNothing) {
     const std::string column0 = "Non è stato inserito il numero della colonna di stampa della numerazione ";
-    const std::string column5 = "il numero della colonna di stampa della numerazione è errato. Deve essere maggiore "
-                                "della lunghezza della prima riga.";
+    const std::string column5 =
+        "il numero della colonna di stampa della numerazione è errato. Deve essere maggiore "
+        "della lunghezza della prima riga.";
     struct Case {
         Fields fields;
         std::string message;
@@ -114,7 +115,7 @@ TEST_F(SheetsTest, RefusalsPrintNothing) {
         {{{"X"}, "1", "", "5", ""}, "Non è stato inserito il numero finale"},
         {{{"X"}, "4", "3", "5", ""}, "Il numero finale è minore del numero iniziale"},
         {{{"X"}, "1", "3", "", ""}, column0},
-        {{{"  LIBRO  "}, "1", "3", "5", ""}, column5},   // the trimmed length of the first line is 5
+        {{{"  LIBRO  "}, "1", "3", "5", ""}, column5},  // the trimmed length of the first line is 5
     };
     int n = 0;
     for (const Case &c : cases) {

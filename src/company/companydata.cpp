@@ -1,0 +1,145 @@
+#include "company/companydata.h"
+
+#include "company/company.h"
+#include "company/registry.h"
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+namespace company {
+
+namespace {
+
+constexpr int kFirstAcceptedYear = 1990;
+constexpr int kLastAcceptedYear = 2030;
+
+// A name of blanks only would be a company that no list can show.
+bool NameGiven(const std::string &name) {
+    if (!core::TrimBlanks(name).empty()) return true;
+    platform::Beep();
+    core::ShowMessage("La ragione sociale non è stata inserita", core::kStyleExclamation, "Errore");
+    return false;
+}
+
+// Whether the registry holds the name under a code other than `ownCode` ("" for a new company). The name
+// index compares without regard to case and trailing blanks.
+bool NameHeldByAnother(const std::string &name, const std::string &ownCode) {
+    auto &s = core::State();
+    core::CompanyRecord other;
+    return core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, other) == 0 && s.PrimaryKeyOut != ownCode;
+}
+
+void Refuse(const std::string &text, const std::string &title) {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, title);
+}
+
+// Rewrites the current company's record with `record` and flushes it (check 445); only a record stored
+// becomes CompanyRec.
+bool RewriteCurrentCompany(const core::CompanyRecord &record) {
+    auto &s = core::State();
+    s.CompanyRecW = record;
+    core::ArchivePut(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
+    if (s.ArchiveStatus != 0) return false;
+    core::ArchiveFlush(s.hCompanies);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
+    if (s.ArchiveStatus != 0) return false;
+    s.CompanyRec = s.CompanyRecW;
+    return true;
+}
+
+}  // namespace
+
+void ReadCurrentCompany() {
+    auto &s = core::State();
+    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
+    core::CheckArchiveStatus(core::kOpRead, "dataz", 446);
+}
+
+DataChange ChangeCompanyData(const std::string &name, const std::string &address, const std::string &city,
+                             const std::string &vatNumber) {
+    auto &s = core::State();
+    if (!NameGiven(name)) return DataChange::NameMissing;
+    if (NameHeldByAnother(name, s.CompanyCode)) {
+        Refuse("Ragione sociale già registrata", "Errore");
+        return DataChange::Refused;
+    }
+    core::CompanyRecord record = s.CompanyRec;
+    record.Name = name;
+    record.Address = address;
+    record.City = city;
+    record.VatNumber = vatNumber;
+    return RewriteCurrentCompany(record) ? DataChange::Saved : DataChange::Refused;
+}
+
+bool IsAcceptedFirstYear(int year) { return year >= kFirstAcceptedYear && year <= kLastAcceptedYear; }
+
+DataChange CreateCompany(const core::CompanyRecord &data, const std::string &firstYear) {
+    auto &s = core::State();
+    if (!NameGiven(data.Name)) return DataChange::NameMissing;
+    if (NameHeldByAnother(data.Name, "")) {
+        Refuse("Archivi già creati", "Errore");
+        return DataChange::Refused;
+    }
+    const std::string code = TakeSlot(data);
+    if (code.empty()) {
+        Refuse("Non si possono aprire più aziende", core::kProgramTitle);
+        return DataChange::Refused;
+    }
+
+    core::ArchiveClose(s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpClose, "pc", 655);
+    core::ArchiveClose(s.hProgressivi);
+    core::CheckArchiveStatus(core::kOpClose, "pr", 656);
+    core::ArchiveClose(s.hCt);
+    core::CheckArchiveStatus(core::kOpClose, "ct", 657);
+
+    CreateCompanyYearArchives(code, firstYear);
+
+    core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+    core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
+    core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+    core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
+    core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
+    core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
+    return DataChange::Saved;
+}
+
+PasswordTry TryCompanyPassword(const std::string &typed) {
+    auto &s = core::State();
+    if (PasswordMatches(typed, s.CompanyRec.Password)) {
+        s.PasswordAccepted = true;
+        return PasswordTry::Accepted;
+    }
+    platform::Beep();
+    ++s.AttemptCounter;
+    return s.AttemptCounter > 5 ? PasswordTry::TooMany : PasswordTry::Wrong;
+}
+
+CurrentPassword CheckCurrentPassword(const std::string &typed) {
+    const std::string &stored = core::State().CompanyRec.Password;
+    if (!stored.empty() && typed.empty()) return CurrentPassword::NotTyped;
+    if (stored.empty() ? typed.empty() : PasswordMatches(typed, stored)) return CurrentPassword::Opens;
+    platform::Beep();
+    return CurrentPassword::Wrong;
+}
+
+PasswordChange ChangeCompanyPassword(const std::string &password, const std::string &confirmation) {
+    if (confirmation != password) {
+        Refuse("La nuova password e la conferma password non sono uguali", "");
+        return PasswordChange::Refused;
+    }
+    const std::optional<std::string> stored = ScramblePassword(password);
+    if (!stored) {  // the window's fields refuse such characters as they are typed
+        platform::Beep();
+        return PasswordChange::Refused;
+    }
+    core::CompanyRecord record = core::State().CompanyRec;
+    record.Password = *stored;
+    return RewriteCurrentCompany(record) ? PasswordChange::Saved : PasswordChange::Failed;
+}
+
+}  // namespace company

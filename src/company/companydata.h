@@ -1,0 +1,59 @@
+// The company data of the registry as the company windows change it: the name, address, city and VAT
+// number of the current company (REGDATI), a new company (APRIAZ), the company password asked at the
+// company choice (PASS) and its change (PASSW). Every refusal beeps and says why, as the windows did.
+#pragma once
+
+#include "core/records.h"
+
+#include <string>
+
+namespace company {
+
+// The outcome of a change of the company data.
+enum class DataChange {
+    Saved,        // stored
+    NameMissing,  // refused: the name is blank ("La ragione sociale non è stata inserita")
+    Refused,      // refused for another reason, or the write failed (reported)
+};
+
+// Reads the current company's record afresh into CompanyRec (check 446).
+void ReadCurrentCompany();
+
+// The current company's name, address, city and VAT number, the name as typed with its blanks. Refused
+// when the name belongs to another company ("Ragione sociale già registrata": the name index compares
+// without regard to case and trailing blanks). The record is rewritten and flushed (check 445); only
+// what was stored becomes CompanyRec.
+DataChange ChangeCompanyData(const std::string &name, const std::string &address, const std::string &city,
+                             const std::string &vatNumber);
+
+// The first accounting year a new company may have: 1990 to 2030.
+bool IsAcceptedFirstYear(int year);
+
+// A new company with the name, address, city and VAT number of `data`, its first accounting year
+// `firstYear`. Refused when the registry holds the name ("Archivi già creati") or has no free slot ("Non
+// si possono aprire più aziende"). Else it takes a slot and receives the archives of its first year;
+// the current company year's pc, pr and ct are closed meanwhile and opened again.
+DataChange CreateCompany(const core::CompanyRecord &data, const std::string &firstYear);
+
+// PASS: one password typed for the current company (CompanyRec).
+enum class PasswordTry {
+    Accepted,  // the right one: PasswordAccepted is set
+    Wrong,     // a wrong one: counted in AttemptCounter
+    TooMany,   // the sixth wrong one: the program must end
+};
+PasswordTry TryCompanyPassword(const std::string &typed);
+
+// PASSW: what the current password typed does. Without a stored password only an empty field opens the
+// change; with one, the right password opens it and an empty field neither opens nor is refused. A wrong
+// one beeps.
+enum class CurrentPassword { Opens, Wrong, NotTyped };
+CurrentPassword CheckCurrentPassword(const std::string &typed);
+
+// PASSW: the new password, stored scrambled (blanks only: no password). Refused when the confirmation
+// differs ("La nuova password e la conferma password non sono uguali") or a character has no stored
+// form; Failed when the write failed (reported). The current company takes the new password only once
+// it is stored.
+enum class PasswordChange { Saved, Refused, Failed };
+PasswordChange ChangeCompanyPassword(const std::string &password, const std::string &confirmation);
+
+}  // namespace company

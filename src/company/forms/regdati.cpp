@@ -1,0 +1,44 @@
+#include "company/forms/regdati.h"
+
+#include "company/companydata.h"
+#include "company/forms/common.h"
+#include "core/state.h"
+#include "shell/mainwindow.h"
+#include "shell/twips.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace company {
+
+using shell::TwipsRect;
+
+REGDATI::REGDATI() : shell::Form("REGDATI") {
+    resize(shell::TwipsToPixels(6360), shell::TwipsToPixels(2820));
+    AddCompanyDataFields(this, text_, 4);
+    auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3240, 2040, 1335, 375));
+    auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(4785, 2040, 1335, 375));
+    connect(command1, &QPushButton::clicked, this, &REGDATI::save);
+    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    ReadCurrentCompany();
+    const auto &s = core::State();
+    const std::string *values[] = {&s.CompanyRec.Name, &s.CompanyRec.Address, &s.CompanyRec.City,
+                                   &s.CompanyRec.VatNumber};
+    for (int i = 0; i < 4; ++i) text_[i + 1]->setText(QString::fromStdString(*values[i]));
+}
+
+void REGDATI::save() {
+    const QString name = text_[1]->text();
+    switch (ChangeCompanyData(name.toStdString(), text_[2]->text().toStdString(), text_[3]->text().toStdString(),
+                              text_[4]->text().toStdString())) {
+    case DataChange::Saved:
+        if (shell::MDIForm1 *main = shell::MainWindow()) main->setCompanyName(name);
+        closeForm();
+        break;
+    case DataChange::NameMissing: text_[1]->setFocus(); break;
+    case DataChange::Refused: break;
+    }
+}
+
+}  // namespace company

@@ -1,0 +1,22 @@
+// REGDATI, "Variazione dati aziendali": name, address, city and VAT number of the current company.
+#pragma once
+
+#include "shell/forms.h"
+
+class QLineEdit;
+
+namespace company {
+
+class REGDATI : public shell::Form {
+    Q_OBJECT
+public:
+    REGDATI();
+    void save();
+
+private:
+    // text1 to text4: the name ("Ragione sociale:"), address ("Indirizzo:"), city ("Città:") and VAT
+    // number ("Partita iva:"); index 0 is unused.
+    QLineEdit *text_[5] = {};
+};
+
+}  // namespace company

@@ -1,0 +1,106 @@
+// What the window tests of companies and years share besides the rules tests' fixture: an installation's
+// archives, a recorder of program ends and the driving of modal windows.
+#pragma once
+
+#include "../fixture.h"
+#include "company/forms/register.h"
+#include "shell/forms.h"
+#include "shell/infowindows.h"
+#include "shell/installation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace companytest {
+
+// Runs `action` on the form `name` as soon as its modal window is the active one. Another modal window
+// (one the program opens on the way) is left alone: the action waits until its own window is on top.
+// The watch ends when it has acted, after `turns` turns of the event loop, or once `*stop` is true.
+inline void OnModal(const QString &name, std::function<void(QWidget *form)> action,
+                    std::shared_ptr<const bool> stop = {}, int turns = 2000) {
+    QTimer::singleShot(0, [name, action, stop, turns] {
+        if (stop && *stop) return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name + "_dialog") {
+            modal->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal)) << name.toStdString();
+            action(modal->findChild<QWidget *>(name));
+            return;
+        }
+        if (turns > 0) OnModal(name, action, stop, turns - 1);
+    });
+}
+
+template <class W = QWidget>
+W *Child(QWidget *form, const char *name) {
+    W *w = form ? form->findChild<W *>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Types a text key by key, letters outside ASCII included.
+inline void TypeKeys(QWidget *field, const QString &text) {
+    for (QChar ch : text) {
+        if (ch.unicode() < 128) QTest::keyClick(field, ch.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Replaces the text of a field as a user would: select everything, then type.
+inline void TypeInto(QWidget *field, const QString &text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeKeys(field, text);
+}
+
+// Clicks a button of the form; without such a button the window is closed, so that no test waits on it.
+inline void Click(QWidget *form, const char *button) {
+    if (QWidget *w = Child(form, button)) QTest::mouseClick(w, Qt::LeftButton);
+    else if (form) form->window()->close();
+}
+
+// A clean program on a new installation's data folder: the registry is open on its shared handle, the
+// tips window is switched off and every end of the program is counted instead of ending the tests.
+class CompanyTest : public CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        company::RegisterCompanyForms();
+        shell::RegisterInfoWindows();
+        company::SetProgramEndHook([this] { ++programEnds; });
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), core::State().hCompanies), 0);
+        core::WriteOneLine(dir.file("sugg5y.dat"), "nn");
+    }
+
+    void TearDown() override {
+        StopWatching();
+        shell::CloseAllForms();
+        company::SetProgramEndHook(nullptr);
+        CompanyFixture::TearDown();
+    }
+
+    // OnModal, ended by StopWatching (and at the end of the test) when its window never came.
+    void Watch(const QString &name, std::function<void(QWidget *form)> action) {
+        OnModal(name, std::move(action), stop_);
+    }
+    void StopWatching() {
+        *stop_ = true;
+        stop_ = std::make_shared<bool>(false);
+    }
+
+    int programEnds = 0;
+
+private:
+    std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+};
+
+}  // namespace companytest
