@@ -1,10 +1,7 @@
 // The program entry: the splash window, the main window and its start-up.
+#include "app/program.h"
 #include "company/company.h"
-#include "company/forms/register.h"
 #include "isam/vmx.h"
-#include "masterdata/forms/register.h"
-#include "parties/forms/register.h"
-#include "registrations/forms/register.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -31,10 +28,7 @@ int main(int argc, char *argv[]) {
     const QString folder = options.isSet(programFolder) ? options.value(programFolder) : shell::DefaultProgramFolder();
 
     shell::InstallProgramServices();
-    masterdata::RegisterMasterdataForms();
-    company::RegisterCompanyForms();
-    parties::RegisterPartyForms();
-    registrations::RegisterRegistrationForms();
+    app::RegisterProgramForms();
     // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
     // without its normal shutdown; what was written is committed first.
     company::SetProgramEndHook([] {

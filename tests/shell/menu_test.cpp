@@ -217,22 +217,6 @@ TEST_F(MenuTest, ChoosingAnItemOnTheBarShowsItsForm) {
     EXPECT_EQ(seen.title, "Pivra 8 Contabilità Ordavena");
 }
 
-TEST_F(MenuTest, EveryFormOfTheMenuHasItsCaption) {
-    std::vector<QString> forms{"LIQIVAXX", "NOTES2"};
-    for (const auto &e : shell::MenuEntries())
-        if (e.kind == shell::MenuEntryKind::Item) forms.push_back(QString::fromUtf8(e.form));
-    for (const QString &form : forms) EXPECT_NE(shell::FormCaption(form), form) << form.toStdString();
-
-    struct Case {
-        const char *form, *caption;
-    };
-    for (const Case c : {Case{"MCFAW", "Registrazione fattura acquisto senza indicazione del conto "},
-                         Case{"BACK2", "Ripristino archivi (effettuare l'operazione dal server)"},
-                         Case{"NOTES", ""}, Case{"SCELTA", "Scelte iniziali"},
-                         Case{"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"}})
-        EXPECT_EQ(shell::FormCaption(c.form), QString::fromUtf8(c.caption)) << c.form;
-}
-
 struct GuardedCase {
     const char *key;
     const char *form;

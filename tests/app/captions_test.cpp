@@ -1,0 +1,39 @@
+// The program put together: every window that the menu opens has its caption, the built ones from
+// their subsystem's table, the others from the placeholders of the shell.
+#include "app/program.h"
+#include "shell/forms.h"
+#include "shell/menu.h"
+#include "support.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace {
+
+class ProgramTest : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        shell::RegisterKnownCaptions();
+        app::RegisterProgramForms();
+    }
+};
+
+TEST_F(ProgramTest, EveryFormOfTheMenuHasItsCaption) {
+    std::vector<QString> forms{"LIQIVAXX", "NOTES2"};
+    for (const auto &e : shell::MenuEntries())
+        if (e.kind == shell::MenuEntryKind::Item) forms.push_back(QString::fromUtf8(e.form));
+    for (const QString &form : forms) EXPECT_NE(shell::FormCaption(form), form) << form.toStdString();
+
+    struct Case {
+        const char *form, *caption;
+    };
+    for (const Case c : {Case{"MCFAW", "Registrazione fattura acquisto senza indicazione del conto "},
+                         Case{"BACK2", "Ripristino archivi (effettuare l'operazione dal server)"},
+                         Case{"NOTES", ""}, Case{"SCELTA", "Scelte iniziali"},
+                         Case{"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"}})
+        EXPECT_EQ(shell::FormCaption(c.form), QString::fromUtf8(c.caption)) << c.form;
+}
+
+}  // namespace
