@@ -98,7 +98,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     Posting posting;
     const bool locked = LockOn(s.hProgressivi, key);
     std::optional<std::int32_t> result;
-    ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
+    ArchiveGet(s.hProgressivi, 0, isam::kReadKey, key, s.ProgressiviRec);
     const int readStatus = s.ArchiveStatus;
     int writeStatus = 0;
     if (readStatus != 0 && readStatus != 1) {
@@ -106,7 +106,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     } else if (s.ProgressiviRec.Value == std::numeric_limits<std::int32_t>::max()) {
         // The counter is exhausted; nothing is written.
     } else {
-        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};   // a missing counter starts from 0
+        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};  // a missing counter starts from 0
         s.ProgressiviRec.Value += 1;
         CopyProgressiviRecord();
         ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
@@ -134,7 +134,7 @@ int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t val
     CounterRecord counter;
     int status = ArchiveGet(handle, 0, isam::kReadKey, key, counter);
     if (status == isam::kNotFound) {
-        counter = CounterRecord{};   // a missing counter is written with the value
+        counter = CounterRecord{};  // a missing counter is written with the value
         status = 0;
     }
     if (status == 0 && counter.Value < value) {
@@ -169,7 +169,7 @@ void NextNumber(const char *counter, int readPosition, int writePosition, std::i
     auto &s = State();
     for (;;) {
         const auto value = AdvanceCounter(counter, readPosition, writePosition);
-        if (!value) return;   // ArchiveStatus says why; the record is not written
+        if (!value) return;  // ArchiveStatus says why; the record is not written
         ArchivePut(s.*handle, keyOf(*value), s.*buffer, isam::kPutAddOnly);
         if (s.ArchiveStatus != isam::kDuplicateKey) return;
     }

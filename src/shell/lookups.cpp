@@ -80,17 +80,18 @@ void LookupList::fillFromChart() {
     core::ArchiveBOF(s.hChartOfAccounts, 1);
     core::CheckArchiveStatus(core::kOpRead, "pc", def_.checkPosition);
     // The read by key only places the position: its record is never listed.
-    core::ArchiveGet(s.hChartOfAccounts, 1, 1, s.LookupText1, s.AccountRec);
+    core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, s.LookupText1, s.AccountRec);
     const auto listed = [this, &s] {
         return def_.kinds.isEmpty() || def_.kinds.contains(QString::fromStdString(s.AccountRec.Kind));
     };
     if (def_.count == LookupCount::EveryRead) {
         for (int i = 0; i < kEveryReadCount; ++i)
-            if (core::ArchiveGet(s.hChartOfAccounts, 1, 2, s.LookupText1, s.AccountRec) == 0 && listed()) addLine();
+            if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, s.LookupText1, s.AccountRec) == 0 && listed())
+                addLine();
         return;
     }
     while (list1_->count() < kListedMax) {
-        if (core::ArchiveGet(s.hChartOfAccounts, 1, 2, s.LookupText1, s.AccountRec) != 0) break;
+        if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, s.LookupText1, s.AccountRec) != 0) break;
         if (listed()) addLine();
     }
 }
@@ -99,9 +100,9 @@ void LookupList::fillFromAssets() {
     auto &s = core::State();
     core::OpenAssetsArchive();
     // An asset whose description equals the typed text comes first.
-    if (core::ArchiveGet(s.hAssets, 1, 1, s.LookupText1, s.AssetRec) == 0) addLine();
+    if (core::ArchiveGet(s.hAssets, 1, isam::kReadKey, s.LookupText1, s.AssetRec) == 0) addLine();
     for (int i = 0; i < kEveryReadCount; ++i)
-        if (core::ArchiveGet(s.hAssets, 1, 2, s.LookupText1, s.AssetRec) == 0) addLine();
+        if (core::ArchiveGet(s.hAssets, 1, isam::kReadNext, s.LookupText1, s.AssetRec) == 0) addLine();
     core::CloseAssetsArchive();
 }
 
@@ -120,14 +121,9 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event) {
     if (watched == list1_ && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            choose();
-            return true;
-        case Qt::Key_Escape:
-            cancel();
-            return true;
-        default:
-            break;
+        case Qt::Key_Enter: choose(); return true;
+        case Qt::Key_Escape: cancel(); return true;
+        default: break;
         }
     }
     return Form::eventFilter(watched, event);

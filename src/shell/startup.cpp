@@ -127,7 +127,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     core::CheckArchiveStatus(core::kOpOpen, "civa", 112);
     core::ArchiveOpen(s.DataPath + "param", s.hParam);
     core::CheckArchiveStatus(core::kOpOpen, "param", 109);
-    core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", 110);
 
     // The status bar and back colour follow what the file held, even on a first start.
@@ -141,7 +141,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
         core::CheckArchiveStatus(core::kOpWrite, "param", 13119);
         core::ArchiveFlush(s.hParam);
-        core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+        core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
         core::CheckArchiveStatus(core::kOpRead, "param", 13129);
     }
     core::ArchiveClose(s.hParam);
