@@ -9,31 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <thread>
-#include <vector>
 
 namespace core {
 
 namespace {
 
 std::function<void()> g_waitHook;
-// (pr handle, counter key) -> times locked
-std::map<std::pair<std::int32_t, std::string>, int> g_held;
-int g_depth = 0;
-// Unlocks put off until the posting under way ends.
-std::vector<std::pair<std::int32_t, std::string>> g_putOff;
-
-struct HeldMessage {
-    std::string text;
-    int style;
-    std::string title;
-};
-std::vector<HeldMessage> g_heldMessages;
 
 void ShowHeldMessages() {
-    auto held = std::move(g_heldMessages);
-    g_heldMessages.clear();
+    const auto held = std::move(State().HeldMessages);
+    State().HeldMessages.clear();
     for (const auto &m : held) ShowMessage(m.text, m.style, m.title);
 }
 
@@ -41,7 +27,7 @@ void ShowHeldMessages() {
 
 void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
-int CounterLocksHeld() { return g_depth; }
+int CounterLocksHeld() { return State().CounterLockDepth; }
 
 namespace {
 
@@ -55,22 +41,23 @@ bool LockOn(std::int32_t handle, const std::string &key) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (g_waitHook) g_waitHook();
     }
-    ++g_held[{handle, key}];
-    ++g_depth;
+    ++s.CounterLocks[{handle, key}];
+    ++s.CounterLockDepth;
     return true;
 }
 
 void UnlockOn(std::int32_t handle, const std::string &key) {
-    auto it = g_held.find({handle, key});
-    if (it == g_held.end()) return;
+    auto &s = State();
+    auto it = s.CounterLocks.find({handle, key});
+    if (it == s.CounterLocks.end()) return;
     if (PostingUnderWay()) {
         // What the posting wrote under the lock is not in the archives yet.
-        g_putOff.emplace_back(handle, key);
+        s.PutOffUnlocks.emplace_back(handle, key);
         return;
     }
     ArchiveUnlock(handle, key);
-    if (--it->second == 0) g_held.erase(it);
-    if (--g_depth == 0) ShowHeldMessages();
+    if (--it->second == 0) s.CounterLocks.erase(it);
+    if (--s.CounterLockDepth == 0) ShowHeldMessages();
 }
 
 }  // namespace
@@ -78,8 +65,8 @@ void UnlockOn(std::int32_t handle, const std::string &key) {
 void LockCounter(const std::string &key) { LockOn(State().hProgressivi, key); }
 
 void ReleasePostingCounterLocks() {
-    auto putOff = std::move(g_putOff);
-    g_putOff.clear();
+    const auto putOff = std::move(State().PutOffUnlocks);
+    State().PutOffUnlocks.clear();
     for (const auto &[handle, key] : putOff) UnlockOn(handle, key);
 }
 
@@ -88,8 +75,9 @@ void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key)
 bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
     const bool okOnly = style != kStyleYesNo && style != kStyleYesNoQuestion && style != kStyleYesNoDefaultNo &&
                         style != kStyleYesNoWarningDefaultNo;
-    if (g_depth == 0 || !okOnly) return false;
-    g_heldMessages.push_back({text, style, title});
+    auto &s = State();
+    if (s.CounterLockDepth == 0 || !okOnly) return false;
+    s.HeldMessages.push_back({text, style, title});
     return true;
 }
 

@@ -81,6 +81,19 @@ TEST_F(CountersTest, InformationBoxesWaitForTheLastCounterLock) {
     EXPECT_EQ(core::CounterLocksHeld(), 0);
 }
 
+// A case that ends with a counter lock held leaves nothing behind once the state is reset: the boxes
+// of the next case are shown at once.
+TEST_F(CountersTest, AResetForgetsTheCounterLocksAndTheBoxesHeldBack) {
+    OpenPr();
+    core::LockCounter("iv");
+    core::ShowMessage("Fattura già registrata", 48, "Errore");
+    isam::VmxCloseAll();
+    core::ResetState();
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+    EXPECT_EQ(core::ShowMessage("Archivio chiuso", 64, ""), 1);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Archivio chiuso"});
+}
+
 // Two processes take numbers from one counter at the same time.
 TEST_F(CountersTest, TwoProcessesTakingNumbersAtOnceGetDistinctNumbers) {
     OpenPr();
