@@ -3,7 +3,6 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "shell/trova.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -20,8 +19,6 @@ namespace {
 constexpr int kEveryReadCount = 101;
 // A "count listed records" window lists at most this many records.
 constexpr int kListedMax = 100;
-// Archive number of the chart of accounts in the status messages.
-
 const LookupListDef kLists[] = {
     {"ricerca1", false, {}, LookupCount::EveryRead, 1105},
     {"ricerca2", false, {"c"}, LookupCount::ListedRecords, 1106},
@@ -38,9 +35,15 @@ QFont FixedPitchFont() {
     return font;
 }
 
+const LookupListDef &ListNamed(const QString &name) {
+    for (const LookupListDef &def : kLists)
+        if (name == QLatin1String(def.name)) return def;
+    return kLists[0];
+}
+
 }  // namespace
 
-LookupList::LookupList(const LookupListDef &def) : Form(def.name, QString()), def_(def) {
+LookupList::LookupList(const QString &name) : Form(name), def_(ListNamed(name)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -127,11 +130,6 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return Form::eventFilter(watched, event);
-}
-
-void RegisterLookupForms() {
-    for (const LookupListDef &def : kLists) RegisterForm(def.name, [def] { return new LookupList(def); });
-    RegisterTrova();
 }
 
 }  // namespace shell

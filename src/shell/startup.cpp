@@ -10,9 +10,7 @@
 #include "shell/antep.h"
 #include "shell/appearance.h"
 #include "shell/forms.h"
-#include "shell/infowindows.h"
 #include "shell/installation.h"
-#include "shell/lookups.h"
 #include "shell/mainwindow.h"
 #include "shell/menu.h"
 #include "shell/messagg.h"
@@ -74,9 +72,7 @@ void InstallProgramServices() {
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
     QApplication::setWindowIcon(ToolbarIcon("PV", QColor(32, 74, 135)));
-    RegisterInfoWindows();
-    InstallPrintPreview();
-    RegisterLookupForms();
+    InstallPrintPreview();  // with the shell's forms
 }
 
 platform::FontCheck ApplyPrintSettings() {

@@ -153,7 +153,7 @@ QString PartySearchLine(const core::AccountRecord &party) {
            Column(party.City, kCityWidth) + Column(party.VatNumber, kVatWidth) + Column(party.TaxCode, kTaxCodeWidth);
 }
 
-TROVA::TROVA() : Form("TROVA", "Ricerca cliente/fornitore") {
+TROVA::TROVA() : Form("TROVA") {
     const QFont fixed = FixedPitchFont();
     auto *grid = new QGridLayout(this);
 
@@ -290,10 +290,6 @@ void TROVA::openCard() {
     const QString card = option1_->isChecked() ? "VISCLI" : "visforn";
     UnloadForm(card);
     ShowForm(card);
-}
-
-void RegisterTrova() {
-    RegisterForm("TROVA", [] { return new TROVA(); });
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "lookup_driver.h"
 #include "shell/fields.h"
 #include "shell/forms.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         CreateArchives({"pc"});
         OpenChartOfAccounts();
     }

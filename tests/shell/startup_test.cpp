@@ -4,8 +4,8 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "shell/forms.h"
-#include "shell/infowindows.h"
 #include "shell/mainwindow.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QApplication>
@@ -172,7 +172,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         folder = dir.file("program/");
-        shell::RegisterInfoWindows();
+        shell::RegisterShellForms();
         window = std::make_unique<shell::MDIForm1>();
         CloseNextModal();
         ASSERT_EQ(shell::RunStartup(*window, QString::fromStdString(folder)), shell::StartupResult::Working);

@@ -4,7 +4,7 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "shell/forms.h"
-#include "shell/lookups.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QLineEdit>
@@ -62,7 +62,7 @@ protected:
         area = new QMdiArea;
         area->resize(1400, 800);
         shell::SetWorkArea(area);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         CreateArchives({"pc"});
         OpenChartOfAccounts();
     }
