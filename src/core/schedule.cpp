@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/money.h"
 #include "core/state.h"
@@ -14,19 +15,6 @@
 namespace core {
 
 namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    switch (month) {
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    default: return 31;
-    }
-}
 
 // The number formed by the leading digits of a slice of the text (0 when there are none).
 int LeadingNumber(const std::string &text, std::size_t from, std::size_t length) {
