@@ -216,10 +216,7 @@ ANTEP::ANTEP(QWidget *parent) : Form("ANTEP", parent) {
     // Load: centred on the screen, the window background, the zoom of the parameters.
     resize(sizeHint());
     layOutPreview();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
     const int style = core::State().ParamRec.FormBackground;
     if (const QColor back = BackColour(style); back.isValid()) {
         QPalette pal = palette();

@@ -9,26 +9,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
 namespace shell {
 
 namespace {
-
-void CentreOnScreen(QWidget *w) {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
-    }
-}
 
 const char *kNotice =
     "Programma di contabilità semplificata per piccole imprese.\n\n"

@@ -2,14 +2,13 @@
 
 #include "core/message.h"
 #include "platform/beep.h"
+#include "shell/forms.h"
 #include "shell/twips.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace shell {
@@ -29,13 +28,6 @@ constexpr int kButtonHeight = 375;
 
 QPixmap IconPixmap(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which).pixmap(TwipsToPixels(540), TwipsToPixels(540));
-}
-
-void CentreOnScreen(QWidget *w) {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
-    }
 }
 
 }  // namespace
@@ -107,7 +99,7 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
         label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 
-    int icon = 0;   // Image1, exclamation, as designed
+    int icon = 0;  // Image1, exclamation, as designed
     if (style == 64) icon = 1;
     else if (style == 16) icon = 3;
     else if (style == 4 || style == 36 || style == 292) icon = 2;
