@@ -73,10 +73,8 @@ void ReleasePostingCounterLocks() {
 void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }
 
 bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
-    const bool okOnly = style != kStyleYesNo && style != kStyleYesNoQuestion && style != kStyleYesNoDefaultNo &&
-                        style != kStyleYesNoWarningDefaultNo;
     auto &s = State();
-    if (s.CounterLockDepth == 0 || !okOnly) return false;
+    if (s.CounterLockDepth == 0 || IsYesNoStyle(style)) return false;
     s.HeldMessages.push_back({text, style, title});
     return true;
 }

@@ -77,11 +77,12 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     label2_->setTextFormat(Qt::PlainText);
     setWindowTitle(title.isEmpty() ? QString::fromUtf8(core::kProgramTitle) : title);
 
-    const bool yesNo = style == 4 || style == 36 || style == 292 || style == 308;
+    const bool yesNo = core::IsYesNoStyle(style);
     command1_->setVisible(!yesNo);
     command2_->setVisible(yesNo);
     command3_->setVisible(yesNo);
-    QPushButton *focused = !yesNo ? command1_ : (style == 292 || style == 308) ? command3_ : command2_;
+    const bool defaultNo = style == core::kStyleYesNoDefaultNo || style == core::kStyleYesNoWarningDefaultNo;
+    QPushButton *focused = !yesNo ? command1_ : defaultNo ? command3_ : command2_;
     for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(b == focused);
     focused->setDefault(true);
 
@@ -99,10 +100,10 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
         label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 
-    int icon = 0;  // Image1, exclamation, as designed
-    if (style == 64) icon = 1;
-    else if (style == 16) icon = 3;
-    else if (style == 4 || style == 36 || style == 292) icon = 2;
+    int icon = 0;  // Image1, exclamation, as designed (the warning yes/no box too)
+    if (style == core::kStyleInformation) icon = 1;
+    else if (style == core::kStyleStop) icon = 3;
+    else if (yesNo && style != core::kStyleYesNoWarningDefaultNo) icon = 2;
     images_[icon]->show();
 
     CentreOnScreen(this);

@@ -36,8 +36,7 @@ ScriptedAnswerer::ScriptedAnswerer() {
             answers_.pop_front();
             return a;
         }
-        const bool yesNo = style == 4 || style == 36 || style == 292 || style == 308;
-        return yesNo ? fallback_ : 1;
+        return core::IsYesNoStyle(style) ? fallback_ : core::kResultOk;
     });
 }
 
