@@ -9,31 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <thread>
-#include <vector>
 
 namespace core {
 
 namespace {
 
 std::function<void()> g_waitHook;
-// (pr handle, counter key) -> times locked
-std::map<std::pair<std::int32_t, std::string>, int> g_held;
-int g_depth = 0;
-// Unlocks put off until the posting under way ends.
-std::vector<std::pair<std::int32_t, std::string>> g_putOff;
-
-struct HeldMessage {
-    std::string text;
-    int style;
-    std::string title;
-};
-std::vector<HeldMessage> g_heldMessages;
 
 void ShowHeldMessages() {
-    auto held = std::move(g_heldMessages);
-    g_heldMessages.clear();
+    const auto held = std::move(State().HeldMessages);
+    State().HeldMessages.clear();
     for (const auto &m : held) ShowMessage(m.text, m.style, m.title);
 }
 
@@ -46,7 +32,7 @@ void WaitForLockTurn() {
     if (g_waitHook) g_waitHook();
 }
 
-int CounterLocksHeld() { return g_depth; }
+int CounterLocksHeld() { return State().CounterLockDepth; }
 
 namespace {
 
@@ -59,22 +45,23 @@ bool LockOn(std::int32_t handle, const std::string &key) {
         if (s.ArchiveStatus == isam::kBadHandle) return false;
         WaitForLockTurn();
     }
-    ++g_held[{handle, key}];
-    ++g_depth;
+    ++s.CounterLocks[{handle, key}];
+    ++s.CounterLockDepth;
     return true;
 }
 
 void UnlockOn(std::int32_t handle, const std::string &key) {
-    auto it = g_held.find({handle, key});
-    if (it == g_held.end()) return;
+    auto &s = State();
+    auto it = s.CounterLocks.find({handle, key});
+    if (it == s.CounterLocks.end()) return;
     if (PostingUnderWay()) {
         // What the posting wrote under the lock is not in the archives yet.
-        g_putOff.emplace_back(handle, key);
+        s.PutOffUnlocks.emplace_back(handle, key);
         return;
     }
     ArchiveUnlock(handle, key);
-    if (--it->second == 0) g_held.erase(it);
-    if (--g_depth == 0) ShowHeldMessages();
+    if (--it->second == 0) s.CounterLocks.erase(it);
+    if (--s.CounterLockDepth == 0) ShowHeldMessages();
 }
 
 }  // namespace
@@ -82,18 +69,17 @@ void UnlockOn(std::int32_t handle, const std::string &key) {
 void LockCounter(const std::string &key) { LockOn(State().hProgressivi, key); }
 
 void ReleasePostingCounterLocks() {
-    auto putOff = std::move(g_putOff);
-    g_putOff.clear();
+    const auto putOff = std::move(State().PutOffUnlocks);
+    State().PutOffUnlocks.clear();
     for (const auto &[handle, key] : putOff) UnlockOn(handle, key);
 }
 
 void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }
 
 bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
-    const bool okOnly = style != kStyleYesNo && style != kStyleYesNoQuestion && style != kStyleYesNoDefaultNo &&
-                        style != kStyleYesNoWarningDefaultNo;
-    if (g_depth == 0 || !okOnly) return false;
-    g_heldMessages.push_back({text, style, title});
+    auto &s = State();
+    if (s.CounterLockDepth == 0 || IsYesNoStyle(style)) return false;
+    s.HeldMessages.push_back({text, style, title});
     return true;
 }
 
@@ -102,7 +88,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     Posting posting;
     const bool locked = LockOn(s.hProgressivi, key);
     std::optional<std::int32_t> result;
-    ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
+    ArchiveGet(s.hProgressivi, 0, isam::kReadKey, key, s.ProgressiviRec);
     const int readStatus = s.ArchiveStatus;
     int writeStatus = 0;
     if (readStatus != 0 && readStatus != 1) {
@@ -110,7 +96,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     } else if (s.ProgressiviRec.Value == std::numeric_limits<std::int32_t>::max()) {
         // The counter is exhausted; nothing is written.
     } else {
-        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};   // a missing counter starts from 0
+        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};  // a missing counter starts from 0
         s.ProgressiviRec.Value += 1;
         CopyProgressiviRecord();
         ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
@@ -138,7 +124,7 @@ int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t val
     CounterRecord counter;
     int status = ArchiveGet(handle, 0, isam::kReadKey, key, counter);
     if (status == isam::kNotFound) {
-        counter = CounterRecord{};   // a missing counter is written with the value
+        counter = CounterRecord{};  // a missing counter is written with the value
         status = 0;
     }
     if (status == 0 && counter.Value < value) {
@@ -173,7 +159,7 @@ void NextNumber(const char *counter, int readPosition, int writePosition, std::i
     auto &s = State();
     for (;;) {
         const auto value = AdvanceCounter(counter, readPosition, writePosition);
-        if (!value) return;   // ArchiveStatus says why; the record is not written
+        if (!value) return;  // ArchiveStatus says why; the record is not written
         ArchivePut(s.*handle, keyOf(*value), s.*buffer, isam::kPutAddOnly);
         if (s.ArchiveStatus != isam::kDuplicateKey) return;
     }

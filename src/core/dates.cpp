@@ -66,14 +66,6 @@ bool ReadNumber(std::string_view s, long &value) {
     return true;
 }
 
-bool IsLeapYear(long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-int DaysInMonth(long month, long year) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
-
 bool Refuse() {
     platform::Beep();
     ShowMessage(kInvalidDateText, kStyleExclamation, kInvalidDateTitle);
@@ -97,11 +89,24 @@ bool DayAndMonthHold(long day, long month, bool yearRead, long year) {
     if (day < 1 || day > 31) return false;
     if (month < 1 || month > 12) return false;
     if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11)) return false;
-    if (month == 2 && day > 28 && !(yearRead && day <= DaysInMonth(2, year))) return false;
+    if (month == 2 && day > 28 && !(yearRead && day <= DaysInMonth(static_cast<int>(year), 2))) return false;
     return true;
 }
 
 }  // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+    switch (month) {
+    case 2: return IsLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    default: return 31;
+    }
+}
 
 bool ValidateDate(std::string &date) {
     std::string d, m, y;
@@ -129,10 +134,7 @@ bool ValidateDateInYear(std::string &date) {
     const long day = LeadingNumber(d);
     const long month = LeadingNumber(m);
     const long year = LeadingNumber(y);
-    if (day < 1 || day > 31) return Refuse();
-    if (month < 1 || month > 12) return Refuse();
-    if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11)) return Refuse();
-    if (month == 2 && day > DaysInMonth(2, year)) return Refuse();
+    if (!DayAndMonthHold(day, month, true, year)) return Refuse();
     if (year != LeadingNumber(State().AccountingYear)) return Refuse();
     return true;
 }

@@ -36,6 +36,10 @@ bool ValidateDateInYear(std::string &date);
 // whether the 29th of February exists (so "15/06/0000" passes).
 bool ValidateDateLoose(std::string &date);
 
+// The calendar: whether a year is a leap year, and the days of a month (1 to 12; any other month counts 31).
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
 // The converters only slice and join characters; they check nothing, and a text shorter than its form
 // gives whatever the slices give.
 

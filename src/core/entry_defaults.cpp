@@ -7,9 +7,9 @@ namespace core {
 void WriteEntryDefaults(const std::string &prefix, const std::string &partyName, const std::string &firstAccountName,
                         const std::string &firstVatCode) {
     auto &s = State();
-    if (ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, s.AccountRec) != 0) return;
+    if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, partyName, s.AccountRec) != 0) return;
     const std::string partyCode = s.PrimaryKeyOut;
-    if (ArchiveGet(s.hChartOfAccounts, 1, 1, firstAccountName, s.AccountRec) != 0) return;
+    if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, firstAccountName, s.AccountRec) != 0) return;
     const std::string accountCode = s.PrimaryKeyOut;
     OpenNxArchive();
     s.EntryDefaultsRecW.LastAccount = accountCode;
@@ -23,12 +23,12 @@ PartyCheck ReadEntryDefaults(const std::string &prefix, const std::string &party
     defaults.reset();
     if (partyName.empty()) return PartyCheck::Empty;
     auto &s = State();
-    if (ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, s.AccountRec) != 0 || s.AccountRec.Kind != kind)
+    if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, partyName, s.AccountRec) != 0 || s.AccountRec.Kind != kind)
         return PartyCheck::NotAParty;
     const std::string partyCode = s.PrimaryKeyOut;
     OpenNxArchive();
-    if (ArchiveGet(s.hNx, 0, 1, prefix + partyCode, s.EntryDefaultsRec) == 0 &&
-        ArchiveGet(s.hChartOfAccounts, 0, 1, s.EntryDefaultsRec.LastAccount, s.AccountRec) == 0) {
+    if (ArchiveGet(s.hNx, 0, isam::kReadKey, prefix + partyCode, s.EntryDefaultsRec) == 0 &&
+        ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, s.EntryDefaultsRec.LastAccount, s.AccountRec) == 0) {
         defaults = EntryDefaults{s.AccountRec.Description, s.EntryDefaultsRec.LastVatCode};
     }
     CloseNxArchive();

@@ -16,7 +16,7 @@ namespace {
 std::string CounterText(const std::string &key) {
     auto &s = State();
     s.ProgressiviRec = CounterRecord{};
-    ArchiveGet(s.hProgressivi, 0, 1, key, s.ProgressiviRec);
+    ArchiveGet(s.hProgressivi, 0, isam::kReadKey, key, s.ProgressiviRec);
     CheckArchiveStatus(kOpRead, "pr", 56);
     return s.ArchiveStatus == 0 ? s.ProgressiviRec.Text : std::string();
 }
@@ -32,11 +32,11 @@ double TotalOnIndex(std::int32_t handle, int index, const std::string &key, cons
                     const double R::*taxable, const double R::*outside) {
     double total = 0;
     R line;
-    if (ArchiveGet(handle, index, 1, key, line) != 0) return 0;
+    if (ArchiveGet(handle, index, isam::kReadKey, key, line) != 0) return 0;
     do {
         if (line.*account != key) break;
         total += line.*taxable + line.*outside;
-    } while (ArchiveGet(handle, index, 2, key, line) == 0);
+    } while (ArchiveGet(handle, index, isam::kReadNext, key, line) == 0);
     return total;
 }
 
@@ -66,8 +66,8 @@ void AccountUsedInVatArchives() {
                                       &PurchaseVatLine::TaxableAmount, &PurchaseVatLine::OutsideVatAmount);
     ClosePurchaseVatArchive();
     OpenSalesVatArchive();
-    s.AccountVatTotal += TotalOnIndex(s.hSalesVat, 11, key, &SalesVatLine::RevenueAccount,
-                                      &SalesVatLine::TaxableAmount, &SalesVatLine::OutsideVatAmount);
+    s.AccountVatTotal += TotalOnIndex(s.hSalesVat, 11, key, &SalesVatLine::RevenueAccount, &SalesVatLine::TaxableAmount,
+                                      &SalesVatLine::OutsideVatAmount);
     CloseSalesVatArchive();
     OpenCorrispettiviVatArchive();
     s.AccountVatTotal += TotalOnIndex(s.hCorrispettiviVat, 9, key, &ReceiptsVatLine::RevenueAccount,

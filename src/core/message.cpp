@@ -12,6 +12,11 @@ MessageAnswerer &Answerer() {
 }
 }  // namespace
 
+bool IsYesNoStyle(int style) {
+    return style == kStyleYesNo || style == kStyleYesNoQuestion || style == kStyleYesNoDefaultNo ||
+           style == kStyleYesNoWarningDefaultNo;
+}
+
 void SetMessageAnswerer(MessageAnswerer answerer) { Answerer() = std::move(answerer); }
 
 const MessageAnswerer &CurrentMessageAnswerer() { return Answerer(); }

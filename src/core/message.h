@@ -21,6 +21,9 @@ enum MessageStyle : int {
 };
 enum MessageResult : int { kResultNone = 0, kResultOk = 1, kResultYes = 6, kResultNo = 7 };
 
+// Whether a box of that style asks yes or no; every other box has OK alone.
+bool IsYesNoStyle(int style);
+
 // Shows the text (CR breaks lines) with a style and a title ("" = the program's title) and returns the
 // button pressed: 1 OK, 6 Yes, 7 No, 0 when the box was closed otherwise.
 using MessageAnswerer = std::function<int(const std::string &text, int style, const std::string &title)>;

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/money.h"
 #include "core/state.h"
@@ -14,19 +15,6 @@
 namespace core {
 
 namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    switch (month) {
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    default: return 31;
-    }
-}
 
 // The number formed by the leading digits of a slice of the text (0 when there are none).
 int LeadingNumber(const std::string &text, std::size_t from, std::size_t length) {
@@ -134,7 +122,7 @@ bool WriteDue(const Target &target, R &buffer, const DueContent &content, const 
 
 PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate) {
     PaymentPlan plan;
-    if (terms.PaymentType.empty()) return plan;   // terms that are only a description
+    if (terms.PaymentType.empty()) return plan;  // terms that are only a description
 
     int year = LeadingNumber(documentDate, 0, 4);
     int month = LeadingNumber(documentDate, 4, 2);
@@ -142,7 +130,7 @@ PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, c
 
     int instalments = std::max<int>(terms.Instalments, 0);
     plan.PaymentType = terms.PaymentType;
-    if (total < 0) {   // a credit note: one due of the whole amount
+    if (total < 0) {  // a credit note: one due of the whole amount
         instalments = 0;
         plan.PaymentType = "rd";
     }
@@ -192,16 +180,16 @@ bool BuildPaymentSchedule(const std::string &partyName, double total, const std:
     auto &s = State();
 
     AccountRecord party;
-    ArchiveGet(s.hChartOfAccounts, 1, 1, partyName, party);
+    ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, partyName, party);
     CheckArchiveStatus(kOpRead, "pc", 64);
-    if (s.ArchiveStatus != 0) return false;   // reported; without the party there are no terms to apply
+    if (s.ArchiveStatus != 0) return false;  // reported; without the party there are no terms to apply
     const std::string partyCode = s.PrimaryKeyOut;
     if (party.PaymentTerms.empty()) return true;
 
     OpenPaymentTermsArchive();
-    if (s.ArchiveStatus != 0) return false;   // reported by the open
+    if (s.ArchiveStatus != 0) return false;  // reported by the open
     PaymentTermsRecord terms;
-    if (ArchiveGet(s.hPaymentTerms, 1, 1, party.PaymentTerms, terms) != 0) {
+    if (ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, party.PaymentTerms, terms) != 0) {
         platform::Beep();
         ShowMessage("La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata",
                     kStyleExclamation, "Errore");
@@ -219,12 +207,13 @@ bool BuildPaymentSchedule(const std::string &partyName, double total, const std:
     if (!target) return true;
 
     target->open();
-    if (s.ArchiveStatus != 0) return false;   // reported by the open; no counter value is spent
+    if (s.ArchiveStatus != 0) return false;  // reported by the open; no counter value is spent
     const DueContent content{documentNumber, documentDate, partyCode, plan.PaymentType};
     const DuePositions &positions = plan.AtSight ? target->atSight : target->instalments;
     bool written = true;
     for (const PlannedDue &due : plan.Dues) {
-        if (target == &kCustomerTarget) written = WriteDue(*target, s.CustomerDueRecW, content, due, positions) && written;
+        if (target == &kCustomerTarget)
+            written = WriteDue(*target, s.CustomerDueRecW, content, due, positions) && written;
         else written = WriteDue(*target, s.SupplierDueRecW, content, due, positions) && written;
     }
     target->close();

@@ -6,6 +6,7 @@
 #include "platform/print.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
+#include "shell/register.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -28,12 +29,6 @@ namespace {
 
 QPointer<ANTEP> g_loaded;
 PdfSaveDialogHook g_saveDialog;
-
-// The form factory of ANTEP: the loaded instance, which holds the document.
-Form *LoadedPreview() {
-    if (!g_loaded) g_loaded = new ANTEP;
-    return g_loaded;
-}
 
 // The left column of the window, in pixels.
 constexpr int kColumnLeft = 10;
@@ -101,7 +96,8 @@ QString ChoosePdfFile(QWidget *parent) {
         if (name.isEmpty()) return {};
         if (QFileInfo(name).suffix().isEmpty()) name += ".pdf";
         if (!QFileInfo::exists(name)) return name;
-        const std::string question = "Il file " + QFileInfo(name).fileName().toStdString() + " esiste già. Sostituirlo?";
+        const std::string question =
+            "Il file " + QFileInfo(name).fileName().toStdString() + " esiste già. Sostituirlo?";
         if (core::ShowMessage(question, core::kStyleYesNoDefaultNo, "Salva") == core::kResultYes) return name;
     }
 }
@@ -165,7 +161,7 @@ void SpinButtons::setMinimum(int minimum) {
 
 // --- ANTEP ---------------------------------------------------------------------------------------
 
-ANTEP::ANTEP(QWidget *parent) : Form("ANTEP", "Anteprima di stampa", parent) {
+ANTEP::ANTEP(QWidget *parent) : Form("ANTEP", parent) {
     label2_ = new QLabel("Zoom", this);
     label2_->setObjectName("Label2");
     label3_ = ValueLabel("Label3", "80", this);
@@ -220,10 +216,7 @@ ANTEP::ANTEP(QWidget *parent) : Form("ANTEP", "Anteprima di stampa", parent) {
     // Load: centred on the screen, the window background, the zoom of the parameters.
     resize(sizeHint());
     layOutPreview();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
     const int style = core::State().ParamRec.FormBackground;
     if (const QColor back = BackColour(style); back.isValid()) {
         QPalette pal = palette();
@@ -311,13 +304,17 @@ void ANTEP::createPdf() {
 
 // --- the shared preview and the report protocol --------------------------------------------------
 
+Form *LoadedPrintPreview() {
+    if (!g_loaded) g_loaded = new ANTEP;
+    return g_loaded;
+}
+
 platform::PrintControl &PrintPreviewControl() {
-    LoadedPreview();
+    LoadedPrintPreview();
     return *g_loaded->VSPrinter();
 }
 
 void ShowPrintPreview() {
-    RegisterForm("ANTEP", LoadedPreview);
     ShowFormModal("ANTEP");
     UnloadPrintPreview();
 }
@@ -363,7 +360,7 @@ void PrintNotesPage(QTextEdit *page) {
 }
 
 void InstallPrintPreview() {
-    RegisterForm("ANTEP", LoadedPreview);
+    RegisterShellForms();
     SetNotesPrintHandler([](QWidget *page) { PrintNotesPage(qobject_cast<QTextEdit *>(page)); });
     platform::SetPdfPrinterFolder([] {
         const std::string &data = core::State().DataPath;

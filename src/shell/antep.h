@@ -30,11 +30,11 @@ class SpinButtons : public QWidget {
 public:
     SpinButtons(const QString &name, Qt::Orientation orientation, QWidget *parent = nullptr);
 
-    QToolButton *increaseArrow() const { return increase_; }   // objectName "up"
-    QToolButton *decreaseArrow() const { return decrease_; }   // objectName "down"
+    QToolButton *increaseArrow() const { return increase_; }  // objectName "up"
+    QToolButton *decreaseArrow() const { return decrease_; }  // objectName "down"
 
     int value() const { return value_; }
-    void setValue(int value);   // kept within the range; emits valueChanged when it changes
+    void setValue(int value);  // kept within the range; emits valueChanged when it changes
     void setMaximum(int maximum);
     void setMinimum(int minimum);
     int maximum() const { return maximum_; }
@@ -45,8 +45,8 @@ signals:
     void valueChanged(int value);
 
 private:
-    QToolButton *increase_;
-    QToolButton *decrease_;
+    QToolButton *increase_;  // the "up" arrow (right on a horizontal pair)
+    QToolButton *decrease_;  // the "down" arrow (left on a horizontal pair)
     int value_ = 0;
     int minimum_ = INT_MIN;
     int maximum_ = INT_MAX;
@@ -76,11 +76,23 @@ private:
     void choosePrinterAndPrint();
     void createPdf();
 
-    QLabel *label1_, *label2_, *label3_, *label4_, *label5_;
-    SpinButtons *spin_, *spin2_, *spin3_;
-    QPushButton *command1_, *command2_, *commad5_, *command3_;
-    platform::PrintControl *vsPrinter_;
+    QLabel *label1_;                     // the page shown, under "Pagina"
+    QLabel *label2_;                     // "Zoom"
+    QLabel *label3_;                     // the zoom in percent, under "Zoom"
+    QLabel *label4_;                     // "Pagina"
+    QLabel *label5_;                     // page shown / pages ("1/3")
+    SpinButtons *spin_;                  // previous and next page, beside the page
+    SpinButtons *spin2_;                 // zoom out and in by 5, beside the zoom
+    SpinButtons *spin3_;                 // first and last page ("|<" and ">|")
+    QPushButton *command1_;              // "&Stampa": prints the document on the current printer
+    QPushButton *command2_;              // "S&tampante": chooses a printer, then prints
+    QPushButton *commad5_;               // "&Crea PDF": saves the document as a PDF file
+    QPushButton *command3_;              // "&Annulla": closes the preview
+    platform::PrintControl *vsPrinter_;  // the print control holding the document (VSPrinter)
 };
+
+// The form factory of ANTEP: the loaded instance, which holds the document (loaded now when it is not).
+Form *LoadedPrintPreview();
 
 // The print control of the print preview. The first call loads ANTEP without showing it; it stays
 // loaded (and keeps its document) until the preview is shown and closed, or UnloadPrintPreview.
@@ -106,8 +118,8 @@ void EndReport();
 // "Stampa" of the notes popup: prints the page's whole rich text straight to the printer.
 void PrintNotesPage(QTextEdit *page);
 
-// Registers ANTEP, the printing of notes pages and the built-in PDF printer's folder (the data
-// folder's "Temp").
+// Registers the shell's forms (ANTEP among them, shell/register.h), the printing of notes pages and the
+// built-in PDF printer's folder (the data folder's "Temp").
 void InstallPrintPreview();
 
 // The save dialog of "&Crea PDF": returns the chosen file name, "" when cancelled. The default shows

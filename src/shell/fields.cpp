@@ -59,7 +59,7 @@ void LookupField::openLookup() {
     s.LookupText1 = field_->text().toStdString();
     field_->setText(QString());
     ShowFormModal(listName_);
-    if (!field_) return;   // the field's window was closed meanwhile
+    if (!field_) return;  // the field's window was closed meanwhile
     field_->setText(QString::fromStdString(s.LookupText2));
     field_->setFocus(Qt::OtherFocusReason);
     emit lookupClosed();
@@ -82,11 +82,8 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
         hintOff();
         if (IsFocusMove(static_cast<QFocusEvent *>(event))) emit fieldLeft();
         break;
-    case QEvent::Hide:
-        hintOff();
-        break;
-    default:
-        break;
+    case QEvent::Hide: hintOff(); break;
+    default: break;
     }
     return false;
 }
@@ -124,7 +121,7 @@ bool NameCompletion::typed(QLineEdit *field, QChar ch) {
     if (s.ParamRec.AutoComplete != 1) return false;
     const QString current = field->text();
     const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    if (start < current.size()) return false;   // editing inside the text, or over a shown completion
+    if (start < current.size()) return false;  // editing inside the text, or over a shown completion
 
     QString typed = current;
     if (ch.unicode() == 8) {
@@ -134,7 +131,7 @@ bool NameCompletion::typed(QLineEdit *field, QChar ch) {
         return true;
     }
     if (ch.unicode() == 9 || ch.unicode() == 13) return false;
-    if (typed.size() + 1 > field->maxLength()) return false;   // the field refuses the character itself
+    if (typed.size() + 1 > field->maxLength()) return false;  // the field refuses the character itself
     typed += ch;
 
     if (typed.size() < kCompletionStart) {
@@ -142,12 +139,12 @@ bool NameCompletion::typed(QLineEdit *field, QChar ch) {
         return true;
     }
     const std::string key = typed.toStdString();
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, 1, key, s.AccountRec) == 0 && accepts(s.AccountRec.Kind)) {
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) == 0 && accepts(s.AccountRec.Kind)) {
         ShowTyped(field, typed);
         return true;
     }
     const QString prefix = typed.toUpper();
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, 2, key, s.AccountRec) == 0) {
+    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, key, s.AccountRec) == 0) {
         if (!accepts(s.AccountRec.Kind)) continue;
         const QString name = QString::fromStdString(s.AccountRec.Description);
         if (name.size() < typed.size() || name.left(typed.size()).toUpper() != prefix) continue;

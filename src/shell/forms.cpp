@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -91,6 +93,14 @@ void Form::closeForm() {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) window = sub;
     else if (auto *dialog = qobject_cast<QDialog *>(parentWidget())) window = dialog;
     window->close();
+}
+
+void CentreOnScreen(QWidget *window) {
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move(area.x() + (area.width() - window->width()) / 2,
+                     area.y() + (area.height() - window->height()) / 2);
+    }
 }
 
 void RegisterForm(const QString &name, FormFactory factory) { Reg().factories[name] = std::move(factory); }

@@ -53,6 +53,9 @@ struct FormEntry {
 // Registers each form of the table with its caption.
 void RegisterForms(std::initializer_list<FormEntry> forms);
 
+// Centres a window on the primary screen (the windows that open outside the work area).
+void CentreOnScreen(QWidget *window);
+
 // The work area in which modeless forms open; set by the main window.
 void SetWorkArea(QMdiArea *area);
 QMdiArea *WorkArea();

@@ -9,26 +9,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
 namespace shell {
 
 namespace {
-
-void CentreOnScreen(QWidget *w) {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
-    }
-}
 
 const char *kNotice =
     "Programma di contabilità semplificata per piccole imprese.\n\n"
@@ -73,7 +64,7 @@ QString HelpFilePath() {
     return QString::fromStdString(s.ProgramPath) + "Pivra95.html";
 }
 
-ABOUT::ABOUT() : Form("ABOUT", QString::fromUtf8("Pivra 8 Contabilità Ordavena")) {
+ABOUT::ABOUT() : Form("ABOUT") {
     setFixedSize(TwipsToPixels(6900), TwipsToPixels(4800));
     auto *label2 = new QLabel("  Versione: 8.0.16", this);
     label2->setObjectName("Label2");
@@ -125,7 +116,7 @@ void ABOUT::offerUpdate() {
     core::ShowMessage("Non sono disponibili aggiornamenti del programma.", core::kStyleInformation, "");
 }
 
-INFO5::INFO5() : Form("INFO5", "Suggerimenti") {
+INFO5::INFO5() : Form("INFO5") {
     setFixedSize(TwipsToPixels(6000), TwipsToPixels(3300));
     auto *image1 = new QLabel(this);
     image1->setObjectName("Image1");
@@ -148,11 +139,6 @@ INFO5::INFO5() : Form("INFO5", "Suggerimenti") {
 void INFO5::confirm() {
     if (check1_->isChecked()) core::WriteOneLine(core::State().DataPath + "sugg5y.dat", "nn");
     closeForm();
-}
-
-void RegisterInfoWindows() {
-    RegisterForm("ABOUT", [] { return new ABOUT; });
-    RegisterForm("INFO5", [] { return new INFO5; });
 }
 
 }  // namespace shell

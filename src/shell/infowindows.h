@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/register.h"
 
 #include <QWidget>
 
@@ -35,11 +36,11 @@ public:
     void confirm();
 
 private:
-    QCheckBox *check1_;
+    QCheckBox *check1_;  // "Non mostrare più in futuro"
 };
 
-// Registers ABOUT and INFO5 with the forms.
-void RegisterInfoWindows();
+// ABOUT and INFO5 are registered with the shell's other forms; for the callers that know them by this name.
+inline void RegisterInfoWindows() { RegisterShellForms(); }
 
 // The help file of the program folder for the running system.
 QString HelpFilePath();

@@ -3,7 +3,6 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "shell/trova.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -20,8 +19,6 @@ namespace {
 constexpr int kEveryReadCount = 101;
 // A "count listed records" window lists at most this many records.
 constexpr int kListedMax = 100;
-// Archive number of the chart of accounts in the status messages.
-
 const LookupListDef kLists[] = {
     {"ricerca1", false, {}, LookupCount::EveryRead, 1105},
     {"ricerca2", false, {"c"}, LookupCount::ListedRecords, 1106},
@@ -38,9 +35,15 @@ QFont FixedPitchFont() {
     return font;
 }
 
+const LookupListDef &ListNamed(const QString &name) {
+    for (const LookupListDef &def : kLists)
+        if (name == QLatin1String(def.name)) return def;
+    return kLists[0];
+}
+
 }  // namespace
 
-LookupList::LookupList(const LookupListDef &def) : Form(def.name, QString()), def_(def) {
+LookupList::LookupList(const QString &name) : Form(name), def_(ListNamed(name)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -80,17 +83,18 @@ void LookupList::fillFromChart() {
     core::ArchiveBOF(s.hChartOfAccounts, 1);
     core::CheckArchiveStatus(core::kOpRead, "pc", def_.checkPosition);
     // The read by key only places the position: its record is never listed.
-    core::ArchiveGet(s.hChartOfAccounts, 1, 1, s.LookupText1, s.AccountRec);
+    core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, s.LookupText1, s.AccountRec);
     const auto listed = [this, &s] {
         return def_.kinds.isEmpty() || def_.kinds.contains(QString::fromStdString(s.AccountRec.Kind));
     };
     if (def_.count == LookupCount::EveryRead) {
         for (int i = 0; i < kEveryReadCount; ++i)
-            if (core::ArchiveGet(s.hChartOfAccounts, 1, 2, s.LookupText1, s.AccountRec) == 0 && listed()) addLine();
+            if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, s.LookupText1, s.AccountRec) == 0 && listed())
+                addLine();
         return;
     }
     while (list1_->count() < kListedMax) {
-        if (core::ArchiveGet(s.hChartOfAccounts, 1, 2, s.LookupText1, s.AccountRec) != 0) break;
+        if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, s.LookupText1, s.AccountRec) != 0) break;
         if (listed()) addLine();
     }
 }
@@ -99,9 +103,9 @@ void LookupList::fillFromAssets() {
     auto &s = core::State();
     core::OpenAssetsArchive();
     // An asset whose description equals the typed text comes first.
-    if (core::ArchiveGet(s.hAssets, 1, 1, s.LookupText1, s.AssetRec) == 0) addLine();
+    if (core::ArchiveGet(s.hAssets, 1, isam::kReadKey, s.LookupText1, s.AssetRec) == 0) addLine();
     for (int i = 0; i < kEveryReadCount; ++i)
-        if (core::ArchiveGet(s.hAssets, 1, 2, s.LookupText1, s.AssetRec) == 0) addLine();
+        if (core::ArchiveGet(s.hAssets, 1, isam::kReadNext, s.LookupText1, s.AssetRec) == 0) addLine();
     core::CloseAssetsArchive();
 }
 
@@ -120,22 +124,12 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event) {
     if (watched == list1_ && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            choose();
-            return true;
-        case Qt::Key_Escape:
-            cancel();
-            return true;
-        default:
-            break;
+        case Qt::Key_Enter: choose(); return true;
+        case Qt::Key_Escape: cancel(); return true;
+        default: break;
         }
     }
     return Form::eventFilter(watched, event);
-}
-
-void RegisterLookupForms() {
-    for (const LookupListDef &def : kLists) RegisterForm(def.name, [def] { return new LookupList(def); });
-    RegisterTrova();
 }
 
 }  // namespace shell

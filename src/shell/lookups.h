@@ -8,6 +8,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/register.h"
 
 #include <QStringList>
 
@@ -23,10 +24,10 @@ enum class LookupCount {
 
 struct LookupListDef {
     const char *name;
-    bool assets;              // the asset register instead of the chart of accounts
-    QStringList kinds;        // kinds listed; empty: every record
+    bool assets;        // the asset register instead of the chart of accounts
+    QStringList kinds;  // kinds listed; empty: every record
     LookupCount count;
-    int checkPosition;        // the position reported when the positioning at the start fails; 0 none
+    int checkPosition;  // the position reported when the positioning at the start fails; 0 none
 };
 
 // One lookup window. It fills List1 when it is created; Enter or a double click chooses the selected
@@ -34,7 +35,8 @@ struct LookupListDef {
 class LookupList : public Form {
     Q_OBJECT
 public:
-    explicit LookupList(const LookupListDef &def);
+    // The list of that name ("ricerca1" … "ricercab").
+    explicit LookupList(const QString &name);
 
     QListWidget *list() const { return list1_; }
     void choose();
@@ -49,10 +51,11 @@ private:
     void addLine();
 
     LookupListDef def_;
-    QListWidget *list1_;
+    QListWidget *list1_;  // the names listed from the typed text on
 };
 
-// Registers the six lookup lists and the customer and supplier search TROVA with the forms.
-void RegisterLookupForms();
+// The lookup lists and TROVA are registered with the shell's other forms; for the callers that know them by
+// this name.
+inline void RegisterLookupForms() { RegisterShellForms(); }
 
 }  // namespace shell

@@ -56,12 +56,15 @@ private:
     void buildStatusBar();
     void layoutStatusBar();
 
-    QMdiArea *mdiArea_;
-    QFrame *picture5_;
-    QFrame *xpPanel3_;
-    QLabel *label1_, *label2_, *label3_, *label4_;
-    QProgressBar *progressBar1_;
-    QWidget *lines_[6];
+    QMdiArea *mdiArea_;           // the work area in which the forms open
+    QFrame *picture5_;            // the toolbar
+    QFrame *xpPanel3_;            // the status bar
+    QLabel *label1_;              // the status hint ("F5 ricerca facilitata")
+    QLabel *label2_;              // the accounting year; a click shows the company code
+    QLabel *label3_;              // the empty compartment beside the year; a click shows the company code
+    QLabel *label4_;              // the current company's name; a double click shows the company code
+    QProgressBar *progressBar1_;  // the progress of long operations
+    QWidget *lines_[6];           // Line1 to Line6: the separators around the year's compartments
 };
 
 // The one main window of the program (nullptr before it exists).

@@ -2,14 +2,13 @@
 
 #include "core/message.h"
 #include "platform/beep.h"
+#include "shell/forms.h"
 #include "shell/twips.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace shell {
@@ -29,13 +28,6 @@ constexpr int kButtonHeight = 375;
 
 QPixmap IconPixmap(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which).pixmap(TwipsToPixels(540), TwipsToPixels(540));
-}
-
-void CentreOnScreen(QWidget *w) {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
-    }
 }
 
 }  // namespace
@@ -85,11 +77,12 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     label2_->setTextFormat(Qt::PlainText);
     setWindowTitle(title.isEmpty() ? QString::fromUtf8(core::kProgramTitle) : title);
 
-    const bool yesNo = style == 4 || style == 36 || style == 292 || style == 308;
+    const bool yesNo = core::IsYesNoStyle(style);
     command1_->setVisible(!yesNo);
     command2_->setVisible(yesNo);
     command3_->setVisible(yesNo);
-    QPushButton *focused = !yesNo ? command1_ : (style == 292 || style == 308) ? command3_ : command2_;
+    const bool defaultNo = style == core::kStyleYesNoDefaultNo || style == core::kStyleYesNoWarningDefaultNo;
+    QPushButton *focused = !yesNo ? command1_ : defaultNo ? command3_ : command2_;
     for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(b == focused);
     focused->setDefault(true);
 
@@ -107,10 +100,10 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
         label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 
-    int icon = 0;   // Image1, exclamation, as designed
-    if (style == 64) icon = 1;
-    else if (style == 16) icon = 3;
-    else if (style == 4 || style == 36 || style == 292) icon = 2;
+    int icon = 0;  // Image1, exclamation, as designed (the warning yes/no box too)
+    if (style == core::kStyleInformation) icon = 1;
+    else if (style == core::kStyleStop) icon = 3;
+    else if (yesNo && style != core::kStyleYesNoWarningDefaultNo) icon = 2;
     images_[icon]->show();
 
     CentreOnScreen(this);

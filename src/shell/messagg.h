@@ -33,12 +33,12 @@ public:
 private:
     void finish(int result);
 
-    QLabel *label1_;
-    QLabel *label2_;
-    QPushButton *command1_;
-    QPushButton *command2_;
-    QPushButton *command3_;
-    QLabel *images_[4];
+    QLabel *label1_;         // the message text
+    QLabel *label2_;         // hidden copy of the text, measured on one line for the layout
+    QPushButton *command1_;  // "OK" of an OK box
+    QPushButton *command2_;  // "SI" of a yes/no box
+    QPushButton *command3_;  // "NO" of a yes/no box
+    QLabel *images_[4];      // Image1 to Image4: the exclamation, information, question and stop icons
     int msgResult_ = 0;
     int textWidthTwips_ = 0;
 };

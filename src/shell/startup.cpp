@@ -10,9 +10,7 @@
 #include "shell/antep.h"
 #include "shell/appearance.h"
 #include "shell/forms.h"
-#include "shell/infowindows.h"
 #include "shell/installation.h"
-#include "shell/lookups.h"
 #include "shell/mainwindow.h"
 #include "shell/menu.h"
 #include "shell/messagg.h"
@@ -74,9 +72,7 @@ void InstallProgramServices() {
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
     QApplication::setWindowIcon(ToolbarIcon("PV", QColor(32, 74, 135)));
-    RegisterInfoWindows();
-    InstallPrintPreview();
-    RegisterLookupForms();
+    InstallPrintPreview();  // with the shell's forms
 }
 
 platform::FontCheck ApplyPrintSettings() {
@@ -127,7 +123,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     core::CheckArchiveStatus(core::kOpOpen, "civa", 112);
     core::ArchiveOpen(s.DataPath + "param", s.hParam);
     core::CheckArchiveStatus(core::kOpOpen, "param", 109);
-    core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", 110);
 
     // The status bar and back colour follow what the file held, even on a first start.
@@ -141,7 +137,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
         core::CheckArchiveStatus(core::kOpWrite, "param", 13119);
         core::ArchiveFlush(s.hParam);
-        core::ArchiveGet(s.hParam, 0, 1, "1", s.ParamRec);
+        core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
         core::CheckArchiveStatus(core::kOpRead, "param", 13129);
     }
     core::ArchiveClose(s.hParam);

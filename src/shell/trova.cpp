@@ -59,20 +59,16 @@ struct PatternItem {
 
     bool matches(QChar c) const {
         switch (kind) {
-        case Literal:
-            return c == ch;
-        case AnyChar:
-            return true;
-        case Digit:
-            return c >= '0' && c <= '9';
+        case Literal: return c == ch;
+        case AnyChar: return true;
+        case Digit: return c >= '0' && c <= '9';
         case Set: {
             bool in = false;
             for (const auto &[from, to] : ranges)
                 if (c >= from && c <= to) in = true;
             return in != negated;
         }
-        case Star:
-            break;
+        case Star: break;
         }
         return false;
     }
@@ -157,7 +153,7 @@ QString PartySearchLine(const core::AccountRecord &party) {
            Column(party.City, kCityWidth) + Column(party.VatNumber, kVatWidth) + Column(party.TaxCode, kTaxCodeWidth);
 }
 
-TROVA::TROVA() : Form("TROVA", "Ricerca cliente/fornitore") {
+TROVA::TROVA() : Form("TROVA") {
     const QFont fixed = FixedPitchFont();
     auto *grid = new QGridLayout(this);
 
@@ -173,9 +169,10 @@ TROVA::TROVA() : Form("TROVA", "Ricerca cliente/fornitore") {
     option2_ = new QRadioButton("Fornitore", this);
     option2_->setObjectName("Option2");
 
-    auto *label2 = new QLabel(Column(QString("Ragione sociale"), kNameWidth) + Column(QString("Indirizzo"), kAddressWidth) +
-                                  Column(QString("Città"), kCityWidth) + Column(QString("P.Iva"), kVatWidth) + "C.F.",
-                              this);
+    auto *label2 =
+        new QLabel(Column(QString("Ragione sociale"), kNameWidth) + Column(QString("Indirizzo"), kAddressWidth) +
+                       Column(QString("Città"), kCityWidth) + Column(QString("P.Iva"), kVatWidth) + "C.F.",
+                   this);
     label2->setObjectName("Label2");
     label2->setFont(fixed);
     list1_ = new QListWidget(this);
@@ -184,7 +181,8 @@ TROVA::TROVA() : Form("TROVA", "Ricerca cliente/fornitore") {
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     const QFontMetrics metrics(fixed);
     list1_->setMinimumSize(metrics.horizontalAdvance(QString(kLineWidth + 1, 'M')) + 24, metrics.lineSpacing() * 18);
-    auto *label3 = new QLabel("(Inserire anche caratteri jolly p.e. *rossi*. Doppio clic per visualizzare scheda)", this);
+    auto *label3 =
+        new QLabel("(Inserire anche caratteri jolly p.e. *rossi*. Doppio clic per visualizzare scheda)", this);
     label3->setObjectName("Label3");
 
     grid->addWidget(label1, 0, 0);
@@ -229,8 +227,8 @@ bool TROVA::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::KeyPress: {
             // The decimal key of the numeric keypad types a comma.
             auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->modifiers() & Qt::KeypadModifier) && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma) &&
-                key->text() != ",") {
+            if ((key->modifiers() & Qt::KeypadModifier) &&
+                (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma) && key->text() != ",") {
                 QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers() & ~Qt::KeypadModifier, ",");
                 QCoreApplication::sendEvent(text1_, &comma);
                 return true;
@@ -243,8 +241,7 @@ bool TROVA::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::FocusOut:
             if (IsFocusMove(static_cast<QFocusEvent *>(event))) search();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return Form::eventFilter(watched, event);
@@ -263,7 +260,8 @@ void TROVA::search() {
         const auto test = [&]() -> bool {
             const core::AccountRecord &r = s.AccountRec;
             bool any = false;
-            for (const std::string *field : {&r.Description, &r.NameLine2, &r.Address, &r.City, &r.VatNumber, &r.TaxCode}) {
+            for (const std::string *field :
+                 {&r.Description, &r.NameLine2, &r.Address, &r.City, &r.VatNumber, &r.TaxCode}) {
                 const auto match = WildcardMatch(QString::fromStdString(*field).toUpper(), pattern);
                 if (!match) return false;
                 any = any || *match;
@@ -272,10 +270,11 @@ void TROVA::search() {
             return true;
         };
         bool going = true;
-        if (core::ArchiveGet(s.hChartOfAccounts, kKindIndex, 1, kind, s.AccountRec) == 0 && s.AccountRec.Kind == kind)
+        if (core::ArchiveGet(s.hChartOfAccounts, kKindIndex, isam::kReadKey, kind, s.AccountRec) == 0 &&
+            s.AccountRec.Kind == kind)
             going = test();
         // The first read that fails, or the first record of another kind, ends the scan.
-        while (going && core::ArchiveGet(s.hChartOfAccounts, kKindIndex, 2, kind, s.AccountRec) == 0 &&
+        while (going && core::ArchiveGet(s.hChartOfAccounts, kKindIndex, isam::kReadNext, kind, s.AccountRec) == 0 &&
                s.AccountRec.Kind == kind)
             going = test();
     }
@@ -291,10 +290,6 @@ void TROVA::openCard() {
     const QString card = option1_->isChecked() ? "VISCLI" : "visforn";
     UnloadForm(card);
     ShowForm(card);
-}
-
-void RegisterTrova() {
-    RegisterForm("TROVA", [] { return new TROVA(); });
 }
 
 }  // namespace shell

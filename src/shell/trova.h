@@ -42,14 +42,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLineEdit *text1_;
-    QRadioButton *option1_;
-    QRadioButton *option2_;
-    QListWidget *list1_;
+    QLineEdit *text1_;       // the pattern ("Trova")
+    QRadioButton *option1_;  // "Cliente": search the customers
+    QRadioButton *option2_;  // "Fornitore": search the suppliers
+    QListWidget *list1_;     // the matching parties, one line each under "Ragione sociale … C.F."
     bool placed_ = false;
 };
-
-// Registers TROVA with the forms.
-void RegisterTrova();
 
 }  // namespace shell

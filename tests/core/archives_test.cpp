@@ -21,7 +21,7 @@ protected:
         std::vector<std::string> keys;
         R r;
         core::ArchiveBOF(handle, 0);
-        while (core::ArchiveGet(handle, 0, 2, "", r) == 0) keys.push_back(core::State().PrimaryKeyOut);
+        while (core::ArchiveGet(handle, 0, isam::kReadNext, "", r) == 0) keys.push_back(core::State().PrimaryKeyOut);
         return keys;
     }
 };
@@ -33,16 +33,16 @@ TEST_F(ArchivesTest, BudgetAndEntryDefaultsAreCreatedSilentlyWhenMissing) {
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_TRUE(isam::VmxExists(dir.file("2016ABbp")));
-    EXPECT_TRUE(isam::VmxExists(dir.file("ABnx")));   // the company's, for all years
+    EXPECT_TRUE(isam::VmxExists(dir.file("ABnx")));  // the company's, for all years
     EXPECT_TRUE(Keys<core::BudgetRecord>(s.hBudget).empty());
     s.EntryDefaultsRecW.LastAccount = "00057";
-    EXPECT_EQ(core::ArchivePut(s.hNx, "FV00051", s.EntryDefaultsRecW, 0), 0);
+    EXPECT_EQ(core::ArchivePut(s.hNx, "FV00051", s.EntryDefaultsRecW, isam::kPutWrite), 0);
     core::CloseNxArchive();
     core::CloseBudgetArchive();
     EXPECT_TRUE(messages.messages().empty());
     // A second open finds the archive and its record.
     core::OpenNxArchive();
-    EXPECT_EQ(core::ArchiveGet(s.hNx, 0, 1, "FV00051", s.EntryDefaultsRec), 0);
+    EXPECT_EQ(core::ArchiveGet(s.hNx, 0, isam::kReadKey, "FV00051", s.EntryDefaultsRec), 0);
     EXPECT_EQ(s.EntryDefaultsRec.LastAccount, "00057");
     core::CloseNxArchive();
 }
@@ -57,7 +57,7 @@ TEST_F(ArchivesTest, OpeningBankAccountsInAYearWithoutCashArchivesCreatesBothWit
     EXPECT_EQ(Keys<core::BankAccountRecord>(s.hBankAccounts), std::vector<std::string>{"99999"});
     core::BankAccountRecord cash;
     cash.Description = "something else";
-    ASSERT_EQ(core::ArchiveGet(s.hBankAccounts, 0, 1, "99999", cash), 0);
+    ASSERT_EQ(core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, "99999", cash), 0);
     core::BankAccountRecord expected;
     expected.Description = "Cassa contante";
     EXPECT_EQ(core::ToRecord(cash), core::ToRecord(expected));
@@ -84,7 +84,7 @@ TEST_F(ArchivesTest, AMissingMovementsArchiveIsCreatedAloneAndBankAccountsAndCou
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), h), 0);
     s.BankAccountRecW = core::BankAccountRecord{};
     s.BankAccountRecW.Description = "Banca di prova";
-    ASSERT_EQ(core::ArchivePut(h, "00051", s.BankAccountRecW, 1), 0);
+    ASSERT_EQ(core::ArchivePut(h, "00051", s.BankAccountRecW, isam::kPutAddOnly), 0);
     core::ArchiveClose(h);
     SetCounter("mcc", 17);
 
@@ -128,7 +128,8 @@ TEST_F(ArchivesTest, AMissingArchiveThatIsNotCreatedOnDemandIsReported) {
     EXPECT_EQ(core::State().ArchiveStatus, 13);
     ASSERT_EQ(messages.messages().size(), 2u);
     EXPECT_EQ(messages.messages()[0].text, "ERRORE DOS");
-    EXPECT_EQ(messages.messages()[1].text, "Errore:  13\rOperazione: apertura file\rArchivio: iva vendite\rPosizione:  25");
+    EXPECT_EQ(messages.messages()[1].text,
+              "Errore:  13\rOperazione: apertura file\rArchivio: iva vendite\rPosizione:  25");
     EXPECT_NE(testsupport::ReadFile(dir.file("2016AB--.isx")).find("Archivio: iva vendite Posizione:  25"),
               std::string::npos);
 }
@@ -138,16 +139,17 @@ TEST_F(ArchivesTest, AFailedCloseOfAnUnknownHandleIsOnlyLogged) {
     core::CloseSalesVatArchive();
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(beeps.count(), 1);
-    EXPECT_NE(testsupport::ReadFile(dir.file("2016AB--.isx")).find("Operazione: chiusura file Archivio: iva vendite Posizione:  44"),
+    EXPECT_NE(testsupport::ReadFile(dir.file("2016AB--.isx"))
+                  .find("Operazione: chiusura file Archivio: iva vendite Posizione:  44"),
               std::string::npos);
 }
 
 TEST_F(ArchivesTest, AFailedReadLeavesTheBufferAndEmptiesTheKeyOuts) {
     auto &s = core::State();
     SetCounter("iv", 7);
-    ASSERT_EQ(core::ArchiveGet(s.hProgressivi, 0, 1, "iv", s.ProgressiviRec), 0);
+    ASSERT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "iv", s.ProgressiviRec), 0);
     EXPECT_EQ(s.PrimaryKeyOut, "iv");
-    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, 1, "nothing", s.ProgressiviRec), 1);
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "nothing", s.ProgressiviRec), 1);
     EXPECT_EQ(s.ProgressiviRec.Value, 7);
     EXPECT_EQ(s.PrimaryKeyOut, "");
     EXPECT_EQ(s.IndexKeyOut, "");

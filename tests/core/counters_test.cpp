@@ -1,14 +1,14 @@
 // Counters: the locked update, the retry procedures and the messages held back under a lock.
-#include "core/archives.h"
 #include "core/counters.h"
+#include "core/archives.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "support.h"
 
 #include <poll.h>
-#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <set>
 
 namespace {
 
@@ -35,15 +35,16 @@ TEST_F(CountersTest, TakenKeysMoveTheCounterOnUntilAFreeKey) {
     for (int k = 6; k <= 8; ++k) {
         s.CustomerDueRecW = core::CustomerDueDate{};
         s.CustomerDueRecW.DocumentNumber = "old";
-        ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, core::EightDigitKey(k), s.CustomerDueRecW, 1), 0);
+        ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, core::EightDigitKey(k), s.CustomerDueRecW, isam::kPutAddOnly),
+                  0);
     }
     s.CustomerDueRecW.DocumentNumber = "new";
-    ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, "00000006", s.CustomerDueRecW, 1), 2);
+    ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, "00000006", s.CustomerDueRecW, isam::kPutAddOnly), 2);
     core::NextCustomerScheduleNumber();
     EXPECT_EQ(s.ArchiveStatus, 0);
     EXPECT_EQ(Counter("scaclird"), 9);
     core::CustomerDueDate read;
-    ASSERT_EQ(core::ArchiveGet(s.hCustomerSchedule, 0, 1, "00000009", read), 0);
+    ASSERT_EQ(core::ArchiveGet(s.hCustomerSchedule, 0, isam::kReadKey, "00000009", read), 0);
     EXPECT_EQ(read.DocumentNumber, "new");
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -62,7 +63,8 @@ TEST_F(CountersTest, AMissingCounterIsReportedAndStartsFromOne) {
     EXPECT_EQ(*value, 1);
     EXPECT_EQ(Counter("mcc"), 1);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, "Errore:  1\rOperazione: lettura dati\rArchivio: progressivi\rPosizione:  311");
+    EXPECT_EQ(messages.messages()[0].text,
+              "Errore:  1\rOperazione: lettura dati\rArchivio: progressivi\rPosizione:  311");
 }
 
 TEST_F(CountersTest, InformationBoxesWaitForTheLastCounterLock) {
@@ -70,13 +72,26 @@ TEST_F(CountersTest, InformationBoxesWaitForTheLastCounterLock) {
     core::LockCounter("iv");
     core::LockCounter("dati");
     EXPECT_EQ(core::ShowMessage("Fattura già registrata", 48, "Errore"), 1);
-    EXPECT_EQ(core::ShowMessage("Confermare l'operazione?", 292, ""), 7);   // a question cannot wait
+    EXPECT_EQ(core::ShowMessage("Confermare l'operazione?", 292, ""), 7);  // a question cannot wait
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Confermare l'operazione?"});
     core::UnlockCounter("dati");
     EXPECT_EQ(messages.messages().size(), 1u);
     core::UnlockCounter("iv");
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Confermare l'operazione?", "Fattura già registrata"}));
     EXPECT_EQ(core::CounterLocksHeld(), 0);
+}
+
+// A case that ends with a counter lock held leaves nothing behind once the state is reset: the boxes
+// of the next case are shown at once.
+TEST_F(CountersTest, AResetForgetsTheCounterLocksAndTheBoxesHeldBack) {
+    OpenPr();
+    core::LockCounter("iv");
+    core::ShowMessage("Fattura già registrata", 48, "Errore");
+    isam::VmxCloseAll();
+    core::ResetState();
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+    EXPECT_EQ(core::ShowMessage("Archivio chiuso", 64, ""), 1);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Archivio chiuso"});
 }
 
 // Two processes take numbers from one counter at the same time.

@@ -1,8 +1,8 @@
 // Register and journal warnings, the VAT total of an account, entry defaults and the image prompt.
+#include "core/guards.h"
 #include "core/archives.h"
 #include "core/docimage.h"
 #include "core/entry_defaults.h"
-#include "core/guards.h"
 #include "core/state.h"
 #include "support.h"
 
@@ -31,8 +31,7 @@ TEST_F(CompanyYearTest, PurchaseRegisterWarningForTheMonthPrintedAndEarlier) {
         core::CheckPurchaseRegisterPrinted(c.date);
         if (c.warns)
             EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{warning, 48, "ATTENZIONE"}})) << c.date;
-        else
-            EXPECT_TRUE(messages.messages().empty()) << c.date;
+        else EXPECT_TRUE(messages.messages().empty()) << c.date;
     }
     EXPECT_EQ(beeps.count(), 2);
     SetCounterText("regia1", "");
@@ -55,24 +54,24 @@ TEST_F(CompanyYearTest, AccountTotalAddsTaxableAndOutsideAmountsOfTheThreeRegist
     s.PurchaseVatRecW = core::PurchaseVatLine{};
     s.PurchaseVatRecW.CostAccount = "00057";
     s.PurchaseVatRecW.TaxableAmount = 100;
-    core::ArchivePut(h, " 1", s.PurchaseVatRecW, 1);
-    s.PurchaseVatRecW.TaxableAmount = -30;   // a credit note
-    core::ArchivePut(h, " 2", s.PurchaseVatRecW, 1);
+    core::ArchivePut(h, " 1", s.PurchaseVatRecW, isam::kPutAddOnly);
+    s.PurchaseVatRecW.TaxableAmount = -30;  // a credit note
+    core::ArchivePut(h, " 2", s.PurchaseVatRecW, isam::kPutAddOnly);
     s.PurchaseVatRecW.CostAccount = "00058";
-    core::ArchivePut(h, " 3", s.PurchaseVatRecW, 1);
+    core::ArchivePut(h, " 3", s.PurchaseVatRecW, isam::kPutAddOnly);
     core::ArchiveClose(h);
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), h), 0);
     s.SalesVatRecW = core::SalesVatLine{};
     s.SalesVatRecW.RevenueAccount = "00057";
     s.SalesVatRecW.TaxableAmount = 50;
     s.SalesVatRecW.OutsideVatAmount = 0.25;
-    core::ArchivePut(h, " 4", s.SalesVatRecW, 1);
+    core::ArchivePut(h, " 4", s.SalesVatRecW, isam::kPutAddOnly);
     core::ArchiveClose(h);
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ic"), h), 0);
     s.ReceiptsVatRecW = core::ReceiptsVatLine{};
     s.ReceiptsVatRecW.RevenueAccount = "00057";
     s.ReceiptsVatRecW.TaxableAmount = 10;
-    core::ArchivePut(h, " 5", s.ReceiptsVatRecW, 1);
+    core::ArchivePut(h, " 5", s.ReceiptsVatRecW, isam::kPutAddOnly);
     core::ArchiveClose(h);
 
     s.AccountKey = "00057";
@@ -125,13 +124,12 @@ TEST_F(CompanyYearTest, DocumentImageByModeSideAndAnswer) {
     struct Case {
         double mode;
         int flag;
-        int answer;      // 0: no question expected
+        int answer;  // 0: no question expected
         int registered;
     };
     const Case cases[] = {
-        {0, 1, 0, 0},  {0, 2, 0, 0},  {1, 1, 0, 1},  {1, 2, 0, 0},  {2, 2, 0, 1},  {3, 1, 0, 1},
-        {3, 2, 0, 1},  {11, 2, 0, 0}, {11, 1, 6, 1}, {13, 1, 7, 0}, {12, 2, 6, 1}, {13, 2, 7, 0},
-        {5, 1, 0, 0},
+        {0, 1, 0, 0},  {0, 2, 0, 0},  {1, 1, 0, 1},  {1, 2, 0, 0},  {2, 2, 0, 1},  {3, 1, 0, 1}, {3, 2, 0, 1},
+        {11, 2, 0, 0}, {11, 1, 6, 1}, {13, 1, 7, 0}, {12, 2, 6, 1}, {13, 2, 7, 0}, {5, 1, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " side " + std::to_string(c.flag));
@@ -146,8 +144,7 @@ TEST_F(CompanyYearTest, DocumentImageByModeSideAndAnswer) {
         if (c.answer)
             EXPECT_EQ(messages.messages(),
                       (std::vector<testsupport::Message>{{"Registrare l'immagine del documento?", 36, ""}}));
-        else
-            EXPECT_TRUE(messages.messages().empty());
+        else EXPECT_TRUE(messages.messages().empty());
     }
     core::SetDocumentImageWindow(nullptr);
 }

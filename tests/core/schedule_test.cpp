@@ -1,8 +1,8 @@
 // The payment schedule: instalment amounts and due dates from payment terms, and the dues written into
 // the customer and supplier schedules.
+#include "core/schedule.h"
 #include "core/archives.h"
 #include "core/counters.h"
-#include "core/schedule.h"
 #include "core/state.h"
 #include "support.h"
 
@@ -41,17 +41,32 @@ struct PlanCase {
 
 TEST(SchedulePlan, AmountsKeepTheRemainderOnTheFirstInstalment) {
     const PlanCase cases[] = {
-        {"100.00 in three", Terms("rd", 3, 1, 0), 100.00, "20160115",
+        {"100.00 in three",
+         Terms("rd", 3, 1, 0),
+         100.00,
+         "20160115",
          {{33.34, "20160215"}, {33.33, "20160315"}, {33.33, "20160415"}}},
         {"100.01 in two", Terms("rd", 2, 1, 0), 100.01, "20160115", {{50.01, "20160215"}, {50.00, "20160315"}}},
-        {"0.58 in two: 0.29 is not cut to 0.28", Terms("rd", 2, 1, 0), 0.58, "20160115",
+        {"0.58 in two: 0.29 is not cut to 0.28",
+         Terms("rd", 2, 1, 0),
+         0.58,
+         "20160115",
          {{0.29, "20160215"}, {0.29, "20160315"}}},
-        {"1000.10 in three", Terms("rb", 3, 1, 0), 1000.10, "20160115",
+        {"1000.10 in three",
+         Terms("rb", 3, 1, 0),
+         1000.10,
+         "20160115",
          {{333.38, "20160215"}, {333.36, "20160315"}, {333.36, "20160415"}}},
-        {"zero in three", Terms("rd", 3, 1, 0), 0.0, "20160115",
+        {"zero in three",
+         Terms("rd", 3, 1, 0),
+         0.0,
+         "20160115",
          {{0.0, "20160215"}, {0.0, "20160315"}, {0.0, "20160415"}}},
         {"at sight: the whole total, unrounded, on the document date whatever the months say",
-         Terms("rd", 0, 2, 30), 123.456789, "20160131", {{123.456789, "20160131"}}},
+         Terms("rd", 0, 2, 30),
+         123.456789,
+         "20160131",
+         {{123.456789, "20160131"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,23 +76,41 @@ TEST(SchedulePlan, AmountsKeepTheRemainderOnTheFirstInstalment) {
 
 TEST(SchedulePlan, DueDaysAndMonths) {
     const PlanCase cases[] = {
-        {"31 January, day 0: end of February, then the 31st carries on", Terms("rd", 2, 1, 0), 2.0, "20150131",
+        {"31 January, day 0: end of February, then the 31st carries on",
+         Terms("rd", 2, 1, 0),
+         2.0,
+         "20150131",
          {{1.0, "20150228"}, {1.0, "20150331"}}},
         {"31 January of a leap year", Terms("rd", 1, 1, 0), 1.0, "20160131", {{1.0, "20160229"}}},
         {"1900 is not a leap year", Terms("rd", 1, 1, 0), 1.0, "19000131", {{1.0, "19000228"}}},
         {"2000 is a leap year", Terms("rd", 1, 1, 0), 1.0, "20000131", {{1.0, "20000229"}}},
-        {"end of month across February", Terms("rd", 2, 1, 30), 2.0, "20150115",
+        {"end of month across February",
+         Terms("rd", 2, 1, 30),
+         2.0,
+         "20150115",
          {{1.0, "20150228"}, {1.0, "20150331"}}},
-        {"end of month across February of a leap year", Terms("rd", 2, 1, 30), 2.0, "20160115",
+        {"end of month across February of a leap year",
+         Terms("rd", 2, 1, 30),
+         2.0,
+         "20160115",
          {{1.0, "20160229"}, {1.0, "20160331"}}},
-        {"end of month in April and May", Terms("rd", 2, 1, 30), 2.0, "20160310",
+        {"end of month in April and May",
+         Terms("rd", 2, 1, 30),
+         2.0,
+         "20160310",
          {{1.0, "20160430"}, {1.0, "20160531"}}},
-        {"day 10 past the 10th moves a month on", Terms("rd", 2, 1, 10), 2.0, "20160325",
+        {"day 10 past the 10th moves a month on",
+         Terms("rd", 2, 1, 10),
+         2.0,
+         "20160325",
          {{1.0, "20160510"}, {1.0, "20160610"}}},
         {"day 15 on or before the 15th stays", Terms("rd", 1, 1, 15), 1.0, "20160315", {{1.0, "20160415"}}},
         {"day 20 moved on from December into January", Terms("rd", 1, 1, 20), 1.0, "20161125", {{1.0, "20170120"}}},
         {"60 days from November reach January", Terms("rd", 1, 2, 0), 1.0, "20161115", {{1.0, "20170115"}}},
-        {"instalments across the year end", Terms("rd", 4, 1, 15), 4.0, "20161015",
+        {"instalments across the year end",
+         Terms("rd", 4, 1, 15),
+         4.0,
+         "20161015",
          {{1.0, "20161115"}, {1.0, "20161215"}, {1.0, "20170115"}, {1.0, "20170215"}}},
     };
     for (const auto &c : cases) {
@@ -88,15 +121,30 @@ TEST(SchedulePlan, DueDaysAndMonths) {
 
 TEST(SchedulePlan, AugustAndDecemberRules) {
     const PlanCase cases[] = {
-        {"skip August: September, then October", Terms("rd", 2, 1, 0, 0, 1), 2.0, "20160710",
+        {"skip August: September, then October",
+         Terms("rd", 2, 1, 0, 0, 1),
+         2.0,
+         "20160710",
          {{1.0, "20160910"}, {1.0, "20161010"}}},
-        {"skip August is tested before day 20 moves the due into August", Terms("rd", 1, 1, 20, 0, 1), 1.0, "20160625",
+        {"skip August is tested before day 20 moves the due into August",
+         Terms("rd", 1, 1, 20, 0, 1),
+         1.0,
+         "20160625",
          {{1.0, "20160820"}}},
-        {"rule 2 moves that August due to 15 September", Terms("rd", 1, 1, 20, 2), 1.0, "20160625",
+        {"rule 2 moves that August due to 15 September",
+         Terms("rd", 1, 1, 20, 2),
+         1.0,
+         "20160625",
          {{1.0, "20160915"}}},
-        {"rule 1: August at month end; the 31st carries on", Terms("rd", 2, 2, 0, 1), 2.0, "20160610",
+        {"rule 1: August at month end; the 31st carries on",
+         Terms("rd", 2, 2, 0, 1),
+         2.0,
+         "20160610",
          {{1.0, "20160831"}, {1.0, "20160930"}}},
-        {"rule 2: December becomes 15 January, the next falls in February", Terms("rd", 2, 1, 0, 2), 2.0, "20161110",
+        {"rule 2: December becomes 15 January, the next falls in February",
+         Terms("rd", 2, 1, 0, 2),
+         2.0,
+         "20161110",
          {{1.0, "20170115"}, {1.0, "20170215"}}},
         {"rule 2 leaves other months alone", Terms("rd", 1, 1, 0, 2), 1.0, "20160910", {{1.0, "20161010"}}},
     };
@@ -128,7 +176,7 @@ protected:
         AddTerms(Terms("rb", 3, 1, 30), "30-60-90 fm");
         AddTerms(Terms("rd", 1, 1, 0), "30 gg");
         AddTerms(Terms("", 0, 0, 0), "da concordare");
-        SetCounter("scaclird", 0);   // seeded with the company year
+        SetCounter("scaclird", 0);  // seeded with the company year
         SetCounter("scafornrd", 0);
     }
 
@@ -136,7 +184,7 @@ protected:
         std::int32_t h = 0;
         ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cpag"), h), 0);
         t.Description = description;
-        ASSERT_EQ(core::ArchivePut(h, description, t, 1), 0);
+        ASSERT_EQ(core::ArchivePut(h, description, t, isam::kPutAddOnly), 0);
         core::ArchiveClose(h);
     }
     void AddParty(const std::string &code, const std::string &name, const std::string &kind, const std::string &terms) {
@@ -149,7 +197,7 @@ protected:
         std::int32_t h = 0;
         if (core::ArchiveOpen(core::ArchivePath(archive), h) != 0) return out;
         R r;
-        while (core::ArchiveGet(h, 0, 2, "", r) == 0) out.emplace_back(core::State().PrimaryKeyOut, r);
+        while (core::ArchiveGet(h, 0, isam::kReadNext, "", r) == 0) out.emplace_back(core::State().PrimaryKeyOut, r);
         core::ArchiveClose(h);
         return out;
     }
@@ -189,7 +237,7 @@ TEST_F(ScheduleTest, ATakenKeyMovesTheDueToTheNextFreeNumber) {
     for (int k = 6; k <= 8; ++k) {
         core::CustomerDueDate old;
         old.DocumentNumber = "old";
-        ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, core::EightDigitKey(k), old, 1), 0);
+        ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, core::EightDigitKey(k), old, isam::kPutAddOnly), 0);
     }
     core::CloseCustomerScheduleArchive();
 

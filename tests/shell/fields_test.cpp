@@ -1,10 +1,10 @@
 // The behaviours of name fields: the status hint, F5 and its hand-over, and the type-ahead completion of
 // names from the chart of accounts.
-#include "core/state.h"
 #include "shell/fields.h"
-#include "shell/forms.h"
-#include "shell/lookups.h"
+#include "core/state.h"
 #include "lookup_driver.h"
+#include "shell/forms.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QLineEdit>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         CreateArchives({"pc"});
         OpenChartOfAccounts();
         AddAccount("00001", "Banca centrale", "cc");
@@ -128,23 +128,23 @@ TEST_F(NameFields, F5ActsOnItsOwnFieldAndTakesAShownCompletionWhole) {
 TEST_F(NameFields, CompletionProposesTheFirstNameOfTheFieldsKinds) {
     struct Case {
         QStringList kinds;
-        QString before;   // text in the field, caret at its end
+        QString before;  // text in the field, caret at its end
         QString keys;
         QString text;
         QString selected;
     };
     const Case cases[] = {
         {{"c"}, "", "R", "R", ""},
-        {{"c"}, "", "RO", "RO", ""},   // two characters never read
+        {{"c"}, "", "RO", "RO", ""},  // two characters never read
         {{"c"}, "", "ROS", "ROSSI MARIO", "SI MARIO"},
         {{"cc"}, "", "ROS", "ROSSO VENEZIANO", "SO VENEZIANO"},
         {{"m", "cc"}, "", "Ban", "Banca centrale", "ca centrale"},
-        {{"cc"}, "", "ban", "Banca centrale", "ca centrale"},    // stored case wins
-        {{}, "", "ROS", "ROSSI MARIO", "SI MARIO"},              // every kind accepted
-        {{"f"}, "", "ROS", "ROS", ""},                           // nothing of the kind: the scan reaches the end
-        {{"c"}, "ROSSI MARI", "O", "ROSSI MARIO", ""},           // a whole name of the kind stays as typed
+        {{"cc"}, "", "ban", "Banca centrale", "ca centrale"},  // stored case wins
+        {{}, "", "ROS", "ROSSI MARIO", "SI MARIO"},            // every kind accepted
+        {{"f"}, "", "ROS", "ROS", ""},                         // nothing of the kind: the scan reaches the end
+        {{"c"}, "ROSSI MARI", "O", "ROSSI MARIO", ""},         // a whole name of the kind stays as typed
         {{"c"}, "rossi mari", "o", "rossi mario", ""},
-        {{"c"}, "ROSSO VENEZIAN", "O", "ROSSO VENEZIANO SAS", " SAS"},   // an account's name is passed over
+        {{"c"}, "ROSSO VENEZIAN", "O", "ROSSO VENEZIANO SAS", " SAS"},  // an account's name is passed over
     };
     for (const Case &c : cases) {
         QLineEdit *f = field[0];
@@ -164,15 +164,15 @@ TEST_F(NameFields, KeysOverAProposalAndInsideTheTextAreOrdinaryEditing) {
     shell::AttachNameCompletion(f, {"c"});
     QTest::keyClicks(f, "ROS");
     ASSERT_EQ(f->text(), "ROSSI MARIO");
-    QTest::keyClick(f, Qt::Key_Backspace);   // removes the proposed tail
+    QTest::keyClick(f, Qt::Key_Backspace);  // removes the proposed tail
     EXPECT_EQ(f->text(), "ROS");
     EXPECT_FALSE(f->hasSelectedText());
 
-    QTest::keyClicks(f, "S");                // a new lookup
+    QTest::keyClicks(f, "S");  // a new lookup
     ASSERT_EQ(f->text(), "ROSSI MARIO");
-    QTest::keyClicks(f, "I");                // replaces the tail, no lookup
+    QTest::keyClicks(f, "I");  // replaces the tail, no lookup
     EXPECT_EQ(f->text(), "ROSSI");
-    QTest::keyClicks(f, "N");                // the next key looks up again
+    QTest::keyClicks(f, "N");  // the next key looks up again
     EXPECT_EQ(f->text(), "ROSSINI SRL");
     EXPECT_EQ(f->selectedText(), "I SRL");
 

@@ -1,11 +1,12 @@
 // The F5 lookup lists: what each list shows from the typed text on, how each counts, and what it hands
 // back to the field that opened it.
+#include "shell/lookups.h"
 #include "core/archives.h"
 #include "core/state.h"
+#include "lookup_driver.h"
 #include "shell/fields.h"
 #include "shell/forms.h"
-#include "shell/lookups.h"
-#include "lookup_driver.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         CreateArchives({"pc"});
         OpenChartOfAccounts();
     }
@@ -109,11 +110,11 @@ TEST_F(LookupLists, EachListCountsItsOwnWay) {
         const char *last;
     };
     const Case cases[] = {
-        {"ricerca1", 101, "X000 A", "X040 A"},   // 101 reads, every record listed
-        {"ricerca2", 100, "X000 A", "X099 A"},   // 100 customers, however far they lie
-        {"ricerca3", 10, "X000 C", "X009 C"},    // fewer than 100 suppliers: the list ends with the last
-        {"ricerca5", 100, "X000 B", "X099 B"},   // 100 accounts
-        {"ricerca9", 50, "X000 B", "X039 B"},    // masters and accounts among the next 101 records only
+        {"ricerca1", 101, "X000 A", "X040 A"},  // 101 reads, every record listed
+        {"ricerca2", 100, "X000 A", "X099 A"},  // 100 customers, however far they lie
+        {"ricerca3", 10, "X000 C", "X009 C"},   // fewer than 100 suppliers: the list ends with the last
+        {"ricerca5", 100, "X000 B", "X099 B"},  // 100 accounts
+        {"ricerca9", 50, "X000 B", "X039 B"},   // masters and accounts among the next 101 records only
     };
     for (const Case &c : cases) {
         const auto seen = PressF5(Field(c.list, "X"), Answer::Escape);
@@ -158,7 +159,7 @@ TEST_F(LookupLists, AssetListShowsTheTypedDescriptionFirstAndClosesTheRegister) 
     for (const char *name : {"AUTOCARRO", "TORNIO", "TRAPANO"}) {
         core::FixedAssetRecord asset;
         asset.Description = name;
-        ASSERT_EQ(core::ArchivePut(s.hAssets, name, asset, 1), 0);
+        ASSERT_EQ(core::ArchivePut(s.hAssets, name, asset, isam::kPutAddOnly), 0);
     }
     core::CloseAssetsArchive();
     messages.clear();
@@ -171,7 +172,7 @@ TEST_F(LookupLists, AssetListShowsTheTypedDescriptionFirstAndClosesTheRegister) 
     EXPECT_EQ(field->text(), "TRAPANO");
     EXPECT_TRUE(messages.messages().empty());
     // The register was closed again: its handle no longer reads.
-    EXPECT_NE(core::ArchiveGet(s.hAssets, 1, 1, "TORNIO", s.AssetRec), 0);
+    EXPECT_NE(core::ArchiveGet(s.hAssets, 1, isam::kReadKey, "TORNIO", s.AssetRec), 0);
 }
 
 TEST_F(LookupLists, OnlyTheAssetListHasAHeading) {

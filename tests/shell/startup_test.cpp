@@ -1,11 +1,11 @@
 // The start-up on a program folder, the main window's status bar and toolbar, and the exit procedure.
+#include "shell/startup.h"
 #include "core/archives.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "shell/forms.h"
-#include "shell/infowindows.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QApplication>
@@ -86,11 +86,11 @@ TEST_F(StartupTest, AFreshProgramFolderGetsItsArchivesAndFoldersAndReachesTheCom
     auto &st = core::State();
     st.CompanyRecW = core::CompanyRecord{};
     st.CompanyRecW.Name = "Rossi Srl";
-    ASSERT_EQ(core::ArchivePut(st.hCompanies, "AD", st.CompanyRecW, 0), 0);
+    ASSERT_EQ(core::ArchivePut(st.hCompanies, "AD", st.CompanyRecW, isam::kPutWrite), 0);
     Restart();
     ASSERT_EQ(Start(folder), shell::StartupResult::Working);
     core::CompanyRecord read;
-    ASSERT_EQ(core::ArchiveGet(core::State().hCompanies, 0, 1, "AD", read), 0);
+    ASSERT_EQ(core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, "AD", read), 0);
     EXPECT_EQ(read.Name, "Rossi Srl");
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartupTest, TheDataFolderComesFromTheFirstItemOfRr) {
     QDir().mkpath(QString::fromStdString(program));
     QDir().mkpath(QString::fromStdString(shared));
     struct Case {
-        std::string rr;   // "" with missing = true: no file at all
+        std::string rr;  // "" with missing = true: no file at all
         bool missing;
         std::string dataPath;
     };
@@ -121,7 +121,7 @@ TEST_F(StartupTest, TheDataFolderComesFromTheFirstItemOfRr) {
         {"mono", false, program},
         {"", false, program},
         {shared + ",altro", false, shared},
-        {"\"" + shared.substr(0, shared.size() - 1) + "\"", false, shared},   // the separator is added
+        {"\"" + shared.substr(0, shared.size() - 1) + "\"", false, shared},  // the separator is added
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rr);
@@ -148,7 +148,7 @@ TEST_F(StartupTest, ANewParameterRecordIsCompletedAndKeepsItsOtherFields) {
     p.ShowPanel3 = 0;
     p.SpareTextsA[0] = "zero";
     p.SpareTextsA[7] = "sette";
-    ASSERT_EQ(core::ArchivePut(h, "1", p, 0), 0);
+    ASSERT_EQ(core::ArchivePut(h, "1", p, isam::kPutWrite), 0);
     core::ArchiveClose(h);
 
     ASSERT_EQ(Start(folder), shell::StartupResult::Working);
@@ -172,7 +172,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         folder = dir.file("program/");
-        shell::RegisterInfoWindows();
+        shell::RegisterShellForms();
         window = std::make_unique<shell::MDIForm1>();
         CloseNextModal();
         ASSERT_EQ(shell::RunStartup(*window, QString::fromStdString(folder)), shell::StartupResult::Working);
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, ExitWithAChildWindowAsksAndNoKeepsTheProgramRunning) {
     shell::ShowForm("mcfv");
     ASSERT_EQ(shell::VisibleWindowCount(), 2);
     messages.answer(7);
-    window->close();   // the close box runs the exit procedure
+    window->close();  // the close box runs the exit procedure
     EXPECT_EQ(messages.messages(),
               (std::vector<Message>{{"Le finestre non risultano tutte chiuse. Terminare Pivra", 292, "Pivra"}}));
     EXPECT_EQ(exits.count(), 0);
@@ -208,8 +208,9 @@ TEST_F(MainWindowTest, ExitWithoutAnyBackupAsksForOneAndWritesTheCompanyName) {
     QSignalSpy exits(window.get(), &shell::MDIForm1::exitRequested);
     messages.answer(7);
     window->RequestExit();
-    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il backup degli archivi non è stato mai effettuato. Effettuarlo ora?",
-                                                         36, "Attenzione"}}));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{
+                  {"Il backup degli archivi non è stato mai effettuato. Effettuarlo ora?", 36, "Attenzione"}}));
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(testsupport::ReadFile(folder + "www"), "Azienda di prova\r\n");
 }
@@ -236,8 +237,8 @@ TEST_F(MainWindowTest, BackupReminderCountsTheDaysSinceTheLastBackup) {
     messages.clear();
     core::WriteOneLine(folder + "2016ABBK.DAT", "5/12/2026");
     window->BackupReminder();
-    EXPECT_EQ(messages.texts(),
-              std::vector<std::string>{"L'ultimo backup degli archivi è stato effettuato il 5/12/2026. Effettuarlo ora?"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{
+                                    "L'ultimo backup degli archivi è stato effettuato il 5/12/2026. Effettuarlo ora?"});
 }
 
 TEST_F(MainWindowTest, StatusBarShowsTheCompanyCodeOnYearClickAndCompanyDoubleClick) {
@@ -246,7 +247,8 @@ TEST_F(MainWindowTest, StatusBarShowsTheCompanyCodeOnYearClickAndCompanyDoubleCl
     QTest::mouseClick(year, Qt::LeftButton);
     QTest::mouseClick(company, Qt::LeftButton);
     QTest::mouseDClick(company, Qt::LeftButton);
-    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Codice azienda: AB", 64, ""}, {"Codice azienda: AB", 64, ""}}));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Codice azienda: AB", 64, ""}, {"Codice azienda: AB", 64, ""}}));
     core::ShowSearchHint();
     EXPECT_EQ(window->findChild<QLabel *>("Label1")->text(), "F5 ricerca facilitata");
     core::ClearStatusHint();
@@ -256,9 +258,10 @@ TEST_F(MainWindowTest, StatusBarShowsTheCompanyCodeOnYearClickAndCompanyDoubleCl
 TEST_F(MainWindowTest, BackupButtonRefusesWhileAWindowIsOpen) {
     shell::ShowForm("mcfv");
     window->toolbarButton(21);
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"Le finestre non risultano tutte chiuse. Per effettuare il backup chiudere le finestre.",
-                                     48, "Pivra"}}));
+    EXPECT_EQ(
+        messages.messages(),
+        (std::vector<Message>{
+            {"Le finestre non risultano tutte chiuse. Per effettuare il backup chiudere le finestre.", 48, "Pivra"}}));
     shell::CloseAllForms();
     QStringList modals;
     CloseNextModal(&modals);

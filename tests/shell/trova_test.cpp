@@ -1,10 +1,10 @@
 // The customer and supplier search: the wildcard patterns, the six fields searched, the fixed-width
 // lines, and the card opened by a double click.
+#include "shell/trova.h"
 #include "core/archives.h"
 #include "core/state.h"
 #include "shell/forms.h"
-#include "shell/lookups.h"
-#include "shell/trova.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QLineEdit>
@@ -62,7 +62,7 @@ protected:
         area = new QMdiArea;
         area->resize(1400, 800);
         shell::SetWorkArea(area);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         CreateArchives({"pc"});
         OpenChartOfAccounts();
     }
@@ -84,7 +84,7 @@ protected:
         a.VatNumber = vat;
         a.TaxCode = taxCode;
         a.Kind = kind;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, 1), 0);
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
     }
 
     // Opens the search as its menu key does, shown and active, with the focus in the pattern field.
@@ -136,18 +136,18 @@ TEST_F(PartySearch, PatternIsMatchedAgainstSixFieldsOfTheChosenKind) {
                               QString("MILANO").leftJustified(26) + "01234567890 " + "RSSMRA70A01F205X ";
     EXPECT_EQ(rossi[0], rossiLine);
     EXPECT_TRUE(rossi[1].startsWith("BIANCHI SRL"));
-    EXPECT_TRUE(rossi[2].startsWith("VERDI SPA"));   // second name line
+    EXPECT_TRUE(rossi[2].startsWith("VERDI SPA"));  // second name line
     for (const QString &line : rossi) EXPECT_EQ(line.size(), 117);
 
-    EXPECT_EQ(Search("ROSSI").size(), 0);                 // no wildcard: whole fields only
-    EXPECT_EQ(Search("0123*").size(), 1);                 // the VAT number
-    EXPECT_EQ(Search("[").size(), 0);                     // an unreadable pattern ends the search
+    EXPECT_EQ(Search("ROSSI").size(), 0);  // no wildcard: whole fields only
+    EXPECT_EQ(Search("0123*").size(), 1);  // the VAT number
+    EXPECT_EQ(Search("[").size(), 0);      // an unreadable pattern ends the search
     EXPECT_EQ(Search("*[").size(), 0);
 
     text1->setFocus(Qt::MouseFocusReason);
     text1->clear();
     list1->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(list1->count(), 0);                          // an empty field does nothing
+    EXPECT_EQ(list1->count(), 0);  // an empty field does nothing
 
     shell::OpenForm("TROVA")->findChild<QRadioButton *>("Option2")->click();
     const QStringList milano = Search("*MILANO*");
@@ -162,7 +162,7 @@ TEST_F(PartySearch, ListIsEmptiedByTheFieldAndTheOptions) {
     auto *option1 = form->findChild<QRadioButton *>("Option1");
     auto *option2 = form->findChild<QRadioButton *>("Option2");
     EXPECT_TRUE(option2->isChecked());
-    EXPECT_EQ(Search("*").size(), 0);   // suppliers: none
+    EXPECT_EQ(Search("*").size(), 0);  // suppliers: none
 
     option1->click();
     ASSERT_EQ(Search("*").size(), 1);
@@ -198,7 +198,7 @@ TEST_F(PartySearch, ScanEndsAtTheFirstFailedRead) {
 }
 
 TEST_F(PartySearch, DoubleClickOpensTheCardOfTheLine) {
-    const std::string longName = "SOCIETA' COOPERATIVA B&B ROSSI";   // 30 characters
+    const std::string longName = "SOCIETA' COOPERATIVA B&B ROSSI";  // 30 characters
     ASSERT_EQ(longName.size(), 30u);
     AddParty("00010", "c", longName, "VIA ROMA", "ROMA");
     AddParty("00011", "c", "ROSSI MARIO", "VIA DANTE", "MILANO");
@@ -221,13 +221,13 @@ TEST_F(PartySearch, DoubleClickOpensTheCardOfTheLine) {
 
     doubleClick(1);
     EXPECT_EQ(core::State().SelectedPartyName, QString("ROSSI MARIO").leftJustified(30).toStdString());
-    EXPECT_TRUE(first.isNull());   // the open card was replaced
+    EXPECT_TRUE(first.isNull());  // the open card was replaced
     ASSERT_NE(shell::OpenForm("VISCLI"), nullptr);
     int cards = 0;
     for (QMdiSubWindow *sub : area->subWindowList())
         if (sub->widget() && sub->widget()->objectName() == "VISCLI") ++cards;
     EXPECT_EQ(cards, 1);
-    EXPECT_NE(shell::OpenForm("TROVA"), nullptr);   // the search stays open
+    EXPECT_NE(shell::OpenForm("TROVA"), nullptr);  // the search stays open
 
     // Nothing selected: nothing opens.
     shell::OpenForm("TROVA")->findChild<QRadioButton *>("Option2")->click();

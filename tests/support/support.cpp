@@ -36,8 +36,7 @@ ScriptedAnswerer::ScriptedAnswerer() {
             answers_.pop_front();
             return a;
         }
-        const bool yesNo = style == 4 || style == 36 || style == 292 || style == 308;
-        return yesNo ? fallback_ : 1;
+        return core::IsYesNoStyle(style) ? fallback_ : core::kResultOk;
     });
 }
 
@@ -92,14 +91,14 @@ void CompanyYearFixture::SetCounter(const std::string &key, std::int32_t value, 
     core::CounterRecord r;
     r.Value = value;
     r.Text = text;
-    ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, key, r, 0), 0);
+    ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, key, r, isam::kPutWrite), 0);
     core::ArchiveFlush(core::State().hProgressivi);
 }
 
 std::int32_t CompanyYearFixture::Counter(const std::string &key) {
     core::CounterRecord r;
     r.Value = -1;
-    core::ArchiveGet(core::State().hProgressivi, 0, 1, key, r);
+    core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, key, r);
     return r.Value;
 }
 
@@ -109,7 +108,7 @@ void CompanyYearFixture::AddAccount(const std::string &code, const std::string &
     a.Description = name;
     a.Kind = kind;
     a.PaymentTerms = paymentTerms;
-    ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, 1), 0);
+    ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
 }
 
 std::string ReadFile(const std::string &path) {
