@@ -2,7 +2,6 @@
 #pragma once
 
 #include "shell/forms.h"
-#include "shell/register.h"
 
 #include <QWidget>
 
@@ -39,8 +38,6 @@ private:
     QCheckBox *check1_;  // "Non mostrare più in futuro"
 };
 
-// ABOUT and INFO5 are registered with the shell's other forms; for the callers that know them by this name.
-inline void RegisterInfoWindows() { RegisterShellForms(); }
 
 // The help file of the program folder for the running system.
 QString HelpFilePath();

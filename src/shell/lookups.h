@@ -8,7 +8,6 @@
 #pragma once
 
 #include "shell/forms.h"
-#include "shell/register.h"
 
 #include <QStringList>
 
@@ -54,8 +53,5 @@ private:
     QListWidget *list1_;  // the names listed from the typed text on
 };
 
-// The lookup lists and TROVA are registered with the shell's other forms; for the callers that know them by
-// this name.
-inline void RegisterLookupForms() { RegisterShellForms(); }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include "../fixture.h"
 #include "company/forms/register.h"
+#include "shell/register.h"
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/installation.h"
@@ -74,7 +75,7 @@ protected:
     void SetUp() override {
         CompanyFixture::SetUp();
         company::RegisterCompanyForms();
-        shell::RegisterInfoWindows();
+        shell::RegisterShellForms();
         company::SetProgramEndHook([this] { ++programEnds; });
         ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
         ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), core::State().hCompanies), 0);

@@ -4,6 +4,7 @@
 
 #include "../chart_fixture.h"
 #include "masterdata/forms/register.h"
+#include "shell/register.h"
 #include "shell/forms.h"
 #include "shell/lookups.h"
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         ChartYearFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         masterdata::RegisterMasterdataForms();
         auto &s = core::State();
         s.ParamRec.AutoComplete = 1;

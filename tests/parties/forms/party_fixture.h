@@ -8,6 +8,7 @@
 #include "parties/forms/print.h"
 #include "parties/forms/register.h"
 #include "parties/forms/registration.h"
+#include "shell/register.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/lookups.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         ChartFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         parties::RegisterPartyForms();
         ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
         core::State().ParamRec.AutoComplete = 1;

@@ -5,6 +5,7 @@
 #include "books_fixture.h"
 #include "registrations/forms/register.h"
 #include "registrations/forms/salesform.h"
+#include "shell/register.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         BooksFixture::SetUp();
         shell::SetWorkArea(nullptr);
-        shell::RegisterLookupForms();
+        shell::RegisterShellForms();
         registrations::RegisterRegistrationForms();
     }
 
