@@ -14,7 +14,6 @@ namespace registrations {
 namespace {
 
 constexpr int kAccountReadPosition = 236;
-const char *const kRegistrationCounter = "iv";
 constexpr int kCommitPosition = 9972;
 
 NonVatResult Refuse(NonVatField field) {

@@ -15,8 +15,6 @@ constexpr int kLineWritePosition = 297;
 constexpr RowCopyPositions kRowCopyPositions{298, 299, 300};
 constexpr int kCommitPosition = 9971;
 
-const char *const kRegistrationCounter = "iv";
-
 std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
     if (!RegistrationDateInYear(doc.registrationDate)) return Refused(SalesField::RegistrationDate);
     if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);

@@ -22,7 +22,7 @@ namespace {
 
 using core::Money;
 
-// Archive numbers and positions of the reports.
+// Positions of the reports.
 constexpr int kCustomerReadPosition = 235;
 constexpr int kAccountReadPosition = 236;
 constexpr int kCounterReadPosition = 244;
@@ -30,8 +30,6 @@ constexpr int kCounterWritePosition = 245;
 constexpr int kLineWritePosition = 246;
 constexpr RowCopyPositions kRowCopyPositions{247, 248, 250};
 constexpr int kCommitPosition = 9970;
-
-const char *const kRegistrationCounter = "iv";
 
 bool HasAccounts(const PostingOptions &options) { return options.kind != SalesDocumentKind::InvoiceWithoutAccount; }
 

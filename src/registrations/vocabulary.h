@@ -9,6 +9,9 @@
 
 namespace registrations {
 
+// The counter that numbers every registration and every VAT line of the registers.
+inline constexpr const char *kRegistrationCounter = "iv";
+
 // The rows of an invoice-type form.
 constexpr int kRows = 9;
 
