@@ -414,7 +414,7 @@ void Parges::save() {
     w.MarginLeftMm = SmallNumber(text802_);
     w.MarginTopMm = SmallNumber(text801_);
     w.PrintOrientation = option11_->isChecked() ? 1 : 0;
-    w.NotesMode = option4_->isChecked() ? "2" : "1";
+    w.NotesMode.assign(1, option4_->isChecked() ? '2' : '1');
     w.AutoNonDeductibleCost = check28_->isChecked() ? 1 : 0;
     w.CreditNoteDueNegative = check7_->isChecked() ? 1 : 0;
     if (!check17_->isChecked() && !check18_->isChecked()) check19_->setChecked(false);
