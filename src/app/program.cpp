@@ -2,6 +2,7 @@
 
 #include "company/forms/register.h"
 #include "masterdata/forms/register.h"
+#include "office/forms/register.h"
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
 
@@ -12,6 +13,7 @@ void RegisterProgramForms() {
     company::RegisterCompanyForms();
     parties::RegisterPartyForms();
     registrations::RegisterRegistrationForms();
+    office::RegisterOfficeForms();
 }
 
 }  // namespace app

@@ -70,7 +70,6 @@ void RegisterKnownCaptions() {
         {"VISMOVCA", "Movimenti cassa"},
         {"STAMOVCA", "Stampa movimenti cassa"},
         {"ANNMOVCA", "Annullamento movimenti cassa"},
-        {"AGENDA", "Agenda"},
         {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},
         {"NOTES", ""},    // the notebook and the notecards have no caption

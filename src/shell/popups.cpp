@@ -319,27 +319,8 @@ void ApplyFont(QTextEdit *page, const FontChoice &choice) {
     page->mergeCurrentCharFormat(format);
 }
 
-// "Font": the dialog opens with the attributes that are the same over the selection of the page that
-// opened the popup, and with its own previous values for those that vary. Confirmed, all of them go to
-// the selection; cancelled, the page stays as it was.
-void FontCommand() {
-    const QPointer<QTextEdit> page = NotesPage();
-    if (!page) return;
-    const SelectionAttributes attributes = ReadSelection(page);
-    FontChoice &state = FontDialogState();
-    attributes.family.into(state.family);
-    attributes.pointSize.into(state.pointSize);
-    attributes.bold.into(state.bold);
-    attributes.italic.into(state.italic);
-    attributes.underline.into(state.underline);
-    attributes.strikeOut.into(state.strikeOut);
-    attributes.color.into(state.color);
-    FontChoice choice = state;
-    const bool confirmed = P().fontDialog ? P().fontDialog(choice) : RunFontDialog(choice);
-    if (!confirmed) return;
-    FontDialogState() = choice;
-    if (page) ApplyFont(page, choice);   // the page may have been closed meanwhile
-}
+// "Font": the font dialog on the selection of the page that opened the popup.
+void FontCommand() { ChooseSelectionFont(NotesPage()); }
 
 void PrintCommand() {
     QTextEdit *page = NotesPage();
@@ -412,6 +393,30 @@ void PopupItemSelected(const QString &key) {
     else if (key == "pop7e") FontCommand();
     else if (key == "pop7f") PrintCommand();
     else if (key == "pop7g") ParametersCommand();
+}
+
+// The dialog opens with the attributes that are the same over the selection, and with its own previous
+// values for those that vary. Confirmed, all of them go to the selection; cancelled, the page stays as it
+// was.
+bool ChooseSelectionFont(QTextEdit *target) {
+    const QPointer<QTextEdit> page = target;
+    if (!page) return false;
+    const SelectionAttributes attributes = ReadSelection(page);
+    FontChoice &state = FontDialogState();
+    attributes.family.into(state.family);
+    attributes.pointSize.into(state.pointSize);
+    attributes.bold.into(state.bold);
+    attributes.italic.into(state.italic);
+    attributes.underline.into(state.underline);
+    attributes.strikeOut.into(state.strikeOut);
+    attributes.color.into(state.color);
+    FontChoice choice = state;
+    const bool confirmed = P().fontDialog ? P().fontDialog(choice) : RunFontDialog(choice);
+    if (!confirmed) return false;
+    FontDialogState() = choice;
+    if (!page) return false;   // the page may have been closed meanwhile
+    ApplyFont(page, choice);
+    return true;
 }
 
 void SetFontDialogHook(FontDialogHook hook) { P().fontDialog = std::move(hook); }

@@ -62,6 +62,11 @@ struct FontChoice {
 using FontDialogHook = std::function<bool(FontChoice &choice)>;
 void SetFontDialogHook(FontDialogHook hook);
 
+// The font dialog on the selection of a rich-text page (the notes popup's "Font"): shown with the
+// attributes that are the same over the selection, it applies the chosen ones to the selection only when
+// confirmed. True when they were applied.
+bool ChooseSelectionFont(QTextEdit *page);
+
 // The font dialog's own values, kept from one use to the next (for tests: reset to the initial values).
 void ResetFontDialogState();
 

@@ -1,0 +1,66 @@
+// AGENDA, "Agenda": a rich-text page for every calendar day, chosen in the month calendar or with the
+// day scroll bar (30 days a step), written to the agenda archive at every change; alignment, font and
+// colour of the selection, print of the page, today's page and the search through the stored pages.
+#pragma once
+
+#include "shell/forms.h"
+
+#include <cstdint>
+
+class QCalendarWidget;
+class QLineEdit;
+class QScrollBar;
+class QTextEdit;
+class QToolButton;
+
+namespace office {
+
+class AGENDA : public shell::Form {
+    Q_OBJECT
+public:
+    AGENDA();
+    ~AGENDA() override;
+
+    std::int32_t CurrentDay() const { return currentDay_; }
+
+    void registragg();             // writes the page shown under CurrentDay
+    void LoadDayPage();            // shows the page of the calendar's day
+    void GoToToday();              // "Data odierna"
+    void SearchPages(bool forward);// "Ricerca avanti", "Ricerca indietro"
+    void PrintPage();              // "Stampa"
+    void ChooseFont();             // "Font e colore"
+    void Align(Qt::Alignment alignment);
+
+protected:
+    bool queryClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::int32_t CalendarDay() const;
+    void SetCalendarDay(std::int32_t day);
+    void CalendarDateChanged();
+    void ScrollBarMoved(int value);
+    void NameMonths();
+    void CloseArchive();
+
+    QCalendarWidget *cSCalendar1_;  // the month calendar (CSCalendar1)
+    QScrollBar *hPScroll_;          // the day scroll bar under the calendar, 30 days a step (HPScroll)
+    QToolButton *xPButton203_;      // "Font e colore"
+    QToolButton *xPButton201_;      // "Allinea a sinistra"
+    QToolButton *xPButton202_;      // "Centra"
+    QToolButton *xPButton204_;      // "Allinea a destra"
+    QToolButton *xPButton206_;      // "Stampa"
+    QToolButton *xPButton207_;      // "Data odierna"
+    QLineEdit *text1_;              // the text to search ("Testo da ricercare")
+    QToolButton *xPButton2013_;     // "Ricerca indietro"
+    QToolButton *xPButton2012_;     // "Ricerca avanti"
+    QTextEdit *richTextBox1_;       // the day's page (RichTextBox1)
+
+    std::int32_t currentDay_ = 0;   // the day whose page is shown, under which the page is written
+    bool loading_ = false;          // a page is being put into the editor
+    bool closed_ = false;           // the archive has been closed
+    bool placed_ = false;           // the window has been placed once
+};
+
+}  // namespace office
