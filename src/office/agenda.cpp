@@ -3,11 +3,10 @@
 #include "core/archives.h"
 #include "core/status.h"
 
-#include <cstdlib>
-
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace office {
 

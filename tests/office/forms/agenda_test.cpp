@@ -15,6 +15,8 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
@@ -338,6 +340,33 @@ TEST_F(Agenda, AnAgendaThatCannotBeOpenedIsReportedAndTheWindowStillWorks) {
     EXPECT_EQ(messages.messages().back(), (testsupport::Message{"Fine ricerca", 64, "Agenda"}));
     form->closeForm();
     EXPECT_EQ(shell::OpenForm("AGENDA"), nullptr);
+}
+
+TEST_F(Agenda, OpensCentredAcrossTheWorkAreaAnEighthOfTheFreeHeightFromItsTop) {
+    CreateAgenda();
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    shell::SetWorkArea(&area);
+    shell::Form *agenda = shell::ShowForm("AGENDA");
+    auto *sub = qobject_cast<QMdiSubWindow *>(agenda->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QSize free = area.viewport()->size() - sub->size();
+    EXPECT_EQ(sub->pos(), QPoint(free.width() / 2, free.height() / 8));
+    shell::CloseAllForms();
+    shell::SetWorkArea(nullptr);
+}
+
+TEST_F(Agenda, TheKeypadDecimalKeyTypesACommaOnThePage) {
+    CreateAgenda();
+    Open();
+    Pick(1, 1, 2014);
+    page->setFocus();
+    QTest::keyClicks(page, "1");
+    QTest::keyClick(page, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(page, "5");
+    EXPECT_EQ(page->toPlainText(), "1,5");
+    EXPECT_EQ(Stored("00041640amministratore")->DayText, "1,5");
 }
 
 TEST_F(Agenda, EscClosesTheWindowAfterWritingThePageAndOneWindowServes) {
