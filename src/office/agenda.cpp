@@ -13,6 +13,7 @@ namespace office {
 namespace {
 
 constexpr const char *kArchive = "gg";
+constexpr int kCreatePosition = 1290;
 constexpr int kOpenPosition = 1291;
 constexpr int kWritePosition = 1289;
 constexpr int kClosePosition = 1293;
@@ -60,6 +61,11 @@ std::string PageKey(std::int32_t dayNumber) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%08d", static_cast<int>(dayNumber));
     return digits + core::State().UserName;
+}
+
+void CreateAgendaArchive() {
+    core::ArchiveCreate(core::ArchivePath(kArchive), *core::FindArchive(kArchive));
+    core::CheckArchiveStatus(core::kOpCreate, kArchive, kCreatePosition);
 }
 
 void OpenAgendaArchive() {

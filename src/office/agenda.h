@@ -26,6 +26,9 @@ std::string DayText(std::int32_t dayNumber);
 // The key of a day's page: the day number as eight digits, then UserName ("00041640amministratore").
 std::string PageKey(std::int32_t dayNumber);
 
+// Creates `gg` empty, without opening it (the installation supplies it; no command of the window shows it).
+void CreateAgendaArchive();
+
 // Opens and closes `gg` into the program-wide handle; a failed open is reported and leaves the agenda
 // closed, so that its reads find nothing and its writes go nowhere.
 void OpenAgendaArchive();

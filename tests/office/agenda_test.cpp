@@ -78,6 +78,7 @@ TEST_F(AgendaRules, APageWithTextIsWrittenAndAnEmptyOneOnlyOverAStoredPage) {
 }
 
 TEST_F(AgendaRules, SearchWalksTheUsersPagesInDayOrderPassingOverTheDayShown) {
+    Put(office::PageKey(34699), "banca");              // 31/12/1994, before the calendar's days
     Put(office::PageKey(41649), "Banca Intesa");       // 10/01/2014
     Put("00041650zeta", "banca di un altro");            // another user's page
     Put(office::PageKey(41654), "Telefonare alla banca");  // 15/01/2014
@@ -138,6 +139,16 @@ TEST(AgendaClosed, AnAgendaThatDidNotOpenIsReportedAndThenReadsAndWritesNothing)
     EXPECT_FALSE(office::SearchPages(41639, "Riunione", true));
     office::CloseAgendaArchive();
     EXPECT_TRUE(messages.messages().empty());
+
+    // Created, it opens empty.
+    office::CreateAgendaArchive();
+    EXPECT_FALSE(office::AgendaArchiveOpen());
+    office::OpenAgendaArchive();
+    EXPECT_TRUE(office::AgendaArchiveOpen());
+    EXPECT_FALSE(office::ReadDayPage(41640));
+    EXPECT_TRUE(messages.messages().empty());
+    office::CloseAgendaArchive();
+    isam::VmxCloseAll();
     core::ResetState();
 }
 

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -113,6 +114,11 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     richTextBox1_->viewport()->installEventFilter(this);
     shell::TypeCommaOnKeypadDecimal(text1_);
 
+    command1_ = new QPushButton(this);
+    command1_->setObjectName("Command1");
+    command1_->setFocusPolicy(Qt::NoFocus);
+    command1_->hide();
+
     NameMonths();
     connect(cSCalendar1_, &QCalendarWidget::currentPageChanged, this, &AGENDA::NameMonths);
     connect(cSCalendar1_, &QCalendarWidget::selectionChanged, this, &AGENDA::CalendarDateChanged);
@@ -124,6 +130,7 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     connect(xPButton203_, &QToolButton::clicked, this, &AGENDA::ChooseFont);
     connect(xPButton206_, &QToolButton::clicked, this, &AGENDA::PrintPage);
     connect(xPButton207_, &QToolButton::clicked, this, &AGENDA::GoToToday);
+    connect(command1_, &QPushButton::clicked, this, [] { CreateAgendaArchive(); });
     connect(xPButton2012_, &QToolButton::clicked, this, [this] { SearchPages(true); });
     connect(xPButton2013_, &QToolButton::clicked, this, [this] { SearchPages(false); });
 

@@ -9,6 +9,7 @@
 
 class QCalendarWidget;
 class QLineEdit;
+class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QToolButton;
@@ -56,6 +57,7 @@ private:
     QToolButton *xPButton2013_;     // "Ricerca indietro"
     QToolButton *xPButton2012_;     // "Ricerca avanti"
     QTextEdit *richTextBox1_;       // the day's page (RichTextBox1)
+    QPushButton *command1_;         // creates the agenda archive; never shown, no key reaches it
 
     std::int32_t currentDay_ = 0;   // the day whose page is shown, under which the page is written
     bool loading_ = false;          // a page is being put into the editor

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -130,6 +131,7 @@ TEST_F(Agenda, OpensOnTodayWithItsControls) {
     EXPECT_EQ(calendar->maximumDate(), QDate(2050, 12, 31));
     EXPECT_EQ(search->text(), "Testo da ricercare");
     EXPECT_EQ(search->maxLength(), 100);
+    EXPECT_TRUE(form->findChild<QPushButton *>("Command1")->isHidden());
 
     const std::pair<const char *, const char *> buttons[] = {
         {"XPButton203", "Font e colore"},   {"XPButton201", "Allinea a sinistra"},
