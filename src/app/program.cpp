@@ -4,6 +4,7 @@
 #include "masterdata/forms/register.h"
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
+#include "schedule/forms/register.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void RegisterProgramForms() {
     company::RegisterCompanyForms();
     parties::RegisterPartyForms();
     registrations::RegisterRegistrationForms();
+    schedule::RegisterScheduleForms();
 }
 
 }  // namespace app
