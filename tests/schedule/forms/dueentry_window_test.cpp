@@ -3,11 +3,13 @@
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/register.h"
 #include "schedule_fixture.h"
+#include "../../shell/lookup_driver.h"
 
 #include "core/archives.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
+#include "shell/menu.h"
 #include "shell/numberbox.h"
 #include "shell/register.h"
 
@@ -17,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 
 namespace {
@@ -285,6 +290,104 @@ TEST_F(DueEntryWindowTest, TheKeypadDecimalTypesACommaInTheAmount) {
     QTest::keyClick(form->text4, Qt::Key_Period, Qt::KeypadModifier);
     Type("5");
     EXPECT_EQ(form->text4->text(), "12,5");
+}
+
+TEST_F(DueEntryWindowTest, TheMenuKeyOpensTheWindowAndF5ListsThePartiesOfTheChosenKind) {
+    shell::DispatchMenuKey("f1");
+    auto *form = qobject_cast<DueEntryWindow *>(shell::OpenForm("REGSCA"));
+    ASSERT_TRUE(form);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Enter(form->text1);
+    Type("R");
+    auto seen = lookuptest::PressF5(form->text1, lookuptest::Answer::Enter, 0);
+    EXPECT_EQ(seen.window, "ricerca2");
+    EXPECT_EQ(seen.lookupText1, "R");
+    EXPECT_EQ(seen.fieldWhileOpen, "");
+    EXPECT_EQ(form->text1->text(), "Rossi Mario");
+
+    Click(form->Option2);   // leaves a customer's name for the option: accepted
+    form->text1->clear();
+    Enter(form->text1);
+    seen = lookuptest::PressF5(form->text1, lookuptest::Answer::Escape);
+    EXPECT_EQ(seen.window, "ricerca3");
+    EXPECT_EQ(seen.lines.size(), 2);
+    EXPECT_EQ(form->text1->text(), "");
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+// The residual due: the same window filled in from the payment, modal, closing after one registration.
+class ResidualDueWindowTest : public DueEntryWindowTest {
+protected:
+    void SetResidual(const char *kind, const char *party, const char *number, double amount, const char *invoiceDate,
+                     const char *dueDate) {
+        auto &s = core::State();
+        s.ResidualPartyKind = kind;
+        s.ResidualParty = party;
+        s.ResidualDocNumber = number;
+        s.ResidualAmount = amount;
+        s.ResidualDocDate = invoiceDate;
+        s.ResidualDueDate = dueDate;
+    }
+    // Shows REGSCA2 modally and runs `drive` on it while it is open; false when it did not open.
+    bool ShowResidual(const std::function<void(DueEntryWindow *)> &drive) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<DueEntryWindow *>(shell::OpenForm("REGSCA2"));
+            if (!form) return;
+            shown = true;
+            form->window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form->window()));
+            drive(form);
+            if (shell::OpenForm("REGSCA2")) form->closeForm();
+        });
+        shell::ShowFormModal("REGSCA2");
+        return shown;
+    }
+};
+
+TEST_F(ResidualDueWindowTest, TheCustomerResidualOpensFilledInAndClosesAfterItsRegistration) {
+    SetResidual("c", kRossi, "00012", 400, "10/01/2024", "10/02/2024");
+    bool openAfter = true;
+    ASSERT_TRUE(ShowResidual([&](DueEntryWindow *form) {
+        EXPECT_TRUE(form->Option1->isChecked());
+        EXPECT_TRUE(form->Option3->isChecked());
+        EXPECT_EQ(form->text1->text(), "Rossi Mario");
+        EXPECT_EQ(form->text2->text(), "12");
+        EXPECT_EQ(form->text3->dateText(), "10/01/2024");
+        EXPECT_EQ(form->text4->text(), "400,00");
+        EXPECT_EQ(form->text5->dateText(), "10/02/2024");
+        Enter(form->text3);   // a date entered and left keeps its date
+        Tab();
+        EXPECT_EQ(form->text3->dateText(), "10/01/2024");
+        Click(form->command1);
+        openAfter = shell::OpenForm("REGSCA2") != nullptr;
+    }));
+    EXPECT_FALSE(openAfter);
+    const auto due = CustomerDue("00000001");
+    ASSERT_TRUE(due);
+    EXPECT_EQ(Fields(*due), "00012|20240110|00074|400|20240210||0007420240210|rd||||0|0");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ResidualDueWindowTest, ASupplierResidualTakesItsNumberAsTextAndStaysOpenOnAFailure) {
+    SetResidual("f", kBianchi, "A/12", 75.5, "", "");
+    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sf")), 0);
+    bool openAfter = false;
+    ASSERT_TRUE(ShowResidual([&](DueEntryWindow *form) {
+        EXPECT_TRUE(form->Option2->isChecked());
+        EXPECT_EQ(form->Label1->text(), "Fornitore:");
+        EXPECT_EQ(form->Text2F->text(), "A/12");
+        EXPECT_TRUE(form->text3->isBlank());
+        form->text3->setDateText("01/03/2024");
+        form->text5->setDateText("31/03/2024");
+        Click(form->command1);
+        openAfter = shell::OpenForm("REGSCA2") != nullptr;
+        EXPECT_EQ(form->text1->text(), "Bianchi Srl");
+    }));
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(Counter("scafornrd"), 0);
 }
 
 }  // namespace
