@@ -150,16 +150,14 @@ void DueEntryWindow::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // Centred across, one eighth of the free height from the top; the residual dialog centred both ways.
-    QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    // Centred across, one eighth of the free height from the top, in the work area (or on the screen);
+    // the residual dialog centred both ways.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *window = sub ? static_cast<QWidget *>(sub) : this->window();
     QRect area;
-    if (window && static_cast<QMdiSubWindow *>(window)->mdiArea()) {
-        area = static_cast<QMdiSubWindow *>(window)->mdiArea()->viewport()->rect();
-    } else {
-        window = this->window();
-        if (window->screen()) area = window->screen()->availableGeometry();
-    }
-    if (!window || area.isEmpty()) return;
+    if (sub && sub->mdiArea()) area = sub->mdiArea()->viewport()->rect();
+    else if (!sub && window->screen()) area = window->screen()->availableGeometry();
+    if (area.isEmpty()) return;
     const int divisor = residual_ ? 2 : 8;
     window->move(area.left() + std::max(0, (area.width() - window->width()) / 2),
                  area.top() + std::max(0, (area.height() - window->height()) / divisor));
@@ -171,8 +169,7 @@ bool DueEntryWindow::queryClose() {
 }
 
 bool DueEntryWindow::eventFilter(QObject *watched, QEvent *event) {
-    const auto type = event->type();
-    if (watched == text5 && type == QEvent::KeyPress) {
+    if (watched == text5 && event->type() == QEvent::KeyPress) {
         // Digits only in the due date.
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (typed.size() == 1 && typed[0] != QChar('\b') && !typed[0].isDigit() && typed[0].isPrint()) {

@@ -48,6 +48,7 @@ public:
     QPushButton *Command2;   // "&Annulla"
 
 protected:
+    // The due date takes digits only.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool queryClose() override;
