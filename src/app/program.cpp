@@ -5,6 +5,7 @@
 #include "office/forms/register.h"
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
+#include "schedule/forms/register.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void RegisterProgramForms() {
     parties::RegisterPartyForms();
     registrations::RegisterRegistrationForms();
     office::RegisterOfficeForms();
+    schedule::RegisterScheduleForms();
 }
 
 }  // namespace app

@@ -50,12 +50,6 @@ std::vector<Money> InstalmentAmounts(double total, int instalments) {
     return amounts;
 }
 
-struct DuePositions {
-    int counterRead;
-    int counterWrite;
-    int dueWrite;
-};
-
 // Where the dues of one kind of party go.
 struct Target {
     const char *counter;
@@ -119,6 +113,19 @@ bool WriteDue(const Target &target, R &buffer, const DueContent &content, const 
 }
 
 }  // namespace
+
+bool WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions) {
+    auto &s = State();
+    const Target &target = customer ? kCustomerTarget : kSupplierTarget;
+    target.open();
+    if (s.ArchiveStatus != 0) return false;  // reported by the open; no counter value is spent
+    const DueContent content{due.DocumentNumber, due.DocumentDate, due.PartyCode, due.PaymentType};
+    const PlannedDue planned{due.Amount, due.DueDate};
+    const bool written = customer ? WriteDue(target, s.CustomerDueRecW, content, planned, positions)
+                                  : WriteDue(target, s.SupplierDueRecW, content, planned, positions);
+    target.close();
+    return written;
+}
 
 PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate) {
     PaymentPlan plan;

@@ -39,6 +39,29 @@ struct PaymentPlan {
 //    leap years).
 PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate);
 
+// The checks of one due's writing: the counter's read and write, the due's write.
+struct DuePositions {
+    int counterRead;
+    int counterWrite;
+    int dueWrite;
+};
+
+// One open due as it is written: texts as stored (dates yyyymmdd), the payment type "rd" or "rb".
+struct OpenDue {
+    std::string DocumentNumber;
+    std::string DocumentDate;
+    std::string PartyCode;
+    double Amount = 0;
+    std::string DueDate;
+    std::string PaymentType;
+};
+
+// Writes one open due into sd (a customer) or sf (a supplier) under the next value of the counter
+// "scaclird" or "scafornrd" (eight digits), a taken key moving on to the next value. Opens and closes
+// the schedule itself. Failures are reported through CheckArchiveStatus at `positions` (the schedule
+// as archive "sd" or "sf"); false when one happened.
+bool WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions);
+
 // Writes the dues of a registered document into sd (a customer, kind "c") or sf (a supplier, kind "f"
 // or "ag"); a party of another kind gets none. The party is read by its name from the open chart of
 // accounts; a party that cannot be read, or that has no payment terms, gets no due. Terms that are

@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "shell/datebox.h"
 #include "shell/fields.h"
+#include "shell/fieldwatch.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
@@ -51,7 +52,11 @@ int IndexOf(const std::array<T *, kRows> &cells, const QObject *object) {
 // ---- EntryForm ----
 
 EntryForm::EntryForm(const char *name, bool revision, bool yearMaskOnEntry)
-    : shell::Form(QString::fromUtf8(name)), revision_(revision), yearMask_(yearMaskOnEntry) {}
+    : shell::Form(QString::fromUtf8(name)),
+      revision_(revision),
+      yearMask_(yearMaskOnEntry),
+      fields_(new shell::FieldWatch(
+          this, [this](QWidget *field) { fieldEntered(field); }, [this](QWidget *field) { fieldLeft(field); })) {}
 
 QLabel *EntryForm::addLabel(const char *name, const char *caption, const QRect &geometry) {
     auto *label = new QLabel(QString::fromUtf8(caption), this);
@@ -87,7 +92,7 @@ void EntryForm::watchFields() {
     boxFont.setStyleHint(QFont::TypeWriter);
     for (QLineEdit *box : findChildren<QLineEdit *>()) {
         box->setFont(boxFont);
-        box->installEventFilter(this);
+        fields_->watch(box);
     }
     // Installed last, so that the name completion sees the comma too.
     shell::TypeCommaOnKeypadDecimal(this);
@@ -96,11 +101,7 @@ void EntryForm::watchFields() {
 void EntryForm::fieldEntered(QWidget *) {}
 void EntryForm::fieldLeft(QWidget *) {}
 
-void EntryForm::enterField(QWidget *field) {
-    if (!field) return;
-    field->setFocus(Qt::OtherFocusReason);
-    if (field->hasFocus() && entered_ != field) entered(field);
-}
+void EntryForm::enterField(QWidget *field) { fields_->enter(field); }
 
 void EntryForm::SelectWhole(QLineEdit *field) {
     field->selectAll();
@@ -111,7 +112,7 @@ void EntryForm::SelectWhole(QLineEdit *field) {
 
 void EntryForm::refocus(QWidget *field) { field->setFocus(Qt::OtherFocusReason); }
 
-void EntryForm::forgetEnteredField() { entered_ = nullptr; }
+void EntryForm::forgetEnteredField() { fields_->forget(); }
 
 void EntryForm::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
@@ -127,39 +128,8 @@ void EntryForm::showEvent(QShowEvent *event) {
 }
 
 bool EntryForm::queryClose() {
-    closing_ = true;
-    entered_ = nullptr;
+    fields_->stop();
     return true;
-}
-
-bool EntryForm::eventFilter(QObject *watched, QEvent *event) {
-    const auto type = event->type();
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !closing_) {
-        // Only moves between the controls of the form count: another window taking the focus (a
-        // message box, a lookup list) neither leaves the field nor enters it again.
-        // The first focus of the form, which comes with the activation of its window, enters too.
-        const bool move = shell::IsFocusMove(static_cast<QFocusEvent *>(event));
-        auto *field = static_cast<QWidget *>(watched);
-        if (type == QEvent::FocusIn && (move || !everEntered_)) {
-            entered(field);
-        } else if (move && type == QEvent::FocusOut && field == entered_ && delivering_ != field) {
-            // The field takes its focus-out first (its caret and selection go), then the leave handler
-            // runs, which may give the focus straight back.
-            entered_ = nullptr;
-            delivering_ = field;
-            QCoreApplication::sendEvent(field, event);
-            delivering_ = nullptr;
-            fieldLeft(field);
-            return true;
-        }
-    }
-    return shell::Form::eventFilter(watched, event);
-}
-
-void EntryForm::entered(QWidget *field) {
-    entered_ = field;
-    everEntered_ = true;
-    fieldEntered(field);
 }
 
 void EntryForm::registrationDateEntered(shell::DateBox *box) {

@@ -30,6 +30,7 @@ class QPushButton;
 
 namespace shell {
 class DateBox;
+class FieldWatch;
 class NumberBox;
 }  // namespace shell
 
@@ -96,23 +97,14 @@ protected:
     // `kind` carries beeps and keeps the focus, without a message. True when the name was taken.
     bool nameFieldLeft(QLineEdit *field, const char *kind);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Closing discards what was typed: the field that has the focus is not left (no leave handler).
     bool queryClose() override;
 
 private:
-    void entered(QWidget *field);
-
     bool revision_ = false;
     bool yearMask_ = true;
-    // The field whose enter handler ran last and that has not been left since. Leave handlers run only
-    // for it: a field that receives the focus only to lose it at once to a field whose leave handler
-    // refused (Qt sends it a focus-out without a focus-in) is neither entered nor left.
-    QWidget *entered_ = nullptr;
-    QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
-    bool everEntered_ = false;       // the first focus of the form counts as entering, however it came
-    bool closing_ = false;
+    shell::FieldWatch *fields_;  // the enter and leave handlers of the form's fields
     bool placed_ = false;
 };
 

@@ -1,0 +1,86 @@
+#include "schedule/dueentry.h"
+
+#include "core/counters.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/schedule.h"
+#include "core/state.h"
+#include "platform/beep.h"
+#include "registrations/rows.h"
+
+namespace schedule {
+
+namespace {
+
+constexpr std::int64_t kLargestCustomerInvoiceNumber = 99999;
+
+// The checks of the counter read, the counter write and the due write.
+constexpr core::DuePositions kCustomerPositions{1137, 1138, 1139};
+constexpr core::DuePositions kSupplierPositions{1143, 1144, 1145};
+
+EntryOutcome RefusedAt(EntryField field) { return {false, field}; }
+
+EntryOutcome ToldAt(const char *text, EntryField field) {
+    core::ShowMessage(text, core::kStyleExclamation, "Errore");
+    return RefusedAt(field);
+}
+
+EntryOutcome BeepedAt(EntryField field) {
+    platform::Beep();
+    return RefusedAt(field);
+}
+
+// A date box that holds no date: empty, the empty mask, or the year mask alone.
+bool NoDate(const std::string &date) {
+    return date.empty() || date == "__/__/____" || date == core::State().YearDateMask;
+}
+
+const char *KindOf(bool customers) { return customers ? kCustomerKind : kSupplierKind; }
+
+}  // namespace
+
+bool PartyNameAccepted(const std::string &name, bool customers) {
+    if (name.empty() || registrations::ChartCodeOf(name, KindOf(customers))) return true;
+    platform::Beep();
+    return false;
+}
+
+EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
+    if (entry.customers && entry.customerInvoiceNumber > kLargestCustomerInvoiceNumber)
+        return BeepedAt(EntryField::CustomerInvoiceNumber);
+    if (entry.partyName.empty()) return ToldAt("NON E' STATO INSERITO IL CLIENTE", EntryField::Party);
+    if (entry.customers && entry.customerInvoiceNumber == 0)
+        return ToldAt("NON E' STATO INSERITO IL NUMERO DELLA FATTURA", EntryField::CustomerInvoiceNumber);
+    if (NoDate(entry.invoiceDate))
+        return ToldAt("NON E' STATA INSERITA LA DATA DELLA FATTURA", EntryField::InvoiceDate);
+    if (entry.amount == 0) return ToldAt("NON E' STATO INSERITO L'IMPORTO", EntryField::Amount);
+    if (NoDate(entry.dueDate)) return ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate);
+    // The name is read again: it may be of the other kind (a refusal on leaving the field only beeps).
+    const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
+    if (!partyCode) return BeepedAt(EntryField::Party);
+    // A click on the button may follow a date refused when its box was left.
+    std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
+    if (!core::ValidateDate(invoiceDate)) return RefusedAt(EntryField::InvoiceDate);
+    if (!core::ValidateDate(dueDate)) return RefusedAt(EntryField::DueDate);
+
+    core::OpenDue due;
+    due.DocumentNumber = entry.customers ? core::FiveDigitKey(static_cast<std::int32_t>(entry.customerInvoiceNumber))
+                                         : entry.supplierInvoiceNumber;
+    due.DocumentDate = core::DateToKey(invoiceDate);
+    due.PartyCode = *partyCode;
+    due.Amount = entry.amount;
+    due.DueDate = core::DateToKey(dueDate);
+    due.PaymentType = entry.bankReceipts ? "rb" : "rd";
+
+    const core::DuePositions &positions = entry.customers ? kCustomerPositions : kSupplierPositions;
+    core::Posting posting;
+    if (!core::WriteOpenDue(entry.customers, due, positions) ||
+        !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite)) {
+        posting.Abandon();
+        return RefusedAt(EntryField::None);
+    }
+    return {true, EntryField::None};
+}
+
+}  // namespace schedule

@@ -1,0 +1,52 @@
+#include "shell/fieldwatch.h"
+
+#include "shell/fields.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QWidget>
+
+namespace shell {
+
+FieldWatch::FieldWatch(QObject *parent, Handler entered, Handler left)
+    : QObject(parent), onEntered_(std::move(entered)), onLeft_(std::move(left)) {}
+
+void FieldWatch::watch(QWidget *field) { field->installEventFilter(this); }
+
+void FieldWatch::enter(QWidget *field) {
+    if (!field) return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (field->hasFocus() && entered_ != field) entered(field);
+}
+
+void FieldWatch::stop() {
+    stopped_ = true;
+    entered_ = nullptr;
+}
+
+bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !stopped_) {
+        const bool move = IsFocusMove(static_cast<QFocusEvent *>(event));
+        auto *field = static_cast<QWidget *>(watched);
+        if (type == QEvent::FocusIn && (move || !everEntered_)) {
+            entered(field);
+        } else if (move && type == QEvent::FocusOut && field == entered_ && delivering_ != field) {
+            entered_ = nullptr;
+            delivering_ = field;
+            QCoreApplication::sendEvent(field, event);
+            delivering_ = nullptr;
+            onLeft_(field);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FieldWatch::entered(QWidget *field) {
+    entered_ = field;
+    everEntered_ = true;
+    onEntered_(field);
+}
+
+}  // namespace shell

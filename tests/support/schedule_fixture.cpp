@@ -1,0 +1,131 @@
+#include "schedule_fixture.h"
+
+#include "core/archives.h"
+#include "core/state.h"
+
+#include <cstdio>
+
+namespace testsupport {
+
+namespace {
+
+template <class R>
+void PutDue(const char *archive, const std::string &key, const R &due) {
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0);
+    EXPECT_EQ(core::ArchivePut(handle, key, due, isam::kPutAddOnly), 0);
+    core::ArchiveClose(handle);
+}
+
+template <class R>
+std::optional<R> GetDue(const char *archive, const std::string &key) {
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return std::nullopt;
+    R due;
+    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, due);
+    core::ArchiveClose(handle);
+    if (status != 0) return std::nullopt;
+    return due;
+}
+
+template <class R>
+int CountDues(const char *archive) {
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return -1;
+    R due;
+    int count = 0;
+    // No key is empty: the read by key finds nothing and leaves the position before the first due.
+    int status = core::ArchiveGet(handle, 0, isam::kReadKey, "", due);
+    if (status != 0) status = core::ArchiveGet(handle, 0, isam::kReadNext, "", due);
+    for (; status == 0; status = core::ArchiveGet(handle, 0, isam::kReadNext, "", due)) ++count;
+    core::ArchiveClose(handle);
+    return count;
+}
+
+template <class R>
+R Due(const char *number, const char *date, const char *party, double amount, const char *dueDate,
+      const char *paid, const char *type, const char *movement) {
+    R due;
+    due.DocumentNumber = number;
+    due.DocumentDate = date;
+    due.PartyCode = party;
+    due.Amount = amount;
+    due.DueDate = dueDate;
+    due.PaymentDate = paid;
+    due.PartyDueDateKey = std::string(party) + dueDate;
+    due.PaymentType = type;
+    due.PaymentMovement = movement;
+    return due;
+}
+
+std::string Amount(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+template <class R>
+std::string OpenFields(const R &due) {
+    return due.DocumentNumber + "|" + due.DocumentDate + "|" + due.PartyCode + "|" + Amount(due.Amount) + "|" +
+           due.DueDate + "|" + due.PaymentDate + "|" + due.PartyDueDateKey + "|" + due.PaymentType + "|" +
+           due.PaymentMovement + "|" + due.Spare1;
+}
+
+}  // namespace
+
+std::string ScheduleFixture::Fields(const core::CustomerDueDate &due) {
+    return OpenFields(due) + "|" + due.Spare2 + "|" + Amount(due.Spare3) + "|" + Amount(due.Spare4);
+}
+std::string ScheduleFixture::Fields(const core::SupplierDueDate &due) { return OpenFields(due); }
+
+void ScheduleFixture::SetUp() {
+    CompanyYearFixture::SetUp();
+    auto &s = core::State();
+    s.AccountingYear = "2024";
+    s.YearStartDate = "01/01/2024";
+    s.YearDateMask = "__/__/2024";
+    CreateArchives({"pr", "pc", "sd", "sf", "cc"});
+    OpenCounters();
+    OpenChartOfAccounts();
+    SetCounter("scaclird", 0);
+    SetCounter("scafornrd", 0);
+    AddAccount(kRossiCode, kRossi, "c");
+    AddAccount(kVerdiCode, kVerdi, "c");
+    AddAccount(kBianchiCode, kBianchi, "f");
+    AddAccount(kRossiniCode, kRossini, "f");
+    core::BankAccountRecord bank;
+    bank.Description = kBank;
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    ASSERT_EQ(core::ArchivePut(handle, kBankCode, bank, isam::kPutAddOnly), 0);
+    core::ArchiveClose(handle);
+}
+
+void ScheduleFixture::AddSampleDues() {
+    using C = core::CustomerDueDate;
+    using F = core::SupplierDueDate;
+    PutCustomerDue("00000001", Due<C>("00007", "20240110", kRossiCode, 1220, "20240305", "", "rb", ""));
+    PutCustomerDue("00000002", Due<C>("00003", "20240105", kRossiCode, 500, "20240205", "20240210", "rd", "00000004"));
+    PutCustomerDue("00000003", Due<C>("00011", "20240331", kVerdiCode, 300, "20240531", "", "rd", ""));
+    PutSupplierDue("00000001", Due<F>("A/12", "20240301", kBianchiCode, 800, "20240430", "", "rd", ""));
+    PutSupplierDue("00000002", Due<F>("77", "20240115", kRossiniCode, 150, "20240215", "20240220", "rb", "00000005"));
+    SetCounter("scaclird", 3);
+    SetCounter("scafornrd", 2);
+}
+
+void ScheduleFixture::PutCustomerDue(const std::string &key, const core::CustomerDueDate &due) {
+    PutDue("sd", key, due);
+}
+void ScheduleFixture::PutSupplierDue(const std::string &key, const core::SupplierDueDate &due) {
+    PutDue("sf", key, due);
+}
+std::optional<core::CustomerDueDate> ScheduleFixture::CustomerDue(const std::string &key) {
+    return GetDue<core::CustomerDueDate>("sd", key);
+}
+std::optional<core::SupplierDueDate> ScheduleFixture::SupplierDue(const std::string &key) {
+    return GetDue<core::SupplierDueDate>("sf", key);
+}
+int ScheduleFixture::CustomerDueCount() { return CountDues<core::CustomerDueDate>("sd"); }
+int ScheduleFixture::SupplierDueCount() { return CountDues<core::SupplierDueDate>("sf"); }
+
+}  // namespace testsupport
