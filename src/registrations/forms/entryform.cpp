@@ -12,12 +12,15 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace registrations {
 
@@ -133,8 +136,17 @@ bool EntryForm::queryClose() {
     return true;
 }
 
+void EntryForm::acceptDigitsOnly(QWidget *box) { digitsOnly_.push_back(box); }
+
 bool EntryForm::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if (type == QEvent::KeyPress && std::find(digitsOnly_.begin(), digitsOnly_.end(), watched) != digitsOnly_.end()) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint() && !text[0].isDigit()) {
+            platform::Beep();
+            return true;
+        }
+    }
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !closing_) {
         // Only moves between the controls of the form count: another window taking the focus (a
         // message box, a lookup list) neither leaves the field nor enters it again.

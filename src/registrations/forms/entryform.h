@@ -70,6 +70,10 @@ protected:
     // A box the user does not type into: grey and read-only.
     static void GreyOut(QLineEdit *box);
 
+    // A box whose typed characters are digits only: any other printable character is swallowed with a
+    // beep (what its mask would refuse in silence).
+    void acceptDigitsOnly(QWidget *box);
+
     // Once the controls exist: every text box takes the font "Courier New" and is watched for its
     // enter and leave handlers, and the numeric keypad's decimal key types a comma in every one.
     void watchFields();
@@ -116,6 +120,7 @@ private:
     // refused (Qt sends it a focus-out without a focus-in) is neither entered nor left.
     QWidget *entered_ = nullptr;
     QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
+    std::vector<QWidget *> digitsOnly_;
     bool everEntered_ = false;       // the first focus of the form counts as entering, however it came
     bool closing_ = false;
     bool placed_ = false;

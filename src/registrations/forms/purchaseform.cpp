@@ -53,6 +53,7 @@ MCFA::MCFA() : RowsForm("MCFA", false, true) {
     text3->setObjectName("text3");
     text3->setMasked(false);  // the mask comes with the first focus
     text3->setGeometry(TwipsRect(7500, kLine2, 1380, kFieldHeight));
+    acceptDigitsOnly(text3);
 
     addLabel("Label5", "Fornitore:", TwipsRect(120, kLine3 + 30, 1100, 255));
     text5 = new QLineEdit(this);

@@ -240,6 +240,13 @@ TEST_F(PurchaseForm, TheProtocolBoxProposesChecksAndTakesDigitsOnly) {
     EXPECT_EQ(form->text7->text(), "");
     Type("123456");
     EXPECT_EQ(form->text7->text(), "12345");
+
+    // The invoice date too: a letter beeps.
+    Enter(form->text3);
+    const int beepsBefore = beeps.count();
+    Type("1a5");
+    EXPECT_EQ(beeps.count() - beepsBefore, 1);
+    EXPECT_EQ(form->text3->dateText(), "15/__/2024");
 }
 
 TEST_F(PurchaseForm, LeavingTheRegistrationDateWarnsOfAPrintedJournal) {
