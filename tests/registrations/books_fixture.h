@@ -4,11 +4,14 @@
 #pragma once
 
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/state.h"
 #include "isam/vmx.h"
 #include "registrations/purchase.h"
 #include "registrations/sales.h"
 #include "support.h"
+
+#include <sys/wait.h>
 
 #include <map>
 #include <optional>
@@ -52,6 +55,13 @@ inline registrations::PostingOptions InvoiceOptions() {
     options.counterLock = true;
     options.saveEntryDefaults = true;
     return options;
+}
+
+// The exit status of a child process once it ended; -1 when it did not end by exiting.
+inline int ChildExitStatus(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class BooksFixture : public testsupport::CompanyYearFixture {
@@ -327,6 +337,54 @@ protected:
         l.DateProtocolKey = "2024031500012";
         l.RegistrationNumber = "00000101";
         return l;
+    }
+
+    // What the purchase invoice "A/12" (PurchaseInvoice) leaves once posted as registration 101: its lines
+    // " 102" to " 104" in row order, its rows " 51" to " 53", the counters, no due, row 0 remembered.
+    void ExpectPurchaseInvoicePosted() {
+        const auto lines = PurchaseLines();
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_TRUE(lines.count(" 102") && lines.count(" 103") && lines.count(" 104"));
+        ExpectRecord(lines.at(" 102"), PurchaseInvoiceLine(100, "22", " 22", 22, "00201"), "ia 102");
+        ExpectRecord(lines.at(" 103"), PurchaseInvoiceLine(200, "22", " 22", 44, "00202"), "ia 103");
+        ExpectRecord(lines.at(" 104"), PurchaseInvoiceLine(50, "10", " 10", 5, "00203"), "ia 104");
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        const std::vector<std::tuple<const char *, const char *, const char *, const char *, const char *>> expected = {
+            {" 51", "ACQUISTO MERCI", "100,00", "22", "22,00"},
+            {" 52", "SPESE TELEFONICHE", "200,00", "22", "44,00"},
+            {" 53", "CANONI", "50,00", "10", "5,00"}};
+        for (const auto &[key, account, taxable, code, vat] : expected) {
+            ASSERT_TRUE(rows.count(key)) << key;
+            core::RegistrationRow row;
+            row.RegistrationNumber = "00000101";
+            row.AccountDescription = account;
+            row.TaxableAmountText = taxable;
+            row.VatCode = code;
+            row.VatAmountText = vat;
+            ExpectRecord(rows.at(key), row, key);
+        }
+        EXPECT_EQ(Counter("iv"), 104);
+        EXPECT_EQ(Counter("dati"), 53);
+        EXPECT_EQ(Counter("prot1"), 12);
+        EXPECT_TRUE(SupplierDues().empty());  // VERDI SRL has no payment terms
+        const auto defaults = Defaults("FA00124");
+        ASSERT_TRUE(defaults);
+        EXPECT_EQ(defaults->LastAccount, "00201");
+        EXPECT_EQ(defaults->LastVatCode, "22");
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    }
+
+    // No purchase invoice written and no counter taken.
+    void ExpectNoPurchasePosted() {
+        EXPECT_TRUE(PurchaseLines().empty());
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(SupplierDues().empty());
+        EXPECT_EQ(Counter("iv"), 100);
+        EXPECT_EQ(Counter("dati"), 50);
+        EXPECT_EQ(Counter("prot1"), 11);
+        EXPECT_FALSE(Defaults("FA00124").has_value());
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
     }
 
     std::map<std::string, core::SupplierDueDate> SupplierDues() { return All<core::SupplierDueDate>("sf"); }

@@ -26,18 +26,6 @@ protected:
         BooksFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
     }
-
-    // No purchase invoice written and no counter taken.
-    void ExpectNothingPosted() {
-        EXPECT_TRUE(PurchaseLines().empty());
-        EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(SupplierDues().empty());
-        EXPECT_EQ(Counter("iv"), 100);
-        EXPECT_EQ(Counter("dati"), 50);
-        EXPECT_EQ(Counter("prot1"), 11);
-        EXPECT_FALSE(Defaults("FA00124").has_value());
-        EXPECT_EQ(core::CounterLocksHeld(), 0);
-    }
 };
 
 TEST_F(PurchasePosting, AnInvoiceWritesOneLinePerTaxableRowInRowOrderItsRowsCountersAndDefaults) {
@@ -48,32 +36,7 @@ TEST_F(PurchasePosting, AnInvoiceWritesOneLinePerTaxableRowInRowOrderItsRowsCoun
     EXPECT_EQ(result.protocol, "00012");
     EXPECT_TRUE(Messages().empty());
 
-    const auto lines = PurchaseLines();
-    ASSERT_EQ(lines.size(), 3u);
-    ASSERT_TRUE(lines.count(" 102") && lines.count(" 103") && lines.count(" 104"));
-    ExpectRecord(lines.at(" 102"), PurchaseInvoiceLine(100, "22", " 22", 22, "00201"), "ia 102");
-    ExpectRecord(lines.at(" 103"), PurchaseInvoiceLine(200, "22", " 22", 44, "00202"), "ia 103");
-    ExpectRecord(lines.at(" 104"), PurchaseInvoiceLine(50, "10", " 10", 5, "00203"), "ia 104");
-
-    const auto rows = Rows();
-    ASSERT_EQ(rows.size(), 3u);
-    const std::map<std::string, std::pair<std::string, std::string>> expectedRows = {
-        {" 51", {"ACQUISTO MERCI", "100,00"}}, {" 52", {"SPESE TELEFONICHE", "200,00"}}, {" 53", {"CANONI", "50,00"}}};
-    for (const auto &[key, row] : expectedRows) {
-        ASSERT_TRUE(rows.count(key)) << key;
-        EXPECT_EQ(rows.at(key).RegistrationNumber, "00000101") << key;
-        EXPECT_EQ(rows.at(key).AccountDescription, row.first) << key;
-        EXPECT_EQ(rows.at(key).TaxableAmountText, row.second) << key;
-    }
-    EXPECT_EQ(Counter("iv"), 104);
-    EXPECT_EQ(Counter("dati"), 53);
-    EXPECT_EQ(Counter("prot1"), 12);
-    EXPECT_TRUE(SupplierDues().empty());  // VERDI SRL has no payment terms
-    const auto defaults = Defaults("FA00124");
-    ASSERT_TRUE(defaults);
-    EXPECT_EQ(defaults->LastAccount, "00201");
-    EXPECT_EQ(defaults->LastVatCode, "22");
-    EXPECT_EQ(core::CounterLocksHeld(), 0);
+    ExpectPurchaseInvoicePosted();
 }
 
 TEST_F(PurchasePosting, ASupplierWithTermsGetsItsDueUnderTheInvoiceNumberAsTypedAndProt1NeverGoesBack) {
@@ -125,7 +88,7 @@ TEST_F(PurchasePosting, AProtocolIsOneToFiveDigitsNotZero) {
         EXPECT_EQ(result.outcome, PostingOutcome::Refused);
         EXPECT_EQ(result.focus.field, registrations::SalesField::Protocol);
         EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO IL NUMERO DI PROTOCOLLO", 48, "Errore"}}));
-        ExpectNothingPosted();
+        ExpectNoPurchasePosted();
         messages.clear();
     }
 }
@@ -155,7 +118,7 @@ TEST_F(PurchasePosting, NamesAndCodesAreReadAgainBeforeAnythingIsWritten) {
         EXPECT_EQ(result.focus.row, c.row);
         EXPECT_EQ(beeps.count() - beepsBefore, 1);
         EXPECT_TRUE(Messages().empty());
-        ExpectNothingPosted();
+        ExpectNoPurchasePosted();
     }
 }
 
@@ -247,12 +210,6 @@ protected:
         isam::VmxCloseAll();
         ::_exit(failures);
     }
-
-    static int ExitStatus(pid_t pid) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
 };
 
 TEST_F(TwoPurchaseWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
@@ -260,8 +217,8 @@ TEST_F(TwoPurchaseWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbers
     const pid_t b = Workstation(21, 20);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    EXPECT_EQ(ExitStatus(a), 0);
-    EXPECT_EQ(ExitStatus(b), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(a), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(b), 0);
 
     ASSERT_TRUE(OpenYear());
     std::map<std::string, std::set<std::pair<std::string, std::string>>> invoicesOfRegistration;
@@ -285,7 +242,7 @@ TEST_F(TwoPurchaseWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbers
 // Another workstation registers protocol 12 while this one waits for the counter lock: refused with
 // nothing written, and the other can post again at once.
 TEST_F(TwoPurchaseWorkstations, AProtocolRegisteredByAnotherProcessIsRefusedAndTheLockIsFree) {
-    ASSERT_EQ(ExitStatus(Workstation(12, 1)), 0);
+    ASSERT_EQ(salestest::ChildExitStatus(Workstation(12, 1)), 0);
     ASSERT_TRUE(OpenYear());
     auto doc = PurchaseInvoice();
     const auto result = registrations::PostPurchaseInvoice(doc);
@@ -293,7 +250,7 @@ TEST_F(TwoPurchaseWorkstations, AProtocolRegisteredByAnotherProcessIsRefusedAndT
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Protocollo già registrato", 48, ""}}));
     EXPECT_EQ(PurchaseLines().size(), 3u);
     EXPECT_EQ(Counter("iv"), 104);
-    EXPECT_EQ(ExitStatus(Workstation(13, 1)), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(Workstation(13, 1)), 0);
     EXPECT_EQ(PurchaseLines().size(), 6u);
 }
 

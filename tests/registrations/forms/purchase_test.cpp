@@ -9,28 +9,13 @@
 #include <QClipboard>
 #include <QLabel>
 
-#include <functional>
-#include <optional>
 
 namespace {
 
 using salestest::ExpectRecord;
 using salestest::Message;
 
-class PurchaseForm : public salestest::PurchaseFixture {
-protected:
-    // No purchase invoice written and no counter taken.
-    void ExpectNothingPosted() {
-        EXPECT_TRUE(PurchaseLines().empty());
-        EXPECT_TRUE(Rows().empty());
-        EXPECT_TRUE(SupplierDues().empty());
-        EXPECT_EQ(Counter("iv"), 100);
-        EXPECT_EQ(Counter("dati"), 50);
-        EXPECT_EQ(Counter("prot1"), 11);
-        EXPECT_FALSE(Defaults("FA00124").has_value());
-        EXPECT_EQ(core::CounterLocksHeld(), 0);
-    }
-};
+using PurchaseForm = salestest::PurchaseFixture;
 
 TEST_F(PurchaseForm, TheWindowHasItsCaptionFourteenRowsAndTheHeaderInItsTabOrder) {
     auto *form = OpenPurchaseForm();
@@ -57,36 +42,7 @@ TEST_F(PurchaseForm, AnInvoiceWritesItsLinesRowsCountersAndDefaultsAndTheFormSta
     Click(form->command1);
 
     EXPECT_TRUE(Messages().empty());
-    const auto lines = PurchaseLines();
-    ASSERT_EQ(lines.size(), 3u);
-    ASSERT_TRUE(lines.count(" 102") && lines.count(" 103") && lines.count(" 104"));
-    ExpectRecord(lines.at(" 102"), PurchaseInvoiceLine(100, "22", " 22", 22, "00201"), "ia 102");
-    ExpectRecord(lines.at(" 103"), PurchaseInvoiceLine(200, "22", " 22", 44, "00202"), "ia 103");
-    ExpectRecord(lines.at(" 104"), PurchaseInvoiceLine(50, "10", " 10", 5, "00203"), "ia 104");
-    const auto rows = Rows();
-    ASSERT_EQ(rows.size(), 3u);
-    const std::vector<std::tuple<const char *, const char *, const char *, const char *, const char *>> expectedRows =
-        {{" 51", "ACQUISTO MERCI", "100,00", "22", "22,00"},
-         {" 52", "SPESE TELEFONICHE", "200,00", "22", "44,00"},
-         {" 53", "CANONI", "50,00", "10", "5,00"}};
-    for (const auto &[key, account, taxable, code, vat] : expectedRows) {
-        ASSERT_TRUE(rows.count(key)) << key;
-        core::RegistrationRow expected;
-        expected.RegistrationNumber = "00000101";
-        expected.AccountDescription = account;
-        expected.TaxableAmountText = taxable;
-        expected.VatCode = code;
-        expected.VatAmountText = vat;
-        ExpectRecord(rows.at(key), expected, key);
-    }
-    EXPECT_EQ(Counter("iv"), 104);
-    EXPECT_EQ(Counter("dati"), 53);
-    EXPECT_EQ(Counter("prot1"), 12);
-    EXPECT_TRUE(SupplierDues().empty());
-    const auto defaults = Defaults("FA00124");
-    ASSERT_TRUE(defaults);
-    EXPECT_EQ(defaults->LastAccount, "00201");
-    EXPECT_EQ(defaults->LastVatCode, "22");
+    ExpectPurchaseInvoicePosted();
     EXPECT_EQ(core::State().DocImageFlag, 1);
     EXPECT_EQ(core::State().DocImageNumber, 12.0);
 
@@ -106,14 +62,7 @@ TEST_F(PurchaseForm, AnInvoiceWritesItsLinesRowsCountersAndDefaultsAndTheFormSta
 
 TEST_F(PurchaseForm, TheChecksRefuseInTheirOrderWithTheirMessages) {
     using Form = registrations::MCFA;
-    struct Case {
-        const char *what;
-        std::function<void(Form *)> change;
-        std::optional<Message> message;
-        bool beep;
-        std::function<QWidget *(Form *)> focus;  // nullptr: the button keeps it
-    };
-    const Case cases[] = {
+    const std::vector<salestest::Refusal<Form>> cases = {
         {"registration date refused", [](Form *f) { f->text1->setDateText("31/02/2024"); },
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text1; }},
         {"invoice date refused", [](Form *f) { f->text3->setDateText("30/02/2024"); },
@@ -169,23 +118,9 @@ TEST_F(PurchaseForm, TheChecksRefuseInTheirOrderWithTheirMessages) {
          Message{"E' STATO INSERITO L'IMPONIBILE MA NON IL CODICE IVA", 48, "Errore"}, true,
          [](Form *f) { return f->codiva[12]; }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        auto *form = TypePurchaseInvoice();
-        ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(Messages().empty());
-        c.change(form);
-        const int beepsBefore = beeps.count();
-        Click(form->command1);
-        if (c.message) EXPECT_EQ(Messages(), std::vector<Message>{*c.message});
-        else EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
-        EXPECT_EQ(Focused(), c.focus ? c.focus(form) : form->command1);
-        ExpectNothingPosted();
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        messages.clear();
-    }
+    ExpectRefusals<Form>(cases, [this] { return TypePurchaseInvoice(); }, [this] {
+        ExpectNoPurchasePosted();
+    });
 }
 
 TEST_F(PurchaseForm, ADateTypedWrongAndPostedByAltRIsRefused) {
@@ -198,7 +133,7 @@ TEST_F(PurchaseForm, ADateTypedWrongAndPostedByAltRIsRefused) {
     // Refused once, and the invoice is not posted.
     EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
     EXPECT_EQ(Focused(), form->text1);
-    ExpectNothingPosted();
+    ExpectNoPurchasePosted();
 }
 
 TEST_F(PurchaseForm, TheProtocolBoxProposesChecksAndTakesDigitsOnly) {
@@ -318,7 +253,7 @@ TEST_F(PurchaseForm, AnAccountDeletedAfterItWasTypedIsRefusedAtPosting) {
     EXPECT_EQ(beeps.count() - beepsBefore, 1);
     EXPECT_EQ(Focused(), form->controp[3]);
     EXPECT_TRUE(Messages().empty());
-    ExpectNothingPosted();
+    ExpectNoPurchasePosted();
 }
 
 TEST_F(PurchaseForm, AnArchiveFailureKeepsTheFormFilledAndWritesNothing) {
