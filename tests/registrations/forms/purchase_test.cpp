@@ -4,6 +4,7 @@
 #include "core/counters.h"
 #include "core/message.h"
 #include "purchase_fixture.h"
+#include "shell/menu.h"
 #include "shell/popups.h"
 
 #include <QClipboard>
@@ -17,9 +18,12 @@ using salestest::Message;
 
 using PurchaseForm = salestest::PurchaseFixture;
 
-TEST_F(PurchaseForm, TheWindowHasItsCaptionFourteenRowsAndTheHeaderInItsTabOrder) {
-    auto *form = OpenPurchaseForm();
+TEST_F(PurchaseForm, TheMenuOpensTheWindowWithItsCaptionFourteenRowsAndTheHeaderInItsTabOrder) {
+    shell::DispatchMenuKey("b3");  // "Fattura acquisto"; toolbar button 14 shows the same form
+    auto *form = qobject_cast<registrations::MCFA *>(shell::OpenForm("MCFA"));
     ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     EXPECT_EQ(form->windowTitle(), "Registrazione fattura acquisto");
     EXPECT_EQ(form->rowCount(), 14);
     EXPECT_NE(form->findChild<QLineEdit *>("controp_13"), nullptr);
