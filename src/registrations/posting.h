@@ -1,4 +1,4 @@
-// What the postings of the sales registrations share: a refusal with its message, the row checks, the
+// What the postings of the registrations share: a refusal with its message, the row checks, the
 // rows' accounts and VAT codes read again before anything is written, and add-only writes under counter
 // values. Each posting runs as one core::Posting: stopped by an archive failure, it leaves nothing.
 #pragma once

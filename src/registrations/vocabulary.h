@@ -1,7 +1,7 @@
 // What the postings of the registrations and their windows speak of: the rows of a document as the
 // form shows them, the field a refusal puts the focus on, the outcome of a posting, and the texts of
-// the checks. Every posting (sales documents, receipts, amounts outside VAT) includes this header and
-// nothing of another posting.
+// the checks. Every posting (sales documents, purchase invoices, receipts, amounts outside VAT)
+// includes this header and nothing of another posting.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The window machinery that every registration form of the sales side shares, and its nine rows.
+// The window machinery that every registration form of the sales and purchase sides shares, and its rows.
 //
 //   EntryForm  the enter and leave handlers of the fields, which run only when the focus moves between
 //              the form's own controls (a leave handler before the enter handler of the field that takes
