@@ -1,6 +1,5 @@
 #include "registrations/forms/salesform.h"
 
-#include "core/dates.h"
 #include "core/entry_defaults.h"
 #include "core/message.h"
 #include "core/state.h"
