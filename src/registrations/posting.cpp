@@ -31,6 +31,15 @@ PostingResult Failed() {
     return failed;
 }
 
+PostingResult Land(core::Posting &posting, bool ok, std::string_view archive, int position, PostingResult result) {
+    if (!ok || !posting.Commit(archive, position)) {
+        posting.Abandon();
+        return Failed();
+    }
+    result.outcome = PostingOutcome::Posted;
+    return result;
+}
+
 bool IsZeroAmount(double value) { return core::Money::FromDouble(value).units() == 0; }
 
 bool AnyTaxable(const DocumentRows &rows) {
@@ -44,6 +53,24 @@ bool RegistrationDateInYear(const std::string &registrationDate) {
     return core::ValidateDateInYear(date);
 }
 
+std::optional<PostingResult> CheckDocumentDates(const std::string &registrationDate, std::string &documentDate) {
+    if (!RegistrationDateInYear(registrationDate)) return Refused(SalesField::RegistrationDate);
+    if (documentDate.empty() || documentDate == "__/__/____" || documentDate == core::State().YearDateMask)
+        documentDate = registrationDate;
+    std::string date = documentDate;
+    if (!core::ValidateDate(date)) return Refused(SalesField::DocumentDate);
+    if (core::DateToKey(registrationDate) < core::DateToKey(documentDate)) return RefusedWith(kDateOrderText, "");
+    return std::nullopt;
+}
+
+std::optional<PostingResult> CheckBalance(double total, const DocumentRows &rows) {
+    core::Money difference = core::Money::FromDouble(total) - RowsTotal(rows);
+    if (difference < core::Money()) difference = -difference;
+    const std::int64_t cents = (difference.units() + 50) / 100;
+    if (cents == 0) return std::nullopt;
+    return RefusedWith(core::FormatNumber(core::Money::FromCents(cents), "#0.00"), kImbalanceTitle);
+}
+
 std::optional<std::string> ChartCodeForPosting(const std::string &name, const char *kind, int readPosition) {
     int status = 0;
     auto code = ChartCodeOf(name, kind, &status);
@@ -55,7 +82,7 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
 }
 
 std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool accounts) {
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const DocumentRow &row = rows[static_cast<std::size_t>(i)];
         const bool taxable = !IsZeroAmount(row.taxable), vat = !IsZeroAmount(row.vat);
         const bool account = !row.account.empty(), code = !row.vatCode.empty();
@@ -77,8 +104,10 @@ std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool ac
 }
 
 std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts, int accountReadPosition,
-                                         ResolvedRows &out) {
-    for (int i = 0; i < kRows; ++i) {
+                                         ResolvedRows &out, bool nonDeductibleTaken) {
+    out.accountCodes.assign(rows.size(), std::string());
+    out.rateTexts.assign(rows.size(), std::string());
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const auto r = static_cast<std::size_t>(i);
         const DocumentRow &row = rows[r];
         if (IsZeroAmount(row.taxable)) continue;  // no line: nothing of the row is stored but its copy
@@ -87,7 +116,7 @@ std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts
             if (!account) return Refused(SalesField::Account, i);
             out.accountCodes[r] = *account;
         }
-        const auto code = FindSalesVatCode(row.vatCode);
+        const auto code = FindVatCode(row.vatCode, nonDeductibleTaken);
         if (!code) {
             platform::Beep();
             return Refused(SalesField::VatCode, i);
@@ -102,8 +131,10 @@ bool Opened(void (*open)()) {
     return core::State().ArchiveStatus == 0;
 }
 
-bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,
-                    const RowCopyPositions &positions) {
+namespace {
+
+bool WriteRowCopiesOpen(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,
+                        const RowCopyPositions &positions) {
     auto &s = core::State();
     for (const DocumentRow &row : rows) {
         const bool copied = accounts ? !row.account.empty() : !IsZeroAmount(row.taxable);
@@ -122,6 +153,16 @@ bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,
+                    const RowCopyPositions &positions) {
+    if (!Opened(core::OpenRegistrationsArchive)) return false;
+    const bool written = WriteRowCopiesOpen(rows, accounts, registrationNumber, positions);
+    core::CloseRegistrationsArchive();
+    return written;
 }
 
 }  // namespace registrations

@@ -1,10 +1,11 @@
-// What the postings of the sales registrations share: a refusal with its message, the row checks, the
+// What the postings of the registrations share: a refusal with its message, the row checks, the
 // rows' accounts and VAT codes read again before anything is written, and add-only writes under counter
 // values. Each posting runs as one core::Posting: stopped by an archive failure, it leaves nothing.
 #pragma once
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "registrations/vocabulary.h"
@@ -24,6 +25,10 @@ PostingResult RefusedWith(const std::string &text, const std::string &title, Sal
 // The result of a posting stopped by an archive failure (already reported).
 PostingResult Failed();
 
+// The end of a posting whose writing went `ok`: landed, `result` as Posted; otherwise, or when it does
+// not land (reported as a write of `archive` at `position`), taken back and Failed.
+PostingResult Land(core::Posting &posting, bool ok, std::string_view archive, int position, PostingResult result);
+
 // Whether an amount is 0 to the ten-thousandth (an amount counts as entered when it is not).
 bool IsZeroAmount(double value);
 // Whether some row has a taxable amount.
@@ -38,6 +43,16 @@ bool RegistrationDateInYear(const std::string &registrationDate);
 // (5, "pc", readPosition).
 std::optional<std::string> ChartCodeForPosting(const std::string &name, const char *kind, int readPosition);
 
+// The document's dates checked again, then put in order: the registration date in the accounting year,
+// an empty document date (or one showing only a mask) taken from it, the document date a valid date,
+// and not after the registration date ("La data di registrazione è precedente alla data del
+// documento", empty title). Nothing when they pass; `documentDate` then holds the date posted.
+std::optional<PostingResult> CheckDocumentDates(const std::string &registrationDate, std::string &documentDate);
+
+// The total against the rows: a difference of half a cent or more is refused with the difference
+// ("0,50", title "SBILANCIO").
+std::optional<PostingResult> CheckBalance(double total, const DocumentRows &rows);
+
 // The row checks, row by row (title "Errore", after a beep):
 // with accounts: an account without taxable amount, a taxable amount without account, a taxable
 // amount without VAT code, a VAT amount without account, a VAT amount without VAT code;
@@ -48,15 +63,15 @@ std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool ac
 
 // What the lines of the rows with a taxable amount need of the chart and the VAT table.
 struct ResolvedRows {
-    std::array<std::string, kRows> accountCodes;  // empty without accounts
-    std::array<std::string, kRows> rateTexts;     // the code's rate, " 22"
+    std::vector<std::string> accountCodes;  // one per row; empty without accounts
+    std::vector<std::string> rateTexts;     // the code's rate, " 22"
 };
 // Reads again the account (with accounts) and the VAT code of every row with a taxable amount: a
-// name that is no longer an ordinary account, or a code the rows do not take, beeps and puts the
-// focus on its cell. A failed read of the chart other than a missing name is reported with
+// name that is no longer an ordinary account, or a code the rows do not take (purchase rows take
+// non-deductible codes, sales rows do not), beeps and puts the focus on its cell. A failed read of the chart other than a missing name is reported with
 // (5, 1, accountReadPosition).
 std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts, int accountReadPosition,
-                                         ResolvedRows &out);
+                                         ResolvedRows &out, bool nonDeductibleTaken = false);
 
 // Opens an archive through its procedure (which reports a failure); false when it did not open.
 bool Opened(void (*open)());
@@ -83,7 +98,7 @@ struct RowCopyPositions {
     int counterWrite;
     int write;
 };
-// Writes the copies of the rows into tt (open): each row with an account, or on forms without
+// Writes the copies of the rows into tt (opened and closed here): each row with an account, or on forms without
 // accounts each row with a taxable amount, under the next value of "dati". False on an archive
 // failure, which is reported.
 bool WriteRowCopies(const DocumentRows &rows, bool accounts, const std::string &registrationNumber,

@@ -24,7 +24,7 @@ std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
 // The lines in ic (open), false on an archive failure, which is reported.
 bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const std::string &registrationNumber) {
     auto &s = core::State();
-    for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t r = 0; r < doc.rows.size(); ++r) {
         const DocumentRow &row = doc.rows[r];
         if (IsZeroAmount(row.taxable)) continue;
         const auto value = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
@@ -68,19 +68,8 @@ PostingResult PostReceipts(const ReceiptsDocument &doc) {
             core::CloseCorrispettiviVatArchive();
         }
     }
-    if (ok) {
-        ok = Opened(core::OpenRegistrationsArchive);
-        if (ok) {
-            ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions);
-            core::CloseRegistrationsArchive();
-        }
-    }
-    if (!ok || !posting.Commit("ic", kCommitPosition)) {
-        posting.Abandon();
-        return Failed();
-    }
-    result.outcome = PostingOutcome::Posted;
-    return result;
+    if (ok) ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions);
+    return Land(posting, ok, "ic", kCommitPosition, result);
 }
 
 }  // namespace registrations

@@ -12,7 +12,7 @@ namespace registrations {
 struct ReceiptsDocument {
     std::string registrationDate;  // text1, read with its mask's blanks
     std::string description;       // text4, free text (it may be empty)
-    DocumentRows rows;
+    DocumentRows rows = DocumentRows(kRows);
 };
 
 // Posts receipts of the current company year (pc, pr and civa open).

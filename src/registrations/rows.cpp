@@ -25,24 +25,27 @@ GrossSplit SplitGross(double gross, double rate) {
     return GrossSplit{t, g - t};
 }
 
-std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code) {
+std::optional<core::VatCodeRecord> FindVatCode(const std::string &code, bool nonDeductibleTaken) {
     auto &s = core::State();
     if (core::ArchiveGet(s.hVatCodes, 1, isam::kReadKey, code, s.VatCodeRec) != 0) return std::nullopt;
     if (!masterdata::SameVatCode(s.VatCodeRec.Code, code)) return std::nullopt;
-    if (s.VatCodeRec.NonDeductible > 0) return std::nullopt;
+    if (s.VatCodeRec.NonDeductible > 0 && !nonDeductibleTaken) return std::nullopt;
     return s.VatCodeRec;
 }
 
-VatCodeResult EvaluateVatCode(const std::string &code, double taxable) {
+std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code) { return FindVatCode(code, false); }
+
+VatCodeResult EvaluateVatCode(const std::string &code, double taxable, bool nonDeductibleTaken) {
     VatCodeResult result;
     if (code.empty()) return result;
-    const auto found = FindSalesVatCode(code);
+    const auto found = FindVatCode(code, nonDeductibleTaken);
     if (!found) {
         result.outcome = VatCodeOutcome::Refused;
         return result;
     }
     result.rate = found->Rate;
     result.description = found->Description;
+    result.nonDeductible = found->NonDeductible > 0;
     if (found->Rate == 0) {
         result.outcome = VatCodeOutcome::ZeroRate;
         return result;

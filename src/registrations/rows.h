@@ -31,16 +31,18 @@ struct GrossSplit {
 };
 GrossSplit SplitGross(double gross, double rate);
 
-// A VAT code as a sales row takes it: read from civa by its code (index 1, the text as typed), and
-// held to be that very code (the index compares only its first characters and disregards case, so
-// "223" would otherwise pass for "22"); a code whose VAT is not deductible is not taken. Nothing is
-// reported; the record is left in VatCodeRec.
+// A VAT code as a row takes it: read from civa by its code (index 1, the text as typed), and held to
+// be that very code (the index compares only its first characters and disregards case, so "223" would
+// otherwise pass for "22"); a code whose VAT is not deductible is taken only where `nonDeductibleTaken`
+// (the purchase rows). Nothing is reported; the record is left in VatCodeRec.
+std::optional<core::VatCodeRecord> FindVatCode(const std::string &code, bool nonDeductibleTaken);
+// A VAT code as a sales row takes it: never a non-deductible one.
 std::optional<core::VatCodeRecord> FindSalesVatCode(const std::string &code);
 
 // What leaving the VAT-code cell of a row does.
 enum class VatCodeOutcome {
     Empty,     // no code: the row's VAT becomes 0
-    Refused,   // not a code of the table, or not deductible: beep, the focus back on the cell
+    Refused,   // not a code of the table, or not deductible on a sales row: beep, the focus back on the cell
     ZeroRate,  // rate 0: its description is shown ("CODICE IVA") and the VAT cell emptied
     Computed,  // `vat` is the row's VAT (0: the cell is emptied)
 };
@@ -49,8 +51,9 @@ struct VatCodeResult {
     core::Money vat;
     std::string description;
     double rate = 0;
+    bool nonDeductible = false;  // a purchase row's code of non-deductible VAT ("Iva indetraibile" first)
 };
-VatCodeResult EvaluateVatCode(const std::string &code, double taxable);
+VatCodeResult EvaluateVatCode(const std::string &code, double taxable, bool nonDeductibleTaken = false);
 
 // The code (primary key) of the chart record whose description is `name` (index 1, the text as typed)
 // when it is of `kind`; nothing when there is none, or it is of another kind. `status` receives the

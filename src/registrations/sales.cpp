@@ -49,15 +49,8 @@ std::optional<PostingResult> Resolve(const SalesDocument &doc, const PostingOpti
 }
 
 std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &options) {
-    const auto &s = core::State();
     // Both dates again: a click on the button may follow a date refused when its box was left.
-    if (!RegistrationDateInYear(doc.registrationDate)) return Refused(SalesField::RegistrationDate);
-    if (doc.documentDate.empty() || doc.documentDate == "__/__/____" || doc.documentDate == s.YearDateMask)
-        doc.documentDate = doc.registrationDate;
-    std::string date = doc.documentDate;
-    if (!core::ValidateDate(date)) return Refused(SalesField::DocumentDate);
-    if (core::DateToKey(doc.registrationDate) < core::DateToKey(doc.documentDate))
-        return RefusedWith(kDateOrderText, "");
+    if (auto refused = CheckDocumentDates(doc.registrationDate, doc.documentDate)) return refused;
 
     if (doc.customer.empty()) return RefusedWith(kNoCustomerText, kErrorTitle, SalesField::Customer);
     const bool digits = !doc.number.empty() && doc.number.find_first_not_of("0123456789") == std::string::npos;
@@ -72,11 +65,7 @@ std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &
         return RefusedWith(kNoTotalText, kErrorTitle, SalesField::Total);
     }
 
-    Money difference = Money::FromDouble(doc.total) - RowsTotal(doc.rows);
-    if (difference < Money()) difference = -difference;
-    const std::int64_t cents = (difference.units() + 50) / 100;
-    if (cents != 0) return RefusedWith(core::FormatNumber(Money::FromCents(cents), "#0.00"), kImbalanceTitle);
-
+    if (auto refused = CheckBalance(doc.total, doc.rows)) return refused;
     return CheckDocumentRows(doc.rows, HasAccounts(options));
 }
 
@@ -89,8 +78,7 @@ public:
     // False on an archive failure, which is reported.
     bool writeLines(const std::string &registrationNumber) {
         auto &s = core::State();
-        for (int i = 0; i < kRows; ++i) {
-            const auto r = static_cast<std::size_t>(i);
+        for (std::size_t r = 0; r < doc_.rows.size(); ++r) {
             const DocumentRow &row = doc_.rows[r];
             if (IsZeroAmount(row.taxable)) continue;
             const auto value = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
@@ -162,13 +150,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
         }
         core::CloseSalesVatArchive();
     }
-    if (ok) {
-        ok = Opened(core::OpenRegistrationsArchive);
-        if (ok) {
-            ok = writer.writeRows(result.registrationNumber);
-            core::CloseRegistrationsArchive();
-        }
-    }
+    if (ok) ok = writer.writeRows(result.registrationNumber);
     if (ok) {
         bool dues = !resolved.paymentTerms.empty();
         double amount = doc.total;
@@ -189,12 +171,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
         core::WriteEntryDefaults(core::kSalesDefaults, doc.customer, first.account, first.vatCode);
     }
     if (options.counterLock) core::UnlockCounter(kRegistrationCounter);
-    if (!ok || !posting.Commit("iv", kCommitPosition)) {
-        posting.Abandon();
-        return Failed();
-    }
-    result.outcome = PostingOutcome::Posted;
-    return result;
+    return Land(posting, ok, "iv", kCommitPosition, result);
 }
 
 void OfferSalesDocumentImage(const std::string &documentNumber) {

@@ -21,7 +21,7 @@ struct SalesDocument {
     std::string customer;          // text5: a customer's description
     std::string totalText;         // text6, as shown
     double total = 0;              //   and its value
-    DocumentRows rows;
+    DocumentRows rows = DocumentRows(kRows);
     bool priorYear = false;  // credit notes: Check1, the notes refer to invoices of an earlier year
 };
 

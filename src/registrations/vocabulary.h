@@ -1,19 +1,20 @@
 // What the postings of the registrations and their windows speak of: the rows of a document as the
 // form shows them, the field a refusal puts the focus on, the outcome of a posting, and the texts of
-// the checks. Every posting (sales documents, receipts, amounts outside VAT) includes this header and
-// nothing of another posting.
+// the checks. Every posting (sales documents, purchase invoices, receipts, amounts outside VAT)
+// includes this header and nothing of another posting.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace registrations {
 
 // The counter that numbers every registration and every VAT line of the registers.
 inline constexpr const char *kRegistrationCounter = "iv";
 
-// The rows of an invoice-type form.
+// The rows of the sales forms, and of the purchase invoice form.
 constexpr int kRows = 9;
+constexpr int kPurchaseInvoiceRows = 14;
 
 // One row as the form shows it: the texts of its cells and the values of its amount boxes.
 struct DocumentRow {
@@ -25,7 +26,8 @@ struct DocumentRow {
     double vat = 0;           //   and its value
 };
 
-using DocumentRows = std::array<DocumentRow, kRows>;
+// The rows of a document, as many as its form has.
+using DocumentRows = std::vector<DocumentRow>;
 
 // A control of the form, for the focus after a posting.
 enum class SalesField {
@@ -34,6 +36,8 @@ enum class SalesField {
     Number,
     DocumentDate,
     Customer,
+    Supplier,
+    Protocol,
     Total,
     Account,
     Taxable,
@@ -54,7 +58,8 @@ struct PostingResult {
     PostingOutcome outcome = PostingOutcome::Refused;
     FieldFocus focus;
     std::string registrationNumber;  // "00000000" of a posted document
-    std::string documentNumber;      // "00000" as stored
+    std::string documentNumber;      // "00000" as stored (sales documents)
+    std::string protocol;            // "00000" as stored (purchase documents)
 };
 
 // The messages of the checks (style 48) and their titles.
@@ -62,6 +67,9 @@ inline constexpr const char *kErrorTitle = "Errore";
 inline constexpr const char *kImbalanceTitle = "SBILANCIO";
 inline constexpr const char *kDateOrderText = "La data di registrazione è precedente alla data del documento";
 inline constexpr const char *kNoCustomerText = "NON E' STATO INSERITO IL CLIENTE";
+inline constexpr const char *kNoSupplierText = "NON E' STATO INSERITO IL FORNITORE";
+inline constexpr const char *kNoProtocolText = "NON E' STATO INSERITO IL NUMERO DI PROTOCOLLO";
+inline constexpr const char *kProtocolRegisteredText = "Protocollo già registrato";
 inline constexpr const char *kNoNumberText = "NON E' STATO INSERITO IL NUMERO DEL DOCUMENTO";
 inline constexpr const char *kAlreadyRegisteredText = "Fattura già registrata";
 inline constexpr const char *kNoTaxableText = "Non è stato inserito nessun imponibile";

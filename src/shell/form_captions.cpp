@@ -11,7 +11,6 @@ void RegisterKnownCaptions() {
         const char *caption;
     };
     static const Caption captions[] = {
-        {"MCFA", "Registrazione fattura acquisto"},
         {"MCFAW", "Registrazione fattura acquisto senza indicazione del conto "},
         {"MCREVERSE", "Registrazione fattura acquisto reverse charge"},
         {"MCINTRA", "Registrazione fattura acquisto intracomunitaria"},

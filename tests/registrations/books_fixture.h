@@ -4,10 +4,14 @@
 #pragma once
 
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/state.h"
 #include "isam/vmx.h"
+#include "registrations/purchase.h"
 #include "registrations/sales.h"
 #include "support.h"
+
+#include <sys/wait.h>
 
 #include <map>
 #include <optional>
@@ -20,6 +24,7 @@ namespace salestest {
 using testsupport::Message;
 
 inline const std::string kTerms = "Ri.Ba. 30-60-90 gg f.m.";  // three monthly instalments
+inline const std::string kSupplierTerms = "Rimessa diretta 30 gg f.m.";  // one instalment
 
 // Every field of a record compared, each mismatch named by the field.
 template <class Value>
@@ -50,6 +55,13 @@ inline registrations::PostingOptions InvoiceOptions() {
     options.counterLock = true;
     options.saveEntryDefaults = true;
     return options;
+}
+
+// The exit status of a child process once it ended; -1 when it did not end by exiting.
+inline int ChildExitStatus(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class BooksFixture : public testsupport::CompanyYearFixture {
@@ -246,6 +258,143 @@ protected:
         line.DocumentNumber = documentNumber;
         line.RegistrationNumber = "00000042";
         PutRecord("iv", key, line);
+    }
+
+    // The purchase side of the year: suppliers VERDI SRL (00124, no terms) and BIANCHI SPA (00123, one
+    // direct remittance at 30 days end of month), the cost accounts ACQUISTO MERCI (00201), SPESE
+    // TELEFONICHE (00202) and CANONI (00203) under the master COSTI, the VAT codes "I2" (22,
+    // non-deductible) and "E" (rate 0, "Esente art. 10") besides "22" and "10", the counters "prot1" 11
+    // and "scafornrd" 0, the registers ia and sf, and the type-ahead completion on.
+    void AddPurchaseBooks() {
+        auto &s = core::State();
+        CreateArchives({"ia", "sf"});
+        SetCounter("prot1", 11);
+        SetCounter("scafornrd", 0);
+        AddAccount("00200", "COSTI", "m");
+        AddAccount("00201", "ACQUISTO MERCI", "cc");
+        AddAccount("00202", "SPESE TELEFONICHE", "cc");
+        AddAccount("00203", "CANONI", "cc");
+        AddAccount("00123", "BIANCHI SPA", "f", kSupplierTerms);
+        AddAccount("00124", "VERDI SRL", "f");
+        // Codes the installation has under these keys; a table of the tests' own gets them.
+        const struct {
+            const char *key, *code;
+            double rate;
+            std::int16_t nonDeductible;
+            const char *description;
+        } codes[] = {{"04", "I2", 22, 100, "Indetraib. 22%"}, {"18", "E", 0, 0, "Esente art. 10"}};
+        for (const auto &c : codes) {
+            core::VatCodeRecord code;
+            code.Code = c.code;
+            code.Rate = c.rate;
+            code.NonDeductible = c.nonDeductible;
+            code.Description = c.description;
+            core::ArchivePut(s.hVatCodes, c.key, code, isam::kPutAddOnly);
+        }
+        ASSERT_EQ(core::ArchiveFlush(s.hVatCodes), 0);
+        core::PaymentTermsRecord terms;
+        terms.Description = kSupplierTerms;
+        terms.PaymentType = "rd";
+        terms.Instalments = 1;
+        terms.FirstDueMonths = 1;
+        terms.DueDayRule = 30;
+        PutRecord("cpag", "0901", terms);
+        s.ParamRec.AutoComplete = 1;
+    }
+
+    // The purchase invoice "A/12" of 10/03/2024, registered on 15/03/2024 under protocol 12 for VERDI
+    // SRL: rows 0, 3 and 7 of 100,00 at "22" on ACQUISTO MERCI, 200,00 at "22" on SPESE TELEFONICHE and
+    // 50,00 at "10" on CANONI; 421,00 in all.
+    static registrations::PurchaseInvoice PurchaseInvoice() {
+        registrations::PurchaseInvoice doc;
+        doc.registrationDate = "15/03/2024";
+        doc.protocol = "12";
+        doc.number = "A/12";
+        doc.documentDate = "10/03/2024";
+        doc.supplier = "VERDI SRL";
+        doc.rows[0] = {"ACQUISTO MERCI", "100,00", 100, "22", "22,00", 22};
+        doc.rows[3] = {"SPESE TELEFONICHE", "200,00", 200, "22", "44,00", 44};
+        doc.rows[7] = {"CANONI", "50,00", 50, "10", "5,00", 5};
+        doc.total = 421;
+        return doc;
+    }
+
+    // A line of that invoice as the posting writes it.
+    static core::PurchaseVatLine PurchaseInvoiceLine(double taxable, const char *code, const char *rate, double vat,
+                                                     const char *account) {
+        core::PurchaseVatLine l;
+        l.Month = "03";
+        l.ProtocolNumber = "00012";
+        l.SupplierInvoiceNumber = "A/12";
+        l.DocumentDate = "10/03/2024";
+        l.SupplierCode = "00124";
+        l.TaxableAmount = taxable;
+        l.VatCode = code;
+        l.VatRateText = rate;
+        l.VatAmount = vat;
+        l.RegistrationDate = "15/03/2024";
+        l.CostAccount = account;
+        l.DateProtocolKey = "2024031500012";
+        l.RegistrationNumber = "00000101";
+        return l;
+    }
+
+    // What the purchase invoice "A/12" (PurchaseInvoice) leaves once posted as registration 101: its lines
+    // " 102" to " 104" in row order, its rows " 51" to " 53", the counters, no due, row 0 remembered.
+    void ExpectPurchaseInvoicePosted() {
+        const auto lines = PurchaseLines();
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_TRUE(lines.count(" 102") && lines.count(" 103") && lines.count(" 104"));
+        ExpectRecord(lines.at(" 102"), PurchaseInvoiceLine(100, "22", " 22", 22, "00201"), "ia 102");
+        ExpectRecord(lines.at(" 103"), PurchaseInvoiceLine(200, "22", " 22", 44, "00202"), "ia 103");
+        ExpectRecord(lines.at(" 104"), PurchaseInvoiceLine(50, "10", " 10", 5, "00203"), "ia 104");
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        const std::vector<std::tuple<const char *, const char *, const char *, const char *, const char *>> expected = {
+            {" 51", "ACQUISTO MERCI", "100,00", "22", "22,00"},
+            {" 52", "SPESE TELEFONICHE", "200,00", "22", "44,00"},
+            {" 53", "CANONI", "50,00", "10", "5,00"}};
+        for (const auto &[key, account, taxable, code, vat] : expected) {
+            ASSERT_TRUE(rows.count(key)) << key;
+            core::RegistrationRow row;
+            row.RegistrationNumber = "00000101";
+            row.AccountDescription = account;
+            row.TaxableAmountText = taxable;
+            row.VatCode = code;
+            row.VatAmountText = vat;
+            ExpectRecord(rows.at(key), row, key);
+        }
+        EXPECT_EQ(Counter("iv"), 104);
+        EXPECT_EQ(Counter("dati"), 53);
+        EXPECT_EQ(Counter("prot1"), 12);
+        EXPECT_TRUE(SupplierDues().empty());  // VERDI SRL has no payment terms
+        const auto defaults = Defaults("FA00124");
+        ASSERT_TRUE(defaults);
+        EXPECT_EQ(defaults->LastAccount, "00201");
+        EXPECT_EQ(defaults->LastVatCode, "22");
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    }
+
+    // No purchase invoice written and no counter taken.
+    void ExpectNoPurchasePosted() {
+        EXPECT_TRUE(PurchaseLines().empty());
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(SupplierDues().empty());
+        EXPECT_EQ(Counter("iv"), 100);
+        EXPECT_EQ(Counter("dati"), 50);
+        EXPECT_EQ(Counter("prot1"), 11);
+        EXPECT_FALSE(Defaults("FA00124").has_value());
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    }
+
+    std::map<std::string, core::SupplierDueDate> SupplierDues() { return All<core::SupplierDueDate>("sf"); }
+
+    // A line of the purchase register written directly, as another registration left it.
+    void PutPurchaseLine(const std::string &key, const std::string &protocol) {
+        core::PurchaseVatLine line;
+        line.ProtocolNumber = protocol;
+        line.RegistrationNumber = "00000042";
+        PutRecord("ia", key, line);
     }
 
     std::vector<Message> Messages() const { return messages.messages(); }

@@ -62,12 +62,6 @@ protected:
         isam::VmxCloseAll();
         ::_exit(countPosted ? posted : count - posted + otherMessages);
     }
-
-    static int ExitStatus(pid_t pid) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
 };
 
 TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
@@ -75,8 +69,8 @@ TEST_F(TwoWorkstations, InvoicesPostedAtOnceKeepTheirRegistrationNumbersApart) {
     const pid_t b = Workstation(21, 20);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    EXPECT_EQ(ExitStatus(a), 0);
-    EXPECT_EQ(ExitStatus(b), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(a), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(b), 0);
 
     ASSERT_TRUE(OpenYear());
     // Registration number -> the document numbers and taxable amounts of its lines.
@@ -124,7 +118,7 @@ TEST_F(TwoWorkstations, TheSameNumberTypedOnBothIsRegisteredOnce) {
     const pid_t b = Workstation(1, 20, true);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    const int postedA = ExitStatus(a), postedB = ExitStatus(b);
+    const int postedA = salestest::ChildExitStatus(a), postedB = salestest::ChildExitStatus(b);
     EXPECT_EQ(postedA + postedB, 20);
 
     ASSERT_TRUE(OpenYear());
@@ -187,7 +181,7 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
     auto doc = Invoice(7);
     const auto result = registrations::PostSalesDocument(doc, salestest::InvoiceOptions());
     core::SetLockWaitHook(nullptr);
-    EXPECT_EQ(ExitStatus(other), 0);
+    EXPECT_EQ(salestest::ChildExitStatus(other), 0);
 
     EXPECT_TRUE(registered);
     EXPECT_EQ(result.outcome, registrations::PostingOutcome::Refused);

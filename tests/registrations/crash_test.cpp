@@ -6,6 +6,7 @@
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/vmx.h"
+#include "registrations/purchase.h"
 #include "registrations/revision.h"
 #include "registrations/sales.h"
 
@@ -206,6 +207,55 @@ TEST_F(CrashedWorkstation, InvoicesPostedWhileTheProcessIsKilledAreWholeOrAbsent
     const auto result = registrations::PostSalesDocument(doc, InvoiceOptions());
     ASSERT_EQ(result.outcome, registrations::PostingOutcome::Posted);
     EXPECT_EQ(Read().lines.at(result.registrationNumber).size(), 3u);
+}
+
+// Purchase invoices of BIANCHI SPA (one due each) posted while the process is killed: every
+// registration whole (three lines of one protocol, three row copies, one due), no protocol twice, and
+// "prot1" up to the highest protocol registered.
+TEST_F(CrashedWorkstation, PurchaseInvoicesPostedWhileTheProcessIsKilledAreWholeOrAbsent) {
+    ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+    CloseEverything();
+    std::mt19937 random(2026);
+    std::size_t registered = 0;
+    for (int round = 0; round < 15; ++round) {
+        const int first = 1 + round * 1000;
+        RunAndKill(
+            [first](int n) {
+                auto doc = PurchaseInvoice();
+                doc.supplier = "BIANCHI SPA";
+                doc.protocol = std::to_string(first + n);
+                doc.number = "F" + doc.protocol;
+                registrations::PostPurchaseInvoice(doc);
+            },
+            static_cast<int>(random() % 3), std::chrono::microseconds(random() % 6000));
+        ASSERT_TRUE(OpenYear());
+        std::map<std::string, std::vector<core::PurchaseVatLine>> lines;  // by registration number
+        for (const auto &[key, line] : PurchaseLines()) lines[line.RegistrationNumber].push_back(line);
+        std::map<std::string, int> rows, dues;  // by registration number, by invoice number
+        for (const auto &[key, row] : Rows()) ++rows[row.RegistrationNumber];
+        for (const auto &[key, due] : SupplierDues()) ++dues[due.DocumentNumber];
+        EXPECT_EQ(rows.size(), lines.size());
+        EXPECT_EQ(dues.size(), lines.size());
+        std::set<std::string> protocols;
+        for (const auto &[number, ofRegistration] : lines) {
+            EXPECT_EQ(ofRegistration.size(), 3u) << number;
+            const std::string protocol = ofRegistration.front().ProtocolNumber;
+            for (const auto &line : ofRegistration) EXPECT_EQ(line.ProtocolNumber, protocol) << number;
+            EXPECT_TRUE(protocols.insert(protocol).second) << "protocol " << protocol << " registered twice";
+            EXPECT_EQ(rows.count(number) ? rows.at(number) : 0, 3) << number;
+            const std::string invoice = "F" + std::to_string(std::stoi(protocol));
+            EXPECT_EQ(dues.count(invoice) ? dues.at(invoice) : 0, 1) << invoice;
+        }
+        if (!protocols.empty()) {
+            EXPECT_GE(Counter("prot1"), std::stoi(*protocols.rbegin()));
+        }
+        EXPECT_GE(lines.size(), registered);
+        registered = lines.size();
+        CloseEverything();
+        ExpectSoundArchives();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(registered, 5u) << "the children posted next to nothing";
 }
 
 TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWholeOrGone) {

@@ -1,6 +1,7 @@
 #include "registrations/forms/entryform.h"
 
 #include "core/dates.h"
+#include "core/entry_defaults.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "platform/beep.h"
@@ -12,12 +13,15 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace registrations {
 
@@ -41,9 +45,9 @@ constexpr int kVatLeft = 7200;
 constexpr int kRowStep = 330;
 
 template <class T>
-int IndexOf(const std::array<T *, kRows> &cells, const QObject *object) {
-    for (int i = 0; i < kRows; ++i)
-        if (cells[static_cast<std::size_t>(i)] && cells[static_cast<std::size_t>(i)] == object) return i;
+int IndexOf(const std::vector<T *> &cells, const QObject *object) {
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] && cells[i] == object) return static_cast<int>(i);
     return -1;
 }
 
@@ -132,6 +136,23 @@ bool EntryForm::queryClose() {
     return true;
 }
 
+void EntryForm::acceptDigitsOnly(QWidget *box) {
+    digitsOnly_.push_back(box);
+    box->installEventFilter(this);
+}
+
+bool EntryForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress &&
+        std::find(digitsOnly_.begin(), digitsOnly_.end(), watched) != digitsOnly_.end()) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint() && !text[0].isDigit()) {
+            platform::Beep();
+            return true;
+        }
+    }
+    return shell::Form::eventFilter(watched, event);
+}
+
 void EntryForm::registrationDateEntered(shell::DateBox *box) {
     if (yearMask_) box->setDateText(Q(core::State().YearDateMask));
 }
@@ -142,6 +163,21 @@ bool EntryForm::registrationDateLeft(shell::DateBox *box) {
     if (typed == Q(s.YearDateMask) || typed == shell::DateBox::kEmptyDate) box->setDateText(Q(s.TodayDate));
     std::string date = S(box->dateText());
     if (core::ValidateDateInYear(date)) return true;
+    refocus(box);
+    return false;
+}
+
+void EntryForm::documentDateEntered(shell::DateBox *box) {
+    box->setMasked(true);
+    if (yearMask_) box->setDateText(Q(core::State().YearDateMask));
+}
+
+bool EntryForm::documentDateLeft(shell::DateBox *box, const shell::DateBox *registrationDate) {
+    const QString typed = box->dateText();
+    if (typed == Q(core::State().YearDateMask) || typed == shell::DateBox::kEmptyDate)
+        box->setDateText(registrationDate->dateText());
+    std::string date = S(box->dateText());
+    if (core::ValidateDate(date)) return true;
     refocus(box);
     return false;
 }
@@ -167,7 +203,13 @@ void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) 
     label(2, "Codice iva", kVatCodeLeft, kVatCodeWidth);
     label(3, "Importo iva", kVatLeft, kAmountWidth);
 
-    for (int i = 0; i < kRows; ++i) {
+    nonDeductibleCodes_ = layout.nonDeductibleCodes;
+    const auto count = static_cast<std::size_t>(layout.rows);
+    controp.assign(count, nullptr);
+    imponibile.assign(count, nullptr);
+    codiva.assign(count, nullptr);
+    importoiva.assign(count, nullptr);
+    for (int i = 0; i < layout.rows; ++i) {
         const auto r = static_cast<std::size_t>(i);
         const QString index = QString::number(i);
         const int top = layout.firstRowTop + i * kRowStep;
@@ -197,14 +239,14 @@ void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) 
         tabOrder << imponibile[r] << codiva[r];
         if (layout.vatTabStop) tabOrder << importoiva[r];
     }
-    rowsBottom_ = layout.firstRowTop + kRows * kRowStep;
+    rowsBottom_ = layout.firstRowTop + layout.rows * kRowStep;
 }
 
 int RowsForm::rowsBottom() const { return rowsBottom_; }
 
 DocumentRows RowsForm::rows() const {
-    DocumentRows out;
-    for (std::size_t r = 0; r < kRows; ++r) {
+    DocumentRows out(imponibile.size());
+    for (std::size_t r = 0; r < out.size(); ++r) {
         DocumentRow &row = out[r];
         if (controp[r]) row.account = S(controp[r]->text());
         row.taxableText = S(imponibile[r]->text());
@@ -217,7 +259,7 @@ DocumentRows RowsForm::rows() const {
 }
 
 void RowsForm::clearRows() {
-    for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t r = 0; r < imponibile.size(); ++r) {
         if (controp[r]) controp[r]->clear();
         imponibile[r]->clear();
         codiva[r]->clear();
@@ -226,7 +268,7 @@ void RowsForm::clearRows() {
 }
 
 void RowsForm::showRowCopies(const std::vector<RowCopy> &copies) {
-    for (std::size_t r = 0; r < copies.size() && r < static_cast<std::size_t>(kRows); ++r) {
+    for (std::size_t r = 0; r < copies.size() && r < imponibile.size(); ++r) {
         const RowCopy &row = copies[r];
         if (controp[r] && !row.account.empty()) controp[r]->setText(Q(row.account));
         if (!row.taxable.empty()) imponibile[r]->setText(Q(row.taxable));
@@ -236,13 +278,19 @@ void RowsForm::showRowCopies(const std::vector<RowCopy> &copies) {
 }
 
 QWidget *RowsForm::rowField(SalesField field, int row) const {
-    const auto r = static_cast<std::size_t>(row < 0 || row >= kRows ? 0 : row);
+    const auto r = static_cast<std::size_t>(row < 0 || row >= rowCount() ? 0 : row);
     switch (field) {
     case SalesField::Account: return controp[r];
     case SalesField::Taxable: return imponibile[r];
     case SalesField::VatCode: return codiva[r];
     default: return nullptr;
     }
+}
+
+void RowsForm::focusField(const FieldFocus &focus) {
+    if (focus.field == SalesField::None) return;
+    QWidget *field = rowField(focus.field, focus.row);
+    enterField(field ? field : headerField(focus.field));
 }
 
 void RowsForm::fieldEntered(QWidget *field) {
@@ -271,11 +319,37 @@ void RowsForm::vatCodeEntered(int row) { SelectWhole(codiva[static_cast<std::siz
 
 void RowsForm::vatCodeLeft(int row) {
     const auto r = static_cast<std::size_t>(row);
-    if (applyVatCode(row, EvaluateVatCode(S(codiva[r]->text()), imponibile[r]->value()))) rowsChanged();
+    const VatCodeResult vat = EvaluateVatCode(S(codiva[r]->text()), imponibile[r]->value(), nonDeductibleCodes_);
+    if (applyVatCode(row, vat)) rowsChanged();
+}
+
+void RowsForm::partyLeftWithDefaults(QLineEdit *party, const char *prefix, const char *kind) {
+    core::ClearStatusHint();
+    const std::string name = S(party->text());
+    if (name.empty()) return;
+    std::optional<core::EntryDefaults> defaults;
+    if (core::ReadEntryDefaults(prefix, name, kind, defaults) == core::PartyCheck::NotAParty) {
+        platform::Beep();
+        refocus(party);
+        return;
+    }
+    if (!defaults || controp.empty() || !controp[0]) return;
+    // Row 0 takes the party's account and VAT code, and the VAT of its amount at that code.
+    controp[0]->setText(Q(defaults->accountName));
+    codiva[0]->setText(Q(defaults->vatCode));
+    const VatCodeResult vat = EvaluateVatCode(defaults->vatCode, imponibile[0]->value(), nonDeductibleCodes_);
+    switch (vat.outcome) {
+    case VatCodeOutcome::Refused: break;
+    case VatCodeOutcome::Empty:
+    case VatCodeOutcome::ZeroRate: importoiva[0]->clear(); break;
+    case VatCodeOutcome::Computed: showVat(0, vat.vat); break;
+    }
+    rowsChanged();
 }
 
 bool RowsForm::applyVatCode(int row, const VatCodeResult &vat) {
     const auto r = static_cast<std::size_t>(row);
+    if (vat.nonDeductible) core::ShowMessage("Iva indetraibile", core::kStyleInformation, "CODICE IVA");
     switch (vat.outcome) {
     case VatCodeOutcome::Refused:
         platform::Beep();

@@ -1,11 +1,11 @@
-// The window machinery that every registration form of the sales side shares, and its nine rows.
+// The window machinery that every registration form of the sales and purchase sides shares, and its rows.
 //
 //   EntryForm  the enter and leave handlers of the fields, which run only when the focus moves between
 //              the form's own controls (a leave handler before the enter handler of the field that takes
 //              the focus; a refusal gives the focus back and enters the field again); the placement;
 //              the "Courier New" boxes and the keypad's comma; and the handlers that several forms
 //              share: the registration date, a name field of the chart of accounts, an amount box.
-//   RowsForm   an EntryForm with nine rows of account (on forms that have it), taxable amount, VAT
+//   RowsForm   an EntryForm with its rows (nine on the sales forms) of account (on forms that have it), taxable amount, VAT
 //              code and VAT amount, and their handlers: the account check, the way from the taxable
 //              amount to its VAT code, the VAT computed from the code, the VAT cell opened for typing.
 //
@@ -20,7 +20,6 @@
 
 #include <QString>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -72,6 +71,11 @@ protected:
     // A box the user does not type into: grey and read-only.
     static void GreyOut(QLineEdit *box);
 
+    // A box whose typed characters are digits only: any other printable character is swallowed with a
+    // beep (what its mask would refuse in silence).
+    void acceptDigitsOnly(QWidget *box);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Once the controls exist: every text box takes the font "Courier New" and is watched for its
     // enter and leave handlers, and the numeric keypad's decimal key types a comma in every one.
     void watchFields();
@@ -86,6 +90,12 @@ protected:
     static void SelectWhole(QLineEdit *field);
     // The field that had been entered is taken as left without its leave handler (its content is gone).
     void forgetEnteredField();
+
+    // The document date, whose box takes its mask with the first focus. Entering it shows the mask (and,
+    // on an entry form, the year mask); leaving it turns an untouched mask into the registration date
+    // and refuses what is not a date, the focus going back to the box. True when the date was taken.
+    void documentDateEntered(shell::DateBox *box);
+    bool documentDateLeft(shell::DateBox *box, const shell::DateBox *registrationDate);
 
     // The registration date. Entering it shows the year mask (where the form does so); leaving it turns an
     // untouched mask into today's date and refuses a date outside the accounting year ("La data
@@ -105,32 +115,42 @@ private:
     bool revision_ = false;
     bool yearMask_ = true;
     shell::FieldWatch *fields_;  // the enter and leave handlers of the form's fields
+    std::vector<QWidget *> digitsOnly_;  // boxes that take digits only (acceptDigitsOnly)
     bool placed_ = false;
 };
 
 class RowsForm : public EntryForm {
     Q_OBJECT
 public:
-    std::array<QLineEdit *, kRows> controp{};            // the rows' accounts ("Conto"); nullptr without accounts
-    std::array<shell::NumberBox *, kRows> imponibile{};  // taxable amounts ("Imponibile")
-    std::array<QLineEdit *, kRows> codiva{};             // VAT codes ("Codice iva")
-    std::array<shell::NumberBox *, kRows> importoiva{};  // VAT amounts ("Importo iva")
+    std::vector<QLineEdit *> controp;            // the rows' accounts ("Conto"); nullptr without accounts
+    std::vector<shell::NumberBox *> imponibile;  // taxable amounts ("Imponibile")
+    std::vector<QLineEdit *> codiva;             // VAT codes ("Codice iva")
+    std::vector<shell::NumberBox *> importoiva;  // VAT amounts ("Importo iva")
+
+    // How many rows the form has.
+    int rowCount() const { return static_cast<int>(imponibile.size()); }
 
     // What the rows show, as a posting reads them.
     DocumentRows rows() const;
+
+    // Moves the focus to a field (nothing for SalesField::None or a field the form lacks); its enter
+    // handler runs, also when it had the focus already without having been entered.
+    void focusField(const FieldFocus &focus);
 
 protected:
     using EntryForm::EntryForm;
 
     struct RowsLayout {
+        int rows = kRows;                       // how many
         bool accounts = true;                   // the account column (controp)
+        bool nonDeductibleCodes = false;        // the VAT codes take non-deductible codes ("Iva indetraibile")
         const char *accountHeading = "Conto ";  // its heading ("Conto" on the receipts forms)
         bool vatTabStop = false;                // the VAT cells open editable and take a Tab stop
         int firstLabel = 6;                     // the headings are Label<firstLabel> to Label<firstLabel + 3>
         int headingTop = 990;                   // twips
         int firstRowTop = 1260;
     };
-    // Builds the headings and the nine rows; their cells are appended to `tabOrder` row by row.
+    // Builds the headings and the rows; their cells are appended to `tabOrder` row by row.
     void createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder);
     // Where the rows end (twips), for what comes below them.
     int rowsBottom() const;
@@ -141,9 +161,16 @@ protected:
     void showRowCopies(const std::vector<RowCopy> &copies);
     // A cell of a row (Account, Taxable or VatCode), nullptr for anything else.
     QWidget *rowField(SalesField field, int row) const;
+    // A field of the form above the rows, nullptr for what it lacks.
+    virtual QWidget *headerField(SalesField) const { return nullptr; }
 
     void fieldEntered(QWidget *field) override;
     void fieldLeft(QWidget *field) override;
+
+    // Leaving a party field whose party proposes row 0 (the entry defaults of `prefix`): a name that is
+    // not a party of `kind` beeps and keeps the focus; a party with defaults whose account still
+    // exists fills row 0's account and VAT code, with the VAT of its amount at that code.
+    void partyLeftWithDefaults(QLineEdit *party, const char *prefix, const char *kind);
 
     // A row's amounts changed (the invoice-type forms show the new total).
     virtual void rowsChanged() {}
@@ -167,6 +194,7 @@ private:
     void vatAmountActivated(int row);
 
     int rowsBottom_ = 0;
+    bool nonDeductibleCodes_ = false;
 };
 
 }  // namespace registrations

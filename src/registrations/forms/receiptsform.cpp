@@ -76,9 +76,8 @@ void ReceiptsForm::clearAfterPosting() {
     grossTyped_.fill(false);
 }
 
-void ReceiptsForm::focusField(const FieldFocus &focus) {
-    if (focus.field == SalesField::RegistrationDate) enterField(text1);
-    else enterField(rowField(focus.field, focus.row));
+QWidget *ReceiptsForm::headerField(SalesField field) const {
+    return field == SalesField::RegistrationDate ? text1 : nullptr;
 }
 
 PostingResult ReceiptsForm::postReceipts() {

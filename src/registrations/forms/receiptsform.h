@@ -35,8 +35,8 @@ public:
     // field that had the focus is taken as left without its leave handler.
     void clearAfterPosting();
 
-    // Moves the focus to a field (RegistrationDate or a row cell; nothing for the others).
-    void focusField(const FieldFocus &focus);
+    // The one field above the rows that a posting sends the focus to: the registration date.
+    QWidget *headerField(SalesField field) const override;
 
     shell::DateBox *text1;  // registration date ("Data reg.:")
     QLineEdit *text4;       // description ("Descrizione :")

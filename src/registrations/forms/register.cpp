@@ -1,6 +1,7 @@
 #include "registrations/forms/register.h"
 
 #include "registrations/forms/nonvatform.h"
+#include "registrations/forms/purchaseform.h"
 #include "registrations/forms/receiptsform.h"
 #include "registrations/forms/revisionforms.h"
 #include "registrations/forms/salesform.h"
@@ -14,6 +15,7 @@ void RegisterRegistrationForms() {
         {"mcfvw", "Registrazione fattura vendita senza indicazione del conto", [] { return new mcfvw; }},
         {"mccv", "Registrazione nota credito cliente", [] { return new mccv; }},
         {"mcco", "Registrazione corrispettivo", [] { return new mcco; }},
+        {"MCFA", "Registrazione fattura acquisto", [] { return new MCFA; }},
         {"mcyy", "Registrazione importi non soggetti a registrazione iva", [] { return new mcyy; }},
         // The revision windows, opened by the registration review list (OpenRevision).
         {"mcfv2", "Revisione fattura vendita", [] { return new mcfv2; }},

@@ -1,6 +1,5 @@
 #include "registrations/forms/salesform.h"
 
-#include "core/dates.h"
 #include "core/entry_defaults.h"
 #include "core/message.h"
 #include "core/state.h"
@@ -116,17 +115,14 @@ void SalesDocumentForm::clearAfterPosting() {
     if (Check1) Check1->setChecked(false);
 }
 
-void SalesDocumentForm::focusField(const FieldFocus &focus) {
-    switch (focus.field) {
-    case SalesField::None: return;
-    case SalesField::RegistrationDate: enterField(text1); return;
-    case SalesField::Number: enterField(text2); return;
-    case SalesField::DocumentDate: enterField(text3); return;
-    case SalesField::Customer: enterField(text5); return;
-    case SalesField::Total: enterField(text6); return;
-    case SalesField::Account:
-    case SalesField::Taxable:
-    case SalesField::VatCode: enterField(rowField(focus.field, focus.row)); return;
+QWidget *SalesDocumentForm::headerField(SalesField field) const {
+    switch (field) {
+    case SalesField::RegistrationDate: return text1;
+    case SalesField::Number: return text2;
+    case SalesField::DocumentDate: return text3;
+    case SalesField::Customer: return text5;
+    case SalesField::Total: return text6;
+    default: return nullptr;
     }
 }
 
@@ -148,14 +144,14 @@ void SalesDocumentForm::postEntry(const PostingOptions &options) {
 void SalesDocumentForm::fieldEntered(QWidget *field) {
     if (field == text1) registrationDateEntered(text1);
     else if (field == text2) numberEntered();
-    else if (field == text3) documentDateEntered();
+    else if (field == text3) documentDateEntered(text3);
     else RowsForm::fieldEntered(field);
 }
 
 void SalesDocumentForm::fieldLeft(QWidget *field) {
     if (field == text1) registrationDateLeft(text1);
     else if (field == text2) numberLeft();
-    else if (field == text3) documentDateLeft();
+    else if (field == text3) documentDateLeft(text3, text1);
     else if (field == text5) customerLeft();
     else if (field == text6) text6->takeOverText();
     else RowsForm::fieldLeft(field);
@@ -175,45 +171,9 @@ void SalesDocumentForm::numberLeft() {
     }
 }
 
-void SalesDocumentForm::documentDateEntered() {
-    text3->setMasked(true);
-    if (yearMaskOnEntry()) text3->setDateText(Q(core::State().YearDateMask));
-}
-
-void SalesDocumentForm::documentDateLeft() {
-    const QString typed = text3->dateText();
-    if (typed == Q(core::State().YearDateMask) || typed == shell::DateBox::kEmptyDate)
-        text3->setDateText(text1->dateText());
-    std::string date = S(text3->dateText());
-    if (!core::ValidateDate(date)) refocus(text3);
-}
-
 void SalesDocumentForm::customerLeft() {
-    if (!traits_.entryDefaults) {
-        nameFieldLeft(text5, kCustomerKind);
-        return;
-    }
-    core::ClearStatusHint();
-    const std::string name = S(text5->text());
-    if (name.empty()) return;
-    std::optional<core::EntryDefaults> defaults;
-    if (core::ReadEntryDefaults(core::kSalesDefaults, name, kCustomerKind, defaults) == core::PartyCheck::NotAParty) {
-        platform::Beep();
-        refocus(text5);
-        return;
-    }
-    if (!defaults || !controp[0]) return;
-    // Row 0 takes the customer's account and VAT code, and the VAT of its amount at that code.
-    controp[0]->setText(Q(defaults->accountName));
-    codiva[0]->setText(Q(defaults->vatCode));
-    const VatCodeResult vat = EvaluateVatCode(defaults->vatCode, imponibile[0]->value());
-    switch (vat.outcome) {
-    case VatCodeOutcome::Refused: break;
-    case VatCodeOutcome::Empty:
-    case VatCodeOutcome::ZeroRate: importoiva[0]->clear(); break;
-    case VatCodeOutcome::Computed: showVat(0, vat.vat); break;
-    }
-    RecalculateTotal();
+    if (traits_.entryDefaults) partyLeftWithDefaults(text5, core::kSalesDefaults, kCustomerKind);
+    else nameFieldLeft(text5, kCustomerKind);
 }
 
 // ---- the entry forms ----

@@ -55,9 +55,6 @@ public:
     // handler (its content is gone).
     void clearAfterPosting();
 
-    // Moves the focus to a field (nothing for SalesField::None); its enter handler runs, also when it
-    // had the focus already without having been entered.
-    void focusField(const FieldFocus &focus);
 
     shell::DateBox *text1;        // registration date ("Data reg.:")
     shell::DigitBox *text2;       // document number ("N. fattura:", "N. nota credito:")
@@ -79,12 +76,11 @@ protected:
     void fieldEntered(QWidget *field) override;
     void fieldLeft(QWidget *field) override;
     void rowsChanged() override { RecalculateTotal(); }
+    QWidget *headerField(SalesField field) const override;
 
 private:
     void numberEntered();
     void numberLeft();
-    void documentDateEntered();
-    void documentDateLeft();
     void customerLeft();
 
     SalesFormTraits traits_;

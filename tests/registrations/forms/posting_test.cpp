@@ -127,14 +127,7 @@ TEST_F(Posting, ALineKeyAlreadyTakenMovesTheLinesToTheNextFreeKeys) {
 // Each refusal: its message (or none), its beep, the focus, and nothing written.
 TEST_F(Posting, TheChecksRefuseInTheirOrderWithTheirMessages) {
     using Form = registrations::mcfv;
-    struct Case {
-        const char *what;
-        std::function<void(Form *)> change;
-        std::optional<Message> message;
-        bool beep;
-        std::function<QWidget *(Form *)> focus;  // nullptr: the button keeps it
-    };
-    const Case cases[] = {
+    const std::vector<salestest::Refusal<Form>> cases = {
         {"registration date refused", [](Form *f) { f->text1->setDateText("31/04/2024"); },
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text1; }},
         {"document date refused", [](Form *f) { f->text3->setDateText("30/02/2024"); },
@@ -195,24 +188,10 @@ TEST_F(Posting, TheChecksRefuseInTheirOrderWithTheirMessages) {
         {"a non-deductible VAT code", [](Form *f) { f->codiva[1]->setText("I1"); }, std::nullopt, true,
          [](Form *f) { return f->codiva[1]; }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        auto *form = TypeInvoice("ROSSI MARIO");
-        ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(Messages().empty());
-        c.change(form);
-        const int beepsBefore = beeps.count();
-        Register(form);
-        if (c.message) EXPECT_EQ(Messages(), std::vector<Message>{*c.message});
-        else EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
-        EXPECT_EQ(Focused(), c.focus ? c.focus(form) : form->command1);
+    ExpectRefusals<Form>(cases, [this] { return TypeInvoice("ROSSI MARIO"); }, [this] {
         ExpectNothingWritten();
         EXPECT_FALSE(Defaults("FV00051").has_value());
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        messages.clear();
-    }
+    });
 }
 
 // Registered by another workstation after the number field was left.

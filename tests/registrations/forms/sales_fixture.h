@@ -18,10 +18,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace salestest {
+
+// One refusal of a posting, as a table of cases has it: what is changed in a typed document, the
+// message shown (none: a beep at most), whether it beeps, and the field that has the focus afterwards
+// (nullptr: the button keeps it).
+template <class Form>
+struct Refusal {
+    const char *what;
+    std::function<void(Form *)> change;
+    std::optional<Message> message;
+    bool beep;
+    std::function<QWidget *(Form *)> focus;
+};
 
 // One row typed into the form.
 struct TypedRow {
@@ -117,6 +131,30 @@ protected:
     }
 
     static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Each case on a document typed afresh by `type`: "&Registra" shows the case's message (and only
+    // it), beeps as it says, leaves the focus where it says, and `nothingWritten` holds.
+    template <class Form>
+    void ExpectRefusals(const std::vector<Refusal<Form>> &cases, const std::function<Form *()> &type,
+                        const std::function<void()> &nothingWritten) {
+        for (const Refusal<Form> &c : cases) {
+            SCOPED_TRACE(c.what);
+            Form *form = type();
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(messages.messages().empty());
+            c.change(form);
+            const int beepsBefore = beeps.count();
+            Click(form->command1);
+            if (c.message) EXPECT_EQ(messages.messages(), std::vector<Message>{*c.message});
+            else EXPECT_TRUE(messages.messages().empty());
+            EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
+            EXPECT_EQ(Focused(), c.focus ? c.focus(form) : form->command1);
+            nothingWritten();
+            shell::CloseAllForms();
+            QApplication::processEvents();
+            messages.clear();
+        }
+    }
     static void Register(registrations::mcfv *form) { Click(form->command1); }
 };
 

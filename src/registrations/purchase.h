@@ -1,0 +1,72 @@
+// The posting of a purchase invoice: the checks in their order, with their messages, then the VAT
+// lines in ia under the protocol, the row copies in tt, the protocol counter, the supplier's dues in sf
+// and the supplier's entry defaults in nx. And what the protocol box of the purchase forms asks of the
+// archives: the number proposed and whether a protocol is taken.
+//
+// The form only gathers what its controls show into a PurchaseInvoice, calls PostPurchaseInvoice and
+// puts the focus where the result says.
+#pragma once
+
+#include "registrations/rows.h"
+#include "registrations/vocabulary.h"
+
+#include <cstdint>
+#include <string>
+
+namespace registrations {
+
+// The kind of chart record the supplier field takes.
+inline constexpr const char *kSupplierKind = "f";
+
+// The counter of the protocols of the purchase register.
+inline constexpr const char *kProtocolCounter = "prot1";
+
+// The fields of a purchase invoice's form.
+struct PurchaseInvoice {
+    std::string registrationDate;  // text1, read with its mask's blanks
+    std::string protocol;          // text7, digits as typed
+    std::string number;            // text2: the supplier's invoice number, free text
+    std::string documentDate;      // text3, read with its mask's blanks (or "" before its first focus)
+    std::string supplier;          // text5: a supplier's description
+    double total = 0;              // text6
+    DocumentRows rows = DocumentRows(kPurchaseInvoiceRows);
+};
+
+// The protocol box got the focus: ProtocolSeriesKey := "prot1", LastProtocol := its value (a counter
+// not written yet counts as 0; another failed read is reported) and ProposedProtocol := the next one.
+// The text the box shows: the next protocol, or "" when the counter is at 99999 (five digits at most).
+std::string ProposeProtocol();
+
+// Whether a line of the purchase register (ia, index 2) carries this protocol ("7" is "00007"). Opens
+// ia for the look-up and closes it again; a failed read counts as no line.
+bool ProtocolRegistered(const std::string &protocol);
+
+// Posts a purchase invoice of the current company year (pc, pr and civa open).
+//
+// Checks, in this order; the first that fails shows its message (style 48) and ends the posting with
+// nothing written and no counter taken:
+//  1. the registration date in the accounting year, the invoice date (an empty one, or one holding only
+//     its mask, takes the registration date and doc.documentDate shows it) a date, and not after the
+//     registration date ("La data di registrazione è precedente alla data del documento", empty title);
+//  2. a supplier ("NON E' STATO INSERITO IL FORNITORE");
+//  3. a protocol of one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DI PROTOCOLLO");
+//  4. some taxable amount (no beep); 5. the balance of the total with the rows ("SBILANCIO");
+//  6. the row checks with accounts, row by row;
+//  7. the supplier, every account and every VAT code of the rows read again (non-deductible codes are
+//     taken): a name that is no longer a supplier or an ordinary account, or a code not in civa, beeps
+//     and puts the focus on its field.
+// Then, under the counter lock on "iv": the protocol checked again ("Protocollo già registrato", empty
+// title, shown once the lock is released; the focus stays), the registration number and one
+// PurchaseVatLine per row with a taxable amount from "iv", one RegistrationRow per row with an account
+// from "dati", "prot1" raised to the protocol when it holds less, the supplier's dues (the invoice
+// number as typed) and row 0's account and VAT code remembered for the supplier.
+//
+// An archive failure stops the posting: it is reported after the lock is released, nothing of the
+// posting stays, and the result is Failed; counter values already taken stay taken.
+PostingResult PostPurchaseInvoice(PurchaseInvoice &doc);
+
+// After a posted invoice: DocImageNumber (the protocol) and DocImageFlag (1, purchases) are set and the
+// user may register an image of the document (core/docimage.h).
+void OfferPurchaseDocumentImage(const std::string &protocol);
+
+}  // namespace registrations

@@ -1,0 +1,63 @@
+// The company year of the sales fixture with the purchase side: suppliers, cost accounts, the
+// protocol counter, the purchase register and the supplier schedule; and helpers to drive MCFA.
+#pragma once
+
+#include "registrations/forms/purchaseform.h"
+#include "sales_fixture.h"
+
+namespace salestest {
+
+class PurchaseFixture : public SalesFixture {
+protected:
+    void SetUp() override {
+        SalesFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+        SetCounter("giornale", 0);  // neither the journal nor the purchase register printed yet
+        SetCounter("regia1", 0);
+    }
+
+    registrations::MCFA *OpenPurchaseForm() { return Open<registrations::MCFA>("MCFA"); }
+
+    // Types the header with the keyboard, field after field with Tab: the registration date (day and
+    // month), the protocol (over the proposal), the invoice number and date, the supplier; the focus
+    // ends in row 0.
+    static void TypePurchaseHeader(registrations::MCFA *form, const QString &dayMonth, const QString &protocol,
+                                   const QString &number, const QString &dateDayMonth, const QString &supplier) {
+        Enter(form->text1);
+        Type(dayMonth);
+        Tab();
+        Retype(protocol);
+        Tab();
+        Type(number);
+        Tab();
+        Type(dateDayMonth);
+        Tab();
+        Type(supplier);
+        Tab();
+    }
+
+    // Types row `i`: account, Tab, taxable amount, Tab, VAT code, Tab.
+    static void TypePurchaseRow(registrations::MCFA *form, int i, const TypedRow &row) {
+        Enter(form->controp[i]);
+        Retype(row.account);
+        Tab();
+        Retype(row.taxable);
+        Tab();
+        Retype(row.vatCode);
+        Tab();
+    }
+
+    // The invoice "A/12" of 10/03/2024, protocol 12, VERDI SRL, registered on 15/03/2024: rows 0, 3
+    // and 7 (421,00 in all).
+    registrations::MCFA *TypePurchaseInvoice() {
+        registrations::MCFA *form = OpenPurchaseForm();
+        if (!form) return nullptr;
+        TypePurchaseHeader(form, "1503", "12", "A/12", "1003", "VERDI SRL");
+        TypePurchaseRow(form, 0, {"ACQUISTO MERCI", "100,00", "22"});
+        TypePurchaseRow(form, 3, {"SPESE TELEFONICHE", "200,00", "22"});
+        TypePurchaseRow(form, 7, {"CANONI", "50,00", "10"});
+        return form;
+    }
+};
+
+}  // namespace salestest
