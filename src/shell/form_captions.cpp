@@ -50,8 +50,6 @@ void RegisterKnownCaptions() {
         {"VARPROT", "Variazione numero di protocollo registro iva acquisti"},
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
-        {"VARSCA", "Variazione scadenzario"},
-        {"VISSCA", "Scadenzario"},
         {"STSCAD", "Stampa scadenzario"},
         {"REGPF", "Registrazione pagamenti"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},

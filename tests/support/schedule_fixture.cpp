@@ -113,6 +113,17 @@ void ScheduleFixture::AddSampleDues() {
     SetCounter("scafornrd", 2);
 }
 
+core::CustomerDueDate ScheduleFixture::CustomerDueOf(const char *number, const char *date, const char *party,
+                                                    double amount, const char *dueDate, const char *paid,
+                                                    const char *type, const char *movement) {
+    return Due<core::CustomerDueDate>(number, date, party, amount, dueDate, paid, type, movement);
+}
+core::SupplierDueDate ScheduleFixture::SupplierDueOf(const char *number, const char *date, const char *party,
+                                                    double amount, const char *dueDate, const char *paid,
+                                                    const char *type, const char *movement) {
+    return Due<core::SupplierDueDate>(number, date, party, amount, dueDate, paid, type, movement);
+}
+
 void ScheduleFixture::PutCustomerDue(const std::string &key, const core::CustomerDueDate &due) {
     PutDue("sd", key, due);
 }

@@ -29,6 +29,14 @@ protected:
     // 00000002 ROSSINI 150,00 paid. The counters stand at 3 and 2.
     void AddSampleDues();
 
+    // A due of the given fields, the party-and-date key made of party and due date.
+    static core::CustomerDueDate CustomerDueOf(const char *number, const char *date, const char *party, double amount,
+                                               const char *dueDate, const char *paid = "", const char *type = "rd",
+                                               const char *movement = "");
+    static core::SupplierDueDate SupplierDueOf(const char *number, const char *date, const char *party, double amount,
+                                               const char *dueDate, const char *paid = "", const char *type = "rd",
+                                               const char *movement = "");
+
     void PutCustomerDue(const std::string &key, const core::CustomerDueDate &due);
     void PutSupplierDue(const std::string &key, const core::SupplierDueDate &due);
     // The due stored under `key`, or nothing.

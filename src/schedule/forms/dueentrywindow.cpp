@@ -1,5 +1,7 @@
 #include "schedule/forms/dueentrywindow.h"
 
+#include "schedule/forms/windowparts.h"
+
 #include "core/dates.h"
 #include "core/state.h"
 #include "platform/beep.h"
@@ -13,11 +15,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace schedule {
 
@@ -47,12 +46,6 @@ Box *AddField(QWidget *parent, const char *name, int row, int width) {
     return box;
 }
 
-QRadioButton *AddOption(QWidget *group, const char *name, const char *caption, int top) {
-    auto *option = new QRadioButton(QString::fromUtf8(caption), group);
-    option->setObjectName(name);
-    option->setGeometry(TwipsRect(150, top, 2300, 255));
-    return option;
-}
 
 }  // namespace
 
@@ -65,12 +58,12 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
 
     auto *parties = new QGroupBox(this);
     parties->setGeometry(TwipsRect(240, 120, 2600, 1080));
-    Option1 = AddOption(parties, "Option1", "Clienti", 240);
-    Option2 = AddOption(parties, "Option2", "Fornitori", 600);
+    Option1 = AddOption(parties, "Option1", "Clienti", 240, 2300);
+    Option2 = AddOption(parties, "Option2", "Fornitori", 600, 2300);
     auto *types = new QGroupBox(this);
     types->setGeometry(TwipsRect(3000, 120, 2700, 1080));
-    Option3 = AddOption(types, "Option3", "Rimesse dirette", 240);
-    Option4 = AddOption(types, "Option4", "Ricevute bancarie", 600);
+    Option3 = AddOption(types, "Option3", "Rimesse dirette", 240, 2300);
+    Option4 = AddOption(types, "Option4", "Ricevute bancarie", 600, 2300);
     Option1->setChecked(true);
     Option3->setChecked(true);
 
@@ -109,8 +102,7 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
     completion_ = shell::AttachNameCompletion(text1, {QString::fromUtf8(kCustomerKind)});
     connect(Option1, &QRadioButton::toggled, this, &DueEntryWindow::partyKindChosen);
 
-    QFont boxFont(QStringLiteral("Courier New"));
-    boxFont.setStyleHint(QFont::TypeWriter);
+    const QFont boxFont = FixedPitchFont();
     for (QLineEdit *box : findChildren<QLineEdit *>()) {
         box->setFont(boxFont);
         fields_->watch(box);
@@ -150,17 +142,8 @@ void DueEntryWindow::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // Centred across, one eighth of the free height from the top, in the work area (or on the screen);
-    // the residual dialog centred both ways.
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *window = sub ? static_cast<QWidget *>(sub) : this->window();
-    QRect area;
-    if (sub && sub->mdiArea()) area = sub->mdiArea()->viewport()->rect();
-    else if (!sub && window->screen()) area = window->screen()->availableGeometry();
-    if (area.isEmpty()) return;
-    const int divisor = residual_ ? 2 : 8;
-    window->move(area.left() + std::max(0, (area.width() - window->width()) / 2),
-                 area.top() + std::max(0, (area.height() - window->height()) / divisor));
+    // Centred across, one eighth of the free height from the top; the residual dialog centred both ways.
+    PlaceScheduleWindow(this, residual_ ? 2 : 8);
 }
 
 bool DueEntryWindow::queryClose() {

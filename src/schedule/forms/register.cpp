@@ -1,6 +1,8 @@
 #include "schedule/forms/register.h"
 
 #include "schedule/forms/dueentrywindow.h"
+#include "schedule/forms/schedulechangewindow.h"
+#include "schedule/forms/scheduleviewwindow.h"
 
 namespace schedule {
 
@@ -8,6 +10,8 @@ void RegisterScheduleForms() {
     shell::RegisterForms({
         {"REGSCA", "Registrazione scadenzario", [] { return new DueEntryWindow(QStringLiteral("REGSCA"), false); }},
         {"REGSCA2", "Registrazione scadenzario", [] { return new DueEntryWindow(QStringLiteral("REGSCA2"), true); }},
+        {"VISSCA", "Scadenzario", [] { return new ScheduleViewWindow; }},
+        {"VARSCA", "Variazione scadenzario", [] { return new ScheduleChangeWindow; }},
     });
 }
 

@@ -1,8 +1,7 @@
 // The window of a due typed by hand, driven with the keyboard and the mouse: the kind switch, the party
 // field's type-ahead and check, the date boxes, the registration and what it leaves in the window.
 #include "schedule/forms/dueentrywindow.h"
-#include "schedule/forms/register.h"
-#include "schedule_fixture.h"
+#include "schedule_window_fixture.h"
 #include "../../shell/lookup_driver.h"
 
 #include "core/archives.h"
@@ -29,37 +28,9 @@ namespace {
 using schedule::DueEntryWindow;
 using testsupport::Message;
 
-class DueEntryWindowTest : public testsupport::ScheduleFixture {
+class DueEntryWindowTest : public testsupport::ScheduleWindowFixture {
 protected:
-    void SetUp() override {
-        ScheduleFixture::SetUp();
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        schedule::RegisterScheduleForms();
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        ScheduleFixture::TearDown();
-    }
-
-    DueEntryWindow *Open() {
-        auto *form = qobject_cast<DueEntryWindow *>(shell::ShowForm("REGSCA"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
-
-    static QWidget *Focused() { return QApplication::focusWidget(); }
-    static void Enter(QWidget *field) { field->setFocus(Qt::TabFocusReason); }
-    static void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
-    static void Type(const QString &text) { QTest::keyClicks(Focused(), text); }
-    // A click near the left edge, where an option's round box is.
-    static void Click(QWidget *button) {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    DueEntryWindow *Open() { return Activated<DueEntryWindow>(shell::ShowForm("REGSCA")); }
 
     // Types the six fields of a customer due (the invoice number left out for a supplier), field after
     // field with Tab; the dates as day and month on the year mask, or whole when they have eight digits.

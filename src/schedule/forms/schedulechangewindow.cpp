@@ -1,0 +1,192 @@
+#include "schedule/forms/schedulechangewindow.h"
+
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/state.h"
+#include "platform/beep.h"
+#include "schedule/forms/windowparts.h"
+#include "schedule/schedulelist.h"
+#include "shell/datebox.h"
+#include "shell/fieldwatch.h"
+#include "shell/hourglass.h"
+#include "shell/numberbox.h"
+#include "shell/twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <type_traits>
+
+namespace schedule {
+
+namespace {
+
+using shell::TwipsRect;
+
+template <class Widget>
+Widget *Place(QWidget *parent, const char *name, const QRect &rect, const QString &caption = QString()) {
+    auto *widget = new Widget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(rect);
+    if constexpr (!std::is_base_of_v<QLineEdit, Widget> && !std::is_base_of_v<QListWidget, Widget>)
+        widget->setText(caption);
+    return widget;
+}
+
+}  // namespace
+
+ScheduleChangeWindow::ScheduleChangeWindow()
+    : shell::Form(QStringLiteral("VARSCA")),
+      fields_(new shell::FieldWatch(
+          this, [this](QWidget *field) { entered(field); }, [this](QWidget *field) { left(field); })) {
+    setFixedSize(shell::TwipsToPixels(13200), shell::TwipsToPixels(8400));
+
+    Label1 = Place<QLabel>(this, "Label1", TwipsRect(240, 360, 1500, 300), QStringLiteral("Dalla scadenza:"));
+    text1 = Place<shell::DateBox>(this, "text1", TwipsRect(1800, 330, 1500, 300));
+    auto *groups = new QGroupBox(this);
+    groups->setGeometry(TwipsRect(4200, 60, 2400, 780));
+    Option1 = AddOption(groups, "Option1", "Clienti", 120, 2000);
+    Option3 = AddOption(groups, "Option3", "Fornitori", 420, 2000);
+    Option1->setChecked(true);
+
+    Label2 = Place<QLabel>(
+        this, "Label2", TwipsRect(240, 960, 12700, 255),
+        QStringLiteral(" N. fatt.         Data fatt.   Cliente                             Importo  Scadenza   Data pag."));
+    List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1260, 12700, 5400));
+
+    Label3 = Place<QLabel>(this, "Label3", TwipsRect(240, 6860, 900, 300), QStringLiteral("Importo:"));
+    text2 = Place<shell::NumberBox>(this, "text2", TwipsRect(1200, 6830, 2100, 300));
+    text2->setDecimals(2);
+    Label4 = Place<QLabel>(this, "Label4", TwipsRect(3600, 6860, 1000, 300), QStringLiteral("Scadenza:"));
+    text3 = Place<shell::DateBox>(this, "text3", TwipsRect(4650, 6830, 1500, 300));
+
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(6600, 6780, 1700, 420), QStringLiteral("&Varia"));
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(8500, 6780, 1700, 420), QStringLiteral("&Elimina"));
+    Command3 = Place<QPushButton>(this, "Command3", TwipsRect(10400, 6780, 1700, 420), QStringLiteral("&Annulla"));
+
+    for (QWidget *widget : std::initializer_list<QWidget *>{Label2, List1, text1, text2, text3})
+        widget->setFont(FixedPitchFont());
+    for (QWidget *field : std::initializer_list<QWidget *>{text1, text2, text3}) fields_->watch(field);
+
+    connect(Option1, &QRadioButton::clicked, this, &ScheduleChangeWindow::partyKindChosen);
+    connect(Option3, &QRadioButton::clicked, this, &ScheduleChangeWindow::partyKindChosen);
+    connect(List1, &QListWidget::currentRowChanged, this, &ScheduleChangeWindow::lineChosen);
+    connect(List1, &QListWidget::itemClicked, this, &ScheduleChangeWindow::lineChosen);
+    connect(command1, &QPushButton::clicked, this, &ScheduleChangeWindow::UpdateScheduleEntry);
+    connect(Command2, &QPushButton::clicked, this, &ScheduleChangeWindow::DeleteScheduleEntry);
+    connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::TypeCommaOnKeypadDecimal(this);
+}
+
+void ScheduleChangeWindow::showEvent(QShowEvent *event) {
+    shell::Form::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    PlaceScheduleWindow(this, 8);
+}
+
+bool ScheduleChangeWindow::queryClose() {
+    fields_->stop();
+    return true;
+}
+
+void ScheduleChangeWindow::partyKindChosen() {
+    Label2->setText(
+        Option3->isChecked()
+            ? QStringLiteral(" N. fatt.         Data fatt. Fornitore                           Importo  Scadenza   Data pag.")
+            : QStringLiteral(" N. fatt.         Data fatt. Cliente                             Importo  Scadenza   Data pag."));
+    ClearScheduleChange();
+}
+
+void ScheduleChangeWindow::ClearScheduleChange() {
+    filling_ = true;
+    List1->clear();
+    filling_ = false;
+    text2->clear();
+    text3->setDateText(QString());
+}
+
+void ScheduleChangeWindow::ListDuesForChange() {
+    shell::Hourglass hourglass;
+    filling_ = true;
+    List1->setUpdatesEnabled(false);
+    for (const std::string &line : schedule::ListDuesForChange(Option1->isChecked(), text1->dateText().toStdString()))
+        List1->addItem(QString::fromStdString(line));
+    List1->setUpdatesEnabled(true);
+    filling_ = false;
+}
+
+void ScheduleChangeWindow::entered(QWidget *field) {
+    if (field != text1) return;
+    ClearScheduleChange();
+    text1->setDateText(QString::fromStdString(core::State().YearDateMask));
+}
+
+void ScheduleChangeWindow::left(QWidget *field) {
+    if (field == text1) {
+        bool valid = false;
+        LeaveStartDate(text1, valid);
+        if (!valid) text1->setFocus(Qt::OtherFocusReason);
+        ListDuesForChange();
+    } else if (field == text2) {
+        text2->takeOverText();
+    } else if (field == text3) {
+        std::string date = text3->dateText().toStdString();
+        if (!core::ValidateDate(date)) text3->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QString ScheduleChangeWindow::selectedLine() const {
+    const QList<QListWidgetItem *> selected = List1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void ScheduleChangeWindow::lineChosen() {
+    if (filling_) return;
+    const QString line = selectedLine();
+    if (line.isEmpty()) return;
+    const ChangeLineFields fields = ReadChangeLine(line.toStdString());
+    text3->setDateText(QString::fromStdString(fields.dueDate));
+    text2->setText(QString::fromStdString(fields.amount));
+}
+
+void ScheduleChangeWindow::UpdateScheduleEntry() {
+    const QString line = selectedLine();
+    if (line.isEmpty()) {
+        platform::Beep();
+        return;
+    }
+    const ChangeOutcome outcome = schedule::UpdateScheduleEntry(
+        Option1->isChecked(), ReadChangeLine(line.toStdString()).key, text2->value(), text3->dateText().toStdString());
+    if (outcome.refused) {
+        fields_->enter(outcome.focus == ChangeField::Amount ? static_cast<QWidget *>(text2) : text3);
+        return;
+    }
+    // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is.
+    ClearScheduleChange();
+    ListDuesForChange();
+}
+
+void ScheduleChangeWindow::DeleteScheduleEntry() {
+    const QString line = selectedLine();
+    if (line.isEmpty()) {
+        platform::Beep();
+        return;
+    }
+    if (core::ShowMessage("Confermare l'operazione?", core::kStyleYesNoDefaultNo, "") != core::kResultYes) return;
+    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), ReadChangeLine(line.toStdString()).key)) return;
+    filling_ = true;
+    List1->setUpdatesEnabled(false);
+    delete List1->selectedItems().first();
+    List1->clearSelection();
+    List1->setCurrentRow(-1);
+    List1->setUpdatesEnabled(true);
+    filling_ = false;
+    text2->clear();
+    text3->setDateText(QString());
+}
+
+}  // namespace schedule

@@ -1,0 +1,60 @@
+// "Variazione scadenzario": every due of the customers or of the suppliers from a start date, open and
+// paid, whose amount and due date can be changed, or which can be deleted.
+#pragma once
+
+#include "shell/forms.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace shell {
+class DateBox;
+class FieldWatch;
+class NumberBox;
+}  // namespace shell
+
+namespace schedule {
+
+class ScheduleChangeWindow : public shell::Form {
+    Q_OBJECT
+public:
+    ScheduleChangeWindow();
+
+    QLabel *Label1;          // "Dalla scadenza:"
+    shell::DateBox *text1;   // start date ("Dalla scadenza:")
+    QRadioButton *Option1;   // "Clienti"
+    QRadioButton *Option3;   // "Fornitori"
+    QLabel *Label2;          // column heading
+    QListWidget *List1;      // one line per due, its key last
+    QLabel *Label3;          // "Importo:"
+    shell::NumberBox *text2; // amount of the selected due ("Importo:")
+    QLabel *Label4;          // "Scadenza:"
+    shell::DateBox *text3;   // due date of the selected due ("Scadenza:")
+    QPushButton *command1;   // "&Varia"
+    QPushButton *Command2;   // "&Elimina"
+    QPushButton *Command3;   // "&Annulla"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool queryClose() override;
+
+private:
+    void partyKindChosen();
+    void entered(QWidget *field);
+    void left(QWidget *field);
+    void lineChosen();
+    void ClearScheduleChange();
+    void ListDuesForChange();
+    void UpdateScheduleEntry();
+    void DeleteScheduleEntry();
+    // The text of the selected line; nothing selected gives an empty text.
+    QString selectedLine() const;
+
+    bool placed_ = false;
+    bool filling_ = false;  // the list is being changed by the window itself
+    shell::FieldWatch *fields_;
+};
+
+}  // namespace schedule

@@ -1,0 +1,243 @@
+#include "schedule/schedulelist.h"
+
+#include "core/archives.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "masterdata/chart.h"
+#include "platform/beep.h"
+
+#include <cstdlib>
+
+namespace schedule {
+
+namespace {
+
+constexpr int kDocumentNumberWidth = 16, kNameWidth = 30, kAmountWidth = 14;
+constexpr int kViewLimit = 500, kChangeLimit = 1000;
+// The index of the dues by due date.
+constexpr int kDueDateIndex = 5;
+
+// The checks of the change (read, rewrite) and the landing of a deletion.
+struct ChangePositions {
+    int read;
+    int rewrite;
+    int deletion;
+};
+constexpr ChangePositions kCustomerChange{1801, 1802, 1803};
+constexpr ChangePositions kSupplierChange{1805, 1806, 1807};
+
+// What the one scan of the schedule lists, and how.
+struct ScanSettings {
+    bool customers;
+    bool openOnly;                 // only dues without a payment date
+    const char *paymentType;       // only dues of this type; nullptr for any
+    bool typeAfterScannedLines;    // lines of the sequential reads end with the payment type
+    bool paymentDateAndKey;        // lines end with the payment date and the due's key
+    int limit;                     // further lines after the exact read
+};
+
+// The text cut or padded with blanks to `width` characters.
+std::string Column(const std::string &text, int width) {
+    return core::PadRight(isam::CutToLength(text, width), static_cast<std::size_t>(width));
+}
+
+std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
+
+// A customer document number "00012" shown as "12"; no number gives an empty text.
+std::string CustomerDocumentNumber(const std::string &stored) {
+    const long long n = std::atoll(stored.c_str());
+    return n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "######");
+}
+
+// Reads the chart of accounts: the key-outs of the last read are gone afterwards.
+std::string PartyName(const std::string &code) {
+    auto &s = core::State();
+    s.AccountRec.Description.clear();
+    const int status = s.ArchiveStatus;  // the look-up is neither kept nor reported
+    const bool found = masterdata::ReadByCode(code);
+    s.ArchiveStatus = status;
+    return found ? s.AccountRec.Description : std::string();
+}
+
+template <class R>
+bool Passes(const ScanSettings &settings, const R &due) {
+    if (settings.openOnly && !due.PaymentDate.empty()) return false;
+    return !settings.paymentType || due.PaymentType == settings.paymentType;
+}
+
+// `key` is the due's own (a copy: the name look-up reads another archive).
+template <class R>
+std::string LineOf(const ScanSettings &settings, const R &due, const std::string &key, bool exactRead) {
+    std::string amount = core::FormatNumber(due.Amount, "###,###,##0.00");
+    if (amount.size() < kAmountWidth) amount.insert(0, kAmountWidth - amount.size(), ' ');
+    std::string line = Column(settings.customers ? CustomerDocumentNumber(due.DocumentNumber) : due.DocumentNumber,
+                              kDocumentNumberWidth) +
+                       " " + ShownDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
+                       amount + " " + ShownDate(due.DueDate);
+    if (settings.typeAfterScannedLines && !exactRead) line += " " + due.PaymentType;
+    if (settings.paymentDateAndKey) {
+        const std::string paid = ShownDate(due.PaymentDate);
+        const bool hasDate = !paid.empty() && paid[0] >= '0' && paid[0] <= '9';
+        line += " " + (hasDate ? Column(paid, 10) : std::string(10, ' '));
+        line += std::string(settings.customers ? 9 : 7, ' ') + key;
+    }
+    return line;
+}
+
+template <class R>
+std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startKey) {
+    auto &s = core::State();
+    std::vector<std::string> lines;
+    const std::int32_t &handle = settings.customers ? s.hCustomerSchedule : s.hSupplierSchedule;
+    if (settings.customers) core::OpenCustomerScheduleArchive();
+    else core::OpenSupplierScheduleArchive();
+    if (s.ArchiveStatus == 0) {
+        R due;
+        if (core::ArchiveGet(handle, kDueDateIndex, isam::kReadKey, startKey, due) == 0 && Passes(settings, due))
+            lines.push_back(LineOf(settings, due, std::string(s.PrimaryKeyOut), true));
+        for (int counted = 0; counted < settings.limit;) {
+            if (core::ArchiveGet(handle, kDueDateIndex, isam::kReadNext, std::string(), due) != 0) break;
+            if (!Passes(settings, due)) continue;
+            lines.push_back(LineOf(settings, due, std::string(s.PrimaryKeyOut), false));
+            ++counted;
+        }
+        if (settings.customers) core::CloseCustomerScheduleArchive();
+        else core::CloseSupplierScheduleArchive();
+    }
+    return lines;
+}
+
+std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startDate) {
+    const std::string startKey = core::DateToKey(startDate);
+    return settings.customers ? Scan<core::CustomerDueDate>(settings, startKey)
+                              : Scan<core::SupplierDueDate>(settings, startKey);
+}
+
+// A box that holds no date: empty, the empty mask, or the year mask alone.
+bool NoDate(const std::string &date) {
+    return date.empty() || date == "__/__/____" || date == core::State().YearDateMask;
+}
+
+// How many bytes the first `characters` characters of a UTF-8 text take.
+std::size_t BytesOfCharacters(const std::string &text, std::size_t characters) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size() && seen < characters; ++seen) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+// Reads the due under `key`, rewrites it with the new amount and due date; the archive must be open.
+template <class R>
+bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions &positions, const std::string &key,
+                double amount, const std::string &dueKey) {
+    auto &s = core::State();
+    R read;
+    core::ArchiveGet(handle, 0, isam::kReadKey, key, read);
+    const bool found = s.ArchiveStatus == 0;
+    core::CheckArchiveStatus(core::kOpRead, archive, positions.read);
+    if (!found) return false;  // nothing of a due that was not read is written
+    R changed{};
+    changed.DocumentNumber = read.DocumentNumber;
+    changed.DocumentDate = read.DocumentDate;
+    changed.PartyCode = read.PartyCode;
+    changed.Amount = amount;
+    changed.DueDate = dueKey;
+    changed.PaymentDate = read.PaymentDate;
+    changed.PartyDueDateKey = read.PartyCode + dueKey;
+    changed.PaymentType = read.PaymentType;
+    changed.PaymentMovement = read.PaymentMovement;
+    core::ArchivePut(handle, key, changed, isam::kPutRewrite);
+    const bool written = s.ArchiveStatus == 0;
+    core::CheckArchiveStatus(core::kOpWrite, archive, positions.rewrite);
+    return written;
+}
+
+}  // namespace
+
+std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate) {
+    const bool customers = group != ViewGroup::Suppliers;
+    const char *type = group == ViewGroup::CustomerDirect ? "rd" : group == ViewGroup::CustomerBankReceipt ? "rb" : nullptr;
+    return Scan(ScanSettings{customers, true, type, !customers, false, kViewLimit}, startDate);
+}
+
+std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate) {
+    return Scan(ScanSettings{customers, false, nullptr, false, true, kChangeLimit}, startDate);
+}
+
+ChangeLineFields ReadChangeLine(const std::string &line) {
+    ChangeLineFields fields;
+    if (line.size() >= 8) fields.key = line.substr(line.size() - 8);
+    // Document number, document date and name fill the first 58 columns; the amount may be wider than
+    // its own 14, so it and the due date are read as the two words that follow.
+    std::size_t at = BytesOfCharacters(line, kDocumentNumberWidth + 1 + 10 + 1 + kNameWidth);
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string::npos) return fields;
+    const std::size_t end = line.find(' ', at);
+    fields.amount = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (end != std::string::npos) fields.dueDate = line.substr(end + 1, 10);
+    return fields;
+}
+
+ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate) {
+    if (amount == 0) {
+        platform::Beep();
+        core::ShowMessage("Non è stato inserito l'importo", core::kStyleExclamation, "Errore");
+        return {true, ChangeField::Amount};
+    }
+    if (NoDate(dueDate)) {
+        platform::Beep();
+        core::ShowMessage("Non è stata inserita la data", core::kStyleExclamation, "Errore");
+        return {true, ChangeField::DueDate};
+    }
+    // A click on the button may follow a date refused when its box was left.
+    std::string date = dueDate;
+    if (!core::ValidateDate(date)) return {true, ChangeField::DueDate};
+
+    auto &s = core::State();
+    const char *archive = customers ? "sd" : "sf";
+    const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
+    core::Posting posting;
+    if (customers) core::OpenCustomerScheduleArchive();
+    else core::OpenSupplierScheduleArchive();
+    if (s.ArchiveStatus != 0) return {};  // reported by the open; the posting is taken back
+    const std::string dueKey = core::DateToKey(date);
+    const bool written =
+        customers
+            ? RewriteDue<core::CustomerDueDate>(s.hCustomerSchedule, archive, positions, key, amount, dueKey)
+            : RewriteDue<core::SupplierDueDate>(s.hSupplierSchedule, archive, positions, key, amount, dueKey);
+    if (customers) core::CloseCustomerScheduleArchive();
+    else core::CloseSupplierScheduleArchive();
+    if (!written || !posting.Commit(archive, positions.rewrite)) posting.Abandon();
+    return {};
+}
+
+bool DeleteScheduleEntry(bool customers, const std::string &key) {
+    auto &s = core::State();
+    const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
+    bool deleted = false;
+    {
+        core::Posting posting;
+        if (customers) core::OpenCustomerScheduleArchive();
+        else core::OpenSupplierScheduleArchive();
+        if (s.ArchiveStatus != 0) return false;  // reported by the open
+        const std::int32_t handle = customers ? s.hCustomerSchedule : s.hSupplierSchedule;
+        deleted = core::ArchiveDelete(handle, key) == 0;
+        if (customers) core::CloseCustomerScheduleArchive();
+        else core::CloseSupplierScheduleArchive();
+        if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion)) return false;
+        if (!deleted) posting.Abandon();
+    }
+    if (!deleted) {
+        platform::Beep();
+        core::ShowMessage("L'operazione non è stata effettuata", core::kStyleExclamation, "Errore");
+    }
+    return deleted;
+}
+
+}  // namespace schedule

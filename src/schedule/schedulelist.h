@@ -1,0 +1,55 @@
+// The schedule on screen: the lines of the dues listed from a start date (the view of the open dues and
+// the list of the change window share one scan and one line builder), and the change and deletion of
+// the due a change line leads back to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace schedule {
+
+// The groups of the view: open customer dues by payment type, or open supplier dues.
+enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
+
+// The lines of the view, from the start date ("dd/mm/yyyy", as its box reads it): the due read exactly
+// on the start date in the due-date index, then at most 500 further open dues of the group in due-date
+// order. Columns: document number (16), blank, document date, blank, party name (30), amount (14, right
+// aligned), blank, due date; a supplier line read after the exact one ends with a blank and the payment
+// type. A document number or name longer than its column is cut; an amount is never cut and pushes the
+// rest of the line right.
+std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate);
+
+// The lines of the change window: every due of the customers or of the suppliers, open or paid, from
+// the start date (the exact read and at most 1,000 more). The view line without payment type, a blank,
+// the payment date (ten blanks while open), nine blanks (customers) or seven (suppliers) and the due's
+// eight-digit key.
+std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate);
+
+// What a change line holds for its commands: the amount as shown (without its leading blanks), the due
+// date "dd/mm/yyyy" and the key (the last eight characters).
+struct ChangeLineFields {
+    std::string amount;
+    std::string dueDate;
+    std::string key;
+};
+ChangeLineFields ReadChangeLine(const std::string &line);
+
+// The field a refused change puts the focus into.
+enum class ChangeField { None, Amount, DueDate };
+
+struct ChangeOutcome {
+    bool refused = false;                   // a check failed: nothing was tried
+    ChangeField focus = ChangeField::None;  // after a refusal
+};
+
+// "&Varia" on the due under `key`: amount 0 is told ("Non è stato inserito l'importo"), an empty due
+// date too ("Non è stata inserita la data"), then the date is checked as a date. The due is read by key
+// and rewritten with the new amount and due date (the party-and-date key rebuilt, fields 1, 2, 3, 6, 8
+// and 9 as read, the rest empty), as one posting. A failed read is reported and nothing is written.
+ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate);
+
+// "&Elimina" once confirmed: deletes the due under `key` as one posting. False, after a beep and
+// "L'operazione non è stata effettuata", when it could not be deleted.
+bool DeleteScheduleEntry(bool customers, const std::string &key);
+
+}  // namespace schedule
