@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "bank/forms/register.h"
 #include "company/forms/register.h"
 #include "masterdata/forms/register.h"
 #include "parties/forms/register.h"
@@ -12,6 +13,7 @@ void RegisterProgramForms() {
     company::RegisterCompanyForms();
     parties::RegisterPartyForms();
     registrations::RegisterRegistrationForms();
+    bank::RegisterBankForms();
 }
 
 }  // namespace app
