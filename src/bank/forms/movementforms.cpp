@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <initializer_list>
+
 namespace bank {
 
 using shell::TwipsRect;
@@ -20,6 +22,15 @@ namespace {
 
 QLabel *Caption(QWidget *parent, const char *name, const char *text, const QRect &place) {
     return Place<QLabel>(parent, name, place, QString::fromUtf8(text));
+}
+
+// The tab order of a window's controls, in the order given.
+void TabOrder(std::initializer_list<QWidget *> controls) {
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 shell::NumberBox *AmountBox(QWidget *parent, const char *name, const QRect &place) {
@@ -51,14 +62,7 @@ REGMOVCC::REGMOVCC() : shell::Form("REGMOVCC") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 3240, 1335, 375), QString::fromUtf8("&Registra"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3240, 1335, 375), QString::fromUtf8("&Annulla"));
 
-    setTabOrder(Combo1, text1);
-    setTabOrder(text1, Option1);
-    setTabOrder(Option1, Option2);
-    setTabOrder(Option2, text2);
-    setTabOrder(text2, text3);
-    setTabOrder(text3, text4);
-    setTabOrder(text4, command1);
-    setTabOrder(command1, Command2);
+    TabOrder({Combo1, text1, Option1, Option2, text2, text3, text4, command1, Command2});
 
     new DateBehaviour(text1, true, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
     connect(Option1, &QRadioButton::clicked, this, [this] { optionChosen(true); });
@@ -109,12 +113,7 @@ REGMVCC2::REGMVCC2() : shell::Form("REGMVCC2") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 3000, 1335, 375), QString::fromUtf8("&Registra"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3000, 1335, 375), QString::fromUtf8("&Annulla"));
 
-    setTabOrder(text1, Combo1);
-    setTabOrder(Combo1, combo2);
-    setTabOrder(combo2, text2);
-    setTabOrder(text2, text3);
-    setTabOrder(text3, command1);
-    setTabOrder(command1, Command2);
+    TabOrder({text1, Combo1, combo2, text2, text3, command1, Command2});
 
     new DateBehaviour(text1, false, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
     connect(command1, &QPushButton::clicked, this, &REGMVCC2::registerTransfer);
