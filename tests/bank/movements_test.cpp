@@ -19,11 +19,12 @@ protected:
         PutAccount("00008", "Banca A");
         PutAccount("00009", "Banca B", 250);
     }
-    // Makes the storage of cx refuse the movement `number` (as a full disk would).
-    static void RefuseAdd(const std::string &number) {
+    // Makes the storage of an archive refuse to add (INSERT) or rewrite (UPDATE) the record `key`, as a
+    // failing disk would.
+    static void Refuse(const char *archive, const char *write, const std::string &key) {
         sqlite3 *db = nullptr;
         // The archive's data file: its name and ".isd", in whatever letter case it was written.
-        const std::filesystem::path base(core::ArchivePath("cx"));
+        const std::filesystem::path base(core::ArchivePath(archive));
         const auto lower = [](std::string t) {
             for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return t;
@@ -32,11 +33,13 @@ protected:
         for (const auto &e : std::filesystem::directory_iterator(base.parent_path()))
             if (lower(e.path().filename().string()) == lower(base.filename().string() + ".isd")) path = e.path().string();
         ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
-        const std::string sql = "DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT ON records WHEN "
-                                "NEW.pk = '" + number + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        const std::string sql = "DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE " + std::string(write) +
+                                " ON records WHEN NEW.pk = '" + key +
+                                "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
+    static void RefuseAdd(const std::string &number) { Refuse("cx", "INSERT", number); }
 };
 
 const std::optional<std::string> kBank = std::string("00008");
@@ -211,6 +214,18 @@ TEST_F(Cancellation, APaymentMovementReopensTheDuesItPaidAndNoOther) {
     EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000003")->PaymentMovement, "00000006");
     EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000003")->PaymentDate, "20240301");
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Cancellation, ADueThatCannotBeRewrittenIsReportedAndTheOthersAreStillReopened) {
+    Refuse("sd", "UPDATE", "00000001");
+    ASSERT_TRUE(bank::CancelMovement("00000005"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("8505"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000001")->PaymentMovement, "00000005");
+    EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000002")->PaymentMovement, "");
+    EXPECT_EQ(Get<core::SupplierDueDate>("sf", "00000001")->PaymentMovement, "");
+    EXPECT_EQ(MovementKeys(), std::vector<std::string>{"00000006"});
+    EXPECT_EQ(Balance("00009"), 340);
 }
 
 TEST_F(Cancellation, AMissingMovementOrAccountIsReportedAndNothingChanges) {

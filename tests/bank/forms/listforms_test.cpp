@@ -37,7 +37,8 @@ protected:
 TEST_F(ListForms, VISMOVCCShowsTheRunningBalanceAndEachDateOnce) {
     auto *form = Open<bank::MovementGridWindow>("VISMOVCC");
     ASSERT_NE(form, nullptr);
-    Choose(form->Combo1, "Banca A");
+    Choose(form->Combo1, "banc");   // completed from the entries
+    EXPECT_EQ(form->Combo1->currentText().toUpper(), "BANCA A");
     QTableWidget *grid = form->Grid1;
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), "Saldo");
