@@ -134,6 +134,20 @@ TEST_F(MovementForms, REGMOVCCRefusesInOrderAndWritesNothing) {
     EXPECT_EQ(Balance("00008"), 0);
 }
 
+TEST_F(MovementForms, REGMOVCCGivesTheFocusBackToADateThatIsNotValid) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    reg->text1->setFocus();
+    QApplication::processEvents();
+    reg->text1->setCursorPosition(0);
+    QTest::keyClicks(reg->text1, "3102");
+    Leave(reg->text2);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+    QApplication::processEvents();
+    EXPECT_TRUE(reg->text1->hasFocus());
+    EXPECT_EQ(reg->text1->dateText(), "__/__/2024");   // entering it again shows the year's mask
+}
+
 TEST_F(MovementForms, REGMVCC2RefusesOneAccountOnBothSides) {
     auto *transfer = Open<bank::REGMVCC2>("REGMVCC2");
     ASSERT_NE(transfer, nullptr);
