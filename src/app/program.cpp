@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "bank/forms/register.h"
 #include "company/forms/register.h"
 #include "masterdata/forms/register.h"
 #include "office/forms/register.h"
@@ -16,6 +17,7 @@ void RegisterProgramForms() {
     registrations::RegisterRegistrationForms();
     office::RegisterOfficeForms();
     schedule::RegisterScheduleForms();
+    bank::RegisterBankForms();
 }
 
 }  // namespace app

@@ -186,4 +186,20 @@ void NextSalesVatNumber() {
     NextNumber("iv", 244, 245, &ProgramState::hSalesVat, &ProgramState::SalesVatRecW, NumberTextKey);
 }
 
+std::optional<std::string> AddCashMovementUnderNextNumber(int writePosition) {
+    auto &s = State();
+    for (;;) {
+        const auto value = AdvanceCounter("mcc", 1137, 1138);
+        if (!value) return std::nullopt;  // reported by the counter's checks
+        const std::string key = EightDigitKey(*value);
+        ArchivePut(s.hCashMovements, key, s.CashMovementRecW, isam::kPutAddOnly);
+        if (s.ArchiveStatus == isam::kDuplicateKey) continue;  // the number is taken: the next one
+        if (s.ArchiveStatus != 0) {
+            CheckArchiveStatus(kOpWrite, "cx", writePosition);
+            return std::nullopt;
+        }
+        return key;
+    }
+}
+
 }  // namespace core

@@ -54,6 +54,12 @@ void NextPurchaseVatNumber();        // "iv", ia, number text
 void NextCorrispettiviVatNumber();   // "iv", ic, number text
 void NextSalesVatNumber();           // "iv", iv, number text
 
+// Adds the write buffer of cx (open) under the next number of the counter "mcc" ("00000000"), and under
+// the numbers after it while the key is taken; the counter is read and written with (5, 4, 1137) and
+// (4, 4, 1138). Returns the number the movement stands under, or nothing: a failed add is reported with
+// (4, cx, writePosition), and ArchiveStatus says why.
+std::optional<std::string> AddCashMovementUnderNextNumber(int writePosition);
+
 // Messages held back while a counter lock is held (used by ShowMessage).
 bool HoldBackMessage(const std::string &text, int style, const std::string &title);
 

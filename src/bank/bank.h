@@ -1,0 +1,133 @@
+// The rules of the bank accounts and the cash: the accounts of cc with their balances, the movements
+// of cx (deposits, withdrawals, transfers, their cancellation) and the content of the movement lists,
+// prints and the balances overview. Every write is a core::Posting.
+#pragma once
+
+#include "core/money.h"
+#include "core/records.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bank {
+
+// The key of the cash account "Cassa contante".
+inline constexpr const char *kCashAccount = "99999";
+
+// ---- Accounts -------------------------------------------------------------------------------------
+
+// One entry of an account list: the account's key and its description.
+struct AccountEntry {
+    std::string key;
+    std::string description;
+};
+using AccountList = std::vector<AccountEntry>;
+
+// Every account of cc in description order; the cash account only `withCash`.
+AccountList LoadAccountList(bool withCash);
+// The entry whose description is `text`, compared without regard to case; nullptr when none is.
+const AccountEntry *FindEntry(const AccountList &list, const std::string &text);
+
+// Whether another account than `ownKey` has the description `text`, both trimmed and compared without
+// regard to case. `CheckBankAccountDescription` also tells the user ("Conto corrente già registrato")
+// and returns false then.
+bool DescriptionTaken(const std::string &text, const std::string &ownKey = "");
+bool CheckBankAccountDescription(const std::string &text, const std::string &ownKey = "");
+
+enum class Outcome { Done, Refused, Failed };
+
+// Stores a new account with fields 1 to 10 of `boxes` (the description trimmed) under the next value
+// of the counter "conto"; the key it stands under in `key`.
+Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key = nullptr);
+// Rewrites fields 1 to 10 of the account `key` from `boxes`, read again first: its balance and the
+// fields the windows do not show keep their stored values.
+Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &boxes);
+enum class DeleteOutcome { Deleted, HasMovements, Failed };
+// Deletes an account that has no movement; refuses with its message one that has.
+DeleteOutcome DeleteBankAccount(const std::string &key);
+// The stored account, or nothing.
+std::optional<core::BankAccountRecord> ReadBankAccount(const std::string &key);
+// Field 12 plus field 11, "###,##0.00".
+std::string AccountBalanceText(const core::BankAccountRecord &account);
+
+// ---- Movements ------------------------------------------------------------------------------------
+
+// Where a refused registration puts the focus.
+enum class Focus { None, Date };
+struct Result {
+    Outcome outcome = Outcome::Done;
+    Focus focus = Focus::None;
+    std::vector<std::string> numbers;   // the movements stored
+};
+
+// A deposit or withdrawal: `account` is the key of the chosen entry (nothing when the box shows no
+// entry), `date` "dd/mm/yyyy". Checks in order, then stores the movement under the next "mcc" number
+// and posts it to the account's balance, all or nothing.
+Result RegisterBankMovement(const std::optional<std::string> &account, std::string date,
+                            const std::string &description, double dare, double avere);
+// A transfer: a dare movement on `dareAccount`, an avere movement on `avereAccount`, both stored
+// before either balance is posted; all or nothing.
+Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std::optional<std::string> &avereAccount,
+                        std::string date, const std::string &description, double amount);
+// Adds dare and subtracts avere in field 11 of the account (cc open), read again by its key. False
+// after a reported failure.
+bool PostMovementToBalance(const std::string &account, double dare, double avere);
+
+// Deletes the movement `number`, takes its amounts back out of its account's balance and, for a
+// movement of a payment, reopens the dues it paid; all or nothing but for a due that cannot be
+// rewritten (reported, the others still reopened). False when nothing was cancelled.
+bool CancelMovement(const std::string &number);
+
+// ---- Lists and prints -----------------------------------------------------------------------------
+
+// One movement as the lists show it, with the running balance after it.
+struct MovementRow {
+    std::string number;
+    std::string date;          // "dd/mm/yyyy"
+    std::string description;
+    double dare = 0;
+    double avere = 0;
+    core::Money balance;
+    std::string account;       // the account's description ("" when it is missing), for the journal
+};
+using RowSink = std::function<void(const MovementRow &)>;
+
+// The movements of one account in date order, the balance counted from its first; only those from
+// `fromKey` (yyyymmdd, "" for all) are handed on, and the walk stops after `toKey` ("" for none).
+void AccountMovements(const std::string &accountKey, const std::string &fromKey, const std::string &toKey,
+                      const RowSink &sink);
+// The movements of every account in date order, one balance over all of them from the first of the
+// year; rows from `fromKey` to `toKey` (both included), each with its account's description.
+void AllMovements(const std::string &fromKey, const std::string &toKey, const RowSink &sink);
+// Every movement dated `fromKey` or later, in date order (the cancellation's list).
+void MovementsFrom(const std::string &fromKey, const RowSink &sink);
+
+// A text in a column of `width` characters: filled with blanks on the right, or cut.
+std::string LeftColumn(const std::string &text, std::size_t width);
+// A text right-aligned in `width` characters (a longer one keeps its first characters).
+std::string RightColumn(const std::string &text, std::size_t width);
+
+// Grid cells: an amount "###,##0.00", empty when zero; a balance always shown.
+std::string GridAmount(double value);
+std::string GridBalance(core::Money balance);
+
+// The movement print of one account (94 characters) and of the cash journal (94, or 122 with the
+// account column).
+inline constexpr int kAccountPrintWidth = 94;
+inline constexpr int kJournalPrintWidth = 94;
+inline constexpr int kJournalPrintWidthWithAccount = 122;
+std::string AccountPrintTitle(const std::string &today, const std::string &accountDescription);
+std::string AccountPrintColumns();
+std::string AccountPrintLine(const MovementRow &row);
+std::string JournalPrintTitle();
+std::string JournalPrintColumns(bool withAccount);
+std::string JournalPrintLine(const MovementRow &row, bool withAccount);
+// A line of the cancellation's list: date, description, dare, avere, the movement's number.
+std::string CancellationLine(const MovementRow &row);
+
+// The lines of the balances overview: the bank accounts, their total, the cash, the total of all.
+std::vector<std::string> BalancesOverview();
+
+}  // namespace bank

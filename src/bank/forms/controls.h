@@ -1,0 +1,78 @@
+// The controls the bank windows share: placing a control, the account box, and the date boxes with
+// the behaviours of entering and leaving them.
+#pragma once
+
+#include "bank/bank.h"
+#include "shell/datebox.h"
+
+#include <QComboBox>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace bank {
+
+inline QString Q(const std::string &text) { return QString::fromStdString(text); }
+inline std::string S(const QString &text) { return text.toStdString(); }
+
+// A control of `parent` with its name as objectName, at its place (shell::TwipsRect); `args` come
+// before the parent (a caption).
+template <class Control, class... Args>
+Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
+    auto *control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+// The fixed-pitch font of the lists and account boxes.
+QFont ListFont();
+
+// An account box: an editable combo box whose typed text is completed inline from its entries. Its
+// account is the entry whose text the box shows, compared without regard to case; any other text
+// names no account.
+class AccountBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit AccountBox(QWidget *parent = nullptr);
+    void setAccounts(AccountList accounts);
+    const AccountList &accounts() const { return accounts_; }
+    // The chosen entry, or nullptr.
+    const AccountEntry *entry() const;
+    std::optional<std::string> account() const;
+
+private:
+    AccountList accounts_;
+};
+
+// The behaviours of a date box, on moves of the focus between the controls of its window:
+// entering it shows "__/__/" and the accounting year when `yearMaskOnEntry`; leaving it with only
+// the mask gives today's date, then `left` runs (false gives the focus back to the box).
+class DateBehaviour : public QObject {
+    Q_OBJECT
+public:
+    DateBehaviour(shell::DateBox *box, bool yearMaskOnEntry, std::function<bool(shell::DateBox *)> left = {});
+    // What replaces a box left with only the mask, in place of today's date.
+    void setMaskDefault(std::function<QString()> text) { maskDefault_ = std::move(text); }
+    // Whether a box shows only the mask (empty, or the accounting year alone).
+    static bool OnlyMask(const shell::DateBox *box);
+    // The box's date checked (the message shown when it is not valid).
+    static bool Valid(shell::DateBox *box);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    shell::DateBox *box_;
+    bool yearMaskOnEntry_;
+    std::function<bool(shell::DateBox *)> left_;
+    std::function<QString()> maskDefault_;
+    bool entered_ = false;
+};
+
+}  // namespace bank

@@ -1,0 +1,135 @@
+// The bank accounts: numbering under "conto", the description's checks, the rewrite that keeps the
+// balance stored meanwhile, and the deletion refused for an account with movements.
+#include "bank/bank.h"
+#include "bank_fixture.h"
+
+namespace {
+
+using banktest::Message;
+
+class Accounts : public banktest::BankFixture {};
+
+core::BankAccountRecord Boxes(const std::string &description) {
+    core::BankAccountRecord r;
+    r.Description = description;
+    r.Address = "Via Roma 1";
+    r.Abi = "01234";
+    r.ExtraLine = "second line";
+    r.Fax = "0123 456";
+    r.Notes = "Notes";
+    return r;
+}
+
+TEST_F(Accounts, AnAccountTakesTheNextFreeCodeOfConto) {
+    std::string key;
+    ASSERT_EQ(bank::AddBankAccount(Boxes("Banca A"), &key), bank::Outcome::Done);
+    EXPECT_EQ(key, "00008");
+    const auto a = Account("00008");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Description, "Banca A");
+    EXPECT_EQ(a->ExtraLine, "second line");
+    EXPECT_EQ(a->Fax, "0123 456");
+    EXPECT_EQ(a->Notes, "Notes");
+    EXPECT_EQ(a->Balance, 0);
+
+    // The counter behind the keys: the taken code is passed over.
+    SetCounter("conto", 7);
+    PutAccount("00009", "Altra");
+    ASSERT_EQ(bank::AddBankAccount(Boxes(" Banca B "), &key), bank::Outcome::Done);
+    EXPECT_EQ(key, "00010");
+    EXPECT_EQ(Account("00010")->Description, "Banca B");
+    EXPECT_EQ(Counter("conto"), 10);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Accounts, ABlankOrTakenDescriptionIsRefusedAndNothingIsWritten) {
+    PutAccount("00008", "Banca A");
+    const auto before = AccountKeys();
+    EXPECT_EQ(bank::AddBankAccount(Boxes("   ")), bank::Outcome::Refused);
+    EXPECT_EQ(bank::AddBankAccount(Boxes(" banca a ")), bank::Outcome::Refused);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Non è stata inserita la descrizione ", 48, ""},
+                                                {"Conto corrente già registrato", 48, ""}}));
+    EXPECT_EQ(AccountKeys(), before);
+    EXPECT_EQ(Counter("conto"), 7);
+    // The check when the box is left.
+    EXPECT_FALSE(bank::CheckBankAccountDescription("BANCA A"));
+    EXPECT_TRUE(bank::CheckBankAccountDescription("Banca B"));
+    EXPECT_TRUE(bank::CheckBankAccountDescription("banca A", "00008"));  // its own, other letter case
+}
+
+TEST_F(Accounts, CodesEndAt99999) {
+    SetCounter("conto", 99999);
+    EXPECT_EQ(bank::AddBankAccount(Boxes("Banca A")), bank::Outcome::Refused);
+    EXPECT_EQ(AccountKeys(), std::vector<std::string>{"99999"});
+    EXPECT_EQ(Counter("conto"), 99999);
+    ASSERT_EQ(Texts().size(), 1u);
+}
+
+TEST_F(Accounts, ARewriteKeepsTheBalanceStoredMeanwhileAndTheHiddenFields) {
+    core::BankAccountRecord stored = Boxes("Banca A");
+    stored.Balance = 10;
+    stored.OpeningBalance = 5;
+    stored.Spare4 = "kept";
+    Put("cc", "00008", stored);
+    PutAccount("00009", "Banca B");
+    // A movement posted while the window was open.
+    stored.Balance = 250;
+    Put("cc", "00008", stored);
+
+    core::BankAccountRecord boxes = Boxes("  BANCA a ");
+    boxes.Address = "Corso Italia 2";
+    boxes.Notes = "";
+    ASSERT_EQ(bank::UpdateBankAccount("00008", boxes), bank::Outcome::Done);
+    const auto a = Account("00008");
+    EXPECT_EQ(a->Description, "BANCA a");
+    EXPECT_EQ(a->Address, "Corso Italia 2");
+    EXPECT_EQ(a->Notes, "");
+    EXPECT_EQ(a->Balance, 250);
+    EXPECT_EQ(a->OpeningBalance, 5);
+    EXPECT_EQ(a->Spare4, "kept");
+
+    EXPECT_EQ(bank::UpdateBankAccount("00008", Boxes("banca b")), bank::Outcome::Refused);
+    EXPECT_EQ(bank::UpdateBankAccount("00008", Boxes("")), bank::Outcome::Refused);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Conto corrente già registrato", "Non è stata inserita la descrizione "}));
+    EXPECT_EQ(Account("00008")->Description, "BANCA a");
+}
+
+TEST_F(Accounts, AnAccountWithAMovementIsNotDeleted) {
+    PutAccount("00008", "Banca A");
+    PutAccount("00009", "Banca B");
+    PutMovement("00000001", "00009", "20240105", 100, 0);
+    EXPECT_EQ(bank::DeleteBankAccount("00009"), bank::DeleteOutcome::HasMovements);
+    EXPECT_EQ(Messages(), (std::vector<Message>{
+                              {"Il conto corrente non può essere cancellato perchè già movimentato", 48, ""}}));
+    EXPECT_EQ(bank::DeleteBankAccount("00008"), bank::DeleteOutcome::Deleted);
+    EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00009", "99999"}));
+}
+
+TEST_F(Accounts, TheListsAreInDescriptionOrderAndFindEntriesWithoutRegardToCase) {
+    PutAccount("00008", "Zeta");
+    PutAccount("00009", "Alfa");
+    const auto banks = bank::LoadAccountList(false);
+    ASSERT_EQ(banks.size(), 2u);
+    EXPECT_EQ(banks[0].description, "Alfa");
+    EXPECT_EQ(banks[1].key, "00008");
+    const auto all = bank::LoadAccountList(true);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].description, "Alfa");
+    EXPECT_EQ(all[1].key, "99999");
+    ASSERT_NE(bank::FindEntry(all, "cassa CONTANTE"), nullptr);
+    EXPECT_EQ(bank::FindEntry(all, "cassa CONTANTE")->key, "99999");
+    EXPECT_EQ(bank::FindEntry(all, "Cassa"), nullptr);
+    EXPECT_EQ(bank::FindEntry(banks, "Cassa contante"), nullptr);
+}
+
+TEST_F(Accounts, TheBalanceShownAddsTheOpeningBalance) {
+    core::BankAccountRecord a;
+    a.Balance = 1234.5;
+    a.OpeningBalance = -0.25;
+    EXPECT_EQ(bank::AccountBalanceText(a), "1.234,25");
+    a.Balance = -30;
+    a.OpeningBalance = 0;
+    EXPECT_EQ(bank::AccountBalanceText(a), "-30,00");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The account windows driven by the user: registration with its checks, the change that keeps the
+// balance, the view with the balance, and the deletion.
+#include "bank_forms_fixture.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+
+using banktest::Message;
+
+class AccountForms : public banktest::BankForms {};
+
+TEST_F(AccountForms, REGCCStoresTheAccountAndEmptiesItsBoxes) {
+    auto *form = Open<bank::BankAccountWindow>("REGCC");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Registrazione conto corrente");
+    EXPECT_EQ(form->TabPro1->tabText(0), "Dati");
+    EXPECT_EQ(form->TabPro1->tabText(1), "Note");
+    Type(form->text1, " Banca A ", form->text2);
+    Type(form->text2, "Via Roma 1");
+    Type(form->text5, "01a23");       // digits only
+    Type(form->text7, "0123");
+    Type(form->text9, "second");
+    Type(form->Text8, "0456");
+    form->RichTextBox1->setPlainText("Note\nsu due righe");
+    Click(form->command1);
+
+    const auto a = Account("00008");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Description, "Banca A");
+    EXPECT_EQ(a->Address, "Via Roma 1");
+    EXPECT_EQ(a->Abi, "0123");
+    EXPECT_EQ(a->Phone, "0123");
+    EXPECT_EQ(a->ExtraLine, "second");   // the line under the telephone is field 8
+    EXPECT_EQ(a->Fax, "0456");           // the fax is field 9
+    EXPECT_EQ(a->Notes, "Note\nsu due righe");
+    EXPECT_TRUE(form->text1->text().isEmpty());
+    EXPECT_TRUE(form->RichTextBox1->toPlainText().isEmpty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(beeps.count(), 1);   // the letter typed into "Abi"
+
+    // Leaving the description with an account's, in other letter case.
+    Type(form->text1, "banca a", form->text2);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Conto corrente già registrato", 48, ""}}));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->text1->hasFocus());
+
+    messages.clear();
+    form->text1->setText("   ");
+    Click(form->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Non è stata inserita la descrizione ", 48, ""}}));
+    EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00008", "99999"}));
+}
+
+TEST_F(AccountForms, VARCCChangesTheChosenAccountAndKeepsItsBalance) {
+    PutAccount("00008", "Banca A", 70);
+    PutAccount("00009", "Banca B");
+    auto *form = Open<bank::BankAccountWindow>("VARCC");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->Combo1->count(), 2);   // the cash account is not listed
+    Choose(form->Combo1, "banca a");
+    EXPECT_EQ(form->text1->text(), "Banca A");
+    Type(form->text1, "BANCA A", form->text2);   // its own description passes
+    Type(form->text2, "Corso 2");
+    PutAccount("00008", "Banca A", 100);   // a movement posted meanwhile
+    Click(form->command1);
+    EXPECT_TRUE(Messages().empty());
+    const auto a = Account("00008");
+    EXPECT_EQ(a->Description, "BANCA A");
+    EXPECT_EQ(a->Address, "Corso 2");
+    EXPECT_EQ(a->Balance, 100);
+    EXPECT_TRUE(form->text1->text().isEmpty());
+    EXPECT_EQ(form->Combo1->itemText(0), "BANCA A");
+}
+
+TEST_F(AccountForms, VISCCShowsTheFieldsAndTheBalance) {
+    core::BankAccountRecord a;
+    a.Description = "Banca A";
+    a.ExtraLine = "second";
+    a.Fax = "0456";
+    a.Balance = 1234.5;
+    a.OpeningBalance = 1000;
+    a.Notes = "Nota";
+    Put("cc", "00008", a);
+    auto *form = Open<bank::BankAccountWindow>("VISCC");
+    ASSERT_NE(form, nullptr);
+    Choose(form->Combo1, "Banca A");
+    EXPECT_EQ(form->Label[1]->text(), "Banca A");
+    EXPECT_EQ(form->Label[8]->text(), "0456");
+    EXPECT_EQ(form->Label[9]->text(), "second");
+    EXPECT_EQ(form->Label[10]->text(), "2.234,50");
+    EXPECT_EQ(form->RichTextBox1->toPlainText(), "Nota");
+}
+
+TEST_F(AccountForms, ANNCCDeletesOnlyAListedAccountWithoutMovements) {
+    PutAccount("00008", "Banca A");
+    PutAccount("00009", "Banca B");
+    PutMovement("00000001", "00009", "20240105", 100, 0);
+    auto *form = Open<bank::ANNCC>("ANNCC");
+    ASSERT_NE(form, nullptr);
+    Choose(form->Combo1, "Cassa contante");
+    Click(form->command1);
+    Choose(form->Combo1, "Banca B");
+    Click(form->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{
+                              {"Non è stato inserito nessun conto corrente", 48, ""},
+                              {"Il conto corrente non può essere cancellato perchè già movimentato", 48, ""}}));
+    EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00008", "00009", "99999"}));
+    EXPECT_EQ(shell::OpenForm("ANNCC"), form);
+
+    Choose(form->Combo1, "Banca A");
+    Click(form->command1);
+    EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00009", "99999"}));
+    EXPECT_EQ(shell::OpenForm("ANNCC"), nullptr);
+}
+
+}  // namespace

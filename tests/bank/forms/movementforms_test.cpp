@@ -1,0 +1,163 @@
+// The movement windows driven by the user: a deposit, a transfer and the cancellation of the deposit
+// in a new year, the balances overview afterwards, and the refusals.
+#include "bank_forms_fixture.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+using banktest::Message;
+
+class MovementForms : public banktest::BankForms {
+protected:
+    void SetUp() override {
+        BankForms::SetUp();
+        PutAccount("00008", "Banca A");
+    }
+};
+
+TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->text2->text(), "Versamento");
+    EXPECT_FALSE(reg->text4->isEnabled());
+    Choose(reg->Combo1, "banca a");
+    reg->text1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(reg->text1->dateText(), "__/__/2024");
+    reg->text1->setCursorPosition(0);
+    QTest::keyClicks(reg->text1, "0501");
+    Type(reg->text3, "100", reg->text4);
+    Click(reg->command1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(MovementKeys(), std::vector<std::string>{"00000001"});
+    EXPECT_EQ(Movement("00000001")->DateKey, "20240105");
+    EXPECT_EQ(Balance("00008"), 100);
+    EXPECT_EQ(reg->text3->value(), 0);
+    EXPECT_EQ(reg->text1->dateText(), "05/01/2024");
+    // At once again: no amount.
+    Click(reg->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Non è stato inserito nessun importo", 48, "Errore"}}));
+    reg->closeForm();
+
+    messages.clear();
+    auto *transfer = Open<bank::REGMVCC2>("REGMVCC2");
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->text1->dateText(), "__/__/2024");
+    Choose(transfer->Combo1, "Cassa contante");
+    Choose(transfer->combo2, "Banca A");
+    Type(transfer->text2, "Prelievo");
+    Type(transfer->text3, "30");
+    transfer->text1->setFocus();
+    QApplication::processEvents();
+    Leave(transfer->text2);   // only the mask: today's date
+    EXPECT_EQ(transfer->text1->dateText(), "12/12/2024");
+    Click(transfer->command1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(MovementKeys(), (std::vector<std::string>{"00000001", "00000002", "00000003"}));
+    EXPECT_EQ(Movement("00000002")->Account, "99999");
+    EXPECT_EQ(Movement("00000002")->Dare, 30);
+    EXPECT_EQ(Movement("00000003")->Account, "00008");
+    EXPECT_EQ(Movement("00000003")->Avere, 30);
+    EXPECT_TRUE(transfer->text2->text().isEmpty());
+    EXPECT_EQ(transfer->text3->value(), 0);
+    transfer->closeForm();
+
+    auto *cancel = Open<bank::ANNMOVCA>("ANNMOVCA");
+    ASSERT_NE(cancel, nullptr);
+    cancel->text1->setFocus();
+    QApplication::processEvents();
+    cancel->text1->setCursorPosition(0);
+    QTest::keyClicks(cancel->text1, "0101");
+    Leave(cancel->List1);
+    ASSERT_EQ(cancel->List1->count(), 3);
+    const std::string first = cancel->List1->item(0)->text().toStdString();
+    EXPECT_EQ(first, "05/01/2024 " + bank::LeftColumn("Versamento", 41) + std::string(6, ' ') + "100,00" +
+                         std::string(20, ' ') + "00000001");
+    EXPECT_EQ(first.size(), 92u);
+
+    cancel->List1->item(0)->setSelected(true);
+    messages.answer(7);   // No: nothing changes, the list stays
+    Click(cancel->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"}}));
+    EXPECT_EQ(MovementKeys().size(), 3u);
+    ASSERT_EQ(cancel->List1->count(), 3);
+    EXPECT_TRUE(cancel->List1->item(0)->isSelected());
+
+    messages.answer(6);
+    Click(cancel->command1);
+    EXPECT_EQ(MovementKeys(), (std::vector<std::string>{"00000002", "00000003"}));
+    EXPECT_EQ(cancel->List1->count(), 2);
+    EXPECT_EQ(Balance("00008"), -30);
+    EXPECT_EQ(Balance("99999"), 30);
+    cancel->closeForm();
+
+    auto *overview = Open<bank::SITCC>("SITCC");
+    ASSERT_NE(overview, nullptr);
+    const std::string blanks(31, ' ');
+    const std::string separator = blanks + std::string(12, '-');
+    EXPECT_EQ(ListLines(overview->List1), (banktest::Lines{
+                                              "Banca A" + std::string(24, ' ') + "      -30,00",
+                                              separator,
+                                              blanks + "      -30,00",
+                                              "",
+                                              "Cassa contante" + std::string(17, ' ') + "       30,00",
+                                              separator,
+                                              blanks + "        0,00",
+                                              "",
+                                          }));
+    EXPECT_EQ(overview->Label1->text(), QString(37, ' ') + "Saldo");
+}
+
+TEST_F(MovementForms, REGMOVCCRefusesInOrderAndWritesNothing) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    Choose(reg->Combo1, "Banca Z");   // no entry's text
+    Click(reg->command1);
+    Choose(reg->Combo1, "Banca A");
+    reg->text2->clear();
+    Click(reg->command1);
+    Type(reg->text2, "x");
+    Click(reg->command1);
+    Type(reg->text3, "5");
+    Tick(reg->Option2);   // the dare amount stays and still counts
+    EXPECT_EQ(reg->text2->text(), "Prelevamento");
+    EXPECT_FALSE(reg->text3->isEnabled());
+    Type(reg->text4, "7");
+    Click(reg->command1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Non è stato inserito nessun conto corrente",
+                                                 "Non è stata inserita nessuna descrizione",
+                                                 "Non è stato inserito nessun importo",
+                                                 "E' stato inserito sia un importo in dare che in avere"}));
+    EXPECT_TRUE(MovementKeys().empty());
+    EXPECT_EQ(Balance("00008"), 0);
+}
+
+TEST_F(MovementForms, REGMOVCCGivesTheFocusBackToADateThatIsNotValid) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    reg->text1->setFocus();
+    QApplication::processEvents();
+    reg->text1->setCursorPosition(0);
+    QTest::keyClicks(reg->text1, "3102");
+    Leave(reg->text2);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+    QApplication::processEvents();
+    EXPECT_TRUE(reg->text1->hasFocus());
+    EXPECT_EQ(reg->text1->dateText(), "__/__/2024");   // entering it again shows the year's mask
+}
+
+TEST_F(MovementForms, REGMVCC2RefusesOneAccountOnBothSides) {
+    auto *transfer = Open<bank::REGMVCC2>("REGMVCC2");
+    ASSERT_NE(transfer, nullptr);
+    Choose(transfer->Combo1, "Banca A");
+    Choose(transfer->combo2, "BANCA A");
+    Type(transfer->text2, "Giro");
+    Type(transfer->text3, "10");
+    Click(transfer->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Sono stati selezionati due conti uguali", 48, "Errore"}}));
+    EXPECT_TRUE(MovementKeys().empty());
+}
+
+}  // namespace
