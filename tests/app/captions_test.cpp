@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "shell/forms.h"
 #include "shell/menu.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         shell::RegisterKnownCaptions();
+        shell::RegisterShellForms();
         app::RegisterProgramForms();
     }
 };

@@ -5,6 +5,7 @@
 #include "isam/vmx.h"
 #include "shell/forms.h"
 #include "shell/menu.h"
+#include "shell/register.h"
 #include "support.h"
 
 #include <QAction>
@@ -83,6 +84,7 @@ protected:
             hints.push_back({text, messages.messages().size()});
         };
         shell::RegisterKnownCaptions();
+        shell::RegisterShellForms();
         shell::RegisterForm("mcfv", [] { return new TextForm("mcfv"); });
         window = std::make_unique<QMainWindow>();
         area = new QMdiArea(window.get());
