@@ -28,7 +28,7 @@ constexpr int kLineWritePosition = 268;
 constexpr RowCopyPositions kRowCopyPositions{269, 270, 271};
 constexpr int kProtocolWritePosition = 273;
 constexpr int kProtocolReadPosition = 274;
-constexpr int kCommitPosition = 9975;
+constexpr int kCommitPosition = 9980;
 
 // The largest protocol the five-digit box and the register's keys hold.
 constexpr std::int32_t kLastProtocol = 99999;
