@@ -71,8 +71,6 @@ void RegisterKnownCaptions() {
         {"ANNMOVCA", "Annullamento movimenti cassa"},
         {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},
-        {"NOTES", ""},    // the notebook and the notecards have no caption
-        {"NOTES2", ""},
         {"RUBRICA", "Rubrica"},
         {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
