@@ -2,6 +2,7 @@
 // saved one half at a time.
 #include "core/archives.h"
 #include "core/state.h"
+#include "notes_archives.h"
 #include "office/notes.h"
 #include "support.h"
 
@@ -82,20 +83,8 @@ protected:
         supplied.NotesReservedTexts[2] = "riservato";
         Put(supplied);
     }
-    static void Put(const core::NotesParamRecord &r) {
-        std::int32_t h = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("parnot"), h), 0);
-        ASSERT_EQ(core::ArchivePut(h, "1", r, isam::kPutWrite), 0);
-        core::ArchiveClose(h);
-    }
-    static core::NotesParamRecord Stored() {
-        std::int32_t h = 0;
-        core::NotesParamRecord r;
-        EXPECT_EQ(core::ArchiveOpen(core::ArchivePath("parnot"), h), 0);
-        EXPECT_EQ(core::ArchiveGet(h, 0, isam::kReadKey, "1", r), 0);
-        core::ArchiveClose(h);
-        return r;
-    }
+    static void Put(const core::NotesParamRecord &r) { PutNotesParameters(r); }
+    static core::NotesParamRecord Stored() { return StoredNotesParameters(); }
     core::NotesParamRecord supplied;
 };
 

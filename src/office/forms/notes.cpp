@@ -1,13 +1,13 @@
 #include "office/forms/notes.h"
 
 #include "core/state.h"
+#include "office/forms/placement.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -256,11 +256,7 @@ void NotesWindow::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    const QRect area = sub->mdiArea()->viewport()->rect();
-    sub->move(std::max(0, (area.width() - sub->width()) / 2),
-              std::max(0, static_cast<int>((area.height() - sub->height()) / TopDivisor())));
+    PlaceInWorkArea(this, TopDivisor());
 }
 
 // ---------------------------------------------------------------------------------------------------

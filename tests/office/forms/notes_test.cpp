@@ -1,16 +1,9 @@
 // The notebook, the notecards and their parameter dialogs driven as a user would: pages stored as they
 // are typed under the keys of their tab and page, the facing pages, the parameters applied at once, the
 // popup's font and print, dragging by the tab strip, and archives that are missing.
-#include "core/archives.h"
-#include "core/state.h"
+#include "../notes_archives.h"
 #include "office/forms/notes.h"
-#include "office/forms/register.h"
-#include "platform/print.h"
-#include "shell/antep.h"
-#include "shell/appearance.h"
-#include "shell/forms.h"
-#include "shell/popups.h"
-#include "support.h"
+#include "office_fixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -30,30 +23,11 @@ namespace {
 using office::NOTES;
 using office::NOTES2;
 
-class Notes : public testsupport::ProgramFixture {
+class Notes : public OfficeWindowFixture {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        auto &s = core::State();
-        s.PrintMarginLeft = "20mm";
-        s.PrintMarginTop = "15mm";
-        s.ParamRec.MdiPicture = 1;
-        shell::SetWorkArea(nullptr);
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
-        platform::SetPdfPrinterFolder([this] { return QString::fromStdString(dir.path()); });
-        shell::ResetFontDialogState();
-        office::RegisterOfficeForms();
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::SetFontDialogHook(nullptr);
-        shell::SetColourDialogHook(nullptr);
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
-        ProgramFixture::TearDown();
+        OfficeWindowFixture::SetUp();
+        core::State().ParamRec.MdiPicture = 1;
     }
 
     void CreateArchives(bool withParameters = true) {
@@ -75,20 +49,8 @@ protected:
         r.NotebookCoverColor = 0x336699;
         PutParameters(r);
     }
-    static void PutParameters(const core::NotesParamRecord &r) {
-        std::int32_t h = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("parnot"), h), 0);
-        ASSERT_EQ(core::ArchivePut(h, "1", r, isam::kPutWrite), 0);
-        core::ArchiveClose(h);
-    }
-    static core::NotesParamRecord StoredParameters() {
-        std::int32_t h = 0;
-        core::NotesParamRecord r;
-        EXPECT_EQ(core::ArchiveOpen(core::ArchivePath("parnot"), h), 0);
-        EXPECT_EQ(core::ArchiveGet(h, 0, isam::kReadKey, "1", r), 0);
-        core::ArchiveClose(h);
-        return r;
-    }
+    static void PutParameters(const core::NotesParamRecord &r) { PutNotesParameters(r); }
+    static core::NotesParamRecord StoredParameters() { return StoredNotesParameters(); }
     static void StorePage(const std::string &key, const std::string &text) {
         std::int32_t h = 0;
         ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("nn"), h), 0);
