@@ -299,8 +299,13 @@ void NOTES::ShowNotebookSpread(int tab, int page) {
 // A box that shows no page of its own at the current position takes no typing.
 void NOTES::AllowTyping() {
     const int page = TabStrip()->CurrentPage();
-    richTextBox1_->setReadOnly(!office::StoreNotebookPage(page, true));
-    richTextBox2_->setReadOnly(!office::StoreNotebookPage(page, false));
+    for (QTextEdit *box : {richTextBox1_, richTextBox2_}) {
+        const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_);
+        box->setReadOnly(readOnly);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, readOnly ? QColor(236, 236, 236) : QColor(Qt::white));
+        box->setPalette(pal);
+    }
 }
 
 void NOTES::StoreNotebookPage(bool leftBox) {

@@ -441,6 +441,11 @@ TEST_F(Notes, DraggingTheStripMovesTheWindowAtTheRelease) {
     QTest::mouseRelease(strip, Qt::LeftButton, {}, grip - QPoint(5000, 5000));
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
 
+    // The notecards open lower: the free height divided by 1.7.
+    auto *cards = qobject_cast<QMdiSubWindow *>(OpenNotecards()->parentWidget());
+    ASSERT_NE(cards, nullptr);
+    const QSize cardsFree = area.viewport()->size() - cards->size();
+    EXPECT_EQ(cards->pos(), QPoint(cardsFree.width() / 2, static_cast<int>(cardsFree.height() / 1.7)));
     shell::CloseAllForms();
     shell::SetWorkArea(nullptr);
 }
