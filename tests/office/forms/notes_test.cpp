@@ -300,9 +300,11 @@ TEST_F(Notes, NotecardsReopenOnTheLastCardOfTheRun) {
     EXPECT_EQ(card->toPlainText(), "quinta");
     cards->closeForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    core::ResetState();
+    core::ResetState();   // a new start of the program on the same data folder
+    core::State().DataPath = dir.path();
     cards = OpenNotecards();
     EXPECT_EQ(cards->TabStrip()->CurrentTab(), 0);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(Notes, NotecardsTakeTheBackColourWithoutABackgroundPicture) {
