@@ -77,6 +77,7 @@ struct ProgramState {
     std::int16_t RegisterDocImage = 0;  // 1: register the image of the document just saved
     std::int16_t NotesPopupSource = 0;  // the notes page that opened the notes popup: 1 left page of the
                                         // notebook, 2 its right page, 3 the notecard
+    std::int16_t LastNotecard = 0;      // the card the notecards showed when they last closed in this run
     bool PasswordAccepted = false;      // the company password was given right in PASS
     std::string MsgText;                // ShowMessage's text, style and title, and the button pressed
     std::int16_t MsgStyle = 0;

@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 
+#include <QColorDialog>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +13,28 @@ namespace shell {
 
 QColor WindowsColour(std::int32_t value) {
     if (value == 0) return QColor(212, 208, 200);
+    return ExactWindowsColour(value);
+}
+
+QColor ExactWindowsColour(std::int32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::int32_t WindowsColourValue(const QColor &colour) {
+    return static_cast<std::int32_t>(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
+
+namespace {
+ColourDialogHook &ColourDialog() {
+    static ColourDialogHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetColourDialogHook(ColourDialogHook hook) { ColourDialog() = std::move(hook); }
+
+QColor ChooseColour(const QColor &initial, QWidget *parent) {
+    return ColourDialog() ? ColourDialog()(initial) : QColorDialog::getColor(initial, parent);
 }
 
 QIcon ToolbarIcon(const QString &label, const QColor &colour) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QIcon>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +21,16 @@ QIcon ToolbarIcon(const QString &label, const QColor &colour);
 
 // The main window's background picture over its back colour.
 QBrush WorkAreaBackground(const QColor &back);
+
+// A colour stored the Windows way read exactly (0 is black), and back.
+QColor ExactWindowsColour(std::int32_t value);
+std::int32_t WindowsColourValue(const QColor &colour);
+
+// The colour dialog: shown with `initial`, it returns the chosen colour, or an invalid colour when the user
+// cancelled. The default is the platform's colour dialog; tests replace it (nullptr restores it).
+using ColourDialogHook = std::function<QColor(const QColor &initial)>;
+void SetColourDialogHook(ColourDialogHook hook);
+QColor ChooseColour(const QColor &initial, QWidget *parent);
 
 // The window background of a style 1 to 3; an empty brush for 0.
 QBrush FormBackground(int style);

@@ -55,8 +55,6 @@ void RegisterKnownCaptions() {
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
         {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},
-        {"NOTES", ""},    // the notebook and the notecards have no caption
-        {"NOTES2", ""},
         {"RUBRICA", "Rubrica"},
         {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},

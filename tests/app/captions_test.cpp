@@ -1,12 +1,14 @@
 // The program put together: every window that the menu opens has its caption, the built ones from
 // their subsystem's table, the others from the placeholders of the shell.
 #include "app/program.h"
+#include "core/state.h"
 #include "shell/forms.h"
 #include "shell/menu.h"
 #include "shell/register.h"
 #include "support.h"
 
 #include <QString>
+#include <QTextEdit>
 
 #include <vector>
 
@@ -36,6 +38,24 @@ TEST_F(ProgramTest, EveryFormOfTheMenuHasItsCaption) {
                          Case{"NOTES", ""}, Case{"SCELTA", "Scelte iniziali"},
                          Case{"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"}})
         EXPECT_EQ(shell::FormCaption(c.form), QString::fromUtf8(c.caption)) << c.form;
+}
+
+// The menu key of the notes opens the built window of the notes mode, once.
+TEST_F(ProgramTest, TheNotesKeyOpensTheNotebookOrTheNotecards) {
+    struct Case {
+        const char *mode, *form;
+    };
+    for (const Case c : {Case{"", "NOTES"}, Case{"1", "NOTES"}, Case{"2", "NOTES2"}}) {
+        SCOPED_TRACE(c.mode);
+        core::State().ParamRec.NotesMode = c.mode;
+        shell::DispatchMenuKey("v6");
+        shell::Form *form = shell::OpenForm(c.form);
+        ASSERT_NE(form, nullptr);
+        EXPECT_NE(form->findChild<QTextEdit *>("RichTextBox1"), nullptr);
+        shell::DispatchMenuKey("v6");
+        EXPECT_EQ(shell::OpenForm(c.form), form);
+        shell::CloseAllForms();
+    }
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -35,11 +34,6 @@ namespace {
 
 const char *const kZooms[] = {"40", "50",  "60",  "70",  "75",  "80",  "85", "90",
                               "95", "100", "110", "120", "130", "140", "150"};
-
-ColourDialogHook &ColourDialog() {
-    static ColourDialogHook hook;
-    return hook;
-}
 
 ProgramFileDialogHook &ProgramFileDialog() {
     static ProgramFileDialogHook hook;
@@ -102,7 +96,6 @@ const QColor kTabColours[] = {QColor(0xF7, 0xF0, 0xD7), QColor(0xF7, 0xE5, 0xC3)
 
 }  // namespace
 
-void SetColourDialogHook(ColourDialogHook hook) { ColourDialog() = std::move(hook); }
 void SetProgramFileDialogHook(ProgramFileDialogHook hook) { ProgramFileDialog() = std::move(hook); }
 
 // ---------------------------------------------------------------------------------------------------
@@ -372,9 +365,9 @@ void Parges::showBackColour() {
 
 void Parges::chooseColour() {
     const QColor initial = shell::WindowsColour(backColor_);
-    const QColor chosen = ColourDialog() ? ColourDialog()(initial) : QColorDialog::getColor(initial, this);
+    const QColor chosen = shell::ChooseColour(initial, this);
     if (!chosen.isValid()) return;  // cancelled: the swatch keeps its colour
-    backColor_ = static_cast<std::int32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+    backColor_ = shell::WindowsColourValue(chosen);
     showBackColour();
 }
 

@@ -24,10 +24,6 @@ class NumberBox;
 
 namespace company {
 
-// The colour dialog of the parameters: shown with the current colour, it returns the chosen colour,
-// or an invalid QColor when the user cancelled. Tests replace it (nullptr restores QColorDialog).
-using ColourDialogHook = std::function<QColor(const QColor &initial)>;
-void SetColourDialogHook(ColourDialogHook hook);
 
 // The choice of a program file (the mail program): returns its full path, "" when cancelled. Tests
 // replace it (nullptr restores the file dialog).

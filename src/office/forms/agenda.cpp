@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "office/agenda.h"
+#include "office/forms/placement.h"
 #include "platform/beep.h"
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -17,8 +18,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -273,10 +272,7 @@ void AGENDA::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    const QRect area = sub->mdiArea()->viewport()->rect();
-    sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 8));
+    PlaceInWorkArea(this, 8);
 }
 
 }  // namespace office

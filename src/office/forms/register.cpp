@@ -1,12 +1,18 @@
 #include "office/forms/register.h"
 
 #include "office/forms/agenda.h"
+#include "office/forms/notes.h"
+#include "office/forms/parnote.h"
 
 namespace office {
 
 void RegisterOfficeForms() {
     shell::RegisterForms({
         {"AGENDA", "Agenda", [] { return new AGENDA; }},
+        {"NOTES", "", [] { return new NOTES; }},
+        {"NOTES2", "", [] { return new NOTES2; }},
+        {"PARNOTE1", "Parametri Notebook", [] { return new PARNOTE1; }},
+        {"PARNOTE2", "Parametri Notecards", [] { return new PARNOTE2; }},
     });
 }
 

@@ -3,7 +3,7 @@
 
 namespace office {
 
-// Registers AGENDA with its caption.
+// Registers AGENDA, NOTES, NOTES2, PARNOTE1 and PARNOTE2 with their captions.
 void RegisterOfficeForms();
 
 }  // namespace office

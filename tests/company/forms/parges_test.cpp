@@ -1,6 +1,7 @@
 // Parges: the program parameters shown, checked, saved over what other workstations stored meanwhile,
 // applied to the running program, and the network setting of rr.
 #include "company/forms/parges.h"
+#include "shell/appearance.h"
 #include "shell/folderchooser.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -32,7 +33,7 @@ protected:
         shell::SetFolderDialogHook([this](const QString &, const QString &) {
             return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
         });
-        company::SetColourDialogHook([this](const QColor &initial) {
+        shell::SetColourDialogHook([this](const QColor &initial) {
             shownColours.push_back(initial);
             return colourAnswer;
         });
@@ -42,7 +43,7 @@ protected:
     void TearDown() override {
         shell::CloseAllForms();
         shell::SetFolderDialogHook(nullptr);
-        company::SetColourDialogHook(nullptr);
+        shell::SetColourDialogHook(nullptr);
         company::SetProgramFileDialogHook(nullptr);
         window.reset();
         ProgramFixture::TearDown();

@@ -8,6 +8,7 @@
 #include "shell/antep.h"
 #include "shell/forms.h"
 #include "shell/popups.h"
+#include "office_fixture.h"
 #include "support.h"
 
 #include <QAbstractItemModel>
@@ -28,32 +29,15 @@
 
 namespace {
 
-class Agenda : public testsupport::ProgramFixture {
+class Agenda : public OfficeWindowFixture {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
+        OfficeWindowFixture::SetUp();
         auto &s = core::State();
         s.UserName = "amministratore";
         s.TodayDate = "12/12/2026";
-        s.PrintMarginLeft = "20mm";
-        s.PrintMarginTop = "15mm";
         s.PrinterFontName = "Courier New";
         s.PrinterFontSize = 10;
-        shell::SetWorkArea(nullptr);
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
-        platform::SetPdfPrinterFolder([this] { return QString::fromStdString(dir.path()); });
-        shell::ResetFontDialogState();
-        office::RegisterOfficeForms();
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::SetFontDialogHook(nullptr);
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
-        ProgramFixture::TearDown();
     }
 
     void CreateAgenda() {

@@ -1,0 +1,179 @@
+#include "office/notes.h"
+
+#include "core/archives.h"
+#include "core/status.h"
+
+#include <cstdio>
+
+namespace office {
+
+namespace {
+
+constexpr const char *kPagesArchive = "nn";
+constexpr const char *kParamArchive = "parnot";
+constexpr const char *kParamKey = "1";
+constexpr int kPagesOpenPosition = 1291;
+constexpr int kPagesWritePosition = 1292;
+constexpr int kPagesClosePosition = 1293;
+constexpr int kParamReadPosition = 1312;
+constexpr int kParamWritePosition = 1311;
+
+// Opens `parnot`; false when it could not be opened (already reported).
+bool OpenParameters() {
+    core::OpenNotesParamArchive();
+    return core::State().ArchiveStatus == 0;
+}
+
+// Reads record "1" into the read buffer; an archive that did not open reads as a closed handle.
+void ReadParameterRecord(bool opened) {
+    auto &s = core::State();
+    if (opened) core::ArchiveGet(s.hNotesParam, 0, isam::kReadKey, kParamKey, s.NotesParamRec);
+    else s.ArchiveStatus = isam::kBadHandle;
+    core::CheckArchiveStatus(core::kOpRead, kParamArchive, kParamReadPosition);
+}
+
+void CloseParameters(bool opened) {
+    if (opened) core::CloseNotesParamArchive();
+}
+
+// The two halves of the record.
+void PutNotebookHalf(core::NotesParamRecord &w, const std::vector<NotesTab> &tabs, std::int32_t cover) {
+    for (int i = 1; i <= kNotebookTabs && i <= static_cast<int>(tabs.size()); ++i) {
+        w.NotebookTabColor[i] = tabs[i - 1].colour;
+        w.NotebookTabLabel[i] = tabs[i - 1].label;
+        w.NotebookTabTextColor[i] = tabs[i - 1].textColour;
+    }
+    w.NotebookCoverColor = cover;
+}
+
+void PutNotecardHalf(core::NotesParamRecord &w, const std::vector<NotesTab> &cards) {
+    for (int i = 1; i <= kNotecards && i <= static_cast<int>(cards.size()); ++i) {
+        w.CardColor[i] = cards[i - 1].colour;
+        w.CardLabel[i] = cards[i - 1].label;
+        w.CardTextColor[i] = cards[i - 1].textColour;
+    }
+}
+
+std::vector<NotesTab> Rows(const core::NotesParamRecord &r, int count, NotesTab (*row)(const core::NotesParamRecord &, int)) {
+    std::vector<NotesTab> rows;
+    for (int i = 1; i <= count; ++i) rows.push_back(row(r, i));
+    return rows;
+}
+
+// Open, read, fill the write buffer from a clean record with the dialog's half and the other half as read,
+// write, read back, close.
+void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32_t coverColour) {
+    auto &s = core::State();
+    const bool opened = OpenParameters();
+    ReadParameterRecord(opened);
+    const core::NotesParamRecord read = s.NotesParamRec;
+    s.NotesParamRecW = core::NotesParamRecord{};
+    if (notebook) {
+        PutNotebookHalf(s.NotesParamRecW, rows, coverColour);
+        PutNotecardHalf(s.NotesParamRecW, Rows(read, kNotecards, &Notecard));
+    } else {
+        PutNotebookHalf(s.NotesParamRecW, Rows(read, kNotebookTabs, &NotebookTab), read.NotebookCoverColor);
+        PutNotecardHalf(s.NotesParamRecW, rows);
+    }
+    if (opened) core::ArchivePut(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
+    else s.ArchiveStatus = isam::kBadHandle;
+    core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kParamWritePosition);
+    ReadParameterRecord(opened);
+    CloseParameters(opened);
+}
+
+}  // namespace
+
+std::string NotebookPageKey(int tab, int page) {
+    char key[8];
+    std::snprintf(key, sizeof key, "1%d%02d", tab, page);
+    return key;
+}
+
+std::string NotecardKey(int card) {
+    char key[8];
+    std::snprintf(key, sizeof key, "2%d00", card);
+    return key;
+}
+
+NotebookSpread ShowNotebookSpread(int tab, int page) {
+    NotebookSpread spread;
+    if (page == 0) {
+        if (tab > 0) spread.left = NotebookPage{tab - 1, kNotebookLastPage};
+    } else if (page == 1) {
+        spread.right = NotebookPage{tab, 1};
+    } else if (page == kNotebookLastPage) {
+        spread.left = NotebookPage{tab, kNotebookLastPage};
+    } else if (page > 1 && page < kNotebookLastPage) {
+        const int even = page - page % 2;
+        spread.left = NotebookPage{tab, even};
+        spread.right = NotebookPage{tab, even + 1};
+    }
+    return spread;
+}
+
+std::optional<int> StoreNotebookPage(int page, bool leftBox) {
+    if (page < 1 || page > kNotebookLastPage) return std::nullopt;
+    if (page == 1) return leftBox ? std::nullopt : std::optional<int>(1);
+    if (page == kNotebookLastPage) return leftBox ? std::optional<int>(kNotebookLastPage) : std::nullopt;
+    const int even = page - page % 2;
+    return leftBox ? even : even + 1;
+}
+
+NotesPages::~NotesPages() { Close(); }
+
+void NotesPages::Open() {
+    writeFailureReported_ = false;
+    open_ = core::ArchiveOpen(core::ArchivePath(kPagesArchive), handle_) == 0;
+    core::CheckArchiveStatus(core::kOpOpen, kPagesArchive, kPagesOpenPosition);
+}
+
+void NotesPages::Close() {
+    if (!open_) return;
+    open_ = false;
+    core::ArchiveClose(handle_);
+    core::CheckArchiveStatus(core::kOpClose, kPagesArchive, kPagesClosePosition);
+}
+
+std::optional<std::string> NotesPages::Read(const std::string &key) {
+    auto &s = core::State();
+    if (!open_) {
+        s.ArchiveStatus = isam::kBadHandle;
+        return std::nullopt;
+    }
+    if (core::ArchiveGet(handle_, 0, isam::kReadKey, key, s.NoteRec) != 0) return std::nullopt;
+    return s.NoteRec.PageRtf;
+}
+
+void NotesPages::Write(const std::string &key, const std::string &rich) {
+    auto &s = core::State();
+    s.NoteRecW = core::NoteRecord{};
+    s.NoteRecW.PageRtf = rich;
+    if (open_) core::ArchivePut(handle_, key, s.NoteRecW, isam::kPutWrite);
+    else s.ArchiveStatus = isam::kBadHandle;
+    if (s.ArchiveStatus == 0 || writeFailureReported_) return;
+    writeFailureReported_ = true;
+    core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
+}
+
+void ReadNotesParameters() {
+    const bool opened = OpenParameters();
+    ReadParameterRecord(opened);
+    CloseParameters(opened);
+}
+
+void SaveNotebookParameters(const std::vector<NotesTab> &tabs, std::int32_t coverColour) {
+    SaveParameters(true, tabs, coverColour);
+}
+
+void SaveNotecardParameters(const std::vector<NotesTab> &cards) { SaveParameters(false, cards, 0); }
+
+NotesTab NotebookTab(const core::NotesParamRecord &r, int i) {
+    return NotesTab{r.NotebookTabColor[i], r.NotebookTabLabel[i], r.NotebookTabTextColor[i]};
+}
+
+NotesTab Notecard(const core::NotesParamRecord &r, int i) {
+    return NotesTab{r.CardColor[i], r.CardLabel[i], r.CardTextColor[i]};
+}
+
+}  // namespace office
