@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "company/forms/register.h"
+#include "maintenance/forms/register.h"
 #include "masterdata/forms/register.h"
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
@@ -12,6 +13,7 @@ void RegisterProgramForms() {
     company::RegisterCompanyForms();
     parties::RegisterPartyForms();
     registrations::RegisterRegistrationForms();
+    maintenance::RegisterMaintenanceForms();
 }
 
 }  // namespace app
