@@ -79,8 +79,13 @@ bool RunBackup(const std::string &companyName, const std::string &year, const st
         if (wholeFolder || code.empty()) core::WriteOneLine(core::CompanyYearPath(s.AccountingYear, s.CompanyCode, "BK.DAT"), s.TodayDate);
         else core::WriteOneLine(core::CompanyYearPath(year, code, "BK.DAT"), s.TodayDate);
     }
-    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
+    ReadCurrentCompany();
     return ok;
+}
+
+void ReadCurrentCompany() {
+    auto &s = core::State();
+    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
 }
 
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits) {

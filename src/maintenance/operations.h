@@ -16,6 +16,9 @@ namespace maintenance {
 bool RunBackup(const std::string &companyName, const std::string &year, const std::string &zipPath,
                bool wholeFolder, const Progress &progress);
 
+// Reads the current company (CompanyCode) into CompanyRec again, after a window read another one there.
+void ReadCurrentCompany();
+
 // Restores `zipPath` into the data folder (with the companies archive when `withDataz`), showing
 // "Ripristino effettuato" or the failure with its cause; the log line follows a success. True on success.
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,

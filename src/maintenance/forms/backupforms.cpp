@@ -94,6 +94,11 @@ BACK1::BACK1() : shell::Form("BACK1") {
     proposeName();
 }
 
+bool BACK1::queryClose() {
+    ReadCurrentCompany();
+    return true;
+}
+
 void BACK1::proposeName() { text1->setText("Backup archivi " + Combo1->currentText() + " " + combo2->currentText()); }
 
 void BACK1::chooseCompany() {

@@ -19,6 +19,10 @@ public:
     void chooseCompany();
     void backupArchives();
 
+protected:
+    // The company choice read another company into CompanyRec: the current one goes back there.
+    bool queryClose() override;
+
 private:
     void proposeName();
 

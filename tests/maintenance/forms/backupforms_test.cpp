@@ -118,6 +118,16 @@ TEST_F(BackupWindowTest, AnotherCompanyIsStampedAndTheCurrentOneComesBack) {
     EXPECT_TRUE(std::filesystem::exists(target + "Backup archivi " + acName + " " + Year() + ".zip"));
 }
 
+TEST_F(BackupWindowTest, ClosingAfterChoosingAnotherCompanyLeavesTheCurrentOneInTheRecord) {
+    QWidget *form = OpenBack1();
+    auto *combo = Child<QComboBox>(form, "Combo1");
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(acName)));
+    EXPECT_EQ(core::State().CompanyRec.Name, acName);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(shell::OpenForm("BACK1"), nullptr);
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
 TEST_F(BackupWindowTest, AForbiddenNameIsRefusedAndAFailedZipChangesNothing) {
     QWidget *form = OpenBack1();
     Type(Child<QLineEdit>(form, "text1"), "a.b");
