@@ -149,12 +149,15 @@ TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
     std::string bytes = testsupport::ReadFile(zip);
     const std::string big = {'\x00', '\x00', '\xa0', '\x00'};
     const std::string small = {'\x00', '\x04', '\x00', '\x00'};
+    const std::string original = bytes;
     for (std::size_t at = bytes.find(big); at != std::string::npos; at = bytes.find(big, at + 4))
         bytes.replace(at, 4, small);
+    ASSERT_NE(bytes, original);
     WriteBytes(zip, bytes);
     const auto before = Snapshot(data);
     const RestoreResult r = Restore(zip);
-    EXPECT_TRUE(r.code == 4 || r.code == 1) << r.code;
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.entry, "2024ABpr.ISD");
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
     RestoreLimits limits;
     limits.perEntry = 1 << 20;
