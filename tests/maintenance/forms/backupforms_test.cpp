@@ -197,6 +197,35 @@ TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     EXPECT_TRUE(isam::VmxExists(dir.file("tmpdataz")));
 }
 
+TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo) {
+    QWidget *back1 = OpenBack1();
+    QTest::mouseClick(Child<QCheckBox>(back1, "Check3"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(back1, "command1"), Qt::LeftButton);
+    shell::CloseAllForms();
+    const std::string zip = target + "Backup archivi directory Pivra.zip";
+    ASSERT_EQ(ZipEntries(zip).count("dataz.ISD"), 1u);
+    auto &s = core::State();
+    core::CompanyRecord added;
+    ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AD", added), 0);
+    added.Name = "Nuova";
+    ASSERT_EQ(core::ArchivePut(s.hCompanies, "AD", added, isam::kPutWrite), 0);
+    core::ArchiveFlush(s.hCompanies);
+    messages.clear();
+
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    QTest::mouseClick(Child<QCheckBox>(form, "Check1"), Qt::LeftButton);
+    messages.answer(6);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts().back(), "Ripristino effettuato");
+    ExpectOpen();
+    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AD", added);
+    EXPECT_NE(added.Name, "Nuova");   // the registry's slot as it was backed up
+    EXPECT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Effettuato ripristino dati (con dataz) " + zip + "\r\n"), std::string::npos) << log;
+}
+
 TEST_F(BackupWindowTest, AHostileZipIsRefusedWithItsCauseAndTheArchivesReopen) {
     const std::string zip = target + "hostile.zip";
     MakeZip(zip, {{"../2024ABiv.ISD", "x"}});
