@@ -576,6 +576,8 @@ int VmxCopy(const std::string &fromName, const std::string &toName) {
         const int isf = ::open((base + ".ISF").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (isf < 0) return kDiskError;
         ::close(isf);
+        // A name left standing there (a link too) is replaced, never written through.
+        ::unlink((base + ".ISM").c_str());
         if (!ism.empty()) WriteTextFile(base + ".ISM", ism);
         return static_cast<int>(kOk);
     });

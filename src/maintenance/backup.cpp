@@ -175,8 +175,14 @@ void RollBack(const std::vector<SwapStep> &steps) {
 
 bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps) {
     const std::string temp = path + ".new";
-    FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    FILE *f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     bool ok = true;
     for (const auto &s : steps) ok = std::fprintf(f, "%s\t%s\t%s\n", s.temp.c_str(), s.target.c_str(), s.aside.c_str()) > 0 && ok;
     ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
