@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "company/company.h"
 #include "isam/vmx.h"
+#include "maintenance/backup.h"
 #include "shell/antep.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[]) {
         std::_Exit(0);
     });
     shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
+    shell::SetDataFolderHook(maintenance::RecoverInterruptedRestore);
     shell::Splash splash;
     splash.show();
     QApplication::processEvents();

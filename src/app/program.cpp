@@ -2,6 +2,7 @@
 
 #include "bank/forms/register.h"
 #include "company/forms/register.h"
+#include "maintenance/forms/register.h"
 #include "masterdata/forms/register.h"
 #include "office/forms/register.h"
 #include "parties/forms/register.h"
@@ -18,6 +19,7 @@ void RegisterProgramForms() {
     office::RegisterOfficeForms();
     schedule::RegisterScheduleForms();
     bank::RegisterBankForms();
+    maintenance::RegisterMaintenanceForms();
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,27 +80,35 @@ bool IntegrityOk(sqlite3 *db) {
     return ok;
 }
 
-// Runs `work` on an archive that no process has open, holding byte 0 of its lock file exclusively.
-template <typename Work>
-int WithArchiveExclusive(const std::string &fileName, Work work) {
+// Takes byte 0 of the archive's lock file exclusively without waiting, once this process holds it no
+// more: the descriptor that holds it goes to `fd` (-1 when the set has no lock file).
+int TakeExclusive(const std::string &isd, int &fd) {
     auto &reg = Reg();
-    const std::string isd = FindFile(fileName, ".ISD");
-    if (isd.empty()) return kFileNotFound;
+    fd = -1;
     if (auto it = reg.archives.find(RealPath(isd)); it != reg.archives.end() && !it->second.expired()) return kInUse;
     // Idle connections of this process go first: closing their descriptors later would drop the lock.
     if (!DropPostingConnection(RealPath(isd))) return kInUse;
     DropIdle(RealPath(isd));
     const std::string isf = FindFile(BaseOf(isd), ".ISF");
-    int fd = -1;
-    if (!isf.empty()) {
-        fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return kDiskError;
-        if (!LockByte(fd, 0, F_WRLCK, false)) {
-            ::close(fd);
-            return kInUse;
-        }
+    if (isf.empty()) return kOk;
+    fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return kDiskError;
+    if (!LockByte(fd, 0, F_WRLCK, false)) {
+        ::close(fd);
+        fd = -1;
+        return kInUse;
     }
-    const int st = work(isd, isf);
+    return kOk;
+}
+
+// Runs `work` on an archive that no process has open, holding byte 0 of its lock file exclusively.
+template <typename Work>
+int WithArchiveExclusive(const std::string &fileName, Work work) {
+    const std::string isd = FindFile(fileName, ".ISD");
+    if (isd.empty()) return kFileNotFound;
+    int fd = -1;
+    if (int st = TakeExclusive(isd, fd); st != kOk) return st;
+    const int st = work(isd, FindFile(BaseOf(isd), ".ISF"));
     if (fd >= 0) ::close(fd);
     return st;
 }
@@ -446,6 +455,172 @@ bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength) {
     spec = h->archive->spec;
     keyLength = h->archive->keyLength;
     return true;
+}
+
+}  // namespace isam
+
+namespace isam::detail {
+
+namespace {
+
+// One archive's database opened for an image, its read transaction begun.
+struct ImageSource {
+    sqlite3 *db = nullptr;
+    ~ImageSource() {
+        if (db) {
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+        }
+    }
+};
+
+int BeginImage(const std::string &fileName, ImageSource &src) {
+    const std::string isd = FindFile(fileName, ".ISD");
+    if (isd.empty()) return kFileNotFound;
+    // Read-write, so that a journal left by a crashed writer is rolled back before the read.
+    if (int rc = sqlite3_open_v2(isd.c_str(), &src.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK)
+        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+    sqlite3_busy_handler(src.db, BusyHandler, nullptr);
+    if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
+    // The first read takes the snapshot that every later read of the transaction sees.
+    sqlite3_stmt *s = nullptr;
+    if (int rc = sqlite3_prepare_v2(src.db, "SELECT count(*) FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
+        return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    return kOk;
+}
+
+int TakeImage(ImageSource &src, std::string &image) {
+    sqlite3_int64 size = 0;
+    unsigned char *bytes = sqlite3_serialize(src.db, "main", &size, 0);
+    if (!bytes) return kOutOfMemory;
+    image.assign(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(size));
+    sqlite3_free(bytes);
+    return kOk;
+}
+
+bool WriteWhole(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadWhole(const std::string &path) {
+    std::string out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+std::map<std::int32_t, std::vector<int>> &Holds() {
+    static std::map<std::int32_t, std::vector<int>> holds;
+    return holds;
+}
+
+}  // namespace
+
+}  // namespace isam::detail
+
+namespace isam {
+
+using namespace detail;
+
+int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string> &images) {
+    return Guarded([&]() -> int {
+        images.clear();
+        std::vector<ImageSource> sources(fileNames.size());
+        for (std::size_t i = 0; i < fileNames.size(); ++i)
+            if (int st = BeginImage(fileNames[i], sources[i]); st != kOk) return st;
+        images.resize(fileNames.size());
+        for (std::size_t i = 0; i < fileNames.size(); ++i)
+            if (int st = TakeImage(sources[i], images[i]); st != kOk) {
+                images.clear();
+                return st;
+            }
+        return static_cast<int>(kOk);
+    });
+}
+
+int VmxCopy(const std::string &fromName, const std::string &toName) {
+    return Guarded([&]() -> int {
+        if (toName.empty() || toName.back() == '/') return kBadArgument;
+        std::vector<std::string> images;
+        if (int st = VmxImages({fromName}, images); st != kOk) return st;
+        const std::string ism = ReadWhole(FindFile(BaseOf(FindFile(fromName, ".ISD")), ".ISM"));
+        if (int st = VmxKill(toName); st != kOk) return st;
+        const std::string base = NewBase(toName);
+        const std::string temp = base + ".ISD.new" + std::to_string(::getpid());
+        ::unlink(temp.c_str());
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return errno == ENOENT ? kFileNotFound : kDiskError;
+        bool ok = WriteWhole(fd, images[0]) && ::fsync(fd) == 0;
+        const int err = errno;
+        ok = ::close(fd) == 0 && ok;
+        int st = ok ? kOk : (err == ENOSPC ? kDiskFull : kDiskError);
+        if (st == kOk && ::link(temp.c_str(), (base + ".ISD").c_str()) != 0)
+            st = errno == EEXIST ? kAlreadyExists : (errno == ENOSPC ? kDiskFull : kDiskError);
+        ::unlink(temp.c_str());
+        if (st != kOk) return st;
+        const int isf = ::open((base + ".ISF").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (isf < 0) return kDiskError;
+        ::close(isf);
+        // A name left standing there (a link too) is replaced, never written through.
+        ::unlink((base + ".ISM").c_str());
+        if (!ism.empty()) WriteTextFile(base + ".ISM", ism);
+        return static_cast<int>(kOk);
+    });
+}
+
+int VmxCheckFile(const std::string &isdPath) {
+    return Guarded([&]() -> int {
+        if (!FileExists(isdPath)) return kFileNotFound;
+        std::shared_ptr<Archive> a;
+        if (int st = OpenDatabase(isdPath, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
+        return IntegrityOk(a->db) ? kOk : kNotAnArchive;
+    });
+}
+
+int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &hold) {
+    return Guarded([&]() -> int {
+        static std::int32_t next = 1;
+        std::vector<int> fds;
+        auto releaseAll = [&] {
+            for (int fd : fds) ::close(fd);
+        };
+        for (const auto &name : fileNames) {
+            const std::string isd = FindFile(name, ".ISD");
+            if (isd.empty()) continue;
+            int fd = -1;
+            if (int st = TakeExclusive(isd, fd); st != kOk) {
+                releaseAll();
+                return st;
+            }
+            if (fd >= 0) fds.push_back(fd);
+        }
+        hold = next++;
+        Holds()[hold] = std::move(fds);
+        return static_cast<int>(kOk);
+    });
+}
+
+int VmxReleaseExclusive(std::int32_t hold) {
+    auto it = Holds().find(hold);
+    if (it == Holds().end()) return kBadHandle;
+    for (int fd : it->second) ::close(fd);
+    Holds().erase(it);
+    return kOk;
 }
 
 }  // namespace isam

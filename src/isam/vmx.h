@@ -158,6 +158,31 @@ int VmxKill(const std::string &fileName);
 // key columns are computed again and every index is created afresh, also when it was dropped or damaged.
 int VmxRebuild(const std::string &fileName);
 
+// Images of archives, each its .ISD file's bytes as a consistent database: a read transaction is
+// begun on every archive named before the first image is taken, so that the images show the archives
+// at one moment, never half a write of another process (whose commits wait meanwhile). `images` holds
+// one image per name, in order; on a failure it is empty and the status tells why (13 a missing archive,
+// 105 a file that is not an archive).
+int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string> &images);
+
+// Copies the archive `fromName` (an image of it, and its .ISM) to the new base name `toName`; an archive
+// already standing at `toName` is killed first (106 when another process has it open). The copy appears
+// whole or not at all.
+int VmxCopy(const std::string &fromName, const std::string &toName);
+
+// Whether the database file at `isdPath` (any name) is a sound archive of ours: 0, 105 when it is no
+// archive, lacks its layout or fails the integrity check, 13 when it does not exist.
+int VmxCheckFile(const std::string &isdPath);
+
+// Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each
+// existing set's lock file, taken without waiting; 106 (and nothing held) when another process, or a
+// handle of this process, has one of them open. Idle connections of this process on them are closed.
+// The sets are held until VmxReleaseExclusive(hold); meanwhile this process must not open them (their
+// lock files stay in place, so that whatever replaces their other files stays held). Sets that do not
+// exist are passed over.
+int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &hold);
+int VmxReleaseExclusive(std::int32_t hold);
+
 // True when the archive's files exist (found without regard to case).
 bool VmxExists(const std::string &fileName);
 

@@ -62,8 +62,6 @@ void RegisterKnownCaptions() {
         {"COPIAPC", "Copia archivi"},
         {"cancella", "Cancellazione archivi"},
         {"DUPLICA", "Duplicazione azienda"},
-        {"BACK1", "Backup archivi"},
-        {"BACK2", "Ripristino archivi (effettuare l'operazione dal server)"},
         {"TRAPA", "Trasferimento scadenzari"},
         {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };

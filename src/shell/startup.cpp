@@ -57,7 +57,14 @@ std::function<void(const std::string &)> &NewInstallationHook() {
     return hook;
 }
 
+std::function<void(const std::string &)> &DataFolderHook() {
+    static std::function<void(const std::string &)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetDataFolderHook(std::function<void(const std::string &dataPath)> hook) { DataFolderHook() = std::move(hook); }
 
 void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook) {
     NewInstallationHook() = std::move(hook);
@@ -106,6 +113,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (s.TodayDate.empty()) s.TodayDate = QDate::currentDate().toString("dd/MM/yyyy").toStdString();
     core::MakeDataFolders();
+    if (DataFolderHook()) DataFolderHook()(s.DataPath);
 
     // A new installation: an existing data folder without any of the installation's archives.
     if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath) &&

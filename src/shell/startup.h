@@ -24,6 +24,10 @@ void InstallProgramServices();
 // the registry is opened (the program gives the registry's companies the archives of their first year).
 void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook);
 
+// Called with the data folder before any archive of it is opened (the program rolls back a restore that
+// a crash cut short).
+void SetDataFolderHook(std::function<void(const std::string &dataPath)> hook);
+
 // The program-wide print settings from ParamRec, as the start-up and every save of the parameters set
 // them: the printer font ("Courier New" when the printer lacks the chosen one), its size, the lines per
 // page, the margin texts ("15mm": left from MarginLeftMm, top from MarginTopMm) and CurrencyMode 1.

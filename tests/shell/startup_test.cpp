@@ -63,6 +63,18 @@ protected:
     std::unique_ptr<shell::MDIForm1> window;
 };
 
+TEST_F(StartupTest, TheDataFolderHookRunsBeforeAnyArchiveIsOpened) {
+    const std::string folder = dir.file("program/");
+    std::vector<std::string> calls;
+    shell::SetDataFolderHook([&](const std::string &dataPath) {
+        calls.push_back(dataPath);
+        EXPECT_EQ(core::State().hCompanies, 0);
+    });
+    ASSERT_EQ(Start(folder), shell::StartupResult::Working);
+    shell::SetDataFolderHook(nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{folder});
+}
+
 TEST_F(StartupTest, AFreshProgramFolderGetsItsArchivesAndFoldersAndReachesTheCompanyChoice) {
     const std::string folder = dir.file("program/");
     QStringList modals;

@@ -1,0 +1,388 @@
+#include "maintenance/backup.h"
+
+#include "isam/vmx.h"
+#include "platform/zip.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace maintenance {
+
+namespace {
+
+// Names of ours in the data folder: temporary files of a backup or a restore, files moved aside by a
+// swap, and the note of a swap under way.
+const char *const kTempPrefix = ".pivra-restore-";
+const char *const kAsidePrefix = ".pivra-aside-";
+const char *const kSwapNote = ".pivra-restore-note";
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool EndsWith(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The regular files of a folder (links are not followed), by name as on disk.
+std::vector<std::string> FolderFiles(const std::string &dir) {
+    std::vector<std::string> out;
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (dirent *e = ::readdir(d)) {
+            struct stat st {};
+            const std::string name = e->d_name;
+            if (::lstat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The name split at its only point: "2024ABiv.ISD" gives "2024abiv" and "isd" (lower case); false
+// when it holds no point or more than one (journals, temporary files).
+bool SplitName(const std::string &name, std::string &stem, std::string &ext) {
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || name.find('.', dot + 1) != std::string::npos) return false;
+    stem = Lower(name.substr(0, dot));
+    ext = Lower(name.substr(dot + 1));
+    return true;
+}
+
+bool IsArchiveExt(const std::string &ext) { return ext == "isd" || ext == "isf" || ext == "ism"; }
+
+std::string ReadFile(const std::string &path, bool &ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return out.str();
+}
+
+}  // namespace
+
+bool BackupNameAllowed(const std::string &name) { return name.find_first_of(".\"*?<>/|") == std::string::npos; }
+
+std::vector<std::string> CompanyYearBackupFiles(const std::string &dataPath, const std::string &year,
+                                                const std::string &code) {
+    const std::string yearPrefix = Lower(year + code);
+    const std::string companyPrefix = Lower(code);
+    std::vector<std::string> out;
+    for (const auto &name : FolderFiles(dataPath)) {
+        std::string stem, ext;
+        if (!SplitName(name, stem, ext)) continue;
+        const bool yearSet = stem.size() == yearPrefix.size() + 2 && stem.rfind(yearPrefix, 0) == 0;
+        const bool ofYear = yearSet && (IsArchiveExt(ext) || (stem == yearPrefix + "bk" && ext == "dat") ||
+                                        (stem == yearPrefix + "--" && ext == "isx"));
+        const bool ofCompany = IsArchiveExt(ext) && (stem == companyPrefix + "ba" || stem == companyPrefix + "nx");
+        if (ofYear || ofCompany) out.push_back(name);
+    }
+    return out;
+}
+
+std::vector<std::string> FolderBackupFiles(const std::string &dataPath) {
+    std::vector<std::string> out;
+    for (const auto &name : FolderFiles(dataPath)) {
+        std::string stem, ext;
+        if (!SplitName(name, stem, ext) || stem == "tmpdataz") continue;
+        if (IsArchiveExt(ext) || ext == "isx") out.push_back(name);
+    }
+    return out;
+}
+
+bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
+                 bool oneMoment, const Progress &progress) {
+    std::vector<platform::ZipInput> entries;
+    std::vector<std::size_t> imaged;   // entries whose bytes are an archive's image
+    std::vector<std::string> bases;
+    for (const auto &name : files) {
+        std::string stem, ext;
+        SplitName(name, stem, ext);
+        entries.push_back({name, {}});
+        if (ext == "isd") {
+            imaged.push_back(entries.size() - 1);
+            bases.push_back(dataPath + name.substr(0, name.size() - 4));
+        } else {
+            bool ok = true;
+            entries.back().bytes = ReadFile(dataPath + name, ok);
+            if (!ok) return false;
+        }
+    }
+    if (oneMoment) {
+        std::vector<std::string> images;
+        if (isam::VmxImages(bases, images) != isam::kOk) return false;
+        for (std::size_t i = 0; i < imaged.size(); ++i) entries[imaged[i]].bytes = std::move(images[i]);
+    } else {
+        for (std::size_t i = 0; i < imaged.size(); ++i) {
+            std::vector<std::string> images;
+            if (isam::VmxImages({bases[i]}, images) != isam::kOk) return false;
+            entries[imaged[i]].bytes = std::move(images[0]);
+        }
+    }
+    // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
+    const auto slash = zipPath.find_last_of('/');
+    const std::string temp = (slash == std::string::npos ? std::string() : zipPath.substr(0, slash + 1)) +
+                             kTempPrefix + std::to_string(::getpid()) + ".zip";
+    ::unlink(temp.c_str());
+    if (!platform::WriteZip(temp, entries, progress)) return false;
+    if (std::rename(temp.c_str(), zipPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The restore
+
+namespace {
+
+// One step of the swap: `temp` (a file of ours holding an entry) goes to `target`, the file there first
+// moved to `aside`. A journal moved aside has no `temp`. A step with an empty `aside` had no file.
+struct SwapStep {
+    std::string temp, target, aside;
+};
+
+bool Exists(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Puts back what the steps moved, last first, and removes the temporary files.
+void RollBack(const std::vector<SwapStep> &steps) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (!it->aside.empty() && Exists(it->aside)) {
+            std::rename(it->aside.c_str(), it->target.c_str());
+        } else if (it->aside.empty() && !it->temp.empty() && !Exists(it->temp) && Exists(it->target)) {
+            ::unlink(it->target.c_str());   // placed where no file stood
+        }
+        if (!it->temp.empty()) ::unlink(it->temp.c_str());
+    }
+}
+
+bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps) {
+    const std::string temp = path + ".new";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    FILE *f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    for (const auto &s : steps) ok = std::fprintf(f, "%s\t%s\t%s\n", s.temp.c_str(), s.target.c_str(), s.aside.c_str()) > 0 && ok;
+    ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+bool NameAllowed(const std::string &name) {
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\:") != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20) return false;
+    std::string stem, ext;
+    if (!SplitName(name, stem, ext)) return false;
+    return IsArchiveExt(ext) || ext == "isx" || (ext == "dat" && EndsWith(stem, "bk"));
+}
+
+struct Entry {
+    std::size_t index;
+    std::string name, stem, ext, temp;
+};
+
+}  // namespace
+
+RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
+                            const RestoreLimits &limits, const Progress &progress) {
+    // 1. The zip is read and judged; nothing on disk changes.
+    platform::ZipReader zip;
+    if (!zip.Open(zipPath)) return {kUnreadableZip, ""};
+    std::set<std::string> seen;
+    std::vector<Entry> entries;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
+        const auto &e = zip.Entries()[i];
+        if (e.folder || e.link || e.encrypted) return {kLinkFolderOrEncrypted, e.name};
+        if (!NameAllowed(e.name)) return {kNameNotAllowed, e.name};
+        if (!seen.insert(Lower(e.name)).second) return {kNameNotAllowed, e.name};
+        if (e.size > limits.perEntry) return {kTooLarge, e.name};
+        total += e.size;
+        if (total > limits.perZip) return {kTooLarge, e.name};
+        Entry entry{i, e.name, {}, {}, {}};
+        SplitName(e.name, entry.stem, entry.ext);
+        if (entry.stem == "tmpdataz" || (entry.stem == "dataz" && !withDataz)) continue;
+        entries.push_back(entry);
+    }
+    struct statvfs vfs {};
+    if (::statvfs(dataPath.c_str(), &vfs) == 0 &&
+        static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
+        return {kTooLarge, ""};
+
+    // 2. Every entry into a new file of ours; each database checked as an archive.
+    auto removeTemps = [&] {
+        for (const auto &e : entries)
+            if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    };
+    const std::string tempBase = dataPath + kTempPrefix + std::to_string(::getpid()) + "-";
+    std::uint64_t done = 0;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        Entry &e = entries[n];
+        const std::string temp = tempBase + std::to_string(n) + (e.ext == "isd" ? ".ISD" : "");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            removeTemps();
+            return {kSwapFailed, e.name};
+        }
+        e.temp = temp;
+        const auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (extracted != platform::ZipReader::Extract::Ok || !synced) {
+            removeTemps();
+            if (extracted == platform::ZipReader::Extract::TooBig) return {kTooLarge, e.name};
+            return {extracted == platform::ZipReader::Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
+        }
+        if (e.ext == "isd" && isam::VmxCheckFile(temp) != isam::kOk) {
+            removeTemps();
+            ::unlink((temp + "-journal").c_str());
+            return {kBadArchive, e.name};
+        }
+        done += zip.Entries()[e.index].size;
+        if (progress && !progress(total ? static_cast<int>(done * 90 / total) : 90)) {
+            removeTemps();
+            return {kSwapFailed, ""};
+        }
+    }
+
+    // 3. Exclusive access to every set to be replaced.
+    std::vector<std::string> sets;
+    for (const auto &e : entries)
+        if (IsArchiveExt(e.ext)) sets.push_back(dataPath + e.stem);
+    std::int32_t hold = 0;
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) {
+        removeTemps();
+        return {kArchivesInUse, ""};
+    }
+    struct Release {
+        std::int32_t hold;
+        ~Release() { isam::VmxReleaseExclusive(hold); }
+    } release{hold};
+
+    // 4. The safety copy of the companies archive.
+    if (isam::VmxExists(dataPath + "dataz") && isam::VmxCopy(dataPath + "dataz", dataPath + "tmpdataz") != isam::kOk) {
+        removeTemps();
+        return {kSwapFailed, ""};
+    }
+
+    // 5. The swap, noted first so that a crash in its middle is rolled back at the next start.
+    std::map<std::string, std::string> onDisk;   // lower-case name -> name as on disk
+    for (const auto &name : FolderFiles(dataPath)) onDisk[Lower(name)] = name;
+    // Links are replaced, never written through: they are found as well.
+    if (DIR *d = ::opendir(dataPath.c_str())) {
+        while (dirent *de = ::readdir(d)) {
+            struct stat st {};
+            const std::string name = de->d_name;
+            if (::lstat((dataPath + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) onDisk[Lower(name)] = name;
+        }
+        ::closedir(d);
+    }
+    std::vector<SwapStep> steps;
+    int asides = 0;
+    const std::string asideBase = dataPath + kAsidePrefix + std::to_string(::getpid()) + "-";
+    for (const auto &e : entries) {
+        const auto found = onDisk.find(Lower(e.name));
+        // The lock file of a set stays in place: it holds the set while it is swapped.
+        if (e.ext == "isf" && found != onDisk.end()) {
+            struct stat st {};
+            if (::lstat((dataPath + found->second).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                ::unlink(e.temp.c_str());
+                continue;
+            }
+        }
+        const std::string target = dataPath + (found != onDisk.end() ? found->second : e.name);
+        if (e.ext == "isd") {
+            const std::string journal = target + "-journal";
+            if (Exists(journal)) steps.push_back({"", journal, asideBase + std::to_string(asides++)});
+        }
+        steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
+    }
+    const std::string note = dataPath + kSwapNote;
+    if (!WriteNote(note, steps)) {
+        ::unlink((note + ".new").c_str());
+        removeTemps();
+        return {kSwapFailed, ""};
+    }
+    auto renameStep = [&](const std::string &from, const std::string &to) {
+        if (limits.beforeRename && !limits.beforeRename()) return false;
+        return std::rename(from.c_str(), to.c_str()) == 0;
+    };
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < steps.size(); ++i) {
+        const SwapStep &s = steps[i];
+        if (!s.aside.empty()) ok = renameStep(s.target, s.aside);
+        if (ok && !s.temp.empty()) ok = renameStep(s.temp, s.target);
+    }
+    if (!ok) {
+        RollBack(steps);
+        ::unlink(note.c_str());
+        removeTemps();
+        return {kSwapFailed, ""};
+    }
+    ::unlink(note.c_str());
+    for (const auto &s : steps)
+        if (!s.aside.empty()) ::unlink(s.aside.c_str());
+    if (progress) progress(100);
+    return {kRestored, ""};
+}
+
+void RecoverInterruptedRestore(const std::string &dataPath) {
+    const std::string note = dataPath + kSwapNote;
+    std::ifstream in(note);
+    if (!in) return;
+    std::vector<SwapStep> steps;
+    std::string line;
+    while (std::getline(in, line)) {
+        SwapStep s;
+        std::istringstream fields(line);
+        std::getline(fields, s.temp, '\t');
+        std::getline(fields, s.target, '\t');
+        std::getline(fields, s.aside, '\t');
+        // Only files of ours are put back or removed.
+        if (s.target.rfind(dataPath, 0) != 0) continue;
+        steps.push_back(s);
+    }
+    in.close();
+    RollBack(steps);
+    ::unlink(note.c_str());
+}
+
+std::string RestoreFailureText(const RestoreResult &result) {
+    switch (result.code) {
+    case kUnreadableZip: return "Il file indicato non è un file di backup leggibile";
+    case kNameNotAllowed: return "Il backup contiene un nome di file non ammesso: " + result.entry;
+    case kLinkFolderOrEncrypted: return "Il backup contiene un collegamento, una cartella o un file cifrato: " + result.entry;
+    case kTooLarge: return "Il backup è troppo grande o manca lo spazio su disco: " + result.entry;
+    case kBadArchive: return "Il backup contiene un archivio non valido: " + result.entry;
+    case kArchivesInUse: return "Gli archivi sono in uso da un'altra postazione";
+    case kSwapFailed: return "Errore durante la sostituzione: gli archivi sono rimasti come prima";
+    default: return "";
+    }
+}
+
+}  // namespace maintenance

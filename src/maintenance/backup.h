@@ -1,0 +1,73 @@
+// Backups of the archives into zip files and their restore, without windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace maintenance {
+
+// Called with the percentage done while a zip is written or restored; false stops the work, which then
+// fails as any other failure does. The windows keep themselves painted in it.
+using Progress = std::function<bool(int percent)>;
+
+// The characters a backup name must not hold, as the refusal names them.
+bool BackupNameAllowed(const std::string &name);
+
+// The files of the data folder that a backup of the company year holds, their names as on disk (matched
+// without regard to case): every archive set of the year (year & code & two characters), the year's
+// BK.DAT and error log, and the company's all-years sets ba and nx.
+std::vector<std::string> CompanyYearBackupFiles(const std::string &dataPath, const std::string &year,
+                                                const std::string &code);
+// Every archive set of the data folder and every error log (no BK.DAT, no safety copy tmpdataz).
+std::vector<std::string> FolderBackupFiles(const std::string &dataPath);
+
+// Writes the zip `zipPath` holding `files` of the data folder flat under their names; each archive's
+// database goes in as a consistent image, all of them taken at one moment when `oneMoment`, else each on
+// its own. The zip is written under a temporary name and takes the place of an older one only when
+// whole. False when it was not written (an older zip of that name is left as it was).
+bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
+                 bool oneMoment, const Progress &progress);
+
+// The limits of a restore, lowered by the tests.
+struct RestoreLimits {
+    std::uint64_t perEntry = 4ull << 30;   // inflated bytes of one entry
+    std::uint64_t perZip = 16ull << 30;    // declared inflated bytes of the whole zip
+    // Called before each rename of the swap; false makes that rename fail (the tests' injected failure).
+    std::function<bool()> beforeRename;
+};
+
+// Why a restore was refused or failed (0: done).
+enum RestoreCode : int {
+    kRestored = 0,
+    kUnreadableZip = 1,
+    kNameNotAllowed = 2,
+    kLinkFolderOrEncrypted = 3,
+    kTooLarge = 4,
+    kBadArchive = 5,
+    kArchivesInUse = 6,
+    kSwapFailed = 7,
+};
+
+struct RestoreResult {
+    int code = kRestored;
+    std::string entry;   // the entry concerned, where there is one
+};
+
+// Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first, its
+// entries written to temporary files of ours and their archives checked, the sets to be replaced taken
+// exclusively, dataz saved as tmpdataz, and only then are the files swapped. Without `withDataz` the
+// zip's dataz is left out; a tmpdataz in a zip never is restored. On any refusal or failure the data
+// folder holds what it held before (tmpdataz aside). The caller has closed its own handles on them.
+RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
+                            const RestoreLimits &limits, const Progress &progress);
+
+// The second line of the failure message: the cause, with the entry where there is one.
+std::string RestoreFailureText(const RestoreResult &result);
+
+// A swap that a crash interrupted is rolled back from its note at the next start: the data folder holds
+// again what it held before. Nothing happens when there is no note.
+void RecoverInterruptedRestore(const std::string &dataPath);
+
+}  // namespace maintenance

@@ -1,0 +1,186 @@
+#include "maintenance/forms/backupforms.h"
+
+#include "company/choice.h"
+#include "core/message.h"
+#include "core/state.h"
+#include "maintenance/operations.h"
+#include "platform/beep.h"
+#include "shell/folderchooser.h"
+#include "shell/hourglass.h"
+#include "shell/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace maintenance {
+
+namespace {
+
+using shell::TwipsRect;
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+template <class W>
+W *Named(W *w, const char *name, const QRect &geometry) {
+    w->setObjectName(name);
+    w->setGeometry(geometry);
+    return w;
+}
+
+QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
+    auto *label = Named(new QLabel(text, parent), name, geometry);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The progress of the work in the bar, the window kept painted meanwhile.
+Progress ShowIn(QProgressBar *bar) {
+    return [bar](int percent) {
+        bar->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
+}  // namespace
+
+BACK1::BACK1() : shell::Form("BACK1") {
+    resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4500));
+    Caption(this, "Label1", "Azienda", TwipsRect(240, 240, 1200, 255));
+    Combo1 = Named(new QComboBox(this), "Combo1", TwipsRect(1560, 200, 4800, 315));
+    Caption(this, "Label2", "Anno", TwipsRect(240, 660, 1200, 255));
+    combo2 = Named(new QComboBox(this), "combo2", TwipsRect(1560, 620, 1200, 315));
+    Caption(this, "Label3", "Nome file di backup", TwipsRect(240, 1080, 1300, 255));
+    text1 = Named(new QLineEdit(this), "text1", TwipsRect(1560, 1040, 4800, 315));
+    Caption(this, "Label4", "Directory", TwipsRect(240, 1500, 1200, 255));
+    Dir1 = Named(new QLineEdit(this), "Dir1", TwipsRect(1560, 1460, 3960, 315));
+    Drive1 = Named(new QPushButton("...", this), "Drive1", TwipsRect(5640, 1460, 720, 315));
+    Check3 = Named(new QCheckBox("Backup di tutti gli archivi della cartella di Pivra ", this), "Check3",
+                   TwipsRect(240, 1960, 6000, 315));
+    Check2 = Named(new QCheckBox("Backup degli archivi comuni", this), "Check2", TwipsRect(240, 2340, 6000, 315));
+    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1", TwipsRect(240, 2840, 6120, 300));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    auto *command1 = Named(new QPushButton("OK", this), "command1", TwipsRect(3480, 3500, 1335, 375));
+    auto *command2 = Named(new QPushButton("&Annulla", this), "Command2", TwipsRect(5025, 3500, 1335, 375));
+
+    auto &s = core::State();
+    for (const auto &name : company::CompanyNames()) Combo1->addItem(Q(name));
+    Dir1->setText(QDir::homePath());
+    connect(Combo1, &QComboBox::currentTextChanged, this, &BACK1::chooseCompany);
+    connect(combo2, &QComboBox::currentTextChanged, this, &BACK1::proposeName);
+    connect(Check3, &QCheckBox::toggled, this, [this](bool ticked) {
+        text1->setText(ticked ? "Backup archivi directory Pivra"
+                              : "Backup " + Combo1->currentText() + " " + combo2->currentText());
+    });
+    connect(Drive1, &QPushButton::clicked, this, [this] {
+        const QString folder = shell::ChooseFolder();
+        if (!folder.isEmpty()) Dir1->setText(folder);
+    });
+    connect(command1, &QPushButton::clicked, this, &BACK1::backupArchives);
+    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    Combo1->setCurrentIndex(-1);
+    Combo1->setCurrentIndex(Combo1->findText(Q(s.CompanyRec.Name)));
+    if (int at = combo2->findText(Q(s.AccountingYear)); at >= 0) combo2->setCurrentIndex(at);
+    proposeName();
+}
+
+bool BACK1::queryClose() {
+    ReadCurrentCompany();
+    return true;
+}
+
+void BACK1::proposeName() { text1->setText("Backup archivi " + Combo1->currentText() + " " + combo2->currentText()); }
+
+void BACK1::chooseCompany() {
+    if (Combo1->currentText().isEmpty()) return;
+    const QSignalBlocker blocker(combo2);
+    combo2->clear();
+    const auto years = company::CompanyYears(Combo1->currentText().toStdString());
+    for (const auto &year : years) combo2->addItem(Q(year));
+    combo2->setCurrentIndex(combo2->findText(QString::number(QDate::currentDate().year())));
+    proposeName();
+}
+
+void BACK1::backupArchives() {
+    ProgressBar1->setValue(0);
+    if (Combo1->currentText().isEmpty() || combo2->currentText().isEmpty()) {
+        platform::Beep();
+        return;
+    }
+    if (text1->text().isEmpty()) {
+        platform::Beep();
+        text1->setFocus();
+        return;
+    }
+    if (!BackupNameAllowed(text1->text().toStdString())) {
+        platform::Beep();
+        core::ShowMessage("Nel nome del file di backup non è possibile utilizzare i seguenti caratteri:  . * ? < > / | \"",
+                          core::kStyleExclamation, "Errore");
+        text1->setFocus();
+        return;
+    }
+    QString folder = Dir1->text();
+    if (!folder.endsWith('/')) folder += '/';
+    const std::string zipPath = (folder + text1->text() + ".zip").toStdString();
+    {
+        shell::Hourglass hourglass;
+        RunBackup(Combo1->currentText().toStdString(), combo2->currentText().toStdString(), zipPath,
+                  Check3->isChecked(), ShowIn(ProgressBar1));
+    }
+    ProgressBar1->setValue(0);
+}
+
+BACK2::BACK2() : shell::Form("BACK2") {
+    resize(shell::TwipsToPixels(7200), shell::TwipsToPixels(4800));
+    Caption(this, "Label1", "Unità e nome file di backup", TwipsRect(240, 240, 3000, 255));
+    text1 = Named(new QLineEdit(this), "text1", TwipsRect(240, 540, 5400, 315));
+    auto *command1 = Named(new QPushButton("&Sfoglia", this), "command1", TwipsRect(5760, 520, 1200, 375));
+    Check1 = Named(new QCheckBox(this), "Check1", TwipsRect(240, 1020, 360, 315));
+    Caption(this, "Label3",
+            "Ripristina dati elenco aziende: questa funzione effettua il ripristino anche dei file delle scelte "
+            "iniziali relativi a tutte le aziende aperte nel programma. Tale funzione non deve essere selezionata "
+            "se sono state create o cancellate altre aziende dopo aver eseguito la copia di backup. Per ulteriori "
+            "informazioni consultare il manuale d'uso.",
+            TwipsRect(600, 1000, 6360, 1200));
+    Caption(this, "Label2", "Attenzione: gli archivi saranno sostituiti con quelli di backup",
+            TwipsRect(240, 2400, 6720, 255));
+    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1", TwipsRect(240, 2880, 6720, 300));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    auto *command2 = Named(new QPushButton("OK", this), "Command2", TwipsRect(4080, 3720, 1335, 375));
+    auto *command3 = Named(new QPushButton("&Annulla", this), "Command3", TwipsRect(5625, 3720, 1335, 375));
+    connect(command1, &QPushButton::clicked, this, [this] {
+        text1->setText(QFileDialog::getOpenFileName(this, QString(), QString(), "Backup(*.zip)", nullptr,
+                                                    QFileDialog::ReadOnly));
+    });
+    connect(command2, &QPushButton::clicked, this, &BACK2::restoreArchives);
+    connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+}
+
+void BACK2::restoreArchives() {
+    if (text1->text().isEmpty()) {
+        platform::Beep();
+        text1->setFocus();
+        return;
+    }
+    if (core::ShowMessage("Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?",
+                          core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
+        return;
+    {
+        shell::Hourglass hourglass;
+        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1));
+    }
+    closeForm();
+}
+
+}  // namespace maintenance

@@ -1,0 +1,51 @@
+// BACK1, "Backup archivi": a company year, or the whole data folder, into a zip file.
+// BACK2, "Ripristino archivi (effettuare l'operazione dal server)": a backup zip restored over the archives.
+#pragma once
+
+#include "shell/forms.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace maintenance {
+
+class BACK1 : public shell::Form {
+    Q_OBJECT
+public:
+    BACK1();
+    void chooseCompany();
+    void backupArchives();
+
+protected:
+    // The company choice read another company into CompanyRec: the current one goes back there.
+    bool queryClose() override;
+
+private:
+    void proposeName();
+
+    QComboBox *Combo1;           // the company ("Azienda")
+    QComboBox *combo2;           // the accounting year ("Anno")
+    QLineEdit *text1;            // the zip file's name ("Nome file di backup")
+    QLineEdit *Dir1;             // the folder the zip goes into ("Directory")
+    QPushButton *Drive1;         // chooses that folder with the folder chooser ("Unità")
+    QCheckBox *Check3;           // every archive of the data folder ("Backup di tutti gli archivi della cartella di Pivra ")
+    QCheckBox *Check2;           // shown only ("Backup degli archivi comuni")
+    QProgressBar *ProgressBar1;  // progress of the zip
+};
+
+class BACK2 : public shell::Form {
+    Q_OBJECT
+public:
+    BACK2();
+    void restoreArchives();
+
+private:
+    QLineEdit *text1;            // the zip file ("Unità e nome file di backup")
+    QCheckBox *Check1;           // also the companies archive ("Ripristina dati elenco aziende: ...")
+    QProgressBar *ProgressBar1;  // progress of the restore
+};
+
+}  // namespace maintenance

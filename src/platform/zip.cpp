@@ -1,0 +1,142 @@
+#include "platform/zip.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+struct ProgressState {
+    const ZipProgress *progress;
+    bool stopped = false;
+};
+
+void OnProgress(zip_t *, double done, void *ud) {
+    auto *state = static_cast<ProgressState *>(ud);
+    if (*state->progress && !(*state->progress)(static_cast<int>(done * 100.0 + 0.5))) state->stopped = true;
+}
+
+int OnCancel(zip_t *, void *ud) { return static_cast<ProgressState *>(ud)->stopped ? 1 : 0; }
+
+}  // namespace
+
+bool WriteZip(const std::string &path, const std::vector<ZipInput> &entries, const ZipProgress &progress) {
+    int error = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) return false;
+    bool ok = true;
+    for (const auto &entry : entries) {
+        zip_source_t *src = zip_source_buffer(za, entry.bytes.data(), entry.bytes.size(), 0);
+        if (!src) {
+            ok = false;
+            break;
+        }
+        const zip_int64_t index = zip_file_add(za, entry.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(src);
+            ok = false;
+            break;
+        }
+        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(S_IFREG | 0644) << 16);
+    }
+    ProgressState state{&progress};
+    if (ok) {
+        zip_register_progress_callback_with_state(za, 0.01, OnProgress, nullptr, &state);
+        zip_register_cancel_callback_with_state(za, OnCancel, nullptr, &state);
+        ok = zip_close(za) == 0 && !state.stopped;
+        if (ok) return true;
+        if (zip_get_error(za) != nullptr) zip_discard(za);
+    } else {
+        zip_discard(za);
+    }
+    std::remove(path.c_str());
+    return false;
+}
+
+struct ZipReader::Impl {
+    zip_t *za = nullptr;
+    ~Impl() {
+        if (za) zip_discard(za);
+    }
+};
+
+ZipReader::ZipReader() : impl_(std::make_unique<Impl>()) {}
+ZipReader::~ZipReader() = default;
+
+bool ZipReader::Open(const std::string &path) {
+    entries_.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int error = 0;
+    impl_->za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!impl_->za) return false;
+    const zip_int64_t count = zip_get_num_entries(impl_->za, 0);
+    if (count < 0) return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t zs;
+        zip_stat_init(&zs);
+        if (zip_stat_index(impl_->za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &zs) != 0) return false;
+        ZipEntry e;
+        const char *name = zip_get_name(impl_->za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        e.name = name ? name : "";
+        e.size = (zs.valid & ZIP_STAT_SIZE) ? zs.size : 0;
+        e.encrypted = (zs.valid & ZIP_STAT_ENCRYPTION_METHOD) && zs.encryption_method != ZIP_EM_NONE;
+        e.folder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(impl_->za, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            const mode_t mode = static_cast<mode_t>(attributes >> 16);
+            if (S_ISLNK(mode)) e.link = true;
+            if (S_ISDIR(mode)) e.folder = true;
+        }
+        entries_.push_back(std::move(e));
+    }
+    return true;
+}
+
+ZipReader::Extract ZipReader::ExtractTo(std::size_t index, int fd, std::uint64_t limit) {
+    if (!impl_->za || index >= entries_.size()) return Extract::Failed;
+    zip_file_t *zf = zip_fopen_index(impl_->za, index, 0);
+    if (!zf) return Extract::Failed;
+    const std::uint64_t most = std::min(limit, entries_[index].size);
+    std::uint64_t total = 0;
+    char buf[65536];
+    Extract result = Extract::Ok;
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
+        if (n < 0) {
+            result = Extract::Failed;
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > most) {
+            result = Extract::TooBig;
+            break;
+        }
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(n)) {
+            const ssize_t w = ::write(fd, buf + done, static_cast<std::size_t>(n) - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                zip_fclose(zf);
+                return Extract::Failed;
+            }
+            done += static_cast<std::size_t>(w);
+        }
+    }
+    zip_fclose(zf);
+    if (result == Extract::Ok && total != entries_[index].size) result = Extract::Failed;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// What the maintenance tests share: archives in a data folder with a sentinel folder beside it, the
+// folder's files by name and bytes, and zip files built entry by entry.
+#pragma once
+
+#include "isam/vmx.h"
+#include "support.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace maintenancetest {
+
+const std::string kLayout = "x10$,$";
+
+// Creates the archive `base` holding the records key -> text.
+inline void MakeArchive(const std::string &base, const std::map<std::string, std::string> &records) {
+    ASSERT_EQ(isam::VmxCreate(base, 10, 0, 0, 0, kLayout), 0) << base;
+    std::int32_t h = 0;
+    ASSERT_EQ(isam::VmxOpen(base, 0, 0, h), 0);
+    for (const auto &[k, v] : records) ASSERT_EQ(isam::VmxPut(h, k, isam::Record{k, v}, isam::kPutWrite), 0);
+    ASSERT_EQ(isam::VmxClose(h), 0);
+}
+
+// The records of an archive, key -> text; empty when it does not open.
+inline std::map<std::string, std::string> Records(const std::string &base) {
+    std::map<std::string, std::string> out;
+    std::int32_t h = 0;
+    if (isam::VmxOpen(base, 0, 0, h) != 0) return out;
+    isam::Record r;
+    std::string ik, pk;
+    while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = std::get<std::string>(r[1]);
+    isam::VmxClose(h);
+    return out;
+}
+
+// The files and links of a folder (not below it): name -> bytes, a link as "-> target".
+inline std::map<std::string, std::string> Snapshot(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_symlink()) files[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        else if (e.is_regular_file()) files[name] = testsupport::ReadFile(e.path().string());
+        else files[name] = "<folder>";
+    }
+    return files;
+}
+
+// The names whose bytes differ between two snapshots, for a readable failure; "" when they are equal.
+inline std::string Differences(const std::map<std::string, std::string> &a, const std::map<std::string, std::string> &b) {
+    std::string out;
+    for (const auto &[name, bytes] : a)
+        if (!b.count(name)) out += " -" + name;
+        else if (b.at(name) != bytes) out += " ~" + name;
+    for (const auto &[name, bytes] : b)
+        if (!a.count(name)) out += " +" + name;
+    return out;
+}
+
+struct ZipItem {
+    std::string name;
+    std::string bytes;
+    enum Kind { File, Link, Folder } kind = File;
+};
+
+// Writes a zip of `items`; a link entry holds its target as bytes, as zip tools store links.
+inline void MakeZip(const std::string &path, const std::vector<ZipItem> &items) {
+    int error = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const auto &item : items) {
+        zip_int64_t index;
+        if (item.kind == ZipItem::Folder) {
+            index = zip_dir_add(za, item.name.c_str(), ZIP_FL_ENC_RAW);
+        } else {
+            zip_source_t *src = zip_source_buffer(za, item.bytes.data(), item.bytes.size(), 0);
+            index = zip_file_add(za, item.name.c_str(), src, ZIP_FL_ENC_RAW);
+        }
+        ASSERT_GE(index, 0) << item.name;
+        if (item.kind == ZipItem::Link)
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The entries of a zip, name -> inflated bytes.
+inline std::map<std::string, std::string> ZipEntries(const std::string &path) {
+    std::map<std::string, std::string> out;
+    int error = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!za) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string bytes(st.size, '\0');
+        zip_file_t *f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        if (f) {
+            zip_fread(f, bytes.data(), bytes.size());
+            zip_fclose(f);
+        }
+        out[st.name] = bytes;
+    }
+    zip_discard(za);
+    return out;
+}
+
+inline void WriteBytes(const std::string &path, const std::string &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A data folder "data/" and a sentinel folder "outside/" beside it, in a temporary folder.
+class MaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = dir.path() + "data/";
+        outside = dir.path() + "outside/";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(outside);
+        WriteBytes(outside + "2024ABiv.ISD", "sentinel");
+    }
+    void TearDown() override { isam::VmxCloseAll(); }
+
+    // Company AB 2024 with its year archives, its company sets, BK.DAT and error log; AC 2024; CI.
+    void MakeCompanies() {
+        MakeArchive(data + "dataz", {{"AB", "Alfa"}, {"AC", "Acme"}, {"CI", "Cirro"}});
+        MakeArchive(data + "civa", {{"22", "Iva 22"}});
+        MakeArchive(data + "2024ABiv", {{"1", "riga uno"}, {"2", "riga due"}});
+        MakeArchive(data + "2024ABpr", {{"mra", "7"}});
+        MakeArchive(data + "ABba", {{"B1", "bene"}});
+        MakeArchive(data + "ABnx", {{"N1", "nota"}});
+        MakeArchive(data + "2024ACiv", {{"1", "altra"}});
+        MakeArchive(data + "2024CIiv", {{"1", "cirro"}});
+        MakeArchive(data + "CIba", {{"B1", "cirro"}});
+        WriteBytes(data + "2024ABBK.DAT", "01/01/2024\r\n");
+        WriteBytes(data + "2024AB--.isx", "log\r\n");
+    }
+
+    testsupport::TempDir dir;
+    std::string data, outside;
+};
+
+}  // namespace maintenancetest

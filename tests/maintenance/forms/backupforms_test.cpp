@@ -1,0 +1,247 @@
+#include "../fixture.h"
+#include "company/company.h"
+#include "core/archives.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "maintenance/backup.h"
+#include "maintenance/forms/register.h"
+#include "shell/forms.h"
+#include "shell/installation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <set>
+
+namespace maintenancetest {
+namespace {
+
+std::string Year() { return std::to_string(QDate::currentDate().year()); }
+
+// An installation with the companies AB and AC in the current year, AB chosen, its archives open.
+class BackupWindowTest : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        maintenance::RegisterMaintenanceForms();
+        auto &s = core::State();
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        company::CreateInitialCompanyArchives(dir.path());
+        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), s.hCompanies), 0);
+        ASSERT_EQ(core::ArchiveOpen(dir.file("civa"), s.hVatCodes), 0);
+        ASSERT_EQ(core::ArchiveOpen(dir.file("param"), s.hParam), 0);
+        s.CompanyCode = "AB";
+        s.AccountingYear = Year();
+        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AB", s.CompanyRec), 0);
+        abName = s.CompanyRec.Name;
+        core::CompanyRecord ac;
+        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AC", ac), 0);
+        acName = ac.Name;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ct"), s.hCt), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+        target = dir.path() + "zips/";
+        std::filesystem::create_directories(target);
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        ProgramFixture::TearDown();
+    }
+
+    template <class W>
+    W *Child(QWidget *form, const char *name) {
+        W *w = form->findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Type(QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    // The five archives kept open answer a read again.
+    void ExpectOpen() {
+        auto &s = core::State();
+        for (std::int32_t h : {s.hCompanies, s.hVatCodes, s.hCt, s.hChartOfAccounts, s.hProgressivi}) {
+            isam::FieldSpec spec;
+            int key = 0;
+            EXPECT_TRUE(isam::VmxDescribe(h, spec, key)) << h;
+        }
+    }
+    std::string LogText() { return testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "--.isx")); }
+
+    QWidget *OpenBack1() {
+        QWidget *form = shell::ShowForm("BACK1");
+        Type(Child<QLineEdit>(form, "Dir1"), QString::fromStdString(target));
+        return form;
+    }
+
+    std::string abName, acName, target;
+};
+
+TEST_F(BackupWindowTest, ABackupOfTheCurrentCompanyYearWritesTheZipTheDateAndTheLogLine) {
+    QWidget *form = OpenBack1();
+    EXPECT_EQ(form->windowTitle(), "Backup archivi");
+    EXPECT_EQ(Child<QComboBox>(form, "Combo1")->currentText().toStdString(), abName);
+    EXPECT_EQ(Child<QComboBox>(form, "combo2")->currentText().toStdString(), Year());
+    const std::string name = "Backup archivi " + abName + " " + Year();
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().toStdString(), name);
+    const auto expected = maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB");
+    QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{"Operazione effettuata", 64, ""}}));
+    const auto entries = ZipEntries(target + name + ".zip");
+    std::set<std::string> names;
+    for (const auto &[n, bytes] : entries) names.insert(n);
+    EXPECT_EQ(names, std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_TRUE(names.count(Year() + "abct.ISD"));
+    EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "BK.DAT")), "12/12/2026\r\n");
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Effettuato backup " + abName + "\r\n"), std::string::npos) << log;
+    ExpectOpen();
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
+TEST_F(BackupWindowTest, AnotherCompanyIsStampedAndTheCurrentOneComesBack) {
+    QWidget *form = OpenBack1();
+    auto *combo = Child<QComboBox>(form, "Combo1");
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(acName)));
+    QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+    EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AC", "BK.DAT")), "12/12/2026\r\n");
+    EXPECT_FALSE(std::filesystem::exists(core::CompanyYearPath(Year(), "AB", "BK.DAT")));
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+    EXPECT_TRUE(std::filesystem::exists(target + "Backup archivi " + acName + " " + Year() + ".zip"));
+}
+
+TEST_F(BackupWindowTest, ClosingAfterChoosingAnotherCompanyLeavesTheCurrentOneInTheRecord) {
+    QWidget *form = OpenBack1();
+    auto *combo = Child<QComboBox>(form, "Combo1");
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(acName)));
+    EXPECT_EQ(core::State().CompanyRec.Name, acName);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(shell::OpenForm("BACK1"), nullptr);
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
+TEST_F(BackupWindowTest, AForbiddenNameIsRefusedAndAFailedZipChangesNothing) {
+    QWidget *form = OpenBack1();
+    Type(Child<QLineEdit>(form, "text1"), "a.b");
+    QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"Nel nome del file di backup non è possibile utilizzare i seguenti caratteri:  . * ? < > / | \"", 48,
+                   "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+
+    // A folder that does not exist: the zip cannot be written.
+    messages.clear();
+    Type(Child<QLineEdit>(form, "text1"), "copia");
+    Type(Child<QLineEdit>(form, "Dir1"), QString::fromStdString(dir.path() + "missing"));
+    core::WriteOneLine(core::CompanyYearPath(Year(), "AB", "BK.DAT"), "01/01/2020");
+    QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{"Il backup non è stato effettuato", 48, ""}}));
+    EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "BK.DAT")), "01/01/2020\r\n");
+    EXPECT_EQ(LogText().find("Effettuato backup"), std::string::npos);
+    ExpectOpen();
+}
+
+TEST_F(BackupWindowTest, TheWholeFolderProposesItsOwnName) {
+    QWidget *form = OpenBack1();
+    QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text(), "Backup archivi directory Pivra");
+    QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+    const auto entries = ZipEntries(target + "Backup archivi directory Pivra.zip");
+    EXPECT_TRUE(entries.count("dataz.ISD") && entries.count("param.ISD"));
+    QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().toStdString(), "Backup " + abName + " " + Year());
+}
+
+TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
+    const std::string zip = target + "b.zip";
+    isam::VmxCloseAll();
+    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
+                                         true, {}));
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    const std::string prBefore = ZipEntries(zip).at(Year() + "abpr.ISD");
+    core::CounterRecord counter;
+    counter.Value = 99;
+    ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
+    core::ArchiveFlush(s.hProgressivi);
+
+    QWidget *form = shell::ShowForm("BACK2");
+    EXPECT_EQ(form->windowTitle(), "Ripristino archivi (effettuare l'operazione dal server)");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    messages.answer(7);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?", 292, "Attenzione"}}));
+    EXPECT_NE(shell::OpenForm("BACK2"), nullptr);
+    messages.clear();
+    messages.answer(6);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?",
+                                        "Ripristino effettuato"}));
+    EXPECT_EQ(shell::OpenForm("BACK2"), nullptr);
+    ExpectOpen();
+    EXPECT_NE(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "nuovo", counter), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Effettuato ripristino dati (senza dataz) " + zip + "\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(isam::VmxExists(dir.file("tmpdataz")));
+}
+
+TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo) {
+    QWidget *back1 = OpenBack1();
+    QTest::mouseClick(Child<QCheckBox>(back1, "Check3"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(back1, "command1"), Qt::LeftButton);
+    shell::CloseAllForms();
+    const std::string zip = target + "Backup archivi directory Pivra.zip";
+    ASSERT_EQ(ZipEntries(zip).count("dataz.ISD"), 1u);
+    auto &s = core::State();
+    core::CompanyRecord added;
+    ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AD", added), 0);
+    added.Name = "Nuova";
+    ASSERT_EQ(core::ArchivePut(s.hCompanies, "AD", added, isam::kPutWrite), 0);
+    core::ArchiveFlush(s.hCompanies);
+    messages.clear();
+
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    QTest::mouseClick(Child<QCheckBox>(form, "Check1"), Qt::LeftButton);
+    messages.answer(6);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts().back(), "Ripristino effettuato");
+    ExpectOpen();
+    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AD", added);
+    EXPECT_NE(added.Name, "Nuova");   // the registry's slot as it was backed up
+    EXPECT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Effettuato ripristino dati (con dataz) " + zip + "\r\n"), std::string::npos) << log;
+}
+
+TEST_F(BackupWindowTest, AHostileZipIsRefusedWithItsCauseAndTheArchivesReopen) {
+    const std::string zip = target + "hostile.zip";
+    MakeZip(zip, {{"../2024ABiv.ISD", "x"}});
+    const auto before = Snapshot(dir.path());
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    messages.answer(6);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[1],
+              (testsupport::Message{"Il ripristino non è stato effettuato 2\nIl backup contiene un nome di file non "
+                                    "ammesso: ../2024ABiv.ISD",
+                                    48, ""}));
+    EXPECT_EQ(Differences(before, Snapshot(dir.path())), "");
+    ExpectOpen();
+}
+
+}  // namespace
+}  // namespace maintenancetest

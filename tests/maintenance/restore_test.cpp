@@ -1,0 +1,250 @@
+#include "fixture.h"
+#include "maintenance/backup.h"
+
+#include <sys/wait.h>
+
+namespace maintenancetest {
+namespace {
+
+using maintenance::RestoreBackup;
+using maintenance::RestoreLimits;
+using maintenance::RestoreResult;
+
+// The folder's files without the safety copy of dataz, which a restore renews once it reaches the swap.
+std::map<std::string, std::string> WithoutSafetyCopy(std::map<std::string, std::string> files) {
+    for (const char *name : {"tmpdataz.ISD", "tmpdataz.ISF", "tmpdataz.ISM"}) files.erase(name);
+    return files;
+}
+
+class RestoreTest : public MaintenanceTest {
+protected:
+    void SetUp() override {
+        MaintenanceTest::SetUp();
+        MakeCompanies();
+        backup = dir.path() + "b.zip";
+        ASSERT_TRUE(maintenance::WriteBackup(backup, data, maintenance::CompanyYearBackupFiles(data, "2024", "AB"),
+                                             true, {}));
+        isam::VmxCloseAll();
+    }
+    RestoreResult Restore(const std::string &zip, bool withDataz = false, RestoreLimits limits = {}) {
+        return RestoreBackup(zip, data, withDataz, limits, {});
+    }
+    // Adds a line to 2024ABiv after the backup.
+    void AddLine() {
+        std::int32_t h = 0;
+        ASSERT_EQ(isam::VmxOpen(data + "2024abiv", 0, 0, h), 0);
+        ASSERT_EQ(isam::VmxPut(h, "3", isam::Record{"3", "riga tre"}, isam::kPutWrite), 0);
+        ASSERT_EQ(isam::VmxClose(h), 0);
+        isam::VmxCloseAll();
+    }
+    std::string backup;
+};
+
+TEST_F(RestoreTest, ACompanyBackupComesBackWithoutDataz) {
+    const auto before = Records(data + "2024abiv");
+    AddLine();
+    MakeArchive(data + "2024ADpr", {});   // a company created after the backup
+    std::int32_t h = 0;
+    ASSERT_EQ(isam::VmxOpen(data + "dataz", 0, 0, h), 0);
+    ASSERT_EQ(isam::VmxPut(h, "AD", isam::Record{"AD", "Nuova"}, isam::kPutWrite), 0);
+    ASSERT_EQ(isam::VmxClose(h), 0);
+    isam::VmxCloseAll();
+    const auto companies = Records(data + "dataz");
+
+    const RestoreResult r = Restore(backup);
+    EXPECT_EQ(r.code, 0) << maintenance::RestoreFailureText(r);
+    EXPECT_EQ(Records(data + "2024abiv"), before);
+    EXPECT_EQ(Records(data + "dataz"), companies);
+    EXPECT_EQ(Records(data + "tmpdataz"), companies);
+    EXPECT_TRUE(isam::VmxExists(data + "2024adpr"));
+    for (const auto &[name, bytes] : Snapshot(data)) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(RestoreTest, AFolderBackupWithDatazReplacesDataz) {
+    const std::string all = dir.path() + "all.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(all, data, maintenance::FolderBackupFiles(data), false, {}));
+    const auto companies = Records(data + "dataz");
+    std::int32_t h = 0;
+    ASSERT_EQ(isam::VmxOpen(data + "dataz", 0, 0, h), 0);
+    ASSERT_EQ(isam::VmxDelete(h, "AC"), 0);
+    ASSERT_EQ(isam::VmxClose(h), 0);
+    isam::VmxCloseAll();
+    const auto withoutAc = Records(data + "dataz");
+    EXPECT_EQ(Restore(all, false).code, 0);
+    EXPECT_EQ(Records(data + "dataz"), withoutAc);
+    EXPECT_EQ(Restore(all, true).code, 0);
+    EXPECT_EQ(Records(data + "dataz"), companies);
+}
+
+TEST_F(RestoreTest, AnEntryReplacesTheFileOfItsNameWhateverItsCaseAndALinkIsReplacedNotFollowed) {
+    // The zip names the archive in upper case; the file on disk is in lower case.
+    std::string isd = ZipEntries(backup).at("2024abiv.ISD");
+    const std::string zip = dir.path() + "case.zip";
+    MakeZip(zip, {{"2024ABIV.ISD", isd}});
+    AddLine();
+    ::unlink((data + "2024abpr.ISM").c_str());
+    ASSERT_EQ(::symlink((outside + "2024ABiv.ISD").c_str(), (data + "2024abpr.ISM").c_str()), 0);
+    MakeZip(zip, {{"2024ABIV.ISD", isd}, {"2024ABPR.ISM", "described"}});
+    EXPECT_EQ(Restore(zip).code, 0);
+    const auto after = Snapshot(data);
+    EXPECT_EQ(after.count("2024ABIV.ISD"), 0u);
+    EXPECT_EQ(Records(data + "2024abiv").size(), 2u);
+    EXPECT_EQ(after.at("2024abpr.ISM"), "described");
+    EXPECT_EQ(testsupport::ReadFile(outside + "2024ABiv.ISD"), "sentinel");
+}
+
+// Every hostile zip is refused with its code and entry before anything in the data folder changes.
+TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
+    const std::string good = ZipEntries(backup).at("2024abpr.ISD");
+    std::string damaged = good;
+    damaged.replace(damaged.size() / 2, 64, std::string(64, '\x5a'));
+    damaged.replace(100, 20, std::string(20, '\xff'));
+    struct Case {
+        const char *what;
+        std::vector<ZipItem> items;
+        int code;
+        std::string entry;
+        RestoreLimits limits{};
+    };
+    RestoreLimits small;
+    small.perZip = 1000;
+    std::vector<Case> cases = {
+        {"parent folder", {{"../2024ABiv.ISD", good}}, 2, "../2024ABiv.ISD"},
+        {"absolute path", {{"/srv/2024ABiv.ISD", good}}, 2, "/srv/2024ABiv.ISD"},
+        {"sub folder", {{"sub/2024ABpr.ISD", good}}, 2, "sub/2024ABpr.ISD"},
+        {"backslash parent", {{"..\\2024ABpr.ISD", good}}, 2, "..\\2024ABpr.ISD"},
+        {"drive", {{"C:2024ABpr.ISD", good}}, 2, "C:2024ABpr.ISD"},
+        {"leading point", {{".2024ABpr.ISD", good}}, 2, ".2024ABpr.ISD"},
+        {"two names in two cases", {{"2024ABiv.ISD", good}, {"2024ABIV.ISD", good}}, 2, "2024ABIV.ISD"},
+        {"no archive file", {{"note.txt", "hello"}}, 2, "note.txt"},
+        {"link", {{"2024ABpr.ISD", outside + "2024ABiv.ISD", ZipItem::Link}}, 3, "2024ABpr.ISD"},
+        {"folder", {{"2024ABpr.ISM", "x"}, {"dir/", "", ZipItem::Folder}}, 3, "dir/"},
+        {"over the total", {{"2024ABpr.ISD", good}}, 4, "2024ABpr.ISD", small},
+        {"not SQLite", {{"2024ABpr.ISM", "x"}, {"2024ABpr.ISD", std::string(4096, 'q')}}, 5, "2024ABpr.ISD"},
+        {"damaged page", {{"2024ABpr.ISD", damaged}}, 5, "2024ABpr.ISD"},
+    };
+    const auto before = Snapshot(data);
+    const auto sentinel = Snapshot(outside);
+    for (const auto &c : cases) {
+        const std::string zip = dir.path() + "hostile.zip";
+        MakeZip(zip, c.items);
+        const RestoreResult r = Restore(zip, true, c.limits);
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.entry, c.entry) << c.what;
+        EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
+        EXPECT_EQ(Differences(sentinel, Snapshot(outside)), "") << c.what;
+    }
+    // No zip at all.
+    WriteBytes(dir.path() + "plain.zip", "not a zip at all");
+    EXPECT_EQ(Restore(dir.path() + "plain.zip").code, 1);
+    EXPECT_EQ(Restore(dir.path() + "missing.zip").code, 1);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+}
+
+// An entry that declares a small size and inflates far beyond it is stopped as it is written.
+TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
+    const std::string zip = dir.path() + "bomb.zip";
+    MakeZip(zip, {{"2024ABpr.ISD", std::string(10 << 20, '\0')}});
+    // Declare 1 KB in the central directory and in the local header (sizes are little-endian fields).
+    std::string bytes = testsupport::ReadFile(zip);
+    const std::string big = {'\x00', '\x00', '\xa0', '\x00'};
+    const std::string small = {'\x00', '\x04', '\x00', '\x00'};
+    const std::string original = bytes;
+    for (std::size_t at = bytes.find(big); at != std::string::npos; at = bytes.find(big, at + 4))
+        bytes.replace(at, 4, small);
+    ASSERT_NE(bytes, original);
+    WriteBytes(zip, bytes);
+    const auto before = Snapshot(data);
+    const RestoreResult r = Restore(zip);
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.entry, "2024ABpr.ISD");
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    RestoreLimits limits;
+    limits.perEntry = 1 << 20;
+    MakeZip(zip, {{"2024ABpr.ISD", std::string(10 << 20, '\0')}});
+    EXPECT_EQ(Restore(zip, false, limits).code, 4);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+}
+
+// A failure at each rename of the swap in turn puts every file back.
+TEST_F(RestoreTest, AFailureAtAnyRenameOfTheSwapPutsEverythingBack) {
+    AddLine();
+    int renames = 0;
+    {
+        // Count the renames of a restore that succeeds, on a copy of the folder.
+        RestoreLimits counting;
+        counting.beforeRename = [&] { ++renames; return true; };
+        const std::string copy = dir.path() + "copy/";
+        std::filesystem::copy(data, copy);
+        ASSERT_EQ(RestoreBackup(backup, copy, false, counting, {}).code, 0);
+        isam::VmxCloseAll();
+    }
+    ASSERT_GT(renames, 5);
+    for (int failAt = 0; failAt < renames; ++failAt) {
+        const auto before = WithoutSafetyCopy(Snapshot(data));
+        RestoreLimits limits;
+        int seen = 0;
+        limits.beforeRename = [&] { return seen++ != failAt; };
+        const RestoreResult r = Restore(backup, false, limits);
+        EXPECT_EQ(r.code, 7) << failAt;
+        const auto after = WithoutSafetyCopy(Snapshot(data));
+        EXPECT_EQ(Differences(before, after), "") << failAt;
+        EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
+        isam::VmxCloseAll();
+    }
+}
+
+TEST_F(RestoreTest, AnArchiveOpenInAnotherProcessRefusesTheRestore) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::int32_t h = 0;
+        if (isam::VmxOpen(data + "2024abiv", 0, 0, h) != 0) ::_exit(1);
+        (void)!::write(ready[1], "r", 1);
+        char c;
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const auto before = Snapshot(data);
+    EXPECT_EQ(Restore(backup).code, 6);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    (void)!::write(done[1], "d", 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(Restore(backup).code, 0);
+}
+
+// A process killed in the middle of the swap: the next start rolls the swap back.
+TEST_F(RestoreTest, ASwapCutShortByACrashIsRolledBackAtTheNextStart) {
+    AddLine();
+    for (int killAt : {1, 4, 9}) {
+        const auto before = WithoutSafetyCopy(Snapshot(data));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RestoreLimits limits;
+            int seen = 0;
+            limits.beforeRename = [&] {
+                if (seen++ == killAt) ::_exit(9);
+                return true;
+            };
+            RestoreBackup(backup, data, false, limits, {});
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        maintenance::RecoverInterruptedRestore(data);
+        const auto after = WithoutSafetyCopy(Snapshot(data));
+        EXPECT_EQ(Differences(before, after), "") << killAt;
+        EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
+        isam::VmxCloseAll();
+    }
+}
+
+}  // namespace
+}  // namespace maintenancetest
