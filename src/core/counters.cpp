@@ -185,5 +185,8 @@ void NextCorrispettiviVatNumber() {
 void NextSalesVatNumber() {
     NextNumber("iv", 244, 245, &ProgramState::hSalesVat, &ProgramState::SalesVatRecW, NumberTextKey);
 }
+void NextWithholdingNumber() {
+    NextNumber("mra", 8109, 8110, &ProgramState::hWithholding, &ProgramState::WithholdingRecW, EightDigitKey);
+}
 
 }  // namespace core

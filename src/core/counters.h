@@ -53,6 +53,7 @@ void NextSupplierScheduleNumber();   // "scafornrd", sf, "00000000"
 void NextPurchaseVatNumber();        // "iv", ia, number text
 void NextCorrispettiviVatNumber();   // "iv", ic, number text
 void NextSalesVatNumber();           // "iv", iv, number text
+void NextWithholdingNumber();        // "mra", ra, "00000000"
 
 // Messages held back while a counter lock is held (used by ShowMessage).
 bool HoldBackMessage(const std::string &text, int style, const std::string &title);
