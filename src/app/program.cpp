@@ -6,6 +6,7 @@
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
 #include "schedule/forms/register.h"
+#include "withholding/forms/register.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void RegisterProgramForms() {
     registrations::RegisterRegistrationForms();
     office::RegisterOfficeForms();
     schedule::RegisterScheduleForms();
+    withholding::RegisterWithholdingForms();
 }
 
 }  // namespace app

@@ -34,7 +34,6 @@ void RegisterKnownCaptions() {
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"DIMISBENE", "Dismissione bene ammortizzabile"},
-        {"REGRA", "Registrazione ritenuta d'acconto"},
         {"VISRA", "Visualizzazione registrazioni ritenute d'acconto"},
         {"STARA", "Riepilogo ritenute d'acconto"},
         {"STARA2", "Stampa certificazione ritenuta d'acconto"},

@@ -1,0 +1,13 @@
+#include "withholding/forms/register.h"
+
+#include "withholding/forms/regra.h"
+
+namespace withholding {
+
+void RegisterWithholdingForms() {
+    shell::RegisterForms({
+        {"REGRA", "Registrazione ritenuta d'acconto", [] { return new REGRA; }},
+    });
+}
+
+}  // namespace withholding
