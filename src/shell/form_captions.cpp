@@ -37,7 +37,6 @@ void RegisterKnownCaptions() {
         {"VISRA", "Visualizzazione registrazioni ritenute d'acconto"},
         {"STARA", "Riepilogo ritenute d'acconto"},
         {"STARA2", "Stampa certificazione ritenuta d'acconto"},
-        {"ANNRA", "Annullamento registrazione ritenuta d'acconto"},
         {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},

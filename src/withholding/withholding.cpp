@@ -6,6 +6,7 @@
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "platform/beep.h"
 
 namespace withholding {
@@ -17,6 +18,8 @@ constexpr int kCounterReadPosition = 8109;
 constexpr int kCounterWritePosition = 8110;
 constexpr int kWritePosition = 8852;
 constexpr int kDeletePosition = 8539;
+
+constexpr std::size_t kKeyLength = 8;
 
 SaveOutcome RefusedAt(EntryField field) { return {false, field, {}}; }
 
@@ -109,6 +112,20 @@ std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, c
     }
     core::CloseWithholdingArchive();
     return list;
+}
+
+std::string ShownDate(const core::WithholdingRecord &record) {
+    return core::DigitsToDate(core::KeyToMaskDigits(record.DateKey));
+}
+
+std::string CancellationLine(const StoredWithholding &item) {
+    return core::LeftField(ShownDate(item.record), 10) + " " + core::LeftField(item.supplierName, 30) +
+           core::RightField(core::FormatNumber(item.record.Withholding, "###,##0.00"), 13) + std::string(30, ' ') +
+           item.key;
+}
+
+std::string KeyOfCancellationLine(const std::string &line) {
+    return line.size() <= kKeyLength ? line : line.substr(line.size() - kKeyLength);
 }
 
 DeleteOutcome DeleteWithholding(const std::string &key) {

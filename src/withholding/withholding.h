@@ -69,6 +69,16 @@ struct StoredWithholding {
 // empty `toKey` sets no upper limit. Read failures end the list silently.
 std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, const std::string &toKey);
 
+// The date of a stored withholding as it is shown, "dd/mm/yyyy".
+std::string ShownDate(const core::WithholdingRecord &record);
+
+// A line of the cancellation list: the date, a blank, the supplier's name in 30 characters, the
+// withholding ("###,##0.00") right-aligned in 13, 30 blanks, then the record's key, always the line's
+// last eight characters.
+std::string CancellationLine(const StoredWithholding &item);
+// The key of the record of a cancellation line.
+std::string KeyOfCancellationLine(const std::string &line);
+
 enum class DeleteOutcome { Deleted, Missing, Failed };
 
 // Deletes the withholding stored under `key`, as one posting. A key no longer stored deletes nothing and

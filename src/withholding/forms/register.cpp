@@ -1,5 +1,6 @@
 #include "withholding/forms/register.h"
 
+#include "withholding/forms/annra.h"
 #include "withholding/forms/regra.h"
 
 namespace withholding {
@@ -7,6 +8,7 @@ namespace withholding {
 void RegisterWithholdingForms() {
     shell::RegisterForms({
         {"REGRA", "Registrazione ritenuta d'acconto", [] { return new REGRA; }},
+        {"ANNRA", "Annullamento registrazione ritenuta d'acconto", [] { return new ANNRA; }},
     });
 }
 
