@@ -34,7 +34,6 @@ void RegisterKnownCaptions() {
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"DIMISBENE", "Dismissione bene ammortizzabile"},
-        {"VISRA", "Visualizzazione registrazioni ritenute d'acconto"},
         {"STARA", "Riepilogo ritenute d'acconto"},
         {"STARA2", "Stampa certificazione ritenuta d'acconto"},
         {"STRIV", "Stampa registro iva vendite"},

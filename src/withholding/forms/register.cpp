@@ -2,12 +2,14 @@
 
 #include "withholding/forms/annra.h"
 #include "withholding/forms/regra.h"
+#include "withholding/forms/visra.h"
 
 namespace withholding {
 
 void RegisterWithholdingForms() {
     shell::RegisterForms({
         {"REGRA", "Registrazione ritenuta d'acconto", [] { return new REGRA; }},
+        {"VISRA", "Visualizzazione registrazioni ritenute d'acconto", [] { return new VISRA; }},
         {"ANNRA", "Annullamento registrazione ritenuta d'acconto", [] { return new ANNRA; }},
     });
 }
