@@ -35,7 +35,6 @@ void RegisterKnownCaptions() {
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"DIMISBENE", "Dismissione bene ammortizzabile"},
         {"STARA", "Riepilogo ritenute d'acconto"},
-        {"STARA2", "Stampa certificazione ritenuta d'acconto"},
         {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
