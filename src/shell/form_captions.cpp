@@ -34,7 +34,6 @@ void RegisterKnownCaptions() {
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"DIMISBENE", "Dismissione bene ammortizzabile"},
-        {"STARA", "Riepilogo ritenute d'acconto"},
         {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},

@@ -1,9 +1,8 @@
 // The cancellation window of withholdings: the list from a date, the question before a delete, and what
 // a delete leaves in the list and in the archives.
 #include "withholding/forms/annra.h"
-#include "withholding/forms/register.h"
 #include "withholding/withholding.h"
-#include "withholding_fixture.h"
+#include "forms_fixture.h"
 
 #include "core/state.h"
 #include "shell/datebox.h"
@@ -19,33 +18,17 @@ namespace {
 
 using withholding::ANNRA;
 
-class AnnraTest : public testsupport::WithholdingFixture {
+class AnnraTest : public testsupport::WithholdingFormsTest {
 protected:
     void SetUp() override {
-        WithholdingFixture::SetUp();
-        core::State().TodayDate = "15/03/2024";
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        withholding::RegisterWithholdingForms();
+        WithholdingFormsTest::SetUp();
         PutWithholding("00000003", "20240410", kRossiCode, 1000, 20, 200, 0, 800, "");
         PutWithholding("00000001", "20240115", kBianchiCode, 333.33, 20, 66.67, 0, 266.66, "");
         PutWithholding("00000002", "20240301", kNeriCode, 100, 20, 20, 0, 80, "");
         SetCounter("mra", 3);
     }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        WithholdingFixture::TearDown();
-    }
 
-    ANNRA *Open() {
-        auto *form = qobject_cast<ANNRA *>(shell::ShowForm("ANNRA"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
+    ANNRA *Open() { return WithholdingFormsTest::Open<ANNRA>("ANNRA"); }
     // Leaves "Dalla data:" holding `date` ("" keeps the preset).
     static void LeaveDate(ANNRA *form, const QString &date) {
         form->text1->setFocus(Qt::TabFocusReason);

@@ -1,8 +1,7 @@
 // The registration window of a withholding, driven with the keyboard and the mouse: the computation on
 // leaving the source fields, the supplier and date checks, the save and what it leaves in the window.
 #include "withholding/forms/regra.h"
-#include "withholding/forms/register.h"
-#include "withholding_fixture.h"
+#include "forms_fixture.h"
 
 #include "core/archives.h"
 #include "core/state.h"
@@ -22,29 +21,9 @@ namespace {
 
 using withholding::REGRA;
 
-class RegraTest : public testsupport::WithholdingFixture {
+class RegraTest : public testsupport::WithholdingFormsTest {
 protected:
-    void SetUp() override {
-        WithholdingFixture::SetUp();
-        core::State().TodayDate = "15/03/2024";
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        withholding::RegisterWithholdingForms();
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        WithholdingFixture::TearDown();
-    }
-
-    REGRA *Open() {
-        auto *form = qobject_cast<REGRA *>(shell::ShowForm("REGRA"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
+    REGRA *Open() { return WithholdingFormsTest::Open<REGRA>("REGRA"); }
 
     static QWidget *Focused() { return QApplication::focusWidget(); }
     static void Enter(QWidget *field) { field->setFocus(Qt::TabFocusReason); }

@@ -1,8 +1,7 @@
 // The print of the yearly certificates: one supplier's, and every supplier's and agent's with rows, each
 // a document of its own, printed at once or shown one preview after another.
-#include "withholding/forms/register.h"
 #include "withholding/forms/stara2.h"
-#include "withholding_fixture.h"
+#include "forms_fixture.h"
 
 #include "core/state.h"
 #include "platform/print.h"
@@ -25,44 +24,17 @@ namespace {
 using withholding::STARA2;
 using Lines = std::vector<std::string>;
 
-class Stara2Test : public testsupport::WithholdingFixture {
+class Stara2Test : public testsupport::WithholdingFormsTest {
 protected:
     void SetUp() override {
-        WithholdingFixture::SetUp();
-        auto &s = core::State();
-        s.CompanyRec.Name = "Alfa Srl";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.ParamRec.PreviewZoom = "100";
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        withholding::RegisterWithholdingForms();
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
+        WithholdingFormsTest::SetUp();
         PutWithholding("00000001", "20240315", kRossiCode, 1000, 20, 200, 50, 850, "Consulenza");
         PutWithholding("00000002", "20240320", kNeriCode, 100, 20, 20, 0, 80, "Provvigioni");
         PutWithholding("00000003", "20240101", kBianchiCode, 10, 20, 2, 0, 8, "Altro");
         PutWithholding("00000004", "20231231", kBianchiCode, 10, 20, 2, 0, 8, "Anno prima");
     }
-    void TearDown() override {
-        shell::CloseAllForms();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
-        QApplication::processEvents();
-        WithholdingFixture::TearDown();
-    }
 
-    STARA2 *Open() {
-        auto *form = qobject_cast<STARA2 *>(shell::ShowForm("STARA2"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
+    STARA2 *Open() { return WithholdingFormsTest::Open<STARA2>("STARA2"); }
     // Clicks "OK" and returns the lines of every document printed, in order.
     std::vector<Lines> PrintAll(STARA2 *form) {
         std::vector<Lines> documents;

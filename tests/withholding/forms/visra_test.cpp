@@ -1,8 +1,7 @@
 // The list of withholdings between two dates: filled from scratch each time "Alla data:" is left, with
 // the total of the withholdings listed.
-#include "withholding/forms/register.h"
 #include "withholding/forms/visra.h"
-#include "withholding_fixture.h"
+#include "forms_fixture.h"
 
 #include "core/state.h"
 #include "shell/datebox.h"
@@ -18,32 +17,17 @@ namespace {
 
 using withholding::VISRA;
 
-class VisraTest : public testsupport::WithholdingFixture {
+class VisraTest : public testsupport::WithholdingFormsTest {
 protected:
     void SetUp() override {
-        WithholdingFixture::SetUp();
+        WithholdingFormsTest::SetUp();
         core::State().TodayDate = "31/03/2024";
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        withholding::RegisterWithholdingForms();
         PutWithholding("00000001", "20240315", kRossiCode, 333.33, 20, 66.67, 0, 266.66, "Consulenza");
         PutWithholding("00000002", "20240110", kBianchiCode, 1000, 20, 200, 50, 850, "Progetto & collaudo");
         PutWithholding("00000003", "20240420", kRossiCode, 100, 20, 20, 0, 80, "Aprile");
     }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        WithholdingFixture::TearDown();
-    }
 
-    VISRA *Open() {
-        auto *form = qobject_cast<VISRA *>(shell::ShowForm("VISRA"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
+    VISRA *Open() { return WithholdingFormsTest::Open<VISRA>("VISRA"); }
     // Enters "Alla data:", puts `date` in it ("" leaves it empty) and leaves it.
     static void LeaveToDate(VISRA *form, const QString &date) {
         form->text2->setFocus(Qt::TabFocusReason);
