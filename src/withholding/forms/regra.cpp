@@ -62,6 +62,7 @@ REGRA::REGRA()
     : shell::Form(QStringLiteral("REGRA")),
       fields_(new shell::FieldWatch(this, [](QWidget *) {}, [this](QWidget *field) { left(field); })) {
     setFixedSize(shell::TwipsToPixels(8500), shell::TwipsToPixels(3900));
+    shell::PlaceHighWhenShown(this);
 
     AddLabel(this, "Label1", "Data", 240, 300, 1500);
     text1 = AddField<shell::DateBox>(this, "text1", 240, 630, 1500);

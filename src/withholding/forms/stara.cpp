@@ -16,6 +16,7 @@ using shell::TwipsRect;
 
 STARA::STARA() : shell::Form(QStringLiteral("STARA")) {
     setFixedSize(shell::TwipsToPixels(6000), shell::TwipsToPixels(2400));
+    shell::PlaceHighWhenShown(this);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName("Combo1");
     Combo1->setGeometry(TwipsRect(240, 240, 5500, 300));

@@ -44,6 +44,7 @@ STARA2::STARA2()
     : shell::Form(QStringLiteral("STARA2")),
       fields_(new shell::FieldWatch(this, [](QWidget *) {}, [this](QWidget *field) { left(field); })) {
     setFixedSize(shell::TwipsToPixels(7600), shell::TwipsToPixels(6000));
+    shell::PlaceHighWhenShown(this);
 
     Option1 = Place<QRadioButton>(this, "Option1", TwipsRect(240, 240, 2600, 300), "Singolo fornitore");
     Option2 = Place<QRadioButton>(this, "Option2", TwipsRect(3000, 240, 2600, 300), "Tutti i fornitori");

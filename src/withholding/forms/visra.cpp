@@ -50,6 +50,7 @@ VISRA::VISRA()
     : shell::Form(QStringLiteral("VISRA")),
       fields_(new shell::FieldWatch(this, [](QWidget *) {}, [this](QWidget *field) { left(field); })) {
     setFixedSize(shell::TwipsToPixels(15600), shell::TwipsToPixels(7200));
+    shell::PlaceHighWhenShown(this);
 
     auto *label1 = new QLabel(QStringLiteral("Dalla data:"), this);
     label1->setObjectName("Label1");

@@ -11,6 +11,8 @@
 #include "shell/register.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +49,22 @@ TEST_F(RegraTest, OpensWithTodayAndTwentyPercent) {
     for (shell::NumberBox *box : {form->text2, form->text5, form->text3, form->text7}) EXPECT_EQ(box->text(), "0,00");
     EXPECT_EQ(form->text50->maxLength(), 30);
     EXPECT_EQ(form->text6->maxLength(), 30);
+}
+
+TEST_F(RegraTest, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    shell::SetWorkArea(&area);
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    const QRect free = area.viewport()->rect();
+    EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 8));
+    shell::CloseAllForms();
+    QApplication::processEvents();
+    shell::SetWorkArea(nullptr);
 }
 
 TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
