@@ -67,6 +67,19 @@ TEST_F(RegraTest, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {
     shell::SetWorkArea(nullptr);
 }
 
+TEST_F(RegraTest, TheKeypadDecimalKeyTypesTheComma) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Enter(form->text2);
+    form->text2->selectAll();
+    Type("12");
+    QTest::keyClick(form->text2, Qt::Key_Period, Qt::KeypadModifier);
+    Type("5");
+    Tab();
+    EXPECT_EQ(form->text2->text(), "12,50");
+    EXPECT_EQ(form->text5->text(), "2,50");
+}
+
 TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
     REGRA *form = Open();
     ASSERT_TRUE(form);

@@ -83,6 +83,21 @@ TEST_F(Stara2Test, OneSuppliersCertificateWithItsRowsTotalsAndNotes) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(Stara2Test, AnAgentIsCertifiedByNameAndACustomerRefused) {
+    STARA2 *form = Open();
+    ASSERT_TRUE(form);
+    form->text50->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->text50, QString::fromUtf8(kVerdi));
+    QTest::keyClick(form->text50, Qt::Key_Tab);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), form->text50);
+
+    form->text50->setText(QString::fromUtf8(kNeri));
+    const auto documents = PrintAll(form);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(NameLine(documents[0]), "Cognome e nome:          Neri Agenzia");
+}
+
 TEST_F(Stara2Test, AllSuppliersGiveOneDocumentForEachAccountWithRowsInNameOrder) {
     AddAccount("00300", "Zeta Senza Ritenute", "f");
     STARA2 *form = Open();
