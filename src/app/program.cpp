@@ -8,6 +8,7 @@
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
 #include "schedule/forms/register.h"
+#include "withholding/forms/register.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void RegisterProgramForms() {
     schedule::RegisterScheduleForms();
     bank::RegisterBankForms();
     maintenance::RegisterMaintenanceForms();
+    withholding::RegisterWithholdingForms();
 }
 
 }  // namespace app

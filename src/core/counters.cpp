@@ -185,6 +185,9 @@ void NextCorrispettiviVatNumber() {
 void NextSalesVatNumber() {
     NextNumber("iv", 244, 245, &ProgramState::hSalesVat, &ProgramState::SalesVatRecW, NumberTextKey);
 }
+void NextWithholdingNumber() {
+    NextNumber("mra", 8109, 8110, &ProgramState::hWithholding, &ProgramState::WithholdingRecW, EightDigitKey);
+}
 
 std::optional<std::string> AddCashMovementUnderNextNumber(int writePosition) {
     auto &s = State();

@@ -53,6 +53,7 @@ void NextSupplierScheduleNumber();   // "scafornrd", sf, "00000000"
 void NextPurchaseVatNumber();        // "iv", ia, number text
 void NextCorrispettiviVatNumber();   // "iv", ic, number text
 void NextSalesVatNumber();           // "iv", iv, number text
+void NextWithholdingNumber();        // "mra", ra, "00000000"
 
 // Adds the write buffer of cx (open) under the next number of the counter "mcc" ("00000000"), and under
 // the numbers after it while the key is taken; the counter is read and written with (5, 4, 1137) and

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace core {
 
@@ -62,6 +63,30 @@ std::string PadRight(const std::string &text, std::size_t width) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++characters) isam::NextCodePoint(text, i);
     return characters >= width ? text : text + std::string(width - characters, ' ');
+}
+
+namespace {
+
+// The byte length of the first `width` characters of the text, and how many characters it has in all.
+std::pair<std::size_t, std::size_t> CharacterSpan(const std::string &text, std::size_t width) {
+    std::size_t characters = 0, bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        isam::NextCodePoint(text, i);
+        if (characters < width) bytes = i;
+    }
+    return {bytes, characters};
+}
+
+}  // namespace
+
+std::string LeftField(const std::string &text, std::size_t width) {
+    const auto [bytes, characters] = CharacterSpan(text, width);
+    return characters >= width ? text.substr(0, bytes) : text + std::string(width - characters, ' ');
+}
+
+std::string RightField(const std::string &text, std::size_t width) {
+    const auto [bytes, characters] = CharacterSpan(text, width);
+    return characters >= width ? text.substr(0, bytes) : std::string(width - characters, ' ') + text;
 }
 
 std::string NumberText(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }

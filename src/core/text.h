@@ -31,6 +31,12 @@ std::string UpperCase(const std::string &text);
 // The UTF-8 text followed by blanks up to `width` characters (not bytes); a longer text is kept whole.
 std::string PadRight(const std::string &text, std::size_t width);
 
+// The fields of a fixed-width text line, counted in characters: a left-aligned field is filled with
+// blanks on the right and cut at its width; a right-aligned one is filled with blanks on the left, and a
+// longer text keeps its leftmost characters.
+std::string LeftField(const std::string &text, std::size_t width);
+std::string RightField(const std::string &text, std::size_t width);
+
 // A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values
 // are rounded half away from zero at the mask's last decimal. Examples: "00000", "###,###,##0.00",

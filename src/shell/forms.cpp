@@ -95,6 +95,31 @@ void Form::closeForm() {
     window->close();
 }
 
+namespace {
+
+// Places its form once, at the form's first show, then goes.
+class HighPlacement : public QObject {
+public:
+    explicit HighPlacement(Form *form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QWidget *>(watched)->parentWidget());
+        if (sub && sub->mdiArea()) {
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 8));
+        }
+        deleteLater();
+        watched->removeEventFilter(this);
+        return false;
+    }
+};
+
+}  // namespace
+
+void PlaceHighWhenShown(Form *form) { new HighPlacement(form); }
+
 void CentreOnScreen(QWidget *window) {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -56,6 +56,10 @@ void RegisterForms(std::initializer_list<FormEntry> forms);
 // Centres a window on the primary screen (the windows that open outside the work area).
 void CentreOnScreen(QWidget *window);
 
+// When the form is first shown in the work area, its window is centred across with its top at one
+// eighth of the free height; a form shown elsewhere stays where it is placed.
+void PlaceHighWhenShown(Form *form);
+
 // The work area in which modeless forms open; set by the main window.
 void SetWorkArea(QMdiArea *area);
 QMdiArea *WorkArea();

@@ -94,4 +94,13 @@ TEST(PadRight, CountsCharactersNotBytes) {
     EXPECT_EQ(core::PadRight("", 2), "  ");
 }
 
+TEST(FixedWidthFields, FillAndCutInCharacters) {
+    EXPECT_EQ(core::LeftField("Attività", 10), "Attività  ");
+    EXPECT_EQ(core::LeftField("Attività varie", 8), "Attività");
+    EXPECT_EQ(core::RightField("1.000,00", 10), "  1.000,00");
+    EXPECT_EQ(core::RightField("città", 6), " città");
+    EXPECT_EQ(core::RightField("123.456.789,00", 10), "123.456.78");
+    EXPECT_EQ(core::LeftField("", 3), "   ");
+}
+
 }  // namespace

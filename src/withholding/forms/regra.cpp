@@ -1,0 +1,164 @@
+#include "withholding/forms/regra.h"
+
+#include "core/dates.h"
+#include "core/state.h"
+#include "shell/datebox.h"
+#include "shell/fields.h"
+#include "shell/fieldwatch.h"
+#include "shell/numberbox.h"
+#include "shell/twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace withholding {
+
+namespace {
+
+using shell::TwipsRect;
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+constexpr int kRowHeight = 300;
+// The five amounts stand in one row, their labels above them.
+constexpr int kAmountTop = 1800, kAmountWidth = 1500, kAmountStep = 1620, kAmountLeft = 240;
+
+QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, int left, int top, int width) {
+    auto *label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(name);
+    label->setGeometry(TwipsRect(left, top, width, kRowHeight));
+    return label;
+}
+
+template <class Box>
+Box *AddField(QWidget *parent, const char *name, int left, int top, int width) {
+    auto *box = new Box(parent);
+    box->setObjectName(name);
+    box->setGeometry(TwipsRect(left, top, width, kRowHeight));
+    return box;
+}
+
+shell::NumberBox *AddAmount(QWidget *parent, const char *name, const char *labelName, const char *label, int column) {
+    const int left = kAmountLeft + column * kAmountStep;
+    AddLabel(parent, labelName, label, left, kAmountTop - 330, kAmountWidth + 100);
+    auto *box = AddField<shell::NumberBox>(parent, name, left, kAmountTop, kAmountWidth);
+    box->setDecimals(2);
+    box->setRange(-99999999.99, 99999999.99);
+    box->setAlignment(Qt::AlignRight);
+    box->setValue(0);
+    return box;
+}
+
+void Computed(shell::NumberBox *box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));   // light grey: the form computes it
+    box->setPalette(palette);
+}
+
+}  // namespace
+
+REGRA::REGRA()
+    : shell::Form(QStringLiteral("REGRA")),
+      fields_(new shell::FieldWatch(this, [](QWidget *) {}, [this](QWidget *field) { left(field); })) {
+    setFixedSize(shell::TwipsToPixels(8500), shell::TwipsToPixels(3900));
+    shell::PlaceHighWhenShown(this);
+
+    AddLabel(this, "Label1", "Data", 240, 300, 1500);
+    text1 = AddField<shell::DateBox>(this, "text1", 240, 630, 1500);
+    AddLabel(this, "Label2", "Fornitore", 1980, 300, 3900);
+    text50 = AddField<QLineEdit>(this, "text50", 1980, 630, 3900);
+    text50->setMaxLength(30);
+
+    text2 = AddAmount(this, "text2", "Label3", "Imp. soggetto a r.a.", 0);
+    text4 = AddAmount(this, "text4", "Label4", "%", 1);
+    text4->setRange(0, 99);
+    text5 = AddAmount(this, "text5", "Label5", "Ritenuta di acconto", 2);
+    text3 = AddAmount(this, "text3", "Label6", "Non soggetto a r.a.", 3);
+    text7 = AddAmount(this, "text7", "Label7", "Importo corrisposto", 4);
+    Computed(text5);
+    Computed(text7);
+
+    AddLabel(this, "Label8", "Causale", 240, 2400, 1500);
+    text6 = AddField<QLineEdit>(this, "text6", 240, 2730, 3900);
+    text6->setMaxLength(30);
+
+    command1 = new QPushButton(QStringLiteral("&Registra"), this);
+    command1->setObjectName("command1");
+    command1->setGeometry(TwipsRect(4600, 3240, 1700, 420));
+    Command2 = new QPushButton(QStringLiteral("&Annulla"), this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(TwipsRect(6500, 3240, 1700, 420));
+    connect(command1, &QPushButton::clicked, this, &REGRA::saveWithholding);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    const QList<QWidget *> order{text1, text50, text2, text4, text5, text3, text7, text6, command1, Command2};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    shell::AttachNameField(text50, QStringLiteral("ricerca3"), {QString::fromUtf8(kSupplierKind)});
+
+    text1->setDateText(Q(core::State().TodayDate));
+    text4->setValue(20);
+
+    for (QLineEdit *box : findChildren<QLineEdit *>()) fields_->watch(box);
+    // Installed last, so that the name completion sees the comma too.
+    shell::TypeCommaOnKeypadDecimal(this);
+}
+
+bool REGRA::queryClose() {
+    fields_->stop();
+    return true;
+}
+
+void REGRA::left(QWidget *field) {
+    if (field == text1) {
+        const QString date = text1->dateText();
+        if (date == Q(core::State().YearDateMask) || date == shell::DateBox::kEmptyDate)
+            text1->setDateText(Q(core::State().TodayDate));
+        std::string checked = S(text1->dateText());
+        if (!core::ValidateDateInYear(checked)) text1->setFocus(Qt::OtherFocusReason);
+    } else if (field == text50) {
+        if (!SupplierNameAccepted(S(text50->text()))) text50->setFocus(Qt::OtherFocusReason);
+    } else if (field == text2 || field == text3 || field == text4) {
+        static_cast<shell::NumberBox *>(field)->takeOverText();
+        computeWithholding();
+    } else if (field == text5) {
+        text5->takeOverText();
+    }
+}
+
+void REGRA::computeWithholding() {
+    text5->setValue(ComputeWithholding(text2->value(), text4->value()).toDouble());
+    text7->setValue(AmountPaid(text2->value(), text3->value(), text5->value()));
+}
+
+void REGRA::saveWithholding() {
+    WithholdingEntry entry;
+    entry.date = S(text1->dateText());
+    entry.supplier = S(text50->text());
+    entry.taxable = text2->value();
+    entry.rate = text4->value();
+    entry.withholding = text5->value();
+    entry.notSubject = text3->value();
+    entry.paid = text7->value();
+    entry.reason = S(text6->text());
+    const SaveOutcome outcome = SaveWithholding(entry);
+    if (outcome.stored) {
+        clearEntry();
+        // The fields were emptied: the one that had been entered is not left with a check of nothing.
+        fields_->forget();
+        text50->setFocus(Qt::OtherFocusReason);
+    } else if (outcome.focus == EntryField::Date) {
+        text1->setFocus(Qt::OtherFocusReason);
+    } else if (outcome.focus == EntryField::Supplier) {
+        text50->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void REGRA::clearEntry() {
+    text50->clear();
+    text6->clear();
+    for (shell::NumberBox *box : {text2, text3, text5, text7}) box->setValue(0);
+}
+
+}  // namespace withholding

@@ -1,0 +1,48 @@
+// The registration of a withholding, "Registrazione ritenuta d'acconto": one withholding after another
+// with the same date and rate, until "&Annulla".
+#pragma once
+
+#include "withholding/withholding.h"
+#include "shell/forms.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class DateBox;
+class FieldWatch;
+class NumberBox;
+}  // namespace shell
+
+namespace withholding {
+
+class REGRA : public shell::Form {
+    Q_OBJECT
+public:
+    REGRA();
+
+    shell::DateBox *text1;     // date ("Data")
+    QLineEdit *text50;         // supplier or agent ("Fornitore")
+    shell::NumberBox *text2;   // taxable ("Imp. soggetto a r.a.")
+    shell::NumberBox *text4;   // rate ("%")
+    shell::NumberBox *text5;   // withholding, computed ("Ritenuta di acconto")
+    shell::NumberBox *text3;   // not subject ("Non soggetto a r.a.")
+    shell::NumberBox *text7;   // amount paid, computed ("Importo corrisposto")
+    QLineEdit *text6;          // reason ("Causale")
+    QPushButton *command1;     // "&Registra"
+    QPushButton *Command2;     // "&Annulla"
+
+protected:
+    bool queryClose() override;
+
+private:
+    void left(QWidget *field);
+    void computeWithholding();
+    void saveWithholding();
+    void clearEntry();
+
+    shell::FieldWatch *fields_;   // the leave handlers of the fields
+};
+
+}  // namespace withholding

@@ -1,0 +1,151 @@
+#include "withholding/withholding.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/dates.h"
+#include "core/posting.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+namespace withholding {
+
+namespace {
+
+// The checks of the counter read and write, of the withholding write and of the delete.
+constexpr int kCounterReadPosition = 8109;
+constexpr int kCounterWritePosition = 8110;
+constexpr int kWritePosition = 8852;
+constexpr int kDeletePosition = 8539;
+
+constexpr std::size_t kKeyLength = 8;
+
+SaveOutcome RefusedAt(EntryField field) { return {false, field, {}}; }
+
+}  // namespace
+
+core::Money ComputeWithholding(double taxable, double rate) {
+    return core::Money::FromDouble(rate * taxable / 100.0).toCentHalfUp();
+}
+
+double AmountPaid(double taxable, double notSubject, double withholding) {
+    return (notSubject + taxable) - withholding;
+}
+
+std::optional<std::string> WithholdingPartyCode(const std::string &name) {
+    auto &s = core::State();
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) != 0) return std::nullopt;
+    if (s.AccountRec.Kind != kSupplierKind && s.AccountRec.Kind != kAgentKind) return std::nullopt;
+    return s.PrimaryKeyOut;
+}
+
+bool SupplierNameAccepted(const std::string &name) {
+    if (name.empty() || WithholdingPartyCode(name)) return true;
+    platform::Beep();
+    return false;
+}
+
+SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
+    if (entry.supplier.empty() || entry.paid == 0 || entry.withholding == 0) return RefusedAt(EntryField::None);
+    std::string date = entry.date;
+    if (!core::ValidateDateInYear(date)) return RefusedAt(EntryField::Date);
+    // The name is read before a number is taken: a withholding lands only on a supplier or an agent.
+    const auto code = WithholdingPartyCode(entry.supplier);
+    if (!code) {
+        platform::Beep();
+        return RefusedAt(EntryField::Supplier);
+    }
+
+    auto &s = core::State();
+    core::OpenWithholdingArchive();   // creates ra, with "mra" at 0, on the first use of the year
+    if (s.ArchiveStatus != 0) return RefusedAt(EntryField::None);   // reported by the open
+
+    auto &record = s.WithholdingRecW;
+    record = core::WithholdingRecord{};
+    record.DateKey = core::DateToKey(date);
+    record.Supplier = *code;
+    record.SupplierDate = *code + record.DateKey;
+    record.Taxable = entry.taxable;
+    record.NotSubject = entry.notSubject;
+    record.Rate = entry.rate;
+    record.Withholding = entry.withholding;
+    record.Paid = entry.paid;
+    record.Reason = entry.reason;
+
+    SaveOutcome outcome;
+    {
+        core::Posting posting;
+        const auto value = core::AdvanceCounter("mra", kCounterReadPosition, kCounterWritePosition);
+        if (value) {
+            core::ArchivePut(s.hWithholding, core::EightDigitKey(*value), record, isam::kPutAddOnly);
+            if (s.ArchiveStatus == isam::kDuplicateKey) core::NextWithholdingNumber();
+        }
+        const bool written = value && s.ArchiveStatus == 0;
+        if (written) outcome.key = core::EightDigitKey(s.ProgressiviRec.Value);
+        core::CheckArchiveStatus(core::kOpWrite, "ra", kWritePosition);
+        outcome.stored = written && posting.Commit("ra", kWritePosition);
+        if (!outcome.stored) posting.Abandon();
+    }
+    core::CloseWithholdingArchive();
+    if (!outcome.stored) outcome.key.clear();
+    return outcome;
+}
+
+std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, const std::string &toKey) {
+    auto &s = core::State();
+    std::vector<StoredWithholding> list;
+    core::OpenWithholdingArchive();
+    if (s.ArchiveStatus != 0) return list;   // reported by the open
+    core::ArchiveBOF(s.hWithholding, 1);
+    while (s.ArchiveStatus == 0) {
+        StoredWithholding item;
+        if (core::ArchiveGet(s.hWithholding, 1, isam::kReadNext, "", item.record) != 0) break;
+        if (item.record.DateKey < fromKey) continue;
+        if (!toKey.empty() && item.record.DateKey > toKey) break;   // the rest lie later still
+        item.key = s.PrimaryKeyOut;
+        core::AccountRecord account;
+        if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, item.record.Supplier, account) == 0)
+            item.supplierName = account.Description;
+        s.ArchiveStatus = 0;   // a supplier without account shows no name and ends nothing
+        list.push_back(std::move(item));
+    }
+    core::CloseWithholdingArchive();
+    return list;
+}
+
+std::string ShownDate(const core::WithholdingRecord &record) {
+    return core::DigitsToDate(core::KeyToMaskDigits(record.DateKey));
+}
+
+std::string CancellationLine(const StoredWithholding &item) {
+    return core::LeftField(ShownDate(item.record), 10) + " " + core::LeftField(item.supplierName, 30) +
+           core::RightField(core::FormatNumber(item.record.Withholding, "###,##0.00"), 13) + std::string(30, ' ') +
+           item.key;
+}
+
+std::string KeyOfCancellationLine(const std::string &line) {
+    return line.size() <= kKeyLength ? line : line.substr(line.size() - kKeyLength);
+}
+
+DeleteOutcome DeleteWithholding(const std::string &key) {
+    auto &s = core::State();
+    core::OpenWithholdingArchive();
+    if (s.ArchiveStatus != 0) return DeleteOutcome::Failed;   // reported by the open
+    DeleteOutcome outcome = DeleteOutcome::Missing;
+    {
+        core::Posting posting;
+        core::WithholdingRecord record;
+        if (core::ArchiveGet(s.hWithholding, 0, isam::kReadKey, key, record) == 0) {
+            core::ArchiveDelete(s.hWithholding, key);
+            const bool deleted = s.ArchiveStatus == 0;
+            core::CheckArchiveStatus(core::kOpDelete, "ra", kDeletePosition);
+            outcome = deleted && posting.Commit("ra", kDeletePosition) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
+        }
+        if (outcome != DeleteOutcome::Deleted) posting.Abandon();
+    }
+    core::CloseWithholdingArchive();
+    return outcome;
+}
+
+}  // namespace withholding

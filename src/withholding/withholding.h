@@ -1,0 +1,88 @@
+// Withholding taxes kept back on fees paid to suppliers and agents (archive ra of the company year,
+// numbered by the counter "mra"): the computation of a withholding, its registration and its
+// cancellation. The windows that collect and show them are in forms/.
+#pragma once
+
+#include "core/money.h"
+#include "core/records.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace withholding {
+
+// The kinds of account a withholding may be kept on: suppliers and agents.
+inline constexpr const char *kSupplierKind = "f";
+inline constexpr const char *kAgentKind = "ag";
+
+// The withholding on `taxable` at `rate` percent: the product taken to four decimals (ties to even),
+// then to the cent with halves going up, towards plus infinity, also for negative amounts.
+core::Money ComputeWithholding(double taxable, double rate);
+// The amount actually paid: not subject + taxable - withholding, in double precision.
+double AmountPaid(double taxable, double notSubject, double withholding);
+
+// The code of the supplier or agent whose name is `name` (read by the name index, exactly as given);
+// nothing when no account has the name, or the account is of another kind. Reports nothing.
+std::optional<std::string> WithholdingPartyCode(const std::string &name);
+
+// Whether a name may stand in the supplier field when it is left: an empty name passes; any other name
+// that is not a supplier's or an agent's beeps and is refused.
+bool SupplierNameAccepted(const std::string &name);
+
+// What the registration window holds when "&Registra" is pressed.
+struct WithholdingEntry {
+    std::string date;        // "dd/mm/yyyy" as the date box reads it
+    std::string supplier;    // the supplier's or agent's name
+    double taxable = 0;
+    double rate = 0;
+    double withholding = 0;
+    double notSubject = 0;
+    double paid = 0;
+    std::string reason;
+};
+
+enum class EntryField { None, Date, Supplier };
+
+struct SaveOutcome {
+    bool stored = false;
+    EntryField focus = EntryField::None;   // where a refusal puts the focus
+    std::string key;                       // the key of the stored record
+};
+
+// "&Registra": an empty supplier, a zero amount paid or a zero withholding stop without a word; a date
+// outside the accounting year is told ("La data inserita non è valida") and refused; a name that is not
+// a supplier's or an agent's beeps and is refused. Then the withholding is added to ra (created on the
+// first use of the year) under the next value of "mra", the counter passing over numbers already taken,
+// as one posting. A refusal writes nothing and moves no counter; an archive failure is reported and
+// leaves nothing stored.
+SaveOutcome SaveWithholding(const WithholdingEntry &entry);
+
+// One stored withholding with the name of its supplier ("" when the code has no account).
+struct StoredWithholding {
+    std::string key;
+    core::WithholdingRecord record;
+    std::string supplierName;
+};
+
+// The withholdings dated from `fromKey` to `toKey` (yyyymmdd, compared as text), in date order; an
+// empty `toKey` sets no upper limit. Read failures end the list silently.
+std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, const std::string &toKey);
+
+// The date of a stored withholding as it is shown, "dd/mm/yyyy".
+std::string ShownDate(const core::WithholdingRecord &record);
+
+// A line of the cancellation list: the date, a blank, the supplier's name in 30 characters, the
+// withholding ("###,##0.00") right-aligned in 13, 30 blanks, then the record's key, always the line's
+// last eight characters.
+std::string CancellationLine(const StoredWithholding &item);
+// The key of the record of a cancellation line.
+std::string KeyOfCancellationLine(const std::string &line);
+
+enum class DeleteOutcome { Deleted, Missing, Failed };
+
+// Deletes the withholding stored under `key`, as one posting. A key no longer stored deletes nothing and
+// says nothing; a failed delete is reported. "mra" is never lowered.
+DeleteOutcome DeleteWithholding(const std::string &key);
+
+}  // namespace withholding

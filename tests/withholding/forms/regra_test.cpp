@@ -1,0 +1,216 @@
+// The registration window of a withholding, driven with the keyboard and the mouse: the computation on
+// leaving the source fields, the supplier and date checks, the save and what it leaves in the window.
+#include "withholding/forms/regra.h"
+#include "forms_fixture.h"
+
+#include "core/archives.h"
+#include "core/state.h"
+#include "shell/datebox.h"
+#include "shell/forms.h"
+#include "shell/numberbox.h"
+#include "shell/register.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+using withholding::REGRA;
+
+class RegraTest : public testsupport::WithholdingFormsTest {
+protected:
+    REGRA *Open() { return WithholdingFormsTest::Open<REGRA>("REGRA"); }
+
+    static QWidget *Focused() { return QApplication::focusWidget(); }
+    static void Enter(QWidget *field) { field->setFocus(Qt::TabFocusReason); }
+    static void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
+    static void Type(const QString &text) { QTest::keyClicks(Focused(), text); }
+    // Selects the whole text of a field and types over it, then leaves it with Tab.
+    static void Retype(QLineEdit *field, const QString &text) {
+        Enter(field);
+        field->selectAll();
+        Type(text);
+        Tab();
+    }
+};
+
+TEST_F(RegraTest, OpensWithTodayAndTwentyPercent) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Registrazione ritenuta d'acconto");
+    EXPECT_EQ(form->text1->dateText(), "15/03/2024");
+    EXPECT_EQ(form->text4->text(), "20,00");
+    for (shell::NumberBox *box : {form->text2, form->text5, form->text3, form->text7}) EXPECT_EQ(box->text(), "0,00");
+    EXPECT_EQ(form->text50->maxLength(), 30);
+    EXPECT_EQ(form->text6->maxLength(), 30);
+}
+
+TEST_F(RegraTest, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    shell::SetWorkArea(&area);
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    const QRect free = area.viewport()->rect();
+    EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 8));
+    shell::CloseAllForms();
+    QApplication::processEvents();
+    shell::SetWorkArea(nullptr);
+}
+
+TEST_F(RegraTest, TheKeypadDecimalKeyTypesTheComma) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Enter(form->text2);
+    form->text2->selectAll();
+    Type("12");
+    QTest::keyClick(form->text2, Qt::Key_Period, Qt::KeypadModifier);
+    Type("5");
+    Tab();
+    EXPECT_EQ(form->text2->text(), "12,50");
+    EXPECT_EQ(form->text5->text(), "2,50");
+}
+
+TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text2, "1000");
+    EXPECT_EQ(form->text5->text(), "200,00");
+    EXPECT_EQ(form->text7->text(), "800,00");
+    Retype(form->text3, "50");
+    EXPECT_EQ(form->text7->text(), "850,00");
+    Retype(form->text2, "0,25");
+    Retype(form->text4, "10");
+    EXPECT_EQ(form->text5->text(), "0,03");
+    Retype(form->text2, "-0,25");
+    EXPECT_EQ(form->text5->text(), "-0,02");
+
+    // A withholding typed by hand stays, and leaves the amount paid as it was, until "%" is left again.
+    Retype(form->text2, "333,33");
+    Retype(form->text4, "20");
+    Retype(form->text3, "0");
+    EXPECT_EQ(form->text5->text(), "66,67");
+    Retype(form->text5, "70");
+    EXPECT_EQ(form->text5->text(), "70,00");
+    EXPECT_EQ(form->text7->text(), "266,66");
+    Enter(form->text4);
+    Tab();
+    EXPECT_EQ(form->text5->text(), "66,67");
+    EXPECT_EQ(form->text7->text(), "266,66");
+}
+
+TEST_F(RegraTest, ASaveStoresTheWithholdingAndKeepsDateAndRate) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "333,33");
+    Retype(form->text6, "Consulenza");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+
+    const auto r = StoredWithholding("00000001");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->DateKey, "20240315");
+    EXPECT_EQ(r->Supplier, kRossiCode);
+    EXPECT_EQ(r->SupplierDate, "0012320240315");
+    EXPECT_DOUBLE_EQ(r->Taxable, 333.33);
+    EXPECT_DOUBLE_EQ(r->Rate, 20);
+    EXPECT_DOUBLE_EQ(r->Withholding, 66.67);
+    EXPECT_DOUBLE_EQ(r->Paid, 266.66);
+    EXPECT_EQ(r->Reason, "Consulenza");
+    EXPECT_EQ(Counter("mra"), 1);
+    EXPECT_TRUE(messages.messages().empty());
+
+    EXPECT_EQ(form->text1->dateText(), "15/03/2024");
+    EXPECT_EQ(form->text4->text(), "20,00");
+    EXPECT_EQ(form->text50->text(), "");
+    EXPECT_EQ(form->text6->text(), "");
+    for (shell::NumberBox *box : {form->text2, form->text5, form->text3, form->text7}) EXPECT_EQ(box->text(), "0,00");
+    EXPECT_EQ(Focused(), form->text50);
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(RegraTest, ACustomerOrAnUnknownNameIsRefusedAndAnAgentAccepted) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    for (const char *name : {kVerdi, "Nessuno"}) {
+        form->text50->clear();
+        const int before = beeps.count();
+        Retype(form->text50, QString::fromUtf8(name));
+        EXPECT_EQ(beeps.count(), before + 1) << name;
+        EXPECT_EQ(Focused(), form->text50) << name;
+    }
+    form->text50->clear();
+    // "&Registra" with a customer's name typed last: the field beeps as it is left, the save beeps again
+    // and stores nothing.
+    Retype(form->text2, "1000");
+    Enter(form->text50);
+    form->text50->selectAll();
+    Type(QString::fromUtf8(kVerdi));
+    const int before = beeps.count();
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(beeps.count(), before + 2);
+    EXPECT_EQ(Focused(), form->text50);
+    EXPECT_LE(WithholdingCount(), 0);
+    EXPECT_LE(Counter("mra"), 0);
+    EXPECT_EQ(form->text2->text(), "1.000,00");
+    EXPECT_EQ(form->text50->text(), QString::fromUtf8(kVerdi));
+
+    Retype(form->text50, QString::fromUtf8(kNeri));
+    EXPECT_EQ(Focused(), form->text2);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    ASSERT_TRUE(StoredWithholding("00000001"));
+    EXPECT_EQ(StoredWithholding("00000001")->Supplier, kNeriCode);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RegraTest, ADateOfAnotherYearIsToldAndNothingStored) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "1000");
+    Enter(form->text1);
+    form->text1->setDateText("15/03/2023");
+    Tab();
+    ASSERT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+    EXPECT_EQ(Focused(), form->text1);
+
+    // The same date reaching "&Registra" without the date field being left.
+    messages.clear();
+    form->text1->setDateText("15/03/2024");
+    Enter(form->text6);
+    form->text1->setDateText("15/03/2023");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_LE(WithholdingCount(), 0);
+    EXPECT_LE(Counter("mra"), 0);
+    EXPECT_EQ(form->text50->text(), QString::fromUtf8(kRossi));
+}
+
+TEST_F(RegraTest, AWithholdingThatCannotBeWrittenIsReportedAndTheFieldsKept) {
+    std::ofstream(core::ArchivePath("ra") + ".ISD") << "not an archive";
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "1000");
+    Retype(form->text6, "Consulenza");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_LE(Counter("mra"), 0);
+    EXPECT_EQ(form->text50->text(), QString::fromUtf8(kRossi));
+    EXPECT_EQ(form->text2->text(), "1.000,00");
+    EXPECT_EQ(form->text5->text(), "200,00");
+    EXPECT_EQ(form->text7->text(), "800,00");
+    EXPECT_EQ(form->text6->text(), "Consulenza");
+}
+
+}  // namespace
