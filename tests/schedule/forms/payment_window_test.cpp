@@ -55,12 +55,13 @@ protected:
         ASSERT_EQ(core::ArchivePut(handle, key, account, isam::kPutAddOnly), 0);
         core::ArchiveClose(handle);
     }
-    static void DeleteCustomerDue(const char *key) {
+    static void DeleteRecord(const char *archive, const char *key) {
         std::int32_t handle = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0);
         ASSERT_EQ(core::ArchiveDelete(handle, key), 0);
         core::ArchiveClose(handle);
     }
+    static void DeleteCustomerDue(const char *key) { DeleteRecord("sd", key); }
     static double Balance(const char *key) {
         core::BankAccountRecord account;
         std::int32_t handle = 0;
@@ -409,6 +410,31 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
         shell::CloseAllForms();
         QApplication::processEvents();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A payment whose account cannot be read is reported and leaves nothing: no movement, no number, no
+// closed due; the window keeps its content.
+TEST_F(PaymentWindowTest, AnAccountThatCannotBeReadLeavesNothingOfThePayment) {
+    DeleteRecord("cc", kCash);
+
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    SetDate(form, "15/03/2024");
+    Click(form->command1);
+    ASSERT_FALSE(messages.texts().empty());
+    EXPECT_NE(messages.texts()[0].find("1147"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_EQ(Counter("mcc"), 0);
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+    EXPECT_EQ(CustomerDue("00000003")->PaymentMovement, "");
+    EXPECT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->text4->text(), "1.000,00");
 }
 
 }  // namespace
