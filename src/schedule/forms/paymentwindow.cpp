@@ -250,7 +250,11 @@ void PaymentWindow::registerPayment() {
     switch (RegisterPayment(payment)) {
         case PaymentOutcome::Stored: break;
         case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return;
-        case PaymentOutcome::DuesChanged: loadDues(); return;
+        case PaymentOutcome::DuesChanged:
+            // The list as it stands now, nothing ticked.
+            clearPaymentForm();
+            loadDues();
+            return;
         case PaymentOutcome::Refused:
         case PaymentOutcome::Failed: return;
     }

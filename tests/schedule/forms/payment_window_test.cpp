@@ -182,6 +182,10 @@ TEST_F(PaymentWindowTest, LeavingThePartyListsItsOpenDuesInDueDateOrder) {
     Click(form->Option3);
     ChooseParty(form, kBianchi);
     EXPECT_EQ(Lines(form), (QStringList{"A/12             01/03/2024         800,00 30/04/2024       00000001"}));
+    // A party whose dues are all paid: nothing listed, a total of 0.
+    ChooseParty(form, kRossini);
+    EXPECT_EQ(form->List1->count(), 0);
+    EXPECT_EQ(form->Label5->text(), "0,00");
 }
 
 TEST_F(PaymentWindowTest, TicksSetTheDescriptionAndTheTotals) {
@@ -406,7 +410,9 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
         EXPECT_EQ(Movement("00000001"), "");
         EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
         EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
-        EXPECT_EQ(Lines(form).size(), 1);   // listed again
+        EXPECT_EQ(Lines(form).size(), 1);   // listed again, nothing ticked
+        EXPECT_EQ(form->text70->text(), "");
+        EXPECT_EQ(form->text4->text(), "");
         shell::CloseAllForms();
         QApplication::processEvents();
     }
