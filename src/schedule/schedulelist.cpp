@@ -45,14 +45,6 @@ std::string Column(const std::string &text, int width) {
     return core::PadRight(isam::CutToLength(text, width), static_cast<std::size_t>(width));
 }
 
-std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
-
-// A customer document number "00012" shown as "12"; no number gives an empty text.
-std::string CustomerDocumentNumber(const std::string &stored) {
-    const long long n = std::atoll(stored.c_str());
-    return n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "######");
-}
-
 // Reads the chart of accounts: the key-outs of the last read are gone afterwards.
 std::string PartyName(const std::string &code) {
     auto &s = core::State();
@@ -72,12 +64,9 @@ bool Passes(const ScanSettings &settings, const R &due) {
 // `key` is the due's own (a copy: the name look-up reads another archive).
 template <class R>
 std::string LineOf(const ScanSettings &settings, const R &due, const std::string &key, bool exactRead) {
-    std::string amount = core::FormatNumber(due.Amount, "###,###,##0.00");
-    if (amount.size() < kAmountWidth) amount.insert(0, kAmountWidth - amount.size(), ' ');
-    std::string line = Column(settings.customers ? CustomerDocumentNumber(due.DocumentNumber) : due.DocumentNumber,
-                              kDocumentNumberWidth) +
-                       " " + ShownDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
-                       amount + " " + ShownDate(due.DueDate);
+    std::string line = DocumentNumberColumn(settings.customers, due.DocumentNumber) + " " +
+                       ShownDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
+                       AmountColumn(due.Amount) + " " + ShownDate(due.DueDate);
     if (settings.typeAfterScannedLines && !exactRead) line += " " + due.PaymentType;
     if (settings.paymentDateAndKey) {
         const std::string paid = ShownDate(due.PaymentDate);
@@ -159,6 +148,20 @@ bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions 
 }
 
 }  // namespace
+
+std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
+
+std::string DocumentNumberColumn(bool customers, const std::string &stored) {
+    if (!customers) return Column(stored, kDocumentNumberWidth);
+    const long long n = std::atoll(stored.c_str());
+    return Column(n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "######"), kDocumentNumberWidth);
+}
+
+std::string AmountColumn(double amount) {
+    std::string text = core::FormatNumber(amount, "###,###,##0.00");
+    if (text.size() < kAmountWidth) text.insert(0, kAmountWidth - text.size(), ' ');
+    return text;
+}
 
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate) {
     const bool customers = group != ViewGroup::Suppliers;

@@ -8,6 +8,13 @@
 
 namespace schedule {
 
+// The columns the schedule's lines share: a stored yyyymmdd date shown "dd/mm/yyyy"; a document number
+// in its 16 columns (a customer's "00012" as "12", none as blanks; a supplier's as stored, cut or padded);
+// an amount "###,###,##0.00" right-aligned in 14 (a longer one is never cut).
+std::string ShownDate(const std::string &key);
+std::string DocumentNumberColumn(bool customers, const std::string &stored);
+std::string AmountColumn(double amount);
+
 // The groups of the view: open customer dues by payment type, or open supplier dues.
 enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
 

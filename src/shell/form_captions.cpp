@@ -46,7 +46,6 @@ void RegisterKnownCaptions() {
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"STSCAD", "Stampa scadenzario"},
-        {"REGPF", "Registrazione pagamenti"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
         {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},

@@ -1,6 +1,7 @@
 #include "schedule/forms/register.h"
 
 #include "schedule/forms/dueentrywindow.h"
+#include "schedule/forms/paymentwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
 #include "schedule/forms/scheduleviewwindow.h"
 
@@ -10,6 +11,7 @@ void RegisterScheduleForms() {
     shell::RegisterForms({
         {"REGSCA", "Registrazione scadenzario", [] { return new DueEntryWindow(QStringLiteral("REGSCA"), false); }},
         {"REGSCA2", "Registrazione scadenzario", [] { return new DueEntryWindow(QStringLiteral("REGSCA2"), true); }},
+        {"REGPF", "Registrazione pagamenti", [] { return new PaymentWindow; }},
         {"VISSCA", "Scadenzario", [] { return new ScheduleViewWindow; }},
         {"VARSCA", "Variazione scadenzario", [] { return new ScheduleChangeWindow; }},
     });

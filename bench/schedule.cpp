@@ -1,0 +1,102 @@
+// The schedule lists on a full year: 20,000 customer dues over 400 customers, then the time of the
+// open dues of one customer as the payment window lists them (a scan of the whole due-date index) and
+// of the 501 lines of the schedule view. Both run as the user leaves a field: each is meant to stay well
+// under a quarter of a second.
+//
+//   schedule [N]   N dues (default 20000)
+#include "schedule/payment.h"
+#include "schedule/schedulelist.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/state.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCustomers = 400;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool PrepareYear(const std::string &folder, int dues) {
+    core::ResetState();
+    auto &s = core::State();
+    s.DataPath = s.ProgramPath = folder;
+    s.CompanyCode = "AB";
+    s.AccountingYear = "2024";
+    s.YearDateMask = "__/__/2024";
+    s.TodayDate = "31/12/2024";
+    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return 1;
+    });
+    for (const char *name : {"pr", "pc", "sd"})
+        if (core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) != 0) return false;
+    if (core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) != 0 ||
+        core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) != 0)
+        return false;
+
+    core::Posting posting;
+    for (int c = 1; c <= kCustomers; ++c) {
+        core::AccountRecord a;
+        char name[32];
+        std::snprintf(name, sizeof name, "Cliente %03d", c);
+        a.Description = name;
+        a.Kind = "c";
+        core::ArchivePut(s.hChartOfAccounts, core::FiveDigitKey(c), a, isam::kPutAddOnly);
+    }
+    core::OpenCustomerScheduleArchive();
+    for (int i = 0; i < dues; ++i) {
+        core::CustomerDueDate d;
+        d.DocumentNumber = core::FiveDigitKey(i % 99999 + 1);
+        char date[32];
+        std::snprintf(date, sizeof date, "2024%02d%02d", i * 12 / dues + 1, i % 28 + 1);
+        d.DocumentDate = date;
+        d.PartyCode = core::FiveDigitKey(i % kCustomers + 1);
+        d.Amount = 100 + i % 900;
+        d.DueDate = date;
+        d.PartyDueDateKey = d.PartyCode + d.DueDate;
+        d.PaymentType = i % 2 ? "rb" : "rd";
+        if (i % 5 == 4) d.PaymentDate = date;
+        core::ArchivePut(s.hCustomerSchedule, core::EightDigitKey(i + 1), d, isam::kPutAddOnly);
+        if (s.ArchiveStatus != 0) return false;
+    }
+    core::CloseCustomerScheduleArchive();
+    return posting.Commit("sd", 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int dues = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-schedule").string() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    auto start = Clock::now();
+    if (!PrepareYear(folder, dues)) {
+        std::fprintf(stderr, "schedule: the year could not be written\n");
+        return 1;
+    }
+    std::printf("%d dues over %d customers written in %.2f s\n", dues, kCustomers, Seconds(start));
+
+    start = Clock::now();
+    const schedule::OpenDueList open = schedule::LoadOpenDues(true, core::FiveDigitKey(7));
+    std::printf("REGPF open dues of one customer (%zu lines): %.3f s\n", open.lines.size(), Seconds(start));
+
+    start = Clock::now();
+    const auto lines = schedule::ListOpenDues(schedule::ViewGroup::CustomerDirect, "01/01/2024");
+    std::printf("VISSCA lines (%zu): %.3f s\n", lines.size(), Seconds(start));
+
+    std::filesystem::remove_all(folder);
+    return 0;
+}

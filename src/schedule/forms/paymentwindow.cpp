@@ -1,0 +1,276 @@
+#include "schedule/forms/paymentwindow.h"
+
+#include "schedule/forms/windowparts.h"
+
+#include "core/message.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "platform/beep.h"
+#include "registrations/rows.h"
+#include "schedule/dueentry.h"
+#include "shell/datebox.h"
+#include "shell/fields.h"
+#include "shell/fieldwatch.h"
+#include "shell/numberbox.h"
+#include "shell/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace schedule {
+
+namespace {
+
+using shell::TwipsRect;
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+template <class Control>
+Control *Place(QWidget *parent, const char *name, const QRect &place) {
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place) {
+    auto *label = Place<QLabel>(parent, name, place);
+    label->setText(QString::fromUtf8(caption));
+    return label;
+}
+
+}  // namespace
+
+PaymentWindow::PaymentWindow()
+    : shell::Form(QStringLiteral("REGPF")),
+      fields_(new shell::FieldWatch(
+          this, [this](QWidget *field) { entered(field); }, [this](QWidget *field) { left(field); })) {
+    setFixedSize(shell::TwipsToPixels(8400), shell::TwipsToPixels(7800));
+    const QFont fixed = FixedPitchFont();
+
+    auto *parties = new QGroupBox(this);
+    parties->setGeometry(TwipsRect(240, 120, 2600, 900));
+    Option1 = AddOption(parties, "Option1", "Clienti ", 180, 2300);
+    Option3 = AddOption(parties, "Option3", "Fornitori", 520, 2300);
+    Option1->setChecked(true);
+
+    Label9 = AddLabel(this, "Label9", "Cliente", TwipsRect(3000, 240, 1200, 300));
+    text1 = Place<QLineEdit>(this, "text1", TwipsRect(4200, 200, 3900, 330));
+    text1->setMaxLength(30);
+
+    Label2 = AddLabel(this, "Label2", kOpenDuesHeading, TwipsRect(240, 1140, 7900, 300));
+    Label2->setFont(fixed);
+    List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1440, 7900, 2700));
+    List1->setFont(fixed);
+    List1->setFocusPolicy(Qt::ClickFocus);
+    Label4 = AddLabel(this, "Label4", "Totale", TwipsRect(4200, 4200, 900, 300));
+    Label5 = AddLabel(this, "Label5", "", TwipsRect(5200, 4200, 2000, 300));
+    Label5->setFont(fixed);
+
+    Label3 = AddLabel(this, "Label3", "Data pagamento:", TwipsRect(240, 4620, 2400, 300));
+    text2 = Place<shell::DateBox>(this, "text2", TwipsRect(2700, 4580, 1500, 330));
+    text2->setDateText(Q(core::State().TodayDate));
+    Label6 = AddLabel(this, "Label6", "Totale importi selezionati:", TwipsRect(240, 5040, 2400, 300));
+    text70 = Place<shell::NumberBox>(this, "text70", TwipsRect(2700, 5000, 2000, 330));
+    text70->setDecimals(2);
+    text70->setReadOnly(true);
+    text70->setFocusPolicy(Qt::ClickFocus);
+    text70->setStyleSheet(QStringLiteral("background-color: #d3d3d3;"));
+    Label8 = AddLabel(this, "Label8", "Importo pagato:", TwipsRect(240, 5460, 2400, 300));
+    text4 = Place<shell::NumberBox>(this, "text4", TwipsRect(2700, 5420, 2000, 330));
+    text4->setDecimals(2);
+    Label11 = AddLabel(this, "Label11", "Descrizione", TwipsRect(240, 5880, 2400, 300));
+    text5 = Place<QLineEdit>(this, "text5", TwipsRect(2700, 5840, 5400, 330));
+    text5->setMaxLength(40);
+
+    auto *ways = new QGroupBox(this);
+    ways->setGeometry(TwipsRect(240, 6300, 2600, 900));
+    Option5 = AddOption(ways, "Option5", "Contanti", 180, 2300);
+    Option6 = AddOption(ways, "Option6", "Conto corrente", 520, 2300);
+    Option5->setChecked(true);
+    Label12 = AddLabel(this, "Label12", "Conto corrente", TwipsRect(3000, 6340, 1500, 300));
+    combo4 = Place<QComboBox>(this, "combo4", TwipsRect(4500, 6300, 3600, 330));
+    combo4->setEditable(true);
+    combo4->setInsertPolicy(QComboBox::NoInsert);
+    combo4->setFont(fixed);
+    combo4->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    combo4->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    // The bank accounts in description order; the cash is paid through "Contanti" only.
+    accounts_ = bank::LoadAccountList(false);
+    for (const bank::AccountEntry &entry : accounts_) combo4->addItem(Q(entry.description));
+    bankChosen();
+
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(2200, 7260, 1700, 420));
+    command1->setText(QStringLiteral("&Registra"));
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4400, 7260, 1700, 420));
+    Command2->setText(QStringLiteral("&Annulla"));
+    connect(command1, &QPushButton::clicked, this, &PaymentWindow::registerPayment);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    const QList<QWidget *> order{text1, text2, text4, text5, combo4, command1, Command2,
+                                 Option1, Option3, Option5, Option6};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    lookup_ = shell::AttachLookup(text1, QStringLiteral("ricerca2"));
+    completion_ = shell::AttachNameCompletion(text1, {QString::fromUtf8(kCustomerKind)});
+    connect(Option1, &QRadioButton::clicked, this, [this] { partyKindChosen(true); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { partyKindChosen(false); });
+    connect(Option5, &QRadioButton::toggled, this, &PaymentWindow::bankChosen);
+    connect(List1, &QListWidget::itemChanged, this, &PaymentWindow::tickChanged);
+
+    for (QWidget *field : QList<QWidget *>{text1, text2, text4, text5, text70}) fields_->watch(field);
+    shell::TypeCommaOnKeypadDecimal(this);
+}
+
+void PaymentWindow::showEvent(QShowEvent *event) {
+    shell::Form::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    PlaceScheduleWindow(this, 8);
+}
+
+bool PaymentWindow::queryClose() {
+    fields_->stop();
+    return true;
+}
+
+void PaymentWindow::partyKindChosen(bool customers) {
+    clearPaymentForm();
+    Label9->setText(customers ? QStringLiteral("Cliente") : QStringLiteral("Fornitore"));
+    text1->clear();
+    lookup_->setListName(customers ? QStringLiteral("ricerca2") : QStringLiteral("ricerca3"));
+    completion_->setKinds({QString::fromUtf8(customers ? kCustomerKind : kSupplierKind)});
+}
+
+void PaymentWindow::bankChosen() {
+    const bool bank = Option6->isChecked();
+    if (!bank) {
+        combo4->setCurrentIndex(-1);
+        combo4->clearEditText();
+    }
+    combo4->setEnabled(bank);
+    Label12->setEnabled(bank);
+}
+
+void PaymentWindow::entered(QWidget *field) {
+    // The list always shows the dues of the name in the party field.
+    if (field == text1) clearPaymentForm();
+}
+
+void PaymentWindow::left(QWidget *field) {
+    if (field == text1) {
+        if (text1->text().isEmpty()) return;
+        if (!registrations::ChartCodeOf(S(text1->text()), Option1->isChecked() ? kCustomerKind : kSupplierKind)) {
+            platform::Beep();
+            text1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        loadDues();
+    } else if (field == text2) {
+        bool valid = false;
+        LeaveStartDate(text2, valid);
+        if (!valid) text2->setFocus(Qt::OtherFocusReason);
+    } else if (field == text4) {
+        text4->takeOverText();
+    }
+}
+
+void PaymentWindow::loadDues() {
+    const bool customers = Option1->isChecked();
+    const auto code = registrations::ChartCodeOf(S(text1->text()), customers ? kCustomerKind : kSupplierKind);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dues_ = code ? LoadOpenDues(customers, *code) : OpenDueList{};
+    QApplication::restoreOverrideCursor();
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    for (const OpenDueLine &due : dues_.lines) {
+        auto *item = new QListWidgetItem(Q(due.line), List1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    Label5->setText(Q(core::FormatNumber(dues_.total, "###,###,##0.00")));
+}
+
+void PaymentWindow::tickChanged(QListWidgetItem *item) {
+    const int row = List1->row(item);
+    if (row < 0 || row >= static_cast<int>(dues_.lines.size())) return;
+    // The description follows the line ticked last; unticking any line empties it.
+    if (item->checkState() == Qt::Checked)
+        text5->setText(Q(PaymentDescription(Option1->isChecked(), dues_.lines[row], S(text1->text()))));
+    else
+        text5->clear();
+    core::Money total;
+    for (const OpenDueLine &due : tickedDues()) total += due.amount;
+    text70->setValue(total.toDouble());
+    text4->setValue(total.toDouble());
+}
+
+std::vector<OpenDueLine> PaymentWindow::tickedDues() const {
+    std::vector<OpenDueLine> ticked;
+    for (int row = 0; row < List1->count() && row < static_cast<int>(dues_.lines.size()); ++row)
+        if (List1->item(row)->checkState() == Qt::Checked) ticked.push_back(dues_.lines[row]);
+    return ticked;
+}
+
+void PaymentWindow::clearPaymentForm() {
+    {
+        const QSignalBlocker quiet(List1);
+        List1->clear();
+    }
+    dues_ = OpenDueList{};
+    text5->clear();
+    Label5->clear();
+    text70->clear();
+    text4->clear();
+}
+
+std::optional<std::string> PaymentWindow::chosenAccount() const {
+    // Only a listed account: a text that names none is no account.
+    if (const bank::AccountEntry *entry = bank::FindEntry(accounts_, S(combo4->currentText()))) return entry->key;
+    return std::nullopt;
+}
+
+void PaymentWindow::registerPayment() {
+    Payment payment;
+    payment.customers = Option1->isChecked();
+    payment.ticked = tickedDues();
+    payment.date = S(text2->dateText());
+    payment.amount = text4->value();
+    payment.description = S(text5->text());
+    payment.bank = Option6->isChecked();
+    payment.account = chosenAccount();
+    switch (RegisterPayment(payment)) {
+        case PaymentOutcome::Stored: break;
+        case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return;
+        case PaymentOutcome::DuesChanged:
+            // The list as it stands now, nothing ticked.
+            clearPaymentForm();
+            loadDues();
+            return;
+        case PaymentOutcome::Refused:
+        case PaymentOutcome::Failed: return;
+    }
+    core::Money tickedTotal;
+    for (const OpenDueLine &due : payment.ticked) tickedTotal += due.amount;
+    const core::Money residual = ResidualOf(tickedTotal, payment.amount);
+    if (residual > core::Money() &&
+        core::ShowMessage(ResidualQuestion(residual), core::kStyleYesNoDefaultNo, "") == core::kResultYes)
+        openResidualDueDialog(residual, payment.ticked);
+    text1->clear();
+    clearPaymentForm();
+}
+
+void PaymentWindow::openResidualDueDialog(core::Money residual, const std::vector<OpenDueLine> &ticked) {
+    SetResidualValues(Option1->isChecked(), S(text1->text()), residual, ticked);
+    shell::ShowFormModal(QStringLiteral("REGSCA2"));
+}
+
+}  // namespace schedule

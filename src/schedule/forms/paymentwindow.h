@@ -1,0 +1,80 @@
+// "Registrazione pagamenti" (REGPF): the open dues of one customer or supplier, ticked as they are
+// paid, and the payment that closes them through the cash or a bank account.
+#pragma once
+
+#include "schedule/payment.h"
+#include "bank/bank.h"
+#include "shell/forms.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+
+namespace shell {
+class DateBox;
+class FieldWatch;
+class LookupField;
+class NameCompletion;
+class NumberBox;
+}  // namespace shell
+
+namespace schedule {
+
+class PaymentWindow : public shell::Form {
+    Q_OBJECT
+public:
+    PaymentWindow();
+
+    QRadioButton *Option1;     // customers ("Clienti ")
+    QRadioButton *Option3;     // suppliers ("Fornitori")
+    QLabel *Label9;            // "Cliente" or "Fornitore"
+    QLineEdit *text1;          // party name
+    QLabel *Label2;            // heading of the list
+    QListWidget *List1;        // the party's open dues, a check box per line
+    QLabel *Label4;            // "Totale"
+    QLabel *Label5;            // total of the listed dues
+    QLabel *Label3;            // "Data pagamento:"
+    shell::DateBox *text2;     // payment date ("Data pagamento:")
+    QLabel *Label6;            // "Totale importi selezionati:"
+    shell::NumberBox *text70;  // total of the ticked dues ("Totale importi selezionati:")
+    QLabel *Label8;            // "Importo pagato:"
+    shell::NumberBox *text4;   // amount paid ("Importo pagato:")
+    QLabel *Label11;           // "Descrizione"
+    QLineEdit *text5;          // description of the movement ("Descrizione")
+    QRadioButton *Option5;     // cash ("Contanti")
+    QRadioButton *Option6;     // bank account ("Conto corrente")
+    QLabel *Label12;           // "Conto corrente"
+    QComboBox *combo4;         // bank account ("Conto corrente")
+    QPushButton *command1;     // "&Registra"
+    QPushButton *Command2;     // "&Annulla"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool queryClose() override;
+
+private:
+    void partyKindChosen(bool customers);
+    void bankChosen();
+    void entered(QWidget *field);
+    void left(QWidget *field);
+    void loadDues();
+    void tickChanged(QListWidgetItem *item);
+    void clearPaymentForm();
+    std::vector<OpenDueLine> tickedDues() const;
+    std::optional<std::string> chosenAccount() const;
+    void registerPayment();
+    void openResidualDueDialog(core::Money residual, const std::vector<OpenDueLine> &ticked);
+
+    bool placed_ = false;
+    shell::FieldWatch *fields_;
+    shell::LookupField *lookup_;
+    shell::NameCompletion *completion_;
+    OpenDueList dues_;             // the lines of List1, by position
+    bank::AccountList accounts_;   // the entries of combo4, by position
+};
+
+}  // namespace schedule

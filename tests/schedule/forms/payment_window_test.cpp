@@ -1,0 +1,446 @@
+// The payment window driven as the user drives it: the party and its open dues, the ticks and their
+// totals, the refusals, the payment (movement, closed dues, balance) and the residual it offers.
+#include "schedule/forms/dueentrywindow.h"
+#include "schedule/forms/paymentwindow.h"
+#include "schedule_window_fixture.h"
+
+#include "bank/bank.h"
+#include "core/archives.h"
+#include "core/state.h"
+#include "shell/datebox.h"
+#include "shell/forms.h"
+#include "shell/numberbox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using schedule::DueEntryWindow;
+using schedule::PaymentWindow;
+using testsupport::Message;
+
+constexpr const char *kCash = "99999", *kOtherBank = "00060", *kOtherBankName = "Conto Unico";
+
+class PaymentWindowTest : public testsupport::ScheduleWindowFixture {
+protected:
+    void SetUp() override {
+        ScheduleWindowFixture::SetUp();
+        CreateArchives({"cx"});
+        SetCounter("mcc", 0);
+        PutAccount(kCash, "Cassa contante", 250);
+        PutAccount(kOtherBank, kOtherBankName, 1000);
+        PutCustomerDue("00000003", CustomerDueOf("00012", "20240110", kRossiCode, 1000, "20240210"));
+        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
+        PutCustomerDue("00000005", CustomerDueOf("00009", "20240105", kRossiCode, 70, "20240120", "20240120"));
+        PutCustomerDue("00000006", CustomerDueOf("00016", "20240116", kVerdiCode, 90, "20240201"));
+        PutSupplierDue("00000001", SupplierDueOf("A/12", "20240301", kBianchiCode, 800, "20240430"));
+    }
+
+    static void PutAccount(const char *key, const char *description, double balance) {
+        core::BankAccountRecord account;
+        account.Description = description;
+        account.Balance = balance;
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+        ASSERT_EQ(core::ArchivePut(handle, key, account, isam::kPutAddOnly), 0);
+        core::ArchiveClose(handle);
+    }
+    static void DeleteRecord(const char *archive, const char *key) {
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0);
+        ASSERT_EQ(core::ArchiveDelete(handle, key), 0);
+        core::ArchiveClose(handle);
+    }
+    static void DeleteCustomerDue(const char *key) { DeleteRecord("sd", key); }
+    static double Balance(const char *key) {
+        core::BankAccountRecord account;
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::ArchivePath("cc"), handle) != 0) return -1;
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, account);
+        core::ArchiveClose(handle);
+        return status == 0 ? account.Balance : -1;
+    }
+    // The movement under `key` as "account|date|account and date|description|dare|avere|field 7|origin",
+    // or "" when there is none.
+    static std::string Movement(const char *key) {
+        core::CashMovementRecord m;
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::ArchivePath("cx"), handle) != 0) return "";
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, m);
+        core::ArchiveClose(handle);
+        if (status != 0) return "";
+        char amounts[96];
+        std::snprintf(amounts, sizeof amounts, "%.2f|%.2f|", m.Dare, m.Avere);
+        return m.Account + "|" + m.DateKey + "|" + m.AccountDate + "|" + m.Description + "|" + amounts + m.Spare1 +
+               "|" + std::to_string(m.FromPayment);
+    }
+
+    PaymentWindow *Open() { return Activated<PaymentWindow>(shell::ShowForm("REGPF")); }
+
+    static void ChooseParty(PaymentWindow *form, const QString &name) {
+        Enter(form->text1);
+        Type(name);
+        Tab();
+    }
+    static QStringList Lines(PaymentWindow *form) {
+        QStringList lines;
+        for (int row = 0; row < form->List1->count(); ++row) lines << form->List1->item(row)->text();
+        return lines;
+    }
+    // A click on the check box of a line.
+    static void Tick(PaymentWindow *form, int row) {
+        const QRect rect = form->List1->visualItemRect(form->List1->item(row));
+        QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    }
+    static void TypeInto(QLineEdit *box, const QString &text) {
+        Enter(box);
+        box->selectAll();
+        Type(text);
+    }
+    static void SetDate(PaymentWindow *form, const QString &date) {
+        form->text2->setDateText(date);
+    }
+    // Clicks "&Registra"; when REGSCA2 opens meanwhile, `drive` runs on it while it is open.
+    static bool RegisterWithResidual(PaymentWindow *form, const std::function<void(DueEntryWindow *)> &drive) {
+        bool shown = false;
+        std::function<void(int)> wait = [&](int turns) {
+            auto *dialog = qobject_cast<DueEntryWindow *>(shell::OpenForm("REGSCA2"));
+            if (!dialog) {
+                if (turns > 0) QTimer::singleShot(10, [&, turns] { wait(turns - 1); });
+                return;
+            }
+            shown = true;
+            dialog->window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+            drive(dialog);
+            if (shell::OpenForm("REGSCA2")) dialog->closeForm();
+        };
+        QTimer::singleShot(0, [&] { wait(100); });
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        QApplication::processEvents();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return shown;
+    }
+};
+
+TEST_F(PaymentWindowTest, OpensWithItsControlsInTheirFirstState) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Registrazione pagamenti");
+    EXPECT_EQ(form->Option1->text(), "Clienti ");
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_TRUE(form->Option5->isChecked());
+    EXPECT_FALSE(form->combo4->isEnabled());
+    EXPECT_FALSE(form->Label12->isEnabled());
+    EXPECT_EQ(form->Label2->text(), "  N. fatt.         Data fatt.        Importo  Scadenza ");
+    EXPECT_EQ(form->text2->dateText(), QString::fromStdString(core::State().TodayDate));
+    // The bank accounts in description order, without the cash.
+    QStringList accounts;
+    for (int i = 0; i < form->combo4->count(); ++i) accounts << form->combo4->itemText(i);
+    EXPECT_EQ(accounts, (QStringList{"Banca Popolare", kOtherBankName}));
+    Click(form->Option6);
+    EXPECT_TRUE(form->combo4->isEnabled());
+    EXPECT_TRUE(form->Label12->isEnabled());
+    Click(form->Option3);
+    EXPECT_EQ(form->Label9->text(), "Fornitore");
+}
+
+TEST_F(PaymentWindowTest, LeavingThePartyListsItsOpenDuesInDueDateOrder) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    EXPECT_EQ(Lines(form), (QStringList{"12               10/01/2024       1.000,00 10/02/2024         00000003",
+                                        "15               15/01/2024         500,00 15/02/2024         00000004"}));
+    EXPECT_EQ(form->Label5->text(), "1.500,00");
+    EXPECT_EQ(Focused(), form->text2);
+
+    // Entering the party field again empties the window.
+    Enter(form->text1);
+    EXPECT_EQ(form->List1->count(), 0);
+    EXPECT_EQ(form->Label5->text(), "");
+
+    // A supplier's name while "Clienti" is chosen: a beep, the focus kept, nothing listed.
+    form->text1->clear();
+    Type(kBianchi);
+    Tab();
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_EQ(form->List1->count(), 0);
+
+    // A supplier line keeps the invoice number as stored and ends after seven blanks.
+    Click(form->Option3);
+    ChooseParty(form, kBianchi);
+    EXPECT_EQ(Lines(form), (QStringList{"A/12             01/03/2024         800,00 30/04/2024       00000001"}));
+    // A party whose dues are all paid: nothing listed, a total of 0.
+    ChooseParty(form, kRossini);
+    EXPECT_EQ(form->List1->count(), 0);
+    EXPECT_EQ(form->Label5->text(), "0,00");
+}
+
+TEST_F(PaymentWindowTest, TicksSetTheDescriptionAndTheTotals) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    Tick(form, 1);
+    EXPECT_EQ(form->text5->text(), "Incasso fattura 15 15/01/2024");
+    EXPECT_EQ(form->text70->text(), "1.500,00");
+    EXPECT_EQ(form->text4->text(), "1.500,00");
+    Tick(form, 0);
+    EXPECT_EQ(form->text5->text(), "");
+    EXPECT_EQ(form->text70->text(), "500,00");
+    EXPECT_EQ(form->text4->text(), "500,00");
+    // The space bar ticks too.
+    form->List1->setFocus();
+    form->List1->setCurrentRow(0);
+    QTest::keyClick(form->List1, Qt::Key_Space);
+    EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->text70->text(), "1.500,00");
+    EXPECT_EQ(form->text5->text(), "Incasso fattura 12 10/01/2024");
+}
+
+TEST_F(PaymentWindowTest, ACashPaymentWritesTheMovementClosesTheDuesAndOffersTheResidual) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    Tick(form, 1);
+    TypeInto(form->text4, "1200");
+    SetDate(form, "15/03/2024");
+    messages.answer(6);
+    const bool shown = RegisterWithResidual(form, [&](DueEntryWindow *dialog) {
+        EXPECT_TRUE(dialog->Option1->isChecked());
+        EXPECT_EQ(dialog->text1->text(), "Rossi Mario");
+        EXPECT_EQ(dialog->text2->text(), "0");
+        EXPECT_TRUE(dialog->text3->isBlank());
+        EXPECT_TRUE(dialog->text5->isBlank());
+        EXPECT_EQ(dialog->text4->text(), "300,00");
+        Click(dialog->command1);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Movement("00000001"),
+              "99999|20240315|9999920240315|Incasso fattura 15 15/01/2024|1200.00|0.00||1.000000");
+    EXPECT_EQ(Fields(*CustomerDue("00000003")), "00012|20240110|00074|1000|20240210|20240315|0007420240210|rd|00000001|||0|0");
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|500|20240215|20240315|0007420240215|rd|00000001|||0|0");
+    EXPECT_EQ(Fields(*CustomerDue("00000006")), "00016|20240116|00075|90|20240201||0007520240201|rd||||0|0");
+    EXPECT_DOUBLE_EQ(Balance(kCash), 1450.0);
+    EXPECT_EQ(Counter("mcc"), 1);
+    ASSERT_GE(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0], (Message{"Registrare la differenza di 300,00 come nuova scadenza ?", 292, ""}));
+    EXPECT_EQ(messages.messages()[1].text, "NON E' STATO INSERITO IL NUMERO DELLA FATTURA");
+    // Afterwards the party, list, totals and description are empty; the rest keeps its state.
+    EXPECT_EQ(form->text1->text(), "");
+    EXPECT_EQ(form->List1->count(), 0);
+    EXPECT_EQ(form->text70->text(), "");
+    EXPECT_EQ(form->text4->text(), "");
+    EXPECT_EQ(form->text5->text(), "");
+    EXPECT_EQ(form->Label5->text(), "");
+    EXPECT_TRUE(form->Option5->isChecked());
+    EXPECT_EQ(form->text2->dateText(), "15/03/2024");
+}
+
+TEST_F(PaymentWindowTest, TheResidualOfOneDueIsRoundedToTheCentAndFilledIn) {
+    DeleteCustomerDue("00000003");
+    DeleteCustomerDue("00000004");
+    PutCustomerDue("00000003", CustomerDueOf("00012", "20240110", kRossiCode, 1000.10, "20240210"));
+    SetCounter("scaclird", 6);
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    ASSERT_EQ(form->List1->count(), 1);
+    Tick(form, 0);
+    TypeInto(form->text4, "600,05");
+    messages.answer(6);
+    const bool shown = RegisterWithResidual(form, [&](DueEntryWindow *dialog) {
+        EXPECT_EQ(dialog->text2->text(), "12");
+        EXPECT_EQ(dialog->text3->dateText(), "10/01/2024");
+        EXPECT_EQ(dialog->text5->dateText(), "10/02/2024");
+        EXPECT_EQ(dialog->text4->text(), "400,05");
+        EXPECT_TRUE(dialog->Option3->isChecked());
+        Enter(dialog->text5);
+        Tab();
+        EXPECT_EQ(dialog->text5->dateText(), "10/02/2024");
+        Click(dialog->command1);
+        EXPECT_EQ(shell::OpenForm("REGSCA2"), nullptr);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages.messages().at(0).text, "Registrare la differenza di 400,05 come nuova scadenza ?");
+    const auto residual = CustomerDue("00000007");
+    ASSERT_TRUE(residual);
+    EXPECT_EQ(Fields(*residual), "00012|20240110|00074|400.05|20240210||0007420240210|rd||||0|0");
+    EXPECT_EQ(residual->Amount, 400.05);
+}
+
+TEST_F(PaymentWindowTest, CancellingTheResidualWritesNothingAndAFullPaymentAsksNothing) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    TypeInto(form->text4, "400");
+    messages.answer(6);
+    EXPECT_TRUE(RegisterWithResidual(form, [&](DueEntryWindow *dialog) { Click(dialog->Command2); }));
+    EXPECT_EQ(CustomerDueCount(), 4);
+
+    messages.clear();
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    TypeInto(form->text4, "600");   // more than the ticked 500,00
+    Click(form->command1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_NE(Movement("00000002").find("|600.00|0.00|"), std::string::npos) << Movement("00000002");
+}
+
+TEST_F(PaymentWindowTest, ASupplierPaymentThroughABankGoesInAvereAndLowersItsBalance) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    Click(form->Option3);
+    ChooseParty(form, kBianchi);
+    Tick(form, 0);
+    EXPECT_EQ(form->text5->text(), "Pagamento Bianchi Srl");
+    Click(form->Option6);
+    form->combo4->setCurrentIndex(1);
+    SetDate(form, "30/04/2024");
+    Click(form->command1);
+    EXPECT_EQ(Movement("00000001"), "00060|20240430|0006020240430|Pagamento Bianchi Srl|0.00|800.00||1.000000");
+    EXPECT_DOUBLE_EQ(Balance(kOtherBank), 200.0);
+    EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+    EXPECT_EQ(Fields(*SupplierDue("00000001")), "A/12|20240301|00080|800|20240430|20240430|0008020240430|rd|00000001|");
+}
+
+TEST_F(PaymentWindowTest, RefusalsWriteNothing) {
+    struct Case {
+        const char *amount;
+        bool bank;
+        const char *account;
+        const char *date;
+        std::vector<Message> told;
+        int beeps;
+    };
+    const std::vector<Case> cases{
+        {"-5", false, "", "15/03/2024", {{"Importo negativo", 48, ""}}, 1},
+        {"0", false, "", "15/03/2024", {}, 1},
+        {"100", true, "", "15/03/2024", {{"Non è stato inserito il conto corrente", 48, ""}}, 1},
+        {"100", true, "Banca inesistente", "15/03/2024", {{"Non è stato inserito il conto corrente", 48, ""}}, 1},
+        {"100", false, "", "31/02/2024", {{"La data inserita non è valida", 48, "Errore"}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.account + " " + c.date);
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        ChooseParty(form, kRossi);
+        Tick(form, 0);
+        TypeInto(form->text4, QString::fromUtf8(c.amount));
+        if (c.bank) {
+            Click(form->Option6);
+            form->combo4->setEditText(QString::fromUtf8(c.account));
+        }
+        SetDate(form, c.date);
+        messages.clear();
+        const int before = beeps.count();
+        Click(form->command1);
+        EXPECT_EQ(messages.messages(), c.told);
+        EXPECT_GE(beeps.count() - before, c.beeps);
+        EXPECT_EQ(Counter("mcc"), 0);
+        EXPECT_EQ(Movement("00000001"), "");
+        EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+        EXPECT_EQ(form->List1->count(), 2);   // the window keeps its content
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(PaymentWindowTest, ATakenMovementNumberMovesOnAndTheDuesCarryTheNumberUsed) {
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), handle), 0);
+    core::CashMovementRecord existing;
+    existing.Account = "00001";
+    existing.Dare = 10;
+    ASSERT_EQ(core::ArchivePut(handle, "00000001", existing, isam::kPutAddOnly), 0);
+    core::ArchiveClose(handle);
+
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 1);
+    SetDate(form, "15/03/2024");
+    Click(form->command1);
+    EXPECT_EQ(Movement("00000002"), "99999|20240315|9999920240315|Incasso fattura 15 15/01/2024|500.00|0.00||1.000000");
+    EXPECT_EQ(CustomerDue("00000004")->PaymentMovement, "00000002");
+    EXPECT_EQ(Counter("mcc"), 2);
+    EXPECT_DOUBLE_EQ(Balance(kCash), 750.0);
+
+    // What the payment leaves is what the movement's cancellation undoes.
+    ASSERT_TRUE(bank::CancelMovement("00000002"));
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|500|20240215||0007420240215|rd||||0|0");
+    EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+}
+
+TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "paid");
+        DeleteCustomerDue("00000004");
+        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        ChooseParty(form, kRossi);
+        Tick(form, 0);
+        Tick(form, 1);
+        DeleteCustomerDue("00000004");
+        if (!deleted) {
+            PutCustomerDue("00000004",
+                           CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215", "20240301", "rd", "00000009"));
+        }
+        messages.clear();
+        Click(form->command1);
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts()[0],
+                  "La scadenza del 15/02/2024 della fattura 15 non è più aperta: è stata pagata o eliminata nel frattempo");
+        EXPECT_EQ(Counter("mcc"), 0);
+        EXPECT_EQ(Movement("00000001"), "");
+        EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+        EXPECT_EQ(Lines(form).size(), 1);   // listed again, nothing ticked
+        EXPECT_EQ(form->text70->text(), "");
+        EXPECT_EQ(form->text4->text(), "");
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A payment whose account cannot be read is reported and leaves nothing: no movement, no number, no
+// closed due; the window keeps its content.
+TEST_F(PaymentWindowTest, AnAccountThatCannotBeReadLeavesNothingOfThePayment) {
+    DeleteRecord("cc", kCash);
+
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    SetDate(form, "15/03/2024");
+    Click(form->command1);
+    ASSERT_FALSE(messages.texts().empty());
+    EXPECT_NE(messages.texts()[0].find("1147"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_EQ(Counter("mcc"), 0);
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+    EXPECT_EQ(CustomerDue("00000003")->PaymentMovement, "");
+    EXPECT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->text4->text(), "1.000,00");
+}
+
+}  // namespace
