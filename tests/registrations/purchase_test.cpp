@@ -1,6 +1,7 @@
-// The posting of a purchase invoice without its window: what it writes into ia, tt, sf, nx and the
-// counters, the protocol counter that never goes back, the protocol checked again under the lock, an
-// archive failure in the middle, and two workstations registering at once.
+// The postings of the purchase documents without their windows: what an invoice writes into ia, tt,
+// sf, nx and the counters, the protocol counter that never goes back, the protocol checked again under
+// the lock, an archive failure in the middle, and two workstations registering at once; what a supplier
+// credit note and an invoice without cost account write and check otherwise.
 #include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -216,53 +217,51 @@ registrations::PurchaseInvoice InvoiceWithoutAccount() {
 TEST_F(PurchasePosting, ACreditNoteIsStoredNegatedWithItsPriorYearFlagAndANegativeDueWhenAsked) {
     core::State().ParamRec.CreditNoteDueNegative = 1;
     auto doc = CreditNote();
-    {
-        const auto result = registrations::PostPurchaseDocument(doc, registrations::PurchaseDocumentKind::CreditNote);
-        ASSERT_EQ(result.outcome, PostingOutcome::Posted);
-        EXPECT_EQ(result.registrationNumber, "00000101");
-        EXPECT_TRUE(Messages().empty());
+    const auto result = registrations::PostPurchaseDocument(doc, registrations::PurchaseDocumentKind::CreditNote);
+    ASSERT_EQ(result.outcome, PostingOutcome::Posted);
+    EXPECT_EQ(result.registrationNumber, "00000101");
+    EXPECT_TRUE(Messages().empty());
 
-        const auto lines = PurchaseLines();
-        ASSERT_EQ(lines.size(), 1u);
-        ASSERT_TRUE(lines.count(" 102"));
-        core::PurchaseVatLine expected;
-        expected.Month = "03";
-        expected.ProtocolNumber = "00013";
-        expected.SupplierInvoiceNumber = "NC5";
-        expected.DocumentDate = "20/03/2024";
-        expected.SupplierCode = "00123";
-        expected.TaxableAmount = -100.0;
-        expected.VatCode = "22";
-        expected.VatRateText = " 22";
-        expected.VatAmount = -22.0;
-        expected.RegistrationDate = "20/03/2024";
-        expected.CostAccount = "00201";
-        expected.DateProtocolKey = "2024032000013";
-        expected.RegistrationNumber = "00000101";
-        expected.NoAccountFlag = 0;
-        expected.PriorYearFlag = 1.0;
-        ExpectRecord(lines.at(" 102"), expected, "ia 102");
+    const auto lines = PurchaseLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines.count(" 102"));
+    core::PurchaseVatLine expected;
+    expected.Month = "03";
+    expected.ProtocolNumber = "00013";
+    expected.SupplierInvoiceNumber = "NC5";
+    expected.DocumentDate = "20/03/2024";
+    expected.SupplierCode = "00123";
+    expected.TaxableAmount = -100.0;
+    expected.VatCode = "22";
+    expected.VatRateText = " 22";
+    expected.VatAmount = -22.0;
+    expected.RegistrationDate = "20/03/2024";
+    expected.CostAccount = "00201";
+    expected.DateProtocolKey = "2024032000013";
+    expected.RegistrationNumber = "00000101";
+    expected.NoAccountFlag = 0;
+    expected.PriorYearFlag = 1.0;
+    ExpectRecord(lines.at(" 102"), expected, "ia 102");
 
-        const auto rows = Rows();
-        ASSERT_EQ(rows.size(), 1u);
-        const core::RegistrationRow &row = rows.begin()->second;
-        EXPECT_EQ(row.AccountDescription, "ACQUISTO MERCI");
-        EXPECT_EQ(row.TaxableAmountText, "100,00");
-        EXPECT_EQ(row.VatAmountText, "22,00");
-        EXPECT_EQ(Counter("prot1"), 13);
-        EXPECT_FALSE(Defaults("FA00123").has_value());
-        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    const core::RegistrationRow &row = rows.begin()->second;
+    EXPECT_EQ(row.AccountDescription, "ACQUISTO MERCI");
+    EXPECT_EQ(row.TaxableAmountText, "100,00");
+    EXPECT_EQ(row.VatAmountText, "22,00");
+    EXPECT_EQ(Counter("prot1"), 13);
+    EXPECT_FALSE(Defaults("FA00123").has_value());
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
 
-        const auto dues = SupplierDues();
-        ASSERT_EQ(dues.size(), 1u);
-        const core::SupplierDueDate &due = dues.begin()->second;
-        EXPECT_EQ(due.DocumentNumber, "NC5");
-        EXPECT_EQ(due.DocumentDate, "20240320");
-        EXPECT_EQ(due.DueDate, "20240320");
-        EXPECT_EQ(due.Amount, -122.0);
-        EXPECT_EQ(due.PaymentType, "rd");
-        EXPECT_EQ(due.PartyCode, "00123");
-    }
+    const auto dues = SupplierDues();
+    ASSERT_EQ(dues.size(), 1u);
+    const core::SupplierDueDate &due = dues.begin()->second;
+    EXPECT_EQ(due.DocumentNumber, "NC5");
+    EXPECT_EQ(due.DocumentDate, "20240320");
+    EXPECT_EQ(due.DueDate, "20240320");
+    EXPECT_EQ(due.Amount, -122.0);
+    EXPECT_EQ(due.PaymentType, "rd");
+    EXPECT_EQ(due.PartyCode, "00123");
 }
 
 TEST_F(PurchasePosting, ACreditNoteGetsNoDueUnlessTheParametersAskForIt) {
