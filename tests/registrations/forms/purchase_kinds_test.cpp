@@ -83,6 +83,17 @@ TEST_F(PurchaseKindsForm, TheMenusOpenTheWindowsWithTheirCaptionsLabelsAndNineRo
     }
 }
 
+TEST_F(PurchaseKindsForm, TheAmountsWithoutAccountTakeSixDigitsBeforeTheComma) {
+    auto *form = Open<registrations::MCFAW>("MCFAW");
+    ASSERT_NE(form, nullptr);
+    Enter(form->imponibile[0]);
+    Type("1234567");
+    EXPECT_EQ(form->imponibile[0]->text(), "123456");
+    Type(",78");
+    Tab();
+    EXPECT_EQ(form->imponibile[0]->text(), "123.456,78");
+}
+
 TEST_F(PurchaseKindsForm, ACreditNoteIsPostedNegatedWithItsDueAndTheFormStartsAgainUnticked) {
     core::State().ParamRec.CreditNoteDueNegative = 1;
     auto *form = TypeCreditNote();
