@@ -142,7 +142,9 @@ bool ProtocolRegistered(const std::string &protocol) {
     return found;
 }
 
-PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) { return PostPurchaseDocument(doc, PurchaseDocumentKind::Invoice); }
+PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
+    return PostPurchaseDocument(doc, PurchaseDocumentKind::Invoice);
+}
 
 PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind) {
     auto &s = core::State();

@@ -56,8 +56,8 @@ TEST_F(PurchaseKindsForm, TheMenusOpenTheWindowsWithTheirCaptionsLabelsAndNineRo
     };
     const Case cases[] = {
         {"b7", "MCCA", "Registrazione nota di credito fornitore", "N. nota cr.:", "Data n.c.:", true, true},
-        {"b4", "MCFAW", "Registrazione fattura acquisto senza indicazione del conto ", "N. fattura:", "Data fatt.:",
-         false, false},
+        {"b4", "MCFAW", "Registrazione fattura acquisto senza indicazione del conto ",
+         "N. fattura:", "Data fatt.:", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,8 +74,9 @@ TEST_F(PurchaseKindsForm, TheMenusOpenTheWindowsWithTheirCaptionsLabelsAndNineRo
         auto *check = form->findChild<QCheckBox *>("Check1");
         EXPECT_EQ(check != nullptr, c.priorYearBox);
         if (check) {
-            EXPECT_EQ(check->text(), "Selezionare se la nota credito si riferisce a fatture emesse in un anno "
-                                     "contabile precedente all'attuale");
+            EXPECT_EQ(check->text(),
+                      "Selezionare se la nota credito si riferisce a fatture emesse in un anno "
+                      "contabile precedente all'attuale");
             EXPECT_FALSE(check->isChecked());
         }
         shell::CloseAllForms();
@@ -155,13 +156,15 @@ TEST_F(PurchaseKindsForm, AnEmptyCreditNoteIsRefusedForItsProtocolFirstThenForIt
          },
          Message{"Protocollo già registrato", 48, "Errore"}, true, [](Form *f) { return f->text7; }},
     };
-    ExpectRefusals<Form>(cases, [this] { return TypeCreditNote(); }, [this] {
-        EXPECT_LE(PurchaseLines().size(), 1u);  // the line put there by the case, at most
-        EXPECT_TRUE(Rows().empty());
-        EXPECT_EQ(Counter("iv"), 100);
-        EXPECT_EQ(Counter("prot1"), 11);
-        EXPECT_TRUE(SupplierDues().empty());
-    });
+    ExpectRefusals<Form>(
+        cases, [this] { return TypeCreditNote(); },
+        [this] {
+            EXPECT_LE(PurchaseLines().size(), 1u);  // the line put there by the case, at most
+            EXPECT_TRUE(Rows().empty());
+            EXPECT_EQ(Counter("iv"), 100);
+            EXPECT_EQ(Counter("prot1"), 11);
+            EXPECT_TRUE(SupplierDues().empty());
+        });
 }
 
 TEST_F(PurchaseKindsForm, AnInvoiceWithoutAccountIsPostedFlaggedWithOneDue) {
@@ -207,7 +210,8 @@ TEST_F(PurchaseKindsForm, AnInvoiceWithoutAccountRefusesACodeWithoutTaxableAndAn
          Message{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}, true,
          [](Form *f) { return f->text6; }},
     };
-    ExpectRefusals<Form>(cases, [this] { return TypeInvoiceWithoutAccount(); }, [this] { ExpectNothingPosted(); });
+    ExpectRefusals<Form>(
+        cases, [this] { return TypeInvoiceWithoutAccount(); }, [this] { ExpectNothingPosted(); });
 }
 
 TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
@@ -228,8 +232,8 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
     ASSERT_NE(note, nullptr);
     note->text3->setDateText("21/03/2024");
     Click(note->command1);
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"La data di registrazione è precedente alla data del documento", 48,
-                                                 ""}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{"La data di registrazione è precedente alla data del documento", 48, ""}}));
     ExpectNothingPosted();
     messages.clear();
     shell::CloseAllForms();
@@ -238,9 +242,9 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
     // A supplier deleted after it was typed.
     for (const bool creditNote : {true, false}) {
         SCOPED_TRACE(creditNote ? "MCCA" : "MCFAW");
-        registrations::PurchaseDocumentForm *form = creditNote
-                                                        ? static_cast<registrations::PurchaseDocumentForm *>(TypeCreditNote())
-                                                        : TypeInvoiceWithoutAccount();
+        registrations::PurchaseDocumentForm *form =
+            creditNote ? static_cast<registrations::PurchaseDocumentForm *>(TypeCreditNote())
+                       : TypeInvoiceWithoutAccount();
         ASSERT_NE(form, nullptr);
         ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00123"), 0);
         const int beepsBefore = beeps.count();
