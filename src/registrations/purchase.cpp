@@ -38,15 +38,29 @@ bool ProtocolDigits(const std::string &protocol) {
     return !protocol.empty() && protocol.size() <= 5 && protocol.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::optional<PostingResult> Validate(PurchaseInvoice &doc) {
+bool HasAccounts(PurchaseDocumentKind kind) { return kind != PurchaseDocumentKind::InvoiceWithoutAccount; }
+
+// The refusal of a protocol found in the register: a credit note's as its early check gives it.
+PostingResult ProtocolTaken(PurchaseDocumentKind kind) {
+    if (kind == PurchaseDocumentKind::CreditNote)
+        return RefusedWith(kProtocolRegisteredText, kErrorTitle, SalesField::Protocol);
+    return RefusedWith(kProtocolRegisteredText, "");
+}
+
+std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind kind) {
     // Both dates again: a click on the button may follow a date refused when its box was left.
     if (auto refused = CheckDocumentDates(doc.registrationDate, doc.documentDate)) return refused;
     if (doc.supplier.empty()) return RefusedWith(kNoSupplierText, kErrorTitle, SalesField::Supplier);
     if (!ProtocolDigits(doc.protocol) || std::strtol(doc.protocol.c_str(), nullptr, 10) == 0)
         return RefusedWith(kNoProtocolText, kErrorTitle, SalesField::Protocol);
-    if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
+    if (kind == PurchaseDocumentKind::CreditNote && ProtocolRegistered(doc.protocol)) return ProtocolTaken(kind);
+    if (kind == PurchaseDocumentKind::Invoice) {
+        if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
+    } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {
+        return RefusedWith(kNoTotalText, kErrorTitle, SalesField::Total);
+    }
     if (auto refused = CheckBalance(doc.total, doc.rows)) return refused;
-    return CheckDocumentRows(doc.rows, true);
+    return CheckDocumentRows(doc.rows, HasAccounts(kind));
 }
 
 // What the writing needs of the chart and the VAT table, read before anything is written.
@@ -56,18 +70,19 @@ struct Resolved {
     ResolvedRows rows;
 };
 
-std::optional<PostingResult> Resolve(const PurchaseInvoice &doc, Resolved &out) {
+std::optional<PostingResult> Resolve(const PurchaseInvoice &doc, PurchaseDocumentKind kind, Resolved &out) {
     const auto supplier = ChartCodeForPosting(doc.supplier, kSupplierKind, kSupplierReadPosition);
     if (!supplier) return Refused(SalesField::Supplier);
     out.supplierCode = *supplier;
     out.paymentTerms = core::State().AccountRec.PaymentTerms;
-    return ResolveRows(doc.rows, true, kAccountReadPosition, out.rows, true);
+    return ResolveRows(doc.rows, HasAccounts(kind), kAccountReadPosition, out.rows, true);
 }
 
 // The lines in ia (open), false on an archive failure, which is reported.
-bool WriteLines(const PurchaseInvoice &doc, const Resolved &resolved, const std::string &protocol,
-                const std::string &registrationNumber) {
+bool WriteLines(const PurchaseInvoice &doc, PurchaseDocumentKind kind, const Resolved &resolved,
+                const std::string &protocol, const std::string &registrationNumber) {
     auto &s = core::State();
+    const bool credit = kind == PurchaseDocumentKind::CreditNote;
     for (std::size_t r = 0; r < doc.rows.size(); ++r) {
         const DocumentRow &row = doc.rows[r];
         if (IsZeroAmount(row.taxable)) continue;
@@ -80,14 +95,16 @@ bool WriteLines(const PurchaseInvoice &doc, const Resolved &resolved, const std:
         line.SupplierInvoiceNumber = doc.number;
         line.DocumentDate = doc.documentDate;
         line.SupplierCode = resolved.supplierCode;
-        line.TaxableAmount = row.taxable;
+        line.TaxableAmount = credit ? row.taxable * -1 : row.taxable;
         line.VatCode = row.vatCode;
         line.VatRateText = resolved.rows.rateTexts[r];
-        line.VatAmount = row.vat;
+        line.VatAmount = credit ? row.vat * -1 : row.vat;
         line.RegistrationDate = doc.registrationDate;
         line.CostAccount = resolved.rows.accountCodes[r];
         line.DateProtocolKey = core::DateToKey(doc.registrationDate) + protocol;
         line.RegistrationNumber = registrationNumber;
+        line.NoAccountFlag = HasAccounts(kind) ? 0.0 : 1.0;
+        line.PriorYearFlag = credit && doc.priorYear ? 1.0 : 0.0;
         if (!PutUnderCounter(s.hPurchaseVat, core::NumberTextKey(*value), line, core::NextPurchaseVatNumber, "ia",
                              kLineWritePosition))
             return false;
@@ -126,15 +143,21 @@ bool ProtocolRegistered(const std::string &protocol) {
 }
 
 PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
+    return PostPurchaseDocument(doc, PurchaseDocumentKind::Invoice);
+}
+
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind) {
     auto &s = core::State();
-    if (auto refused = Validate(doc)) return *refused;
+    if (auto refused = Validate(doc, kind)) return *refused;
     Resolved resolved;
-    if (auto refused = Resolve(doc, resolved)) return *refused;
+    if (auto refused = Resolve(doc, kind, resolved)) return *refused;
 
     PostingResult result;
     result.protocol = DocumentNumberKey(doc.protocol);
     const auto protocolValue = static_cast<std::int32_t>(std::strtol(doc.protocol.c_str(), nullptr, 10));
     // The lines, the row copies, the protocol counter, the dues and the entry defaults land together.
+    // Every kind holds the counter lock, the credit note too: a protocol typed at the same moment on
+    // another workstation is then registered once.
     core::Posting posting;
     core::LockCounter(kRegistrationCounter);
     bool ok = Opened(core::OpenPurchaseVatArchive);
@@ -142,25 +165,36 @@ PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
     if (ok && ProtocolInRegister(result.protocol)) {
         core::ClosePurchaseVatArchive();
         core::UnlockCounter(kRegistrationCounter);
-        return RefusedWith(kProtocolRegisteredText, "");
+        return ProtocolTaken(kind);
     }
     if (ok) {
         const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
         ok = number.has_value();
         if (ok) {
             result.registrationNumber = core::EightDigitKey(*number);
-            ok = WriteLines(doc, resolved, result.protocol, result.registrationNumber);
+            ok = WriteLines(doc, kind, resolved, result.protocol, result.registrationNumber);
         }
         core::ClosePurchaseVatArchive();
     }
-    if (ok) ok = WriteRowCopies(doc.rows, true, result.registrationNumber, kRowCopyPositions);
+    if (ok) ok = WriteRowCopies(doc.rows, HasAccounts(kind), result.registrationNumber, kRowCopyPositions);
     if (ok && core::RaiseCounterTo(s.hProgressivi, kProtocolCounter, protocolValue) != 0) {
         core::CheckArchiveStatus(core::kOpWrite, "pr", kProtocolWritePosition);
         ok = false;
     }
-    if (ok && !resolved.paymentTerms.empty() && !IsZeroAmount(doc.total))
-        ok = core::BuildPaymentSchedule(doc.supplier, doc.total, doc.number, core::DateToKey(doc.documentDate));
-    if (ok) {
+    if (ok && !resolved.paymentTerms.empty()) {
+        bool dues = true;
+        double amount = doc.total;
+        switch (kind) {
+        case PurchaseDocumentKind::Invoice: dues = !IsZeroAmount(doc.total); break;
+        case PurchaseDocumentKind::InvoiceWithoutAccount: break;
+        case PurchaseDocumentKind::CreditNote:
+            dues = s.ParamRec.CreditNoteDueNegative == 1;
+            amount = doc.total * -1;
+            break;
+        }
+        if (dues) ok = core::BuildPaymentSchedule(doc.supplier, amount, doc.number, core::DateToKey(doc.documentDate));
+    }
+    if (ok && kind == PurchaseDocumentKind::Invoice) {
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kPurchaseDefaults, doc.supplier, first.account, first.vatCode);
     }

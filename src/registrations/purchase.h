@@ -1,10 +1,11 @@
-// The posting of a purchase invoice: the checks in their order, with their messages, then the VAT
-// lines in ia under the protocol, the row copies in tt, the protocol counter, the supplier's dues in sf
-// and the supplier's entry defaults in nx. And what the protocol box of the purchase forms asks of the
-// archives: the number proposed and whether a protocol is taken.
+// The posting of a purchase document (invoice with or without cost accounts, supplier credit note):
+// the checks in their order, with their messages, then the VAT lines in ia under the protocol, the row
+// copies in tt, the protocol counter, the supplier's dues in sf and, for the invoice, the supplier's
+// entry defaults in nx. And what the protocol box of the purchase forms asks of the archives: the
+// number proposed and whether a protocol is taken.
 //
-// The form only gathers what its controls show into a PurchaseInvoice, calls PostPurchaseInvoice and
-// puts the focus where the result says.
+// The forms only gather what their controls show into a PurchaseInvoice, call PostPurchaseDocument and
+// put the focus where the result says.
 #pragma once
 
 #include "registrations/rows.h"
@@ -21,15 +22,23 @@ inline constexpr const char *kSupplierKind = "f";
 // The counter of the protocols of the purchase register.
 inline constexpr const char *kProtocolCounter = "prot1";
 
-// The fields of a purchase invoice's form.
+// The fields of a purchase document's form.
 struct PurchaseInvoice {
     std::string registrationDate;  // text1, read with its mask's blanks
     std::string protocol;          // text7, digits as typed
     std::string number;            // text2: the supplier's invoice number, free text
     std::string documentDate;      // text3, read with its mask's blanks (or "" before its first focus)
     std::string supplier;          // text5: a supplier's description
-    double total = 0;              // text6
+    std::string totalText;         // text6, as shown
+    double total = 0;              //   and its value
     DocumentRows rows = DocumentRows(kPurchaseInvoiceRows);
+    bool priorYear = false;  // credit notes: Check1, the note refers to invoices of an earlier year
+};
+
+enum class PurchaseDocumentKind {
+    Invoice,                // MCFA
+    InvoiceWithoutAccount,  // MCFAW: no cost accounts, the no-account flag on every line
+    CreditNote,             // MCCA: amounts typed positive and stored negated, the prior-year flag
 };
 
 // The protocol box got the focus: ProtocolSeriesKey := "prot1", LastProtocol := its value (a counter
@@ -41,28 +50,39 @@ std::string ProposeProtocol();
 // ia for the look-up and closes it again; a failed read counts as no line.
 bool ProtocolRegistered(const std::string &protocol);
 
-// Posts a purchase invoice of the current company year (pc, pr and civa open).
+// Posts a purchase document of the current company year (pc, pr and civa open).
 //
 // Checks, in this order; the first that fails shows its message (style 48) and ends the posting with
 // nothing written and no counter taken:
-//  1. the registration date in the accounting year, the invoice date (an empty one, or one holding only
-//     its mask, takes the registration date and doc.documentDate shows it) a date, and not after the
-//     registration date ("La data di registrazione è precedente alla data del documento", empty title);
+//  1. the registration date in the accounting year, the document date (an empty one, or one holding
+//     only its mask, takes the registration date and doc.documentDate shows it) a date, and not after
+//     the registration date ("La data di registrazione è precedente alla data del documento", empty
+//     title);
 //  2. a supplier ("NON E' STATO INSERITO IL FORNITORE");
 //  3. a protocol of one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DI PROTOCOLLO");
-//  4. some taxable amount (no beep); 5. the balance of the total with the rows ("SBILANCIO");
-//  6. the row checks with accounts, row by row;
-//  7. the supplier, every account and every VAT code of the rows read again (non-deductible codes are
-//     taken): a name that is no longer a supplier or an ordinary account, or a code not in civa, beeps
-//     and puts the focus on its field.
-// Then, under the counter lock on "iv": the protocol checked again ("Protocollo già registrato", empty
-// title, shown once the lock is released; the focus stays), the registration number and one
-// PurchaseVatLine per row with a taxable amount from "iv", one RegistrationRow per row with an account
-// from "dati", "prot1" raised to the protocol when it holds less, the supplier's dues (the invoice
-// number as typed) and row 0's account and VAT code remembered for the supplier.
+//  4. credit notes: a protocol no line of ia carries ("Protocollo già registrato", title "Errore");
+//  5. invoices: some taxable amount (no beep); invoices without account and credit notes: a total
+//     ("NON E' STATO INSERITO L'IMPORTO DELLA FATTURA");
+//  6. the balance of the total with the rows ("SBILANCIO");
+//  7. the row checks, with accounts or (invoices without account) without, row by row;
+//  8. the supplier, every account (where the rows have them) and every VAT code of the rows read again
+//     (non-deductible codes are taken): a name that is no longer a supplier or an ordinary account, or
+//     a code not in civa, beeps and puts the focus on its field.
+// Then, under the counter lock on "iv": the protocol checked again ("Protocollo già registrato",
+// shown once the lock is released: for credit notes as in check 4, otherwise with an empty title and
+// the focus kept), the registration number and one PurchaseVatLine per row with a taxable amount from
+// "iv" (a credit note's amounts negated, with its prior-year flag; without accounts an empty cost
+// account and the no-account flag), one RegistrationRow per row with an account (without accounts, per
+// row with a taxable amount) from "dati", "prot1" raised to the protocol when it holds less, and the
+// supplier's dues (the document number as typed): an invoice's total when it is not 0, a credit note's
+// total negated only when ParamRec.CreditNoteDueNegative is 1. An invoice remembers row 0's account
+// and VAT code for the supplier.
 //
 // An archive failure stops the posting: it is reported after the lock is released, nothing of the
 // posting stays, and the result is Failed; counter values already taken stay taken.
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind);
+
+// The purchase invoice with cost accounts (PurchaseDocumentKind::Invoice).
 PostingResult PostPurchaseInvoice(PurchaseInvoice &doc);
 
 // After a posted invoice: DocImageNumber (the protocol) and DocImageFlag (1, purchases) are set and the

@@ -11,10 +11,8 @@ void RegisterKnownCaptions() {
         const char *caption;
     };
     static const Caption captions[] = {
-        {"MCFAW", "Registrazione fattura acquisto senza indicazione del conto "},
         {"MCREVERSE", "Registrazione fattura acquisto reverse charge"},
         {"MCINTRA", "Registrazione fattura acquisto intracomunitaria"},
-        {"MCCA", "Registrazione nota di credito fornitore"},
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STASCHE", "Scheda contabile"},

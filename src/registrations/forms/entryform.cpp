@@ -12,6 +12,7 @@
 #include "shell/twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,17 @@ void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
     Command2->setGeometry(TwipsRect(closeLeft, top, 1700, 420));
     connect(command1, &QPushButton::clicked, this, [this] { post(); });
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+}
+
+QCheckBox *EntryForm::addPriorYearBox(int &top, QList<QWidget *> &tabOrder) {
+    auto *box = new QCheckBox(QString::fromUtf8("Selezionare se la nota credito si riferisce a fatture emesse in un "
+                                                "anno contabile precedente all'attuale"),
+                              this);
+    box->setObjectName("Check1");
+    box->setGeometry(TwipsRect(120, top, 8800, kFieldHeight));
+    tabOrder << box;
+    top += 420;
+    return box;
 }
 
 void EntryForm::chainTabOrder(const QList<QWidget *> &order) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,6 +67,10 @@ protected:
     // The buttons command1 and Command2, side by side at `top` (twips): "&Registra" posts, the other
     // ("&Elimina" on a revision, else "&Annulla") closes the form.
     void createButtons(int top, int registraLeft, int closeLeft);
+    // The credit notes' check box Check1 for notes on invoices of an earlier year ("Selezionare se la
+    // nota credito ..."), unticked, at `top` (twips); it takes the next Tab stop of `tabOrder`. Returns
+    // it; `top` moves below it.
+    QCheckBox *addPriorYearBox(int &top, QList<QWidget *> &tabOrder);
     // Each control of `order` takes the Tab stop after the one before it.
     void chainTabOrder(const QList<QWidget *> &order);
     // A box the user does not type into: grey and read-only.

@@ -10,6 +10,7 @@
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,16 +24,16 @@ using shell::TwipsRect;
 // The total from 0 to 999.999.999.
 constexpr double kTotalMaximum = 999999999.99;
 
-// Layout, in twips: three header lines above the fourteen rows.
-constexpr int kFormWidth = 9060, kFormHeight = 7110;
+// Layout, in twips: three header lines above the rows.
+constexpr int kFormWidth = 9060;
+constexpr int kButtonsHeight = 420, kBottomMargin = 300;
 constexpr int kFieldHeight = 300;
 constexpr int kLine1 = 120, kLine2 = 540, kLine3 = 960;
 
 }  // namespace
 
-MCFA::MCFA() : RowsForm("MCFA", false, true) {
-    resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(kFormHeight));
-
+PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
+    : RowsForm(traits.name, false, true), traits_(traits) {
     addLabel("Label1", "Data reg.:", TwipsRect(120, kLine1 + 30, 1100, 255));
     text1 = new shell::DateBox(this);
     text1->setObjectName("text1");
@@ -43,12 +44,12 @@ MCFA::MCFA() : RowsForm("MCFA", false, true) {
     text7->setMaxLength(5);
     text7->setGeometry(TwipsRect(4440, kLine1, 900, kFieldHeight));
 
-    addLabel("Label2", "N. fattura:", TwipsRect(120, kLine2 + 30, 1100, 255));
+    addLabel("Label2", traits.numberLabel, TwipsRect(120, kLine2 + 30, 1100, 255));
     text2 = new QLineEdit(this);
     text2->setObjectName("text2");
     text2->setMaxLength(16);
     text2->setGeometry(TwipsRect(1260, kLine2, 2400, kFieldHeight));
-    addLabel("Label3", "Data fatt.:", TwipsRect(5580, kLine2 + 30, 1800, 255));
+    addLabel("Label3", traits.dateLabel, TwipsRect(5580, kLine2 + 30, 1800, 255));
     text3 = new shell::DateBox(this);
     text3->setObjectName("text3");
     text3->setMasked(false);  // the mask comes with the first focus
@@ -71,36 +72,50 @@ MCFA::MCFA() : RowsForm("MCFA", false, true) {
 
     QList<QWidget *> tabOrder{text1, text7, text2, text3, text5};
     RowsLayout rowsLayout;
-    rowsLayout.rows = kPurchaseInvoiceRows;
+    rowsLayout.rows = traits.rows;
+    rowsLayout.accounts = traits.accounts;
     rowsLayout.accountHeading = "Conto";
     rowsLayout.nonDeductibleCodes = true;
     rowsLayout.firstLabel = 7;
     rowsLayout.headingTop = 1410;
     rowsLayout.firstRowTop = 1680;
     createRows(rowsLayout, tabOrder);
+    if (traits.amountMaximum > 0) {
+        text6->setRange(0, traits.amountMaximum);
+        for (int r = 0; r < rowCount(); ++r) {
+            imponibile[static_cast<std::size_t>(r)]->setRange(-traits.amountMaximum, traits.amountMaximum);
+            importoiva[static_cast<std::size_t>(r)]->setRange(-traits.amountMaximum, traits.amountMaximum);
+        }
+    }
 
-    createButtons(rowsBottom() + 180, 2400, 4900);
+    int buttonsTop = rowsBottom() + 180;
+    if (traits.priorYearBox) Check1 = addPriorYearBox(buttonsTop, tabOrder);
+    createButtons(buttonsTop, 2400, 4900);
     tabOrder << command1 << Command2;
     chainTabOrder(tabOrder);
+    const int height = traits.height > 0 ? traits.height : buttonsTop + kButtonsHeight + kBottomMargin;
+    resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(height));
 
     watchFields();
 }
 
-PurchaseInvoice MCFA::invoice() const {
+PurchaseInvoice PurchaseDocumentForm::invoice() const {
     PurchaseInvoice doc;
     doc.registrationDate = S(text1->dateText());
     doc.protocol = S(text7->text());
     doc.number = S(text2->text());
     doc.documentDate = S(text3->dateText());
     doc.supplier = S(text5->text());
+    doc.totalText = S(text6->text());
     doc.total = text6->value();
     doc.rows = rows();
+    doc.priorYear = Check1 && Check1->isChecked();
     return doc;
 }
 
-void MCFA::RecomputeTotal() { text6->setValue(RowsTotal(rows()).toDouble()); }
+void PurchaseDocumentForm::RecomputeTotal() { text6->setValue(RowsTotal(rows()).toDouble()); }
 
-void MCFA::clearAfterPosting() {
+void PurchaseDocumentForm::clearAfterPosting() {
     forgetEnteredField();
     text7->clear();
     text2->clear();
@@ -109,9 +124,10 @@ void MCFA::clearAfterPosting() {
     text5->clear();
     text6->clear();
     clearRows();
+    if (Check1) Check1->setChecked(false);
 }
 
-QWidget *MCFA::headerField(SalesField field) const {
+QWidget *PurchaseDocumentForm::headerField(SalesField field) const {
     switch (field) {
     case SalesField::RegistrationDate: return text1;
     case SalesField::Protocol: return text7;
@@ -123,9 +139,9 @@ QWidget *MCFA::headerField(SalesField field) const {
     }
 }
 
-void MCFA::post() {
+void PurchaseDocumentForm::post() {
     PurchaseInvoice doc = invoice();
-    const PostingResult result = PostPurchaseInvoice(doc);
+    const PostingResult result = PostPurchaseDocument(doc, traits_.kind);
     if (S(text3->dateText()) != doc.documentDate) text3->setDateText(Q(doc.documentDate));
     if (result.outcome != PostingOutcome::Posted) {
         focusField(result.focus);
@@ -136,7 +152,7 @@ void MCFA::post() {
     focusField({SalesField::RegistrationDate, 0});
 }
 
-void MCFA::fieldEntered(QWidget *field) {
+void PurchaseDocumentForm::fieldEntered(QWidget *field) {
     if (field == text1) registrationDateEntered(text1);
     else if (field == text7) protocolEntered();
     else if (field == text2) SelectWhole(text2);
@@ -144,24 +160,29 @@ void MCFA::fieldEntered(QWidget *field) {
     else RowsForm::fieldEntered(field);
 }
 
-void MCFA::fieldLeft(QWidget *field) {
+void PurchaseDocumentForm::fieldLeft(QWidget *field) {
     if (field == text1) registrationDateLeftHere();
     else if (field == text7) protocolLeft();
     else if (field == text3) documentDateLeft(text3, text1);
-    else if (field == text5) partyLeftWithDefaults(text5, core::kPurchaseDefaults, kSupplierKind);
+    else if (field == text5) supplierLeft();
     else if (field == text6) text6->takeOverText();
     else RowsForm::fieldLeft(field);
 }
 
-void MCFA::registrationDateLeftHere() {
+void PurchaseDocumentForm::supplierLeft() {
+    if (traits_.entryDefaults) partyLeftWithDefaults(text5, core::kPurchaseDefaults, kSupplierKind);
+    else nameFieldLeft(text5, kSupplierKind);
+}
+
+void PurchaseDocumentForm::registrationDateLeftHere() {
     registrationDateLeft(text1);
     // Whether the date was taken or not, the journal printed over it is told.
     core::CheckJournalPrinted(S(text1->dateText()));
 }
 
-void MCFA::protocolEntered() { text7->setText(Q(ProposeProtocol())); }
+void PurchaseDocumentForm::protocolEntered() { text7->setText(Q(ProposeProtocol())); }
 
-void MCFA::protocolLeft() {
+void PurchaseDocumentForm::protocolLeft() {
     if (ProtocolRegistered(S(text7->text()))) {
         platform::Beep();
         core::ShowMessage(kProtocolRegisteredText, core::kStyleExclamation, kErrorTitle);
@@ -170,5 +191,50 @@ void MCFA::protocolLeft() {
     }
     core::CheckPurchaseRegisterPrinted(S(text1->dateText()));
 }
+
+}  // namespace registrations
+
+namespace registrations {
+
+namespace {
+
+PurchaseFormTraits NineRowTraits(const char *name, PurchaseDocumentKind kind) {
+    PurchaseFormTraits t{};
+    t.name = name;
+    t.kind = kind;
+    t.numberLabel = "N. fattura:";
+    t.dateLabel = "Data fatt.:";
+    t.rows = kRows;
+    return t;
+}
+
+}  // namespace
+
+MCFA::MCFA()
+    : PurchaseDocumentForm([] {
+          PurchaseFormTraits t = NineRowTraits("MCFA", PurchaseDocumentKind::Invoice);
+          t.rows = kPurchaseInvoiceRows;
+          t.entryDefaults = true;
+          t.height = 7110;
+          return t;
+      }()) {}
+
+// Two decimals and six digits before the decimal point.
+MCFAW::MCFAW()
+    : PurchaseDocumentForm([] {
+          PurchaseFormTraits t = NineRowTraits("MCFAW", PurchaseDocumentKind::InvoiceWithoutAccount);
+          t.accounts = false;
+          t.amountMaximum = 999999.99;
+          return t;
+      }()) {}
+
+MCCA::MCCA()
+    : PurchaseDocumentForm([] {
+          PurchaseFormTraits t = NineRowTraits("MCCA", PurchaseDocumentKind::CreditNote);
+          t.numberLabel = "N. nota cr.:";
+          t.dateLabel = "Data n.c.:";
+          t.priorYearBox = true;
+          return t;
+      }()) {}
 
 }  // namespace registrations

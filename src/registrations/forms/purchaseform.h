@@ -1,11 +1,14 @@
-// The purchase invoice window MCFA: the header (registration date, protocol, the supplier's invoice
-// number and date, supplier, total), fourteen rows of cost account, taxable amount, VAT code and VAT
-// amount, and the buttons "&Registra" and "&Annulla".
+// The windows of the purchase documents (invoice MCFA, invoice without cost account MCFAW, supplier
+// credit note MCCA): the header (registration date, protocol, the supplier's document number and date,
+// supplier, total), the rows of cost account (where the form has it), taxable amount, VAT code and VAT
+// amount, and the buttons "&Registra" and "&Annulla". The field behaviours are the same in each; a form
+// states its differences in its PurchaseFormTraits.
 #pragma once
 
 #include "registrations/forms/entryform.h"
 #include "registrations/purchase.h"
 
+class QCheckBox;
 class QLineEdit;
 
 namespace shell {
@@ -16,10 +19,25 @@ class NumberBox;
 
 namespace registrations {
 
-class MCFA : public RowsForm {
+struct PurchaseFormTraits {
+    const char *name;                  // "MCFA"
+    PurchaseDocumentKind kind;         // the posting of "&Registra"
+    const char *numberLabel;           // "N. fattura:"
+    const char *dateLabel;             // "Data fatt.:"
+    int rows = kPurchaseInvoiceRows;   // how many
+    bool accounts = true;              // the rows carry a cost account (controp)
+    bool entryDefaults = false;        // leaving the supplier fills row 0 from the supplier's entry defaults
+    bool priorYearBox = false;         // credit notes: the check box Check1 for notes on invoices of earlier years
+    double amountMaximum = 0;          // the largest amount a row or the total takes (0: the boxes' own limits)
+    int height = 0;                    // twips (0: as far as the buttons need)
+};
+
+class PurchaseDocumentForm : public RowsForm {
     Q_OBJECT
 public:
-    MCFA();
+    explicit PurchaseDocumentForm(const PurchaseFormTraits &traits);
+
+    const PurchaseFormTraits &traits() const { return traits_; }
 
     // What the controls show, as the posting reads it.
     PurchaseInvoice invoice() const;
@@ -33,6 +51,7 @@ public:
     shell::DateBox *text3;    // invoice date ("Data fatt.:")
     QLineEdit *text5;         // supplier ("Fornitore:")
     shell::NumberBox *text6;  // total ("Totale:")
+    QCheckBox *Check1 = nullptr;  // credit notes: on invoices of an earlier year ("Selezionare se la nota credito ...")
 
 protected:
     void post() override;
@@ -43,11 +62,37 @@ protected:
 
 private:
     void registrationDateLeftHere();
+    void supplierLeft();
     void protocolEntered();
     void protocolLeft();
-    // After a posting: every field but the registration date is emptied and the invoice date loses its
-    // mask; the field that had the focus is taken as left without its leave handler.
+    // After a posting: every field but the registration date is emptied, the document date loses its
+    // mask and Check1 is unticked; the field that had the focus is taken as left without its leave
+    // handler.
     void clearAfterPosting();
+
+    PurchaseFormTraits traits_;
+};
+
+// The purchase invoice: fourteen rows with cost accounts; row 0 is proposed from the supplier's entry
+// defaults and remembered for it.
+class MCFA : public PurchaseDocumentForm {
+    Q_OBJECT
+public:
+    MCFA();
+};
+
+// The purchase invoice without cost accounts: nine rows of taxable amount, VAT code and VAT amount.
+class MCFAW : public PurchaseDocumentForm {
+    Q_OBJECT
+public:
+    MCFAW();
+};
+
+// The supplier credit note: nine rows, amounts typed positive and stored negated, and Check1.
+class MCCA : public PurchaseDocumentForm {
+    Q_OBJECT
+public:
+    MCCA();
 };
 
 }  // namespace registrations

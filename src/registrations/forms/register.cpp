@@ -16,6 +16,8 @@ void RegisterRegistrationForms() {
         {"mccv", "Registrazione nota credito cliente", [] { return new mccv; }},
         {"mcco", "Registrazione corrispettivo", [] { return new mcco; }},
         {"MCFA", "Registrazione fattura acquisto", [] { return new MCFA; }},
+        {"MCFAW", "Registrazione fattura acquisto senza indicazione del conto ", [] { return new MCFAW; }},
+        {"MCCA", "Registrazione nota di credito fornitore", [] { return new MCCA; }},
         {"mcyy", "Registrazione importi non soggetti a registrazione iva", [] { return new mcyy; }},
         // The revision windows, opened by the registration review list (OpenRevision).
         {"mcfv2", "Revisione fattura vendita", [] { return new mcfv2; }},

@@ -73,15 +73,7 @@ SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
     createRows(rowsLayout, tabOrder);
 
     int buttonsTop = rowsBottom() + 180;
-    if (traits.priorYearBox) {
-        Check1 = new QCheckBox(QString::fromUtf8("Selezionare se la nota credito si riferisce a fatture emesse in un "
-                                                 "anno contabile precedente all'attuale"),
-                               this);
-        Check1->setObjectName("Check1");
-        Check1->setGeometry(TwipsRect(120, buttonsTop, 8800, kFieldHeight));
-        tabOrder << Check1;
-        buttonsTop += kPriorYearHeight;
-    }
+    if (traits.priorYearBox) Check1 = addPriorYearBox(buttonsTop, tabOrder);
     createButtons(buttonsTop, 2400, 4900);
     tabOrder << command1 << Command2;
     chainTabOrder(tabOrder);

@@ -1,5 +1,6 @@
 // The company year of the sales fixture with the purchase side: suppliers, cost accounts, the
-// protocol counter, the purchase register and the supplier schedule; and helpers to drive MCFA.
+// protocol counter, the purchase register and the supplier schedule; and helpers to drive the purchase
+// windows (MCFA, MCFAW, MCCA).
 #pragma once
 
 #include "registrations/forms/purchaseform.h"
@@ -21,7 +22,7 @@ protected:
     // Types the header with the keyboard, field after field with Tab: the registration date (day and
     // month), the protocol (over the proposal), the invoice number and date, the supplier; the focus
     // ends in row 0.
-    static void TypePurchaseHeader(registrations::MCFA *form, const QString &dayMonth, const QString &protocol,
+    static void TypePurchaseHeader(registrations::PurchaseDocumentForm *form, const QString &dayMonth, const QString &protocol,
                                    const QString &number, const QString &dateDayMonth, const QString &supplier) {
         Enter(form->text1);
         Type(dayMonth);
@@ -36,11 +37,17 @@ protected:
         Tab();
     }
 
-    // Types row `i`: account, Tab, taxable amount, Tab, VAT code, Tab.
-    static void TypePurchaseRow(registrations::MCFA *form, int i, const TypedRow &row) {
-        Enter(form->controp[i]);
-        Retype(row.account);
-        Tab();
+    // Types row `i`: account (on forms that have it), Tab, taxable amount, Tab, VAT code, Tab.
+    static void TypePurchaseRow(registrations::PurchaseDocumentForm *form, int i, const TypedRow &row) {
+        if (form->controp[i]) {
+            Enter(form->controp[i]);
+            Retype(row.account);
+            Tab();
+        } else {
+            // Leaving another row's taxable amount leads to that row's VAT code first.
+            Enter(form->imponibile[i]);
+            if (Focused() != form->imponibile[i]) Enter(form->imponibile[i]);
+        }
         Retype(row.taxable);
         Tab();
         Retype(row.vatCode);
