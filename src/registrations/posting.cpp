@@ -126,6 +126,37 @@ std::optional<PostingResult> ResolveRows(const DocumentRows &rows, bool accounts
     return std::nullopt;
 }
 
+bool WriteSalesVatLines(const SalesLinesHeader &header, const DocumentRows &rows, const ResolvedRows &resolved,
+                        int counterRead, int counterWrite, int lineWrite) {
+    auto &s = core::State();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const DocumentRow &row = rows[r];
+        if (IsZeroAmount(row.taxable)) continue;
+        const auto value = core::AdvanceCounter(kRegistrationCounter, counterRead, counterWrite);
+        if (!value) return false;
+        core::SalesVatLine &line = s.SalesVatRecW;
+        line = core::SalesVatLine{};
+        line.Month = header.registrationDate.substr(3, 2);
+        line.DocumentNumber = header.documentNumber;
+        line.DocumentDate = header.documentDate;
+        line.CustomerCode = header.customerCode;
+        line.TaxableAmount = header.credit ? row.taxable * -1 : row.taxable;
+        line.VatCode = row.vatCode;
+        line.VatRateText = resolved.rateTexts[r];
+        line.VatAmount = header.credit ? row.vat * -1 : row.vat;
+        line.RegistrationDate = header.registrationDate;
+        line.OutsideVatAmount = 0;
+        line.RevenueAccount = resolved.accountCodes[r];
+        line.DateDocumentKey = core::DateToKey(header.registrationDate) + line.DocumentNumber;
+        line.RegistrationNumber = header.registrationNumber;
+        line.NoAccountFlag = header.withoutAccount ? 1.0 : 0.0;
+        line.PriorYearFlag = header.credit && header.priorYear ? 1.0 : 0.0;
+        if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber, "iv", lineWrite))
+            return false;
+    }
+    return true;
+}
+
 bool Opened(void (*open)()) {
     open();
     return core::State().ArchiveStatus == 0;

@@ -92,6 +92,24 @@ bool PutUnderCounter(std::int32_t handle, const std::string &key, const R &recor
     return true;
 }
 
+// The VAT lines of a sales-side document (an invoice, a credit note, a purchase's self-invoice): what
+// every line of the document carries, whatever its row.
+struct SalesLinesHeader {
+    std::string registrationDate;    // "dd/mm/yyyy"
+    std::string documentNumber;      // "00000"
+    std::string documentDate;        // "dd/mm/yyyy"
+    std::string customerCode;
+    std::string registrationNumber;  // "00000000"
+    bool credit = false;             // amounts stored negated
+    bool withoutAccount = false;     // no revenue account, the no-account flag 1.0
+    bool priorYear = false;          // credit notes on invoices of an earlier year
+};
+// Writes one SalesVatLine per row with a taxable amount into the open iv, each under the next value of
+// "iv" (read and written with the report positions counterRead and counterWrite; a key already taken
+// moves on). False on an archive failure, which is reported (the add with (4, "iv", lineWrite)).
+bool WriteSalesVatLines(const SalesLinesHeader &header, const DocumentRows &rows, const ResolvedRows &resolved,
+                        int counterRead, int counterWrite, int lineWrite);
+
 // The counter positions of the row copies in tt: the read and the write of "dati", the copy's write.
 struct RowCopyPositions {
     int counterRead;

@@ -11,6 +11,7 @@
 #include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "platform/beep.h"
 
 #include <cstdlib>
 
@@ -19,7 +20,7 @@ namespace registrations {
 namespace {
 
 // Positions of the reports.
-constexpr int kSupplierReadPosition = 235;
+constexpr int kPartyReadPosition = 235;  // the supplier and the self-invoice's customer
 constexpr int kCounterReadPosition = 244;
 constexpr int kCounterWritePosition = 245;
 constexpr int kAccountReadPosition = 260;
@@ -27,15 +28,18 @@ constexpr int kLineCounterReadPosition = 267;
 constexpr int kLineWritePosition = 268;
 constexpr RowCopyPositions kRowCopyPositions{269, 270, 271};
 constexpr int kProtocolWritePosition = 273;
+constexpr int kSelfInvoiceWritePosition = 246;
+constexpr RowCopyPositions kSelfInvoiceRowCopyPositions{247, 248, 250};
 constexpr int kProtocolReadPosition = 274;
 constexpr int kCommitPosition = 9980;
 
 // The largest protocol the five-digit box and the register's keys hold.
 constexpr std::int32_t kLastProtocol = 99999;
 
-// Whether a protocol as typed is one to five digits.
-bool ProtocolDigits(const std::string &protocol) {
-    return !protocol.empty() && protocol.size() <= 5 && protocol.find_first_not_of("0123456789") == std::string::npos;
+// Whether a protocol or a sales number as typed is one to five digits, and not 0.
+bool FiveDigitNumber(const std::string &number) {
+    return !number.empty() && number.size() <= 5 && number.find_first_not_of("0123456789") == std::string::npos &&
+           std::strtol(number.c_str(), nullptr, 10) != 0;
 }
 
 bool HasAccounts(PurchaseDocumentKind kind) { return kind != PurchaseDocumentKind::InvoiceWithoutAccount; }
@@ -51,16 +55,24 @@ std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind
     // Both dates again: a click on the button may follow a date refused when its box was left.
     if (auto refused = CheckDocumentDates(doc.registrationDate, doc.documentDate)) return refused;
     if (doc.supplier.empty()) return RefusedWith(kNoSupplierText, kErrorTitle, SalesField::Supplier);
-    if (!ProtocolDigits(doc.protocol) || std::strtol(doc.protocol.c_str(), nullptr, 10) == 0)
-        return RefusedWith(kNoProtocolText, kErrorTitle, SalesField::Protocol);
+    if (!FiveDigitNumber(doc.protocol)) return RefusedWith(kNoProtocolText, kErrorTitle, SalesField::Protocol);
     if (kind == PurchaseDocumentKind::CreditNote && ProtocolRegistered(doc.protocol)) return ProtocolTaken(kind);
-    if (kind == PurchaseDocumentKind::Invoice) {
+    const bool selfInvoiced = kind == PurchaseDocumentKind::SelfInvoiced;
+    if (selfInvoiced) {
+        if (doc.customer.empty()) return RefusedWith(kNoCustomerText, kErrorTitle, SalesField::SelfInvoiceCustomer);
+        if (!FiveDigitNumber(doc.salesNumber))
+            return RefusedWith(kNoSalesNumberText, kErrorTitle, SalesField::SalesNumber);
+    }
+    if (kind == PurchaseDocumentKind::Invoice || selfInvoiced) {
         if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {
         return RefusedWith(kNoTotalText, kErrorTitle, SalesField::Total);
     }
     if (auto refused = CheckBalance(doc.total, doc.rows)) return refused;
-    return CheckDocumentRows(doc.rows, HasAccounts(kind));
+    if (auto refused = CheckDocumentRows(doc.rows, HasAccounts(kind))) return refused;
+    if (selfInvoiced && core::TrimBlanks(doc.salesRow.vatCode).empty())
+        return RefusedWith(kNoVatCodeText, kErrorTitle, SalesField::VatCode, kSelfInvoicedPurchaseRows);
+    return std::nullopt;
 }
 
 // What the writing needs of the chart and the VAT table, read before anything is written.
@@ -68,14 +80,58 @@ struct Resolved {
     std::string supplierCode;
     std::string paymentTerms;
     ResolvedRows rows;
+    std::string customerCode;  // the self-invoice's
+    ResolvedRows salesRow;     //   and its row's rate
 };
 
 std::optional<PostingResult> Resolve(const PurchaseInvoice &doc, PurchaseDocumentKind kind, Resolved &out) {
-    const auto supplier = ChartCodeForPosting(doc.supplier, kSupplierKind, kSupplierReadPosition);
+    const auto supplier = ChartCodeForPosting(doc.supplier, kSupplierKind, kPartyReadPosition);
     if (!supplier) return Refused(SalesField::Supplier);
     out.supplierCode = *supplier;
     out.paymentTerms = core::State().AccountRec.PaymentTerms;
-    return ResolveRows(doc.rows, HasAccounts(kind), kAccountReadPosition, out.rows, true);
+    if (auto refused = ResolveRows(doc.rows, HasAccounts(kind), kAccountReadPosition, out.rows, true)) return refused;
+    if (kind != PurchaseDocumentKind::SelfInvoiced) return std::nullopt;
+    const auto customer = ChartCodeForPosting(doc.customer, kCustomerKind, kPartyReadPosition);
+    if (!customer) return Refused(SalesField::SelfInvoiceCustomer);
+    out.customerCode = *customer;
+    // The self-invoice is a line of the sales register: it takes the codes a sales row takes.
+    const auto code = FindSalesVatCode(doc.salesRow.vatCode);
+    if (!code) {
+        platform::Beep();
+        return Refused(SalesField::VatCode, kSelfInvoicedPurchaseRows);
+    }
+    out.salesRow.accountCodes = {std::string()};
+    out.salesRow.rateTexts = {core::NumberText(code->Rate)};
+    return std::nullopt;
+}
+
+// The self-invoice (pr open, the counter lock held): its registration number, taken in every case, and
+// when its taxable amount is not 0 its line in iv and its row copy in tt. False on an archive failure,
+// which is reported.
+bool WriteSelfInvoice(const PurchaseInvoice &doc, const Resolved &resolved) {
+    const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
+    if (!number) return false;
+    if (IsZeroAmount(doc.salesRow.taxable)) return true;
+    SalesLinesHeader header;
+    header.registrationDate = doc.registrationDate;
+    header.documentNumber = DocumentNumberKey(doc.salesNumber);
+    header.documentDate = doc.registrationDate;
+    header.customerCode = resolved.customerCode;
+    header.registrationNumber = core::EightDigitKey(*number);
+    header.withoutAccount = true;
+    const DocumentRows rows{doc.salesRow};
+    if (!Opened(core::OpenSalesVatArchive)) return false;
+    const bool written = WriteSalesVatLines(header, rows, resolved.salesRow, kCounterReadPosition,
+                                            kCounterWritePosition, kSelfInvoiceWritePosition);
+    core::CloseSalesVatArchive();
+    return written && WriteRowCopies(rows, false, header.registrationNumber, kSelfInvoiceRowCopyPositions);
+}
+
+// The sum of the rows' taxable amounts.
+double TaxableSum(const DocumentRows &rows) {
+    core::Money sum;
+    for (const DocumentRow &row : rows) sum += core::Money::FromDouble(row.taxable);
+    return sum.toDouble();
 }
 
 // The lines in ia (open), false on an archive failure, which is reported.
@@ -167,6 +223,12 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         core::UnlockCounter(kRegistrationCounter);
         return ProtocolTaken(kind);
     }
+    // The self-invoice's number too, before either half is written.
+    if (ok && kind == PurchaseDocumentKind::SelfInvoiced && DocumentNumberRegistered(doc.salesNumber)) {
+        core::ClosePurchaseVatArchive();
+        core::UnlockCounter(kRegistrationCounter);
+        return RefusedWith(kAlreadyRegisteredText, "", SalesField::SalesNumber);
+    }
     if (ok) {
         const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
         ok = number.has_value();
@@ -191,6 +253,11 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
             dues = s.ParamRec.CreditNoteDueNegative == 1;
             amount = doc.total * -1;
             break;
+        case PurchaseDocumentKind::SelfInvoiced:
+            // The VAT is the buyer's to pay: the supplier is owed the taxable amounts.
+            dues = !IsZeroAmount(doc.total);
+            amount = TaxableSum(doc.rows);
+            break;
         }
         if (dues) ok = core::BuildPaymentSchedule(doc.supplier, amount, doc.number, core::DateToKey(doc.documentDate));
     }
@@ -198,6 +265,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kPurchaseDefaults, doc.supplier, first.account, first.vatCode);
     }
+    if (ok && kind == PurchaseDocumentKind::SelfInvoiced) ok = WriteSelfInvoice(doc, resolved);
     core::UnlockCounter(kRegistrationCounter);
     return Land(posting, ok, "ia", kCommitPosition, result);
 }

@@ -33,12 +33,21 @@ struct PurchaseInvoice {
     double total = 0;              //   and its value
     DocumentRows rows = DocumentRows(kPurchaseInvoiceRows);
     bool priorYear = false;  // credit notes: Check1, the note refers to invoices of an earlier year
+    // Reverse-charge and intra-EU purchases: the self-invoice that enters the purchase into the sales
+    // register too.
+    std::string salesNumber;  // Text2x: the self-invoice's number, digits as typed
+    std::string customer;     // Text5x: a customer's description
+    DocumentRow salesRow;     // element 5 of the rows: taxable amount, VAT code and VAT amount
 };
+
+// The rows of the purchase with a self-invoice (the self-invoice's row comes after them on its form).
+constexpr int kSelfInvoicedPurchaseRows = 5;
 
 enum class PurchaseDocumentKind {
     Invoice,                // MCFA
     InvoiceWithoutAccount,  // MCFAW: no cost accounts, the no-account flag on every line
     CreditNote,             // MCCA: amounts typed positive and stored negated, the prior-year flag
+    SelfInvoiced,           // MCREVERSE, MCINTRA: an invoice with cost accounts and its self-invoice
 };
 
 // The protocol box got the focus: ProtocolSeriesKey := "prot1", LastProtocol := its value (a counter
@@ -61,10 +70,13 @@ bool ProtocolRegistered(const std::string &protocol);
 //  2. a supplier ("NON E' STATO INSERITO IL FORNITORE");
 //  3. a protocol of one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DI PROTOCOLLO");
 //  4. credit notes: a protocol no line of ia carries ("Protocollo già registrato", title "Errore");
+//  4b. self-invoiced purchases: a customer ("NON E' STATO INSERITO IL CLIENTE") and a sales number of
+//     one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DELLA FATTURA");
 //  5. invoices: some taxable amount (no beep); invoices without account and credit notes: a total
 //     ("NON E' STATO INSERITO L'IMPORTO DELLA FATTURA");
 //  6. the balance of the total with the rows ("SBILANCIO");
 //  7. the row checks, with accounts or (invoices without account) without, row by row;
+//  7b. self-invoiced purchases: the self-invoice's VAT code ("NON E' STATO INSERITO IL CODICE IVA");
 //  8. the supplier, every account (where the rows have them) and every VAT code of the rows read again
 //     (non-deductible codes are taken): a name that is no longer a supplier or an ordinary account, or
 //     a code not in civa, beeps and puts the focus on its field.
@@ -77,6 +89,14 @@ bool ProtocolRegistered(const std::string &protocol);
 // supplier's dues (the document number as typed): an invoice's total when it is not 0, a credit note's
 // total negated only when ParamRec.CreditNoteDueNegative is 1. An invoice remembers row 0's account
 // and VAT code for the supplier.
+//
+// A self-invoiced purchase (the customer and the self-invoice's VAT code are read again with the
+// others) is posted as an invoice but for its dues, which are the sum of the taxable amounts (when the
+// total is not 0), and for the entry defaults, which it does not write. Under the same lock its sales
+// number is checked against the sales register ("Fattura già registrata", empty title, focus on the
+// number, nothing written); then the self-invoice takes a registration number of its own from "iv" in
+// every case and, when its taxable amount is not 0, one SalesVatLine (the registration date as document
+// date, no revenue account, the no-account flag) and one RegistrationRow with an empty account.
 //
 // An archive failure stops the posting: it is reported after the lock is released, nothing of the
 // posting stays, and the result is Failed; counter values already taken stay taken.

@@ -77,35 +77,17 @@ public:
 
     // False on an archive failure, which is reported.
     bool writeLines(const std::string &registrationNumber) {
-        auto &s = core::State();
-        for (std::size_t r = 0; r < doc_.rows.size(); ++r) {
-            const DocumentRow &row = doc_.rows[r];
-            if (IsZeroAmount(row.taxable)) continue;
-            const auto value = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
-            if (!value) return false;
-            core::SalesVatLine &line = s.SalesVatRecW;
-            line = core::SalesVatLine{};
-            const bool credit = options_.kind == SalesDocumentKind::CreditNote;
-            line.Month = doc_.registrationDate.substr(3, 2);
-            line.DocumentNumber = DocumentNumberKey(doc_.number);
-            line.DocumentDate = doc_.documentDate;
-            line.CustomerCode = resolved_.customerCode;
-            line.TaxableAmount = credit ? row.taxable * -1 : row.taxable;
-            line.VatCode = row.vatCode;
-            line.VatRateText = resolved_.rows.rateTexts[r];
-            line.VatAmount = credit ? row.vat * -1 : row.vat;
-            line.RegistrationDate = doc_.registrationDate;
-            line.OutsideVatAmount = 0;
-            line.RevenueAccount = resolved_.rows.accountCodes[r];
-            line.DateDocumentKey = core::DateToKey(doc_.registrationDate) + line.DocumentNumber;
-            line.RegistrationNumber = registrationNumber;
-            line.NoAccountFlag = options_.kind == SalesDocumentKind::InvoiceWithoutAccount ? 1.0 : 0.0;
-            line.PriorYearFlag = credit && doc_.priorYear ? 1.0 : 0.0;
-            if (!PutUnderCounter(s.hSalesVat, core::NumberTextKey(*value), line, core::NextSalesVatNumber, "iv",
-                                 kLineWritePosition))
-                return false;
-        }
-        return true;
+        SalesLinesHeader header;
+        header.registrationDate = doc_.registrationDate;
+        header.documentNumber = DocumentNumberKey(doc_.number);
+        header.documentDate = doc_.documentDate;
+        header.customerCode = resolved_.customerCode;
+        header.registrationNumber = registrationNumber;
+        header.credit = options_.kind == SalesDocumentKind::CreditNote;
+        header.withoutAccount = options_.kind == SalesDocumentKind::InvoiceWithoutAccount;
+        header.priorYear = doc_.priorYear;
+        return WriteSalesVatLines(header, doc_.rows, resolved_.rows, kCounterReadPosition, kCounterWritePosition,
+                                  kLineWritePosition);
     }
 
     bool writeRows(const std::string &registrationNumber) {

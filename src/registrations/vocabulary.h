@@ -39,6 +39,8 @@ enum class SalesField {
     Supplier,
     Protocol,
     Total,
+    SalesNumber,          // the self-invoice's sales invoice number
+    SelfInvoiceCustomer,  // the self-invoice's customer
     Account,
     Taxable,
     VatCode,
@@ -79,6 +81,8 @@ inline constexpr const char *kTaxableWithoutAccountText = "E' STATO INSERITO L'I
 inline constexpr const char *kTaxableWithoutVatCodeText = "E' STATO INSERITO L'IMPONIBILE MA NON IL CODICE IVA";
 inline constexpr const char *kVatWithoutAccountText = "E' STATO INSERITO UN IMPORTO IVA MA NON IL CONTO";
 inline constexpr const char *kVatWithoutVatCodeText = "E' STATO INSERITO UN IMPORTO IVA MA NON IL CODICE IVA";
+inline constexpr const char *kNoSalesNumberText = "NON E' STATO INSERITO IL NUMERO DELLA FATTURA";
+inline constexpr const char *kNoVatCodeText = "NON E' STATO INSERITO IL CODICE IVA";
 inline constexpr const char *kVatCodeWithoutTaxableText = "NON E' STATO INSERITO L'IMPONIBILE";
 
 }  // namespace registrations

@@ -11,8 +11,6 @@ void RegisterKnownCaptions() {
         const char *caption;
     };
     static const Caption captions[] = {
-        {"MCREVERSE", "Registrazione fattura acquisto reverse charge"},
-        {"MCINTRA", "Registrazione fattura acquisto intracomunitaria"},
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STASCHE", "Scheda contabile"},

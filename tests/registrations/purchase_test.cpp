@@ -1,7 +1,8 @@
 // The postings of the purchase documents without their windows: what an invoice writes into ia, tt,
 // sf, nx and the counters, the protocol counter that never goes back, the protocol checked again under
 // the lock, an archive failure in the middle, and two workstations registering at once; what a supplier
-// credit note and an invoice without cost account write and check otherwise.
+// credit note and an invoice without cost account write and check otherwise; a purchase with its
+// self-invoice, whose two halves stand or fall together.
 #include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -26,6 +27,23 @@ protected:
     void SetUp() override {
         BooksFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+    }
+};
+
+// A purchase with its self-invoice: the purchase half and the sales half in one posting.
+class PurchaseTwoHalves : public PurchasePosting {
+protected:
+    // The invoice "A/12" as a purchase with a self-invoice: number 7 to ROSSI MARIO at "22" for the sums of
+    // its rows.
+    static registrations::PurchaseInvoice SelfInvoicedPurchase() {
+        auto doc = PurchaseInvoice();
+        doc.rows.resize(registrations::kSelfInvoicedPurchaseRows);
+        doc.rows[3] = {"CANONI", "50,00", 50, "10", "5,00", 5};
+        doc.total = 177;
+        doc.salesNumber = "7";
+        doc.customer = "ROSSI MARIO";
+        doc.salesRow = {"", "150,00", 150, "22", "27,00", 27};
+        return doc;
     }
 };
 
@@ -385,6 +403,48 @@ TEST_F(PurchasePosting, AnInvoiceWithoutAccountChecksItsRowsWithoutAccounts) {
         EXPECT_EQ(Counter("iv"), 100);
         messages.clear();
     }
+}
+
+TEST_F(PurchaseTwoHalves, ASelfInvoiceCodeTheSalesSideDoesNotTakeIsRefusedBeforeAnythingIsWritten) {
+    auto doc = SelfInvoicedPurchase();
+    doc.salesRow.vatCode = "I2";  // non-deductible: a purchase code only
+    const auto result = registrations::PostPurchaseDocument(doc, registrations::PurchaseDocumentKind::SelfInvoiced);
+    EXPECT_EQ(result.outcome, PostingOutcome::Refused);
+    EXPECT_EQ(result.focus.field, registrations::SalesField::VatCode);
+    EXPECT_EQ(result.focus.row, registrations::kSelfInvoicedPurchaseRows);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(PurchaseLines().empty());
+    EXPECT_EQ(Counter("iv"), 100);
+}
+
+TEST_F(PurchaseTwoHalves, ASelfInvoiceThatCannotBeWrittenTakesBackThePurchaseHalf) {
+    // The purchase half is written, then its self-invoice cannot be: iv is missing.
+    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("iv")), 0);
+    auto doc = SelfInvoicedPurchase();
+    doc.supplier = "BIANCHI SPA";  // a supplier with payment terms: its due is taken back too
+    const auto result = registrations::PostPurchaseDocument(doc, registrations::PurchaseDocumentKind::SelfInvoiced);
+    EXPECT_EQ(result.outcome, PostingOutcome::Failed);
+    EXPECT_FALSE(Messages().empty());
+    EXPECT_TRUE(PurchaseLines().empty());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(SupplierDues().empty());
+    EXPECT_EQ(Counter("prot1"), 11);
+    EXPECT_EQ(core::CounterLocksHeld(), 0);
+}
+
+TEST_F(PurchaseTwoHalves, TheSelfInvoiceFollowsThePurchaseLinesUnderANumberOfItsOwn) {
+    auto doc = SelfInvoicedPurchase();
+    const auto result = registrations::PostPurchaseDocument(doc, registrations::PurchaseDocumentKind::SelfInvoiced);
+    ASSERT_EQ(result.outcome, PostingOutcome::Posted);
+    EXPECT_EQ(result.registrationNumber, "00000101");
+    EXPECT_EQ(PurchaseLines().size(), 2u);  // N = 101, lines 102 and 103
+    const auto sales = Lines();
+    ASSERT_EQ(sales.size(), 1u);
+    ASSERT_TRUE(sales.count(" 105"));  // M = N + 2 + 1
+    EXPECT_EQ(sales.at(" 105").RegistrationNumber, "00000104");
+    EXPECT_EQ(sales.at(" 105").DocumentNumber, "00007");
+    EXPECT_EQ(sales.at(" 105").DocumentDate, "15/03/2024");
+    EXPECT_EQ(Counter("iv"), 105);
 }
 
 // Two program processes on one company year, each posting twenty purchase invoices with protocols of

@@ -225,7 +225,7 @@ void RowsForm::createRows(const RowsLayout &layout, QList<QWidget *> &tabOrder) 
         const auto r = static_cast<std::size_t>(i);
         const QString index = QString::number(i);
         const int top = layout.firstRowTop + i * kRowStep;
-        if (layout.accounts) {
+        if (layout.accounts && (layout.accountRows < 0 || i < layout.accountRows)) {
             controp[r] = new QLineEdit(this);
             controp[r]->setObjectName("controp_" + index);
             controp[r]->setMaxLength(30);

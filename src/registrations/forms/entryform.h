@@ -148,6 +148,7 @@ protected:
     struct RowsLayout {
         int rows = kRows;                       // how many
         bool accounts = true;                   // the account column (controp)
+        int accountRows = -1;                   // how many rows from the top carry it (-1: every row)
         bool nonDeductibleCodes = false;        // the VAT codes take non-deductible codes ("Iva indetraibile")
         const char *accountHeading = "Conto ";  // its heading ("Conto" on the receipts forms)
         bool vatTabStop = false;                // the VAT cells open editable and take a Tab stop

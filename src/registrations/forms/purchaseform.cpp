@@ -29,6 +29,9 @@ constexpr int kFormWidth = 9060;
 constexpr int kButtonsHeight = 420, kBottomMargin = 300;
 constexpr int kFieldHeight = 300;
 constexpr int kLine1 = 120, kLine2 = 540, kLine3 = 960;
+constexpr int kRowsHeadingTop = 1410, kFirstRowTop = 1680;
+// The self-invoice, below the purchase rows: the separator, the number, the customer with the row.
+constexpr int kSeparatorTop = 3420, kSalesLine1 = 3780, kSalesLine2 = 4200, kSelfInvoiceButtonsTop = 4680;
 
 }  // namespace
 
@@ -72,14 +75,16 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
 
     QList<QWidget *> tabOrder{text1, text7, text2, text3, text5};
     RowsLayout rowsLayout;
-    rowsLayout.rows = traits.rows;
+    rowsLayout.rows = traits.selfInvoice ? kSelfInvoicedPurchaseRows + 1 : traits.rows;
     rowsLayout.accounts = traits.accounts;
+    if (traits.selfInvoice) rowsLayout.accountRows = kSelfInvoicedPurchaseRows;
     rowsLayout.accountHeading = "Conto";
     rowsLayout.nonDeductibleCodes = true;
     rowsLayout.firstLabel = 7;
-    rowsLayout.headingTop = 1410;
-    rowsLayout.firstRowTop = 1680;
+    rowsLayout.headingTop = kRowsHeadingTop;
+    rowsLayout.firstRowTop = kFirstRowTop;
     createRows(rowsLayout, tabOrder);
+    if (traits.selfInvoice) createSelfInvoice(tabOrder);
     if (traits.amountMaximum > 0) {
         text6->setRange(0, traits.amountMaximum);
         for (int r = 0; r < rowCount(); ++r) {
@@ -88,15 +93,50 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
         }
     }
 
-    int buttonsTop = rowsBottom() + 180;
+    int buttonsTop = traits.selfInvoice ? kSelfInvoiceButtonsTop : rowsBottom() + 180;
     if (traits.priorYearBox) Check1 = addPriorYearBox(buttonsTop, tabOrder);
     createButtons(buttonsTop, 2400, 4900);
     tabOrder << command1 << Command2;
+    // The self-invoice's taxable amount, which the purchase rows fill, comes last.
+    if (traits.selfInvoice) tabOrder << imponibile[kSelfInvoicedPurchaseRows];
     chainTabOrder(tabOrder);
     const int height = traits.height > 0 ? traits.height : buttonsTop + kButtonsHeight + kBottomMargin;
     resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(height));
 
     watchFields();
+}
+
+void PurchaseDocumentForm::createSelfInvoice(QList<QWidget *> &tabOrder) {
+    const auto sales = static_cast<std::size_t>(kSelfInvoicedPurchaseRows);
+    tabOrder.removeAll(imponibile[sales]);
+    tabOrder.removeAll(codiva[sales]);
+
+    const QString dashes = QString(58, QLatin1Char('-')) + QStringLiteral(" Iva vendite ") + QString(62, QLatin1Char('-'));
+    addLabel("Label4", "", TwipsRect(120, kSeparatorTop, 8760, 255))->setText(dashes);
+
+    addLabel("Label2_1", "N. fattura:", TwipsRect(120, kSalesLine1 + 30, 1100, 255));
+    Text2x = new shell::DigitBox(this);
+    Text2x->setObjectName("Text2x");
+    Text2x->setMaxLength(5);
+    Text2x->setGeometry(TwipsRect(1260, kSalesLine1, 900, kFieldHeight));
+
+    addLabel("Label12", "Cliente:", TwipsRect(120, kSalesLine2 + 30, 1100, 255));
+    Text5x = new QLineEdit(this);
+    Text5x->setObjectName("Text5x");
+    Text5x->setMaxLength(30);
+    Text5x->setGeometry(TwipsRect(1260, kSalesLine2, 3000, kFieldHeight));
+    shell::AttachNameField(Text5x, "ricerca2", {kCustomerKind});
+
+    // The self-invoice's row under its own headings, in the columns of the purchase rows.
+    const auto place = [this](QWidget *cell, const char *label, const char *caption) {
+        addLabel(label, caption, TwipsRect(0, kSalesLine1 + 30, 1700, 255))
+            ->move(cell->x(), shell::TwipsToPixels(kSalesLine1 + 30));
+        cell->move(cell->x(), shell::TwipsToPixels(kSalesLine2));
+    };
+    place(imponibile[sales], "Label15", "Imponibile");
+    place(codiva[sales], "Label14", "Codice iva");
+    place(importoiva[sales], "Label13", "Importo iva");
+    tabOrder << Text2x << Text5x << codiva[sales];
 }
 
 PurchaseInvoice PurchaseDocumentForm::invoice() const {
@@ -110,10 +150,32 @@ PurchaseInvoice PurchaseDocumentForm::invoice() const {
     doc.total = text6->value();
     doc.rows = rows();
     doc.priorYear = Check1 && Check1->isChecked();
+    if (traits_.selfInvoice) {
+        doc.salesRow = doc.rows[kSelfInvoicedPurchaseRows];
+        doc.rows.resize(kSelfInvoicedPurchaseRows);
+        doc.salesNumber = S(Text2x->text());
+        doc.customer = S(Text5x->text());
+    }
     return doc;
 }
 
-void PurchaseDocumentForm::RecomputeTotal() { text6->setValue(RowsTotal(rows()).toDouble()); }
+void PurchaseDocumentForm::RecomputeTotal() {
+    DocumentRows purchase = rows();
+    if (!traits_.selfInvoice) {
+        text6->setValue(RowsTotal(purchase).toDouble());
+        return;
+    }
+    purchase.resize(kSelfInvoicedPurchaseRows);
+    core::Money taxable, vat;
+    for (const DocumentRow &row : purchase) {
+        taxable += core::Money::FromDouble(row.taxable);
+        vat += core::Money::FromDouble(row.vat);
+    }
+    text6->setValue((taxable + vat).toDouble());
+    const auto sales = static_cast<std::size_t>(kSelfInvoicedPurchaseRows);
+    imponibile[sales]->setValue(taxable.toDouble());
+    importoiva[sales]->setValue(vat.toDouble());
+}
 
 void PurchaseDocumentForm::clearAfterPosting() {
     forgetEnteredField();
@@ -124,6 +186,8 @@ void PurchaseDocumentForm::clearAfterPosting() {
     text5->clear();
     text6->clear();
     clearRows();
+    if (Text2x) Text2x->clear();
+    if (Text5x) Text5x->clear();
     if (Check1) Check1->setChecked(false);
 }
 
@@ -135,6 +199,8 @@ QWidget *PurchaseDocumentForm::headerField(SalesField field) const {
     case SalesField::DocumentDate: return text3;
     case SalesField::Supplier: return text5;
     case SalesField::Total: return text6;
+    case SalesField::SalesNumber: return Text2x;
+    case SalesField::SelfInvoiceCustomer: return Text5x;
     default: return nullptr;
     }
 }
@@ -166,6 +232,8 @@ void PurchaseDocumentForm::fieldLeft(QWidget *field) {
     else if (field == text3) documentDateLeft(text3, text1);
     else if (field == text5) supplierLeft();
     else if (field == text6) text6->takeOverText();
+    else if (field && field == Text2x) CheckSalesInvoiceNumber();
+    else if (field && field == Text5x) nameFieldLeft(Text5x, kCustomerKind);
     else RowsForm::fieldLeft(field);
 }
 
@@ -178,6 +246,23 @@ void PurchaseDocumentForm::registrationDateLeftHere() {
     registrationDateLeft(text1);
     // Whether the date was taken or not, the journal printed over it is told.
     core::CheckJournalPrinted(S(text1->dateText()));
+}
+
+void PurchaseDocumentForm::vatCodeLeft(int row) {
+    if (!isSelfInvoiceRow(row)) {
+        RowsForm::vatCodeLeft(row);
+        return;
+    }
+    // The self-invoice's code is a sales code; the row's amounts stay the sums of the purchase rows.
+    const auto r = static_cast<std::size_t>(row);
+    if (applyVatCode(row, EvaluateVatCode(S(codiva[r]->text()), imponibile[r]->value()))) RecomputeTotal();
+}
+
+void PurchaseDocumentForm::CheckSalesInvoiceNumber() {
+    if (!DocumentNumberRegistered(S(Text2x->text()))) return;
+    platform::Beep();
+    core::ShowMessage(kAlreadyRegisteredText, core::kStyleExclamation, kErrorTitle);
+    refocus(Text2x);
 }
 
 void PurchaseDocumentForm::protocolEntered() { text7->setText(Q(ProposeProtocol())); }
@@ -234,6 +319,14 @@ MCCA::MCCA()
           t.numberLabel = "N. nota cr.:";
           t.dateLabel = "Data n.c.:";
           t.priorYearBox = true;
+          return t;
+      }()) {}
+
+SelfInvoicedPurchaseForm::SelfInvoicedPurchaseForm(const char *name)
+    : PurchaseDocumentForm([name] {
+          PurchaseFormTraits t = NineRowTraits(name, PurchaseDocumentKind::SelfInvoiced);
+          t.rows = kSelfInvoicedPurchaseRows;
+          t.selfInvoice = true;
           return t;
       }()) {}
 

@@ -1,5 +1,5 @@
 // The windows of the purchase documents (invoice MCFA, invoice without cost account MCFAW, supplier
-// credit note MCCA): the header (registration date, protocol, the supplier's document number and date,
+// credit note MCCA, and the purchase with a self-invoice, MCREVERSE and MCINTRA): the header (registration date, protocol, the supplier's document number and date,
 // supplier, total), the rows of cost account (where the form has it), taxable amount, VAT code and VAT
 // amount, and the buttons "&Registra" and "&Annulla". The field behaviours are the same in each; a form
 // states its differences in its PurchaseFormTraits.
@@ -28,6 +28,7 @@ struct PurchaseFormTraits {
     bool accounts = true;              // the rows carry a cost account (controp)
     bool entryDefaults = false;        // leaving the supplier fills row 0 from the supplier's entry defaults
     bool priorYearBox = false;         // credit notes: the check box Check1 for notes on invoices of earlier years
+    bool selfInvoice = false;          // five rows with cost accounts, and below them the self-invoice
     double amountMaximum = 0;          // the largest amount a row or the total takes (0: the boxes' own limits)
     int height = 0;                    // twips (0: as far as the buttons need)
 };
@@ -42,7 +43,8 @@ public:
     // What the controls show, as the posting reads it.
     PurchaseInvoice invoice() const;
 
-    // Writes the sum of the rows' taxable and VAT amounts into the total.
+    // Writes the sum of the rows' taxable and VAT amounts into the total; with a self-invoice, of the
+    // purchase rows, whose taxable and VAT sums fill the self-invoice's row too.
     void RecomputeTotal();
 
     shell::DateBox *text1;    // registration date ("Data reg.:")
@@ -52,6 +54,8 @@ public:
     QLineEdit *text5;         // supplier ("Fornitore:")
     shell::NumberBox *text6;  // total ("Totale:")
     QCheckBox *Check1 = nullptr;  // credit notes: on invoices of an earlier year ("Selezionare se la nota credito ...")
+    shell::DigitBox *Text2x = nullptr;  // the self-invoice's number ("N. fattura:" under " Iva vendite ")
+    QLineEdit *Text5x = nullptr;        // the self-invoice's customer ("Cliente:")
 
 protected:
     void post() override;
@@ -59,12 +63,18 @@ protected:
     void fieldLeft(QWidget *field) override;
     void rowsChanged() override { RecomputeTotal(); }
     QWidget *headerField(SalesField field) const override;
+    void vatCodeLeft(int row) override;
 
 private:
     void registrationDateLeftHere();
     void supplierLeft();
     void protocolEntered();
     void protocolLeft();
+    // The self-invoice: its controls below the purchase rows, and its number, which leaving it checks
+    // against the sales register.
+    void createSelfInvoice(QList<QWidget *> &tabOrder);
+    void CheckSalesInvoiceNumber();
+    bool isSelfInvoiceRow(int row) const { return traits_.selfInvoice && row == kSelfInvoicedPurchaseRows; }
     // After a posting: every field but the registration date is emptied, the document date loses its
     // mask and Check1 is unticked; the field that had the focus is taken as left without its leave
     // handler.
@@ -93,6 +103,15 @@ class MCCA : public PurchaseDocumentForm {
     Q_OBJECT
 public:
     MCCA();
+};
+
+// The purchase invoice whose VAT the buyer owes, registered in the purchase register and, as a
+// self-invoice, in the sales register: five purchase rows, then the self-invoice's number, customer and
+// row. Registered twice, as MCREVERSE (reverse charge) and MCINTRA (intra-EU purchases).
+class SelfInvoicedPurchaseForm : public PurchaseDocumentForm {
+    Q_OBJECT
+public:
+    explicit SelfInvoicedPurchaseForm(const char *name);
 };
 
 }  // namespace registrations

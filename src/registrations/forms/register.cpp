@@ -18,6 +18,10 @@ void RegisterRegistrationForms() {
         {"MCFA", "Registrazione fattura acquisto", [] { return new MCFA; }},
         {"MCFAW", "Registrazione fattura acquisto senza indicazione del conto ", [] { return new MCFAW; }},
         {"MCCA", "Registrazione nota di credito fornitore", [] { return new MCCA; }},
+        {"MCREVERSE", "Registrazione fattura acquisto reverse charge",
+         [] { return new SelfInvoicedPurchaseForm("MCREVERSE"); }},
+        {"MCINTRA", "Registrazione fattura acquisto intracomunitaria",
+         [] { return new SelfInvoicedPurchaseForm("MCINTRA"); }},
         {"mcyy", "Registrazione importi non soggetti a registrazione iva", [] { return new mcyy; }},
         // The revision windows, opened by the registration review list (OpenRevision).
         {"mcfv2", "Revisione fattura vendita", [] { return new mcfv2; }},
