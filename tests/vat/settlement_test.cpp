@@ -215,6 +215,28 @@ TEST_F(SettlementTest, DefinitiveRunStoresTheBalanceOfItsPeriod) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(SettlementTest, RoundingToTheEuroRoundsTheTotalsButNotTheSections) {
+    SettlementSettings s = March();
+    s.roundToEuro = true;
+    const auto lines = Run(s);
+    EXPECT_TRUE(Has(lines, "                       1.315,20        234,80"));   // receipts section
+    EXPECT_TRUE(Has(lines, "Iva corrispettivi:          235,00"));
+    EXPECT_TRUE(Has(lines, "Iva a debito:               771,00"));
+}
+
+TEST_F(SettlementTest, VentilationLeavesOutAPurchaseWhoseCodeLookUpFails) {
+    Purchase("01", "ZZ", 100, 22);   // a code the table does not hold
+    Purchase("02", "22", 1000, 220);  // the scan goes on after it
+    SettlementSettings s = March();
+    s.ventilation = true;
+    s.receiptsAmount = 1500;
+    const auto lines = Run(s);
+    EXPECT_TRUE(Has(lines, "22                       227,34"));
+    EXPECT_TRUE(Has(lines, "10                        21,75"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Errore:  1\rOperazione: lettura dati\rArchivio: codici iva\rPosizione:  995"});
+}
+
 TEST_F(SettlementTest, MissingSalesArchiveIsReportedAndNothingStored) {
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("iv")), 0);
     SettlementSettings s = March();
@@ -222,6 +244,24 @@ TEST_F(SettlementTest, MissingSalesArchiveIsReportedAndNothingStored) {
     Run(s);
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_EQ(Balances().Element(3), 0);
+}
+
+TEST_F(SettlementTest, UnreadableBalancesStartFromZeroAndStoreNothing) {
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("si"), h), 0);
+    ASSERT_EQ(core::ArchiveDelete(h, "1"), 0);
+    core::ArchiveClose(h);
+    core::State().VatBalanceRec.Element(2) = 500;   // a stale buffer is never taken
+    SettlementSettings s = March();
+    s.definitive = true;
+    const auto lines = Run(s);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Errore:  1\rOperazione: lettura dati\rArchivio: saldi iva\rPosizione:  994"});
+    EXPECT_TRUE(Has(lines, "Credito precedente:           0,00"));
+    core::VatBalanceRecord none;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("si"), h), 0);
+    EXPECT_EQ(core::ArchiveGet(h, 0, isam::kReadKey, "1", none), isam::kNotFound);
+    core::ArchiveClose(h);
 }
 
 TEST_F(SettlementTest, QuartersChainThroughTheStoredCredit) {

@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "shell/numberbox.h"
+#include "shell/popups.h"
 #include "shell/twips.h"
 #include "vat/forms/settlementprint.h"
 
@@ -115,6 +116,10 @@ LIQIVA::LIQIVA() : shell::Form(QStringLiteral("LIQIVA")) {
 
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(2400, 6800, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(5000, 6800, 1800, 420));
+
+    // The code fields and the whole numbers have no edit popup.
+    for (QWidget *field : std::initializer_list<QWidget *>{text4, text5, text6, text7, Text8, text40, text900})
+        shell::ExcludeFromEditPopups(field);
 
     connect(Option1, &QRadioButton::toggled, this, &LIQIVA::monthlyChosen);
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
