@@ -58,28 +58,23 @@ protected:
     }
 
     void Purchase(const std::string &month, const std::string &code, double taxable, double vat) {
-        core::PurchaseVatLine line;
-        line.Month = month;
-        line.VatCode = code;
-        line.TaxableAmount = taxable;
-        line.VatAmount = vat;
-        Put("ia", NextKey(), line);
+        PutLine<core::PurchaseVatLine>("ia", month, code, taxable, vat);
     }
     void Sale(const std::string &month, const std::string &code, double taxable, double vat) {
-        core::SalesVatLine line;
-        line.Month = month;
-        line.VatCode = code;
-        line.TaxableAmount = taxable;
-        line.VatAmount = vat;
-        Put("iv", NextKey(), line);
+        PutLine<core::SalesVatLine>("iv", month, code, taxable, vat);
     }
     void Receipt(const std::string &month, const std::string &code, double taxable, double vat) {
-        core::ReceiptsVatLine line;
+        PutLine<core::ReceiptsVatLine>("ic", month, code, taxable, vat);
+    }
+
+    template <class Line>
+    void PutLine(const char *archive, const std::string &month, const std::string &code, double taxable, double vat) {
+        Line line;
         line.Month = month;
         line.VatCode = code;
         line.TaxableAmount = taxable;
         line.VatAmount = vat;
-        Put("ic", NextKey(), line);
+        Put(archive, NextKey(), line);
     }
 
     // The lines of the acceptance example: purchases of January to April, sales of February and March,
