@@ -82,6 +82,22 @@ TEST_F(LiqivaTest, OpensOnTodaysMonthAndQuarterMonthly) {
     EXPECT_FALSE(form->text900->isEnabled());
 }
 
+TEST_F(LiqivaTest, TodaysMonthChoosesMonthAndQuarter) {
+    struct Case {
+        const char *today;
+        int month, quarter;
+    };
+    for (const Case c : {Case{"05/01/2014", 1, 1}, Case{"31/03/2014", 3, 1}, Case{"01/10/2014", 10, 4},
+                         Case{"31/12/2014", 12, 4}}) {
+        core::State().TodayDate = c.today;
+        LIQIVA form;
+        EXPECT_TRUE(form.mese[c.month - 1]->isChecked()) << c.today;
+        EXPECT_TRUE(form.trim[c.quarter - 1]->isChecked()) << c.today;
+        EXPECT_EQ(form.Settings().month, c.month);
+        EXPECT_EQ(form.Settings().quarter, c.quarter);
+    }
+}
+
 TEST_F(LiqivaTest, QuarterlyEnablesInterestAndMonthlyClearsIt) {
     LIQIVA *form = Open();
     ASSERT_TRUE(form);
