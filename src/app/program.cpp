@@ -8,6 +8,7 @@
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
 #include "schedule/forms/register.h"
+#include "vat/forms/register.h"
 #include "withholding/forms/register.h"
 
 namespace app {
@@ -22,6 +23,7 @@ void RegisterProgramForms() {
     bank::RegisterBankForms();
     maintenance::RegisterMaintenanceForms();
     withholding::RegisterWithholdingForms();
+    vat::RegisterVatForms();
 }
 
 }  // namespace app

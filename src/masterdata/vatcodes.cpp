@@ -43,11 +43,15 @@ std::string VatCodeRowKey(int row) {
 }
 
 VatCodeRows ReadVatCodeTable(int firstPosition) {
+    return ReadVatCodeTable([firstPosition](int row) { return firstPosition + row; });
+}
+
+VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
     auto &s = core::State();
     VatCodeRows rows;
     for (int row = 0; row < kVatCodeRows; ++row) {
         core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(row), s.VatCodeRec);
-        core::CheckArchiveStatus(core::kOpRead, "civa", firstPosition + row);
+        core::CheckArchiveStatus(core::kOpRead, "civa", positionOf(row));
         if (s.ArchiveStatus == 0) rows[row] = s.VatCodeRec;
     }
     return rows;

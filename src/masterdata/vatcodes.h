@@ -6,6 +6,7 @@
 #include "core/records.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ using VatCodeRows = std::array<std::optional<core::VatCodeRecord>, kVatCodeRows>
 // Reads the 25 rows through the program-wide handle into VatCodeRec, each read reported at
 // `firstPosition` plus its row.
 VatCodeRows ReadVatCodeTable(int firstPosition);
+// The same, each read reported at the position `positionOf(row)` gives.
+VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 
 // Writes the 25 rows through VatCodeRecW, each write reported at `firstPosition` plus its row, then
 // flushes the table.

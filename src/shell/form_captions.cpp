@@ -33,7 +33,6 @@ void RegisterKnownCaptions() {
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
         {"LIQIVAXX", "Liquidazione Iva"},
-        {"LIQIVA", "Liquidazione Iva"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},

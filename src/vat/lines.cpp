@@ -1,0 +1,33 @@
+#include "vat/lines.h"
+
+#include "core/text.h"
+
+namespace vat {
+
+std::string Rule(std::size_t length) {
+    std::string rule;
+    rule.reserve(length * 2);
+    for (std::size_t i = 0; i < length; ++i) rule += "\u00AF";
+    return rule;
+}
+
+std::string Blanks(std::size_t length) { return std::string(length, ' '); }
+
+std::string TextColumn(const std::string &text, std::size_t width) { return core::LeftField(text, width); }
+
+std::string AmountColumn(const std::string &text, std::size_t width) {
+    // Amount texts are digits, signs and separators: one byte each.
+    return text.size() >= width ? text : Blanks(width - text.size()) + text;
+}
+
+std::string AmountText(double amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
+
+std::string AmountOrBlank(double amount) { return amount == 0 ? std::string() : AmountText(amount); }
+
+std::string RateText(double rate) {
+    std::string text = core::NumberText(rate);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+}  // namespace vat

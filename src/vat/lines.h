@@ -1,0 +1,31 @@
+// The pieces of the fixed-width lines of the VAT reports. Widths count characters, never bytes. A text
+// column (a name, a description, a rate) is cut to its width; an amount is always printed whole, and a
+// longer one pushes the rest of the line to the right.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vat {
+
+// A rule of `length` macrons ("¯").
+std::string Rule(std::size_t length);
+
+// `length` blanks.
+std::string Blanks(std::size_t length);
+
+// The text left-aligned in `width`, cut to it.
+std::string TextColumn(const std::string &text, std::size_t width);
+
+// An amount text (plain ASCII) right-aligned in `width`, never cut.
+std::string AmountColumn(const std::string &text, std::size_t width);
+
+// An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").
+std::string AmountText(double amount);
+// The same, but the empty text for 0.
+std::string AmountOrBlank(double amount);
+
+// A rate as the reports print it: a point before any decimals, no leading blank (22 -> "22").
+std::string RateText(double rate);
+
+}  // namespace vat

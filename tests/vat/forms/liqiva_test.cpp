@@ -1,0 +1,175 @@
+// The settlement window: its state at opening, the rules that switch its options, and "OK" printing
+// the settlement with the choices typed.
+#include "vat/forms/liqiva.h"
+#include "vat/forms/register.h"
+#include "vat_fixture.h"
+
+#include "platform/print.h"
+#include "shell/antep.h"
+#include "shell/forms.h"
+#include "shell/numberbox.h"
+#include "shell/register.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using vat::LIQIVA;
+
+class LiqivaTest : public testsupport::VatFixture {
+protected:
+    void SetUp() override {
+        VatFixture::SetUp();
+        auto &s = core::State();
+        s.TodayDate = "15/06/2014";
+        s.CurrencyMode = 1;
+        s.PrintMarginLeft = "10mm";
+        s.PrintMarginTop = "10mm";
+        s.PrinterFontName = "Courier New";
+        s.PrinterFontSize = 10;
+        s.ParamRec.PreviewZoom = "100";
+        shell::SetWorkArea(nullptr);
+        shell::RegisterShellForms();
+        vat::RegisterVatForms();
+        shell::InstallPrintPreview();
+        platform::SetSystemPrintersEnabled(false);
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        shell::UnloadPrintPreview();
+        platform::SetSystemPrintersEnabled(true);
+        platform::SetPdfPrinterFolder(nullptr);
+        QApplication::processEvents();
+        VatFixture::TearDown();
+    }
+
+    LIQIVA *Open() {
+        auto *form = qobject_cast<LIQIVA *>(shell::ShowForm("LIQIVA"));
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return form;
+    }
+
+    static bool Grey(QLineEdit *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }
+};
+
+TEST_F(LiqivaTest, OpensOnTodaysMonthAndQuarterMonthly) {
+    LIQIVA *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Liquidazione Iva");
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_EQ(form->Option1->text(), "Mensile");
+    EXPECT_TRUE(form->mese[5]->isChecked());
+    EXPECT_EQ(form->mese[5]->text(), "Giugno");
+    EXPECT_EQ(form->mese[5]->objectName(), "mese6");
+    EXPECT_TRUE(form->trim[1]->isChecked());
+    EXPECT_EQ(form->trim[1]->text(), "2°");
+    EXPECT_FALSE(form->Check5->isEnabled());
+    EXPECT_FALSE(form->text600->isEnabled());
+    EXPECT_TRUE(Grey(form->text600));
+    EXPECT_EQ(form->text600->value(), 0);
+    EXPECT_TRUE(form->Check4->isChecked());
+    EXPECT_FALSE(form->text3->isVisible());
+    EXPECT_FALSE(form->Text8->isVisible());
+    EXPECT_FALSE(form->text900->isEnabled());
+}
+
+TEST_F(LiqivaTest, TodaysMonthChoosesMonthAndQuarter) {
+    struct Case {
+        const char *today;
+        int month, quarter;
+    };
+    for (const Case c : {Case{"05/01/2014", 1, 1}, Case{"31/03/2014", 3, 1}, Case{"01/10/2014", 10, 4},
+                         Case{"31/12/2014", 12, 4}}) {
+        core::State().TodayDate = c.today;
+        LIQIVA form;
+        EXPECT_TRUE(form.mese[c.month - 1]->isChecked()) << c.today;
+        EXPECT_TRUE(form.trim[c.quarter - 1]->isChecked()) << c.today;
+        EXPECT_EQ(form.Settings().month, c.month);
+        EXPECT_EQ(form.Settings().quarter, c.quarter);
+    }
+}
+
+TEST_F(LiqivaTest, QuarterlyEnablesInterestAndMonthlyClearsIt) {
+    LIQIVA *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->Option2, Qt::LeftButton);
+    EXPECT_TRUE(form->Check5->isEnabled());
+    EXPECT_FALSE(form->text600->isEnabled());
+    form->Check5->setChecked(true);
+    EXPECT_TRUE(form->text600->isEnabled());
+    EXPECT_FALSE(Grey(form->text600));
+    form->text600->setFocus();
+    form->text600->selectAll();
+    QTest::keyClicks(form->text600, "1,5");
+    EXPECT_EQ(form->text600->value(), 1.5);
+    QTest::mouseClick(form->Option1, Qt::LeftButton);
+    EXPECT_FALSE(form->Check5->isChecked());
+    EXPECT_FALSE(form->Check5->isEnabled());
+    EXPECT_EQ(form->text600->value(), 0);
+    EXPECT_TRUE(Grey(form->text600));
+}
+
+TEST_F(LiqivaTest, ProRataAndVentilationExcludeEachOther) {
+    LIQIVA *form = Open();
+    ASSERT_TRUE(form);
+    form->Check2->setChecked(true);
+    EXPECT_TRUE(form->text3->isVisible());
+    form->text3->selectAll();
+    QTest::keyClicks(form->text3, "1500");
+    QTest::keyClicks(form->text4, "10x");
+    EXPECT_EQ(form->text4->text(), "10");
+    form->Check7->setChecked(true);
+    EXPECT_FALSE(form->Check2->isChecked());
+    EXPECT_FALSE(form->Check2->isEnabled());
+    EXPECT_FALSE(form->text3->isVisible());
+    EXPECT_FALSE(form->Label3->isVisible());
+    EXPECT_TRUE(form->text900->isEnabled());
+    form->text900->selectAll();
+    QTest::keyClicks(form->text900, "50");
+    EXPECT_EQ(form->text900->value(), 50);
+    form->Check7->setChecked(false);
+    EXPECT_EQ(form->text900->value(), 0);
+    EXPECT_TRUE(form->Check2->isEnabled());
+    EXPECT_FALSE(form->Check2->isChecked());
+    form->Check2->setChecked(true);
+    EXPECT_EQ(form->text3->value(), 1500);
+    EXPECT_EQ(form->text4->text(), "10");
+}
+
+TEST_F(LiqivaTest, OkPrintsTheChosenSettlementAndTheWindowStays) {
+    SeedLines();
+    LIQIVA *form = Open();
+    ASSERT_TRUE(form);
+    form->mese[2]->setChecked(true);
+    QTest::keyClicks(form->text1, "Versato il 16/04");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const auto pages = shell::PrintPreviewControl().Text().pages;
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::string> lines;
+    for (const auto &page : pages)
+        for (const auto &line : page) lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Iva a debito:               770,80"), lines.end());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Versato il 16/04");
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(shell::OpenForm("LIQIVA"), form);
+}
+
+TEST_F(LiqivaTest, OkWithVentilationAndNoAmountRefuses) {
+    LIQIVA *form = Open();
+    ASSERT_TRUE(form);
+    form->Check2->setChecked(true);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Non è stato inserito l'importo"});
+}
+
+}  // namespace
