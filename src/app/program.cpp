@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "assets/forms/register.h"
 #include "bank/forms/register.h"
 #include "company/forms/register.h"
 #include "maintenance/forms/register.h"
@@ -22,6 +23,7 @@ void RegisterProgramForms() {
     bank::RegisterBankForms();
     maintenance::RegisterMaintenanceForms();
     withholding::RegisterWithholdingForms();
+    assets::RegisterAssetForms();
 }
 
 }  // namespace app
