@@ -237,18 +237,17 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
         Refuse("Importo da ammortizzare uguale a zero");
         return outcome;
     }
-    if (TotalQuotaUnits(plan) == 0) {
-        Refuse("Nessuna rata pianificata");
-        return outcome;
-    }
-    if (PlanTooLong(plan)) return outcome;
-
     auto &s = core::State();
     core::Posting posting;
     if (DescriptionTakenByAnother(entry.description, key, kDuplicateOnChange, "Errore")) {
         outcome.focus = SaveField::Description;
         return outcome;
     }
+    if (TotalQuotaUnits(plan) == 0) {
+        Refuse("Nessuna rata pianificata");
+        return outcome;
+    }
+    if (PlanTooLong(plan)) return outcome;
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return outcome;   // reported by the open
     core::FixedAssetRecord stored;

@@ -89,10 +89,32 @@ TEST_F(VarbeneTest, ANewPlanIsAskedForAndNoKeepsTheOld) {
     messages.answer(6);
     QTest::mouseClick(form->command1, Qt::LeftButton);
     EXPECT_EQ(form->TDBGrid1->model()->rowCount(), 4);
-    // No over-total warning in this window.
-    messages.clear();
-    TypeInCell(form->TDBGrid1, 3, assets::kColAnticipatedPct, "10");
+}
+
+TEST_F(VarbeneTest, NoWarningOfQuotasOverTheAmount) {
+    PutAsset("00005", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    VARBENE *form = Open();
+    ASSERT_TRUE(form);
+    Load(form, "Furgone");
+    TypeInCell(form->TDBGrid1, 4, assets::kColAnticipatedPct, "10");
+    EXPECT_EQ(form->TDBGrid1->model()->cellText(4, assets::kColTotalQuota), "300,00");
     EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(VarbeneTest, AnEditNeedingASixtySecondRowIsRefused) {
+    auto plan = assets::ComputeDepreciationPlan(1000, 2, false, 2024);
+    for (int row = 0; row < 11; ++row) assets::RecalculatePlanRow(plan, row, assets::kColAdjustPct, -2, "", 2);
+    ASSERT_EQ(plan.rows.size(), 61u);
+    PutAsset("00005", "Furgone", plan);
+    VARBENE *form = Open();
+    ASSERT_TRUE(form);
+    Load(form, "Furgone");
+    form->text9->setText("2");
+    const assets::Plan loaded = form->TDBGrid1->plan();
+    TypeInCell(form->TDBGrid1, 11, assets::kColAdjustPct, "-2");
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Il piano di ammortamento non può avere più di 61 righe", 48, "Attenzione"}}));
+    EXPECT_EQ(form->TDBGrid1->plan(), loaded);
 }
 
 TEST_F(VarbeneTest, SavesOnlyALoadedAssetNotDisposed) {
@@ -117,6 +139,14 @@ TEST_F(VarbeneTest, SavesOnlyALoadedAssetNotDisposed) {
     Retype(form->text7, "-100");
     EXPECT_EQ(form->text7->value(), 0);
     EXPECT_EQ(form->Text8->value(), 1000);
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto saved = StoredAsset("00005");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->AlreadyDepreciated, 0);
+    EXPECT_EQ(saved->ToDepreciate, 1000);
+
+    Load(form, "Furgone");
     // Disposed by another workstation after the load.
     PutAsset("00005", "Furgone", plan, 1000, 1);
     form->text10->setText("mai scritto");
