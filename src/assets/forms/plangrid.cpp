@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "platform/beep.h"
+#include "shell/numberbox.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -160,7 +161,6 @@ QWidget *PlanDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setMaxLength(kColumns[index.column()].maxLength);
     editor->setProperty("planColumn", index.column());
     if (index.column() != kColNote) editor->setAlignment(Qt::AlignRight);
-    editor->installEventFilter(const_cast<PlanDelegate *>(this));
     return editor;
 }
 
@@ -172,7 +172,9 @@ bool PlanDelegate::eventFilter(QObject *watched, QEvent *event) {
     auto *editor = qobject_cast<QLineEdit *>(watched);
     if (editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const int code = KeyCode(key);
+        // The numeric keypad's decimal key types the decimal comma.
+        const bool keypadComma = shell::IsKeypadDecimal(key);
+        const int code = keypadComma ? ',' : KeyCode(key);
         if (code >= 0) {
             // The text as it stands once the selection, which the key replaces, is gone.
             QString text = editor->text();
@@ -180,6 +182,10 @@ bool PlanDelegate::eventFilter(QObject *watched, QEvent *event) {
             const int column = editor->property("planColumn").toInt();
             if (!FilterPlanKey(column, text.toStdString(), code, limited_)) {
                 platform::Beep();
+                return true;
+            }
+            if (keypadComma) {
+                editor->insert(QStringLiteral(","));
                 return true;
             }
         }

@@ -150,6 +150,16 @@ TEST_F(RegbeneTest, TheCellsTakeOnlyWhatTheRulesAllow) {
         QTest::keyClick(editor, Qt::Key_Escape);
         QApplication::processEvents();
     }
+    // The numeric keypad's decimal key types the comma, once.
+    assets::PlanView *view = grid->viewOf(assets::kColAnticipatedPct);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(grid->model()->index(2, assets::kColAnticipatedPct));
+    QTest::keyClick(view, '5');
+    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
+    auto *editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "5,");
 }
 
 TEST_F(RegbeneTest, RefusalsLeaveThePlan) {
