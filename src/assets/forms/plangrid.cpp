@@ -266,12 +266,16 @@ void PlanGrid::setPlan(const Plan &plan) {
     const int vertical = scrolling->verticalScrollBar()->value();
     const int horizontal = scrolling->horizontalScrollBar()->value();
     model_->setPlan(plan);
+    // Laid out now, so that the scroll bars take their new ranges before the old values come back.
+    frozen->doItemsLayout();
+    scrolling->doItemsLayout();
     if (current.isValid()) {
         const int row = std::min(current.row(), model_->rowCount() - 1);
         frozen->selectionModel()->setCurrentIndex(model_->index(row, current.column()),
                                                   QItemSelectionModel::ClearAndSelect);
     }
     scrolling->verticalScrollBar()->setValue(vertical);
+    frozen->verticalScrollBar()->setValue(vertical);
     scrolling->horizontalScrollBar()->setValue(horizontal);
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -219,6 +220,34 @@ TEST_F(RegbeneTest, BoxChecks) {
     EXPECT_EQ(form->text4->dateText(), "__/__/2024");
     QTest::keyClick(Focused(), Qt::Key_Tab);
     EXPECT_EQ(form->text4->dateText(), "15/03/2024");
+}
+
+}  // namespace
+
+namespace {
+
+class RegbeneGridTest : public testsupport::AssetFormsTest {};
+
+TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {
+    auto *form = Open<assets::REGBENE>("REGBENE");
+    ASSERT_TRUE(form);
+    Retype(form->text1, "Capannone");
+    form->text4->setFocus(Qt::TabFocusReason);
+    form->text4->setDateText("15/03/2024");
+    Retype(form->text6, "100000");
+    Retype(form->text9, "2");
+    form->Check1->setChecked(false);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 50);
+    grid->scrolling->scrollTo(grid->model()->index(40, assets::kColAdjustPct));
+    const int vertical = grid->scrolling->verticalScrollBar()->value();
+    ASSERT_GT(vertical, 0);
+    TypeInCell(grid, 40, assets::kColAdjustPct, "1");
+    EXPECT_EQ(grid->model()->cellText(40, assets::kColTotalPct), "3,00");
+    EXPECT_EQ(grid->scrolling->verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(grid->frozen->verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(grid->frozen->selectionModel()->currentIndex(), grid->model()->index(40, assets::kColAdjustPct));
 }
 
 }  // namespace
