@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "assets/forms/register.h"
 #include "bank/forms/register.h"
 #include "company/forms/register.h"
 #include "maintenance/forms/register.h"
@@ -24,6 +25,7 @@ void RegisterProgramForms() {
     maintenance::RegisterMaintenanceForms();
     withholding::RegisterWithholdingForms();
     vat::RegisterVatForms();
+    assets::RegisterAssetForms();
 }
 
 }  // namespace app

@@ -18,8 +18,6 @@ void RegisterKnownCaptions() {
         {"riep2", "Stampa riepilogo generale"},
         {"REGBP", "Registrazione dati bilancio previsionale"},
         {"riep3", "Stampa bilancio previsionale"},
-        {"REGBENE", "Registrazione bene ammortizzabile"},
-        {"VARBENE", "Variazione bene ammortizzabile"},
         {"VISBENE", "Bene ammortizzabile"},
         {"ANNBENE", "Annullamento bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},

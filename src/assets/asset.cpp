@@ -1,0 +1,286 @@
+#include "assets/asset.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/money.h"
+#include "core/posting.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "platform/beep.h"
+
+namespace assets {
+
+using core::Money;
+
+const char *const kDuplicateOnRegistration = "Bene ammortizzabile già presente";
+const char *const kDuplicateOnChange = "Descrizione già registrata";
+
+namespace {
+
+constexpr int kCounterReadPosition = 1150;
+constexpr int kCounterWritePosition = 1151;
+constexpr int kAddPosition = 1152;
+constexpr int kRewritePosition = 1153;
+constexpr int kRegistrationCommit = 9962;
+constexpr int kChangeCommit = 9963;
+
+void Refuse(const std::string &text, const std::string &title = "") {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, title);
+}
+
+// The checks on the amounts that both windows make first; false after a message.
+bool AmountsAccepted(const AssetEntry &entry) {
+    const Money difference = Money::FromDouble(entry.amount) - Money::FromDouble(entry.alreadyDepreciated);
+    if (difference < Money()) {
+        Refuse("Importo da ammortizzare negativo");
+        return false;
+    }
+    if (difference == Money()) {
+        Refuse("Importo da ammortizzare uguale a zero");
+        return false;
+    }
+    return true;
+}
+
+// Fields 1 to 12 and the plan's fields 17 to 26, every position after the last row cleared.
+void FillRecord(core::FixedAssetRecord &record, const AssetEntry &entry, const Plan &plan) {
+    record.Description = core::TrimBlanks(entry.description);
+    record.Category = entry.category;
+    record.Class = entry.assetClass;
+    record.Rate = entry.rate;
+    record.Document = entry.document;
+    record.PurchaseDate = entry.purchaseDate;
+    record.Amount = entry.amount;
+    record.AlreadyDepreciated = entry.alreadyDepreciated;
+    record.ToDepreciate = entry.toDepreciate;
+    record.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
+    record.Notes = entry.notes;
+    record.HalfFirstYear = entry.halfFirstYear ? 1 : 0;
+    record.DisposalDate.clear();
+    record.DisposalNote.clear();
+    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i) {
+        const PlanRow row = i < plan.rows.size() ? plan.rows[i] : PlanRow{};
+        record.RowYear[i] = static_cast<std::int16_t>(std::atoi(row.year.c_str()));
+        record.RowCost[i] = row.cost;
+        record.RowOrdinaryPct[i] = row.ordinaryPct;
+        record.RowAdjustPct[i] = row.adjustPct;
+        record.RowTotalPct[i] = row.totalPct;
+        record.RowOrdinaryQuota[i] = row.ordinaryQuota;
+        record.RowAnticipatedPct[i] = row.anticipatedPct;
+        record.RowAnticipatedQuota[i] = row.anticipatedQuota;
+        record.RowTotalQuota[i] = row.totalQuota;
+        record.RowNote[i] = row.note;
+    }
+}
+
+// True when another asset than `ownKey` has the description; the window's message is shown.
+bool DescriptionTakenByAnother(const std::string &description, const std::string &ownKey, const char *message,
+                               const char *title) {
+    const auto key = AssetKeyByDescription(description);
+    if (!key || *key == ownKey) return false;
+    Refuse(message, title);
+    return true;
+}
+
+bool PlanTooLong(const Plan &plan) {
+    if (plan.rows.size() <= static_cast<std::size_t>(kMaxPlanRows)) return false;
+    Refuse(kTooManyRowsMessage, "Attenzione");
+    return true;
+}
+
+}  // namespace
+
+double AmountToDepreciate(double amount, double &alreadyDepreciated) {
+    if (alreadyDepreciated < 0) alreadyDepreciated = 0;
+    return (Money::FromDouble(amount) - Money::FromDouble(alreadyDepreciated)).toDouble();
+}
+
+std::optional<std::string> AssetKeyByDescription(const std::string &description) {
+    const std::string trimmed = core::TrimBlanks(description);
+    if (trimmed.empty()) return std::nullopt;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath("ba"), handle) != 0) return std::nullopt;   // no asset yet
+    auto &s = core::State();
+    core::FixedAssetRecord record;
+    std::optional<std::string> key;
+    if (core::ArchiveGet(handle, 1, isam::kReadKey, trimmed, record) == 0) key = s.PrimaryKeyOut;
+    core::ArchiveClose(handle);
+    s.ArchiveStatus = 0;
+    return key;
+}
+
+SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan) {
+    SaveOutcome outcome;
+    if (core::TrimBlanks(entry.description).empty()) return outcome;
+    if (!AmountsAccepted(entry)) return outcome;
+    if (Money::FromDouble(entry.toDepreciate) == Money()) return outcome;
+    if (entry.fullyDepreciated && entry.rate != 100) {
+        Refuse("E' stato selezionato già ammortizzato al 100%, ma la percentuale di ammortamento inserita non "
+               "corrisponde");
+        return outcome;
+    }
+    if (entry.fullyDepreciated && plan.PlanLastRow() != 0) {
+        Refuse("E' stato selezionato già ammortizzato al 100%, ma c'è una incongruenza nei dati");
+        return outcome;
+    }
+    const std::int64_t sum = TotalQuotaUnits(plan);
+    if (sum == 0) {
+        Refuse("Nessuna rata pianificata");
+        return outcome;
+    }
+    if (sum != Money::FromDouble(entry.toDepreciate).units()) {
+        Refuse("Il totale delle quote annuali non è uguale all'importo da ammortizzare", "Attenzione");
+        return outcome;
+    }
+    if (PlanTooLong(plan)) return outcome;
+
+    core::FixedAssetRecord record;
+    FillRecord(record, entry, plan);
+    record.RowRegistered[0] = entry.fullyDepreciated ? 1 : 0;
+
+    auto &s = core::State();
+    core::Posting posting;
+    // Looked up again under the posting's lock: no other workstation adds the same asset meanwhile.
+    if (DescriptionTakenByAnother(entry.description, "", kDuplicateOnRegistration, "")) {
+        outcome.focus = SaveField::Description;
+        return outcome;
+    }
+    core::CreateAssetAndWithholdingArchivesIfMissing();
+    core::OpenAssetsArchive();
+    if (s.ArchiveStatus != 0) return outcome;   // reported by the open
+    std::string drawn;
+    for (;;) {
+        const auto value = core::AdvanceCounter("ba", kCounterReadPosition, kCounterWritePosition);
+        if (!value) break;
+        s.AssetRecW = record;
+        core::ArchivePut(s.hAssets, core::FiveDigitKey(*value), s.AssetRecW, isam::kPutAddOnly);
+        if (s.ArchiveStatus == isam::kDuplicateKey) continue;   // the number is taken: the next one
+        core::CheckArchiveStatus(core::kOpWrite, "ba", kAddPosition);
+        if (s.ArchiveStatus == 0) drawn = core::FiveDigitKey(*value);
+        break;
+    }
+    core::CloseAssetsArchive();
+    if (drawn.empty() || !posting.Commit("ba", kRegistrationCommit)) {
+        posting.Abandon();
+        return outcome;
+    }
+    outcome.stored = true;
+    outcome.key = drawn;
+    return outcome;
+}
+
+std::optional<LoadedAsset> ReadAssetByDescription(const std::string &description) {
+    if (description.empty()) return std::nullopt;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath("ba"), handle) != 0) return std::nullopt;
+    auto &s = core::State();
+    LoadedAsset loaded;
+    const bool found = core::ArchiveGet(handle, 1, isam::kReadKey, description, loaded.record) == 0;
+    if (found) loaded.key = s.PrimaryKeyOut;
+    core::ArchiveClose(handle);
+    s.ArchiveStatus = 0;
+    if (!found) return std::nullopt;
+    return loaded;
+}
+
+AssetEntry EntryOf(const core::FixedAssetRecord &record) {
+    AssetEntry entry;
+    entry.description = record.Description;
+    entry.category = record.Category;
+    entry.assetClass = record.Class;
+    entry.purchaseDate = record.PurchaseDate;
+    entry.document = record.Document;
+    entry.amount = record.Amount;
+    entry.alreadyDepreciated = record.AlreadyDepreciated;
+    entry.toDepreciate = record.ToDepreciate;
+    entry.rate = record.Rate;
+    entry.notes = record.Notes;
+    entry.halfFirstYear = record.HalfFirstYear == 1;
+    return entry;
+}
+
+Plan PlanOf(const core::FixedAssetRecord &record) {
+    Plan plan;
+    plan.rows.clear();
+    const int last = std::min<int>(std::max<int>(record.LastRow, 0), kMaxPlanRows - 1);
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(last); ++i) {
+        PlanRow row;
+        row.number = std::to_string(i + 1);
+        row.year = std::to_string(record.RowYear[i]);
+        row.cost = record.RowCost[i];
+        row.ordinaryPct = record.RowOrdinaryPct[i];
+        row.adjustPct = record.RowAdjustPct[i];
+        row.totalPct = record.RowTotalPct[i];
+        row.ordinaryQuota = record.RowOrdinaryQuota[i];
+        row.anticipatedPct = record.RowAnticipatedPct[i];
+        row.anticipatedQuota = record.RowAnticipatedQuota[i];
+        row.totalQuota = record.RowTotalQuota[i];
+        row.note = record.RowNote[i];
+        row.registered = record.RowRegistered[i] == 1;
+        plan.rows.push_back(row);
+    }
+    return plan;
+}
+
+SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const Plan &plan) {
+    SaveOutcome outcome;
+    if (key.empty()) return outcome;   // nothing loaded
+    if (core::TrimBlanks(entry.description).empty()) return outcome;
+    if (!AmountsAccepted(entry)) return outcome;
+    if (Money::FromDouble(entry.toDepreciate) == Money()) {
+        Refuse("Importo da ammortizzare uguale a zero");
+        return outcome;
+    }
+    auto &s = core::State();
+    core::Posting posting;
+    if (DescriptionTakenByAnother(entry.description, key, kDuplicateOnChange, "Errore")) {
+        outcome.focus = SaveField::Description;
+        return outcome;
+    }
+    if (TotalQuotaUnits(plan) == 0) {
+        Refuse("Nessuna rata pianificata");
+        return outcome;
+    }
+    if (PlanTooLong(plan)) return outcome;
+    core::OpenAssetsArchive();
+    if (s.ArchiveStatus != 0) return outcome;   // reported by the open
+    core::FixedAssetRecord stored;
+    const bool found = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored) == 0;
+    if (!found || stored.Disposed == 1) {
+        core::CloseAssetsArchive();
+        posting.Abandon();
+        if (found) {
+            Refuse("Bene già dismesso");
+        } else {
+            platform::Beep();
+            s.ArchiveStatus = 0;
+        }
+        return outcome;
+    }
+    core::FixedAssetRecord record;
+    FillRecord(record, entry, plan);
+    record.ManualPlan = stored.ManualPlan;
+    record.Disposed = 0;
+    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
+        record.RowRegistered[i] = i < plan.rows.size() ? stored.RowRegistered[i] : 0;
+    s.AssetRecW = record;
+    core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
+    const bool written = s.ArchiveStatus == 0;
+    core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
+    core::CloseAssetsArchive();
+    if (!written || !posting.Commit("ba", kChangeCommit)) {
+        posting.Abandon();
+        return outcome;
+    }
+    outcome.stored = true;
+    outcome.key = key;
+    return outcome;
+}
+
+}  // namespace assets

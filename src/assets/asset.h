@@ -1,0 +1,72 @@
+// A fixed asset as its windows type it, and its storing: the registration of a new asset under the
+// next number of the counter "ba", and the change of a stored one. Each is one posting.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "assets/plan.h"
+#include "core/records.h"
+
+namespace assets {
+
+// What the boxes of the registration and change windows hold.
+struct AssetEntry {
+    std::string description;       // "Descrizione"
+    std::string category;          // "Categoria"
+    std::string assetClass;        // "Classe"
+    std::string purchaseDate;      // "Data", "dd/mm/yyyy"
+    std::string document;          // "Documento"
+    double amount = 0;             // "Importo"
+    double alreadyDepreciated = 0; // "Importo già ammort."
+    double toDepreciate = 0;       // "Importo da ammort."
+    double rate = 0;               // "%"
+    std::string notes;             // "Note"
+    bool halfFirstYear = true;     // "Riduzione 50% primo anno"
+    bool fullyDepreciated = false; // "Già ammortizzato al 100%" (registration only)
+};
+
+// The amount to depreciate after "Importo" or "Importo già ammort." is left: a negative amount already
+// depreciated counts as 0 (and the box shows 0).
+double AmountToDepreciate(double amount, double &alreadyDepreciated);
+
+// The primary key of the asset stored with this description (blanks at either end do not count), or
+// nothing; no archive error is reported.
+std::optional<std::string> AssetKeyByDescription(const std::string &description);
+
+// Why a save was refused: the box to give the focus, if any.
+enum class SaveField { None, Description };
+
+struct SaveOutcome {
+    bool stored = false;
+    std::string key;                // the key the asset stands under
+    SaveField focus = SaveField::None;
+};
+
+// The duplicate descriptions' messages of the two windows.
+extern const char *const kDuplicateOnRegistration;   // "Bene ammortizzabile già presente"
+extern const char *const kDuplicateOnChange;         // "Descrizione già registrata"
+
+// Stores a new asset with its plan under the next number of the counter "ba" (a number already taken
+// passes to the next one), after the checks of the registration in their order, each with its message.
+SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan);
+
+// A stored asset as the change window loads it.
+struct LoadedAsset {
+    std::string key;
+    core::FixedAssetRecord record;
+};
+
+// The stored asset with that description; nothing when there is none.
+std::optional<LoadedAsset> ReadAssetByDescription(const std::string &description);
+
+// The entry and the plan a stored asset shows; the plan's rows carry the stored registered flags.
+AssetEntry EntryOf(const core::FixedAssetRecord &record);
+Plan PlanOf(const core::FixedAssetRecord &record);
+
+// Rewrites the asset stored under `key` (read again first) with the entry and the plan, after the
+// checks of the change window. The manual-plan flag and the registered flags (by row position) stay
+// as stored. An asset disposed meanwhile is not written ("Bene già dismesso").
+SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const Plan &plan);
+
+}  // namespace assets

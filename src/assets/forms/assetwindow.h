@@ -1,0 +1,76 @@
+// The registration and the change window of a fixed asset share their boxes, the plan grid and the
+// handling of the plan; `REGBENE` registers a new asset, `VARBENE` changes a stored one.
+#pragma once
+
+#include "assets/asset.h"
+#include "assets/plan.h"
+#include "shell/forms.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class DateBox;
+class FieldWatch;
+class NumberBox;
+}  // namespace shell
+
+namespace assets {
+
+class PlanGrid;
+
+class AssetWindow : public shell::Form {
+    Q_OBJECT
+public:
+    QLineEdit *text1;          // description ("Descrizione")
+    QLineEdit *text2;          // category ("Categoria")
+    QLineEdit *text3;          // class ("Classe")
+    shell::DateBox *text4;     // purchase date ("Data")
+    QLineEdit *text5;          // document ("Documento")
+    shell::NumberBox *text6;   // amount ("Importo")
+    shell::NumberBox *text7;   // amount already depreciated ("Importo già ammort.")
+    shell::NumberBox *Text8;   // amount to depreciate ("Importo da ammort.")
+    shell::NumberBox *text9;   // ordinary rate ("%")
+    QLineEdit *text10;         // note ("Note")
+    QCheckBox *Check1;         // "Riduzione 50% primo anno"
+    QPushButton *command1;     // "&Pianifica"
+    PlanGrid *TDBGrid1;        // the plan ("Piano ammortamento")
+    QPushButton *Command2;     // "&Registra"
+    QPushButton *Command3;     // "&Annulla"
+
+protected:
+    // `top`: how far down the boxes start, in twips (room for a chooser above them).
+    AssetWindow(const QString &name, int top);
+
+    bool queryClose() override;
+    void showEvent(QShowEvent *event) override;
+
+    // What differs between the two windows.
+    virtual bool changing() const = 0;
+    virtual void entered(QWidget *) {}
+    virtual void left(QWidget *field);
+    virtual void saveAsset() = 0;
+    // The questions before a plan is computed, after the checks of the boxes.
+    virtual bool planConfirmed() { return true; }
+
+    AssetEntry entry() const;
+    void showEntry(const AssetEntry &entry);
+    // Empties the ten boxes and the plan.
+    void clearEntry();
+    void watchFields();
+
+    void computeDepreciationPlan();
+    void planCellEdited(int row, int column, const QString &text);
+    bool leaveDate();
+    void updateAmountToDepreciate();
+    bool checkDepreciationRate();
+
+    Plan plan_;
+    shell::FieldWatch *fields_;
+
+private:
+    bool placed_ = false;
+};
+
+}  // namespace assets

@@ -1,0 +1,109 @@
+// The plan grid of the asset windows, "Piano ammortamento": the plan table shown in two panes, the row
+// number and the year frozen on the left and the other columns scrolling on the right. Only "-Ri +Ac",
+// "% Ant." and "Note" take typing, through the plan's typing rules; an accepted cell is handed to the
+// window (cellEdited) after its editor has closed, and the window shows the reworked plan again with
+// setPlan, which keeps the current cell and the scroll position.
+#pragma once
+
+#include "assets/plan.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+namespace assets {
+
+class PlanModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit PlanModel(QObject *parent = nullptr);
+
+    void setPlan(const Plan &plan);
+    const Plan &plan() const { return plan_; }
+    // Rows whose year is registered are locked and drawn in the style "Prospective".
+    void setProtectRegisteredRows(bool protect) { protect_ = protect; }
+    bool protectRegisteredRows() const { return protect_; }
+    bool rowLocked(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Keeps nothing itself: the typed text goes to the window through cellEdited.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The text a cell shows, and the text its editor starts with.
+    QString cellText(int row, int column) const;
+    QString editText(int row, int column) const;
+
+signals:
+    void cellEdited(int row, int column, const QString &text);
+
+private:
+    Plan plan_;
+    bool protect_ = false;
+};
+
+// The typing rules of a cell editor, and the refusal of an edit of a locked row.
+class PlanDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PlanDelegate(PlanModel *model, QObject *parent);
+    void setLimitedColumns(std::vector<int> columns) { limited_ = std::move(columns); }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PlanModel *model_;
+    std::vector<int> limited_{kColAdjustPct, kColAnticipatedPct};
+};
+
+// One pane of the grid; an edit of a locked row beeps and does not start.
+class PlanView : public QTableView {
+    Q_OBJECT
+public:
+    explicit PlanView(QWidget *parent = nullptr);
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+};
+
+class PlanGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlanGrid(QWidget *parent = nullptr);
+
+    PlanModel *model() const { return model_; }
+    PlanDelegate *delegate() const { return delegate_; }
+    // Shows the plan; the current cell and the scroll position stay where they were.
+    void setPlan(const Plan &plan);
+    const Plan &plan() const { return model_->plan(); }
+    void setCaption(const QString &caption);
+    QString caption() const;
+    // The pane that shows `column`.
+    PlanView *viewOf(int column) const { return column < kColCost ? frozen : scrolling; }
+
+    QLabel *title;         // "Piano ammortamento"
+    PlanView *frozen;      // columns 0 and 1
+    PlanView *scrolling;   // columns 2 to 10
+
+signals:
+    void cellEdited(int row, int column, const QString &text);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    PlanModel *model_;
+    PlanDelegate *delegate_;
+};
+
+}  // namespace assets

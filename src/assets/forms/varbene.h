@@ -1,0 +1,33 @@
+// The change of a stored fixed asset, "Variazione bene ammortizzabile": the asset is chosen by its
+// description, its data and its plan changed and written back; the rows of registered years stay as
+// they were booked.
+#pragma once
+
+#include "assets/forms/assetwindow.h"
+
+#include <string>
+
+namespace assets {
+
+class VARBENE : public AssetWindow {
+    Q_OBJECT
+public:
+    VARBENE();
+
+    QLineEdit *text17;   // the asset to change ("Bene ammortizzabile")
+
+    const std::string &loadedAssetKey() const { return loadedAssetKey_; }
+
+protected:
+    bool changing() const override { return true; }
+    void left(QWidget *field) override;
+    void saveAsset() override;
+    bool planConfirmed() override;
+
+private:
+    void loadAssetForChange();
+
+    std::string loadedAssetKey_;
+};
+
+}  // namespace assets

@@ -1,0 +1,253 @@
+// The registration window of a fixed asset driven with the keyboard and the mouse: the plan computed and
+// edited in the grid, its typing rules, the refusals and the asset stored.
+#include "assets/forms/regbene.h"
+#include "forms_fixture.h"
+
+#include "shell/datebox.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+using assets::REGBENE;
+using testsupport::Message;
+
+class RegbeneTest : public testsupport::AssetFormsTest {
+protected:
+    REGBENE *Open() { return AssetFormsTest::Open<REGBENE>("REGBENE"); }
+
+    // The lathe of 1000 at 20 % bought on 15/03/2024, typed into the boxes.
+    void TypeLathe(REGBENE *form, const QString &rate = "20") {
+        Retype(form->text1, "Tornio CNC");
+        form->text4->setFocus(Qt::TabFocusReason);
+        form->text4->setDateText("15/03/2024");
+        Retype(form->text6, "1000");
+        Retype(form->text9, rate);
+        form->Check1->setChecked(false);
+    }
+};
+
+TEST_F(RegbeneTest, OpensWithTheGridLaidOut) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Registrazione bene ammortizzabile");
+    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_FALSE(form->Check20->isChecked());
+    EXPECT_TRUE(form->Text8->isReadOnly());
+    EXPECT_EQ(form->TDBGrid1->caption(), "Piano ammortamento");
+    auto *model = form->TDBGrid1->model();
+    EXPECT_EQ(model->rowCount(), 1);
+    const char *captions[] = {"", "Anno", "Costo", "% Ord.", "-Ri +Ac", "% Tot.", "Quota ord.", "% Ant.",
+                              "Quota ant.", "Totale", "Note"};
+    const int widths[] = {26, 40, 100, 58, 65, 56, 100, 54, 91, 100, 280};
+    for (int c = 0; c < assets::kPlanColumnCount; ++c) {
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(captions[c]));
+        auto *view = form->TDBGrid1->viewOf(c);
+        EXPECT_EQ(view->columnWidth(c), widths[c]) << c;
+        EXPECT_FALSE(view->isColumnHidden(c)) << c;
+        EXPECT_TRUE((c < 2 ? form->TDBGrid1->scrolling : form->TDBGrid1->frozen)->isColumnHidden(c)) << c;
+        EXPECT_EQ(view->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed);
+        EXPECT_EQ(bool(model->flags(model->index(0, c)) & Qt::ItemIsEditable), c == 4 || c == 7 || c == 10) << c;
+    }
+    // Right after opening there is no plan to store.
+    TypeLathe(form);
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Nessuna rata pianificata"});
+    EXPECT_TRUE(AssetKeys().empty());
+}
+
+TEST_F(RegbeneTest, PlansEditsAndStores) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    EXPECT_EQ(form->Text8->text(), "1.000,00");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    EXPECT_EQ(ColumnTexts(grid, assets::kColYear), (std::vector<QString>{"2024", "2025", "2026", "2027", "2028"}));
+    EXPECT_EQ(ColumnTexts(grid, assets::kColTotalQuota),
+              (std::vector<QString>{"200,00", "200,00", "200,00", "200,00", "200,00"}));
+
+    TypeInCell(grid, 0, assets::kColAdjustPct, "10");
+    EXPECT_EQ(ColumnTexts(grid, assets::kColTotalQuota),
+              (std::vector<QString>{"300,00", "200,00", "200,00", "200,00", "100,00"}));
+    EXPECT_TRUE(messages.messages().empty());
+    // The current cell comes back after the rework.
+    EXPECT_EQ(grid->frozen->selectionModel()->currentIndex(), grid->model()->index(0, assets::kColAdjustPct));
+    TypeInCell(grid, 1, assets::kColNote, "revisione");
+    EXPECT_EQ(grid->model()->cellText(1, assets::kColNote), "revisione");
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Counter("ba"), 42);
+    EXPECT_EQ(r->Description, "Tornio CNC");
+    EXPECT_EQ(r->LastRow, 4);
+    EXPECT_EQ(r->RowTotalQuota[0], 300);
+    EXPECT_EQ(r->RowAdjustPct[0], 10);
+    EXPECT_EQ(r->RowNote[1], "revisione");
+    // A stored asset empties the form for the next one; the check boxes keep their state.
+    EXPECT_EQ(form->text1->text(), "");
+    EXPECT_EQ(form->text6->text(), "");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_EQ(Focused(), form->text1);
+}
+
+TEST_F(RegbeneTest, QuotasOverTheAmountAreReported) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    TypeInCell(form->TDBGrid1, 4, assets::kColAnticipatedPct, "10");
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{
+                                       {"Il totale delle quote annuali è maggiore all'importo da ammortizzare", 48,
+                                        "Attenzione"}}));
+    EXPECT_EQ(form->TDBGrid1->model()->cellText(4, assets::kColTotalQuota), "300,00");
+    messages.clear();
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{
+                  {"Il totale delle quote annuali non è uguale all'importo da ammortizzare", 48, "Attenzione"}}));
+    EXPECT_TRUE(AssetKeys().empty());
+}
+
+TEST_F(RegbeneTest, TheCellsTakeOnlyWhatTheRulesAllow) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    struct Case {
+        int column;
+        const char *keys;
+        const char *editor;   // what the editor holds after the keys
+        int beeps;
+    };
+    const Case cases[] = {
+        {assets::kColAnticipatedPct, "100", "10", 1},
+        {assets::kColAnticipatedPct, "99,99", "99,99", 0},
+        {assets::kColAdjustPct, "-5", "-5", 0},
+        {assets::kColAdjustPct, "5-", "5", 1},
+        {assets::kColAdjustPct, "1,5,", "1,5", 1},
+        {assets::kColAnticipatedPct, "-1a", "1", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        const int before = beeps.count();
+        assets::PlanView *view = grid->viewOf(c.column);
+        view->setFocus(Qt::OtherFocusReason);
+        view->setCurrentIndex(grid->model()->index(2, c.column));
+        const QString keys = QString::fromUtf8(c.keys);
+        QTest::keyClick(view, keys.at(0).toLatin1());
+        for (int i = 1; i < keys.size(); ++i) QTest::keyClick(Focused(), keys.at(i).toLatin1());
+        auto *editor = qobject_cast<QLineEdit *>(Focused());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.editor));
+        EXPECT_EQ(beeps.count() - before, c.beeps);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    // The numeric keypad's decimal key types the comma, once.
+    assets::PlanView *view = grid->viewOf(assets::kColAnticipatedPct);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(grid->model()->index(2, assets::kColAnticipatedPct));
+    QTest::keyClick(view, '5');
+    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(Focused(), Qt::Key_Period, Qt::KeypadModifier);
+    auto *editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "5,");
+}
+
+TEST_F(RegbeneTest, RefusalsLeaveThePlan) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const assets::Plan planned = form->TDBGrid1->plan();
+
+    // The rate box holding 1: its own message, and no new plan.
+    form->text9->setText("1");
+    form->Check1->setChecked(true);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"La percentuale non può essere minore del 2%", 48, ""}}));
+    EXPECT_EQ(form->TDBGrid1->plan(), planned);
+    // Rate 0 only beeps.
+    messages.clear();
+    form->text9->setText("0");
+    const int before = beeps.count();
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(form->TDBGrid1->plan(), planned);
+
+    // A grid edit while the box holds 101 is taken back with a beep.
+    form->text9->setText("101");
+    const int beforeEdit = beeps.count();
+    TypeInCell(form->TDBGrid1, 0, assets::kColAdjustPct, "10");
+    EXPECT_EQ(beeps.count(), beforeEdit + 1);
+    EXPECT_EQ(form->TDBGrid1->plan(), planned);
+    EXPECT_EQ(form->TDBGrid1->model()->cellText(0, assets::kColAdjustPct), "0,00");
+    EXPECT_TRUE(AssetKeys().empty());
+}
+
+TEST_F(RegbeneTest, BoxChecks) {
+    PutAsset("00007", "Tornio CNC", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text1, " Tornio CNC ");
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Bene ammortizzabile già presente", 48, ""}}));
+    EXPECT_EQ(Focused(), form->text1);
+
+    messages.clear();
+    Retype(form->text1, "Pressa");
+    Retype(form->text6, "1000");
+    Retype(form->text7, "-100");
+    EXPECT_EQ(form->text7->value(), 0);
+    EXPECT_EQ(form->Text8->value(), 1000);
+    Retype(form->text9, "101");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La percentuale non può essere maggiore del 100%"});
+    EXPECT_EQ(Focused(), form->text9);
+
+    // The date box shows the year's mask when entered, and today's date when left so.
+    form->text9->setText("20");
+    form->text4->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->text4->dateText(), "__/__/2024");
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(form->text4->dateText(), "15/03/2024");
+}
+
+}  // namespace
+
+namespace {
+
+class RegbeneGridTest : public testsupport::AssetFormsTest {};
+
+TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {
+    auto *form = Open<assets::REGBENE>("REGBENE");
+    ASSERT_TRUE(form);
+    Retype(form->text1, "Capannone");
+    form->text4->setFocus(Qt::TabFocusReason);
+    form->text4->setDateText("15/03/2024");
+    Retype(form->text6, "100000");
+    Retype(form->text9, "2");
+    form->Check1->setChecked(false);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 50);
+    grid->scrolling->scrollTo(grid->model()->index(40, assets::kColAdjustPct));
+    const int vertical = grid->scrolling->verticalScrollBar()->value();
+    ASSERT_GT(vertical, 0);
+    TypeInCell(grid, 40, assets::kColAdjustPct, "1");
+    EXPECT_EQ(grid->model()->cellText(40, assets::kColTotalPct), "3,00");
+    EXPECT_EQ(grid->scrolling->verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(grid->frozen->verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(grid->frozen->selectionModel()->currentIndex(), grid->model()->index(40, assets::kColAdjustPct));
+}
+
+}  // namespace
