@@ -461,29 +461,17 @@ void PrintControl::SetFontSize(double points) {
     font_ = -1;
 }
 
-void PrintControl::SetBold(bool bold) {
-    if (bold == bold_) return;
-    bold_ = bold;
+void PrintControl::setFontStyle(bool &style, bool on) {
+    if (style == on) return;
+    style = on;
     font_ = -1;
 }
 
-void PrintControl::SetItalic(bool italic) {
-    if (italic == italic_) return;
-    italic_ = italic;
-    font_ = -1;
-}
+void PrintControl::SetBold(bool bold) { setFontStyle(bold_, bold); }
 
-void PrintControl::SetStrikeOut(bool strikeOut) {
-    if (strikeOut == strikeOut_) return;
-    strikeOut_ = strikeOut;
-    font_ = -1;
-}
-
-void PrintControl::SetUnderline(bool underline) {
-    if (underline == underline_) return;
-    underline_ = underline;
-    font_ = -1;
-}
+void PrintControl::SetItalic(bool italic) { setFontStyle(italic_, italic); }
+void PrintControl::SetStrikeOut(bool strikeOut) { setFontStyle(strikeOut_, strikeOut); }
+void PrintControl::SetUnderline(bool underline) { setFontStyle(underline_, underline); }
 
 void PrintControl::SetPaperHeight(double twips) {
     if (!std::isfinite(twips) || twips < 0) return;

@@ -288,6 +288,7 @@ private:
     } table_;
     bool tableBorder_ = false;
     void applyPaper(PrintPage &page) const;
+    void setFontStyle(bool &style, bool on);
     int font_ = -1;              // index of the current font in the document, -1 when to be looked up
     double zoom_ = 100;
     int shownPage_ = 1;
