@@ -8,6 +8,7 @@
 #include "platform/print.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,18 @@ TEST_F(Labels, OpensOnTypedLinesWithTheDefaultSettings) {
     EXPECT_FALSE(tabs->isTabEnabled(1));
     EXPECT_EQ(tabs->tabText(1), "Nominativi");
     EXPECT_EQ(static_cast<office::ETIC *>(form)->CurrentLayout(), office::LabelLayout());
+}
+
+TEST_F(Labels, TheTabsTakeTheColourOfTheBackgroundStyle) {
+    for (int style : {0, 1, 2, 3}) {
+        form->closeForm();
+        core::State().ParamRec.FormBackground = static_cast<std::int16_t>(style);
+        form = shell::ShowForm("ETIC");
+        const QColor colour = form->findChild<QTabWidget *>("TabPro1")->palette().color(QPalette::Button);
+        const QColor expected[] = {QApplication::palette().color(QPalette::Button), QColor(215, 240, 247),
+                                   QColor(195, 229, 247), QColor(224, 224, 224)};
+        EXPECT_EQ(colour, expected[style]) << style;
+    }
 }
 
 TEST_F(Labels, ManualLabelsFillSheetsRowByRowWithoutAnEmptyLastPage) {
