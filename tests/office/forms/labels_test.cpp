@@ -334,6 +334,18 @@ TEST_F(Labels, ALoadThatStopsOrASaveThatFailsSaysSo) {
     EXPECT_EQ(testsupport::ReadFile(path), bytes);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossibile salvare il file " + path});
 
+    // Any bytes at all load without harm.
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
+    for (const std::string &content : {noise, std::string(), std::string("1\r\n 99999\r\n9999\r\n")}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        messages.clear();
+        click("Command3");
+        EXPECT_EQ(messages.messages().size(), 1u);
+        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(0);
+    }
+
     messages.clear();
     office::SetLabelFileDialogHook([](bool) { return QString(); });
     click("Command2");
