@@ -34,6 +34,7 @@ constexpr double kMmPerPicturePixel = kMmPerInch / 96;   // a picture's own size
 constexpr double kRichPxPerMm = kRichTextDpi / kMmPerInch;
 constexpr double kMinZoom = 10, kMaxZoom = 400;
 constexpr double kEpsilonMm = 1e-6;
+constexpr double kCellInnerMm = 1;   // between a cell's left or right edge and its text
 
 struct Printers {
     bool systemEnabled = true;
@@ -82,6 +83,9 @@ QPaintDevice *RichTextDevice() {
 QFont DeviceFont(const PrintFont &f, double pxPerMm, int fontDpi) {
     QFont font(f.family);
     font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setStrikeOut(f.strikeOut);
+    font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     // The point size that gives the font its size on the page at this scale.
     font.setPointSizeF(std::max(0.01, f.pointSize * pxPerMm * kMmPerInch / fontDpi));
@@ -171,6 +175,8 @@ DocumentText TextOf(const PrintedDocument &document) {
                 lines.push_back(op.text.toStdString());
             } else if (op.kind == PrintOp::Kind::RichText && op.lineCount > 0) {
                 for (const QString &line : op.text.split('\n')) lines.push_back(line.toStdString());
+            } else if (op.kind == PrintOp::Kind::Cell && !op.text.isNull()) {
+                for (const QString &line : op.text.split('\r')) lines.push_back(line.toStdString());
             }
         }
     }
@@ -203,6 +209,27 @@ void PaintPage(QPainter &painter, const PrintedDocument &document, int index, do
             }
             const double baseline = op.y + document.fonts[op.font].ascentMm;
             painter.drawText(QPointF(op.x * pxPerMm, baseline * pxPerMm), op.text);
+            break;
+        }
+        case PrintOp::Kind::Cell: {
+            const QRectF cell(op.x * pxPerMm, op.y * pxPerMm, op.width * pxPerMm, op.height * pxPerMm);
+            if (op.border) painter.drawRect(cell);
+            if (op.text.isEmpty()) break;
+            if (op.font != active) {
+                if (!made[op.font]) {
+                    fonts[op.font] = DeviceFont(document.fonts[op.font], pxPerMm, fontDpi);
+                    made[op.font] = true;
+                }
+                painter.setFont(fonts[op.font]);
+                active = op.font;
+            }
+            static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+            static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter};
+            const int code = std::clamp(op.alignment, 0, 8);
+            const double inner = kCellInnerMm * pxPerMm;
+            painter.drawText(cell.adjusted(inner, 0, -inner, 0),
+                             int(horizontal[code % 3] | vertical[code / 3]) | Qt::TextDontClip,
+                             QString(op.text).replace('\r', '\n'));
             break;
         }
         case PrintOp::Kind::Picture:
@@ -387,9 +414,17 @@ void PrintControl::StartDocument() {
     refreshView();
 }
 
+void PrintControl::applyPaper(PrintPage &page) const {
+    if (paperHeight_ <= 0) return;
+    const QSizeF own = page.size.size(QPageSize::Millimeter);
+    page.size = QPageSize(QSizeF(own.width(), paperHeight_ * kMmPerTwip), QPageSize::Millimeter, QString(),
+                          QPageSize::ExactMatch);
+}
+
 void PrintControl::beginPage() {
     PrintPage &p = document_.pages.emplace_back();
     p.landscape = landscape_;
+    applyPaper(p);
     x_ = left_;
     y_ = top_;
 }
@@ -426,22 +461,106 @@ void PrintControl::SetFontSize(double points) {
     font_ = -1;
 }
 
-void PrintControl::SetBold(bool bold) {
-    if (bold == bold_) return;
-    bold_ = bold;
+void PrintControl::setFontStyle(bool &style, bool on) {
+    if (style == on) return;
+    style = on;
     font_ = -1;
+}
+
+void PrintControl::SetBold(bool bold) { setFontStyle(bold_, bold); }
+
+void PrintControl::SetItalic(bool italic) { setFontStyle(italic_, italic); }
+void PrintControl::SetStrikeOut(bool strikeOut) { setFontStyle(strikeOut_, strikeOut); }
+void PrintControl::SetUnderline(bool underline) { setFontStyle(underline_, underline); }
+
+void PrintControl::SetPaperHeight(double twips) {
+    if (!std::isfinite(twips) || twips < 0) return;
+    paperHeight_ = twips;
+    if (open_ && page().ops.empty()) applyPaper(page());
+}
+
+void PrintControl::SetPaperSizeUserDefined() { paperUser_ = true; }
+
+void PrintControl::SetTableBorder(bool around) { tableBorder_ = around; }
+
+void PrintControl::StartTable() {
+    table_ = Table{};
+    table_.open = true;
+}
+
+void PrintControl::SetTableColumns(int columns) {
+    if (table_.open) table_.columns = std::max(0, columns);
+}
+
+void PrintControl::SetTableRows(int rows) {
+    if (table_.open) table_.rows = std::max(0, rows);
+}
+
+void PrintControl::SetColumnWidth(double twips) {
+    if (table_.open && std::isfinite(twips)) table_.columnMm = std::max(0.0, twips * kMmPerTwip);
+}
+
+void PrintControl::SetRowHeight(double twips) {
+    if (table_.open && std::isfinite(twips)) table_.rowMm = std::max(0.0, twips * kMmPerTwip);
+}
+
+void PrintControl::SetCellAlignment(int code) {
+    if (table_.open && code >= 0 && code <= 8) table_.alignment = code;
+}
+
+bool PrintControl::SetCellText(int row, int column, const QString &text) {
+    if (!table_.open || row < 1 || row > table_.rows || column < 1 || column > table_.columns) return false;
+    for (auto &cell : table_.cells) {
+        if (cell.first == std::make_pair(row, column)) {
+            cell.second = text;
+            return true;
+        }
+    }
+    table_.cells.push_back({{row, column}, text.isNull() ? QString("") : text});
+    return true;
+}
+
+void PrintControl::EndTable() {
+    if (!table_.open) return;
+    ensureOpen();
+    const int font = currentFont();
+    const auto addCell = [&](int row, int column, const QString &text) {
+        PrintOp &op = page().ops.emplace_back();
+        op.kind = PrintOp::Kind::Cell;
+        op.font = font;
+        op.alignment = table_.alignment;
+        op.border = tableBorder_;
+        op.x = left_ + (column - 1) * table_.columnMm;
+        op.y = top_ + (row - 1) * table_.rowMm;
+        op.width = table_.columnMm;
+        op.height = table_.rowMm;
+        op.text = text;
+    };
+    // Cells follow row by row; with borders every cell is drawn, else the cells that have a text.
+    for (int row = 1; row <= table_.rows; ++row) {
+        for (int column = 1; column <= table_.columns; ++column) {
+            const auto it = std::find_if(table_.cells.begin(), table_.cells.end(),
+                                         [&](const auto &c) { return c.first == std::make_pair(row, column); });
+            if (it != table_.cells.end()) addCell(row, column, it->second);
+            else if (tableBorder_) addCell(row, column, QString());
+        }
+    }
+    table_ = Table{};
+    refreshView();
 }
 
 int PrintControl::currentFont() {
     if (font_ >= 0) return font_;
     auto &fonts = document_.fonts;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i].pointSize == fontSize_ && fonts[i].bold == bold_ && fonts[i].family == fontName_)
+        if (fonts[i].pointSize == fontSize_ && fonts[i].bold == bold_ && fonts[i].family == fontName_ &&
+            fonts[i].italic == italic_ && fonts[i].strikeOut == strikeOut_ && fonts[i].underline == underline_)
             return font_ = static_cast<int>(i);
     }
     const FaceMeasures m = Measures(fontName_, bold_);
     const double em = fontSize_ * kMmPerPoint;
-    fonts.push_back(PrintFont{fontName_, fontSize_, bold_, m.ascent * em, m.lineSpacing * em});
+    fonts.push_back(PrintFont{fontName_, fontSize_, bold_, m.ascent * em, m.lineSpacing * em, italic_, strikeOut_,
+                              underline_});
     return font_ = static_cast<int>(fonts.size() - 1);
 }
 

@@ -56,19 +56,25 @@ struct PrintFont {
     bool bold = false;
     double ascentMm = 0;   // from the top of a line to its baseline
     double lineMm = 0;     // from one line to the next
+    bool italic = false;
+    bool strikeOut = false;
+    bool underline = false;
 };
 
 // One drawing operation of a page.
 struct PrintOp {
-    enum class Kind : unsigned char { Text, Picture, RichText };
+    enum class Kind : unsigned char { Text, Picture, RichText, Cell };
     Kind kind = Kind::Text;
-    int font = 0;        // Text: index into the document's fonts
+    int font = 0;        // Text, Cell: index into the document's fonts
+    int alignment = 0;   // Cell: the alignment code of its text (see PrintControl::SetCellAlignment)
+    bool border = false; // Cell: a line around it
     int resource = 0;    // Picture: index into pictures; RichText: index into rich texts
     int lineCount = 0;   // RichText: the lines of the slice in `text`
     double x = 0, y = 0; // top-left corner, mm
-    double width = 0, height = 0;   // Picture: size; RichText: the slice of the text shown here
+    double width = 0, height = 0;   // Picture, Cell: size; RichText: the slice of the text shown here
     double sliceTop = 0;            // RichText: where the slice starts within the laid-out text, mm
-    QString text;        // Text: the line as printed; RichText: the slice's lines, one per '\n'
+    QString text;        // Text: the line as printed; RichText: the slice's lines, one per '\n';
+                         // Cell: its text, lines broken at '\r'
 };
 
 struct PrintPage {
@@ -95,7 +101,8 @@ struct PrintedDocument {
 inline constexpr double kRichTextDpi = 1200;
 
 // The text view of a document: each page's printed lines in the order printed, exactly as the report
-// gave them (blanks included); the lines of a rich text as laid out on the page.
+// gave them (blanks included); the lines of a rich text as laid out on the page; the lines of each cell
+// of a table that has a text, cell by cell.
 struct DocumentText {
     std::vector<std::vector<std::string>> pages;
     int pageCount() const { return static_cast<int>(pages.size()); }
@@ -173,6 +180,34 @@ public:
     void SetFontName(const char *name) { SetFontName(QString::fromUtf8(name)); }
     void SetFontSize(double points);
     void SetBold(bool bold);
+    void SetItalic(bool italic);
+    void SetStrikeOut(bool strikeOut);
+    void SetUnderline(bool underline);
+
+    // The paper height in twips, for the current page while it is empty and for the pages that follow;
+    // the width stays as the paper has it. 0 (the default) keeps the paper's own height.
+    void SetPaperHeight(double twips);
+    double PaperHeight() const { return paperHeight_; }
+    // A paper size of the user's own measures in place of a standard one.
+    void SetPaperSizeUserDefined();
+    bool PaperSizeUserDefined() const { return paperUser_; }
+
+    // Tables. Between StartTable and EndTable the table's measures and cell texts are set; EndTable
+    // draws it on the current page with the top-left corner of its first cell at the left and top
+    // margins, cells side by side without gaps. Rows and columns of cells count from 1. Alignment
+    // codes place a cell's text: 0 top left, 1 top centre, 2 top right, 3 bottom left, 4 bottom centre,
+    // 5 bottom right, 6 middle left, 7 middle centre, 8 middle right.
+    void SetTableBorder(bool around);   // a line around every cell, or none
+    bool TableBorder() const { return tableBorder_; }
+    void StartTable();
+    void SetTableColumns(int columns);
+    void SetTableRows(int rows);
+    void SetColumnWidth(double twips);   // of every column
+    void SetRowHeight(double twips);     // of every row
+    void SetCellAlignment(int code);     // of every cell
+    // The text of a cell (lines broken at CR); false outside the table.
+    bool SetCellText(int row, int column, const QString &text);
+    void EndTable();
 
     // Prints the text as one line at the current position; the next output starts on the next line
     // at the left margin. Line breaks inside the text print further lines.
@@ -240,6 +275,20 @@ private:
     QString fontName_ = "Courier New";
     double fontSize_ = 10;
     bool bold_ = false;
+    bool italic_ = false;
+    bool strikeOut_ = false;
+    bool underline_ = false;
+    double paperHeight_ = 0;     // twips; 0: the paper's own
+    bool paperUser_ = false;
+    struct Table {
+        bool open = false;
+        int columns = 0, rows = 0, alignment = 0;
+        double columnMm = 0, rowMm = 0;
+        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+    } table_;
+    bool tableBorder_ = false;
+    void applyPaper(PrintPage &page) const;
+    void setFontStyle(bool &style, bool on);
     int font_ = -1;              // index of the current font in the document, -1 when to be looked up
     double zoom_ = 100;
     int shownPage_ = 1;

@@ -40,7 +40,6 @@ void RegisterKnownCaptions() {
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"STSCAD", "Stampa scadenzario"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
-        {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},
         {"RUBRICA", "Rubrica"},
         {"VALL2", "Ricostruzione indici archivi"},

@@ -411,8 +411,7 @@ bool ChooseSelectionFont(QTextEdit *target) {
     attributes.strikeOut.into(state.strikeOut);
     attributes.color.into(state.color);
     FontChoice choice = state;
-    const bool confirmed = P().fontDialog ? P().fontDialog(choice) : RunFontDialog(choice);
-    if (!confirmed) return false;
+    if (!ChooseFont(choice)) return false;
     FontDialogState() = choice;
     if (!page) return false;   // the page may have been closed meanwhile
     ApplyFont(page, choice);
@@ -420,6 +419,8 @@ bool ChooseSelectionFont(QTextEdit *target) {
 }
 
 void SetFontDialogHook(FontDialogHook hook) { P().fontDialog = std::move(hook); }
+
+bool ChooseFont(FontChoice &choice) { return P().fontDialog ? P().fontDialog(choice) : RunFontDialog(choice); }
 
 void ResetFontDialogState() { P().fontDialogState.reset(); }
 

@@ -61,6 +61,8 @@ struct FontChoice {
 // (nullptr restores the default).
 using FontDialogHook = std::function<bool(FontChoice &choice)>;
 void SetFontDialogHook(FontDialogHook hook);
+// The font dialog (the hook when one is set) on `choice`; true when the user confirmed.
+bool ChooseFont(FontChoice &choice);
 
 // The font dialog on the selection of a rich-text page (the notes popup's "Font"): shown with the
 // attributes that are the same over the selection, it applies the chosen ones to the selection only when

@@ -361,4 +361,49 @@ TEST_F(PrintControlTest, ZoomAndShownPageStayInRange) {
     EXPECT_EQ(vs.Text().pages[0], std::vector<std::string>{"nuovo"});
 }
 
+TEST_F(PrintControlTest, ATableStandsAtTheMarginsWithItsCellsSideBySide) {
+    vs.SetLeftMargin(5 * 56.7);
+    vs.SetTopMargin(10 * 56.7);
+    vs.SetPaperSizeUserDefined();
+    vs.SetPaperHeight(8505);
+    vs.SetPreviewMode(true);
+    vs.StartDocument();
+    vs.StartTable();
+    vs.SetTableColumns(3);
+    vs.SetTableRows(2);
+    vs.SetColumnWidth(70 * 56.7);
+    vs.SetRowHeight(35 * 56.7);
+    vs.SetCellAlignment(7);
+    EXPECT_TRUE(vs.SetCellText(2, 3, "UNO\r\rTRE"));
+    EXPECT_TRUE(vs.SetCellText(1, 1, "A"));
+    EXPECT_FALSE(vs.SetCellText(3, 1, "fuori"));
+    vs.EndTable();
+    EXPECT_FALSE(vs.SetCellText(1, 1, "dopo"));
+    vs.EndDocument();
+    const auto &page = vs.Document().pages.at(0);
+    // 56.7 twips stand for a millimetre here, a little more than a true one.
+    EXPECT_NEAR(page.sizeMm().height(), 150, 0.05);
+    ASSERT_EQ(page.ops.size(), 2u);   // without borders only the cells that have a text
+    const platform::PrintOp &cell = page.ops[1];
+    EXPECT_EQ(cell.kind, platform::PrintOp::Kind::Cell);
+    EXPECT_EQ(cell.alignment, 7);
+    EXPECT_FALSE(cell.border);
+    EXPECT_NEAR(cell.x, 145, 0.05);
+    EXPECT_NEAR(cell.y, 45, 0.05);
+    EXPECT_NEAR(cell.width, 70, 0.05);
+    EXPECT_NEAR(cell.height, 35, 0.05);
+    EXPECT_EQ(vs.Text().pages.at(0), (std::vector<std::string>{"A", "UNO", "", "TRE"}));
+
+    vs.SetTableBorder(true);
+    vs.StartDocument();
+    vs.StartTable();
+    vs.SetTableColumns(2);
+    vs.SetTableRows(2);
+    vs.EndTable();
+    vs.EndDocument();
+    ASSERT_EQ(vs.Document().pages.at(0).ops.size(), 4u);   // with borders every cell, outlined
+    EXPECT_TRUE(vs.Document().pages[0].ops[3].border);
+    EXPECT_TRUE(vs.ExportPdf(file("table.pdf")));
+}
+
 }  // namespace

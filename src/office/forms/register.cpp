@@ -1,6 +1,7 @@
 #include "office/forms/register.h"
 
 #include "office/forms/agenda.h"
+#include "office/forms/labels.h"
 #include "office/forms/notes.h"
 #include "office/forms/parnote.h"
 
@@ -9,6 +10,7 @@ namespace office {
 void RegisterOfficeForms() {
     shell::RegisterForms({
         {"AGENDA", "Agenda", [] { return new AGENDA; }},
+        {"ETIC", "Etichette", [] { return new ETIC; }},
         {"NOTES", "", [] { return new NOTES; }},
         {"NOTES2", "", [] { return new NOTES2; }},
         {"PARNOTE1", "Parametri Notebook", [] { return new PARNOTE1; }},

@@ -14,17 +14,19 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-class OfficeWindowFixture : public testsupport::ProgramFixture {
+// On a clean program, or on another fixture of a clean program (a company year with its chart).
+template <class Base = testsupport::ProgramFixture>
+class OfficeWindowFixtureOn : public Base {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
+        Base::SetUp();
         auto &s = core::State();
         s.PrintMarginLeft = "20mm";
         s.PrintMarginTop = "15mm";
         shell::SetWorkArea(nullptr);
         shell::InstallPrintPreview();
         platform::SetSystemPrintersEnabled(false);
-        platform::SetPdfPrinterFolder([this] { return QString::fromStdString(dir.path()); });
+        platform::SetPdfPrinterFolder([this] { return QString::fromStdString(this->dir.path()); });
         shell::ResetFontDialogState();
         office::RegisterOfficeForms();
     }
@@ -36,6 +38,7 @@ protected:
         shell::UnloadPrintPreview();
         platform::SetSystemPrintersEnabled(true);
         platform::SetPdfPrinterFolder(nullptr);
-        ProgramFixture::TearDown();
+        Base::TearDown();
     }
 };
+using OfficeWindowFixture = OfficeWindowFixtureOn<>;
