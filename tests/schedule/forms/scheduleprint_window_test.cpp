@@ -2,6 +2,7 @@
 // the checks of its range, and the lists and party cards it prints, read back from their recorded pages.
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule_window_fixture.h"
+#include "../../shell/lookup_driver.h"
 
 #include "core/state.h"
 #include "platform/print.h"
@@ -281,6 +282,27 @@ TEST_F(SchedulePrintTest, TheOptionsKeepTheChoicesConsistent) {
     EXPECT_TRUE(form->Option4->isEnabled());
     EXPECT_TRUE(form->Option5->isEnabled());
     EXPECT_TRUE(form->text10->text().isEmpty());
+}
+
+TEST_F(SchedulePrintTest, ThePartyFieldCompletesAndLooksUpTheNamesOfTheChosenSide) {
+    core::State().ParamRec.AutoComplete = 1;
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    Click(form->Option7);
+    Enter(form->text10);
+    Type("ros");
+    EXPECT_EQ(form->text10->text(), "Rossi Mario");
+
+    Click(form->Option3);
+    Enter(form->text10);
+    Type("ros");
+    EXPECT_EQ(form->text10->text(), "ROSSINI SPA");
+    form->text10->setText("B");
+    const auto seen = lookuptest::PressF5(form->text10, lookuptest::Answer::Enter, 0);
+    EXPECT_EQ(seen.window, "ricerca3");
+    EXPECT_EQ(seen.lookupText1, "B");
+    EXPECT_EQ(seen.fieldWhileOpen, "");
+    EXPECT_EQ(form->text10->text(), "Bianchi Srl");
 }
 
 TEST_F(SchedulePrintTest, ThePartyCardPrintsAPaidDueTwiceAndTheOpenBalance) {
