@@ -1,6 +1,6 @@
-// The schedule on screen: the lines of the dues listed from a start date (the view of the open dues and
-// the list of the change window share one scan and one line builder), and the change and deletion of
-// the due a change line leads back to.
+// The schedule on screen and on paper: the lines of the dues listed from a start date (the view of the
+// open dues, the list of the change window, the printed lists and the party cards share one scan and
+// the columns of their lines), and the change and deletion of the due a change line leads back to.
 #pragma once
 
 #include <functional>
