@@ -135,8 +135,9 @@ int main(int argc, char **argv) {
         const double recorded = Seconds(start);
         const platform::PrintControl &vs = shell::PrintPreviewControl();
         const bool exported = platform::ExportPdf(vs.Document(), QString::fromStdString(folder + "stscad.pdf"));
-        std::printf("STSCAD customer list of the year (%d pages): recorded and printed %.2f s, with the PDF export%s %.2f s\n",
-                    vs.PageCount(), recorded, exported ? "" : " (failed)", Seconds(start));
+        std::printf(
+            "STSCAD customer list of the year (%d pages): recorded and printed %.2f s, with the PDF export%s %.2f s\n",
+            vs.PageCount(), recorded, exported ? "" : " (failed)", Seconds(start));
     }
     shell::UnloadPrintPreview();
 

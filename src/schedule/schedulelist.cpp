@@ -261,8 +261,8 @@ std::string ScheduleListHeading(bool customers, int page) {
 }
 
 std::string ScheduleListColumns(bool customers) {
-    return customers ? " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo"
-                     : "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo";
+    if (customers) return " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
+    return "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo";
 }
 
 double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,

@@ -222,7 +222,8 @@ TEST_F(ScheduleList, ThePrintScanTestsThePageAfterEveryDueReadPastTheStartDate) 
 
     // The due on the start date is taken without a test; the paid one is left out but tested; the one
     // after the end is left out and the scan still reads it.
-    double total = schedule::ListScheduleDues(true, schedule::PaymentFilter::Unpaid, "20240301", "20240331", line, test);
+    double total =
+        schedule::ListScheduleDues(true, schedule::PaymentFilter::Unpaid, "20240301", "20240331", line, test);
     EXPECT_EQ(events, "L1TL3TT");
     EXPECT_EQ(total, 50);
 

@@ -93,8 +93,8 @@ SchedulePrintWindow::SchedulePrintWindow()
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(4200, 3360, 1500, 420));
 
-    const QList<QWidget *> order{text1, text2, Option1, Option3, Option6, Option7, Option2, Option4, Option5,
-                                 text10, Check1, command1, Command2};
+    const QList<QWidget *> order{text1,   text2,   Option1, Option3, Option6,  Option7, Option2,
+                                 Option4, Option5, text10,  Check1,  command1, Command2};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     for (QWidget *box : {static_cast<QWidget *>(text1), static_cast<QWidget *>(text2)}) {
         box->setFont(FixedPitchFont());
@@ -183,7 +183,8 @@ void SchedulePrintWindow::PrintScheduleList(bool customers, PaymentFilter filter
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         shell::ReportPages pages(
             vs, ScheduleListRuleWidth(customers),
-            [customers](int page) { return Q(ScheduleListHeading(customers, page)); }, Q(ScheduleListColumns(customers)));
+            [customers](int page) { return Q(ScheduleListHeading(customers, page)); },
+            Q(ScheduleListColumns(customers)));
         const double total = ListScheduleDues(
             customers, filter, from, to, [&pages](const std::string &line) { pages.print(Q(line)); },
             [&pages] { BreakWhenFull(pages); });

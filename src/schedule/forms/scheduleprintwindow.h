@@ -26,21 +26,21 @@ class SchedulePrintWindow : public shell::Form {
 public:
     SchedulePrintWindow();
 
-    QLabel *Label1;          // "Dalla scadenza:"
-    shell::DateBox *text1;   // first due date of the range ("Dalla scadenza:")
-    QLabel *Label2;          // "Alla scadenza:"
-    shell::DateBox *text2;   // last due date of the range ("Alla scadenza:")
-    QRadioButton *Option1;   // "Clienti"
-    QRadioButton *Option3;   // "Fornitori"
-    QRadioButton *Option6;   // "Generale"
-    QRadioButton *Option7;   // "Singolo cliente" / "Singolo fornitore"
-    QRadioButton *Option2;   // "Tutte"
-    QRadioButton *Option4;   // "Non pagate"
-    QRadioButton *Option5;   // "Pagate"
-    QLineEdit *text10;       // the party of a single card
-    QCheckBox *Check1;       // "Anteprima di stampa"
-    QPushButton *command1;   // "OK"
-    QPushButton *Command2;   // "&Annulla"
+    QLabel *Label1;         // "Dalla scadenza:"
+    shell::DateBox *text1;  // first due date of the range ("Dalla scadenza:")
+    QLabel *Label2;         // "Alla scadenza:"
+    shell::DateBox *text2;  // last due date of the range ("Alla scadenza:")
+    QRadioButton *Option1;  // "Clienti"
+    QRadioButton *Option3;  // "Fornitori"
+    QRadioButton *Option6;  // "Generale"
+    QRadioButton *Option7;  // "Singolo cliente" / "Singolo fornitore"
+    QRadioButton *Option2;  // "Tutte"
+    QRadioButton *Option4;  // "Non pagate"
+    QRadioButton *Option5;  // "Pagate"
+    QLineEdit *text10;      // the party of a single card
+    QCheckBox *Check1;      // "Anteprima di stampa"
+    QPushButton *command1;  // "OK"
+    QPushButton *Command2;  // "&Annulla"
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,8 +1,8 @@
 // The print of the payment schedule, driven as the user drives it: the choices of "Stampa scadenzario",
 // the checks of its range, and the lists and party cards it prints, read back from their recorded pages.
+#include "../../shell/lookup_driver.h"
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule_window_fixture.h"
-#include "../../shell/lookup_driver.h"
 
 #include "core/state.h"
 #include "platform/print.h"
@@ -126,15 +126,16 @@ TEST_F(SchedulePrintTest, TheSupplierListCutsALongNumberAndNeverAnAmount) {
     Print(form, "0101", "3112");
 
     const std::string rule = Rule(100);
-    Lines expected{rule,
-                   "Data: 15/03/2024          SCADENZARIO FORNITORI                                        Pag.  1",
-                   "Ditta Prova Srl",
-                   rule,
-                   "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo",
-                   std::string(16, '7') + " 01/03/2024  Bianchi Srl                   1.234.567.890,12  30/04/2024" +
-                       std::string(13, ' ') + "rd",
-                   rule,
-                   "Totale importo: 1.234.567.890,12"};
+    Lines expected{
+        rule,
+        "Data: 15/03/2024          SCADENZARIO FORNITORI                                        Pag.  1",
+        "Ditta Prova Srl",
+        rule,
+        "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo",
+        std::string(16, '7') + " 01/03/2024  Bianchi Srl                   1.234.567.890,12  30/04/2024" +
+            std::string(13, ' ') + "rd",
+        rule,
+        "Totale importo: 1.234.567.890,12"};
     EXPECT_EQ(Pages(), std::vector<Lines>{expected});
 }
 
@@ -211,8 +212,7 @@ TEST_F(SchedulePrintTest, TheRangeIncludesBothEndsAndAnEmptyRangePrintsAZeroTota
         const char *from, *to, *total;
     };
     for (const Case &c : {Case{"0203", "0203", "Totale importo: 200,00"},
-                          Case{"0103", "0303", "Totale importo: 700,00"},
-                          Case{"0403", "3112", "Totale importo: 0,00"},
+                          Case{"0103", "0303", "Totale importo: 700,00"}, Case{"0403", "3112", "Totale importo: 0,00"},
                           // A range from 1985 reads 1985, and takes the due of 2023.
                           Case{"01011985", "3112", "Totale importo: 1.500,00"}}) {
         SCOPED_TRACE(c.from);
@@ -373,7 +373,7 @@ TEST_F(SchedulePrintTest, ALongCardBreaksItsPagesWithTheTitleInPlaceOfTheParty) 
     EXPECT_EQ(pages[0].size(), 10u);  // head, 4 dues, the rule
     EXPECT_EQ(pages[0].back(), Rule(87));
     EXPECT_EQ(pages[1][1], "Data: 15/03/2024               SCADENZARIO CLIENTI                          Pag.  2");
-    EXPECT_EQ(pages[1].size(), 8u);   // head, the fifth due, the rule, the total
+    EXPECT_EQ(pages[1].size(), 8u);  // head, the fifth due, the rule, the total
     EXPECT_EQ(pages[1].back(), "Totale a debito: 50,00");
 }
 
