@@ -261,7 +261,8 @@ std::string ScheduleListHeading(bool customers, int page) {
 }
 
 std::string ScheduleListColumns(bool customers) {
-    if (customers) return " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
+    if (customers)
+        return " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
     return "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo";
 }
 
