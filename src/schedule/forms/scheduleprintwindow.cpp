@@ -152,12 +152,13 @@ void SchedulePrintWindow::entered(QWidget *field) {
 
 void SchedulePrintWindow::left(QWidget *field) {
     if (field != text1) return;
-    bool valid = false;
-    LeaveStartDate(text1, valid);
-    if (!valid) text1->setFocus(Qt::OtherFocusReason);
+    LeaveStartDate(text1, firstDateValid_);
+    if (!firstDateValid_) text1->setFocus(Qt::OtherFocusReason);
 }
 
 void SchedulePrintWindow::PrintSchedule() {
+    // A click on "OK" straight from a refused first date: leaving it has told the user already.
+    if (!firstDateValid_) return text1->setFocus(Qt::OtherFocusReason);
     std::string last = S(text2->dateText());
     if (!core::ValidateDate(last)) return text2->setFocus(Qt::OtherFocusReason);
     const std::string from = core::DateToKey(S(text1->dateText()));

@@ -57,6 +57,7 @@ private:
     void left(QWidget *field);
 
     bool placed_ = false;
+    bool firstDateValid_ = false;  // as the first date was last left
     shell::FieldWatch *fields_;
     shell::LookupField *lookup_;
     shell::NameCompletion *completion_;

@@ -249,6 +249,14 @@ TEST_F(SchedulePrintTest, ABadRangeIsToldAndPrintsNothing) {
     EXPECT_EQ(Focused(), form->text2);
     EXPECT_TRUE(Pages().empty());
 
+    // "OK" clicked straight from a first date that is no date: told once, when it is left; no document.
+    messages.clear();
+    TypeDate(form->text1, "3202");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_TRUE(Pages().empty());
+
     // The first date left untouched takes today's.
     Enter(form->text1);
     Tab();
