@@ -57,7 +57,7 @@ private:
     void left(QWidget *field);
 
     bool placed_ = false;
-    bool firstDateValid_ = false;  // as the first date was last left
+    bool firstDateValid_ = true;  // false after the first date was refused when left
     shell::FieldWatch *fields_;
     shell::LookupField *lookup_;
     shell::NameCompletion *completion_;
