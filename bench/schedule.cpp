@@ -1,9 +1,11 @@
 // The schedule lists on a full year: 20,000 customer dues over 400 customers, then the time of the
 // open dues of one customer as the payment window lists them (a scan of the whole due-date index) and
 // of the 501 lines of the schedule view. Both run as the user leaves a field: each is meant to stay well
-// under a quarter of a second.
+// under a quarter of a second. Then a year of 50,000 dues: the customer list of every due of the year
+// ("Stampa scadenzario", "Tutte") recorded and exported to PDF, meant to stay under a few seconds.
 //
-//   schedule [N]   N dues (default 20000)
+//   schedule [N]   N dues (default 20000) for the first two
+#include "schedule/forms/scheduleprintwindow.h"
 #include "schedule/payment.h"
 #include "schedule/schedulelist.h"
 
@@ -12,6 +14,13 @@
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/state.h"
+#include "platform/print.h"
+#include "shell/antep.h"
+#include "shell/datebox.h"
+#include "shell/register.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <chrono>
 #include <cstdio>
@@ -77,6 +86,8 @@ bool PrepareYear(const std::string &folder, int dues) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int dues = argc > 1 ? std::atoi(argv[1]) : 20000;
     const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-schedule").string() + "/";
     std::filesystem::remove_all(folder);
@@ -96,6 +107,39 @@ int main(int argc, char **argv) {
     start = Clock::now();
     const auto lines = schedule::ListOpenDues(schedule::ViewGroup::CustomerDirect, "01/01/2024");
     std::printf("VISSCA lines (%zu): %.3f s\n", lines.size(), Seconds(start));
+
+    constexpr int kYearOfDues = 50000;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    start = Clock::now();
+    if (!PrepareYear(folder, kYearOfDues)) {
+        std::fprintf(stderr, "schedule: the year could not be written\n");
+        return 1;
+    }
+    std::printf("%d dues written in %.2f s\n", kYearOfDues, Seconds(start));
+    auto &s = core::State();
+    s.PrintMarginLeft = "10mm";
+    s.PrintMarginTop = "10mm";
+    s.PrinterFontName = "Courier New";
+    s.PrinterFontSize = 10;
+    s.PrintLinesPerPage = 65;
+    shell::RegisterShellForms();
+    shell::InstallPrintPreview();
+    platform::SetSystemPrintersEnabled(false);
+    {
+        schedule::SchedulePrintWindow print;
+        print.text1->setDateText("01/01/2024");
+        print.text2->setDateText("31/12/2024");
+        start = Clock::now();
+        print.command1->click();
+        const double recorded = Seconds(start);
+        const platform::PrintControl &vs = shell::PrintPreviewControl();
+        const bool exported = platform::ExportPdf(vs.Document(), QString::fromStdString(folder + "stscad.pdf"));
+        std::printf(
+            "STSCAD customer list of the year (%d pages): recorded and printed %.2f s, with the PDF export%s %.2f s\n",
+            vs.PageCount(), recorded, exported ? "" : " (failed)", Seconds(start));
+    }
+    shell::UnloadPrintPreview();
 
     std::filesystem::remove_all(folder);
     return 0;

@@ -61,6 +61,21 @@ bool Passes(const ScanSettings &settings, const R &due) {
     return !settings.paymentType || due.PaymentType == settings.paymentType;
 }
 
+// The payment date in its 10 columns, 10 blanks while the due is open.
+std::string PaymentDateColumn(const std::string &stored) {
+    const std::string paid = ShownDate(stored);
+    const bool hasDate = !paid.empty() && paid[0] >= '0' && paid[0] <= '9';
+    return hasDate ? Column(paid, 10) : std::string(10, ' ');
+}
+
+// The document number in `width` columns: a customer's "00012" as "12", none as blanks; a supplier's
+// as stored, cut or padded.
+std::string NumberColumn(bool customers, const std::string &stored, int width) {
+    if (!customers) return Column(stored, width);
+    const long long n = std::atoll(stored.c_str());
+    return Column(n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "######"), width);
+}
+
 // `key` is the due's own (a copy: the name look-up reads another archive).
 template <class R>
 std::string LineOf(const ScanSettings &settings, const R &due, const std::string &key, bool exactRead) {
@@ -69,36 +84,103 @@ std::string LineOf(const ScanSettings &settings, const R &due, const std::string
                        AmountColumn(due.Amount) + " " + ShownDate(due.DueDate);
     if (settings.typeAfterScannedLines && !exactRead) line += " " + due.PaymentType;
     if (settings.paymentDateAndKey) {
-        const std::string paid = ShownDate(due.PaymentDate);
-        const bool hasDate = !paid.empty() && paid[0] >= '0' && paid[0] <= '9';
-        line += " " + (hasDate ? Column(paid, 10) : std::string(10, ' '));
+        line += " " + PaymentDateColumn(due.PaymentDate);
         line += std::string(settings.customers ? 9 : 7, ' ') + key;
     }
     return line;
 }
 
+// The one scan of the schedule: opens the side's archive, reads the due-date index exactly on the start
+// key and then on to the end of the index (a read that fails ends it like the end), and closes it.
+// `visit(due, key, exact)` gets the due found exactly on the start key with `exact` true and every due
+// read after it; it returns false to end the scan. Nothing is read when the archive does not open.
+template <class R, class Visit>
+void ForEachDue(bool customers, const std::string &startKey, Visit visit) {
+    auto &s = core::State();
+    const std::int32_t &handle = customers ? s.hCustomerSchedule : s.hSupplierSchedule;
+    if (customers) core::OpenCustomerScheduleArchive();
+    else core::OpenSupplierScheduleArchive();
+    if (s.ArchiveStatus != 0) return;  // reported by the open
+    R due;
+    bool going = true;
+    if (core::ArchiveGet(handle, kDueDateIndex, isam::kReadKey, startKey, due) == 0)
+        going = visit(due, std::string(s.PrimaryKeyOut), true);
+    while (going && core::ArchiveGet(handle, kDueDateIndex, isam::kReadNext, std::string(), due) == 0)
+        going = visit(due, std::string(s.PrimaryKeyOut), false);
+    if (customers) core::CloseCustomerScheduleArchive();
+    else core::CloseSupplierScheduleArchive();
+}
+
 template <class R>
 std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startKey) {
-    auto &s = core::State();
     std::vector<std::string> lines;
-    const std::int32_t &handle = settings.customers ? s.hCustomerSchedule : s.hSupplierSchedule;
-    if (settings.customers) core::OpenCustomerScheduleArchive();
-    else core::OpenSupplierScheduleArchive();
-    if (s.ArchiveStatus == 0) {
-        R due;
-        if (core::ArchiveGet(handle, kDueDateIndex, isam::kReadKey, startKey, due) == 0 && Passes(settings, due))
-            lines.push_back(LineOf(settings, due, std::string(s.PrimaryKeyOut), true));
-        for (int counted = 0; counted < settings.limit;) {
-            if (core::ArchiveGet(handle, kDueDateIndex, isam::kReadNext, std::string(), due) != 0) break;
-            if (!Passes(settings, due)) continue;
-            lines.push_back(LineOf(settings, due, std::string(s.PrimaryKeyOut), false));
-            ++counted;
-        }
-        if (settings.customers) core::CloseCustomerScheduleArchive();
-        else core::CloseSupplierScheduleArchive();
-    }
+    int counted = 0;
+    ForEachDue<R>(settings.customers, startKey, [&](const R &due, const std::string &key, bool exact) {
+        if (!Passes(settings, due)) return true;
+        lines.push_back(LineOf(settings, due, key, exact));
+        if (!exact) ++counted;
+        return counted < settings.limit;
+    });
     return lines;
 }
+
+bool PassesFilter(PaymentFilter filter, const std::string &paymentDate) {
+    return filter == PaymentFilter::All || (filter == PaymentFilter::Unpaid) == paymentDate.empty();
+}
+
+// The printed list's line of a due.
+template <class R>
+std::string PrintedLineOf(bool customers, const R &due) {
+    return NumberColumn(customers, due.DocumentNumber, customers ? 6 : kDocumentNumberWidth) + " " +
+           ShownDate(due.DocumentDate) + "  " + Column(PartyName(due.PartyCode), kNameWidth) +
+           AmountColumn(due.Amount) + "  " + ShownDate(due.DueDate) + " " + PaymentDateColumn(due.PaymentDate) +
+           std::string(customers ? 3 : 2, ' ') + due.PaymentType;
+}
+
+template <class R>
+double ListDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
+                const std::function<void(const std::string &)> &line, const std::function<void()> &scanned) {
+    double total = 0;
+    ForEachDue<R>(customers, fromKey, [&](const R &due, const std::string &, bool exact) {
+        if (PassesFilter(filter, due.PaymentDate) && (exact || due.DueDate <= toKey)) {
+            line(PrintedLineOf(customers, due));
+            total += due.Amount;
+        }
+        if (!exact) scanned();
+        return true;
+    });
+    return total;
+}
+
+// A line of the card: the amount under "Dare" or under "Avere".
+template <class R>
+std::string CardLineOf(bool customers, const R &due, bool credit) {
+    const std::string amount = AmountColumn(due.Amount), blank(kAmountWidth, ' ');
+    return NumberColumn(customers, due.DocumentNumber, customers ? 6 : kDocumentNumberWidth) + " " +
+           ShownDate(due.DocumentDate) + " " + (credit ? blank + amount : amount + blank) + "  " +
+           ShownDate(due.DueDate) + "  " + PaymentDateColumn(due.PaymentDate) + "   " + due.PaymentType;
+}
+
+template <class R>
+double CardDues(bool customers, const std::string &partyCode, const std::string &fromKey, const std::string &toKey,
+                const std::function<void(const std::string &)> &line, const std::function<void()> &printed) {
+    double balance = 0;
+    ForEachDue<R>(customers, fromKey, [&](const R &due, const std::string &, bool exact) {
+        if (due.PartyCode != partyCode || (!exact && due.DueDate > toKey)) return true;
+        line(CardLineOf(customers, due, false));
+        if (due.PaymentDate.empty()) balance += due.Amount;
+        else line(CardLineOf(customers, due, true));
+        if (!exact) printed();
+        return true;
+    });
+    return balance;
+}
+
+// "Pag. " and the page number with one blank before it.
+std::string PageNumber(int page) { return "Pag.  " + std::to_string(page); }
+
+const char *const kCustomerTitle = "     SCADENZARIO CLIENTI           ";
+const char *const kSupplierTitle = "SCADENZARIO FORNITORI";
 
 std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startDate) {
     const std::string startKey = core::DateToKey(startDate);
@@ -152,9 +234,7 @@ bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions 
 std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
 
 std::string DocumentNumberColumn(bool customers, const std::string &stored) {
-    if (!customers) return Column(stored, kDocumentNumberWidth);
-    const long long n = std::atoll(stored.c_str());
-    return Column(n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "######"), kDocumentNumberWidth);
+    return NumberColumn(customers, stored, kDocumentNumberWidth);
 }
 
 std::string AmountColumn(double amount) {
@@ -171,6 +251,57 @@ std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startD
 
 std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate) {
     return Scan(ScanSettings{customers, false, nullptr, false, true, kChangeLimit}, startDate);
+}
+
+int ScheduleListRuleWidth(bool customers) { return customers ? 92 : 100; }
+
+std::string ScheduleListHeading(bool customers, int page) {
+    return "Data: " + core::State().TodayDate + std::string(10, ' ') + (customers ? kCustomerTitle : kSupplierTitle) +
+           std::string(customers ? 15 : 40, ' ') + PageNumber(page);
+}
+
+std::string ScheduleListColumns(bool customers) {
+    if (customers)
+        return " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
+    return "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo";
+}
+
+double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
+                        const std::function<void(const std::string &)> &line, const std::function<void()> &scanned) {
+    return customers ? ListDues<core::CustomerDueDate>(true, filter, fromKey, toKey, line, scanned)
+                     : ListDues<core::SupplierDueDate>(false, filter, fromKey, toKey, line, scanned);
+}
+
+std::string ScheduleListTotal(double total) { return "Totale importo: " + core::FormatNumber(total, "###,###,##0.00"); }
+
+std::string PartyCardHeading(bool customers, const std::string &partyName, int page) {
+    const std::string start = "Data: " + core::State().TodayDate + std::string(10, ' ');
+    if (page == 1) return start + (customers ? "CLIENTE: " : "Fornitore: ") + partyName;
+    return start + (customers ? kCustomerTitle : kSupplierTitle) + std::string(customers ? 15 : 20, ' ') +
+           PageNumber(page);
+}
+
+std::string PartyCardColumns(bool customers) {
+    return customers ? "N. e data fatt.             Dare         Avere  Scadenza    Data pag.    Tipo"
+                     : "N. fatt.         Data fatt.           Dare         Avere  Scadenza    Data pag.    Tipo";
+}
+
+double ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
+                         const std::string &toKey, const std::function<void(const std::string &)> &line,
+                         const std::function<void()> &due) {
+    // A name that no account bears leaves the code empty, which no due carries; a name of the other side
+    // gives a code that no due of this side carries.
+    auto &s = core::State();
+    const int status = s.ArchiveStatus;
+    const std::string code = masterdata::ReadByDescription(partyName) ? s.PrimaryKeyOut : std::string();
+    s.ArchiveStatus = status;
+    return customers ? CardDues<core::CustomerDueDate>(true, code, fromKey, toKey, line, due)
+                     : CardDues<core::SupplierDueDate>(false, code, fromKey, toKey, line, due);
+}
+
+std::string PartyCardTotal(double balance) {
+    return (balance >= 0 ? "Totale a debito: " : "Totale a credito: ") +
+           core::FormatNumber(balance >= 0 ? balance : -balance, "###,###,##0.00");
 }
 
 ChangeLineFields ReadChangeLine(const std::string &line) {

@@ -1,8 +1,9 @@
-// The schedule on screen: the lines of the dues listed from a start date (the view of the open dues and
-// the list of the change window share one scan and one line builder), and the change and deletion of
-// the due a change line leads back to.
+// The schedule on screen and on paper: the lines of the dues listed from a start date (the view of the
+// open dues, the list of the change window, the printed lists and the party cards share one scan and
+// the columns of their lines), and the change and deletion of the due a change line leads back to.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,42 @@ std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startD
 // the payment date (ten blanks while open), nine blanks (customers) or seven (suppliers) and the due's
 // eight-digit key.
 std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate);
+
+// The printed schedule list of one side: which dues it takes.
+enum class PaymentFilter { All, Unpaid, Paid };
+
+// Its page head: the rule's width (92 customers, 100 suppliers), the heading line with the page number
+// ("Data: " today's date, the title, "Pag. " and the number with one blank before it) and the columns.
+int ScheduleListRuleWidth(bool customers);
+std::string ScheduleListHeading(bool customers, int page);
+std::string ScheduleListColumns(bool customers);
+
+// Lists the dues of the side whose due date lies from `fromKey` to `toKey` (yyyymmdd, both included) and
+// that pass the filter, in due-date order: `line` gets each detail line; `scanned` is called after each
+// due read after the one read exactly on the start date, listed or not (where the list tests its page
+// length). The scan reads on to the end of the index. Returns the total of the amounts listed.
+double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
+                        const std::function<void(const std::string &)> &line, const std::function<void()> &scanned);
+
+// "Totale importo: " and the total.
+std::string ScheduleListTotal(double total);
+
+// The schedule card of one party: its rule's width, the heading line (page 1 names the party, the later
+// pages carry the title and the page number) and the columns.
+constexpr int kPartyCardRuleWidth = 87;
+std::string PartyCardHeading(bool customers, const std::string &partyName, int page);
+std::string PartyCardColumns(bool customers);
+
+// The dues of the party named `partyName` (its name in the chart of accounts) from `fromKey` to `toKey`:
+// an open due gives one line with its amount under "Dare", a paid one a second line with the amount
+// under "Avere". `due` is called after the lines of each due read after the exact one. Returns the
+// balance: the amounts of the open dues listed.
+double ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
+                         const std::string &toKey, const std::function<void(const std::string &)> &line,
+                         const std::function<void()> &due);
+
+// "Totale a debito: " and the balance, or "Totale a credito: " and its opposite when it is negative.
+std::string PartyCardTotal(double balance);
 
 // What a change line holds for its commands: the amount as shown (without its leading blanks), the due
 // date "dd/mm/yyyy" and the key (the last eight characters).

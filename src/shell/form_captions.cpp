@@ -38,7 +38,6 @@ void RegisterKnownCaptions() {
         {"VARPROT", "Variazione numero di protocollo registro iva acquisti"},
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
-        {"STSCAD", "Stampa scadenzario"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
         {"POSTA1", "Invio Email"},
         {"RUBRICA", "Rubrica"},

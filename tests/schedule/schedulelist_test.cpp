@@ -1,5 +1,5 @@
-// The schedule on screen and its changes: which dues the view and the change list hold, in which order
-// and up to which limit, the columns of their lines, and what a change or a deletion writes.
+// The schedule on screen, on paper and its changes: which dues the view, the change list and the prints
+// hold, in which order and up to which limit, the columns of their lines, and what a change or a deletion writes.
 #include "schedule/schedulelist.h"
 #include "schedule_fixture.h"
 
@@ -207,6 +207,31 @@ TEST_F(ScheduleChange, ADeletionRemovesTheDueOrTellsItCouldNot) {
     EXPECT_EQ(messages.messages(),
               (std::vector<Message>{{"L'operazione non è stata effettuata", 48, "Errore"}}));
     EXPECT_EQ(beeps.count(), 1);
+}
+
+// What the print scans tell their report: the lines of the dues taken and, after each due read past
+// the exact one (taken or not), the moment of the page test.
+TEST_F(ScheduleList, ThePrintScanTestsThePageAfterEveryDueReadPastTheStartDate) {
+    PutCustomerDue("00000001", CustomerDueOf("00001", "20240101", kRossiCode, 10, "20240301"));
+    PutCustomerDue("00000002", CustomerDueOf("00002", "20240101", kRossiCode, 20, "20240302", "20240305"));
+    PutCustomerDue("00000003", CustomerDueOf("00003", "20240101", kVerdiCode, 40, "20240303"));
+    PutCustomerDue("00000004", CustomerDueOf("00004", "20240101", kRossiCode, 80, "20240401"));
+    std::string events;
+    const auto line = [&events](const std::string &text) { events += "L" + text.substr(0, 1); };
+    const auto test = [&events] { events += "T"; };
+
+    // The due on the start date is taken without a test; the paid one is left out but tested; the one
+    // after the end is left out and the scan still reads it.
+    double total =
+        schedule::ListScheduleDues(true, schedule::PaymentFilter::Unpaid, "20240301", "20240331", line, test);
+    EXPECT_EQ(events, "L1TL3TT");
+    EXPECT_EQ(total, 50);
+
+    // The card takes only the party's dues, tests after each one taken, and a paid due gives two lines.
+    events.clear();
+    const double balance = schedule::ListPartyCardDues(true, kRossi, "20240301", "20240331", line, test);
+    EXPECT_EQ(events, "L1L2L2T");
+    EXPECT_EQ(balance, 10);
 }
 
 }  // namespace

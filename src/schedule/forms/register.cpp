@@ -3,6 +3,7 @@
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/paymentwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
+#include "schedule/forms/scheduleprintwindow.h"
 #include "schedule/forms/scheduleviewwindow.h"
 
 namespace schedule {
@@ -14,6 +15,7 @@ void RegisterScheduleForms() {
         {"REGPF", "Registrazione pagamenti", [] { return new PaymentWindow; }},
         {"VISSCA", "Scadenzario", [] { return new ScheduleViewWindow; }},
         {"VARSCA", "Variazione scadenzario", [] { return new ScheduleChangeWindow; }},
+        {"STSCAD", "Stampa scadenzario", [] { return new SchedulePrintWindow; }},
     });
 }
 
