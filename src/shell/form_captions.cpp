@@ -51,7 +51,6 @@ void RegisterKnownCaptions() {
         {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
-        {"COPIAPC", "Copia archivi"},
         {"cancella", "Cancellazione archivi"},
         {"DUPLICA", "Duplicazione azienda"},
         {"TRAPA", "Trasferimento scadenzari"},

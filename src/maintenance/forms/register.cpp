@@ -1,6 +1,7 @@
 #include "maintenance/forms/register.h"
 
 #include "maintenance/forms/backupforms.h"
+#include "maintenance/forms/chartcopyform.h"
 
 namespace maintenance {
 
@@ -8,6 +9,7 @@ void RegisterMaintenanceForms() {
     shell::RegisterForms({
         {"BACK1", "Backup archivi", [] { return new BACK1; }},
         {"BACK2", "Ripristino archivi (effettuare l'operazione dal server)", [] { return new BACK2; }},
+        {"COPIAPC", "Copia archivi", [] { return new COPIAPC; }},
     });
 }
 
