@@ -52,7 +52,6 @@ void RegisterKnownCaptions() {
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
         {"cancella", "Cancellazione archivi"},
-        {"DUPLICA", "Duplicazione azienda"},
         {"TRAPA", "Trasferimento scadenzari"},
         {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };

@@ -2,6 +2,7 @@
 
 #include "maintenance/forms/backupforms.h"
 #include "maintenance/forms/chartcopyform.h"
+#include "maintenance/forms/duplicateform.h"
 
 namespace maintenance {
 
@@ -10,6 +11,7 @@ void RegisterMaintenanceForms() {
         {"BACK1", "Backup archivi", [] { return new BACK1; }},
         {"BACK2", "Ripristino archivi (effettuare l'operazione dal server)", [] { return new BACK2; }},
         {"COPIAPC", "Copia archivi", [] { return new COPIAPC; }},
+        {"DUPLICA", "Duplicazione azienda", [] { return new DUPLICA; }},
     });
 }
 
