@@ -51,7 +51,6 @@ void RegisterKnownCaptions() {
         {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
-        {"cancella", "Cancellazione archivi"},
         {"TRAPA", "Trasferimento scadenzari"},
         {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };

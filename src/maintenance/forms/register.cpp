@@ -2,6 +2,7 @@
 
 #include "maintenance/forms/backupforms.h"
 #include "maintenance/forms/chartcopyform.h"
+#include "maintenance/forms/deletionform.h"
 #include "maintenance/forms/duplicateform.h"
 
 namespace maintenance {
@@ -12,6 +13,7 @@ void RegisterMaintenanceForms() {
         {"BACK2", "Ripristino archivi (effettuare l'operazione dal server)", [] { return new BACK2; }},
         {"COPIAPC", "Copia archivi", [] { return new COPIAPC; }},
         {"DUPLICA", "Duplicazione azienda", [] { return new DUPLICA; }},
+        {"cancella", "Cancellazione archivi", [] { return new cancella; }},
     });
 }
 

@@ -20,13 +20,8 @@ protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
         auto &s = core::State();
-        for (const auto &name : kYearArchives) {
-            if (!isam::VmxExists(core::ArchivePath(name)))
-                ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
-        }
-        if (!isam::VmxExists(s.DataPath + "ABba")) {
-            ASSERT_EQ(core::ArchiveCreate(s.DataPath + "ABba", *core::FindArchive("ba")), 0);
-        }
+        for (const auto &name : kYearArchives) CreateIfMissing(core::ArchivePath(name), name.c_str());
+        CreateIfMissing(s.DataPath + "ABba", "ba");
         core::AccountRecord a;
         a.Description = "Cassa";
         a.Kind = "cc";

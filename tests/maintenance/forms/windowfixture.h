@@ -67,6 +67,12 @@ protected:
             EXPECT_TRUE(isam::VmxDescribe(h, spec, key)) << h;
         }
     }
+    // Creates the archive `name` of the archive table at `path` unless it stands there.
+    static void CreateIfMissing(const std::string &path, const char *name) {
+        if (!isam::VmxExists(path)) {
+            ASSERT_EQ(core::ArchiveCreate(path, *core::FindArchive(name)), 0) << name;
+        }
+    }
     std::string LogText() { return testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "--.isx")); }
 
     std::string abName, acName;
