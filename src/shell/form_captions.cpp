@@ -48,7 +48,6 @@ void RegisterKnownCaptions() {
         {"ETIC", "Etichette"},
         {"POSTA1", "Invio Email"},
         {"RUBRICA", "Rubrica"},
-        {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
         {"TRAPA", "Trasferimento scadenzari"},

@@ -4,6 +4,7 @@
 #include "maintenance/forms/chartcopyform.h"
 #include "maintenance/forms/deletionform.h"
 #include "maintenance/forms/duplicateform.h"
+#include "maintenance/forms/rebuildform.h"
 
 namespace maintenance {
 
@@ -14,6 +15,7 @@ void RegisterMaintenanceForms() {
         {"COPIAPC", "Copia archivi", [] { return new COPIAPC; }},
         {"DUPLICA", "Duplicazione azienda", [] { return new DUPLICA; }},
         {"cancella", "Cancellazione archivi", [] { return new cancella; }},
+        {"VALL2", "Ricostruzione indici archivi", [] { return new VALL2; }},
     });
 }
 
