@@ -29,16 +29,16 @@ bool AnyYearLeft(const std::string &code) {
     return false;
 }
 
-void FreeSlot(const std::string &code) {
+}  // namespace
+
+void FreeSlot(const std::string &code, int position) {
     auto &s = core::State();
     core::CompanyRecord freed;
     freed.SlotUsed = 1;
     core::ArchivePut(s.hCompanies, code, freed, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 443);
+    core::CheckArchiveStatus(core::kOpWrite, "dataz", position);
     core::ArchiveFlush(s.hCompanies);
 }
-
-}  // namespace
 
 DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::string &year) {
     auto &s = core::State();
@@ -66,7 +66,7 @@ DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::str
         core::CheckArchiveStatus(core::kOpKill, "ba", 441);
         return DeletionOutcome::YearDeleted;
     }
-    FreeSlot(code);
+    FreeSlot(code, 443);
     return DeletionOutcome::CompanyDeleted;
 }
 

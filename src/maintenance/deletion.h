@@ -18,4 +18,8 @@ enum class DeletionOutcome {
 // archive, the entry defaults, the error log and the backup date file stay. CompanyRec is not touched.
 DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::string &year);
 
+// Frees the slot `code` of the registry: empty name, address, city, VAT number and password, the
+// flags 1 and 0 (check 4, 3, `position`).
+void FreeSlot(const std::string &code, int position);
+
 }  // namespace maintenance

@@ -2,10 +2,12 @@
 
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "isam/vmx.h"
+#include "maintenance/deletion.h"
 
 #include <vector>
 
@@ -33,22 +35,43 @@ std::vector<Copy> CopiesTo(const std::string &code) {
     return copies;
 }
 
+// Removes the copies made under `code`.
+void RemoveCopies(const std::string &code) {
+    for (const auto &copy : CopiesTo(code))
+        if (isam::VmxExists(copy.from)) isam::VmxKill(copy.to);
+}
+
 // Copies the current company's archives to `code`; a source that does not exist is passed over. On a
 // failure, reported, the copies made are removed again and false is returned.
 bool CopyArchives(const std::string &code) {
     auto &s = core::State();
-    std::vector<std::string> made;
     for (const auto &copy : CopiesTo(code)) {
         if (!isam::VmxExists(copy.from)) continue;
         s.ArchiveStatus = isam::VmxCopy(copy.from, copy.to);
         if (s.ArchiveStatus != 0) {
             core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);
-            for (const auto &target : made) isam::VmxKill(target);
+            RemoveCopies(code);
             return false;
         }
-        made.push_back(copy.to);
     }
     return true;
+}
+
+// The free slot found and locked, so that no other workstation takes it while its archives are copied;
+// "" when there is none.
+std::string LockFreeSlot() {
+    auto &s = core::State();
+    for (;;) {
+        const std::string code = company::FindFreeSlot();
+        if (code.empty()) return code;
+        if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
+            core::WaitForLockTurn();
+            continue;
+        }
+        core::CompanyRecord now;
+        if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty()) return code;
+        core::ArchiveUnlock(s.hCompanies, code);
+    }
 }
 
 }  // namespace
@@ -61,24 +84,24 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
     auto &s = core::State();
     core::CompanyRecord scratch;
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
-    code = company::FindFreeSlot();
+    code = LockFreeSlot();
     if (code.empty()) return DuplicateOutcome::NoFreeSlot;
+    struct Unlock {
+        std::string code;
+        ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
+    } unlock{code};
     if (!CopyArchives(code)) return DuplicateOutcome::CopyFailed;
 
     core::CompanyRecord data;
     data.Name = name;
     const std::string taken = company::TakeSlot(data);
     if (taken == code) return DuplicateOutcome::Duplicated;
-    // Another workstation took the slot meanwhile: the copies follow the slot this one received. Those
-    // already made under the other code are left alone, for they may be the other company's by now.
+    // A slot before ours was freed meanwhile, and the registry gave that one: the copies follow it.
+    RemoveCopies(code);
     if (taken.empty()) return DuplicateOutcome::NoFreeSlot;
     code = taken;
     if (CopyArchives(code)) return DuplicateOutcome::Duplicated;
-    core::CompanyRecord freed;
-    freed.SlotUsed = 1;
-    core::ArchivePut(s.hCompanies, code, freed, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
-    core::ArchiveFlush(s.hCompanies);
+    FreeSlot(code, 654);
     return DuplicateOutcome::CopyFailed;
 }
 
