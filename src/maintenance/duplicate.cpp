@@ -65,6 +65,7 @@ std::string LockFreeSlot() {
         const std::string code = company::FindFreeSlot();
         if (code.empty()) return code;
         if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
+            isam::VmxReleaseCursors();   // the search's read would hold off the other's write
             core::WaitForLockTurn();
             continue;
         }

@@ -1,9 +1,13 @@
 #include "windowfixture.h"
 
 #include "company/registry.h"
+#include "core/counters.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -119,6 +123,56 @@ TEST_F(DuplicateWindowTest, AnExistingNameIsRefusedAfterTheConfirmationAndNoWrit
     EXPECT_TRUE(Slot(code).Name.empty());
     EXPECT_TRUE(FilesOf(Year() + code).empty());
     EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+}
+
+// Another workstation is taking the first free slot: the duplicate waits for it and takes the next one,
+// and nothing is copied under the other's code.
+TEST_F(DuplicateWindowTest, ASlotBeingTakenElsewhereIsLeftToTheOtherWorkstation) {
+    const std::string first = company::FindFreeSlot();
+    const std::string dataz = core::State().DataPath + "dataz";
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation locks the slot and releases it when told.
+        std::int32_t h = 0;
+        if (isam::VmxOpen(dataz, 0, 3, h) != 0 || isam::VmxLock(h, first) != 0) ::_exit(2);
+        if (::write(fromChild[1], "L", 1) != 1) ::_exit(3);
+        char c;
+        (void)!::read(toChild[0], &c, 1);
+        isam::VmxUnlock(h, first);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    bool taken = false;
+    core::SetLockWaitHook([&] {
+        if (taken) return;
+        taken = true;   // what the other workstation writes before it lets the slot go
+        core::CompanyRecord other;
+        other.Name = "Altra";
+        other.SlotUsed = 1;
+        other.SlotTaken = 1;
+        EXPECT_EQ(core::ArchivePut(core::State().hCompanies, first, other, isam::kPutRewrite), 0);
+        EXPECT_EQ(::write(toChild[1], "U", 1), 1);
+    });
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    core::SetLockWaitHook(nullptr);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Slot(first).Name, "Altra");
+    EXPECT_TRUE(FilesOf(Year() + first).empty());
+    std::string duplicate;
+    for (const auto &code : company::SlotKeys())
+        if (Slot(code).Name == "Duplicato") duplicate = code;
+    ASSERT_FALSE(duplicate.empty());
+    EXPECT_NE(duplicate, first);
+    EXPECT_TRUE(isam::VmxExists(core::CompanyYearPath(Year(), duplicate, "pc")));
 }
 
 TEST_F(DuplicateWindowTest, AFailedCopyRemovesTheCopiesAndTakesNoSlot) {
