@@ -10,9 +10,6 @@ namespace company {
 
 namespace {
 
-constexpr int kFirstYear = 1990;
-constexpr int kLastYear = 2050;
-
 const char *kNotOpened = "Archivi azienda non aperti";
 
 // Whether the company year's control archive opens; it is closed again at once.
@@ -46,7 +43,7 @@ std::vector<std::string> CompanyYears(const std::string &name) {
     if (s.ArchiveStatus != 0) return {};
     const std::string code = s.PrimaryKeyOut;
     std::vector<std::string> years;
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = kFirstListedYear; year <= kLastListedYear; ++year) {
         const std::string text = std::to_string(year);
         if (YearExists(code, text)) years.push_back(text);
     }

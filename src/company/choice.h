@@ -14,6 +14,10 @@ std::vector<std::string> CompanyNames();
 // a comma.
 std::string LastCompanyName();
 
+// The accounting years a company's year lists offer.
+constexpr int kFirstListedYear = 1990;
+constexpr int kLastListedYear = 2050;
+
 // The years from 1990 to 2050 that the company named `name` has archives for, read into CompanyRec
 // (check 1294); none when the registry does not hold the name.
 std::vector<std::string> CompanyYears(const std::string &name);

@@ -13,23 +13,27 @@ namespace {
 struct KeptOpen {
     std::int32_t core::ProgramState::*handle;
     const char *archive;
-    int closePosition;
-    int openPosition;
+    bool ofYear;
 };
-const KeptOpen kKeptOpen[] = {{&core::ProgramState::hVatCodes, "civa", 86, 112},
-                              {&core::ProgramState::hCompanies, "dataz", 85, 113},
-                              {&core::ProgramState::hCt, "ct", 87, 1304},
-                              {&core::ProgramState::hChartOfAccounts, "pc", 88, 1305},
-                              {&core::ProgramState::hProgressivi, "pr", 89, 1302}};
+// In the order they are opened again; they are closed with the first two swapped.
+const KeptOpen kKeptOpen[] = {{&core::ProgramState::hVatCodes, "civa", false},
+                              {&core::ProgramState::hCompanies, "dataz", false},
+                              {&core::ProgramState::hCt, "ct", true},
+                              {&core::ProgramState::hChartOfAccounts, "pc", true},
+                              {&core::ProgramState::hProgressivi, "pr", true}};
+const int kCloseOrder[] = {1, 0, 2, 3, 4};
 
-// Closes dataz, civa, ct, pc and pr, each with its check; the parameters archive too when a restore may
-// replace it (it is kept open from the start).
-void CloseKeptOpen(bool parameters) {
+const KeptOpenPositions kBackupPositions{{85, 86, 87, 88, 89}, {112, 113, 1304, 1305, 1302}};
+
+}  // namespace
+
+void CloseKeptOpen(const KeptOpenPositions &positions, bool parameters) {
     auto &s = core::State();
-    for (const auto &k : {kKeptOpen[1], kKeptOpen[0], kKeptOpen[2], kKeptOpen[3], kKeptOpen[4]}) {
+    for (int i = 0; i < 5; ++i) {
+        const auto &k = kKeptOpen[kCloseOrder[i]];
         if (s.*(k.handle) == 0) continue;
         core::ArchiveClose(s.*(k.handle));
-        core::CheckArchiveStatus(core::kOpClose, k.archive, k.closePosition);
+        core::CheckArchiveStatus(core::kOpClose, k.archive, positions.close[i]);
         s.*(k.handle) = 0;
     }
     if (parameters && s.hParam != 0) {
@@ -38,14 +42,14 @@ void CloseKeptOpen(bool parameters) {
     }
 }
 
-void ReopenKeptOpen(bool parameters) {
+void ReopenKeptOpen(const KeptOpenPositions &positions, bool parameters) {
     auto &s = core::State();
-    for (const auto &k : kKeptOpen) {
-        const bool ofYear = k.openPosition > 1000;
-        const std::string path = ofYear ? core::ArchivePath(k.archive) : s.DataPath + k.archive;
-        if (ofYear && s.CompanyCode.empty()) continue;   // no company year chosen yet
+    for (int i = 0; i < 5; ++i) {
+        const auto &k = kKeptOpen[i];
+        const std::string path = k.ofYear ? core::ArchivePath(k.archive) : s.DataPath + k.archive;
+        if (k.ofYear && s.CompanyCode.empty()) continue;   // no company year chosen yet
         core::ArchiveOpen(path, s.*(k.handle));
-        core::CheckArchiveStatus(core::kOpOpen, k.archive, k.openPosition);
+        core::CheckArchiveStatus(core::kOpOpen, k.archive, positions.open[i]);
     }
     if (parameters) {
         core::ArchiveOpen(s.DataPath + "param", s.hParam);
@@ -58,14 +62,12 @@ void Log(const std::string &line) {
     core::AppendErrorLog();
 }
 
-}  // namespace
-
 bool RunBackup(const std::string &companyName, const std::string &year, const std::string &zipPath,
                bool wholeFolder, const Progress &progress) {
     auto &s = core::State();
     core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, companyName, s.CompanyRec);
     const std::string code = s.ArchiveStatus == 0 ? s.PrimaryKeyOut : std::string();
-    CloseKeptOpen(false);
+    CloseKeptOpen(kBackupPositions, false);
     bool ok = false;
     if (wholeFolder) ok = WriteBackup(zipPath, s.DataPath, FolderBackupFiles(s.DataPath), false, progress);
     else if (!code.empty())
@@ -73,7 +75,7 @@ bool RunBackup(const std::string &companyName, const std::string &year, const st
     if (ok) core::ShowMessage("Operazione effettuata", core::kStyleInformation, "");
     else core::ShowMessage("Il backup non è stato effettuato", core::kStyleExclamation, "");
     if (progress) progress(0);
-    ReopenKeptOpen(false);
+    ReopenKeptOpen(kBackupPositions, false);
     if (ok) {
         Log("Effettuato backup " + companyName);
         if (wholeFolder || code.empty()) core::WriteOneLine(core::CompanyYearPath(s.AccountingYear, s.CompanyCode, "BK.DAT"), s.TodayDate);
@@ -90,14 +92,14 @@ void ReadCurrentCompany() {
 
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits) {
     auto &s = core::State();
-    CloseKeptOpen(true);
+    CloseKeptOpen(kBackupPositions, true);
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress);
     if (result.code == kRestored) core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
     else
         core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
                               RestoreFailureText(result),
                           core::kStyleExclamation, "");
-    ReopenKeptOpen(true);
+    ReopenKeptOpen(kBackupPositions, true);
     if (result.code == kRestored)
         Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
             zipPath);

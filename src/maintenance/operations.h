@@ -16,6 +16,21 @@ namespace maintenance {
 bool RunBackup(const std::string &companyName, const std::string &year, const std::string &zipPath,
                bool wholeFolder, const Progress &progress);
 
+// The check positions of the five archives that stay open while the program runs: closed in the order
+// dataz, civa, ct, pc, pr and opened again in the order civa, dataz, ct, pc, pr.
+struct KeptOpenPositions {
+    int close[5];
+    int open[5];
+};
+
+// Closes the five archives (and the parameters archive too, with `parameters`), each with its check.
+void CloseKeptOpen(const KeptOpenPositions &positions, bool parameters);
+// Opens them again (the year's only when a company year is chosen), each with its check.
+void ReopenKeptOpen(const KeptOpenPositions &positions, bool parameters);
+
+// Writes `line` to the current company year's error log.
+void Log(const std::string &line);
+
 // Reads the current company (CompanyCode) into CompanyRec again, after a window read another one there.
 void ReadCurrentCompany();
 

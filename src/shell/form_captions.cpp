@@ -41,12 +41,8 @@ void RegisterKnownCaptions() {
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
         {"POSTA1", "Invio Email"},
         {"RUBRICA", "Rubrica"},
-        {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
-        {"COPIAPC", "Copia archivi"},
-        {"cancella", "Cancellazione archivi"},
-        {"DUPLICA", "Duplicazione azienda"},
         {"TRAPA", "Trasferimento scadenzari"},
         {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };

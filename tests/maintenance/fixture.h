@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,6 +63,47 @@ inline std::string Differences(const std::map<std::string, std::string> &a, cons
         if (!a.count(name)) out += " +" + name;
     return out;
 }
+
+// An archive held open by another process (another workstation) for the object's lifetime.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const std::string &base) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(done_) != 0) {
+            ADD_FAILURE() << "pipe failed";
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            std::int32_t h = 0;
+            if (isam::VmxOpen(base, 0, 0, h) != 0) ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            char c;
+            (void)!::read(done_[0], &c, 1);
+            ::_exit(0);
+        }
+        char c;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1) << base << " did not open";
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~HeldElsewhere() { Release(); }
+    HeldElsewhere(const HeldElsewhere &) = delete;
+    HeldElsewhere &operator=(const HeldElsewhere &) = delete;
+
+    void Release() {
+        if (child_ <= 0) return;
+        (void)!::write(done_[1], "d", 1);
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+        ::close(done_[0]);
+        ::close(done_[1]);
+    }
+
+private:
+    pid_t child_ = -1;
+    int done_[2] = {-1, -1};
+};
 
 struct ZipItem {
     std::string name;

@@ -195,26 +195,11 @@ TEST_F(RestoreTest, AFailureAtAnyRenameOfTheSwapPutsEverythingBack) {
 }
 
 TEST_F(RestoreTest, AnArchiveOpenInAnotherProcessRefusesTheRestore) {
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::int32_t h = 0;
-        if (isam::VmxOpen(data + "2024abiv", 0, 0, h) != 0) ::_exit(1);
-        (void)!::write(ready[1], "r", 1);
-        char c;
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    HeldElsewhere held(data + "2024abiv");
     const auto before = Snapshot(data);
     EXPECT_EQ(Restore(backup).code, 6);
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
-    (void)!::write(done[1], "d", 1);
-    ::waitpid(child, nullptr, 0);
+    held.Release();
     EXPECT_EQ(Restore(backup).code, 0);
 }
 

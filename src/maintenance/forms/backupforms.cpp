@@ -3,6 +3,7 @@
 #include "company/choice.h"
 #include "core/message.h"
 #include "core/state.h"
+#include "maintenance/forms/widgets.h"
 #include "maintenance/operations.h"
 #include "platform/beep.h"
 #include "shell/folderchooser.h"
@@ -25,21 +26,6 @@ namespace maintenance {
 namespace {
 
 using shell::TwipsRect;
-
-QString Q(const std::string &s) { return QString::fromStdString(s); }
-
-template <class W>
-W *Named(W *w, const char *name, const QRect &geometry) {
-    w->setObjectName(name);
-    w->setGeometry(geometry);
-    return w;
-}
-
-QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry) {
-    auto *label = Named(new QLabel(text, parent), name, geometry);
-    label->setWordWrap(true);
-    return label;
-}
 
 // The progress of the work in the bar, the window kept painted meanwhile.
 Progress ShowIn(QProgressBar *bar) {

@@ -1,4 +1,4 @@
-#include "../fixture.h"
+#include "windowfixture.h"
 #include "company/company.h"
 #include "core/archives.h"
 #include "core/session.h"
@@ -19,60 +19,14 @@
 namespace maintenancetest {
 namespace {
 
-std::string Year() { return std::to_string(QDate::currentDate().year()); }
-
 // An installation with the companies AB and AC in the current year, AB chosen, its archives open.
-class BackupWindowTest : public testsupport::ProgramFixture {
+class BackupWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        maintenance::RegisterMaintenanceForms();
-        auto &s = core::State();
-        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
-        company::CreateInitialCompanyArchives(dir.path());
-        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), s.hCompanies), 0);
-        ASSERT_EQ(core::ArchiveOpen(dir.file("civa"), s.hVatCodes), 0);
-        ASSERT_EQ(core::ArchiveOpen(dir.file("param"), s.hParam), 0);
-        s.CompanyCode = "AB";
-        s.AccountingYear = Year();
-        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AB", s.CompanyRec), 0);
-        abName = s.CompanyRec.Name;
-        core::CompanyRecord ac;
-        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AC", ac), 0);
-        acName = ac.Name;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ct"), s.hCt), 0);
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+        MaintenanceWindowTest::SetUp();
         target = dir.path() + "zips/";
         std::filesystem::create_directories(target);
     }
-    void TearDown() override {
-        shell::CloseAllForms();
-        ProgramFixture::TearDown();
-    }
-
-    template <class W>
-    W *Child(QWidget *form, const char *name) {
-        W *w = form->findChild<W *>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Type(QWidget *field, const QString &text) {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-    // The five archives kept open answer a read again.
-    void ExpectOpen() {
-        auto &s = core::State();
-        for (std::int32_t h : {s.hCompanies, s.hVatCodes, s.hCt, s.hChartOfAccounts, s.hProgressivi}) {
-            isam::FieldSpec spec;
-            int key = 0;
-            EXPECT_TRUE(isam::VmxDescribe(h, spec, key)) << h;
-        }
-    }
-    std::string LogText() { return testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "--.isx")); }
 
     QWidget *OpenBack1() {
         QWidget *form = shell::ShowForm("BACK1");
@@ -80,7 +34,7 @@ protected:
         return form;
     }
 
-    std::string abName, acName, target;
+    std::string target;
 };
 
 TEST_F(BackupWindowTest, ABackupOfTheCurrentCompanyYearWritesTheZipTheDateAndTheLogLine) {

@@ -1,0 +1,109 @@
+#include "maintenance/duplicate.h"
+
+#include "company/registry.h"
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "isam/vmx.h"
+#include "maintenance/deletion.h"
+
+#include <vector>
+
+namespace maintenance {
+
+namespace {
+
+// The archives of the company year that the duplicate receives, and the company's own.
+const char *const kYearArchives[] = {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "pr", "cc", "cx", "ra"};
+const char *const kCompanyArchive = "ba";
+const int kCopyPosition = 658;
+
+struct Copy {
+    std::string from, to, name;
+};
+
+std::vector<Copy> CopiesTo(const std::string &code) {
+    auto &s = core::State();
+    std::vector<Copy> copies;
+    for (const char *name : kYearArchives)
+        copies.push_back({core::CompanyYearPath(s.AccountingYear, s.CompanyCode, name),
+                          core::CompanyYearPath(s.AccountingYear, code, name), name});
+    copies.push_back({s.DataPath + s.CompanyCode + kCompanyArchive, s.DataPath + code + kCompanyArchive,
+                      kCompanyArchive});
+    return copies;
+}
+
+// Removes the copies made under `code`.
+void RemoveCopies(const std::string &code) {
+    for (const auto &copy : CopiesTo(code))
+        if (isam::VmxExists(copy.from)) isam::VmxKill(copy.to);
+}
+
+// Copies the current company's archives to `code`; a source that does not exist is passed over. On a
+// failure, reported, the copies made are removed again and false is returned.
+bool CopyArchives(const std::string &code) {
+    auto &s = core::State();
+    for (const auto &copy : CopiesTo(code)) {
+        if (!isam::VmxExists(copy.from)) continue;
+        s.ArchiveStatus = isam::VmxCopy(copy.from, copy.to);
+        if (s.ArchiveStatus != 0) {
+            core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);
+            RemoveCopies(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The free slot found and locked, so that no other workstation takes it while its archives are copied;
+// "" when there is none.
+std::string LockFreeSlot() {
+    auto &s = core::State();
+    for (;;) {
+        const std::string code = company::FindFreeSlot();
+        if (code.empty()) return code;
+        if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
+            isam::VmxReleaseCursors();   // the search's read would hold off the other's write
+            core::WaitForLockTurn();
+            continue;
+        }
+        core::CompanyRecord now;
+        if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty()) return code;
+        core::ArchiveUnlock(s.hCompanies, code);
+    }
+}
+
+}  // namespace
+
+std::string ProposedDuplicateName(const std::string &currentName) {
+    return isam::CutToLength("COPIA " + currentName, 40);
+}
+
+DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
+    auto &s = core::State();
+    core::CompanyRecord scratch;
+    if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
+    code = LockFreeSlot();
+    if (code.empty()) return DuplicateOutcome::NoFreeSlot;
+    struct Unlock {
+        std::string code;
+        ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
+    } unlock{code};
+    if (!CopyArchives(code)) return DuplicateOutcome::CopyFailed;
+
+    core::CompanyRecord data;
+    data.Name = name;
+    const std::string taken = company::TakeSlot(data);
+    if (taken == code) return DuplicateOutcome::Duplicated;
+    // A slot before ours was freed meanwhile, and the registry gave that one: the copies follow it.
+    RemoveCopies(code);
+    if (taken.empty()) return DuplicateOutcome::NoFreeSlot;
+    code = taken;
+    if (CopyArchives(code)) return DuplicateOutcome::Duplicated;
+    FreeSlot(code, 654);
+    return DuplicateOutcome::CopyFailed;
+}
+
+}  // namespace maintenance

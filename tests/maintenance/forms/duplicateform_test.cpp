@@ -1,0 +1,197 @@
+#include "windowfixture.h"
+
+#include "company/registry.h"
+#include "core/counters.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+namespace maintenancetest {
+namespace {
+
+const std::vector<std::string> kYearArchives = {"ct", "pc", "iv", "ia", "ic", "tt", "si",
+                                                "sd", "sf", "pr", "cc", "cx", "ra"};
+
+// AB (current) has every archive the duplicate receives, with a few records in its chart and counters.
+class DuplicateWindowTest : public MaintenanceWindowTest {
+protected:
+    void SetUp() override {
+        MaintenanceWindowTest::SetUp();
+        auto &s = core::State();
+        for (const auto &name : kYearArchives) CreateIfMissing(core::ArchivePath(name), name.c_str());
+        CreateIfMissing(s.DataPath + "ABba", "ba");
+        core::AccountRecord a;
+        a.Description = "Cassa";
+        a.Kind = "cc";
+        ASSERT_EQ(core::ArchivePut(s.hChartOfAccounts, "00010", a, isam::kPutWrite), 0);
+        core::CounterRecord c;
+        c.Value = 77;
+        ASSERT_EQ(core::ArchivePut(s.hProgressivi, "conto", c, isam::kPutWrite), 0);
+        core::ArchiveFlush(s.hChartOfAccounts);
+        core::ArchiveFlush(s.hProgressivi);
+    }
+
+    // Every record of an archive by primary key; empty when it does not open.
+    static std::map<std::string, isam::Record> Contents(const std::string &base) {
+        std::map<std::string, isam::Record> out;
+        std::int32_t h = 0;
+        if (isam::VmxOpen(base, 0, 0, h) != 0) return out;
+        isam::Record r;
+        std::string ik, pk;
+        while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = r;
+        isam::VmxClose(h);
+        return out;
+    }
+    // The files of the data folder whose names begin with `prefix` written in lower case.
+    std::vector<std::string> FilesOf(std::string prefix) {
+        for (char &c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename().string());
+        return names;
+    }
+    core::CompanyRecord Slot(const std::string &code) {
+        core::CompanyRecord r;
+        core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, r);
+        return r;
+    }
+    QWidget *OpenNamed(const std::string &name) {
+        QWidget *form = shell::ShowForm("DUPLICA");
+        Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(name));
+        return form;
+    }
+    void Ok(QWidget *form) { QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton); }
+
+    const testsupport::Message confirm{"Confermare l'operazione ?", 292, ""};
+};
+
+TEST_F(DuplicateWindowTest, ProposesCopiaAndTheNameCutToForty) {
+    auto &s = core::State();
+    s.CompanyRec.Name = "Società Generale di Costruzioni Meccaniche";
+    QWidget *form = shell::ShowForm("DUPLICA");
+    EXPECT_EQ(form->windowTitle(), "Duplicazione azienda");
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().toStdString(), "COPIA Società Generale di Costruzioni Me");
+    EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().size(), 40);
+}
+
+TEST_F(DuplicateWindowTest, CopiesTheCompanyYearUnderTheFirstFreeSlotAndKeepsTheCurrentCompany) {
+    const std::string code = company::FindFreeSlot();
+    ASSERT_FALSE(code.empty());
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{confirm});
+    EXPECT_EQ(shell::OpenForm("DUPLICA"), nullptr);
+
+    const auto slot = Slot(code);
+    EXPECT_EQ(slot.Name, "Duplicato");
+    EXPECT_EQ(slot.SlotUsed, 1);
+    EXPECT_EQ(slot.SlotTaken, 1);
+    EXPECT_EQ(slot.Password, "");
+    auto &s = core::State();
+    for (const auto &name : kYearArchives) {
+        const auto copy = Contents(core::CompanyYearPath(Year(), code, name));
+        EXPECT_TRUE(isam::VmxExists(core::CompanyYearPath(Year(), code, name))) << name;
+        EXPECT_EQ(copy, Contents(core::ArchivePath(name))) << name;
+        EXPECT_FALSE(FilesOf(Year() + code + name + ".").empty()) << name << " in lower case";
+    }
+    EXPECT_EQ(Contents(core::CompanyYearPath(Year(), code, "pc")).count("00010"), 1u);
+    EXPECT_TRUE(isam::VmxExists(s.DataPath + code + "ba"));
+    EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath(Year(), code, "nx")));
+    EXPECT_EQ(s.CompanyCode, "AB");
+    EXPECT_EQ(s.CompanyRec.Name, abName);
+    ExpectOpen();
+}
+
+TEST_F(DuplicateWindowTest, AnExistingNameIsRefusedAfterTheConfirmationAndNoWritesNothing) {
+    const std::string code = company::FindFreeSlot();
+    QWidget *form = OpenNamed(acName);
+    messages.answer(7);
+    Ok(form);
+    EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{confirm});
+    messages.clear();
+    messages.answer(6);
+    Ok(form);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{confirm, {"Archivi già creati con la stessa descrizione", 48, "Errore"}}));
+    EXPECT_TRUE(Slot(code).Name.empty());
+    EXPECT_TRUE(FilesOf(Year() + code).empty());
+    EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+}
+
+// Another workstation is taking the first free slot: the duplicate waits for it and takes the next one,
+// and nothing is copied under the other's code.
+TEST_F(DuplicateWindowTest, ASlotBeingTakenElsewhereIsLeftToTheOtherWorkstation) {
+    const std::string first = company::FindFreeSlot();
+    const std::string dataz = core::State().DataPath + "dataz";
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation locks the slot and releases it when told.
+        std::int32_t h = 0;
+        if (isam::VmxOpen(dataz, 0, 3, h) != 0 || isam::VmxLock(h, first) != 0) ::_exit(2);
+        if (::write(fromChild[1], "L", 1) != 1) ::_exit(3);
+        char c;
+        (void)!::read(toChild[0], &c, 1);
+        isam::VmxUnlock(h, first);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    bool taken = false;
+    core::SetLockWaitHook([&] {
+        if (taken) return;
+        taken = true;   // what the other workstation writes before it lets the slot go
+        core::CompanyRecord other;
+        other.Name = "Altra";
+        other.SlotUsed = 1;
+        other.SlotTaken = 1;
+        EXPECT_EQ(core::ArchivePut(core::State().hCompanies, first, other, isam::kPutRewrite), 0);
+        EXPECT_EQ(::write(toChild[1], "U", 1), 1);
+    });
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    core::SetLockWaitHook(nullptr);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Slot(first).Name, "Altra");
+    EXPECT_TRUE(FilesOf(Year() + first).empty());
+    std::string duplicate;
+    for (const auto &code : company::SlotKeys())
+        if (Slot(code).Name == "Duplicato") duplicate = code;
+    ASSERT_FALSE(duplicate.empty());
+    EXPECT_NE(duplicate, first);
+    EXPECT_TRUE(isam::VmxExists(core::CompanyYearPath(Year(), duplicate, "pc")));
+}
+
+TEST_F(DuplicateWindowTest, AFailedCopyRemovesTheCopiesAndTakesNoSlot) {
+    const std::string code = company::FindFreeSlot();
+    auto &s = core::State();
+    // The assets archive, copied last, is damaged.
+    core::ArchiveKill(s.DataPath + "ABba");
+    WriteBytes(s.DataPath + "ABba.ISD", "not an archive");
+    WriteBytes(s.DataPath + "ABba.ISM", "");
+    WriteBytes(s.DataPath + "ABba.ISF", "");
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_TRUE(Slot(code).Name.empty());
+    EXPECT_TRUE(FilesOf(Year() + code).empty());
+    EXPECT_TRUE(FilesOf(code).empty());
+    EXPECT_EQ(s.CompanyRec.Name, abName);
+}
+
+}  // namespace
+}  // namespace maintenancetest

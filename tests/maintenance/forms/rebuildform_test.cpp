@@ -1,0 +1,144 @@
+#include "windowfixture.h"
+
+#include "maintenance/rebuild.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace maintenancetest {
+namespace {
+
+// AB (current) with a chart of three entries.
+class RebuildWindowTest : public MaintenanceWindowTest {
+protected:
+    void SetUp() override {
+        MaintenanceWindowTest::SetUp();
+        auto &s = core::State();
+        for (const auto &[code, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"00001", "Clienti"}, {"00010", "Cassa"}, {"00051", "Rossi"}}) {
+            core::AccountRecord a;
+            a.Description = name;
+            a.Kind = "cc";
+            a.SortKey = "x" + code;
+            a.Number1 = 12.25;
+            a.Email = name + "@example.org";
+            ASSERT_EQ(core::ArchivePut(s.hChartOfAccounts, code, a, isam::kPutWrite), 0);
+        }
+        core::ArchiveFlush(s.hChartOfAccounts);
+    }
+    std::vector<std::string> Lines(QWidget *form) {
+        std::vector<std::string> lines;
+        auto *list = Child<QListWidget>(form, "List1");
+        for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+    std::map<std::string, isam::Record> Chart() {
+        std::map<std::string, isam::Record> out;
+        std::int32_t h = 0;
+        if (isam::VmxOpen(core::ArchivePath("pc"), 0, 0, h) != 0) return out;
+        isam::Record r;
+        std::string ik, pk;
+        while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = r;
+        isam::VmxClose(h);
+        return out;
+    }
+    // Puts bytes that are no archive in place of the archive at `base`.
+    void Spoil(const std::string &base) {
+        ASSERT_EQ(isam::VmxKill(base), 0);
+        std::string lower = base.substr(dir.path().size());
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        WriteBytes(dir.path() + lower + ".ISD", "these bytes are no archive at all");
+        WriteBytes(dir.path() + lower + ".ISF", "");
+    }
+    void Ok(QWidget *form) { QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton); }
+
+    const std::string errorsText =
+        "Ci sono errori negli archivi. Rilanciare di nuovo la ricostruzione degli indici e verificare se il problema si risolve.";
+};
+
+TEST_F(RebuildWindowTest, AHealthyFolderGivesAnOkLinePerArchiveAndTheChartStaysWhole) {
+    const auto before = Chart();
+    ASSERT_GE(before.size(), 3u);
+    QWidget *form = shell::ShowForm("VALL2");
+    EXPECT_EQ(form->windowTitle(), "Ricostruzione indici archivi");
+    std::vector<std::string> lines;
+    QObject::connect(Child<QListWidget>(form, "List1")->model(), &QAbstractItemModel::rowsInserted, form,
+                     [&] { lines = Lines(form); });
+    Ok(form);
+    const std::string year = dir.path() + Year() + "AB";
+    std::vector<std::string> expected;
+    for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx"})
+        expected.push_back("OK archivio " + year + name + ".isd");
+    for (const char *name : {"param", "gg", "cpag", "civa", "dataz"})
+        expected.push_back("OK archivio " + dir.path() + name + ".isd");
+    expected.push_back("OK archivio " + dir.path() + "ABba.isd");
+    expected.push_back("OK archivio " + year + "ra.isd");
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
+                                       {"La ricostruzione degli indici è stata effettuata", 64, "Pivra"}}));
+    EXPECT_EQ(shell::OpenForm("VALL2"), nullptr);
+    EXPECT_NE(LogText().find("Effettuata ricostruzione indici "), std::string::npos);
+    EXPECT_EQ(LogText().find("(errori)"), std::string::npos);
+    EXPECT_EQ(Chart(), before);
+    ExpectOpen();
+    EXPECT_FALSE(isam::VmxExists(core::ArchivePath("pc") + "rb"));
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(core::State().hParam, 0);
+}
+
+TEST_F(RebuildWindowTest, ADamagedArchiveGivesItsErrorLineAndTheWindowStays) {
+    auto &s = core::State();
+    Spoil(core::ArchivePath("sd"));
+    QWidget *form = shell::ShowForm("VALL2");
+    Ok(form);
+    const auto lines = Lines(form);
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[7], "ERRORE su archivio " + s.DataPath + Year() + "ABsd.isd ");
+    EXPECT_EQ(lines[6], "OK archivio " + s.DataPath + Year() + "ABsi.isd");
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{errorsText, 64, "Attenzione"}}));
+    EXPECT_NE(LogText().find("Effettuata ricostruzione indici (errori)"), std::string::npos);
+    EXPECT_NE(shell::OpenForm("VALL2"), nullptr);
+    ExpectOpen();
+}
+
+TEST_F(RebuildWindowTest, AChartThatIsNoArchiveIsLeftAsItWas) {
+    auto &s = core::State();
+    core::ArchiveClose(s.hChartOfAccounts);
+    s.hChartOfAccounts = 0;
+    Spoil(core::ArchivePath("pc"));
+    const auto before = Snapshot(dir.path());
+    QWidget *form = shell::ShowForm("VALL2");
+    Ok(form);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(), (testsupport::Message{errorsText, 64, "Attenzione"}));
+    const auto after = Snapshot(dir.path());
+    const std::string pc = Year() + "abpc.ISD";
+    ASSERT_EQ(after.count(pc), 1u);
+    EXPECT_EQ(after.at(pc), before.at(pc));
+    EXPECT_NE(shell::OpenForm("VALL2"), nullptr);
+}
+
+TEST(RebuildLineTest, ComposesTheLineOfEachResult) {
+    struct Case {
+        int status;
+        std::string text, line;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {0, "-EOF-,", "OK archivio f.isd", 0},
+        {11, "-EOF-,", "OK archivio f.isd", 0},
+        {4, "-EOF-,", "ERRORE  4  su archivio f.isd", 1},
+        {-3, "-EOF-,", "ERRORE -3  su archivio f.isd", 1},
+        {0, "x", "ERRORE su archivio f.isd x", 1},
+        {13, "", "ERRORE su archivio f.isd ", 2},
+    };
+    for (const auto &c : cases) {
+        int errors = 0;
+        EXPECT_EQ(maintenance::RebuildLine("f.isd", c.status, c.text, errors), c.line) << c.status;
+        EXPECT_EQ(errors, c.errors) << c.status;
+    }
+    EXPECT_EQ(maintenance::RebuildStatus(105), 4);
+    EXPECT_EQ(maintenance::RebuildStatus(13), 13);
+}
+
+}  // namespace
+}  // namespace maintenancetest

@@ -1,0 +1,81 @@
+// The maintenance windows' tests share an installation with the companies AB and AC in the current
+// year, AB chosen and its archives open, and the means to reach and type into a form's controls.
+#pragma once
+
+#include "../fixture.h"
+#include "company/company.h"
+#include "core/archives.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "maintenance/forms/register.h"
+#include "shell/forms.h"
+#include "shell/installation.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace maintenancetest {
+
+inline std::string Year() { return std::to_string(QDate::currentDate().year()); }
+
+// An installation with the companies AB and AC in the current year, AB chosen, its archives open.
+class MaintenanceWindowTest : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        maintenance::RegisterMaintenanceForms();
+        auto &s = core::State();
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        company::CreateInitialCompanyArchives(dir.path());
+        ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), s.hCompanies), 0);
+        ASSERT_EQ(core::ArchiveOpen(dir.file("civa"), s.hVatCodes), 0);
+        ASSERT_EQ(core::ArchiveOpen(dir.file("param"), s.hParam), 0);
+        s.CompanyCode = "AB";
+        s.AccountingYear = Year();
+        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AB", s.CompanyRec), 0);
+        abName = s.CompanyRec.Name;
+        core::CompanyRecord ac;
+        ASSERT_EQ(core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AC", ac), 0);
+        acName = ac.Name;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ct"), s.hCt), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        ProgramFixture::TearDown();
+    }
+
+    template <class W>
+    W *Child(QWidget *form, const char *name) {
+        W *w = form->findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Type(QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    // The five archives kept open answer a read again.
+    void ExpectOpen() {
+        auto &s = core::State();
+        for (std::int32_t h : {s.hCompanies, s.hVatCodes, s.hCt, s.hChartOfAccounts, s.hProgressivi}) {
+            isam::FieldSpec spec;
+            int key = 0;
+            EXPECT_TRUE(isam::VmxDescribe(h, spec, key)) << h;
+        }
+    }
+    // Creates the archive `name` of the archive table at `path` unless it stands there.
+    static void CreateIfMissing(const std::string &path, const char *name) {
+        if (!isam::VmxExists(path)) {
+            ASSERT_EQ(core::ArchiveCreate(path, *core::FindArchive(name)), 0) << name;
+        }
+    }
+    std::string LogText() { return testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "--.isx")); }
+
+    std::string abName, acName;
+};
+
+}  // namespace maintenancetest
