@@ -5,6 +5,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "isam/vmx.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,8 @@ void ShowHeldMessages() {
 void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 void WaitForLockTurn() {
+    // A read of this process left open could be what the holder of the lock waits for.
+    isam::VmxReleaseCursors();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (g_waitHook) g_waitHook();
 }

@@ -24,8 +24,9 @@ int CounterLocksHeld();
 void ReleasePostingCounterLocks();
 
 void SetLockWaitHook(std::function<void()> hook);
-// One turn of a wait for a record lock that another workstation holds: a sleep of a few milliseconds,
-// then the wait hook. Every loop that waits for a record lock turns through it.
+// One turn of a wait for a record lock that another workstation holds: this process's open reads are
+// released (the holder may be waiting for them to commit), a sleep of a few milliseconds, then the wait
+// hook. Every loop that waits for a record lock turns through it.
 void WaitForLockTurn();
 
 // The locked update of a counter: the new value, or nothing when the counter is at its largest value
