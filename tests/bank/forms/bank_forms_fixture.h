@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../bank_fixture.h"
+#include "print_settings.h"
 #include "bank/forms/accountforms.h"
 #include "bank/forms/listforms.h"
 #include "bank/forms/movementforms.h"
@@ -36,14 +37,7 @@ protected:
         bank::RegisterBankForms();
         auto &s = core::State();
         s.CompanyRec.Name = "Azienda di prova";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.PrintLinesPerPage = 65;
-        s.ParamRec.PreviewZoom = "100";
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
+        testsupport::UseTestPrintSettings();
     }
     void TearDown() override {
         shell::CloseAllForms();

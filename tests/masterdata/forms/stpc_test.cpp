@@ -1,6 +1,7 @@
 // The print of the chart of accounts, read back line by line from the print control: the page head,
 // both orders, the registered totals, the page breaks and a chart that cannot be read to its end.
 #include "chart_forms_fixture.h"
+#include "print_settings.h"
 #include "core/counters.h"
 #include "masterdata/forms/chartforms.h"
 #include "platform/print.h"
@@ -55,14 +56,7 @@ protected:
         ChartFixture::SetUp();
         auto &s = core::State();
         s.CompanyRec.Name = "Azienda di prova";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.PrintLinesPerPage = 65;
-        s.ParamRec.PreviewZoom = "100";
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
+        testsupport::UseTestPrintSettings();
     }
     void TearDown() override {
         shell::UnloadPrintPreview();

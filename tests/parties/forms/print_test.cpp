@@ -2,6 +2,7 @@
 // width of the ticked columns, the page head, the party lines of the window's kind in name order and
 // the page breaks.
 #include "platform/print.h"
+#include "print_settings.h"
 #include "core/counters.h"
 #include "party_fixture.h"
 #include "shell/antep.h"
@@ -32,14 +33,7 @@ protected:
         PartyFixture::SetUp();
         auto &s = core::State();
         s.CompanyRec.Name = "Azienda di prova";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.PrintLinesPerPage = 65;
-        s.ParamRec.PreviewZoom = "100";
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
+        testsupport::UseTestPrintSettings();
         const std::string folder = dir.path();
         platform::SetPdfPrinterFolder([folder] { return QString::fromStdString(folder); });
     }

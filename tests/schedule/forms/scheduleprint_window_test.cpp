@@ -1,6 +1,7 @@
 // The print of the payment schedule, driven as the user drives it: the choices of "Stampa scadenzario",
 // the checks of its range, and the lists and party cards it prints, read back from their recorded pages.
 #include "../../shell/lookup_driver.h"
+#include "print_settings.h"
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule_window_fixture.h"
 
@@ -33,13 +34,7 @@ protected:
         auto &s = core::State();
         s.TodayDate = "15/03/2024";
         s.CompanyRec.Name = "Ditta Prova Srl";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.PrintLinesPerPage = 65;
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
+        testsupport::UseTestPrintSettings();
     }
     void TearDown() override {
         shell::CloseAllForms();

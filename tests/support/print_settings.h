@@ -1,0 +1,24 @@
+// The print settings that the tests of printed reports start from: A4 with 10 mm margins, "Courier New"
+// 10 at 65 lines per page, the preview installed at 100 % and no system printer (only the built-in
+// PDF printer), so that pages come out the same on every machine.
+#pragma once
+
+#include "core/state.h"
+#include "platform/print.h"
+#include "shell/antep.h"
+
+namespace testsupport {
+
+inline void UseTestPrintSettings() {
+    auto &s = core::State();
+    s.PrintMarginLeft = "10mm";
+    s.PrintMarginTop = "10mm";
+    s.PrinterFontName = "Courier New";
+    s.PrinterFontSize = 10;
+    s.PrintLinesPerPage = 65;
+    s.ParamRec.PreviewZoom = "100";
+    shell::InstallPrintPreview();
+    platform::SetSystemPrintersEnabled(false);
+}
+
+}  // namespace testsupport
