@@ -3,11 +3,13 @@
 // the call returns when they close.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QMdiArea;
 
@@ -72,6 +74,16 @@ void ShowFormModal(const QString &name);
 
 // The open form of that name, or nullptr.
 Form *OpenForm(const QString &name);
+
+// A control of `parent` with its name as objectName, at its place (TwipsRect); `args` are the control's
+// own arguments before the parent (a caption).
+template <class Control, class... Args>
+Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
+    auto *control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
 
 // The visible windows of the program, the main window included (a minimised window counts).
 int VisibleWindowCount();

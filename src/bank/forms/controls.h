@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/bank.h"
+#include "shell/forms.h"
 #include "shell/datebox.h"
 
 #include <QComboBox>
@@ -20,15 +21,7 @@ namespace bank {
 inline QString Q(const std::string &text) { return QString::fromStdString(text); }
 inline std::string S(const QString &text) { return text.toStdString(); }
 
-// A control of `parent` with its name as objectName, at its place (shell::TwipsRect); `args` come
-// before the parent (a caption).
-template <class Control, class... Args>
-Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
-    auto *control = new Control(std::forward<Args>(args)..., parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
+using shell::Place;
 
 // The fixed-pitch font of the lists and account boxes.
 QFont ListFont();

@@ -2,6 +2,7 @@
 // the selection of a field's text on entry.
 #pragma once
 
+#include "shell/forms.h"
 #include "shell/fields.h"
 
 #include <QEvent>
@@ -16,15 +17,7 @@
 
 namespace masterdata {
 
-// A control of `parent` with its name as objectName, at its place (shell::TwipsRect). `args` are the
-// control's own arguments before the parent (its caption).
-template <class Control, class... Args>
-Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
-    auto *control = new Control(std::forward<Args>(args)..., parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
+using shell::Place;
 
 // A field that takes a description of the chart of accounts: 30 characters in the fixed-pitch font.
 inline QLineEdit *DescriptionField(QWidget *parent, const QString &name, const QRect &place) {

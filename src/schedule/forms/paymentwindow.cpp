@@ -8,6 +8,7 @@
 #include "platform/beep.h"
 #include "registrations/rows.h"
 #include "schedule/dueentry.h"
+#include "shell/forms.h"
 #include "shell/datebox.h"
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
@@ -33,13 +34,7 @@ using shell::TwipsRect;
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
-template <class Control>
-Control *Place(QWidget *parent, const char *name, const QRect &place) {
-    auto *control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
+using shell::Place;
 
 QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place) {
     auto *label = Place<QLabel>(parent, name, place);

@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "schedule/forms/windowparts.h"
 #include "schedule/schedulelist.h"
+#include "shell/forms.h"
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
@@ -26,15 +27,7 @@ namespace {
 
 using shell::TwipsRect;
 
-template <class Widget>
-Widget *Place(QWidget *parent, const char *name, const QRect &rect, const QString &caption = QString()) {
-    auto *widget = new Widget(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(rect);
-    if constexpr (!std::is_base_of_v<QLineEdit, Widget> && !std::is_base_of_v<QListWidget, Widget>)
-        widget->setText(caption);
-    return widget;
-}
+using shell::Place;
 
 }  // namespace
 

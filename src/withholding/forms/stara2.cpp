@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "platform/print.h"
+#include "shell/forms.h"
 #include "shell/antep.h"
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
@@ -26,17 +27,7 @@ namespace {
 
 using shell::TwipsRect;
 
-template <class Control>
-Control *Place(QWidget *parent, const QString &name, const QRect &rect, const char *caption = nullptr) {
-    Control *control = nullptr;
-    if constexpr (std::is_constructible_v<Control, QString, QWidget *>)
-        control = caption ? new Control(QString::fromUtf8(caption), parent) : new Control(parent);
-    else
-        control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(rect);
-    return control;
-}
+using shell::Place;
 
 }  // namespace
 
