@@ -2,8 +2,7 @@
 // the ventilation and pro-rata rules, and "OK" running the same settlement as LIQIVA and then closing.
 #include "vat/forms/liqiva.h"
 #include "vat/forms/liqivaxx.h"
-#include "vat/forms/register.h"
-#include "vat_fixture.h"
+#include "settlementwindow_fixture.h"
 
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -26,51 +25,21 @@ namespace {
 
 using vat::LIQIVAXX;
 
-class LiqivaxxTest : public testsupport::VatFixture {
+class LiqivaxxTest : public testsupport::SettlementWindowFixture {
 protected:
     void SetUp() override {
-        VatFixture::SetUp();
-        auto &s = core::State();
-        s.TodayDate = "15/11/2024";
-        s.CurrencyMode = 1;
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.ParamRec.PreviewZoom = "100";
-        s.ParamRec.VatSettlementMode = 1.0;
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        vat::RegisterVatForms();
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
-        QApplication::processEvents();
-        VatFixture::TearDown();
+        SettlementWindowFixture::SetUp();
+        core::State().TodayDate = "15/11/2024";
+        core::State().ParamRec.VatSettlementMode = 1.0;
     }
 
-    template <class F = LIQIVAXX>
-    F *Open(const char *name = "LIQIVAXX") {
-        auto *form = qobject_cast<F *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
+    LIQIVAXX *Open() { return OpenWindow<LIQIVAXX>("LIQIVAXX"); }
 
     static void Type(QLineEdit *field, const char *text) {
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, text);
     }
-
-    static bool Grey(QLineEdit *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }
 
     static std::vector<std::vector<std::string>> Pages() { return shell::PrintPreviewControl().Text().pages; }
 };
@@ -277,7 +246,7 @@ TEST_F(LiqivaxxTest, OkRunsTheSameSettlementAsTheOtherWindowThenCloses) {
         QTest::keyClicks(form->text2, "F24");
     };
 
-    auto *other = Open<vat::LIQIVA>("LIQIVA");
+    auto *other = OpenWindow<vat::LIQIVA>("LIQIVA");
     ASSERT_TRUE(other);
     choose(other);
     QTest::mouseClick(other->command1, Qt::LeftButton);
