@@ -30,7 +30,6 @@ void RegisterKnownCaptions() {
         {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
-        {"LIQIVAXX", "Liquidazione Iva"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},

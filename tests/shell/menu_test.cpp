@@ -366,10 +366,6 @@ TEST_F(MenuTest, ParametersChooseTheSettlementAndTheNotesWindow) {
         shell::DispatchMenuKey("e6");
         ASSERT_EQ(area->subWindowList().size(), 1);
         EXPECT_EQ(area->subWindowList().first()->widget()->objectName(), c.form);
-        // LIQIVA's caption comes with the VAT windows, which the program's tests register.
-        if (std::string(c.form) == "LIQIVAXX") {
-            EXPECT_EQ(area->subWindowList().first()->widget()->windowTitle(), "Liquidazione Iva");
-        }
     }
 
     struct NotesCase {

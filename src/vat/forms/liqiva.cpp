@@ -2,146 +2,23 @@
 
 #include "core/state.h"
 #include "shell/numberbox.h"
-#include "shell/popups.h"
-#include "shell/twips.h"
 #include "vat/forms/settlementprint.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cstdlib>
-
 namespace vat {
 
-using shell::TwipsRect;
-
-namespace {
-
-// A field switched on gets the window background colour; switched off it is light grey.
-void SwitchField(QLineEdit *field, bool on) {
-    field->setEnabled(on);
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
-    field->setPalette(pal);
-}
-
-template <class W>
-W *Named(W *widget, const QString &name, const QRect &place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
-
-shell::NumberBox *NumberField(QWidget *parent, const QString &name, const QRect &place, int decimals,
-                              double maximum) {
-    auto *box = Named(new shell::NumberBox(parent), name, place);
-    box->setDecimals(decimals);
-    box->setRange(0, maximum);
-    box->setValue(0);
-    return box;
-}
-
-QLineEdit *TextField(QWidget *parent, const QString &name, const QRect &place, int length) {
-    auto *field = Named(new QLineEdit(parent), name, place);
-    field->setMaxLength(length);
-    return field;
-}
-
-}  // namespace
-
-LIQIVA::LIQIVA() : shell::Form(QStringLiteral("LIQIVA")) {
-    setFixedSize(shell::TwipsToPixels(9600), shell::TwipsToPixels(7800));
-    shell::PlaceHighWhenShown(this);
-
-    auto *kinds = new QButtonGroup(this);
-    Option1 = Named(new QRadioButton(QStringLiteral("Mensile"), this), "Option1", TwipsRect(240, 240, 1600, 300));
-    Option2 = Named(new QRadioButton(QStringLiteral("Trimestrale"), this), "Option2", TwipsRect(240, 600, 1600, 300));
-    kinds->addButton(Option1);
-    kinds->addButton(Option2);
-
-    static const char *const months[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
-    auto *monthGroup = new QButtonGroup(this);
-    for (int i = 0; i < 12; ++i) {
-        mese[i] = Named(new QRadioButton(QString::fromUtf8(months[i]), this), QStringLiteral("mese%1").arg(i + 1),
-                        TwipsRect(2200 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
-        monthGroup->addButton(mese[i]);
-    }
-    auto *quarterGroup = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        trim[i] = Named(new QRadioButton(QStringLiteral("%1°").arg(i + 1), this), QStringLiteral("trim%1").arg(i + 1),
-                        TwipsRect(5400, 240 + i * 300, 900, 280));
-        quarterGroup->addButton(trim[i]);
-    }
-
-    Check1 = Named(new QCheckBox(QStringLiteral("Definitiva"), this), "Check1", TwipsRect(6600, 240, 2600, 280));
-    Check4 = Named(new QCheckBox(QStringLiteral("Intestaz. azienda"), this), "Check4", TwipsRect(6600, 560, 2600, 280));
-    Check4->setChecked(true);
-    Check3 = Named(new QCheckBox(QStringLiteral("Antepr. di stampa"), this), "Check3", TwipsRect(6600, 880, 2600, 280));
-
-    Check2 = Named(new QCheckBox(QStringLiteral("Ventilazione Iva"), this), "Check2", TwipsRect(240, 2200, 2200, 280));
-    Label2 = Named(new QLabel(QStringLiteral("Importo corrispettivi:"), this), "Label2", TwipsRect(2600, 2200, 2000, 280));
-    text3 = NumberField(this, "text3", TwipsRect(4700, 2180, 1800, 300), 0, 999999999);
-    Label3 = Named(new QLabel(QString::fromUtf8("Codici iva delle registrazioni da non inserire nel calcolo "
-                                                "dell'ammontare degli acquisti:"),
-                              this),
-                   "Label3", TwipsRect(240, 2560, 7400, 280));
-    text4 = TextField(this, "text4", TwipsRect(240, 2880, 500, 300), 2);
-    text5 = TextField(this, "text5", TwipsRect(840, 2880, 500, 300), 2);
-    text6 = TextField(this, "text6", TwipsRect(1440, 2880, 500, 300), 2);
-    text7 = TextField(this, "text7", TwipsRect(2040, 2880, 500, 300), 2);
-    Text8 = TextField(this, "Text8", TwipsRect(2640, 2880, 500, 300), 2);
-
-    Label1 = Named(new QLabel(QStringLiteral("Note:"), this), "Label1", TwipsRect(240, 3300, 1000, 280));
-    text1 = TextField(this, "text1", TwipsRect(240, 3600, 9000, 300), 80);
-    text2 = TextField(this, "text2", TwipsRect(240, 3960, 9000, 300), 80);
-
-    Check5 = Named(new QCheckBox(QStringLiteral("Interessi versamento trimestrale:"), this), "Check5",
-                   TwipsRect(240, 4500, 3400, 280));
-    text600 = NumberField(this, "text600", TwipsRect(3700, 4480, 900, 300), 2, 99);
-    Check6 = Named(new QCheckBox(QStringLiteral("Totali arrotondati ad un Euro"), this), "Check6",
-                   TwipsRect(240, 4860, 3400, 280));
-    Label4 = Named(new QLabel(QStringLiteral("Salto righe iniziali:"), this), "Label4", TwipsRect(5000, 4860, 2000, 280));
-    text40 = NumberField(this, "text40", TwipsRect(7100, 4840, 600, 300), 0, 99);
-    Check20 = Named(new QCheckBox(QStringLiteral("Stampa anche descrizione codici"), this), "Check20",
-                    TwipsRect(240, 5220, 3400, 280));
-    Check7 = Named(new QCheckBox(QStringLiteral("Pro-rata:  %"), this), "Check7", TwipsRect(240, 5580, 1600, 280));
-    text900 = NumberField(this, "text900", TwipsRect(1900, 5560, 700, 300), 0, 100);
-    SwitchField(text900, false);
-
-    command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(2400, 6800, 1800, 420));
-    Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(5000, 6800, 1800, 420));
-
-    // The code fields and the whole numbers have no edit popup.
-    for (QWidget *field : std::initializer_list<QWidget *>{text4, text5, text6, text7, Text8, text40, text900})
-        shell::ExcludeFromEditPopups(field);
-
+LIQIVA::LIQIVA() : SettlementWindow(QStringLiteral("LIQIVA"), PeriodLayout::Loose) {
     connect(Option1, &QRadioButton::toggled, this, &LIQIVA::monthlyChosen);
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Check5->setEnabled(true);
     });
-    connect(Check2, &QCheckBox::toggled, this, &LIQIVA::ventilationSwitched);
     connect(Check5, &QCheckBox::toggled, this, &LIQIVA::interestSwitched);
-    connect(Check7, &QCheckBox::toggled, this, &LIQIVA::proRataSwitched);
-    for (shell::NumberBox *box : {text3, text600})
-        connect(box, &QLineEdit::editingFinished, box, [box] {
-            box->takeOverText();
-            box->setCursorPosition(0);
-        });
     connect(command1, &QPushButton::clicked, this, [this] { PrintVatSettlement(Settings()); });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
-    ventilationSwitched(false);
-    const std::string &today = core::State().TodayDate;
-    int month = today.size() >= 5 ? std::atoi(today.substr(3, 2).c_str()) : 1;
-    if (month < 1 || month > 12) month = 1;
-    mese[month - 1]->setChecked(true);
-    trim[(month - 1) / 3]->setChecked(true);
+    selectTodaysPeriod();
     if (core::State().CurrencyMode == 1) {
         text3->setDecimals(2);
         text3->setRange(0, 999999.99);
@@ -158,50 +35,9 @@ void LIQIVA::monthlyChosen(bool on) {
     interestSwitched(false);
 }
 
-void LIQIVA::ventilationSwitched(bool on) {
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, text3, Label3, text4, text5, text6, text7, Text8})
-        w->setVisible(on);
-}
-
 void LIQIVA::interestSwitched(bool on) {
     SwitchField(text600, on);
     if (!on) text600->setValue(0);
-}
-
-void LIQIVA::proRataSwitched(bool on) {
-    SwitchField(text900, on);
-    if (on) {
-        Check2->setEnabled(false);
-        Check2->setChecked(false);
-    } else {
-        text900->setValue(0);
-        Check2->setEnabled(true);
-    }
-}
-
-SettlementSettings LIQIVA::Settings() const {
-    SettlementSettings s;
-    s.monthly = Option1->isChecked();
-    for (int i = 0; i < 12; ++i)
-        if (mese[i]->isChecked()) s.month = i + 1;
-    for (int i = 0; i < 4; ++i)
-        if (trim[i]->isChecked()) s.quarter = i + 1;
-    s.definitive = Check1->isChecked();
-    s.companyHeading = Check4->isChecked();
-    s.preview = Check3->isChecked();
-    s.ventilation = Check2->isChecked();
-    s.receiptsAmount = text3->value();
-    s.excludedCodes = {text4->text().toStdString(), text5->text().toStdString(), text6->text().toStdString(),
-                       text7->text().toStdString(), Text8->text().toStdString()};
-    s.interest = Check5->isChecked();
-    s.interestRate = text600->value();
-    s.roundToEuro = Check6->isChecked();
-    s.codeDescriptions = Check20->isChecked();
-    s.proRata = Check7->isChecked();
-    s.proRataPercent = text900->value();
-    s.note1 = text1->text().toStdString();
-    s.note2 = text2->text().toStdString();
-    return s;
 }
 
 }  // namespace vat

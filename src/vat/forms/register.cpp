@@ -2,12 +2,14 @@
 
 #include "shell/forms.h"
 #include "vat/forms/liqiva.h"
+#include "vat/forms/liqivaxx.h"
 
 namespace vat {
 
 void RegisterVatForms() {
     shell::RegisterForms({
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
+        {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
     });
 }
 

@@ -1,8 +1,7 @@
 // The settlement window: its state at opening, the rules that switch its options, and "OK" printing
 // the settlement with the choices typed.
 #include "vat/forms/liqiva.h"
-#include "vat/forms/register.h"
-#include "vat_fixture.h"
+#include "settlementwindow_fixture.h"
 
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -22,43 +21,14 @@ namespace {
 
 using vat::LIQIVA;
 
-class LiqivaTest : public testsupport::VatFixture {
+class LiqivaTest : public testsupport::SettlementWindowFixture {
 protected:
     void SetUp() override {
-        VatFixture::SetUp();
-        auto &s = core::State();
-        s.TodayDate = "15/06/2014";
-        s.CurrencyMode = 1;
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.ParamRec.PreviewZoom = "100";
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        vat::RegisterVatForms();
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
-        QApplication::processEvents();
-        VatFixture::TearDown();
+        SettlementWindowFixture::SetUp();
+        core::State().TodayDate = "15/06/2014";
     }
 
-    LIQIVA *Open() {
-        auto *form = qobject_cast<LIQIVA *>(shell::ShowForm("LIQIVA"));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
-    }
-
-    static bool Grey(QLineEdit *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }
+    LIQIVA *Open() { return OpenWindow<LIQIVA>("LIQIVA"); }
 };
 
 TEST_F(LiqivaTest, OpensOnTodaysMonthAndQuarterMonthly) {
