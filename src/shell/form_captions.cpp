@@ -47,7 +47,6 @@ void RegisterKnownCaptions() {
         {"COPIAPC", "Copia archivi"},
         {"cancella", "Cancellazione archivi"},
         {"DUPLICA", "Duplicazione azienda"},
-        {"TRAPA", "Trasferimento scadenzari"},
         {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };
     for (const auto &c : captions) RegisterCaption(QString::fromUtf8(c.form), QString::fromUtf8(c.caption));
