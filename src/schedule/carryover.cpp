@@ -35,7 +35,8 @@ constexpr int kControlRead = 1077;
 constexpr int kControlWrite = 1085;
 
 // The open dues of one previous-year schedule, in the order of their numbers; nothing when the archive
-// exists but could not be opened or read (reported). A missing archive is reported and gives none.
+// exists but could not be opened or read to its end (reported; a read at the open's position). A
+// missing archive is reported and gives none.
 template <class R>
 std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *archive, const SidePositions &at) {
     auto &s = core::State();
@@ -47,8 +48,16 @@ std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *ar
     if (opened == isam::kFileNotFound) return dues;
     if (opened != 0) return std::nullopt;
     R due;
-    while (core::ArchiveGet(handle, 0, isam::kReadNext, "", due) == 0)
+    int status;
+    while ((status = core::ArchiveGet(handle, 0, isam::kReadNext, "", due)) == 0)
         if (due.PaymentDate.empty()) dues.push_back(due);
+    // Only the end of the archive ends the scan well: a due that cannot be read would be left behind
+    // for good once the year is marked.
+    if (status != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, archive, at.open);
+        core::ArchiveClose(handle);
+        return std::nullopt;
+    }
     core::ArchiveClose(handle);
     core::CheckArchiveStatus(core::kOpClose, archive, at.close);
     return dues;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <map>
 
+#include <sqlite3.h>
+
 namespace {
 
 using testsupport::Message;
@@ -170,7 +172,7 @@ TEST_F(CarryOverTest, AMissingCustomerScheduleIsReportedAndTheSuppliersAreCarrie
 TEST_F(CarryOverTest, ASupplierScheduleThatCannotBeOpenedStopsEverything) {
     CreatePrevious({"ct", "sd"});
     PutPrevious("sd", "00000001", CustomerDueOf("00021", "20231130", kRossiCode, 100, "20231231"));
-    std::ofstream(Previous("sf") + ".ISD", std::ios::binary) << "not an archive";
+    std::ofstream(dir.file("2023absf.ISD"), std::ios::binary) << "not an archive";
 
     EXPECT_FALSE(schedule::CarryOverOpenDues());
 
@@ -183,6 +185,25 @@ TEST_F(CarryOverTest, ASupplierScheduleThatCannotBeOpenedStopsEverything) {
     EXPECT_EQ(Control().DuesCarried, "");
 }
 
+TEST_F(CarryOverTest, ADueThatCannotBeReadStopsEverything) {
+    PreviousYearWithDues();
+    // The amount of the paid due 00000002 damaged into a text.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dir.file("2023absd.ISD").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE records SET f4 = 'x' WHERE pk = '00000002'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_FALSE(schedule::CarryOverOpenDues());
+
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.texts().back(),
+              "Errore:  105\rOperazione: lettura dati\rArchivio: scad. clienti rd\rPosizione:  2221");
+    EXPECT_EQ(CustomerDueCount(), 0);
+    EXPECT_EQ(SupplierDueCount(), 0);
+    EXPECT_EQ(Control().DuesCarried, "");
+}
+
 TEST_F(CarryOverTest, AFailureOnTheSupplierSideTakesBackTheCustomerDues) {
     PreviousYearWithDues();
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sf")), 0);  // this year's sf no longer opens
@@ -190,7 +211,8 @@ TEST_F(CarryOverTest, AFailureOnTheSupplierSideTakesBackTheCustomerDues) {
     EXPECT_FALSE(schedule::CarryOverOpenDues());
 
     ASSERT_FALSE(messages.messages().empty());
-    EXPECT_EQ(messages.texts().back(), "Errore:  13\rOperazione: apertura file\rArchivio: scad. fornitori\rPosizione:  33");
+    EXPECT_EQ(messages.texts().back(),
+              "Errore:  13\rOperazione: apertura file\rArchivio: scad. fornitori\rPosizione:  33");
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(Counter("scaclird"), 0);
     EXPECT_EQ(Control().DuesCarried, "");
