@@ -42,8 +42,6 @@ void RegisterKnownCaptions() {
         {"RUBRICA", "Rubrica"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
-        {"TRAPA", "Trasferimento scadenzari"},
-        {"ABOUT", "Pivra 8 Contabilità Ordavena"},
     };
     for (const auto &c : captions) RegisterCaption(QString::fromUtf8(c.form), QString::fromUtf8(c.caption));
 }

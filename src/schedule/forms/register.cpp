@@ -1,5 +1,6 @@
 #include "schedule/forms/register.h"
 
+#include "schedule/forms/carryoverwindow.h"
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/paymentwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
@@ -16,6 +17,7 @@ void RegisterScheduleForms() {
         {"VISSCA", "Scadenzario", [] { return new ScheduleViewWindow; }},
         {"VARSCA", "Variazione scadenzario", [] { return new ScheduleChangeWindow; }},
         {"STSCAD", "Stampa scadenzario", [] { return new SchedulePrintWindow; }},
+        {"TRAPA", "Trasferimento scadenzari", [] { return new CarryOverWindow; }},
     });
 }
 

@@ -1,0 +1,152 @@
+#include "schedule/carryover.h"
+
+#include "company/progress.h"
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "platform/beep.h"
+#include "registrations/posting.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace schedule {
+
+namespace {
+
+// The report positions of one side: the previous year's open and close, the counter's read and write,
+// the due's add.
+struct SidePositions {
+    int open;
+    int close;
+    int counterRead;
+    int counterWrite;
+    int add;
+};
+
+constexpr SidePositions kCustomerSide{2221, 2225, 2222, 2223, 2224};
+constexpr SidePositions kSupplierSide{2226, 2230, 2227, 2228, 2229};
+constexpr int kControlRead = 1077;
+constexpr int kControlWrite = 1085;
+
+// The open dues of one previous-year schedule, in the order of their numbers; nothing when the archive
+// exists but could not be opened or read to its end (reported; a read at the open's position). A
+// missing archive is reported and gives none.
+template <class R>
+std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *archive, const SidePositions &at) {
+    auto &s = core::State();
+    std::vector<R> dues;
+    std::int32_t handle = 0;
+    core::ArchiveOpen(core::CompanyYearPath(year, s.CompanyCode, archive), handle);
+    const int opened = s.ArchiveStatus;
+    core::CheckArchiveStatus(core::kOpOpen, archive, at.open);
+    if (opened == isam::kFileNotFound) return dues;
+    if (opened != 0) return std::nullopt;
+    R due;
+    int status;
+    while ((status = core::ArchiveGet(handle, 0, isam::kReadNext, "", due)) == 0)
+        if (due.PaymentDate.empty()) dues.push_back(due);
+    // Only the end of the archive ends the scan well: a due that cannot be read would be left behind
+    // for good once the year is marked.
+    if (status != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, archive, at.open);
+        core::ArchiveClose(handle);
+        return std::nullopt;
+    }
+    core::ArchiveClose(handle);
+    core::CheckArchiveStatus(core::kOpClose, archive, at.close);
+    return dues;
+}
+
+// Adds the dues to the current year's schedule, open on `handle`, through its write buffer.
+template <class R>
+bool AddDues(const std::vector<R> &dues, R &buffer, std::int32_t handle, const char *counter, void (*next)(),
+             const char *archive, const SidePositions &at, company::BusyProgress &progress) {
+    for (const R &due : dues) {
+        buffer = R{};  // fields past the payment type stay empty
+        buffer.DocumentNumber = due.DocumentNumber;
+        buffer.DocumentDate = due.DocumentDate;
+        buffer.PartyCode = due.PartyCode;
+        buffer.Amount = due.Amount;
+        buffer.DueDate = due.DueDate;
+        buffer.PaymentDate = due.PaymentDate;
+        buffer.PartyDueDateKey = due.PartyDueDateKey;
+        buffer.PaymentType = due.PaymentType;
+        const auto value = core::AdvanceCounter(counter, at.counterRead, at.counterWrite);
+        if (!value) return false;
+        if (!registrations::PutUnderCounter(handle, core::EightDigitKey(*value), buffer, next, archive, at.add))
+            return false;
+        progress.step();
+    }
+    return true;
+}
+
+bool Told(const char *text) {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, "Errore");
+    return false;
+}
+
+}  // namespace
+
+std::string PreviousYear() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", std::atoi(core::State().AccountingYear.c_str()) - 1);
+    return text;
+}
+
+bool CarryOverOpenDues() {
+    auto &s = core::State();
+    const std::string previous = PreviousYear();
+
+    std::int32_t probe = 0;
+    if (core::ArchiveOpen(core::CompanyYearPath(previous, s.CompanyCode, "ct"), probe) != 0)
+        return Told("Archivi anno precedente non presenti");
+    core::ArchiveClose(probe);
+
+    core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", s.CompanyYearRec);
+    if (s.ArchiveStatus != 0) {
+        core::CheckArchiveStatus(core::kOpRead, "ct", kControlRead);
+        return false;  // without the control record the year cannot be marked: nothing is carried
+    }
+    if (s.CompanyYearRec.DuesCarried == "n") return Told("Operazione già effettuata");
+
+    const auto customerDues = OpenDuesOf<core::CustomerDueDate>(previous, "sd", kCustomerSide);
+    if (!customerDues) return false;
+    const auto supplierDues = OpenDuesOf<core::SupplierDueDate>(previous, "sf", kSupplierSide);
+    if (!supplierDues) return false;
+
+    company::BusyProgress progress(static_cast<int>(customerDues->size() + supplierDues->size()));
+    core::Posting posting;
+    bool written = registrations::Opened(core::OpenCustomerScheduleArchive);
+    if (written) {
+        written = AddDues(*customerDues, s.CustomerDueRecW, s.hCustomerSchedule, "scaclird",
+                          core::NextCustomerScheduleNumber, "sd", kCustomerSide, progress);
+        core::CloseCustomerScheduleArchive();
+    }
+    if (written && (written = registrations::Opened(core::OpenSupplierScheduleArchive))) {
+        written = AddDues(*supplierDues, s.SupplierDueRecW, s.hSupplierSchedule, "scafornrd",
+                          core::NextSupplierScheduleNumber, "sf", kSupplierSide, progress);
+        core::CloseSupplierScheduleArchive();
+    }
+    if (written) {
+        s.CompanyYearRecW = s.CompanyYearRec;
+        s.CompanyYearRecW.DuesCarried = "n";
+        core::ArchivePut(s.hCt, "1", s.CompanyYearRecW, isam::kPutRewrite);
+        written = s.ArchiveStatus == 0;
+        core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);
+        if (written) core::ArchiveFlush(s.hCt);
+    }
+    if (!written || !posting.Commit("ct", kControlWrite)) {
+        posting.Abandon();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace schedule
