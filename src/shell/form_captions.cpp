@@ -39,8 +39,6 @@ void RegisterKnownCaptions() {
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
-        {"POSTA1", "Invio Email"},
-        {"RUBRICA", "Rubrica"},
         {"VALL2", "Ricostruzione indici archivi"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
