@@ -180,14 +180,11 @@ std::string PartyCodeOfLine(const std::string &line) {
 }
 
 std::vector<PartyListEntry> LabelPartyList(parties::PartyKind kind) {
-    const std::string wanted = parties::Traits(kind).kind;
-    auto &s = core::State();
+    const std::string &code = core::State().PrimaryKeyOut;
     std::vector<PartyListEntry> list;
-    core::ArchiveBOF(s.hChartOfAccounts, 1);
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
-        if (s.AccountRec.Kind != wanted) continue;
-        list.push_back({s.PrimaryKeyOut, PartyListLine(s.AccountRec, s.PrimaryKeyOut)});
-    }
+    parties::ForEachPartyByName(kind, [&](const core::AccountRecord &party) {
+        list.push_back({code, PartyListLine(party, code)});
+    });
     return list;
 }
 

@@ -47,6 +47,29 @@ void RaiseNextYearCounter(const std::string &year, const std::string &code) {
 
 }  // namespace
 
+void ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit) {
+    const std::string wanted = Traits(kind).kind;
+    auto &s = core::State();
+    core::ArchiveBOF(s.hChartOfAccounts, 1);
+    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
+        if (s.AccountRec.Kind == wanted) visit(s.AccountRec);
+    }
+}
+
+std::optional<QUrl> MailLink(const QString &address) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    for (const QChar ch : trimmed) {
+        if (ch.isSpace() || ch == u'?' || ch == u'&' || ch == u'#' || ch.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    QUrl url;
+    url.setScheme("mailto");
+    url.setPath(trimmed, QUrl::DecodedMode);
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
 const KindTraits &Traits(PartyKind kind) { return kind == PartyKind::Customer ? kCustomer : kSupplier; }
 
 std::string BirthDateOf(const core::AccountRecord &record) {

@@ -5,7 +5,10 @@
 #include "core/records.h"
 #include "masterdata/paymentterms.h"
 
+#include <QUrl>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace parties {
@@ -25,8 +28,17 @@ inline constexpr const char *kDefaultPaymentTerms = masterdata::kAtSightTerms;
 // The stored form of an empty birth date box; readers take it as no date.
 inline constexpr const char *kEmptyDateMask = "__/__/____";
 
+// Reads the chart pc in name order (index 1) into AccountRec and calls `visit` for every record of the
+// kind (exactly "c" or "f"); its code is then in PrimaryKeyOut. The first read that fails ends the scan.
+void ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit);
+
 // The party's birth date as it is shown: "" for no date.
 std::string BirthDateOf(const core::AccountRecord &record);
+
+// The link that opens a new message to `address` in the desktop's mail program: "mailto:" and the
+// address with its blanks at both ends removed, every part encoded. Nothing for an empty address or one
+// that holds blanks, '?', '&', '#' or control characters.
+std::optional<QUrl> MailLink(const QString &address);
 
 // Reads pc by name (index 1, the name as given) into AccountRec. True when a record of the kind holds
 // it; its code is then in PrimaryKeyOut. Reports nothing.

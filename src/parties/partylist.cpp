@@ -54,7 +54,6 @@ int ColumnWidth(int box) {
 }
 
 PartyList ListParties(PartyKind kind, const std::vector<int> &ticked) {
-    auto &s = core::State();
     PartyList list;
     std::vector<const Column *> columns;
     QString heading;
@@ -66,14 +65,11 @@ PartyList ListParties(PartyKind kind, const std::vector<int> &ticked) {
     }
     list.columnHeading = heading.toStdString();
 
-    core::ArchiveBOF(s.hChartOfAccounts, 1);
-    const std::string kindCode = Traits(kind).kind;
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
-        if (s.AccountRec.Kind != kindCode) continue;
+    ForEachPartyByName(kind, [&](const core::AccountRecord &party) {
         QString line;
-        for (const Column *c : columns) line += Padded(s.AccountRec.*(c->field), c->width);
+        for (const Column *c : columns) line += Padded(party.*(c->field), c->width);
         list.lines.push_back(line.toStdString());
-    }
+    });
     return list;
 }
 

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace platform {
 
 bool StartCalculator() {
@@ -19,6 +21,29 @@ bool StartCalculator() {
 bool OpenWithDesktop(const QString &fileOrUrl) {
     const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl);
     return QDesktopServices::openUrl(url);
+}
+
+namespace {
+
+ProgramStartHook &StartHook() {
+    static ProgramStartHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetProgramStartHook(ProgramStartHook hook) { StartHook() = std::move(hook); }
+
+bool StartDetachedProgram(const QString &program, const QStringList &arguments) {
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || !file.isExecutable()) return false;
+    return QProcess::startDetached(file.absoluteFilePath(), arguments);
+}
+
+bool StartProgram(const QString &program, const QStringList &arguments) {
+    if (StartHook()) return StartHook()(program, arguments);
+    return StartDetachedProgram(program, arguments);
 }
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -10,5 +13,16 @@ bool StartCalculator();
 
 // Opens a file or a link (mailto:, http:) with the desktop's program for it; false when none opens it.
 bool OpenWithDesktop(const QString &fileOrUrl);
+
+// Starts a program with an argument list, never through a shell, and does not wait for it. `program` is a
+// path or a name looked up on the PATH. False when it is not found, is no program or does not start.
+bool StartProgram(const QString &program, const QStringList &arguments);
+
+// What StartProgram runs in place of the real start; tests replace it (nullptr restores the real start).
+using ProgramStartHook = std::function<bool(const QString &program, const QStringList &arguments)>;
+void SetProgramStartHook(ProgramStartHook hook);
+
+// The real start of StartProgram, for a hook that watches and then starts.
+bool StartDetachedProgram(const QString &program, const QStringList &arguments);
 
 }  // namespace platform

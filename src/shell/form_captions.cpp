@@ -38,8 +38,6 @@ void RegisterKnownCaptions() {
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SOLL", "Stampa lettera di sollecito pagamenti"},
-        {"POSTA1", "Invio Email"},
-        {"RUBRICA", "Rubrica"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
     };

@@ -83,19 +83,6 @@ QPushButton *Button(const QString &name, const QString &caption) {
     return button;
 }
 
-// With a background style of the parameters the tab control takes the form's background picture and
-// the style's own colour.
-void ShowTabBackground(QTabWidget *tabs) {
-    const int style = core::State().ParamRec.FormBackground;
-    if (style < 1 || style > 3) return;
-    static const QColor kColours[] = {QColor(215, 240, 247), QColor(195, 229, 247), QColor(224, 224, 224)};
-    QPalette palette = tabs->palette();
-    palette.setBrush(QPalette::Window, shell::FormBackground(style));
-    palette.setColor(QPalette::Button, kColours[style - 1]);
-    tabs->setPalette(palette);
-    tabs->setAutoFillBackground(true);
-}
-
 void Warn(const std::string &text) {
     platform::Beep();
     core::ShowMessage(text, core::kStyleExclamation, "");
@@ -196,7 +183,7 @@ ETIC::ETIC() : shell::Form("ETIC") {
     vsPrinter1_->setObjectName("VSPrinter1");
     tabPro1_->addTab(vsPrinter1_, "Anteprima");
     tabPro1_->setTabEnabled(kPartiesTab, false);
-    ShowTabBackground(tabPro1_);
+    ShowTabBackground(tabPro1_, {QColor(215, 240, 247), QColor(195, 229, 247), QColor(224, 224, 224)});
 
     command4_ = Button("command4", "&Stampa");
     command5_ = Button("Command5", "&Annulla");

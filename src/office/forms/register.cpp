@@ -1,7 +1,9 @@
 #include "office/forms/register.h"
 
+#include "office/forms/addressbook.h"
 #include "office/forms/agenda.h"
 #include "office/forms/labels.h"
+#include "office/forms/mail.h"
 #include "office/forms/notes.h"
 #include "office/forms/parnote.h"
 
@@ -15,6 +17,8 @@ void RegisterOfficeForms() {
         {"NOTES2", "", [] { return new NOTES2; }},
         {"PARNOTE1", "Parametri Notebook", [] { return new PARNOTE1; }},
         {"PARNOTE2", "Parametri Notecards", [] { return new PARNOTE2; }},
+        {"POSTA1", "Invio Email", [] { return new POSTA1; }},
+        {"RUBRICA", "Rubrica", [] { return new RUBRICA; }},
     });
 }
 

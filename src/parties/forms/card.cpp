@@ -17,7 +17,6 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include <optional>
 
 namespace parties {
 
@@ -30,23 +29,6 @@ constexpr int kEmailFirstLine = 24;
 constexpr int kEmailSecondLine = 16;
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-// The link that opens a new message to `address` in the desktop's mail program: "mailto:" and the
-// address with its blanks at both ends removed, every part encoded. Nothing for an empty address or one
-// that holds blanks, '?', '&', '#' or control characters.
-std::optional<QUrl> MailLink(const QString &address) {
-    const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    for (const QChar ch : trimmed) {
-        if (ch.isSpace() || ch == u'?' || ch == u'&' || ch == u'#' || ch.category() == QChar::Other_Control)
-            return std::nullopt;
-    }
-    QUrl url;
-    url.setScheme("mailto");
-    url.setPath(trimmed, QUrl::DecodedMode);
-    if (!url.isValid()) return std::nullopt;
-    return url;
-}
 
 }  // namespace
 
