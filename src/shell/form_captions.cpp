@@ -37,7 +37,6 @@ void RegisterKnownCaptions() {
         {"VARPROT", "Variazione numero di protocollo registro iva acquisti"},
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
-        {"SOLL", "Stampa lettera di sollecito pagamenti"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
     };

@@ -3,6 +3,7 @@
 #include "schedule/forms/carryoverwindow.h"
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/paymentwindow.h"
+#include "schedule/forms/reminderwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule/forms/scheduleviewwindow.h"
@@ -18,6 +19,7 @@ void RegisterScheduleForms() {
         {"VARSCA", "Variazione scadenzario", [] { return new ScheduleChangeWindow; }},
         {"STSCAD", "Stampa scadenzario", [] { return new SchedulePrintWindow; }},
         {"TRAPA", "Trasferimento scadenzari", [] { return new CarryOverWindow; }},
+        {"SOLL", "Stampa lettera di sollecito pagamenti", [] { return new ReminderWindow; }},
     });
 }
 

@@ -1,0 +1,123 @@
+#include "schedule/reminder.h"
+
+#include "core/archives.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "masterdata/chart.h"
+#include "schedule/schedulelist.h"
+
+#include <cstdlib>
+
+namespace schedule {
+
+namespace {
+
+// The index of the dues by customer and due date.
+constexpr int kCustomerDueDateIndex = 7;
+// The index of the chart of accounts by name.
+constexpr int kNameIndex = 1;
+constexpr int kAddressIndent = 50, kTextIndent = 10;
+constexpr int kParamRead = 2401, kParamWrite = 2402, kParamReadBack = 2404;
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+std::string RightAligned(const std::string &text, std::size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// 3 blanks and 50 macrons.
+std::string LetterRule() {
+    std::string rule = Blanks(3);
+    for (int i = 0; i < 50; ++i) rule += "\u00AF";
+    return rule;
+}
+
+// The day the letter date box reads: the number its leading digits form.
+bool HasLetterDate(const std::string &date) { return std::atoi(date.c_str()) != 0; }
+
+}  // namespace
+
+std::string ReminderDueLine(const core::CustomerDueDate &due) {
+    const std::string &stored = due.DocumentNumber;
+    const std::string last5 = stored.size() > 5 ? stored.substr(stored.size() - 5) : stored;
+    const long long n = std::atoll(last5.c_str());
+    const std::string number = n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "#####");
+    return Blanks(5) + RightAligned(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) +
+           AmountColumn(due.Amount) + Blanks(3) + ShownDate(due.DueDate);
+}
+
+ReminderDues CollectReminderDues(const std::string &customerCode, const std::string &limitKey) {
+    auto &s = core::State();
+    ReminderDues dues;
+    core::CustomerDueDate due;
+    // No key of the index is a bare customer code: the read stands just before the customer's first due.
+    core::ArchiveGet(s.hCustomerSchedule, kCustomerDueDateIndex, isam::kReadKey, customerCode, due);
+    s.ArchiveStatus = 0;
+    while (core::ArchiveGet(s.hCustomerSchedule, kCustomerDueDateIndex, isam::kReadNext, std::string(), due) == 0) {
+        if (due.PartyCode != customerCode) break;
+        if (!due.PaymentDate.empty() || due.DueDate > limitKey) continue;
+        ++dues.count;
+        dues.total += core::Money::FromDouble(due.Amount);
+        if (dues.count <= kReminderDueLineLimit) dues.lines.push_back(ReminderDueLine(due));
+    }
+    return dues;
+}
+
+bool ReadCustomerByName(const std::string &name) {
+    auto &s = core::State();
+    const int status = s.ArchiveStatus;
+    const bool customer = !name.empty() && masterdata::ReadByDescription(name) && s.AccountRec.Kind == "c";
+    s.ArchiveStatus = status;
+    return customer;
+}
+
+void ForEachCustomer(const std::function<void(const std::string &, const core::AccountRecord &)> &customer) {
+    auto &s = core::State();
+    core::AccountRecord record;
+    core::ArchiveBOF(s.hChartOfAccounts, kNameIndex);
+    while (core::ArchiveGet(s.hChartOfAccounts, kNameIndex, isam::kReadNext, std::string(), record) == 0) {
+        if (record.Kind != "c") continue;
+        const std::string code = s.PrimaryKeyOut;
+        customer(code, record);
+    }
+}
+
+std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const core::AccountRecord &customer,
+                                             const ReminderDues &dues) {
+    std::vector<std::string> lines(static_cast<std::size_t>(texts.skipLines));
+    if (HasLetterDate(texts.letterDate)) lines.push_back(Blanks(kTextIndent) + texts.letterDate);
+    const std::string address = Blanks(kAddressIndent);
+    lines.push_back(address + "Spett.");
+    lines.push_back(address + customer.Description);
+    if (!customer.NameLine2.empty()) lines.push_back(address + customer.NameLine2);
+    lines.push_back(address + customer.Address);
+    lines.push_back(address + customer.PostCode + " " + customer.City + "  " + customer.Province);
+    lines.insert(lines.end(), 4, std::string());
+    for (const std::string &text : texts.lines) lines.push_back(Blanks(kTextIndent) + text);
+    lines.insert(lines.end(), 3, std::string());
+    const std::string indent = Blanks(kTextIndent);
+    lines.push_back(indent + LetterRule());
+    lines.push_back(indent + "     N.Fatt.  Data            Importo   Scadenza");
+    for (const std::string &line : dues.lines) lines.push_back(indent + line);
+    lines.push_back(indent + LetterRule());
+    if (dues.count >= 2) lines.push_back(indent + "   Totale: " + core::FormatNumber(dues.total, "###,##0.00"));
+    return lines;
+}
+
+void SaveReminderTexts(const ReminderTexts &texts) {
+    auto &s = core::State();
+    core::OpenParamArchive();
+    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
+    core::CheckArchiveStatus(core::kOpRead, "param", kParamRead);
+    core::CopyParamRecord();
+    for (std::size_t i = 0; i < texts.lines.size(); ++i) s.ParamRecW.ReminderText[i + 1] = texts.lines[i];
+    s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
+    core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "param", kParamWrite);
+    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
+    core::CheckArchiveStatus(core::kOpRead, "param", kParamReadBack);
+    core::CloseParamArchive();
+}
+
+}  // namespace schedule
