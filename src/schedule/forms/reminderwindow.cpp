@@ -24,6 +24,7 @@
 #include <QRadioButton>
 
 #include <cstdlib>
+#include <optional>
 
 namespace schedule {
 
@@ -102,6 +103,7 @@ ReminderWindow::ReminderWindow()
     connect(Option1, &QRadioButton::toggled, text1, &QLineEdit::setEnabled);
     connect(command1, &QPushButton::clicked, this, &ReminderWindow::PrintReminderLetters);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::TypeCommaOnKeypadDecimal(this);
     text1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -136,9 +138,10 @@ void ReminderWindow::left(QWidget *field) {
 }
 
 void ReminderWindow::PrintLetter(const ReminderTexts &texts, const core::AccountRecord &customer,
-                                 const ReminderDues &dues) {
+                                 const ReminderDues &dues, std::optional<shell::Hourglass> &busy) {
     platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
     for (const std::string &line : ReminderLetterLines(texts, customer, dues)) vs.PrintLine(Q(line));
+    if (Check1->isChecked()) busy.reset();  // the preview waits for the user
     shell::EndReport();
 }
 
@@ -161,18 +164,18 @@ void ReminderWindow::PrintReminderLetters() {
 
     bool printed = false;
     {
-        shell::Hourglass busy;
+        std::optional<shell::Hourglass> busy(std::in_place);
         core::OpenCustomerScheduleArchive();
         const bool open = s.ArchiveStatus == 0;  // a failed open has reported itself
         if (open && single) {
-            PrintLetter(texts, customer, CollectReminderDues(customerCode, limitKey));
+            PrintLetter(texts, customer, CollectReminderDues(customerCode, limitKey), busy);
             printed = true;
         }
         if (open && !single) {
             ForEachCustomer([&](const std::string &code, const core::AccountRecord &record) {
                 const ReminderDues dues = CollectReminderDues(code, limitKey);
                 if (dues.count < 1) return;
-                PrintLetter(texts, record, dues);
+                PrintLetter(texts, record, dues, busy);
                 printed = true;
             });
         }

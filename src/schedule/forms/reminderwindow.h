@@ -5,8 +5,10 @@
 
 #include "schedule/reminder.h"
 #include "shell/forms.h"
+#include "shell/hourglass.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -49,8 +51,9 @@ protected:
 
 private:
     void PrintReminderLetters();
-    // One letter as one document, previewed or printed.
-    void PrintLetter(const ReminderTexts &texts, const core::AccountRecord &customer, const ReminderDues &dues);
+    // One letter as one document, printed, or previewed with the pointer `busy` back to normal.
+    void PrintLetter(const ReminderTexts &texts, const core::AccountRecord &customer, const ReminderDues &dues,
+                     std::optional<shell::Hourglass> &busy);
     void customerLeft();
     void left(QWidget *field);
 

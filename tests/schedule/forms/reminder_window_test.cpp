@@ -304,10 +304,22 @@ TEST_F(ReminderTest, BadInputIsRefused) {
         form->text1->clear();
     }
 
-    TypeDate(form->text2, "31022024");
-    QTest::keyClick(form->text2, Qt::Key_Tab);
-    EXPECT_EQ(messages.messages().back().text, "La data inserita non è valida");
-    EXPECT_EQ(QApplication::focusWidget(), form->text2);
+    // A bad date is told when either date box is left; an emptied letter date is no date.
+    for (shell::DateBox *box : {form->text2, form->text3}) {
+        const std::size_t told = messages.messages().size();
+        TypeDate(box, "31022024");
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_EQ(messages.messages().size(), told + 1);
+        EXPECT_EQ(messages.messages().back().text, "La data inserita non è valida");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        box->setDateText("20/03/2024");
+    }
+    form->text3->setDateText("__/__/____");
+    form->text3->setFocus(Qt::TabFocusReason);
+    const std::size_t told = messages.messages().size();
+    QTest::keyClick(form->text3, Qt::Key_Tab);
+    EXPECT_EQ(messages.messages().size(), told);
+    EXPECT_NE(QApplication::focusWidget(), form->text3);
 
     form->text4->setFocus(Qt::TabFocusReason);
     form->text4->selectAll();
