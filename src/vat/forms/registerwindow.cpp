@@ -55,6 +55,14 @@ std::int32_t Value(const shell::DigitBox *box) { return static_cast<std::int32_t
 
 }  // namespace
 
+void PrintRegisterPages(platform::PrintControl &vs, const SalesRegister &reg) {
+    vs.SetReportBreaksPages(true);
+    for (std::size_t p = 0; p < reg.pages.size(); ++p) {
+        if (p > 0) vs.NewPage();
+        for (const std::string &line : reg.pages[p]) vs.PrintLine(line);
+    }
+}
+
 RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(QStringLiteral("STRIV")); }
 
 RegisterWindow::RegisterWindow(const QString &name) : shell::Form(name) {
@@ -140,12 +148,7 @@ void RegisterWindow::print() {
     {
         shell::Hourglass busy;
         reg = BuildSalesVatRegister(settings);
-        platform::PrintControl &vs = shell::BeginReport(Check2->isChecked());
-        vs.SetReportBreaksPages(true);
-        for (std::size_t p = 0; p < reg.pages.size(); ++p) {
-            if (p > 0) vs.NewPage();
-            for (const std::string &line : reg.pages[p]) vs.PrintLine(line);
-        }
+        PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
     }
     shell::EndReport();
     // A register that lost lines to a read failure is not recorded as printed.

@@ -13,11 +13,17 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace platform {
+class PrintControl;
+}
 namespace shell {
 class DigitBox;
 }
 
 namespace vat {
+
+// Prints a register's pages into the print control, breaking its pages where the register does.
+void PrintRegisterPages(platform::PrintControl &vs, const SalesRegister &reg);
 
 class RegisterWindow : public shell::Form {
     Q_OBJECT
