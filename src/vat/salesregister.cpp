@@ -8,8 +8,8 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "masterdata/vatcodes.h"
-#include "platform/beep.h"
 #include "vat/lines.h"
+#include "vat/registerpages.h"
 
 #include <array>
 #include <cstdlib>
@@ -25,7 +25,7 @@ constexpr int kMarkerWrite = 804;
 constexpr int kNoteLookup = 803;
 constexpr int kScanRead = 9986;   // a read of the month's lines that failed otherwise than at the end
 constexpr int kLinesIndex = 13;   // registration date, then document number
-constexpr int kWidth = 97;
+constexpr int kWidth = RegisterPages::kWidth;
 
 // The reads of the code rows: 777 for "0", one more per row, 7811 for "04".
 int CodeRowPosition(int row) { return row == 4 ? 7811 : 777 + row; }
@@ -36,87 +36,6 @@ std::string Trimmed(std::string text) {
 }
 
 std::string Amount(double value, const char *mask) { return value == 0 ? std::string() : core::FormatNumber(value, mask); }
-
-// The pages as they are laid out, with the register's own head and line count.
-class Pages {
-public:
-    Pages(const RegisterSettings &settings, SalesRegister &out) : settings_(settings), out_(out), page_(settings.firstPage) {
-        const auto &s = core::State();
-        title_ = Blanks(23) + "REGISTRO IVA VENDITE " + "   Mese: " +
-                 s.MonthNames[static_cast<std::size_t>(settings.month)] + "  Anno: " + s.AccountingYear;
-        if (settings.companyHeading) {
-            company_ = {s.CompanyRec.Name, s.CompanyRec.Address, s.CompanyRec.City, "P.IVA " + s.CompanyRec.VatNumber};
-        }
-        columns1_ = settings.numberWithYear
-            ? "N.    Data reg.   Fatt.      Data                                                        Importi  "
-            : "N.    Data reg.   Fatt. Data                                                             Importi  ";
-        columns2_ = "      Ragione sociale/Descrizione   Imponibile Aliq.  Imposta    Totale Note            fuori iva";
-        out_.pages.emplace_back();
-        head(false);
-    }
-
-    void print(const std::string &text, int counts = 1) {
-        out_.pages.back().push_back(text);
-        count_ += counts;
-    }
-    int count() const { return count_; }
-
-    // Ends the page when the line group just printed filled it.
-    void testBreak() {
-        if (count_ <= core::State().PrintLinesPerPage) return;
-        print(Rule(kWidth), 0);
-        out_.pages.emplace_back();
-        head(true);
-    }
-
-    // The totals begin a page of their own when fewer than 15 lines are left.
-    void totalsPage() {
-        if (count_ <= core::State().PrintLinesPerPage - 15) return;
-        out_.pages.emplace_back();
-        blankLines(true);
-        companyLines();
-        print(std::string());
-        count_ = settings_.blankLines + 9;
-    }
-
-private:
-    void blankLines(bool nextPage) {
-        for (int i = 0; i < settings_.blankLines; ++i) print(std::string());
-        if (nextPage && settings_.pageNumbers) ++page_;
-    }
-
-    std::string nameLine() const {
-        const auto &name = company_[0];
-        if (!settings_.pageNumbers) return name;
-        if (settings_.yearPageNumbers)
-            return core::PadRight(name, 84) + core::State().AccountingYear + "/" +
-                   core::FormatNumber(static_cast<double>(page_), "###");
-        return core::PadRight(name, 88) + core::NumberText(static_cast<std::int64_t>(page_));
-    }
-
-    void companyLines() {
-        print(Rule(kWidth));
-        print(title_);
-        print(nameLine());
-        for (int i = 1; i < 4; ++i) print(company_[static_cast<std::size_t>(i)]);
-        print(Rule(kWidth));
-    }
-
-    void head(bool nextPage) {
-        blankLines(nextPage);
-        companyLines();
-        print(columns1_);
-        print(columns2_);
-        count_ = settings_.blankLines + 9;
-    }
-
-    const RegisterSettings &settings_;
-    SalesRegister &out_;
-    std::int32_t page_;
-    int count_ = 0;
-    std::string title_, columns1_, columns2_;
-    std::array<std::string, 4> company_;
-};
 
 std::string CustomerName(const core::SalesVatLine &line) {
     if (line.CustomerCode.empty()) return line.Reason;
@@ -140,15 +59,6 @@ std::string Note(const core::SalesVatLine &line) {
 
 }  // namespace
 
-bool AcceptRegisterSettings(const RegisterSettings &settings) {
-    if (settings.pageNumbers && settings.firstPage == 0) {
-        platform::Beep();
-        core::ShowMessage(kFirstPageZero, 48, "Errore");
-        return false;
-    }
-    return true;
-}
-
 SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
     auto &s = core::State();
     SalesRegister out;
@@ -159,7 +69,12 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
         if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
     std::array<double, kVatCodeRows> taxableTotals{}, vatTotals{};
 
-    Pages pages(settings, out);
+    RegisterPages pages(settings, "REGISTRO IVA VENDITE ",
+                        settings.numberWithYear
+                            ? "N.    Data reg.   Fatt.      Data                                                        Importi  "
+                            : "N.    Data reg.   Fatt. Data                                                             Importi  ",
+                        "      Ragione sociale/Descrizione   Imponibile Aliq.  Imposta    Totale Note            fuori iva",
+                        out.pages);
     const std::string monthText = core::FormatNumber(static_cast<double>(settings.month), "00");
     const std::string separator(kWidth, '-');
     std::int32_t progressive = settings.firstProgressive - 1;

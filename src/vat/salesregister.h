@@ -3,26 +3,13 @@
 // The register breaks its own pages; a definitive print then stores the printed-up-to marker.
 #pragma once
 
+#include "vat/registerpages.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vat {
-
-// The choices of a register window.
-struct RegisterSettings {
-    int month = 1;                   // 1 to 12
-    bool companyHeading = true;      // "Intestazione azienda "
-    bool pageNumbers = false;        // "Numerazione fogli dal n.:"
-    std::int32_t firstPage = 0;      // the number beside it
-    bool yearPageNumbers = false;    // "Stampa: <year>/numero"
-    bool numberWithYear = false;     // "Stampa numero fattura/anno"
-    int blankLines = 0;              // "Salto righe iniziali:"
-    std::int32_t firstProgressive = 1;   // "Numero progressivo:"
-};
-
-// The refusal of a run that would number its pages from zero (style 48, title "Errore").
-inline constexpr const char *kFirstPageZero = "Il numero di pagina iniziale non può essere zero";
 
 // The printed register: its pages, line by line, and what a definitive print stores.
 struct SalesRegister {
@@ -30,9 +17,6 @@ struct SalesRegister {
     std::int32_t lastProgressive = 0;   // the progressive number of the month's last document
     bool sound = true;                  // false when the lines could not all be read (reported)
 };
-
-// Whether the settings may be printed; when not, the refusal has been shown.
-bool AcceptRegisterSettings(const RegisterSettings &settings);
 
 // Reads the month's lines (archive iv, opened and closed here) and lays out the register. The gap
 // messages of the document numbering are shown along the way.
