@@ -27,7 +27,6 @@ void RegisterKnownCaptions() {
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"DIMISBENE", "Dismissione bene ammortizzabile"},
-        {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
         {"LIQIVA1", "Liquidazione Iva annuale"},

@@ -3,6 +3,7 @@
 #include "shell/forms.h"
 #include "vat/forms/liqiva.h"
 #include "vat/forms/liqivaxx.h"
+#include "vat/forms/registerwindow.h"
 
 namespace vat {
 
@@ -10,6 +11,7 @@ void RegisterVatForms() {
     shell::RegisterForms({
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
+        {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
     });
 }
 

@@ -1,4 +1,4 @@
-// The company year of the VAT tests, with the printing set up, for driving the two settlement windows.
+// The company year of the VAT tests, with the printing set up, for driving the VAT windows.
 #pragma once
 
 #include "vat_fixture.h"
@@ -16,10 +16,11 @@
 
 namespace testsupport {
 
-class SettlementWindowFixture : public VatFixture {
+template <class Base>
+class VatWindowFixture : public Base {
 protected:
     void SetUp() override {
-        VatFixture::SetUp();
+        Base::SetUp();
         auto &s = core::State();
         s.CurrencyMode = 1;
         s.PrintMarginLeft = "10mm";
@@ -39,7 +40,7 @@ protected:
         platform::SetSystemPrintersEnabled(true);
         platform::SetPdfPrinterFolder(nullptr);
         QApplication::processEvents();
-        VatFixture::TearDown();
+        Base::TearDown();
     }
 
     // Opens the window `name` as the menu does and waits until it is active.
@@ -55,5 +56,7 @@ protected:
 
     static bool Grey(QLineEdit *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }
 };
+
+class SettlementWindowFixture : public VatWindowFixture<VatFixture> {};
 
 }  // namespace testsupport

@@ -1,0 +1,159 @@
+#include "vat/forms/registerwindow.h"
+
+#include "core/state.h"
+#include "core/text.h"
+#include "platform/print.h"
+#include "shell/antep.h"
+#include "shell/hourglass.h"
+#include "shell/numberbox.h"
+#include "shell/popups.h"
+#include "shell/twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+
+namespace vat {
+
+using shell::TwipsRect;
+
+namespace {
+
+constexpr int kMarkerRead = 805;
+
+template <class W>
+W *Named(W *widget, const QString &name, const QRect &place) {
+    widget->setObjectName(name);
+    widget->setGeometry(place);
+    return widget;
+}
+
+shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place, int length) {
+    auto *box = Named(new shell::DigitBox(parent), name, place);
+    box->setMaxLength(length);
+    return box;
+}
+
+QCheckBox *Check(QWidget *parent, const char *caption, const QString &name, const QRect &place) {
+    return Named(new QCheckBox(QString::fromUtf8(caption), parent), name, place);
+}
+
+// A field switched on gets the window background colour; switched off it is light grey.
+void SwitchField(QWidget *field, bool on) {
+    field->setEnabled(on);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
+    field->setPalette(pal);
+}
+
+std::int32_t Value(const shell::DigitBox *box) { return static_cast<std::int32_t>(std::atol(box->text().toStdString().c_str())); }
+
+}  // namespace
+
+void PrintRegisterPages(platform::PrintControl &vs, const SalesRegister &reg) {
+    vs.SetReportBreaksPages(true);
+    for (std::size_t p = 0; p < reg.pages.size(); ++p) {
+        if (p > 0) vs.NewPage();
+        for (const std::string &line : reg.pages[p]) vs.PrintLine(line);
+    }
+}
+
+RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(QStringLiteral("STRIV")); }
+
+RegisterWindow::RegisterWindow(const QString &name) : shell::Form(name) {
+    setFixedSize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
+    shell::PlaceHighWhenShown(this);
+    const auto &s = core::State();
+
+    auto *months = new QButtonGroup(this);
+    for (int i = 0; i < 12; ++i) {
+        mese[i] = Named(new QRadioButton(QString::fromStdString(s.MonthNames[static_cast<std::size_t>(i + 1)]), this),
+                        QStringLiteral("mese%1").arg(i + 1), TwipsRect(240 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
+        months->addButton(mese[i]);
+    }
+    Check2 = Check(this, "Anteprima di stampa", "Check2", TwipsRect(3360, 240, 3000, 280));
+    Check3 = Check(this, "Intestazione azienda ", "Check3", TwipsRect(3360, 540, 3000, 280));
+    Check3->setChecked(true);
+    Check1 = Check(this, "Stampa definitiva", "Check1", TwipsRect(3360, 840, 3000, 280));
+    Check9 = Check(this, "Stampa numero fattura/anno", "Check9", TwipsRect(3360, 1140, 3000, 280));
+    Check4 = Check(this, "Numerazione fogli dal n.:", "Check4", TwipsRect(240, 2200, 2700, 280));
+    text10 = Digits(this, "text10", TwipsRect(3000, 2180, 1100, 300), 7);
+    Check5 = Check(this, "Stampa: 2000/numero", "Check5", TwipsRect(4300, 2200, 2100, 280));
+    Label4 = Named(new QLabel(QStringLiteral("Salto righe iniziali:"), this), "Label4", TwipsRect(240, 2620, 2700, 280));
+    text40 = Digits(this, "text40", TwipsRect(3000, 2600, 500, 300), 2);
+    Label3 = Named(new QLabel(QStringLiteral("Numero progressivo:"), this), "Label3", TwipsRect(240, 3040, 2700, 280));
+    text2 = Digits(this, "text2", TwipsRect(3000, 3020, 900, 300), 5);
+    Label1 = Named(new QLabel(QStringLiteral("Ultimo mese stampato:"), this), "Label1", TwipsRect(240, 3460, 2700, 280));
+    Label2 = Named(new QLabel(this), "Label2", TwipsRect(3000, 3460, 1800, 280));
+    command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1200, 4300, 1800, 420));
+    Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3600, 4300, 1800, 420));
+    shell::ExcludeFromEditPopups(text40);
+
+    SwitchField(text10, false);
+    Check5->setEnabled(false);
+
+    connect(Check3, &QCheckBox::toggled, this, &RegisterWindow::headingSwitched);
+    connect(Check4, &QCheckBox::toggled, this, &RegisterWindow::pageNumbersSwitched);
+    connect(command1, &QPushButton::clicked, this, &RegisterWindow::print);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.
+    const PrintedUpTo marker = ReadSalesRegisterMarker(kMarkerRead);
+    const int markerMonth = std::atoi(marker.month.c_str());
+    Label2->setText(markerMonth >= 1 && markerMonth <= 12
+                        ? QString::fromStdString(s.MonthNames[static_cast<std::size_t>(markerMonth)])
+                        : QString());
+    text2->setText(QString::number(static_cast<qint64>(marker.progressive) + 1));
+
+    int month = s.TodayDate.size() >= 5 ? std::atoi(s.TodayDate.substr(3, 2).c_str()) : 1;
+    if (month < 1 || month > 12) month = 1;
+    mese[static_cast<std::size_t>(month - 1)]->setChecked(true);
+    Check5->setText(QStringLiteral("Stampa: ") + QString::fromStdString(s.AccountingYear) + QStringLiteral("/numero"));
+}
+
+void RegisterWindow::headingSwitched(bool on) {
+    if (!on) Check4->setChecked(false);
+    Check4->setEnabled(on);
+}
+
+void RegisterWindow::pageNumbersSwitched(bool on) {
+    SwitchField(text10, on);
+    Check5->setEnabled(on);
+    if (!on) Check5->setChecked(false);
+}
+
+RegisterSettings RegisterWindow::Settings() const {
+    RegisterSettings r;
+    for (int i = 0; i < 12; ++i)
+        if (mese[static_cast<std::size_t>(i)]->isChecked()) r.month = i + 1;
+    r.companyHeading = Check3->isChecked();
+    r.pageNumbers = Check4->isChecked();
+    r.firstPage = Value(text10);
+    r.yearPageNumbers = r.pageNumbers && Check5->isChecked();
+    r.numberWithYear = Check9->isChecked();
+    r.blankLines = Value(text40);
+    r.firstProgressive = Value(text2);
+    return r;
+}
+
+void RegisterWindow::print() {
+    const RegisterSettings settings = Settings();
+    if (!AcceptRegisterSettings(settings)) return;
+    SalesRegister reg;
+    {
+        shell::Hourglass busy;
+        reg = BuildSalesVatRegister(settings);
+        PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
+    }
+    shell::EndReport();
+    // A register that lost lines to a read failure is not recorded as printed.
+    if (Check1->isChecked() && reg.sound)
+        WriteSalesRegisterMarker({reg.lastProgressive, core::FormatNumber(static_cast<double>(settings.month), "00")});
+}
+
+}  // namespace vat

@@ -1,0 +1,67 @@
+// The pages of a VAT register: the register breaks them itself by its line count. Every page begins
+// with the blank lines asked for and a head of nine lines (rule, title, the company's name with the
+// page number, address, city, VAT number, rule, two column headings); a page is full when the count
+// passes the lines per page after a group of lines, and it is then closed by the rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vat {
+
+// The choices of a register window.
+struct RegisterSettings {
+    int month = 1;                   // 1 to 12
+    bool companyHeading = true;      // "Intestazione azienda "
+    bool pageNumbers = false;        // "Numerazione fogli dal n.:"
+    std::int32_t firstPage = 0;      // the number beside it
+    bool yearPageNumbers = false;    // "Stampa: <year>/numero"
+    bool numberWithYear = false;     // "Stampa numero fattura/anno"
+    int blankLines = 0;              // "Salto righe iniziali:"
+    std::int32_t firstProgressive = 1;   // "Numero progressivo:"
+};
+
+// The refusal of a run that would number its pages from zero (style 48, title "Errore").
+inline constexpr const char *kFirstPageZero = "Il numero di pagina iniziale non può essere zero";
+
+// Whether the settings may be printed; when not, the refusal has been shown.
+bool AcceptRegisterSettings(const RegisterSettings &settings);
+
+using RegisterPageLines = std::vector<std::vector<std::string>>;
+
+class RegisterPages {
+public:
+    // `name` is the register's name in the title ("REGISTRO IVA VENDITE "); the first page's head is
+    // laid out at once.
+    RegisterPages(const RegisterSettings &settings, const std::string &name, std::string columns1,
+                  std::string columns2, RegisterPageLines &pages);
+
+    static constexpr int kWidth = 97;
+
+    // A line; `counts` lines are added to the count.
+    void print(const std::string &text, int counts = 1);
+    int count() const { return count_; }
+
+    // Ends the page with the rule and begins the next when the group of lines just printed filled it.
+    void testBreak();
+    // Begins a page for the closing totals when fewer than 15 lines are left: its head has the
+    // company lines and an empty line in place of the column headings.
+    void totalsPage();
+
+private:
+    void newPage();
+    std::string nameLine() const;
+    void companyLines();
+    void head();
+
+    const RegisterSettings &settings_;
+    RegisterPageLines &pages_;
+    std::int32_t page_;
+    int count_ = 0;
+    std::string title_, columns1_, columns2_;
+    std::array<std::string, 4> company_;
+};
+
+}  // namespace vat

@@ -1,0 +1,35 @@
+// The sales VAT register of one month: every sales VAT line of the month in registration-date and
+// document-number order, grouped into documents, the total outside VAT and the totals per VAT code.
+// The register breaks its own pages; a definitive print then stores the printed-up-to marker.
+#pragma once
+
+#include "vat/registerpages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vat {
+
+// The printed register: its pages, line by line, and what a definitive print stores.
+struct SalesRegister {
+    std::vector<std::vector<std::string>> pages;
+    std::int32_t lastProgressive = 0;   // the progressive number of the month's last document
+    bool sound = true;                  // false when the lines could not all be read (reported)
+};
+
+// Reads the month's lines (archive iv, opened and closed here) and lays out the register. The gap
+// messages of the document numbering are shown along the way.
+SalesRegister BuildSalesVatRegister(const RegisterSettings &settings);
+
+// The printed-up-to marker of the sales register.
+struct PrintedUpTo {
+    std::int32_t progressive = 0;
+    std::string month;   // "01".."12", or empty
+};
+// Reads it, reporting a failed read at `position`; a missing marker reads as a new year's.
+PrintedUpTo ReadSalesRegisterMarker(int position);
+// Stores it (a posting of its own). False when the write failed (reported).
+bool WriteSalesRegisterMarker(const PrintedUpTo &marker);
+
+}  // namespace vat

@@ -1,0 +1,170 @@
+// The sales register window: its state at opening from the printed-up-to marker, the rules of its
+// check boxes, the refusal of page numbers from zero, and "OK" printing the register and storing the
+// marker on a definitive print.
+#include "vat/forms/registerwindow.h"
+#include "register_fixture.h"
+#include "settlementwindow_fixture.h"
+
+#include "core/archives.h"
+#include "shell/numberbox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+using testsupport::Message;
+using vat::RegisterWindow;
+
+class RegisterWindowTest : public testsupport::VatWindowFixture<testsupport::RegisterFixture> {
+protected:
+    void SetUp() override {
+        VatWindowFixture::SetUp();
+        core::State().TodayDate = "15/06/2014";
+        core::State().PrintLinesPerPage = 65;
+    }
+
+    RegisterWindow *Open() { return OpenWindow<RegisterWindow>("STRIV"); }
+
+    static void Type(shell::DigitBox *box, const char *text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+
+    static std::vector<std::string> PrintedLines() {
+        std::vector<std::string> lines;
+        for (const auto &page : shell::PrintPreviewControl().Text().pages)
+            for (const auto &line : page) lines.push_back(line);
+        return lines;
+    }
+    static bool Printed(const std::vector<std::string> &lines, const std::string &line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    bool Reported(const std::string &position) {
+        const auto texts = messages.texts();
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string &t) { return t.find(position) != std::string::npos; });
+    }
+    vat::PrintedUpTo Marker() { return vat::ReadSalesRegisterMarker(1); }
+};
+
+TEST_F(RegisterWindowTest, NewYearOpensOnTheFirstNumberAndTodaysMonth) {
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Stampa registro iva vendite");
+    EXPECT_EQ(form->text2->text(), "1");
+    EXPECT_EQ(form->Label2->text(), "");
+    EXPECT_TRUE(form->mese[5]->isChecked());
+    EXPECT_EQ(form->mese[5]->objectName(), "mese6");
+    EXPECT_EQ(form->Check5->text(), "Stampa: 2014/numero");
+    EXPECT_FALSE(form->Check5->isEnabled());
+    EXPECT_TRUE(form->Check3->isChecked());
+    EXPECT_EQ(form->Check3->text(), "Intestazione azienda ");
+    EXPECT_FALSE(form->text10->isEnabled());
+    EXPECT_TRUE(Grey(form->text10));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RegisterWindowTest, CheckBoxesSwitchThePageNumbers) {
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->Check4, Qt::LeftButton);
+    EXPECT_TRUE(form->text10->isEnabled());
+    EXPECT_FALSE(Grey(form->text10));
+    EXPECT_TRUE(form->Check5->isEnabled());
+    form->Check5->setChecked(true);
+    QTest::mouseClick(form->Check3, Qt::LeftButton);   // no company heading: no page numbers either
+    EXPECT_FALSE(form->Check4->isChecked());
+    EXPECT_FALSE(form->Check4->isEnabled());
+    EXPECT_FALSE(form->text10->isEnabled());
+    EXPECT_TRUE(Grey(form->text10));
+    EXPECT_FALSE(form->Check5->isEnabled());
+    EXPECT_FALSE(form->Check5->isChecked());
+    QTest::mouseClick(form->Check3, Qt::LeftButton);
+    EXPECT_TRUE(form->Check4->isEnabled());
+    EXPECT_FALSE(form->Check4->isChecked());
+
+    Type(form->text2, "4a2b");   // digits only
+    EXPECT_EQ(form->text2->text(), "42");
+}
+
+TEST_F(RegisterWindowTest, PageNumbersFromZeroAreRefused) {
+    SeedDocuments();
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    form->mese[2]->setChecked(true);
+    form->Check1->setChecked(true);
+    QTest::mouseClick(form->Check4, Qt::LeftButton);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero di pagina iniziale non può essere zero", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(PrintedLines().empty());
+    EXPECT_EQ(Counter("regiv1"), 0);
+    EXPECT_EQ(shell::OpenForm("STRIV"), form);
+}
+
+TEST_F(RegisterWindowTest, DefinitivePrintStoresTheMarkerThatTheNextOpeningShows) {
+    SeedDocuments();
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    form->mese[2]->setChecked(true);
+    Type(form->text2, "38");
+    QTest::mouseClick(form->Check1, Qt::LeftButton);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Salto fattura dal numero: 5- 7", 64, "Pivra"}}));
+    const auto lines = PrintedLines();
+    EXPECT_TRUE(Printed(lines, "00038 05/03/2014      4 05/03/2014"));
+    EXPECT_TRUE(Printed(lines, "00041 25/03/2014      8 25/03/2014"));
+    EXPECT_TRUE(Printed(lines, "                       6.300,00      1.112,00"));
+    EXPECT_EQ(Marker().progressive, 41);
+    EXPECT_EQ(Marker().month, "03");
+    EXPECT_EQ(form->text2->text(), "38");   // the open window keeps what it showed
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    RegisterWindow *again = Open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text2->text(), "42");
+    EXPECT_EQ(again->Label2->text(), "Marzo");
+}
+
+TEST_F(RegisterWindowTest, EmptyMonthStoresTheNumberBeforeTheFirst) {
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    form->mese[6]->setChecked(true);
+    Type(form->text2, "10");
+    form->Check1->setChecked(true);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(Printed(PrintedLines(), "T O T A L I"));
+    EXPECT_EQ(Marker().progressive, 9);
+    EXPECT_EQ(Marker().month, "07");
+}
+
+TEST_F(RegisterWindowTest, LinesThatCannotBeReadLeaveTheMarkerAlone) {
+    SetCounter("regiv1", 5, "02");
+    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("iv")), 0);
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->text2->text(), "6");
+    EXPECT_EQ(form->Label2->text(), "Febbraio");
+    form->mese[2]->setChecked(true);
+    form->Check1->setChecked(true);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(Reported("Posizione:  25"));
+    EXPECT_EQ(Marker().progressive, 5);
+    EXPECT_EQ(Marker().month, "02");
+}
+
+TEST_F(RegisterWindowTest, MissingMarkerIsReportedAndTheWindowOpensAsInANewYear) {
+    ASSERT_EQ(core::ArchiveDelete(core::State().hProgressivi, "regiv1"), 0);
+    RegisterWindow *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(Reported("Posizione:  805"));
+    EXPECT_EQ(form->text2->text(), "1");
+    EXPECT_EQ(form->Label2->text(), "");
+}
+
+}  // namespace
