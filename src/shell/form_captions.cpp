@@ -21,8 +21,6 @@ void RegisterKnownCaptions() {
         {"VISBENE", "Bene ammortizzabile"},
         {"ANNBENE", "Annullamento bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
-        {"AMMBENE", "Ammortamento beni ammortizzabili"},
-        {"ANNAMM", "Annullamento ammortamento beni ammortizzabili"},
         {"RIEPBENE", "Riepilogo ammortamenti"},
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"PIANOBENE", "Registrazione manuale piano ammortamento"},

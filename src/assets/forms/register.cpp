@@ -2,6 +2,7 @@
 
 #include "assets/forms/regbene.h"
 #include "assets/forms/varbene.h"
+#include "assets/forms/yearrunwindow.h"
 
 namespace assets {
 
@@ -9,6 +10,8 @@ void RegisterAssetForms() {
     shell::RegisterForms({
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
+        {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
+        {"ANNAMM", "Annullamento ammortamento beni ammortizzabili", [] { return new ANNAMM; }},
     });
 }
 
