@@ -20,6 +20,10 @@ namespace assets {
 
 class PlanGrid;
 
+// A date box of an asset left: an empty or untouched one takes today's date, then the date is checked;
+// false after the check's message, with the focus back in the box.
+bool LeaveAssetDate(shell::DateBox *box);
+
 class AssetWindow : public shell::Form {
     Q_OBJECT
 public:

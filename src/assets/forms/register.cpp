@@ -1,6 +1,7 @@
 #include "assets/forms/register.h"
 
 #include "assets/forms/regbene.h"
+#include "assets/forms/removalforms.h"
 #include "assets/forms/varbene.h"
 #include "assets/forms/yearrunwindow.h"
 
@@ -11,6 +12,8 @@ void RegisterAssetForms() {
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
         {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
+        {"DIMISBENE", "Dismissione bene ammortizzabile", [] { return new DIMISBENE; }},
+        {"ANNBENE", "Annullamento bene ammortizzabile", [] { return new ANNBENE; }},
         {"ANNAMM", "Annullamento ammortamento beni ammortizzabili", [] { return new ANNAMM; }},
     });
 }
