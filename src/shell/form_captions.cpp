@@ -22,7 +22,6 @@ void RegisterKnownCaptions() {
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"RIEPBENE", "Riepilogo ammortamenti"},
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
-        {"PIANOBENE", "Registrazione manuale piano ammortamento"},
         {"STRIV", "Stampa registro iva vendite"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},

@@ -179,6 +179,22 @@ bool LeaveAssetDate(shell::DateBox *box) {
     return false;
 }
 
+std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box) {
+    if (box->text().isEmpty()) return std::nullopt;
+    auto loaded = ReadAssetByDescription(S(box->text()));
+    if (!loaded) {
+        platform::Beep();
+        box->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    if (loaded->record.Disposed == 1) {
+        platform::Beep();
+        core::ShowMessage("Bene già dismesso", core::kStyleExclamation, "");
+        return std::nullopt;
+    }
+    return loaded;
+}
+
 bool AssetWindow::leaveDate() { return LeaveAssetDate(text4); }
 
 void AssetWindow::updateAmountToDepreciate() {
