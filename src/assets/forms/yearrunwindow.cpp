@@ -40,6 +40,7 @@ YearRunWindow::YearRunWindow(const QString &name, RunDirection direction)
     connect(Command2, &QPushButton::clicked, this, &YearRunWindow::registerRun);
     connect(Command3, &QPushButton::clicked, this, &YearRunWindow::listQuotas);
     connect(command1, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::PlaceHighWhenShown(this);
 }
 
 bool YearRunWindow::readFilter(YearRunFilter &filter) {
