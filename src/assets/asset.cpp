@@ -64,19 +64,7 @@ void FillRecord(core::FixedAssetRecord &record, const AssetEntry &entry, const P
     record.HalfFirstYear = entry.halfFirstYear ? 1 : 0;
     record.DisposalDate.clear();
     record.DisposalNote.clear();
-    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i) {
-        const PlanRow row = i < plan.rows.size() ? plan.rows[i] : PlanRow{};
-        record.RowYear[i] = static_cast<std::int16_t>(std::atoi(row.year.c_str()));
-        record.RowCost[i] = row.cost;
-        record.RowOrdinaryPct[i] = row.ordinaryPct;
-        record.RowAdjustPct[i] = row.adjustPct;
-        record.RowTotalPct[i] = row.totalPct;
-        record.RowOrdinaryQuota[i] = row.ordinaryQuota;
-        record.RowAnticipatedPct[i] = row.anticipatedPct;
-        record.RowAnticipatedQuota[i] = row.anticipatedQuota;
-        record.RowTotalQuota[i] = row.totalQuota;
-        record.RowNote[i] = row.note;
-    }
+    StorePlanRows(record, plan);
 }
 
 // True when another asset than `ownKey` has the description; the window's message is shown.
@@ -95,6 +83,22 @@ bool PlanTooLong(const Plan &plan) {
 }
 
 }  // namespace
+
+void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan) {
+    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i) {
+        const PlanRow row = i < plan.rows.size() ? plan.rows[i] : PlanRow{};
+        record.RowYear[i] = static_cast<std::int16_t>(std::atoi(row.year.c_str()));
+        record.RowCost[i] = row.cost;
+        record.RowOrdinaryPct[i] = row.ordinaryPct;
+        record.RowAdjustPct[i] = row.adjustPct;
+        record.RowTotalPct[i] = row.totalPct;
+        record.RowOrdinaryQuota[i] = row.ordinaryQuota;
+        record.RowAnticipatedPct[i] = row.anticipatedPct;
+        record.RowAnticipatedQuota[i] = row.anticipatedQuota;
+        record.RowTotalQuota[i] = row.totalQuota;
+        record.RowNote[i] = row.note;
+    }
+}
 
 double AmountToDepreciate(double amount, double &alreadyDepreciated) {
     if (alreadyDepreciated < 0) alreadyDepreciated = 0;

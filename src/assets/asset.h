@@ -60,6 +60,10 @@ struct LoadedAsset {
 // The stored asset with that description; nothing when there is none.
 std::optional<LoadedAsset> ReadAssetByDescription(const std::string &description);
 
+// Puts rows 0 to N of the plan into the plan positions of the record (fields 17 to 26) and clears every
+// later position; the registered flags are left as they are.
+void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan);
+
 // The entry and the plan a stored asset shows; the plan's rows carry the stored registered flags.
 AssetEntry EntryOf(const core::FixedAssetRecord &record);
 Plan PlanOf(const core::FixedAssetRecord &record);

@@ -169,15 +169,33 @@ void AssetWindow::left(QWidget *field) {
     }
 }
 
-bool AssetWindow::leaveDate() {
-    const QString date = text4->dateText();
+bool LeaveAssetDate(shell::DateBox *box) {
+    const QString date = box->dateText();
     if (date.isEmpty() || date == Q(core::State().YearDateMask) || date == shell::DateBox::kEmptyDate)
-        text4->setDateText(Q(core::State().TodayDate));
-    std::string checked = S(text4->dateText());
+        box->setDateText(Q(core::State().TodayDate));
+    std::string checked = S(box->dateText());
     if (core::ValidateDate(checked)) return true;
-    text4->setFocus(Qt::OtherFocusReason);
+    box->setFocus(Qt::OtherFocusReason);
     return false;
 }
+
+std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box) {
+    if (box->text().isEmpty()) return std::nullopt;
+    auto loaded = ReadAssetByDescription(S(box->text()));
+    if (!loaded) {
+        platform::Beep();
+        box->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    if (loaded->record.Disposed == 1) {
+        platform::Beep();
+        core::ShowMessage("Bene già dismesso", core::kStyleExclamation, "");
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+bool AssetWindow::leaveDate() { return LeaveAssetDate(text4); }
 
 void AssetWindow::updateAmountToDepreciate() {
     text6->takeOverText();

@@ -6,6 +6,8 @@
 #include "assets/plan.h"
 #include "shell/forms.h"
 
+#include <optional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +21,14 @@ class NumberBox;
 namespace assets {
 
 class PlanGrid;
+
+// A date box of an asset left: an empty or untouched one takes today's date, then the date is checked;
+// false after the check's message, with the focus back in the box.
+bool LeaveAssetDate(shell::DateBox *box);
+
+// The asset that a chooser box names, to show its plan for a change: a description that names no asset
+// beeps and takes the focus back, a disposed asset beeps with "Bene già dismesso"; nothing then.
+std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box);
 
 class AssetWindow : public shell::Form {
     Q_OBJECT

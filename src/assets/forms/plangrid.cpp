@@ -40,7 +40,12 @@ const ColumnLook kColumns[kPlanColumnCount] = {
     {"Note", 4200, nullptr, 40},
 };
 
-bool Typed(int column) { return kColumns[column].maxLength > 0; }
+// The length a column's editor takes in a plan typed by hand: "Costo" and "% Ord." are typed there too.
+int ManualMaxLength(int column) {
+    if (column == kColCost) return 15;
+    if (column == kColOrdinaryPct) return 5;
+    return kColumns[column].maxLength;
+}
 
 // The number a cell editor holds: a comma before the decimals, a lone minus is 0.
 QString PlainNumber(double value) {
@@ -77,6 +82,10 @@ void PlanModel::setPlan(const Plan &plan) {
     plan_ = plan;
     if (plan_.rows.empty()) plan_.rows.emplace_back();
     endResetModel();
+}
+
+int PlanModel::maxLength(int column) const {
+    return manual_ ? ManualMaxLength(column) : kColumns[column].maxLength;
 }
 
 bool PlanModel::rowLocked(int row) const {
@@ -125,7 +134,7 @@ QVariant PlanModel::data(const QModelIndex &index, int role) const {
             }
             return {};
         case Qt::BackgroundRole:
-            if (!Typed(column) || rowLocked(index.row())) return QApplication::palette().brush(QPalette::Button);
+            if (!typed(column) || rowLocked(index.row())) return QApplication::palette().brush(QPalette::Button);
             return {};
         default: return {};
     }
@@ -139,12 +148,12 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags PlanModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && Typed(index.column())) f |= Qt::ItemIsEditable;
+    if (index.isValid() && typed(index.column())) f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool PlanModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !Typed(index.column())) return false;
+    if (!index.isValid() || role != Qt::EditRole || !typed(index.column())) return false;
     const QString text = value.toString();
     if (text == editText(index.row(), index.column())) return false;   // nothing changed
     emit cellEdited(index.row(), index.column(), text);
@@ -158,7 +167,7 @@ PlanDelegate::PlanDelegate(PlanModel *model, QObject *parent) : QStyledItemDeleg
 QWidget *PlanDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("planEditor"));
-    editor->setMaxLength(kColumns[index.column()].maxLength);
+    editor->setMaxLength(model_->maxLength(index.column()));
     editor->setProperty("planColumn", index.column());
     if (index.column() != kColNote) editor->setAlignment(Qt::AlignRight);
     return editor;
@@ -201,7 +210,7 @@ bool PlanView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     auto *plan = qobject_cast<PlanModel *>(model());
     const bool starts = trigger != NoEditTriggers && trigger != CurrentChanged && trigger != SelectedClicked;
     if (plan && index.isValid() && starts && (editTriggers() & trigger) && plan->rowLocked(index.row()) &&
-        index.column() != kColNote && (plan->flags(index) & Qt::ItemIsEditable)) {
+        (index.column() != kColNote || plan->manualEntry()) && (plan->flags(index) & Qt::ItemIsEditable)) {
         platform::Beep();
         return false;
     }

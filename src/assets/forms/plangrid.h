@@ -29,6 +29,12 @@ public:
     void setProtectRegisteredRows(bool protect) { protect_ = protect; }
     bool protectRegisteredRows() const { return protect_; }
     bool rowLocked(int row) const;
+    // A plan typed by hand: "Costo" and "% Ord." take typing too, and a locked row's note is locked.
+    void setManualEntry(bool manual) { manual_ = manual; }
+    bool manualEntry() const { return manual_; }
+    // How many characters a column's editor takes; 0: the column takes no typing.
+    int maxLength(int column) const;
+    bool typed(int column) const { return maxLength(column) > 0; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -48,6 +54,7 @@ signals:
 private:
     Plan plan_;
     bool protect_ = false;
+    bool manual_ = false;
 };
 
 // The typing rules of a cell editor, and the refusal of an edit of a locked row.

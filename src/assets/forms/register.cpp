@@ -1,7 +1,10 @@
 #include "assets/forms/register.h"
 
+#include "assets/forms/pianobene.h"
 #include "assets/forms/regbene.h"
+#include "assets/forms/removalforms.h"
 #include "assets/forms/varbene.h"
+#include "assets/forms/yearrunwindow.h"
 
 namespace assets {
 
@@ -9,6 +12,11 @@ void RegisterAssetForms() {
     shell::RegisterForms({
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
+        {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
+        {"PIANOBENE", "Registrazione manuale piano ammortamento", [] { return new PIANOBENE; }},
+        {"DIMISBENE", "Dismissione bene ammortizzabile", [] { return new DIMISBENE; }},
+        {"ANNBENE", "Annullamento bene ammortizzabile", [] { return new ANNBENE; }},
+        {"ANNAMM", "Annullamento ammortamento beni ammortizzabili", [] { return new ANNAMM; }},
     });
 }
 

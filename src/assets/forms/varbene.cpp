@@ -48,18 +48,8 @@ void VARBENE::left(QWidget *field) {
 }
 
 void VARBENE::loadAssetForChange() {
-    if (text17->text().isEmpty()) return;
-    const auto loaded = ReadAssetByDescription(text17->text().toStdString());
-    if (!loaded) {
-        platform::Beep();
-        text17->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (loaded->record.Disposed == 1) {
-        platform::Beep();
-        core::ShowMessage("Bene già dismesso", core::kStyleExclamation, "");
-        return;
-    }
+    const auto loaded = ReadAssetToChange(text17);
+    if (!loaded) return;
     loadedAssetKey_ = loaded->key;
     showEntry(EntryOf(loaded->record));
     TDBGrid1->setCaption(loaded->record.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")

@@ -1,0 +1,99 @@
+#include "assets/forms/pianobene.h"
+
+#include "assets/asset.h"
+#include "assets/forms/assetwindow.h"
+#include "assets/forms/plangrid.h"
+#include "assets/manualplan.h"
+#include "core/message.h"
+#include "platform/beep.h"
+#include "shell/fields.h"
+#include "shell/fieldwatch.h"
+#include "shell/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace assets {
+
+using shell::Place;
+using shell::TwipsRect;
+
+PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
+    resize(shell::TwipsToPixels(11400), shell::TwipsToPixels(6600));
+    Place<QLabel>(this, "Label_text17", TwipsRect(240, 120, 3855, 255), "Bene ammortizzabile");
+    text17 = Place<QLineEdit>(this, "text17", TwipsRect(240, 390, 3855, 300));
+    text17->setMaxLength(30);
+    shell::AttachLookup(text17, QStringLiteral("ricercab"));
+    Label1 = Place<QLabel>(this, "Label1", TwipsRect(4400, 390, 6700, 300),
+                           "La responsabilità dei calcoli è completamente demandata all'utente");
+    TDBGrid1 = new PlanGrid(this);
+    TDBGrid1->setGeometry(TwipsRect(240, 840, 10920, 4920));
+    TDBGrid1->model()->setProtectRegisteredRows(true);
+    TDBGrid1->model()->setManualEntry(true);
+    TDBGrid1->delegate()->setLimitedColumns({kColOrdinaryPct, kColAdjustPct, kColAnticipatedPct});
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(240, 6000, 1600, 375), "&Inserisci riga");
+    Command4 = Place<QPushButton>(this, "Command4", TwipsRect(2000, 6000, 1600, 375), "&Elimina riga");
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(8040, 6000, 1400, 375), "&Registra");
+    Command3 = Place<QPushButton>(this, "Command3", TwipsRect(9600, 6000, 1400, 375), "&Annulla");
+    connect(TDBGrid1, &PlanGrid::cellEdited, this, &PIANOBENE::recalculateManualRow);
+    connect(command1, &QPushButton::clicked, this, &PIANOBENE::insertPlanRow);
+    connect(Command4, &QPushButton::clicked, this, &PIANOBENE::deletePlanRow);
+    connect(Command2, &QPushButton::clicked, this, &PIANOBENE::saveManualPlan);
+    connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    fields_ = new shell::FieldWatch(
+        this, [this](QWidget *field) { if (field == text17) clearPlan(); },
+        [this](QWidget *field) { if (field == text17) loadManualPlan(); });
+    fields_->watch(text17);
+    text17->setFocus(Qt::OtherFocusReason);
+}
+
+void PIANOBENE::clearPlan() {
+    plan_ = Plan{};
+    loadedDescription_.clear();
+    TDBGrid1->setPlan(plan_);
+}
+
+void PIANOBENE::loadManualPlan() {
+    const auto loaded = ReadAssetToChange(text17);
+    if (!loaded) return;
+    plan_ = PlanOf(loaded->record);
+    loadedDescription_ = loaded->record.Description;
+    TDBGrid1->setPlan(plan_);
+}
+
+void PIANOBENE::recalculateManualRow(int row, int column, const QString &text) {
+    if (!SetManualCell(plan_, row, column, text.toStdString())) return;
+    TDBGrid1->setPlan(plan_);
+}
+
+void PIANOBENE::insertPlanRow() {
+    if (loadedDescription_.empty() || !InsertPlanRow(plan_)) {
+        platform::Beep();
+        return;
+    }
+    TDBGrid1->setPlan(plan_);
+    TDBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void PIANOBENE::deletePlanRow() {
+    if (loadedDescription_.empty() || !DeletePlanRow(plan_)) {
+        platform::Beep();
+        return;
+    }
+    TDBGrid1->setPlan(plan_);
+    TDBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void PIANOBENE::saveManualPlan() {
+    if (text17->text().isEmpty() || loadedDescription_.empty() ||
+        text17->text().toStdString() != loadedDescription_)
+        return;
+    if (!SaveManualPlan(loadedDescription_, plan_)) return;
+    fields_->forget();
+    text17->clear();
+    clearPlan();
+    text17->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace assets

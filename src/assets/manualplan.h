@@ -1,0 +1,30 @@
+// The depreciation plan of an asset written by hand: the user types costs, percentages and notes row by
+// row, adds or removes rows at the end, and stores the plan as entered by hand. Only the derived columns
+// of the row typed into are computed; the plan as a whole is the user's responsibility.
+#pragma once
+
+#include <string>
+
+#include "assets/plan.h"
+
+namespace assets {
+
+// Puts the typed text into a cell of the row: columns 2, 3, 4 and 7 take a number written with the
+// decimal comma (an empty cell counts as 0) and have the row's "% Tot.", "Quota ord.", "Quota ant." and
+// "Totale" computed again at full precision; column 10 takes the note. False (nothing changed) for a
+// registered row, for another column, or for a row outside the plan.
+bool SetManualCell(Plan &plan, int row, int column, const std::string &text);
+
+// Adds a row after the last: the next number and year, the cost of the last row, zeros, no note, not
+// registered. False (a beep for the window) when the plan has its 61 rows.
+bool InsertPlanRow(Plan &plan);
+
+// Removes the last row. False when only row 0 is left or the last row is registered.
+bool DeletePlanRow(Plan &plan);
+
+// Stores the plan into the asset with that description as entered by hand: the manual-plan flag 1, the
+// last row index, rows 0 to N from the plan with their registered flags, every later position cleared,
+// every other field as stored. Nothing is written for an unknown or a disposed asset. One posting.
+bool SaveManualPlan(const std::string &description, const Plan &plan);
+
+}  // namespace assets

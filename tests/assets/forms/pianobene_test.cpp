@@ -1,0 +1,149 @@
+// The plan written by hand, driven as the user drives it: typing into the grid, rows added and removed,
+// the locks of registered rows, and what "&Registra" stores.
+#include "assets/forms/pianobene.h"
+#include "forms_fixture.h"
+
+#include "core/message.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using assets::PIANOBENE;
+using testsupport::Message;
+
+// Rows of consecutive years from `firstYear` at `cost`, 10 % each; `registered` rows carry the flag.
+assets::Plan Rows(int firstYear, int count, double cost, std::vector<int> registered = {}) {
+    assets::Plan plan;
+    plan.rows.clear();
+    for (int i = 0; i < count; ++i) {
+        assets::PlanRow row;
+        row.year = std::to_string(firstYear + i);
+        row.cost = cost;
+        row.ordinaryPct = row.totalPct = 10;
+        row.ordinaryQuota = row.totalQuota = cost / 10;
+        plan.rows.push_back(row);
+    }
+    for (int r : registered) plan.rows[r].registered = true;
+    return plan;
+}
+
+class PianobeneTest : public testsupport::AssetFormsTest {
+protected:
+    PIANOBENE *OpenLoaded(const QString &description) {
+        auto *form = Open<PIANOBENE>("PIANOBENE");
+        if (!form) return nullptr;
+        Retype(form->text17, description);
+        return form;
+    }
+    static void Click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+TEST_F(PianobeneTest, TypedCellsComputeTheirRowAndTheSaveStoresFullPrecision) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 2, 0));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Registrazione manuale piano ammortamento");
+    EXPECT_EQ(form->Label1->text(), "La responsabilità dei calcoli è completamente demandata all'utente");
+    auto *grid = form->TDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    TypeInCell(grid, 0, assets::kColCost, "1000");
+    TypeInCell(grid, 0, assets::kColOrdinaryPct, "12,5");
+    auto *model = grid->model();
+    EXPECT_EQ(model->cellText(0, assets::kColTotalPct), "12,50");
+    EXPECT_EQ(model->cellText(0, assets::kColOrdinaryQuota), "125,00");
+    EXPECT_EQ(model->cellText(0, assets::kColTotalQuota), "125,00");
+
+    TypeInCell(grid, 1, assets::kColCost, "333,33");
+    TypeInCell(grid, 1, assets::kColOrdinaryPct, "33,33");
+    EXPECT_EQ(model->cellText(1, assets::kColOrdinaryQuota), "111,10");
+
+    Click(form->Command2);
+    const auto r = StoredAsset("00003");
+    EXPECT_NEAR(r->RowOrdinaryQuota[1], 111.098889, 1e-9);
+    EXPECT_EQ(r->RowTotalQuota[0], 125);
+    EXPECT_EQ(r->ManualPlan, 1);
+    EXPECT_EQ(form->text17->text(), "");
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST_F(PianobeneTest, TheKeyFilterRefusesAThirdDigitOfAPercentage) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 1, 0));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    const int before = beeps.count();
+    TypeInCell(form->TDBGrid1, 0, assets::kColOrdinaryPct, "100");
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(form->TDBGrid1->model()->cellText(0, assets::kColOrdinaryPct), "10,00");
+}
+
+TEST_F(PianobeneTest, RowsAreAddedAndRemovedAtTheEnd) {
+    PutAsset("00003", "Tornio CNC", Rows(2014, 6, 5000));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    auto *model = form->TDBGrid1->model();
+    Click(form->command1);
+    ASSERT_EQ(model->rowCount(), 7);
+    EXPECT_EQ(model->cellText(6, assets::kColNumber), "7");
+    EXPECT_EQ(model->cellText(6, assets::kColYear), "2020");
+    EXPECT_EQ(model->cellText(6, assets::kColCost), "5.000,00");
+    EXPECT_EQ(model->cellText(6, assets::kColTotalQuota), "0,00");
+    for (int i = 0; i < 3; ++i) Click(form->Command4);
+    ASSERT_EQ(model->rowCount(), 4);
+    Click(form->Command2);
+    const auto r = StoredAsset("00003");
+    EXPECT_EQ(r->LastRow, 3);
+    EXPECT_EQ(r->ManualPlan, 1);
+    EXPECT_EQ(r->RowYear[4], 0);
+    EXPECT_EQ(r->RowCost[5], 0);
+}
+
+TEST_F(PianobeneTest, RegisteredRowsAreLockedKeptAndNeverLentToAddedRows) {
+    PutAsset("00003", "Tornio CNC", Rows(2020, 5, 1000, {2, 4}));
+    PutAsset("00004", "Fresa", Rows(2020, 3, 1000));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    int before = beeps.count();
+    Click(form->Command4);   // the last row is registered
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+
+    before = beeps.count();
+    assets::PlanView *view = grid->viewOf(assets::kColNote);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(grid->model()->index(2, assets::kColNote));
+    QTest::keyClick(view, 'x');
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(Focused(), view);   // no editor opened
+
+    Retype(form->text17, "Fresa");
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    Click(form->command1);
+    Click(form->command1);
+    ASSERT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_FALSE(grid->model()->rowLocked(4));
+    TypeInCell(grid, 4, assets::kColNote, "nuova");
+    EXPECT_EQ(grid->model()->cellText(4, assets::kColNote), "nuova");
+    Click(form->Command2);
+    const auto r = StoredAsset("00004");
+    EXPECT_EQ(r->RowRegistered[3], 0);
+    EXPECT_EQ(r->RowRegistered[4], 0);
+    EXPECT_EQ(r->RowNote[4], "nuova");
+    EXPECT_EQ(StoredAsset("00003")->RowRegistered[2], 1);
+}
+
+TEST_F(PianobeneTest, ADisposedAssetIsNeitherShownNorWritten) {
+    PutAsset("00003", "Tornio CNC", Rows(2020, 3, 1000), 1000, 1);
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Bene già dismesso", core::kStyleExclamation, ""}}));
+    EXPECT_EQ(form->TDBGrid1->model()->rowCount(), 1);
+    Click(form->Command2);
+    EXPECT_EQ(StoredAsset("00003")->ManualPlan, 0);
+}
+
+}  // namespace
