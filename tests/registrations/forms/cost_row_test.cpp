@@ -115,9 +115,19 @@ TEST_F(CostRow, ThePanelRefusesAnEmptyAccountOrDescriptionAndItsAnnullaClosesThe
     Click(form->command5);
     EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"}}));
     EXPECT_EQ(Focused(), form->text200);
+    // An account that is no longer an ordinary one is read again before a number is taken.
+    messages.clear();
+    Retype("IVA INDETRAIBILE");
+    form->text50->setText("VERDI SRL");
+    const int beepsBefore = beeps.count();
+    Click(form->command5);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(beeps.count() - beepsBefore, 1);
+    EXPECT_EQ(Focused(), form->text50);
     EXPECT_EQ(PurchaseLines().size(), 2u);
     EXPECT_EQ(Counter("iv"), 103);
     EXPECT_FALSE(form->command1->isEnabled());
+    EXPECT_EQ(form->text200->text(), "IVA INDETRAIBILE");
 
     Click(form->command6);
     QApplication::processEvents();
