@@ -36,7 +36,6 @@ struct NonVatResult {
 
 inline constexpr const char *kNoAccountQuestion = "Non è stato inserito il conto. Registrare lo stesso?";
 inline constexpr const char *kNoAccountTitle = "Attenzione";
-inline constexpr const char *kNoReasonText = "NON E' STATA INSERITA LA CAUSALE";
 inline constexpr const char *kNoAmountText = "NON E' STATO INSERITO L'IMPORTO";
 
 // Posts an amount outside VAT of the current company year (pc and pr open).

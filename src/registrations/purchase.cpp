@@ -9,6 +9,7 @@
 #include "core/entry_defaults.h"
 #include "core/posting.h"
 #include "core/schedule.h"
+#include "core/session.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -261,13 +262,78 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         }
         if (dues) ok = core::BuildPaymentSchedule(doc.supplier, amount, doc.number, core::DateToKey(doc.documentDate));
     }
-    if (ok && kind == PurchaseDocumentKind::Invoice) {
+    if (ok && kind == PurchaseDocumentKind::Invoice && !OpensNonDeductibleCostPanel(doc.rows)) {
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kPurchaseDefaults, doc.supplier, first.account, first.vatCode);
     }
     if (ok && kind == PurchaseDocumentKind::SelfInvoiced) ok = WriteSelfInvoice(doc, resolved);
     core::UnlockCounter(kRegistrationCounter);
     return Land(posting, ok, "ia", kCommitPosition, result);
+}
+
+NonDeductibleVat NonDeductibleVatOf(const DocumentRows &rows) {
+    NonDeductibleVat out;
+    core::Money sum;
+    bool first = true;
+    for (const DocumentRow &row : rows) {
+        const auto code = row.vatCode.empty() ? std::nullopt : FindVatCode(row.vatCode, true);
+        if (!code || code->NonDeductible <= 0) continue;
+        sum += core::Money::FromDouble(row.vat);
+        if (first) out.account = row.account;
+        first = false;
+    }
+    out.amount = sum.toDouble();
+    return out;
+}
+
+bool OpensNonDeductibleCostPanel(const DocumentRows &rows) {
+    return core::State().ParamRec.AutoNonDeductibleCost == 1 && !IsZeroAmount(NonDeductibleVatOf(rows).amount);
+}
+
+namespace {
+std::string CostRowDescriptionPath() { return core::State().DataPath + "des.dat"; }
+}  // namespace
+
+std::string LastCostRowDescription() { return core::ReadFirstLine(CostRowDescriptionPath()); }
+
+CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row) {
+    auto &s = core::State();
+    if (row.account.empty()) {
+        RefusedWith(kNoAccountText, kErrorTitle);
+        return CostRowOutcome::NoAccount;
+    }
+    if (row.description.empty()) {
+        RefusedWith(kNoReasonText, kErrorTitle);
+        return CostRowOutcome::NoDescription;
+    }
+    // The account is read again before a number is taken.
+    const auto account = ChartCodeForPosting(row.account, kAccountKind, kAccountReadPosition);
+    if (!account) return CostRowOutcome::AccountRefused;
+
+    core::Posting posting;
+    bool ok = Opened(core::OpenPurchaseVatArchive);
+    if (ok) {
+        const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
+        ok = number.has_value();
+        if (ok) {
+            core::PurchaseVatLine &line = s.PurchaseVatRecW;
+            line = core::PurchaseVatLine{};
+            line.Month = row.registrationDate.substr(3, 2);
+            line.RegistrationDate = row.registrationDate;
+            line.OutsideVatAmount = row.amount;
+            line.CostAccount = *account;
+            line.Reason = row.description;
+            line.DateProtocolKey = core::DateToKey(row.registrationDate) + DocumentNumberKey(row.protocol);
+            line.RegistrationNumber = core::EightDigitKey(*number);
+            ok = PutUnderCounter(s.hPurchaseVat, core::NumberTextKey(*number), line, core::NextPurchaseVatNumber, "ia",
+                                 kLineWritePosition);
+        }
+        core::ClosePurchaseVatArchive();
+    }
+    if (Land(posting, ok, "ia", kCommitPosition, PostingResult{}).outcome != PostingOutcome::Posted)
+        return CostRowOutcome::Failed;
+    core::WriteOneLine(CostRowDescriptionPath(), row.description);
+    return CostRowOutcome::Posted;
 }
 
 void OfferPurchaseDocumentImage(const std::string &protocol) {

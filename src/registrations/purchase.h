@@ -88,7 +88,7 @@ bool ProtocolRegistered(const std::string &protocol);
 // row with a taxable amount) from "dati", "prot1" raised to the protocol when it holds less, and the
 // supplier's dues (the document number as typed): an invoice's total when it is not 0, a credit note's
 // total negated only when ParamRec.CreditNoteDueNegative is 1. An invoice remembers row 0's account
-// and VAT code for the supplier.
+// and VAT code for the supplier, unless it opens the cost row's panel (OpensNonDeductibleCostPanel).
 //
 // A self-invoiced purchase (the customer and the self-invoice's VAT code are read again with the
 // others) is posted as an invoice but for its dues, which are the sum of the taxable amounts (when the
@@ -104,6 +104,42 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
 
 // The purchase invoice with cost accounts (PurchaseDocumentKind::Invoice).
 PostingResult PostPurchaseInvoice(PurchaseInvoice &doc);
+
+// The non-deductible VAT of an invoice's rows: the sum of the VAT amounts of the rows whose code (read
+// in civa) has a non-deductible share above 0, and the account of the first such row ("" if none).
+struct NonDeductibleVat {
+    double amount = 0;
+    std::string account;
+};
+NonDeductibleVat NonDeductibleVatOf(const DocumentRows &rows);
+
+// Whether a posted invoice opens the cost row's panel in place of saving its entry defaults:
+// ParamRec.AutoNonDeductibleCost is 1 and its non-deductible VAT is not 0.
+bool OpensNonDeductibleCostPanel(const DocumentRows &rows);
+
+// The cost row of an invoice's non-deductible VAT, as the panel of MCFA shows it.
+struct NonDeductibleCostRow {
+    std::string registrationDate;  // the invoice's, "dd/mm/yyyy"
+    std::string protocol;          // the invoice's, digits as typed
+    std::string account;           // an ordinary account's description
+    double amount = 0;             // any amount, 0 and negative ones too
+    std::string description;
+};
+
+enum class CostRowOutcome { Posted, NoAccount, NoDescription, AccountRefused, Failed };
+
+// Posts the cost row: refused with "NON E' STATO INSERITO IL CONTO" or "NON E' STATA INSERITA LA CAUSALE"
+// (title "Errore", after a beep) when the account or the description is empty; the account read again
+// (not an ordinary account: a beep). Then one PurchaseVatLine under a registration number of its own
+// from "iv", also its key (a key taken moves on): the month and date of the invoice, no protocol,
+// supplier or VAT code, the amount outside VAT, the account's code, the description, and the invoice's
+// date and protocol in field 14. An archive failure is reported and leaves nothing. Once posted, the
+// description becomes the only line of the description file (a failure there is ignored).
+CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row);
+
+// The description of the last cost row, shared by every company: the first line of DataPath & "des.dat"
+// ("" when there is none).
+std::string LastCostRowDescription();
 
 // After a posted invoice: DocImageNumber (the protocol) and DocImageFlag (1, purchases) are set and the
 // user may register an image of the document (core/docimage.h).

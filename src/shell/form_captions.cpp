@@ -28,7 +28,6 @@ void RegisterKnownCaptions() {
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
         {"REGCRED", "Registrazione credito Iva anno precedente"},
-        {"VARPROT", "Variazione numero di protocollo registro iva acquisti"},
         {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},

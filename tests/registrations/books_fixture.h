@@ -12,6 +12,7 @@
 #include "support.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -63,6 +64,42 @@ inline int ChildExitStatus(pid_t pid) {
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+
+// Another workstation, a child process, that holds the record lock of a counter of pr from the moment
+// it is started until release() (which waits for it to end: its exit status, 0 when all went well).
+class CounterLockHolder {
+public:
+    explicit CounterLockHolder(const char *key) {
+        if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        std::int32_t pr = 0;
+        char c = 0;
+        if (core::ArchiveOpen(core::ArchivePath("pr"), pr) != 0 || core::ArchiveLock(pr, key) != 0) ::_exit(1);
+        if (::write(held_[1], "L", 1) != 1 || ::read(release_[0], &c, 1) != 1) ::_exit(2);
+        core::ArchiveUnlock(pr, key);
+        ::_exit(0);
+    }
+    // Whether the lock is held now (waits for the child to take it).
+    bool holding() {
+        char c = 0;
+        return pid_ > 0 && ::read(held_[0], &c, 1) == 1;
+    }
+    // Lets the lock go (once; later calls do nothing).
+    void letGo() {
+        if (!released_) released_ = ::write(release_[1], "G", 1) == 1;
+    }
+    int release() {
+        letGo();
+        return pid_ > 0 ? ChildExitStatus(pid_) : -1;
+    }
+
+private:
+    int held_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool released_ = false;
+};
 
 class BooksFixture : public testsupport::CompanyYearFixture {
 protected:

@@ -140,22 +140,9 @@ TEST_F(TwoWorkstations, TheSameNumberTypedOnBothIsRegisteredOnce) {
 }
 
 TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheLockIsReleased) {
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t other = ::fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        // The other workstation holds the counter lock until told to let it go.
-        std::int32_t pr = 0;
-        char c = 0;
-        if (core::ArchiveOpen(core::ArchivePath("pr"), pr) != 0 || core::ArchiveLock(pr, "iv") != 0) ::_exit(1);
-        if (::write(held[1], "L", 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(2);
-        core::ArchiveUnlock(pr, "iv");
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    // The other workstation holds the counter lock until told to let it go.
+    salestest::CounterLockHolder other("iv");
+    ASSERT_TRUE(other.holding());
     ASSERT_TRUE(OpenYear());
 
     // While this workstation waits, the other registers number 7 and releases the lock.
@@ -170,7 +157,7 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
             core::ArchivePut(iv, " 90", line, isam::kPutAddOnly);
             core::ArchiveClose(iv);
         }
-        EXPECT_EQ(::write(release[1], "G", 1), 1);
+        other.letGo();
     });
     std::vector<std::pair<Message, int>> shown;  // each message with the counter locks held meanwhile
     core::SetMessageAnswerer([&shown](const std::string &text, int style, const std::string &title) {
@@ -181,7 +168,7 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
     auto doc = Invoice(7);
     const auto result = registrations::PostSalesDocument(doc, salestest::InvoiceOptions());
     core::SetLockWaitHook(nullptr);
-    EXPECT_EQ(salestest::ChildExitStatus(other), 0);
+    EXPECT_EQ(other.release(), 0);
 
     EXPECT_TRUE(registered);
     EXPECT_EQ(result.outcome, registrations::PostingOutcome::Refused);

@@ -1,11 +1,13 @@
 // A workstation that dies at any moment (power cut, kill -9) while it posts sales invoices, or while a
 // revision takes one out of the books, leaves every registration whole or gone: never VAT lines
-// without their rows or dues, never a registration number twice, and every archive sound. A revision's
+// without their rows or dues, never a registration number twice, and every archive sound. A protocol
+// change killed during its walk never leaves the lines of one registration under two protocols. A revision's
 // deletions not yet flushed leave every line.
 #include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/vmx.h"
+#include "registrations/protocolchange.h"
 #include "registrations/purchase.h"
 #include "registrations/revision.h"
 #include "registrations/sales.h"
@@ -256,6 +258,44 @@ TEST_F(CrashedWorkstation, PurchaseInvoicesPostedWhileTheProcessIsKilledAreWhole
         if (HasFailure()) break;
     }
     EXPECT_GT(registered, 5u) << "the children posted next to nothing";
+}
+
+TEST_F(CrashedWorkstation, AProtocolChangeKilledDuringItsWalkNeverSplitsARegistration) {
+    ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+    // 300 registrations of two lines each, protocols 1 to 300.
+    {
+        std::int32_t ia = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ia"), ia), 0);
+        for (int i = 0; i < 600; ++i) {
+            core::PurchaseVatLine line;
+            line.ProtocolNumber = core::FiveDigitKey(i / 2 + 1);
+            line.RegistrationDate = "15/03/2024";
+            line.DateProtocolKey = "20240315" + line.ProtocolNumber;
+            line.RegistrationNumber = core::EightDigitKey(i / 2 + 1);
+            ASSERT_EQ(core::ArchivePut(ia, core::NumberTextKey(i + 1), line, isam::kPutAddOnly), 0);
+        }
+        ASSERT_EQ(core::ArchiveFlush(ia), 0);
+        core::ArchiveClose(ia);
+    }
+    CloseEverything();
+    std::mt19937 random(2026);
+    for (int round = 0; round < 10; ++round) {
+        RunAndKill([](int) { registrations::FreeProtocolNumber(1); }, static_cast<int>(random() % 2),
+                   std::chrono::microseconds(random() % 20000));
+        std::map<std::string, std::set<std::string>> protocols;  // by registration number
+        std::set<std::string> taken;
+        for (const auto &[key, line] : PurchaseLines()) {
+            protocols[line.RegistrationNumber].insert(line.ProtocolNumber);
+            EXPECT_EQ(line.DateProtocolKey, "20240315" + line.ProtocolNumber) << key;
+        }
+        ASSERT_EQ(protocols.size(), 300u);
+        for (const auto &[number, ofRegistration] : protocols) {
+            EXPECT_EQ(ofRegistration.size(), 1u) << number;
+            EXPECT_TRUE(taken.insert(*ofRegistration.begin()).second) << number;
+        }
+        ExpectSoundArchives();
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWholeOrGone) {

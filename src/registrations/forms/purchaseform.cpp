@@ -28,6 +28,7 @@ constexpr double kTotalMaximum = 999999999.99;
 constexpr int kFormWidth = 9060;
 constexpr int kButtonsHeight = 420, kBottomMargin = 300;
 constexpr int kFieldHeight = 300;
+constexpr int kCostPanelHeight = 8800;  // the window with the cost row's panel open
 constexpr int kLine1 = 120, kLine2 = 540, kLine3 = 960;
 constexpr int kRowsHeadingTop = 1410, kFirstRowTop = 1680;
 // The self-invoice, below the purchase rows: the separator, the number, the customer with the row.
@@ -102,6 +103,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     chainTabOrder(tabOrder);
     const int height = traits.height > 0 ? traits.height : buttonsTop + kButtonsHeight + kBottomMargin;
     resize(shell::TwipsToPixels(kFormWidth), shell::TwipsToPixels(height));
+    if (traits.costPanel) createCostPanel();
 
     watchFields();
 }
@@ -213,8 +215,80 @@ void PurchaseDocumentForm::post() {
         focusField(result.focus);
         return;
     }
-    clearAfterPosting();
     OfferPurchaseDocumentImage(result.protocol);
+    if (traits_.costPanel && OpensNonDeductibleCostPanel(doc.rows)) {
+        openCostPanel(NonDeductibleVatOf(doc.rows));
+        return;
+    }
+    clearAfterPosting();
+    focusField({SalesField::RegistrationDate, 0});
+}
+
+void PurchaseDocumentForm::createCostPanel() {
+    const int top = traits_.height + 120;
+    panel_ << addLabel("Label14", "Conto:", TwipsRect(120, top + 30, 1100, 255));
+    text50 = new QLineEdit(this);
+    text50->setObjectName("text50");
+    text50->setMaxLength(30);
+    text50->setGeometry(TwipsRect(1260, top, 4200, kFieldHeight));
+    shell::AttachNameField(text50, "ricerca5", {kAccountKind});
+    panel_ << text50 << addLabel("Label15", "Importo:", TwipsRect(5580, top + 30, 1500, 255));
+    text60 = new shell::NumberBox(this);
+    text60->setObjectName("text60");
+    text60->setGeometry(TwipsRect(7260, top, 1620, kFieldHeight));
+    panel_ << text60 << addLabel("Label16", "Causale:", TwipsRect(120, top + 450, 1100, 255));
+    text200 = new QLineEdit(this);
+    text200->setObjectName("text200");
+    text200->setGeometry(TwipsRect(1260, top + 420, 7620, kFieldHeight));
+    text200->setText(Q(LastCostRowDescription()));
+    command5 = new QPushButton(QString::fromUtf8("&Registra"), this);
+    command5->setObjectName("command5");
+    command5->setGeometry(TwipsRect(2400, top + 900, 1335, kButtonsHeight));
+    command6 = new QPushButton(QString::fromUtf8("&Annulla"), this);
+    command6->setObjectName("command6");
+    command6->setGeometry(TwipsRect(4900, top + 900, 1335, kButtonsHeight));
+    panel_ << text200 << command5 << command6;
+    connect(command5, &QPushButton::clicked, this, &PurchaseDocumentForm::PostNonDeductibleCostRow);
+    connect(command6, &QPushButton::clicked, this, &shell::Form::closeForm);
+    setTabOrder(text50, text60);
+    setTabOrder(text60, text200);
+    setTabOrder(text200, command5);
+    setTabOrder(command5, command6);
+}
+
+void PurchaseDocumentForm::setEntryEnabled(bool enabled) {
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!panel_.contains(child)) child->setEnabled(enabled);
+}
+
+void PurchaseDocumentForm::openCostPanel(const NonDeductibleVat &vat) {
+    forgetEnteredField();
+    text50->setText(Q(vat.account));
+    setEntryEnabled(false);
+    resize(width(), shell::TwipsToPixels(kCostPanelHeight));
+    move(x(), shell::TwipsToPixels(50));
+    text60->setValue(vat.amount);
+    (text50->text().isEmpty() ? text200 : text50)->setFocus(Qt::OtherFocusReason);
+}
+
+void PurchaseDocumentForm::PostNonDeductibleCostRow() {
+    NonDeductibleCostRow row;
+    row.registrationDate = S(text1->dateText());
+    row.protocol = S(text7->text());
+    row.account = S(text50->text());
+    row.amount = text60->value();
+    row.description = S(text200->text());
+    switch (registrations::PostNonDeductibleCostRow(row)) {
+    case CostRowOutcome::NoAccount:
+    case CostRowOutcome::AccountRefused: text50->setFocus(Qt::OtherFocusReason); return;
+    case CostRowOutcome::NoDescription: text200->setFocus(Qt::OtherFocusReason); return;
+    case CostRowOutcome::Failed: return;
+    case CostRowOutcome::Posted: break;
+    }
+    setEntryEnabled(true);
+    resize(width(), shell::TwipsToPixels(traits_.height));
+    clearAfterPosting();
+    text60->clear();
     focusField({SalesField::RegistrationDate, 0});
 }
 
@@ -234,6 +308,7 @@ void PurchaseDocumentForm::fieldLeft(QWidget *field) {
     else if (field == text6) text6->takeOverText();
     else if (field && field == Text2x) CheckSalesInvoiceNumber();
     else if (field && field == Text5x) nameFieldLeft(Text5x, kCustomerKind);
+    else if (field && field == text50) nameFieldLeft(text50, kAccountKind);
     else RowsForm::fieldLeft(field);
 }
 
@@ -300,6 +375,7 @@ MCFA::MCFA()
           PurchaseFormTraits t = NineRowTraits("MCFA", PurchaseDocumentKind::Invoice);
           t.rows = kPurchaseInvoiceRows;
           t.entryDefaults = true;
+          t.costPanel = true;
           t.height = 7110;
           return t;
       }()) {}

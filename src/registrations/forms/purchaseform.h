@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 namespace shell {
 class DateBox;
@@ -27,6 +28,7 @@ struct PurchaseFormTraits {
     int rows = kPurchaseInvoiceRows;   // how many
     bool accounts = true;              // the rows carry a cost account (controp)
     bool entryDefaults = false;        // leaving the supplier fills row 0 from the supplier's entry defaults
+    bool costPanel = false;            // after an invoice with non-deductible VAT, the panel of its cost row
     bool priorYearBox = false;         // credit notes: the check box Check1 for notes on invoices of earlier years
     bool selfInvoice = false;          // five rows with cost accounts, and below them the self-invoice
     double amountMaximum = 0;          // the largest amount a row or the total takes (0: the boxes' own limits)
@@ -56,6 +58,12 @@ public:
     QCheckBox *Check1 = nullptr;  // credit notes: on invoices of an earlier year ("Selezionare se la nota credito ...")
     shell::DigitBox *Text2x = nullptr;  // the self-invoice's number ("N. fattura:" under " Iva vendite ")
     QLineEdit *Text5x = nullptr;        // the self-invoice's customer ("Cliente:")
+    // The panel of the cost row of non-deductible VAT, below the window's normal height (MCFA).
+    QLineEdit *text50 = nullptr;           // cost account ("Conto:")
+    shell::NumberBox *text60 = nullptr;    // amount ("Importo:")
+    QLineEdit *text200 = nullptr;          // description ("Causale:")
+    QPushButton *command5 = nullptr;       // "&Registra": the cost row
+    QPushButton *command6 = nullptr;       // "&Annulla": closes the window
 
 protected:
     void post() override;
@@ -79,8 +87,14 @@ private:
     // mask and Check1 is unticked; the field that had the focus is taken as left without its leave
     // handler.
     void clearAfterPosting();
+    // The cost row's panel: its controls, opening it over the disabled form, and its "&Registra".
+    void createCostPanel();
+    void openCostPanel(const NonDeductibleVat &vat);
+    void PostNonDeductibleCostRow();
+    void setEntryEnabled(bool enabled);
 
     PurchaseFormTraits traits_;
+    QList<QWidget *> panel_;  // the cost row's panel, with its labels
 };
 
 // The purchase invoice: fourteen rows with cost accounts; row 0 is proposed from the supplier's entry

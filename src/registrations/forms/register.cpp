@@ -1,6 +1,7 @@
 #include "registrations/forms/register.h"
 
 #include "registrations/forms/nonvatform.h"
+#include "registrations/forms/protocolform.h"
 #include "registrations/forms/purchaseform.h"
 #include "registrations/forms/receiptsform.h"
 #include "registrations/forms/revisionforms.h"
@@ -23,6 +24,7 @@ void RegisterRegistrationForms() {
         {"MCINTRA", "Registrazione fattura acquisto intracomunitaria",
          [] { return new SelfInvoicedPurchaseForm("MCINTRA"); }},
         {"mcyy", "Registrazione importi non soggetti a registrazione iva", [] { return new mcyy; }},
+        {"VARPROT", "Variazione numero di protocollo registro iva acquisti", [] { return new VARPROT; }},
         // The revision windows, opened by the registration review list (OpenRevision).
         {"mcfv2", "Revisione fattura vendita", [] { return new mcfv2; }},
         {"mcfv2w", "Revisione fattura vendita senza indicazione del conto", [] { return new mcfv2w; }},
