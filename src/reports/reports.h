@@ -1,0 +1,45 @@
+// The accounting reports, recomputed from the VAT lines of the purchases (ia), the sales (iv) and the
+// receipts (ic): the account card.
+#pragma once
+
+#include "core/money.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reports {
+
+// An ordinary account of the chart ("cc"), found by its description.
+struct CardAccount {
+    std::string code;          // primary key of pc
+    std::string description;   // the description as stored
+};
+
+// Reads the chart (pc, open for the program's life) by description; only an ordinary account answers.
+std::optional<CardAccount> FindCardAccount(const std::string &description);
+
+// One line of the account card.
+struct CardLine {
+    std::string dateKey;        // registration date, yyyymmdd
+    std::string protocol;
+    std::string number;
+    std::string documentDate;
+    std::string description;
+    double amount = 0;
+};
+
+// Every VAT line posted to `accountCode` with a registration date from `fromKey` to `toKey` (both
+// included), purchases, then sales, then receipts, in the order of their date indexes, then sorted by
+// date keeping that order within a day.
+std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std::string &fromKey,
+                                       const std::string &toKey);
+
+inline constexpr int kCardRuleWidth = 95;
+std::string CardTitle(const std::string &today, const std::string &accountDescription);
+std::string CardColumns();
+std::string CardPrintLine(const CardLine &line);
+core::Money CardTotal(const std::vector<CardLine> &lines);
+std::string CardTotalLine(core::Money total);
+
+}  // namespace reports
