@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "reports/scan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,14 +20,6 @@ std::string PartyName(const std::string &code) {
     core::AccountRecord party;
     if (core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, code, party) != 0) return std::string();
     return party.Description;
-}
-
-// Reads `handle` on `index` from the start, handing every record to `take`, until a read fails.
-template <class R, class Take>
-void Scan(std::int32_t handle, int index, Take take) {
-    R record;
-    core::ArchiveBOF(handle, index);
-    while (core::ArchiveGet(handle, index, isam::kReadNext, std::string(), record) == 0) take(record);
 }
 
 bool InRange(const std::string &key, const std::string &fromKey, const std::string &toKey) {
@@ -48,37 +41,28 @@ std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std
                                        const std::string &toKey) {
     auto &s = core::State();
     std::vector<CardLine> lines;
-    core::OpenPurchaseVatArchive();
-    if (s.ArchiveStatus == 0) {
-        Scan<core::PurchaseVatLine>(s.hPurchaseVat, 14, [&](const core::PurchaseVatLine &r) {
-            const std::string key = core::DateToKey(r.RegistrationDate);
-            if (r.CostAccount != accountCode || !InRange(key, fromKey, toKey)) return;
-            lines.push_back({key, r.ProtocolNumber, r.SupplierInvoiceNumber, r.DocumentDate,
-                             r.SupplierCode.empty() ? r.Reason : PartyName(r.SupplierCode),
-                             r.TaxableAmount + r.OutsideVatAmount});
-        });
-        core::ClosePurchaseVatArchive();
-    }
-    core::OpenSalesVatArchive();
-    if (s.ArchiveStatus == 0) {
-        Scan<core::SalesVatLine>(s.hSalesVat, 13, [&](const core::SalesVatLine &r) {
-            const std::string key = core::DateToKey(r.RegistrationDate);
-            if (r.RevenueAccount != accountCode || !InRange(key, fromKey, toKey)) return;
-            lines.push_back({key, std::string(), r.DocumentNumber, r.DocumentDate,
-                             r.CustomerCode.empty() ? r.Reason : PartyName(r.CustomerCode),
-                             r.TaxableAmount + r.OutsideVatAmount});
-        });
-        core::CloseSalesVatArchive();
-    }
-    core::OpenCorrispettiviVatArchive();
-    if (s.ArchiveStatus == 0) {
-        Scan<core::ReceiptsVatLine>(s.hCorrispettiviVat, 2, [&](const core::ReceiptsVatLine &r) {
-            if (r.RevenueAccount != accountCode || !InRange(r.RegistrationDateKey, fromKey, toKey)) return;
-            lines.push_back({r.RegistrationDateKey, std::string(), std::string(), std::string(), r.Description,
-                             r.TaxableAmount + r.OutsideVatAmount});
-        });
-        core::CloseCorrispettiviVatArchive();
-    }
+    ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
+                                       14, [&](const core::PurchaseVatLine &r) {
+        const std::string key = core::DateToKey(r.RegistrationDate);
+        if (r.CostAccount != accountCode || !InRange(key, fromKey, toKey)) return;
+        lines.push_back({key, r.ProtocolNumber, r.SupplierInvoiceNumber, r.DocumentDate,
+                         r.SupplierCode.empty() ? r.Reason : PartyName(r.SupplierCode),
+                         r.TaxableAmount + r.OutsideVatAmount});
+    });
+    ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13,
+                                [&](const core::SalesVatLine &r) {
+        const std::string key = core::DateToKey(r.RegistrationDate);
+        if (r.RevenueAccount != accountCode || !InRange(key, fromKey, toKey)) return;
+        lines.push_back({key, std::string(), r.DocumentNumber, r.DocumentDate,
+                         r.CustomerCode.empty() ? r.Reason : PartyName(r.CustomerCode),
+                         r.TaxableAmount + r.OutsideVatAmount});
+    });
+    ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                                   s.hCorrispettiviVat, 2, [&](const core::ReceiptsVatLine &r) {
+        if (r.RevenueAccount != accountCode || !InRange(r.RegistrationDateKey, fromKey, toKey)) return;
+        lines.push_back({r.RegistrationDateKey, std::string(), std::string(), std::string(), r.Description,
+                         r.TaxableAmount + r.OutsideVatAmount});
+    });
     std::stable_sort(lines.begin(), lines.end(),
                      [](const CardLine &a, const CardLine &b) { return a.dateKey < b.dateKey; });
     return lines;

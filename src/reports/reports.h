@@ -43,3 +43,31 @@ core::Money CardTotal(const std::vector<CardLine> &lines);
 std::string CardTotalLine(core::Money total);
 
 }  // namespace reports
+
+namespace reports {
+
+// One master of the chart with the sum of the VAT lines posted to its accounts.
+struct MasterTotal {
+    std::string code;
+    std::string description;
+    std::string nature;   // "r" revenues, "c" costs; any other nature is in neither list
+    core::Money sum;
+};
+
+// Every master of the chart (pc, open for the program's life) in the order of the kind index, each with
+// the taxable amounts and the amounts outside VAT of the purchase, sales and receipts lines posted to
+// its accounts; with `filter` only the lines registered from `fromKey` to `toKey` (both included).
+std::vector<MasterTotal> ComputeMasterTotals(const std::string &fromKey, const std::string &toKey, bool filter);
+
+// A master's description in 30 columns and its sum right-aligned in the next 14.
+std::string MasterLine(const MasterTotal &master);
+// A label filled to 30 columns and an amount right-aligned in the next 14.
+std::string TotalLine(const std::string &label, core::Money amount);
+// The sum of the masters of one nature.
+core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::string &nature);
+
+inline constexpr int kSummaryRuleWidth = 95;
+std::string SummaryTitle(const std::string &today);
+std::string SummaryColumns();
+
+}  // namespace reports

@@ -27,6 +27,42 @@ protected:
         AddAccount("00011", "Bianchi spa", "c");
     }
 
+    // A master of the chart with its nature, or an account under a master.
+    static void AddMaster(const std::string &code, const std::string &name, const std::string &nature) {
+        core::AccountRecord a;
+        a.Description = name;
+        a.Kind = "m";
+        a.Nature = nature;
+        a.SortKey = code + "00000";
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
+    }
+    static void AddUnder(const std::string &master, const std::string &code, const std::string &name) {
+        core::AccountRecord a;
+        a.Description = name;
+        a.Kind = "cc";
+        a.MasterCode = master;
+        a.SortKey = master + code;
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
+    }
+
+    // Masters of revenues ("Ricavi vendite" 00004, "Ricavi servizi" 00020), of costs ("Spese generali"
+    // 00021) and of no nature (00022), with accounts under them: 00030 and 00031 under 00004, 00032 under
+    // 00021, 00033 under 00022.
+    static void AddSummaryChart() {
+        AddMaster("00020", "Ricavi servizi", "r");
+        AddMaster("00021", "Spese generali", "c");
+        AddMaster("00022", "Conti d'ordine", "");
+        AddUnder("00004", "00030", "Vendite merci");
+        AddUnder("00004", "00031", "Vendite prodotti");
+        AddUnder("00021", "00032", "Cancelleria");
+        AddUnder("00022", "00033", "Memoria");
+        // The revenue master of the fixture's chart, with its nature.
+        core::AccountRecord ricavi;
+        ASSERT_EQ(core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, "00004", ricavi), 0);
+        ricavi.Nature = "r";
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, "00004", ricavi, isam::kPutWrite), 0);
+    }
+
     template <class R>
     static void Put(const char *archive, const std::string &key, const R &record) {
         std::int32_t h = 0;

@@ -1,10 +1,9 @@
 #include "reports/forms/cardform.h"
 
-#include "core/dates.h"
-#include "core/message.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
+#include "reports/forms/controls.h"
 #include "reports/reports.h"
 #include "shell/antep.h"
 #include "shell/datebox.h"
@@ -23,19 +22,6 @@ namespace reports {
 using shell::Place;
 using shell::TwipsRect;
 
-namespace {
-
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-std::string S(const QString &text) { return text.toStdString(); }
-
-// The box's date checked; the message is the validator's own.
-bool ValidBoxDate(shell::DateBox *box) {
-    std::string date = S(box->dateText());
-    return core::ValidateDate(date);
-}
-
-}  // namespace
-
 STASCHE::STASCHE() : shell::Form("STASCHE") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(2900));
     Place<QLabel>(this, "Label7", TwipsRect(240, 240, 1200, 300), QString::fromUtf8("Conto"));
@@ -48,9 +34,7 @@ STASCHE::STASCHE() : shell::Form("STASCHE") {
     Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(240, 1200, 3000, 300), QString::fromUtf8("Anteprima di stampa"));
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 1920, 1335, 375), QString::fromUtf8("OK"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 1920, 1335, 375), QString::fromUtf8("&Annulla"));
-    const auto &s = core::State();
-    text2->setDateText(Q("01/01/" + s.AccountingYear));
-    text3->setDateText(Q(s.TodayDate));
+    SetYearRange(text2, text3);
     shell::LookupField *lookup = shell::AttachNameField(text1, "ricerca5", {"cc"});
     connect(lookup, &shell::LookupField::fieldLeft, this, &STASCHE::checkAccount);
     connect(command1, &QPushButton::clicked, this, &STASCHE::printAccountCard);
@@ -72,15 +56,8 @@ void STASCHE::printAccountCard() {
     if (text1->text().isEmpty()) return;
     const std::optional<CardAccount> account = FindCardAccount(S(text1->text()));
     if (!account) return void(refuseAccount());
-    if (!ValidBoxDate(text2)) return text2->setFocus();
-    if (!ValidBoxDate(text3)) return text3->setFocus();
-    const std::string from = core::DateToKey(S(text2->dateText()));
-    const std::string to = core::DateToKey(S(text3->dateText()));
-    if (to < from) {
-        platform::Beep();
-        core::ShowMessage("La data finale è minore della data iniziale", 48, "Errore");
-        return text3->setFocus();
-    }
+    std::string from, to;
+    if (!CheckedRange(text2, text3, from, to)) return;
     {
         shell::Hourglass busy;
         const std::vector<CardLine> lines = CollectCardLines(account->code, from, to);

@@ -1,6 +1,7 @@
 #include "reports/forms/register.h"
 
 #include "reports/forms/cardform.h"
+#include "reports/forms/summaryforms.h"
 #include "shell/forms.h"
 
 namespace reports {
@@ -8,6 +9,8 @@ namespace reports {
 void RegisterReportForms() {
     shell::RegisterForms({
         {"STASCHE", "Scheda contabile", [] { return new STASCHE; }},
+        {"RIEP1", "Riepilogo costi e ricavi", [] { return new RIEP1; }},
+        {"riep2", "Stampa riepilogo generale", [] { return new riep2; }},
     });
 }
 

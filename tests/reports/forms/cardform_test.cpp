@@ -1,68 +1,22 @@
 // STASCHE driven as the user drives it: the account box, the range check, the printed pages.
-#include "../reports_fixture.h"
-#include "print_settings.h"
-#include "platform/print.h"
+#include "report_forms_fixture.h"
 #include "reports/forms/cardform.h"
-#include "reports/forms/register.h"
 #include "reports/reports.h"
-#include "shell/antep.h"
-#include "shell/datebox.h"
-#include "shell/forms.h"
-#include "shell/register.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-
-#include <string>
-#include <vector>
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-class CardForm : public reportstest::ReportsFixture {
+class CardForm : public reportstest::ReportForms {
 protected:
     void SetUp() override {
-        ReportsFixture::SetUp();
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        reports::RegisterReportForms();
-        core::State().CompanyRec.Name = "Azienda di prova";
-        testsupport::UseTestPrintSettings();
-        form = qobject_cast<reports::STASCHE *>(shell::ShowForm("STASCHE"));
+        ReportForms::SetUp();
+        form = Open<reports::STASCHE>("STASCHE");
         ASSERT_NE(form, nullptr);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        ReportsFixture::TearDown();
-    }
-    static void Type(QWidget *box, const QString &text) {
-        box->setFocus();
-        QApplication::processEvents();
-        if (auto *edit = qobject_cast<QLineEdit *>(box)) edit->selectAll();
-        QTest::keyClicks(box, text);
-    }
-    static void TypeDate(shell::DateBox *box, const char *digits) {
-        box->setFocus();
-        QApplication::processEvents();
-        box->setCursorPosition(0);
-        QTest::keyClicks(box, digits);
-    }
-    static std::vector<Lines> Pages() { return shell::PrintPreviewControl().Text().pages; }
-    static std::string Rule() {
-        std::string rule;
-        for (int i = 0; i < reports::kCardRuleWidth; ++i) rule += "\u00AF";
-        return rule;
-    }
-    static Lines Head() {
+    static std::string Rule() { return ReportForms::Rule(reports::kCardRuleWidth); }
+    static reportstest::Lines Head() {
         return {Rule(), reports::CardTitle("12/12/2024", "Cassa"), "Azienda di prova", Rule(), reports::CardColumns()};
     }
 
@@ -84,7 +38,7 @@ TEST_F(CardForm, PrintsTheCardWithItsTotal) {
     EXPECT_TRUE(messages.messages().empty());
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 1u);
-    Lines expected = Head();
+    reportstest::Lines expected = Head();
     expected.push_back("15/03/2024     12 10/03/2024 FT 123           Rossi srl                           1.234,50");
     expected.push_back("15/03/2024        15/03/2024 00007            Bianchi spa                           300,00");
     expected.push_back("");
@@ -107,9 +61,9 @@ TEST_F(CardForm, AFullPageIsClosedByTheRuleAndTheHeadingBeginsTheNext) {
     ASSERT_EQ(pages[0].size(), 5u + 56u + 1u);
     EXPECT_EQ(pages[0].back(), Rule());
     EXPECT_NE(pages[0][60].find("Giorno 56 "), std::string::npos);
-    Lines head = Head();
+    reportstest::Lines head = Head();
     ASSERT_GE(pages[1].size(), 8u);
-    EXPECT_EQ(Lines(pages[1].begin(), pages[1].begin() + 5), head);
+    EXPECT_EQ(reportstest::Lines(pages[1].begin(), pages[1].begin() + 5), head);
     EXPECT_NE(pages[1][5].find("Giorno 57 "), std::string::npos);
     EXPECT_EQ(pages[1][7], "Totale: 57,00");
 }
