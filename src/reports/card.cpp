@@ -28,13 +28,14 @@ bool InRange(const std::string &key, const std::string &fromKey, const std::stri
 
 }  // namespace
 
-std::optional<CardAccount> FindCardAccount(const std::string &description) {
+std::optional<ChartAccount> FindChartAccount(const std::string &description,
+                                             std::initializer_list<const char *> kinds) {
     auto &s = core::State();
     core::AccountRecord account;
-    if (description.empty() ||
-        core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, account) != 0 || account.Kind != "cc")
+    if (description.empty() || core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, account) != 0 ||
+        std::none_of(kinds.begin(), kinds.end(), [&](const char *kind) { return account.Kind == kind; }))
         return std::nullopt;
-    return CardAccount{s.PrimaryKeyOut, s.IndexKeyOut.empty() ? account.Description : s.IndexKeyOut};
+    return ChartAccount{s.PrimaryKeyOut, s.IndexKeyOut.empty() ? account.Description : s.IndexKeyOut};
 }
 
 std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std::string &fromKey,

@@ -4,20 +4,23 @@
 
 #include "core/money.h"
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace reports {
 
-// An ordinary account of the chart ("cc"), found by its description.
-struct CardAccount {
+// A record of the chart of accounts, found by its description.
+struct ChartAccount {
     std::string code;          // primary key of pc
     std::string description;   // the description as stored
 };
 
-// Reads the chart (pc, open for the program's life) by description; only an ordinary account answers.
-std::optional<CardAccount> FindCardAccount(const std::string &description);
+// Reads the chart (pc, open for the program's life) by description; only a record of one of `kinds`
+// ("m" master, "cc" ordinary account) answers.
+std::optional<ChartAccount> FindChartAccount(const std::string &description, std::initializer_list<const char *> kinds);
 
 // One line of the account card.
 struct CardLine {
@@ -69,5 +72,18 @@ core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::stri
 inline constexpr int kSummaryRuleWidth = 95;
 std::string SummaryTitle(const std::string &today);
 std::string SummaryColumns();
+
+}  // namespace reports
+
+namespace reports {
+
+// The twelve monthly amounts of a budget, January first.
+using BudgetMonths = std::array<double, 12>;
+
+// The budget of a master or account (archive bp); twelve zeros when it has none.
+BudgetMonths LoadBudget(const std::string &code);
+// Writes the whole budget of a master or account, replacing any earlier one. False when the write
+// failed (reported).
+bool SaveBudget(const std::string &code, const BudgetMonths &months);
 
 }  // namespace reports

@@ -13,7 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"REGBP", "Registrazione dati bilancio previsionale"},
         {"riep3", "Stampa bilancio previsionale"},
         {"VISBENE", "Bene ammortizzabile"},
         {"ANNBENE", "Annullamento bene ammortizzabile"},

@@ -15,12 +15,12 @@ std::vector<std::string> Printed(const std::vector<reports::CardLine> &lines) {
 }
 
 TEST_F(Card, OnlyOrdinaryAccountsAreFoundByDescription) {
-    const auto cassa = reports::FindCardAccount("Cassa");
+    const auto cassa = reports::FindChartAccount("Cassa", {"cc"});
     ASSERT_TRUE(cassa);
     EXPECT_EQ(cassa->code, "00003");
     EXPECT_EQ(cassa->description, "Cassa");
     for (const char *other : {"Ricavi vendite", "Rossi srl", "Bianchi spa", "Nessuno", ""})
-        EXPECT_FALSE(reports::FindCardAccount(other)) << other;
+        EXPECT_FALSE(reports::FindChartAccount(other, {"cc"})) << other;
 }
 
 TEST_F(Card, ADayPrintsPurchasesThenSalesThenReceipts) {

@@ -49,12 +49,12 @@ bool STASCHE::refuseAccount() {
 }
 
 void STASCHE::checkAccount() {
-    if (!text1->text().isEmpty() && !FindCardAccount(S(text1->text()))) refuseAccount();
+    if (!text1->text().isEmpty() && !FindChartAccount(S(text1->text()), {"cc"})) refuseAccount();
 }
 
 void STASCHE::printAccountCard() {
     if (text1->text().isEmpty()) return;
-    const std::optional<CardAccount> account = FindCardAccount(S(text1->text()));
+    const std::optional<ChartAccount> account = FindChartAccount(S(text1->text()), {"cc"});
     if (!account) return void(refuseAccount());
     std::string from, to;
     if (!CheckedRange(text2, text3, from, to)) return;

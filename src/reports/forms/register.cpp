@@ -1,5 +1,6 @@
 #include "reports/forms/register.h"
 
+#include "reports/forms/budgetforms.h"
 #include "reports/forms/cardform.h"
 #include "reports/forms/summaryforms.h"
 #include "shell/forms.h"
@@ -11,6 +12,7 @@ void RegisterReportForms() {
         {"STASCHE", "Scheda contabile", [] { return new STASCHE; }},
         {"RIEP1", "Riepilogo costi e ricavi", [] { return new RIEP1; }},
         {"riep2", "Stampa riepilogo generale", [] { return new riep2; }},
+        {"REGBP", "Registrazione dati bilancio previsionale", [] { return new REGBP; }},
     });
 }
 
