@@ -16,7 +16,8 @@ namespace {
 // Adds the amounts of the VAT lines to the masters of their accounts, reading each account once.
 class MasterSums {
 public:
-    explicit MasterSums(std::vector<MasterTotal> &masters) : masters_(masters) {
+    // `byMaster`: a line adds to the master of its account; otherwise to its account itself.
+    MasterSums(std::vector<MasterTotal> &masters, bool byMaster) : masters_(masters), byMaster_(byMaster) {
         for (std::size_t i = 0; i < masters.size(); ++i) byCode_.emplace(masters[i].code, i);
     }
     void add(const std::string &account, double taxable, double outside) {
@@ -29,6 +30,10 @@ public:
 private:
     MasterTotal *masterOf(const std::string &account) {
         auto known = accounts_.find(account);
+        if (known == accounts_.end() && !byMaster_) {
+            auto entry = byCode_.find(account);
+            known = accounts_.emplace(account, entry == byCode_.end() ? nullptr : &masters_[entry->second]).first;
+        }
         if (known == accounts_.end()) {
             core::AccountRecord record;
             const int status = core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, account, record);
@@ -39,6 +44,7 @@ private:
     }
 
     std::vector<MasterTotal> &masters_;
+    const bool byMaster_;
     std::unordered_map<std::string, std::size_t> byCode_;
     std::unordered_map<std::string, MasterTotal *> accounts_;
 };
@@ -46,16 +52,21 @@ private:
 }  // namespace
 
 std::vector<MasterTotal> ComputeMasterTotals(const std::string &fromKey, const std::string &toKey, bool filter) {
+    return ComputeEntryTotals("m", fromKey, toKey, filter);
+}
+
+std::vector<MasterTotal> ComputeEntryTotals(const std::string &kind, const std::string &fromKey,
+                                            const std::string &toKey, bool filter) {
     auto &s = core::State();
     std::vector<MasterTotal> masters;
     core::AccountRecord account;
     core::ArchiveBOF(s.hChartOfAccounts, 11);
-    int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, "m", account);
-    while (status == 0 && account.Kind == "m") {
-        masters.push_back({s.PrimaryKeyOut, account.Description, account.Nature, core::Money()});
+    int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, kind, account);
+    while (status == 0 && account.Kind == kind) {
+        masters.push_back({s.PrimaryKeyOut, account.Description, account.Nature, core::Money(), core::Money()});
         status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, std::string(), account);
     }
-    MasterSums sums(masters);
+    MasterSums sums(masters, kind == "m");
     const auto counts = [&](const std::string &key) { return !filter || (key >= fromKey && key <= toKey); };
     ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
                                        12, [&](const core::PurchaseVatLine &r) {
@@ -75,8 +86,20 @@ std::vector<MasterTotal> ComputeMasterTotals(const std::string &fromKey, const s
 
 std::string MasterLine(const MasterTotal &master) { return TotalLine(master.description, master.sum); }
 
+namespace {
+
+std::string AmountColumn(core::Money amount) {
+    return core::RightField(core::FormatNumber(amount, "##,###,##0.00"), 14);
+}
+
+}  // namespace
+
 std::string TotalLine(const std::string &label, core::Money amount) {
-    return core::LeftField(label, 30) + core::RightField(core::FormatNumber(amount, "##,###,##0.00"), 14);
+    return core::LeftField(label, 30) + AmountColumn(amount);
+}
+
+std::string BudgetLine(const std::string &label, core::Money actual, core::Money forecast) {
+    return core::LeftField(label, 30) + AmountColumn(actual) + AmountColumn(forecast) + AmountColumn(actual - forecast);
 }
 
 core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::string &nature) {
@@ -86,10 +109,43 @@ core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::stri
     return total;
 }
 
+core::Money NatureForecast(const std::vector<MasterTotal> &masters, const std::string &nature) {
+    core::Money total;
+    for (const MasterTotal &master : masters)
+        if (master.nature == nature) total += master.forecast;
+    return total;
+}
+
 std::string SummaryTitle(const std::string &today) {
     return "Data: " + today + std::string(26, ' ') + "RIEPILOGO RICAVI E COSTI";
 }
 
 std::string SummaryColumns() { return "Descrizione                         Totale importi registrati"; }
+
+}  // namespace reports
+
+namespace reports {
+
+std::vector<MasterTotal> ComputeBudgetComparison(const std::string &kind, const std::string &toKey, int month) {
+    std::vector<MasterTotal> entries = ComputeEntryTotals(kind, std::string(), toKey, true);
+    auto &s = core::State();
+    if (month < 1 || month > 12) return entries;
+    core::OpenBudgetArchive();
+    if (s.ArchiveStatus != 0) return entries;
+    core::BudgetRecord budget;
+    for (MasterTotal &entry : entries)
+        if (core::ArchiveGet(s.hBudget, 0, isam::kReadKey, entry.code, budget) == 0)
+            entry.forecast = core::Money::FromDouble(budget.Amounts[month]);
+    core::CloseBudgetArchive();
+    return entries;
+}
+
+std::string BudgetTitle(const std::string &today) {
+    return "Data: " + today + std::string(26, ' ') + "BILANCIO PREVISIONALE";
+}
+
+std::string BudgetColumns() {
+    return "Descrizione                          Importo    Previsione           +/-";
+}
 
 }  // namespace reports

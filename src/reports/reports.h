@@ -49,13 +49,20 @@ std::string CardTotalLine(core::Money total);
 
 namespace reports {
 
-// One master of the chart with the sum of the VAT lines posted to its accounts.
+// One master (or account) of the chart with the sum of the VAT lines posted to it.
 struct MasterTotal {
     std::string code;
     std::string description;
     std::string nature;   // "r" revenues, "c" costs; any other nature is in neither list
     core::Money sum;
+    core::Money forecast;   // the budget report: the budget of the chosen month
 };
+
+// Every record of the chart of `kind` in the order of the kind index, with the VAT lines registered from
+// `fromKey` to `toKey` (both included; without `filter` every line): for masters ("m") the lines of
+// their accounts, for ordinary accounts ("cc") their own lines.
+std::vector<MasterTotal> ComputeEntryTotals(const std::string &kind, const std::string &fromKey,
+                                            const std::string &toKey, bool filter);
 
 // Every master of the chart (pc, open for the program's life) in the order of the kind index, each with
 // the taxable amounts and the amounts outside VAT of the purchase, sales and receipts lines posted to
@@ -72,6 +79,16 @@ core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::stri
 inline constexpr int kSummaryRuleWidth = 95;
 std::string SummaryTitle(const std::string &today);
 std::string SummaryColumns();
+
+// The budget report: the masters ("m") or the accounts ("cc") with the lines registered up to `toKey`
+// and the budget of `month` (1 to 12; any other month gives no budget).
+std::vector<MasterTotal> ComputeBudgetComparison(const std::string &kind, const std::string &toKey, int month);
+// A label in 30 columns, then the registered amount, the budget and their difference in 14 each.
+std::string BudgetLine(const std::string &label, core::Money actual, core::Money forecast);
+core::Money NatureForecast(const std::vector<MasterTotal> &masters, const std::string &nature);
+inline constexpr int kBudgetRuleWidth = 95;
+std::string BudgetTitle(const std::string &today);
+std::string BudgetColumns();
 
 }  // namespace reports
 

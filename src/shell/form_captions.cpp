@@ -13,7 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"riep3", "Stampa bilancio previsionale"},
         {"VISBENE", "Bene ammortizzabile"},
         {"ANNBENE", "Annullamento bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},

@@ -49,7 +49,7 @@ TEST_F(Masters, TheDateFilterIncludesBothEnds) {
 }
 
 TEST_F(Masters, LinesKeepThirtyAndFourteenColumns) {
-    reports::MasterTotal full{"00001", std::string(30, 'X') + "tail", "r", core::Money::FromDouble(-1234567.5)};
+    reports::MasterTotal full{"00001", std::string(30, 'X') + "tail", "r", core::Money::FromDouble(-1234567.5), core::Money()};
     EXPECT_EQ(reports::MasterLine(full), std::string(30, 'X') + " -1.234.567,50");
     EXPECT_EQ(reports::TotalLine("Totale ricavi:", core::Money::FromDouble(1500)),
               "Totale ricavi:                      1.500,00");

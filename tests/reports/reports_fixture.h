@@ -36,11 +36,13 @@ protected:
         a.SortKey = code + "00000";
         ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
     }
-    static void AddUnder(const std::string &master, const std::string &code, const std::string &name) {
+    static void AddUnder(const std::string &master, const std::string &code, const std::string &name,
+                         const std::string &nature) {
         core::AccountRecord a;
         a.Description = name;
         a.Kind = "cc";
         a.MasterCode = master;
+        a.Nature = nature;
         a.SortKey = master + code;
         ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
     }
@@ -52,10 +54,10 @@ protected:
         AddMaster("00020", "Ricavi servizi", "r");
         AddMaster("00021", "Spese generali", "c");
         AddMaster("00022", "Conti d'ordine", "");
-        AddUnder("00004", "00030", "Vendite merci");
-        AddUnder("00004", "00031", "Vendite prodotti");
-        AddUnder("00021", "00032", "Cancelleria");
-        AddUnder("00022", "00033", "Memoria");
+        AddUnder("00004", "00030", "Vendite merci", "r");
+        AddUnder("00004", "00031", "Vendite prodotti", "r");
+        AddUnder("00021", "00032", "Cancelleria", "c");
+        AddUnder("00022", "00033", "Memoria", "");
         // The revenue master of the fixture's chart, with its nature.
         core::AccountRecord ricavi;
         ASSERT_EQ(core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, "00004", ricavi), 0);

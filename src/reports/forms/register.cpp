@@ -13,6 +13,7 @@ void RegisterReportForms() {
         {"RIEP1", "Riepilogo costi e ricavi", [] { return new RIEP1; }},
         {"riep2", "Stampa riepilogo generale", [] { return new riep2; }},
         {"REGBP", "Registrazione dati bilancio previsionale", [] { return new REGBP; }},
+        {"riep3", "Stampa bilancio previsionale", [] { return new riep3; }},
     });
 }
 

@@ -1,5 +1,6 @@
 #include "reports/forms/summaryforms.h"
 
+#include "core/dates.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/print.h"
@@ -11,10 +12,15 @@
 #include "shell/reportpages.h"
 #include "shell/twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <functional>
 
 namespace reports {
 
@@ -24,6 +30,27 @@ using shell::TwipsRect;
 namespace {
 
 QString Amount(core::Money value) { return Q(core::FormatNumber(value, "###,###,##0.00")); }
+
+// The revenue section, then the cost section: each the masters of its nature, every master tested for
+// the page end whether printed or not, then a separator, the section's total line and two empty lines,
+// which count without a page test of their own. Last the line of revenues minus costs.
+void PrintSections(shell::ReportPages &pages, const std::vector<MasterTotal> &masters, int separator,
+                   const std::function<std::string(const MasterTotal &)> &lineOf,
+                   const std::function<std::string(const std::string &label, const std::string &nature)> &totalOf) {
+    const auto section = [&](const std::string &nature, const std::string &label) {
+        for (const MasterTotal &master : masters) {
+            if (master.nature == nature) pages.print(Q(lineOf(master)));
+            pages.test();
+        }
+        pages.print(QString(separator, '-'));
+        pages.print(Q(totalOf(label, nature)));
+        pages.print(QString());
+        pages.print(QString());
+    };
+    section("r", "Totale ricavi:");
+    section("c", "Totale costi:");
+    pages.print(Q(TotalLine("Ricavi - Costi:", NatureTotal(masters, "r") - NatureTotal(masters, "c"))), false);
+}
 
 }  // namespace
 
@@ -85,24 +112,58 @@ void riep2::printGeneralSummary() {
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(SummaryTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kSummaryRuleWidth, [title](int) { return title; }, Q(SummaryColumns()));
-        // One section: the masters of a nature, each master tested for the page end whether printed or
-        // not, then the section's total; no page test after the masters.
-        const auto section = [&](const std::string &nature, const std::string &label) {
-            for (const MasterTotal &master : masters) {
-                if (master.nature == nature) pages.print(Q(MasterLine(master)));
-                pages.test();
-            }
-            pages.print(QString(45, '-'));
-            pages.print(Q(TotalLine(label, NatureTotal(masters, nature))));
-            pages.print(QString());
-            pages.print(QString());
-        };
-        section("r", "Totale ricavi:");
-        section("c", "Totale costi:");
-        pages.print(Q(TotalLine("Ricavi - Costi:", NatureTotal(masters, "r") - NatureTotal(masters, "c"))), false);
+        PrintSections(pages, masters, 45, MasterLine, [&](const std::string &label, const std::string &nature) {
+            return TotalLine(label, NatureTotal(masters, nature));
+        });
     }
     shell::EndReport();
     closeForm();
+}
+
+// ---- riep3 ----
+
+riep3::riep3() : shell::Form("riep3") {
+    resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(3300));
+    Option1 = Place<QRadioButton>(this, "Option1", TwipsRect(240, 240, 1500, 300), QString::fromUtf8("Mastri"));
+    Option2 = Place<QRadioButton>(this, "Option2", TwipsRect(1860, 240, 1500, 300), QString::fromUtf8("Conti"));
+    auto *variant = new QButtonGroup(this);
+    variant->addButton(Option1);
+    variant->addButton(Option2);
+    Option1->setChecked(true);
+    Place<QLabel>(this, "Label1", TwipsRect(240, 720, 2600, 300), QString::fromUtf8("Bil. previsionale mese:"));
+    Combo1 = Place<QComboBox>(this, "Combo1", TwipsRect(2940, 720, 900, 315));
+    for (int m = 1; m <= 12; ++m) Combo1->addItem(QString::number(m));
+    const std::string &today = core::State().TodayDate;
+    const int month = today.size() == 10 ? std::atoi(today.substr(3, 2).c_str()) : 0;
+    if (month >= 1 && month <= 12) Combo1->setCurrentIndex(month - 1);
+    Place<QLabel>(this, "Label2", TwipsRect(240, 1200, 2600, 300), QString::fromUtf8("Registrazioni fino alla data:"));
+    text2 = Place<shell::DateBox>(this, "text2", TwipsRect(2940, 1200, 1400, 300));
+    text2->setDateText(Q(today));
+    Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(240, 1680, 3000, 300), QString::fromUtf8("Anteprima di stampa"));
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 2400, 1335, 375), QString::fromUtf8("OK"));
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 2400, 1335, 375), QString::fromUtf8("&Annulla"));
+    connect(command1, &QPushButton::clicked, this, &riep3::printBudgetReport);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::PlaceHighWhenShown(this);
+}
+
+void riep3::printBudgetReport() {
+    std::string date = S(text2->dateText());
+    if (!core::ValidateDate(date)) return text2->setFocus();
+    {
+        shell::Hourglass busy;
+        const std::vector<MasterTotal> entries = ComputeBudgetComparison(
+            Option1->isChecked() ? "m" : "cc", core::DateToKey(S(text2->dateText())), Combo1->currentText().toInt());
+        platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
+        const QString title = Q(BudgetTitle(core::State().TodayDate));
+        shell::ReportPages pages(vs, kBudgetRuleWidth, [title](int) { return title; }, Q(BudgetColumns()));
+        PrintSections(
+            pages, entries, 73, [](const MasterTotal &entry) { return BudgetLine(entry.description, entry.sum, entry.forecast); },
+            [&](const std::string &label, const std::string &nature) {
+                return BudgetLine(label, NatureTotal(entries, nature), NatureForecast(entries, nature));
+            });
+    }
+    shell::EndReport();
 }
 
 }  // namespace reports

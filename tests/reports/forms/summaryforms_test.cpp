@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -95,6 +97,51 @@ TEST_F(SummaryForms, riep2RefusesALastDateBeforeTheFirst) {
     EXPECT_TRUE(form->text2->hasFocus());
     EXPECT_TRUE(Pages().empty());
     EXPECT_NE(shell::OpenForm("riep2"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class BudgetReport : public reportstest::ReportForms {
+protected:
+    void SetUp() override {
+        ReportForms::SetUp();
+        AddSummaryChart();
+        reports::BudgetMonths months{};
+        months[2] = 1000;
+        ASSERT_TRUE(reports::SaveBudget("00030", months));
+        Sale("00000001", "10/03/2024", "00001", "00011", "00030", 1000);
+        Receipt("00000002", "31/03/2024", "Incassi", "00030", 500);
+        Sale("00000003", "01/04/2024", "00002", "00011", "00030", 7);
+        Purchase("00000004", "15/03/2024", "00001", "A", "15/03/2024", "00010", "00032", 300);
+    }
+};
+
+TEST_F(BudgetReport, riep3ByAccountsPrintsTheChosenMonthUpToTheCutOff) {
+    auto *form = Open<reports::riep3>("riep3");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_EQ(form->Combo1->currentText(), "12");
+    QTest::mouseClick(form->Option2, Qt::LeftButton);
+    form->Combo1->setCurrentIndex(2);
+    TypeDate(form->text2, "3103");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string rule = Rule(reports::kBudgetRuleWidth);
+    const Lines expected = {
+        rule, reports::BudgetTitle("12/12/2024"), "Azienda di prova", rule, reports::BudgetColumns(),
+        "Vendite merci                       1.500,00      1.000,00        500,00",
+        "Vendite prodotti                        0,00          0,00          0,00",
+        std::string(73, '-'),
+        "Totale ricavi:                      1.500,00      1.000,00        500,00", "", "",
+        "Cancelleria                           300,00          0,00        300,00",
+        std::string(73, '-'),
+        "Totale costi:                         300,00          0,00        300,00", "", "",
+        "Ricavi - Costi:                     1.200,00",
+    };
+    EXPECT_EQ(pages[0], expected);
 }
 
 }  // namespace
