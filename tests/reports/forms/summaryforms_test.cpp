@@ -144,4 +144,15 @@ TEST_F(BudgetReport, riep3ByAccountsPrintsTheChosenMonthUpToTheCutOff) {
     EXPECT_EQ(pages[0], expected);
 }
 
+TEST_F(BudgetReport, riep3RefusesAnInvalidCutOffDate) {
+    auto *form = Open<reports::riep3>("riep3");
+    ASSERT_NE(form, nullptr);
+    TypeDate(form->text2, "3102");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], (testsupport::Message{"La data inserita non è valida", 48, "Errore"}));
+    EXPECT_TRUE(form->text2->hasFocus());
+    EXPECT_TRUE(Pages().empty());
+}
+
 }  // namespace
