@@ -8,6 +8,7 @@
 #include "office/forms/register.h"
 #include "parties/forms/register.h"
 #include "registrations/forms/register.h"
+#include "reports/forms/register.h"
 #include "schedule/forms/register.h"
 #include "vat/forms/register.h"
 #include "withholding/forms/register.h"
@@ -26,6 +27,7 @@ void RegisterProgramForms() {
     withholding::RegisterWithholdingForms();
     vat::RegisterVatForms();
     assets::RegisterAssetForms();
+    reports::RegisterReportForms();
 }
 
 }  // namespace app

@@ -13,11 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"STASCHE", "Scheda contabile"},
-        {"RIEP1", "Riepilogo costi e ricavi"},
-        {"riep2", "Stampa riepilogo generale"},
-        {"REGBP", "Registrazione dati bilancio previsionale"},
-        {"riep3", "Stampa bilancio previsionale"},
         {"VISBENE", "Bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"RIEPBENE", "Riepilogo ammortamenti"},

@@ -1,0 +1,93 @@
+#include "reports/forms/budgetforms.h"
+
+#include "platform/beep.h"
+#include "reports/forms/controls.h"
+#include "reports/reports.h"
+#include "shell/fields.h"
+#include "shell/numberbox.h"
+#include "shell/twips.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace reports {
+
+using shell::Place;
+using shell::TwipsRect;
+
+namespace {
+
+const char *const kMonthLabels[12] = {"Gennaio:", "Febbraio:", "Marzo:",     "Aprile:",  "Maggio:",   "Giugno:",
+                                      "Luglio:",  "Agosto:",   "Settembre:", "Ottobre:", "Novembre:", "Dicembre:"};
+constexpr double kLargestAmount = 99999999.99;   // eight integer digits
+
+}  // namespace
+
+REGBP::REGBP() : shell::Form("REGBP") {
+    resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4800));
+    Place<QLabel>(this, "Label1", TwipsRect(240, 240, 1200, 300), QString::fromUtf8("Descrizione"));
+    text5 = Place<QLineEdit>(this, "text5", TwipsRect(1500, 240, 4400, 300));
+    text5->setMaxLength(30);
+    for (int m = 0; m < 12; ++m) {
+        const int left = m < 6 ? 240 : 3360;
+        const int top = 840 + (m % 6) * 420;
+        Place<QLabel>(this, QString("Label2_%1").arg(m + 1), TwipsRect(left, top, 1200, 300),
+                      QString::fromUtf8(kMonthLabels[m]));
+        text1[m] = Place<shell::NumberBox>(this, QString("text1_%1").arg(m + 1), TwipsRect(left + 1260, top, 1560, 300));
+        text1[m]->setDecimals(2);
+        text1[m]->setRange(-kLargestAmount, kLargestAmount);
+        text1[m]->setValue(0);
+        connect(text1[m], &QLineEdit::editingFinished, this, [box = text1[m]] {
+            box->takeOverText();
+            box->deselect();
+        });
+    }
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 3600, 1335, 375), QString::fromUtf8("&Registra"));
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3600, 1335, 375), QString::fromUtf8("&Annulla"));
+    shell::LookupField *lookup = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
+    connect(lookup, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
+    text5->installEventFilter(this);
+    connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::PlaceHighWhenShown(this);
+}
+
+bool REGBP::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == text5 && event->type() == QEvent::FocusIn) clearMonths();
+    return shell::Form::eventFilter(watched, event);
+}
+
+void REGBP::clearMonths() {
+    for (shell::NumberBox *box : text1) box->setValue(0);
+}
+
+void REGBP::refuseAccount() {
+    platform::Beep();
+    text5->setFocus();
+}
+
+void REGBP::loadBudget() {
+    if (text5->text().isEmpty()) return;
+    const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
+    if (!account) return refuseAccount();
+    const BudgetMonths months = LoadBudget(account->code);
+    for (std::size_t m = 0; m < months.size(); ++m) text1[m]->setValue(months[m]);
+}
+
+// The account is read again: a budget is stored only under the code of a master or account that the
+// box names at this moment.
+void REGBP::saveBudget() {
+    if (text5->text().isEmpty()) return;
+    const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
+    if (!account) return refuseAccount();
+    BudgetMonths months{};
+    for (std::size_t m = 0; m < months.size(); ++m) months[m] = text1[m]->value();
+    SaveBudget(account->code, months);
+    text5->clear();
+    clearMonths();
+    text5->setFocus();
+}
+
+}  // namespace reports

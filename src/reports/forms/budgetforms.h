@@ -1,0 +1,36 @@
+// REGBP: the twelve monthly budget amounts of a master or account, entered and stored.
+#pragma once
+
+#include "shell/forms.h"
+
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class NumberBox;
+}
+
+namespace reports {
+
+class REGBP : public shell::Form {
+    Q_OBJECT
+public:
+    REGBP();
+    QLineEdit *text5;                          // "Descrizione": the master or account
+    std::array<shell::NumberBox *, 12> text1;  // "Gennaio:" to "Dicembre:" (text1_1 to text1_12)
+    QPushButton *command1;                     // "&Registra"
+    QPushButton *Command2;                     // "&Annulla"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clearMonths();
+    void loadBudget();
+    void saveBudget();
+    void refuseAccount();
+};
+
+}  // namespace reports

@@ -1,0 +1,105 @@
+// STASCHE driven as the user drives it: the account box, the range check, the printed pages.
+#include "report_forms_fixture.h"
+#include "reports/forms/cardform.h"
+#include "reports/reports.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+class CardForm : public reportstest::ReportForms {
+protected:
+    void SetUp() override {
+        ReportForms::SetUp();
+        form = Open<reports::STASCHE>("STASCHE");
+        ASSERT_NE(form, nullptr);
+    }
+    static std::string Rule() { return ReportForms::Rule(reports::kCardRuleWidth); }
+    static reportstest::Lines Head() {
+        return {Rule(), reports::CardTitle("12/12/2024", "Cassa"), "Azienda di prova", Rule(), reports::CardColumns()};
+    }
+
+    reports::STASCHE *form = nullptr;
+};
+
+TEST_F(CardForm, OpensOnTheYearUpToToday) {
+    EXPECT_EQ(form->text1->text(), "");
+    EXPECT_EQ(form->text2->dateText(), "01/01/2024");
+    EXPECT_EQ(form->text3->dateText(), "12/12/2024");
+    EXPECT_FALSE(form->Check1->isChecked());
+}
+
+TEST_F(CardForm, PrintsTheCardWithItsTotal) {
+    Purchase("00000001", "15/03/2024", "00012", "FT 123", "10/03/2024", "00010", "00003", 1234.5);
+    Sale("00000002", "15/03/2024", "00007", "00011", "00003", 300);
+    Type(form->text1, "Cassa");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    reportstest::Lines expected = Head();
+    expected.push_back("15/03/2024     12 10/03/2024 FT 123           Rossi srl                           1.234,50");
+    expected.push_back("15/03/2024        15/03/2024 00007            Bianchi spa                           300,00");
+    expected.push_back("");
+    expected.push_back("Totale: 1.534,50");
+    EXPECT_EQ(pages[0], expected);
+    EXPECT_TRUE(form->text1->hasFocus());
+}
+
+TEST_F(CardForm, AFullPageIsClosedByTheRuleAndTheHeadingBeginsTheNext) {
+    core::State().PrintLinesPerPage = 60;
+    for (int i = 1; i <= 57; ++i) {
+        char number[9];
+        std::snprintf(number, sizeof number, "%08d", i);
+        Receipt(number, "15/03/2024", "Giorno " + std::to_string(i), "00003", 1);
+    }
+    Type(form->text1, "Cassa");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].size(), 5u + 56u + 1u);
+    EXPECT_EQ(pages[0].back(), Rule());
+    EXPECT_NE(pages[0][60].find("Giorno 56 "), std::string::npos);
+    reportstest::Lines head = Head();
+    ASSERT_GE(pages[1].size(), 8u);
+    EXPECT_EQ(reportstest::Lines(pages[1].begin(), pages[1].begin() + 5), head);
+    EXPECT_NE(pages[1][5].find("Giorno 57 "), std::string::npos);
+    EXPECT_EQ(pages[1][7], "Totale: 57,00");
+}
+
+TEST_F(CardForm, ALastDateBeforeTheFirstIsRefused) {
+    Type(form->text1, "Cassa");
+    TypeDate(form->text3, "31122023");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "La data finale è minore della data iniziale");
+    EXPECT_EQ(messages.messages()[0].title, "Errore");
+    EXPECT_EQ(messages.messages()[0].style, 48);
+    EXPECT_GE(beeps.count(), 1);
+    EXPECT_TRUE(form->text3->hasFocus());
+    EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(CardForm, ACustomerIsRefusedOnLeavingAndOnOk) {
+    Type(form->text1, "Bianchi spa");
+    form->text2->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(form->text1->hasFocus());
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_GE(beeps.count(), 2);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(CardForm, TypingCompletesAnOrdinaryAccount) {
+    core::State().ParamRec.AutoComplete = 1;
+    form->text1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(form->text1, "Cas");
+    EXPECT_EQ(form->text1->text(), "Cassa");
+    EXPECT_EQ(form->text1->selectedText(), "sa");
+}
+
+}  // namespace
