@@ -136,7 +136,7 @@ bool CarryOverOpenDues() {
     }
     if (written) {
         s.CompanyYearRecW = s.CompanyYearRec;
-        s.CompanyYearRecW.DuesCarried = "n";
+        s.CompanyYearRecW.DuesCarried.assign(1, 'n');
         core::ArchivePut(s.hCt, "1", s.CompanyYearRecW, isam::kPutRewrite);
         written = s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);
