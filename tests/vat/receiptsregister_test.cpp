@@ -16,19 +16,6 @@ protected:
         core::State().PrintLinesPerPage = 65;
     }
 
-    void Receipt(const std::string &date, const std::string &code, double taxable, double vat, double outside = 0,
-                 const std::string &description = "Incasso giornaliero") {
-        core::ReceiptsVatLine line;
-        line.Month = date.substr(3, 2);
-        line.RegistrationDateKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
-        line.Description = description;
-        line.VatCode = code;
-        line.VatRateText = code == "22" || code == "I2" ? "22" : code == "10" ? "10" : "";
-        line.TaxableAmount = taxable;
-        line.VatAmount = vat;
-        line.OutsideVatAmount = outside;
-        Put("ic", NextKey(), line);
-    }
     void SeedMarch() {
         Receipt("03/03/2014", "22", 819.67, 180.33);
         Receipt("15/03/2014", "10", 454.55, 45.45);

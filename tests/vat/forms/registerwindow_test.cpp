@@ -170,15 +170,7 @@ TEST_F(RegisterWindowTest, MissingMarkerIsReportedAndTheWindowOpensAsInANewYear)
 // The receipts window: its heading option is Check1, it has no progressive number, no definitive print
 // and no marker, and "OK" prints the receipts register of the chosen month.
 TEST_F(RegisterWindowTest, ReceiptsWindowPrintsTheMonthsReceipts) {
-    core::ReceiptsVatLine line;
-    line.Month = "03";
-    line.RegistrationDateKey = "20140303";
-    line.Description = "Incasso giornaliero";
-    line.VatCode = "22";
-    line.VatRateText = "22";
-    line.TaxableAmount = 819.67;
-    line.VatAmount = 180.33;
-    Put("ic", NextKey(), line);
+    Receipt("03/03/2014", "22", 819.67, 180.33);
 
     RegisterWindow *form = OpenWindow<RegisterWindow>("STRIC");
     ASSERT_TRUE(form);
