@@ -36,10 +36,7 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     auto &s = core::State();
     PrintedRegister out;
 
-    std::array<core::VatCodeRecord, kVatCodeRows> table;
-    const masterdata::VatCodeRows rows = masterdata::ReadVatCodeTable(kCodeRows);
-    for (int k = 0; k < kVatCodeRows; ++k)
-        if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
+    const RegisterCodeTable table = ReadRegisterCodeTable([](int row) { return kCodeRows + row; });
     std::array<double, kVatCodeRows> taxableTotals{}, vatTotals{};
 
     RegisterPages pages(settings, Blanks(17) + "REGISTRO IVA CORRISPETTIVI  ",

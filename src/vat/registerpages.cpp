@@ -20,6 +20,14 @@ bool AcceptRegisterSettings(const RegisterSettings &settings) {
     return true;
 }
 
+RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &positionOf) {
+    RegisterCodeTable table;
+    const masterdata::VatCodeRows rows = masterdata::ReadVatCodeTable(positionOf);
+    for (int k = 0; k < masterdata::kVatCodeRows; ++k)
+        if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
+    return table;
+}
+
 std::string VatCodeNote(const std::string &code, int position) {
     if (code.empty()) return {};
     auto &s = core::State();

@@ -4,8 +4,12 @@
 // the lines per page after a group of lines, and it is then closed by the rule.
 #pragma once
 
+#include "core/records.h"
+#include "masterdata/vatcodes.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,11 @@ struct PrintedRegister {
     std::int32_t lastProgressive = 0;   // the progressive number of the month's last document
     bool sound = true;                  // false when the lines could not all be read (reported)
 };
+
+// The VAT code table of a register, each row's read reported at `positionOf(row)`: a row that
+// cannot be read or has no code is left empty and never matches a line.
+using RegisterCodeTable = std::array<core::VatCodeRecord, masterdata::kVatCodeRows>;
+RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &positionOf);
 
 // The description of a line's VAT code for the note column; empty for an empty code. A code that
 // cannot be read is reported at `position` and gives an empty note.

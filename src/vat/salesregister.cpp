@@ -53,10 +53,7 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
     auto &s = core::State();
     SalesRegister out;
 
-    std::array<core::VatCodeRecord, kVatCodeRows> table;
-    const masterdata::VatCodeRows rows = masterdata::ReadVatCodeTable(CodeRowPosition);
-    for (int k = 0; k < kVatCodeRows; ++k)
-        if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
+    const RegisterCodeTable table = ReadRegisterCodeTable(CodeRowPosition);
     std::array<double, kVatCodeRows> taxableTotals{}, vatTotals{};
 
     RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA VENDITE   ",
