@@ -4,6 +4,7 @@
 
 #include "core/archives.h"
 #include "vat/receiptsregister.h"
+#include "vat/receiptssummary.h"
 
 namespace {
 
@@ -120,6 +121,36 @@ TEST_F(ReceiptsRegisterTest, AnUnopenableArchiveIsReportedAndPrintsNoLines) {
     EXPECT_FALSE(messages.messages().empty());
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_EQ(r.pages[0][8], Macrons(97));
+}
+
+// The summary groups by the rate text as stored, in the order of first occurrence in primary-key
+// order, over the dates of the range only, and leaves out amounts outside VAT.
+TEST_F(ReceiptsRegisterTest, SummaryAddsUpEachRateTextOfTheRange) {
+    Receipt("03/03/2014", "22", 819.67, 180.33);
+    Receipt("15/03/2014", "10", 454.55, 45.45);
+    Receipt("28/03/2014", "22", 40.98, 9.02);
+    Receipt("28/03/2014", "", 0, 0, 16, "BOLLI");
+    Receipt("01/04/2014", "22", 100, 22);
+    Receipt("28/02/2014", "I2", 5, 1.1);
+    const auto totals = vat::SumReceiptsVatByRate("20140301", "20140331");
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(totals[0].rate, "22");
+    EXPECT_NEAR(totals[0].taxable, 860.65, 1e-9);
+    EXPECT_NEAR(totals[0].vat, 189.35, 1e-9);
+    EXPECT_EQ(totals[1].rate, "10");
+    EXPECT_NEAR(totals[1].taxable, 454.55, 1e-9);
+    EXPECT_NEAR(totals[1].vat, 45.45, 1e-9);
+
+    // Nine rate texts give nine entries, with no limit of seven rows.
+    for (int i = 1; i <= 9; ++i) {
+        core::ReceiptsVatLine line;
+        line.Month = "06";
+        line.RegistrationDateKey = "20140610";
+        line.VatRateText = std::to_string(i);
+        line.TaxableAmount = i;
+        Put("ic", NextKey(), line);
+    }
+    EXPECT_EQ(vat::SumReceiptsVatByRate("20140601", "20140630").size(), 9u);
 }
 
 }  // namespace
