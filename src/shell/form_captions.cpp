@@ -18,7 +18,6 @@ void RegisterKnownCaptions() {
         {"RIEPBENE", "Riepilogo ammortamenti"},
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
-        {"STRIC", "Stampa registro iva corrispettivi"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},

@@ -1,6 +1,9 @@
 #include "vat/registerpages.h"
 
+#include "core/archives.h"
 #include "core/message.h"
+#include "core/records.h"
+#include "core/status.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -17,12 +20,30 @@ bool AcceptRegisterSettings(const RegisterSettings &settings) {
     return true;
 }
 
-RegisterPages::RegisterPages(const RegisterSettings &settings, const std::string &name, std::string columns1,
+RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &positionOf) {
+    RegisterCodeTable table;
+    const masterdata::VatCodeRows rows = masterdata::ReadVatCodeTable(positionOf);
+    for (int k = 0; k < masterdata::kVatCodeRows; ++k)
+        if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
+    return table;
+}
+
+std::string VatCodeNote(const std::string &code, int position) {
+    if (code.empty()) return {};
+    auto &s = core::State();
+    core::VatCodeRecord record;
+    const int status = core::ArchiveGet(s.hVatCodes, 1, isam::kReadKey, code, record);
+    core::CheckArchiveStatus(core::kOpRead, "civa", position);
+    s.ArchiveStatus = 0;
+    return status == 0 ? record.Description : std::string();
+}
+
+RegisterPages::RegisterPages(const RegisterSettings &settings, const std::string &title, std::string columns1,
                              std::string columns2, RegisterPageLines &pages)
     : settings_(settings), pages_(pages), page_(settings.firstPage), columns1_(std::move(columns1)),
       columns2_(std::move(columns2)) {
     const auto &s = core::State();
-    title_ = Blanks(23) + name + "   Mese: " + s.MonthNames[static_cast<std::size_t>(settings.month)] + "  Anno: " +
+    title_ = title + " Mese: " + s.MonthNames[static_cast<std::size_t>(settings.month)] + "  Anno: " +
              s.AccountingYear;
     if (settings.companyHeading)
         company_ = {s.CompanyRec.Name, s.CompanyRec.Address, s.CompanyRec.City, "P.IVA " + s.CompanyRec.VatNumber};
@@ -51,6 +72,12 @@ void RegisterPages::totalsPage() {
     count_ = settings_.blankLines + 9;
 }
 
+void RegisterPages::totalsPageAfter(int threshold) {
+    if (count_ <= threshold) return;
+    newPage();
+    companyLines();
+}
+
 void RegisterPages::newPage() {
     pages_.emplace_back();
     for (int i = 0; i < settings_.blankLines; ++i) print(std::string());
@@ -77,8 +104,8 @@ void RegisterPages::companyLines() {
 void RegisterPages::head() {
     companyLines();
     print(columns1_);
-    print(columns2_);
-    count_ = settings_.blankLines + 9;
+    if (!columns2_.empty()) print(columns2_);
+    count_ = settings_.blankLines + (columns2_.empty() ? 8 : 9);
 }
 
 }  // namespace vat

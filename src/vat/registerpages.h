@@ -1,11 +1,15 @@
 // The pages of a VAT register: the register breaks them itself by its line count. Every page begins
-// with the blank lines asked for and a head of nine lines (rule, title, the company's name with the
-// page number, address, city, VAT number, rule, two column headings); a page is full when the count
-// passes the lines per page after a group of lines, and it is then closed by the rule.
+// with the blank lines asked for and a head (rule, title, the company's name with the page number,
+// address, city, VAT number, rule, one or two column headings); a page is full when the count passes
+// the lines per page after a group of lines, and it is then closed by the rule.
 #pragma once
+
+#include "core/records.h"
+#include "masterdata/vatcodes.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +35,27 @@ bool AcceptRegisterSettings(const RegisterSettings &settings);
 
 using RegisterPageLines = std::vector<std::vector<std::string>>;
 
+// A printed register: its pages, line by line, and what a definitive print stores.
+struct PrintedRegister {
+    RegisterPageLines pages;
+    std::int32_t lastProgressive = 0;   // the progressive number of the month's last document
+    bool sound = true;                  // false when the lines could not all be read (reported)
+};
+
+// The VAT code table of a register, each row's read reported at `positionOf(row)`: a row that
+// cannot be read or has no code is left empty and never matches a line.
+using RegisterCodeTable = std::array<core::VatCodeRecord, masterdata::kVatCodeRows>;
+RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &positionOf);
+
+// The description of a line's VAT code for the note column; empty for an empty code. A code that
+// cannot be read is reported at `position` and gives an empty note.
+std::string VatCodeNote(const std::string &code, int position);
+
 class RegisterPages {
 public:
-    // `name` is the register's name in the title ("REGISTRO IVA VENDITE "); the first page's head is
-    // laid out at once.
-    RegisterPages(const RegisterSettings &settings, const std::string &name, std::string columns1,
+    // `title` is the title up to the month (blanks and the register's name); an empty `columns2` gives
+    // a head of one column heading. The first page's head is laid out at once.
+    RegisterPages(const RegisterSettings &settings, const std::string &title, std::string columns1,
                   std::string columns2, RegisterPageLines &pages);
 
     static constexpr int kWidth = 97;
@@ -49,6 +69,9 @@ public:
     // Begins a page for the closing totals when fewer than 15 lines are left: its head has the
     // company lines and an empty line in place of the column headings.
     void totalsPage();
+    // Begins a page for the closing totals when the count passes `threshold`: its head has the company
+    // lines only, and the count goes on.
+    void totalsPageAfter(int threshold);
 
 private:
     void newPage();

@@ -47,29 +47,16 @@ std::string CustomerName(const core::SalesVatLine &line) {
     return status == 0 ? account.Description : std::string();
 }
 
-std::string Note(const core::SalesVatLine &line) {
-    if (line.VatCode.empty()) return {};
-    auto &s = core::State();
-    core::VatCodeRecord code;
-    const int status = core::ArchiveGet(s.hVatCodes, 1, isam::kReadKey, line.VatCode, code);
-    core::CheckArchiveStatus(core::kOpRead, "civa", kNoteLookup);
-    s.ArchiveStatus = 0;
-    return status == 0 ? code.Description : std::string();
-}
-
 }  // namespace
 
 SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
     auto &s = core::State();
     SalesRegister out;
 
-    std::array<core::VatCodeRecord, kVatCodeRows> table;
-    const masterdata::VatCodeRows rows = masterdata::ReadVatCodeTable(CodeRowPosition);
-    for (int k = 0; k < kVatCodeRows; ++k)
-        if (rows[k] && !rows[k]->Code.empty()) table[k] = *rows[k];
+    const RegisterCodeTable table = ReadRegisterCodeTable(CodeRowPosition);
     std::array<double, kVatCodeRows> taxableTotals{}, vatTotals{};
 
-    RegisterPages pages(settings, "REGISTRO IVA VENDITE ",
+    RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA VENDITE   ",
                         settings.numberWithYear
                             ? "N.    Data reg.   Fatt.      Data                                                        Importi  "
                             : "N.    Data reg.   Fatt. Data                                                             Importi  ",
@@ -95,7 +82,7 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
             const std::string number = line.DocumentNumber;
             const long value = std::atol(number.c_str());
             const long previousValue = std::atol(previous.c_str());
-            const std::string note = Note(line);
+            const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             for (int k = 0; k < kVatCodeRows; ++k) {
                 if (table[k].Code.empty() || !masterdata::SameVatCode(table[k].Code, line.VatCode)) continue;
                 taxableTotals[k] += line.TaxableAmount;

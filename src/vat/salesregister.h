@@ -11,12 +11,7 @@
 
 namespace vat {
 
-// The printed register: its pages, line by line, and what a definitive print stores.
-struct SalesRegister {
-    std::vector<std::vector<std::string>> pages;
-    std::int32_t lastProgressive = 0;   // the progressive number of the month's last document
-    bool sound = true;                  // false when the lines could not all be read (reported)
-};
+using SalesRegister = PrintedRegister;
 
 // Reads the month's lines (archive iv, opened and closed here) and lays out the register. The gap
 // messages of the document numbering are shown along the way.

@@ -1,5 +1,6 @@
 // The sales lines of the register tests on the VAT fixture's company year: invoices of BIANCHI SPA
-// in February and March, a credit note, an exempt and a non-deductible invoice, and a gap between 5 and 7.
+// in February and March, a credit note, an exempt and a non-deductible invoice, and a gap between 5 and 7;
+// and the receipts lines of the receipts register tests.
 #pragma once
 
 #include "vat_fixture.h"
@@ -51,6 +52,20 @@ protected:
         Put("iv", NextKey(), line);
     }
 
+    // One receipts VAT line of the day (dd/mm/yyyy).
+    void Receipt(const std::string &date, const std::string &code, double taxable, double vat, double outside = 0,
+                 const std::string &description = "Incasso giornaliero") {
+        core::ReceiptsVatLine line;
+        line.Month = date.substr(3, 2);
+        line.RegistrationDateKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
+        line.Description = description;
+        line.VatCode = code;
+        line.VatRateText = code == "22" || code == "I2" ? "22" : code == "10" ? "10" : "";
+        line.TaxableAmount = taxable;
+        line.VatAmount = vat;
+        line.OutsideVatAmount = outside;
+        Put("ic", NextKey(), line);
+    }
     static vat::RegisterSettings March(std::int32_t progressive) {
         vat::RegisterSettings settings;
         settings.month = 3;

@@ -12,6 +12,7 @@ void RegisterVatForms() {
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
+        {"STRIC", "Stampa registro iva corrispettivi", [] { return RegisterWindow::Receipts(); }},
     });
 }
 

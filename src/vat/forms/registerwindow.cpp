@@ -8,6 +8,7 @@
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
+#include "vat/receiptsregister.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,7 +56,7 @@ std::int32_t Value(const shell::DigitBox *box) { return static_cast<std::int32_t
 
 }  // namespace
 
-void PrintRegisterPages(platform::PrintControl &vs, const SalesRegister &reg) {
+void PrintRegisterPages(platform::PrintControl &vs, const PrintedRegister &reg) {
     vs.SetReportBreaksPages(true);
     for (std::size_t p = 0; p < reg.pages.size(); ++p) {
         if (p > 0) vs.NewPage();
@@ -63,9 +64,11 @@ void PrintRegisterPages(platform::PrintControl &vs, const SalesRegister &reg) {
     }
 }
 
-RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(QStringLiteral("STRIV")); }
+RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(QStringLiteral("STRIV"), Kind::Sales); }
+RegisterWindow *RegisterWindow::Receipts() { return new RegisterWindow(QStringLiteral("STRIC"), Kind::Receipts); }
 
-RegisterWindow::RegisterWindow(const QString &name) : shell::Form(name) {
+RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(name), kind_(kind) {
+    const bool sales = kind == Kind::Sales;
     setFixedSize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
     shell::PlaceHighWhenShown(this);
     const auto &s = core::State();
@@ -77,38 +80,47 @@ RegisterWindow::RegisterWindow(const QString &name) : shell::Form(name) {
         months->addButton(mese[i]);
     }
     Check2 = Check(this, "Anteprima di stampa", "Check2", TwipsRect(3360, 240, 3000, 280));
-    Check3 = Check(this, "Intestazione azienda ", "Check3", TwipsRect(3360, 540, 3000, 280));
-    Check3->setChecked(true);
-    Check1 = Check(this, "Stampa definitiva", "Check1", TwipsRect(3360, 840, 3000, 280));
-    Check9 = Check(this, "Stampa numero fattura/anno", "Check9", TwipsRect(3360, 1140, 3000, 280));
+    if (sales) {
+        Check3 = Check(this, "Intestazione azienda ", "Check3", TwipsRect(3360, 540, 3000, 280));
+        Check1 = Check(this, "Stampa definitiva", "Check1", TwipsRect(3360, 840, 3000, 280));
+        Check9 = Check(this, "Stampa numero fattura/anno", "Check9", TwipsRect(3360, 1140, 3000, 280));
+    } else {
+        Check1 = Check(this, "Intestazione azienda ", "Check1", TwipsRect(3360, 540, 3000, 280));
+    }
+    heading()->setChecked(true);
     Check4 = Check(this, "Numerazione fogli dal n.:", "Check4", TwipsRect(240, 2200, 2700, 280));
     text10 = Digits(this, "text10", TwipsRect(3000, 2180, 1100, 300), 7);
     Check5 = Check(this, "Stampa: 2000/numero", "Check5", TwipsRect(4300, 2200, 2100, 280));
     Label4 = Named(new QLabel(QStringLiteral("Salto righe iniziali:"), this), "Label4", TwipsRect(240, 2620, 2700, 280));
     text40 = Digits(this, "text40", TwipsRect(3000, 2600, 500, 300), 2);
-    Label3 = Named(new QLabel(QStringLiteral("Numero progressivo:"), this), "Label3", TwipsRect(240, 3040, 2700, 280));
-    text2 = Digits(this, "text2", TwipsRect(3000, 3020, 900, 300), 5);
-    Label1 = Named(new QLabel(QStringLiteral("Ultimo mese stampato:"), this), "Label1", TwipsRect(240, 3460, 2700, 280));
-    Label2 = Named(new QLabel(this), "Label2", TwipsRect(3000, 3460, 1800, 280));
+    if (sales) {
+        Label3 = Named(new QLabel(QStringLiteral("Numero progressivo:"), this), "Label3", TwipsRect(240, 3040, 2700, 280));
+        text2 = Digits(this, "text2", TwipsRect(3000, 3020, 900, 300), 5);
+        Label1 = Named(new QLabel(QStringLiteral("Ultimo mese stampato:"), this), "Label1", TwipsRect(240, 3460, 2700, 280));
+        Label2 = Named(new QLabel(this), "Label2", TwipsRect(3000, 3460, 1800, 280));
+    }
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1200, 4300, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3600, 4300, 1800, 420));
     shell::ExcludeFromEditPopups(text40);
 
     SwitchField(text10, false);
-    Check5->setEnabled(false);
+    // The receipts window leaves the year page numbers enabled until page numbering is first cleared.
+    Check5->setEnabled(!sales);
 
-    connect(Check3, &QCheckBox::toggled, this, &RegisterWindow::headingSwitched);
+    connect(heading(), &QCheckBox::toggled, this, &RegisterWindow::headingSwitched);
     connect(Check4, &QCheckBox::toggled, this, &RegisterWindow::pageNumbersSwitched);
     connect(command1, &QPushButton::clicked, this, &RegisterWindow::print);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
-    // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.
-    const PrintedUpTo marker = ReadSalesRegisterMarker(kMarkerRead);
-    const int markerMonth = std::atoi(marker.month.c_str());
-    Label2->setText(markerMonth >= 1 && markerMonth <= 12
-                        ? QString::fromStdString(s.MonthNames[static_cast<std::size_t>(markerMonth)])
-                        : QString());
-    text2->setText(QString::number(static_cast<qint64>(marker.progressive) + 1));
+    if (sales) {
+        // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.
+        const PrintedUpTo marker = ReadSalesRegisterMarker(kMarkerRead);
+        const int markerMonth = std::atoi(marker.month.c_str());
+        Label2->setText(markerMonth >= 1 && markerMonth <= 12
+                            ? QString::fromStdString(s.MonthNames[static_cast<std::size_t>(markerMonth)])
+                            : QString());
+        text2->setText(QString::number(static_cast<qint64>(marker.progressive) + 1));
+    }
 
     int month = s.TodayDate.size() >= 5 ? std::atoi(s.TodayDate.substr(3, 2).c_str()) : 1;
     if (month < 1 || month > 12) month = 1;
@@ -131,28 +143,29 @@ RegisterSettings RegisterWindow::Settings() const {
     RegisterSettings r;
     for (int i = 0; i < 12; ++i)
         if (mese[static_cast<std::size_t>(i)]->isChecked()) r.month = i + 1;
-    r.companyHeading = Check3->isChecked();
+    r.companyHeading = heading()->isChecked();
     r.pageNumbers = Check4->isChecked();
     r.firstPage = Value(text10);
     r.yearPageNumbers = r.pageNumbers && Check5->isChecked();
-    r.numberWithYear = Check9->isChecked();
+    r.numberWithYear = Check9 && Check9->isChecked();
     r.blankLines = Value(text40);
-    r.firstProgressive = Value(text2);
+    if (text2) r.firstProgressive = Value(text2);
     return r;
 }
 
 void RegisterWindow::print() {
     const RegisterSettings settings = Settings();
     if (!AcceptRegisterSettings(settings)) return;
-    SalesRegister reg;
+    const bool sales = kind_ == Kind::Sales;
+    PrintedRegister reg;
     {
         shell::Hourglass busy;
-        reg = BuildSalesVatRegister(settings);
+        reg = sales ? BuildSalesVatRegister(settings) : BuildReceiptsVatRegister(settings);
         PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
     }
     shell::EndReport();
     // A register that lost lines to a read failure is not recorded as printed.
-    if (Check1->isChecked() && reg.sound)
+    if (sales && Check1->isChecked() && reg.sound)
         WriteSalesRegisterMarker({reg.lastProgressive, core::FormatNumber(static_cast<double>(settings.month), "00")});
 }
 

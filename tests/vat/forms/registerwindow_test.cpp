@@ -167,4 +167,31 @@ TEST_F(RegisterWindowTest, MissingMarkerIsReportedAndTheWindowOpensAsInANewYear)
     EXPECT_EQ(form->Label2->text(), "");
 }
 
+// The receipts window: its heading option is Check1, it has no progressive number, no definitive print
+// and no marker, and "OK" prints the receipts register of the chosen month.
+TEST_F(RegisterWindowTest, ReceiptsWindowPrintsTheMonthsReceipts) {
+    Receipt("03/03/2014", "22", 819.67, 180.33);
+
+    RegisterWindow *form = OpenWindow<RegisterWindow>("STRIC");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Stampa registro iva corrispettivi");
+    EXPECT_EQ(form->Check1->text(), "Intestazione azienda ");
+    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_TRUE(form->Check5->isEnabled());
+    EXPECT_FALSE(form->text2);
+    EXPECT_FALSE(form->Label2);
+    EXPECT_FALSE(form->findChild<QCheckBox *>("Check3"));
+
+    QTest::mouseClick(form->Check1, Qt::LeftButton);   // no company heading: no page numbers either
+    EXPECT_FALSE(form->Check4->isEnabled());
+    QTest::mouseClick(form->Check1, Qt::LeftButton);
+    form->mese[2]->setChecked(true);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto lines = PrintedLines();
+    EXPECT_TRUE(Printed(lines, "                 REGISTRO IVA CORRISPETTIVI   Mese: Marzo  Anno: 2014"));
+    EXPECT_TRUE(Printed(lines, Padded("03/03  Incasso giornaliero              819,67  22     180,33   1000,00  Iva 22%", 98)));
+    EXPECT_TRUE(Printed(lines, "                         819,67        180,33      1.000,00"));
+}
+
 }  // namespace
