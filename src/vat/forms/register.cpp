@@ -1,6 +1,7 @@
 #include "vat/forms/register.h"
 
 #include "shell/forms.h"
+#include "vat/forms/balanceentry.h"
 #include "vat/forms/liqiva.h"
 #include "vat/forms/liqivaxx.h"
 #include "vat/forms/registerwindow.h"
@@ -12,6 +13,8 @@ void RegisterVatForms() {
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
+        {"REGCRED", "Registrazione credito Iva anno precedente", [] { return new REGCRED; }},
+        {"varsi", "Variazione saldo liquidazione iva", [] { return new varsi; }},
     });
 }
 
