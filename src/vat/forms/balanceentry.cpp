@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "shell/numberbox.h"
+#include "vat/forms/periodoptions.h"
 #include "shell/twips.h"
 #include "vat/settlement.h"
 
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace vat {
 
@@ -27,13 +27,6 @@ constexpr int kBalanceRead = 994;
 constexpr int kBalanceWrite = 1000;
 
 constexpr int kPreviousYearCreditElement = 13;
-
-template <class W>
-W *Named(W *widget, const QString &name, const QRect &place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
 
 shell::NumberBox *AmountField(QWidget *parent, const QRect &place, int integerDigits, bool negatives) {
     auto *box = Named(new shell::NumberBox(parent), "text1", place);
@@ -71,11 +64,9 @@ varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
     Option2 = Named(new QRadioButton(QStringLiteral("Trimestrale"), this), "Option2", TwipsRect(240, 600, 1600, 300));
     kinds->addButton(Option1);
     kinds->addButton(Option2);
-    static const char *const months[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
     auto *monthGroup = new QButtonGroup(this);
     for (int i = 0; i < 12; ++i) {
-        mese[i] = Named(new QRadioButton(QString::fromUtf8(months[i]), this), QStringLiteral("mese%1").arg(i + 1),
+        mese[i] = Named(new QRadioButton(QString::fromUtf8(kMonthNames[i]), this), QStringLiteral("mese%1").arg(i + 1),
                         TwipsRect(2000 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
         monthGroup->addButton(mese[i]);
     }
@@ -94,9 +85,7 @@ varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
     Option1->setChecked(true);
-    const std::string &today = core::State().TodayDate;
-    int month = today.size() >= 5 ? std::atoi(today.substr(3, 2).c_str()) : 1;
-    if (month < 1 || month > 12) month = 1;
+    const int month = TodaysMonth();
     mese[month - 1]->setChecked(true);
     trim[(month - 1) / 3]->setChecked(true);
 }
