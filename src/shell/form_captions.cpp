@@ -21,8 +21,6 @@ void RegisterKnownCaptions() {
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
-        {"REGCRED", "Registrazione credito Iva anno precedente"},
-        {"varsi", "Variazione saldo liquidazione iva"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},

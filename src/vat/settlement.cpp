@@ -218,28 +218,30 @@ std::optional<std::vector<VentilatedRow>> Ventilate(const SettlementSettings &se
     return rows;
 }
 
-// Stores `balance` in element `element` of the balances, re-read under the record's lock so that what
-// another workstation stored meanwhile in another element is kept.
-void StoreBalance(int element, double balance) {
+}  // namespace
+
+bool StoreBalanceElement(int element, double value, int readPosition, int writePosition, bool flush) {
     auto &s = core::State();
     core::OpenVatBalancesArchive();
-    if (s.ArchiveStatus != 0) return;
+    if (s.ArchiveStatus != 0) return false;
     while (core::ArchiveLock(s.hVatBalances, "1") == isam::kLocked) core::WaitForLockTurn();
     core::VatBalanceRecord balances;
     core::ArchiveGet(s.hVatBalances, 0, isam::kReadKey, "1", balances);
+    bool stored = false;
     if (s.ArchiveStatus != 0) {
-        core::CheckArchiveStatus(core::kOpRead, "si", kBalancesReread);
+        core::CheckArchiveStatus(core::kOpRead, "si", readPosition);
     } else {
-        balances.Element(element) = balance;
+        balances.Element(element) = value;
         s.VatBalanceRecW = balances;
         core::ArchivePut(s.hVatBalances, "1", s.VatBalanceRecW, isam::kPutRewrite);
-        core::CheckArchiveStatus(core::kOpWrite, "si", kBalancesWrite);
+        core::CheckArchiveStatus(core::kOpWrite, "si", writePosition);
+        stored = s.ArchiveStatus == 0;
+        if (stored && flush) core::ArchiveFlush(s.hVatBalances);
     }
     core::ArchiveUnlock(s.hVatBalances, "1");
     core::CloseVatBalancesArchive();
+    return stored;
 }
-
-}  // namespace
 
 std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSettings &settings) {
     auto &s = core::State();
@@ -411,7 +413,8 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
 
     // A debit above the minimum is paid now: the period carries nothing.
     if (settings.definitive && sound)
-        StoreBalance(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b);
+        StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b, kBalancesReread,
+                            kBalancesWrite, false);
     return doc.take();
 }
 

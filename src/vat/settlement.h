@@ -40,4 +40,10 @@ inline constexpr const char *kNoVentilationPurchases = "Non risultano acquisti p
 // beyond what the refusal needed, and nothing was stored).
 std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSettings &settings);
 
+// Stores `value` in element `element` (1 to 13) of the balances (si, record "1"), re-read under the
+// record's lock so that every other element keeps what is stored. A failed read is reported at
+// `readPosition` and nothing is written; the rewrite is reported at `writePosition` and, when asked,
+// flushed. True when the element was stored.
+bool StoreBalanceElement(int element, double value, int readPosition, int writePosition, bool flush);
+
 }  // namespace vat

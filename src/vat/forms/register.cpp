@@ -1,6 +1,7 @@
 #include "vat/forms/register.h"
 
 #include "shell/forms.h"
+#include "vat/forms/balanceentry.h"
 #include "vat/forms/liqiva.h"
 #include "vat/forms/liqivaxx.h"
 #include "vat/forms/registerwindow.h"
@@ -13,6 +14,8 @@ void RegisterVatForms() {
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
         {"STRIC", "Stampa registro iva corrispettivi", [] { return RegisterWindow::Receipts(); }},
+        {"REGCRED", "Registrazione credito Iva anno precedente", [] { return new REGCRED; }},
+        {"varsi", "Variazione saldo liquidazione iva", [] { return new varsi; }},
     });
 }
 

@@ -1,5 +1,7 @@
 #include "vat/forms/settlementwindow.h"
 
+#include "vat/forms/periodoptions.h"
+
 #include "core/state.h"
 #include "shell/numberbox.h"
 #include "shell/popups.h"
@@ -21,13 +23,6 @@ namespace vat {
 using shell::TwipsRect;
 
 namespace {
-
-template <class W>
-W *Named(W *widget, const QString &name, const QRect &place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
 
 shell::NumberBox *NumberField(QWidget *parent, const QString &name, const QRect &place, int decimals,
                               double maximum) {
@@ -83,11 +78,9 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
     kinds->addButton(Option1);
     kinds->addButton(Option2);
 
-    static const char *const months[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
     auto *monthGroup = new QButtonGroup(this);
     for (int i = 0; i < 12; ++i) {
-        mese[i] = Named(new QRadioButton(QString::fromUtf8(months[i]), monthsParent),
+        mese[i] = Named(new QRadioButton(QString::fromUtf8(kMonthNames[i]), monthsParent),
                         QStringLiteral("mese%1").arg(i + 1),
                         inside(TwipsRect(2200 + (i / 6) * 1500, 300 + (i % 6) * 300, 1400, 280), monthsAt));
         monthGroup->addButton(mese[i]);
@@ -154,10 +147,14 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
     ventilationSwitched(false);
 }
 
-void SettlementWindow::selectTodaysPeriod() {
+int TodaysMonth() {
     const std::string &today = core::State().TodayDate;
-    int month = today.size() >= 5 ? std::atoi(today.substr(3, 2).c_str()) : 1;
-    if (month < 1 || month > 12) month = 1;
+    const int month = today.size() >= 5 ? std::atoi(today.substr(3, 2).c_str()) : 1;
+    return month < 1 || month > 12 ? 1 : month;
+}
+
+void SettlementWindow::selectTodaysPeriod() {
+    const int month = TodaysMonth();
     mese[month - 1]->setChecked(true);
     trim[(month - 1) / 3]->setChecked(true);
 }

@@ -1,0 +1,106 @@
+#include "vat/forms/balanceentry.h"
+
+#include "core/message.h"
+#include "core/state.h"
+#include "shell/numberbox.h"
+#include "vat/forms/periodoptions.h"
+#include "shell/twips.h"
+#include "vat/settlement.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace vat {
+
+using shell::TwipsRect;
+
+namespace {
+
+// Positions of the reports of the two stores.
+constexpr int kCreditRead = 449;
+constexpr int kCreditWrite = 448;
+constexpr int kBalanceRead = 994;
+constexpr int kBalanceWrite = 1000;
+
+constexpr int kPreviousYearCreditElement = 13;
+
+shell::NumberBox *AmountField(QWidget *parent, const QRect &place, int integerDigits, bool negatives) {
+    auto *box = Named(new shell::NumberBox(parent), "text1", place);
+    if (core::State().CurrencyMode == 1) {
+        box->setDecimals(2);
+        const double maximum = std::pow(10.0, integerDigits) - 0.01;
+        box->setRange(negatives ? -maximum : 0, maximum);
+    } else {
+        box->setRange(negatives ? -99999999999.99 : 0, 99999999999.99);
+    }
+    return box;
+}
+
+}  // namespace
+
+REGCRED::REGCRED() : shell::Form(QStringLiteral("REGCRED")) {
+    setFixedSize(shell::TwipsToPixels(4500), shell::TwipsToPixels(1900));
+    shell::PlaceHighWhenShown(this);
+    Label1 = Named(new QLabel(QStringLiteral("Importo:"), this), "Label1", TwipsRect(240, 300, 1000, 300));
+    text1 = AmountField(this, TwipsRect(1300, 280, 2000, 320), 6, false);
+    command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(480, 1000, 1500, 420));
+    Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(2400, 1000, 1500, 420));
+    connect(command1, &QPushButton::clicked, this, &REGCRED::SavePreviousYearCredit);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+}
+
+void REGCRED::SavePreviousYearCredit() {
+    if (StoreBalanceElement(kPreviousYearCreditElement, text1->value(), kCreditRead, kCreditWrite, true)) closeForm();
+}
+
+varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
+    setFixedSize(shell::TwipsToPixels(6600), shell::TwipsToPixels(3600));
+    auto *kinds = new QButtonGroup(this);
+    Option1 = Named(new QRadioButton(QStringLiteral("Mensile"), this), "Option1", TwipsRect(240, 240, 1600, 300));
+    Option2 = Named(new QRadioButton(QStringLiteral("Trimestrale"), this), "Option2", TwipsRect(240, 600, 1600, 300));
+    kinds->addButton(Option1);
+    kinds->addButton(Option2);
+    auto *monthGroup = new QButtonGroup(this);
+    for (int i = 0; i < 12; ++i) {
+        mese[i] = Named(new QRadioButton(QString::fromUtf8(kMonthNames[i]), this), QStringLiteral("mese%1").arg(i + 1),
+                        TwipsRect(2000 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
+        monthGroup->addButton(mese[i]);
+    }
+    auto *quarterGroup = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        trim[i] = Named(new QRadioButton(QString::fromUtf8("%1°").arg(i + 1), this), QStringLiteral("trim%1").arg(i + 1),
+                        TwipsRect(5200, 240 + i * 300, 900, 280));
+        quarterGroup->addButton(trim[i]);
+    }
+    Label3 = Named(new QLabel(QStringLiteral("Nuovo saldo:"), this), "Label3", TwipsRect(240, 2200, 1300, 300));
+    text1 = AmountField(this, TwipsRect(1600, 2180, 2200, 320), 8, true);
+    command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1200, 2900, 1500, 420));
+    Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3600, 2900, 1500, 420));
+    connect(text1, &QLineEdit::editingFinished, text1, [this] { text1->takeOverText(); });
+    connect(command1, &QPushButton::clicked, this, &varsi::ChangeSettlementBalance);
+    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+
+    Option1->setChecked(true);
+    const int month = TodaysMonth();
+    mese[month - 1]->setChecked(true);
+    trim[(month - 1) / 3]->setChecked(true);
+}
+
+void varsi::ChangeSettlementBalance() {
+    if (core::ShowMessage("Variare il saldo iva con il valore inserito?", 292, "Attenzione") != 6) return;
+    int element = 1;
+    if (Option1->isChecked()) {
+        for (int i = 0; i < 12; ++i)
+            if (mese[i]->isChecked()) element = i + 1;
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (trim[i]->isChecked()) element = i + 1;
+    }
+    if (StoreBalanceElement(element, text1->value(), kBalanceRead, kBalanceWrite, false)) closeForm();
+}
+
+}  // namespace vat
