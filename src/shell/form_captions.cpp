@@ -13,7 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"VISBENE", "Bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"RIEPBENE", "Riepilogo ammortamenti"},
         {"ELENBENE", "Stampa elenco beni ammortizzabili"},

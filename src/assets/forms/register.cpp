@@ -4,6 +4,7 @@
 #include "assets/forms/regbene.h"
 #include "assets/forms/removalforms.h"
 #include "assets/forms/varbene.h"
+#include "assets/forms/visbene.h"
 #include "assets/forms/yearrunwindow.h"
 
 namespace assets {
@@ -12,6 +13,7 @@ void RegisterAssetForms() {
     shell::RegisterForms({
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
+        {"VISBENE", "Bene ammortizzabile", [] { return new VISBENE; }},
         {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
         {"PIANOBENE", "Registrazione manuale piano ammortamento", [] { return new PIANOBENE; }},
         {"DIMISBENE", "Dismissione bene ammortizzabile", [] { return new DIMISBENE; }},
