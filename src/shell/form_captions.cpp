@@ -15,7 +15,6 @@ void RegisterKnownCaptions() {
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"RIEPBENE", "Riepilogo ammortamenti"},
-        {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
         {"LIQIVA1", "Liquidazione Iva annuale"},

@@ -1,5 +1,6 @@
 #include "assets/forms/register.h"
 
+#include "assets/forms/elenbene.h"
 #include "assets/forms/pianobene.h"
 #include "assets/forms/regbene.h"
 #include "assets/forms/removalforms.h"
@@ -14,6 +15,7 @@ void RegisterAssetForms() {
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
         {"VISBENE", "Bene ammortizzabile", [] { return new VISBENE; }},
+        {"ELENBENE", "Stampa elenco beni ammortizzabili", [] { return new ELENBENE; }},
         {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
         {"PIANOBENE", "Registrazione manuale piano ammortamento", [] { return new PIANOBENE; }},
         {"DIMISBENE", "Dismissione bene ammortizzabile", [] { return new DIMISBENE; }},
