@@ -2,6 +2,7 @@
 
 #include "assets/asset.h"
 #include "core/archives.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -58,6 +59,39 @@ void ListAssets(const AssetListFilter &filter, const std::function<void(const co
     }
     s.ArchiveStatus = 0;
     core::CloseAssetsArchive();
+}
+
+std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping, bool registeredOnly) {
+    struct Group {
+        std::string name;
+        std::string upper;
+        core::Money sum;
+    };
+    std::vector<Group> groups;
+    core::Money total;
+    ListAssets({"", "", true}, [&](const core::FixedAssetRecord &r) {
+        const int last = std::clamp<int>(r.LastRow, 0, static_cast<int>(core::FixedAssetRecord::kPlanRows) - 1);
+        for (int i = 0; i <= last; ++i) {
+            if (r.RowYear[i] != year || (registeredOnly && r.RowRegistered[i] != 1)) continue;
+            const core::Money amount = core::Money::FromDouble(r.RowTotalQuota[i]);
+            total += amount;
+            if (grouping == SummaryGrouping::kGeneral) continue;
+            const std::string &key = grouping == SummaryGrouping::kCategory ? r.Category : r.Class;
+            const std::string upper = core::UpperCase(key);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.upper == upper; });
+            if (group == groups.end()) groups.push_back({key, upper, amount});
+            else group->sum += amount;
+        }
+    });
+    const auto line = [](const std::string &name, core::Money amount) {
+        return core::LeftField(name, 31) + core::RightField(core::FormatNumber(amount, "###,###,##0.00"), 14);
+    };
+    std::vector<std::string> lines;
+    if (grouping == SummaryGrouping::kGeneral) return {line("Totale:", total)};
+    for (const Group &g : groups) lines.push_back(line(g.name, g.sum));
+    lines.push_back(std::string(31, ' ') + std::string(14, '-'));
+    lines.push_back(line("Totale", total));
+    return lines;
 }
 
 }  // namespace assets

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace assets {
 
@@ -34,5 +35,12 @@ std::string AssetListTotals(const AssetFigures &totals);
 // Each asset the filter takes, in description order. Opens and closes the assets archive; a read that
 // fails ends the list.
 void ListAssets(const AssetListFilter &filter, const std::function<void(const core::FixedAssetRecord &)> &listed);
+
+enum class SummaryGrouping { kGeneral, kCategory, kClass };
+
+// The summary of the total quotas of the plan rows of `year` over every asset, disposed ones too (only
+// the registered quotas with `registeredOnly`): "Totale:" alone, or one line per category or class in
+// the order first met, named as first met, then the separator and "Totale".
+std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping, bool registeredOnly);
 
 }  // namespace assets

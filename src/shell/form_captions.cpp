@@ -14,7 +14,6 @@ void RegisterKnownCaptions() {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
-        {"RIEPBENE", "Riepilogo ammortamenti"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"STRIC", "Stampa registro iva corrispettivi"},
         {"LIQIVA1", "Liquidazione Iva annuale"},

@@ -4,6 +4,7 @@
 #include "assets/forms/pianobene.h"
 #include "assets/forms/regbene.h"
 #include "assets/forms/removalforms.h"
+#include "assets/forms/riepbene.h"
 #include "assets/forms/varbene.h"
 #include "assets/forms/visbene.h"
 #include "assets/forms/yearrunwindow.h"
@@ -16,6 +17,7 @@ void RegisterAssetForms() {
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
         {"VISBENE", "Bene ammortizzabile", [] { return new VISBENE; }},
         {"ELENBENE", "Stampa elenco beni ammortizzabili", [] { return new ELENBENE; }},
+        {"RIEPBENE", "Riepilogo ammortamenti", [] { return new RIEPBENE; }},
         {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
         {"PIANOBENE", "Registrazione manuale piano ammortamento", [] { return new PIANOBENE; }},
         {"DIMISBENE", "Dismissione bene ammortizzabile", [] { return new DIMISBENE; }},

@@ -30,10 +30,7 @@ protected:
         auto r = *StoredAsset(key);
         r.Category = category;
         r.Notes = note;
-        std::int32_t handle = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ba"), handle), 0);
-        EXPECT_EQ(core::ArchivePut(handle, key, r, isam::kPutWrite), 0);
-        core::ArchiveClose(handle);
+        RewriteAsset(key, r);
     }
     Lines Print(const QString &category, bool disposed, bool notes) {
         ELENBENE *form = Open<ELENBENE>("ELENBENE");
