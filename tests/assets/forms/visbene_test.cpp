@@ -19,6 +19,9 @@ TEST_F(VisbeneTest, ShowsTheAssetAndClearsTheMarkersOfThePreviousOne) {
     auto plan = assets::ComputeDepreciationPlan(12345.6, 20, false, 2024);
     plan.rows[0].registered = true;
     PutAsset("00001", "Tornio CNC", plan, 12345.6, 1, 1);
+    auto reduced = *StoredAsset("00001");
+    reduced.HalfFirstYear = 1;
+    RewriteAsset("00001", reduced);
     PutAsset("00002", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024), 1000, 0, 0);
     VISBENE *form = Open();
     ASSERT_TRUE(form);
@@ -29,6 +32,7 @@ TEST_F(VisbeneTest, ShowsTheAssetAndClearsTheMarkersOfThePreviousOne) {
     EXPECT_EQ(form->Label300->text(), "Bene dismesso");
     EXPECT_EQ(form->Label106->text(), "12.345,60");
     EXPECT_EQ(form->Label109->text(), "20,00");
+    EXPECT_EQ(form->Label200->text(), "Riduzione 50% primo anno");
     EXPECT_EQ(form->Label104->text(), "15/03/2024");
     EXPECT_EQ(form->TDBGrid1->caption(), "Piano ammortamento (registrato manualmente)");
     EXPECT_EQ(form->text17->text(), "");   // ready for the next description
@@ -41,6 +45,7 @@ TEST_F(VisbeneTest, ShowsTheAssetAndClearsTheMarkersOfThePreviousOne) {
     Load(form, "Furgone");
     EXPECT_EQ(form->Label101->text(), "Furgone");
     EXPECT_EQ(form->Label300->text(), "");
+    EXPECT_EQ(form->Label200->text(), "");
     EXPECT_EQ(form->TDBGrid1->caption(), "Piano ammortamento");
     EXPECT_FALSE(model->data(model->index(0, 2), Qt::FontRole).isValid());
 }
