@@ -287,4 +287,8 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
     return outcome;
 }
 
+bool FilterAccepts(const std::string &filter, const std::string &value) {
+    return filter.empty() || core::UpperCase(filter) == core::UpperCase(value);
+}
+
 }  // namespace assets

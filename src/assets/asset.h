@@ -57,6 +57,10 @@ struct LoadedAsset {
     core::FixedAssetRecord record;
 };
 
+// A category or class filter: empty takes every value, else the whole text matches regardless of case
+// (no blanks removed, no partial match).
+bool FilterAccepts(const std::string &filter, const std::string &value);
+
 // The stored asset with that description; nothing when there is none.
 std::optional<LoadedAsset> ReadAssetByDescription(const std::string &description);
 

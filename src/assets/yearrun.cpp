@@ -1,5 +1,7 @@
 #include "assets/yearrun.h"
 
+#include "assets/asset.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,10 +19,6 @@ namespace {
 constexpr int kRewritePosition = 1155;
 constexpr int kRunCommit = 9964;
 constexpr int kUndoCommit = 9965;
-
-bool FilterAccepts(const std::string &filter, const std::string &value) {
-    return filter.empty() || core::UpperCase(filter) == core::UpperCase(value);
-}
 
 struct Selected {
     std::string key;

@@ -13,10 +13,7 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"VISBENE", "Bene ammortizzabile"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
-        {"RIEPBENE", "Riepilogo ammortamenti"},
-        {"ELENBENE", "Stampa elenco beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},

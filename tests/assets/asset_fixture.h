@@ -58,6 +58,14 @@ protected:
         core::ArchiveClose(handle);
     }
 
+    // Writes a record back over its key, as a test changes a stored asset's fields.
+    void RewriteAsset(const std::string &key, const core::FixedAssetRecord &r) {
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ba"), handle), 0);
+        EXPECT_EQ(core::ArchivePut(handle, key, r, isam::kPutWrite), 0);
+        core::ArchiveClose(handle);
+    }
+
     std::optional<core::FixedAssetRecord> StoredAsset(const std::string &key) {
         std::int32_t handle = 0;
         if (core::ArchiveOpen(core::ArchivePath("ba"), handle) != 0) return std::nullopt;

@@ -85,6 +85,7 @@ void PlanModel::setPlan(const Plan &plan) {
 }
 
 int PlanModel::maxLength(int column) const {
+    if (readOnly_) return 0;
     return manual_ ? ManualMaxLength(column) : kColumns[column].maxLength;
 }
 

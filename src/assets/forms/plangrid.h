@@ -32,6 +32,8 @@ public:
     // A plan typed by hand: "Costo" and "% Ord." take typing too, and a locked row's note is locked.
     void setManualEntry(bool manual) { manual_ = manual; }
     bool manualEntry() const { return manual_; }
+    // A plan only shown: no cell takes typing.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // How many characters a column's editor takes; 0: the column takes no typing.
     int maxLength(int column) const;
     bool typed(int column) const { return maxLength(column) > 0; }
@@ -55,6 +57,7 @@ private:
     Plan plan_;
     bool protect_ = false;
     bool manual_ = false;
+    bool readOnly_ = false;
 };
 
 // The typing rules of a cell editor, and the refusal of an edit of a locked row.

@@ -1,0 +1,46 @@
+// The lines of the list of fixed assets, "ELENCO BENI AMMORTIZZABILI": one line per asset with the
+// total of its plan, the part registered by the yearly runs and the residual, then the grand totals.
+#pragma once
+
+#include "core/records.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+struct AssetListFilter {
+    std::string category;     // empty: every category
+    std::string assetClass;   // empty: every class
+    bool disposedToo = false;
+};
+
+// Figures of one asset over its plan rows: the plan total, the registered part and the residual.
+struct AssetFigures {
+    double total = 0;
+    double registered = 0;
+    double residual = 0;
+};
+
+AssetFigures FiguresOf(const core::FixedAssetRecord &record);
+
+constexpr int kAssetListRuleWidth = 88;
+std::string AssetListTitle();
+std::string AssetListColumns();
+std::string AssetListLine(const std::string &description, const AssetFigures &figures, bool disposed);
+std::string AssetListUnderline();
+std::string AssetListTotals(const AssetFigures &totals);
+
+// Each asset the filter takes, in description order. Opens and closes the assets archive; a read that
+// fails ends the list.
+void ListAssets(const AssetListFilter &filter, const std::function<void(const core::FixedAssetRecord &)> &listed);
+
+enum class SummaryGrouping { kGeneral, kCategory, kClass };
+
+// The summary of the total quotas of the plan rows of `year` over every asset, disposed ones too (only
+// the registered quotas with `registeredOnly`): "Totale:" alone, or one line per category or class in
+// the order first met, named as first met, then the separator and "Totale".
+std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping, bool registeredOnly);
+
+}  // namespace assets

@@ -1,0 +1,96 @@
+#include "assets/forms/riepbene.h"
+
+#include "core/state.h"
+#include "platform/beep.h"
+#include "platform/print.h"
+#include "shell/antep.h"
+#include "shell/hourglass.h"
+#include "shell/popups.h"
+#include "shell/twips.h"
+
+#include <QCheckBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace assets {
+
+namespace {
+using shell::Place;
+using shell::TwipsRect;
+
+constexpr int kFirstYear = 1940;
+constexpr int kLastYear = 2100;
+}  // namespace
+
+RIEPBENE::RIEPBENE() : shell::Form(QStringLiteral("RIEPBENE")) {
+    resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
+    Place<QLabel>(this, "Label1", TwipsRect(240, 120, 1000, 255), QStringLiteral("Anno"));
+    text1 = Place<QLineEdit>(this, "text1", TwipsRect(240, 375, 800, 300));
+    text1->setMaxLength(4);
+    text1->setValidator(new QIntValidator(0, 9999, text1));
+    text1->setText(QString::fromStdString(core::State().AccountingYear));
+    Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(1320, 375, 4000, 300),
+                              QStringLiteral("Solo beni effettivamente ammortizzati"));
+    Option1 = Place<QRadioButton>(this, "Option1", TwipsRect(240, 840, 1800, 300), QStringLiteral("Generale"));
+    Option2 = Place<QRadioButton>(this, "Option2", TwipsRect(2100, 840, 1800, 300), QStringLiteral("Per categoria"));
+    Option3 = Place<QRadioButton>(this, "Option3", TwipsRect(3960, 840, 1800, 300), QStringLiteral("Per classe"));
+    Option1->setChecked(true);
+    List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1260, 6120, 3240));
+    List1->setFont(QFont(QStringLiteral("Courier New"), 10));
+    Command3 = Place<QPushButton>(this, "Command3", TwipsRect(240, 4680, 1335, 375), QStringLiteral("OK"));
+    Command2 = Place<QPushButton>(this, "Command2", TwipsRect(3480, 4680, 1335, 375), QStringLiteral("&Stampa"));
+    command1 = Place<QPushButton>(this, "command1", TwipsRect(4920, 4680, 1335, 375), QStringLiteral("&Annulla"));
+    shell::AttachEditPopups(this);
+    connect(Command3, &QPushButton::clicked, this, &RIEPBENE::showDepreciationSummary);
+    connect(Command2, &QPushButton::clicked, this, &RIEPBENE::printDepreciationSummary);
+    connect(command1, &QPushButton::clicked, this, &shell::Form::closeForm);
+}
+
+RIEPBENE::Settings RIEPBENE::settings() const {
+    const SummaryGrouping grouping = Option2->isChecked()   ? SummaryGrouping::kCategory
+                                     : Option3->isChecked() ? SummaryGrouping::kClass
+                                                            : SummaryGrouping::kGeneral;
+    return {text1->text(), grouping, Check1->isChecked()};
+}
+
+void RIEPBENE::showDepreciationSummary() {
+    List1->clear();
+    computed_.reset();
+    if (text1->text().isEmpty()) return;
+    const int year = text1->text().toInt();
+    if (year < kFirstYear || year > kLastYear) {
+        platform::Beep();
+        text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    buildDepreciationSummary();
+}
+
+void RIEPBENE::buildDepreciationSummary() {
+    shell::Hourglass busy;
+    const Settings now = settings();
+    List1->clear();
+    for (const std::string &line : DepreciationSummary(now.year.toInt(), now.grouping, now.registeredOnly))
+        List1->addItem(QString::fromStdString(line));
+    computed_ = now;
+}
+
+// The summary printed is always that of the settings shown: a list computed with other settings is
+// computed again first, so that the year in the heading belongs to the figures below it.
+void RIEPBENE::printDepreciationSummary() {
+    if (List1->count() == 0 || !computed_ || !(*computed_ == settings())) buildDepreciationSummary();
+    {
+        shell::Hourglass busy;
+        platform::PrintControl &vs = shell::BeginReport(false);
+        vs.PrintLine(QStringLiteral("Ammortamento anno: ") + text1->text());
+        vs.PrintLine(QString());
+        for (int i = 0; i < List1->count(); ++i) vs.PrintLine(List1->item(i)->text());
+    }
+    shell::EndReport();
+}
+
+}  // namespace assets

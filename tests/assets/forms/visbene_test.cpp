@@ -1,0 +1,78 @@
+// The read-only card of a fixed asset: what a load shows, what the next load clears, the drawing of the
+// registered rows, and that nothing in the card takes typing.
+#include "assets/forms/visbene.h"
+#include "forms_fixture.h"
+
+#include <QLabel>
+
+namespace {
+
+using assets::VISBENE;
+
+class VisbeneTest : public testsupport::AssetFormsTest {
+protected:
+    VISBENE *Open() { return AssetFormsTest::Open<VISBENE>("VISBENE"); }
+    void Load(VISBENE *form, const QString &description) { Retype(form->text17, description); }
+};
+
+TEST_F(VisbeneTest, ShowsTheAssetAndClearsTheMarkersOfThePreviousOne) {
+    auto plan = assets::ComputeDepreciationPlan(12345.6, 20, false, 2024);
+    plan.rows[0].registered = true;
+    PutAsset("00001", "Tornio CNC", plan, 12345.6, 1, 1);
+    auto reduced = *StoredAsset("00001");
+    reduced.HalfFirstYear = 1;
+    RewriteAsset("00001", reduced);
+    PutAsset("00002", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024), 1000, 0, 0);
+    VISBENE *form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Bene ammortizzabile");
+
+    Load(form, "Tornio CNC");
+    EXPECT_EQ(form->Label101->text(), "Tornio CNC");
+    EXPECT_EQ(form->Label300->text(), "Bene dismesso");
+    EXPECT_EQ(form->Label106->text(), "12.345,60");
+    EXPECT_EQ(form->Label109->text(), "20,00");
+    EXPECT_EQ(form->Label200->text(), "Riduzione 50% primo anno");
+    EXPECT_EQ(form->Label104->text(), "15/03/2024");
+    EXPECT_EQ(form->TDBGrid1->caption(), "Piano ammortamento (registrato manualmente)");
+    EXPECT_EQ(form->text17->text(), "");   // ready for the next description
+    auto *model = form->TDBGrid1->model();
+    ASSERT_EQ(model->rowCount(), static_cast<int>(plan.rows.size()));
+    EXPECT_EQ(model->cellText(0, assets::kColNumber), "1");
+    EXPECT_TRUE(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(model->data(model->index(1, 2), Qt::FontRole).isValid());
+
+    Load(form, "Furgone");
+    EXPECT_EQ(form->Label101->text(), "Furgone");
+    EXPECT_EQ(form->Label300->text(), "");
+    EXPECT_EQ(form->Label200->text(), "");
+    EXPECT_EQ(form->TDBGrid1->caption(), "Piano ammortamento");
+    EXPECT_FALSE(model->data(model->index(0, 2), Qt::FontRole).isValid());
+}
+
+TEST_F(VisbeneTest, NoCellOfThePlanTakesTyping) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    VISBENE *form = Open();
+    ASSERT_TRUE(form);
+    Load(form, "Furgone");
+    auto *model = form->TDBGrid1->model();
+    ASSERT_GT(model->rowCount(), 1);
+    for (int column = 0; column < assets::kPlanColumnCount; ++column)
+        EXPECT_FALSE(model->flags(model->index(1, column)) & Qt::ItemIsEditable) << column;
+    TypeInCell(form->TDBGrid1, 1, assets::kColNote, "x");
+    EXPECT_EQ(model->cellText(1, assets::kColNote), "");
+}
+
+TEST_F(VisbeneTest, AnUnknownDescriptionBeepsAndKeepsTheCard) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    VISBENE *form = Open();
+    ASSERT_TRUE(form);
+    Load(form, "Furgone");
+    const int before = beeps.count();
+    Load(form, "Trapano");
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(form->Label101->text(), "Furgone");
+}
+
+}  // namespace
