@@ -2,8 +2,6 @@
 // notes.
 #include "registrations/forms/revisionforms.h"
 
-#include "core/message.h"
-#include "platform/beep.h"
 #include "shell/datebox.h"
 #include "shell/numberbox.h"
 
@@ -28,17 +26,8 @@ PurchaseRevisionForm::PurchaseRevisionForm(PurchaseFormTraits traits) : Purchase
 
 void PurchaseRevisionForm::LoadRegistrationForRevision() {
     PurchaseRevisionData data;
-    switch (TakeOutPurchaseDocument(core::State().LookupText1, data, rowCount())) {
-    case SalesLoadOutcome::Loaded: break;
-    case SalesLoadOutcome::Paid:
-        platform::Beep();
-        core::ShowMessage(kPaidDuesText, core::kStyleExclamation, kPaidDuesTitle);
-        refused_ = true;
-        return;
-    case SalesLoadOutcome::Failed:  // already reported
-        refused_ = true;
-        return;
-    }
+    refused_ = LoadRefused(TakeOutPurchaseDocument(core::State().LookupText1, data, rowCount()));
+    if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text7->setText(Q(data.protocol));

@@ -9,6 +9,11 @@
 
 namespace registrations {
 
+// Whether a load left the registration in the books, and so the window closes as soon as it is shown:
+// a paid due is told with kPaidDuesText after a beep; a due or line that could not be deleted was
+// reported already.
+bool LoadRefused(SalesLoadOutcome outcome);
+
 // A revision window of an invoice or a credit note: the window of its entry form, centred, without
 // the year masks of the entry forms, with "&Elimina" for its second button. It takes the registration
 // named by LookupText1 out of the books while it loads and shows it; "&Registra" registers it again

@@ -4,6 +4,7 @@
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 namespace {
@@ -102,6 +103,70 @@ TEST_F(PurchaseRevision, AnUnknownRegistrationOpensEmptyAndDeletesNothing) {
         "MCFA2", "00000999", [](registrations::PurchaseDocumentForm *form) { EXPECT_EQ(form->text5->text(), ""); }));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(PurchaseLines().size(), 3u);
+}
+
+// The credit note "NC5" of 20/03/2024, protocol 13, BIANCHI SPA: 100,00 at "22", for an earlier year,
+// registered as "00000101" with its due of -122,00.
+class CreditNoteRevision : public salestest::PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        core::State().ParamRec.CreditNoteDueNegative = 1;
+        auto *form = Open<registrations::MCCA>("MCCA");
+        ASSERT_NE(form, nullptr);
+        TypePurchaseHeader(form, "2003", "13", "NC5", "2003", "BIANCHI SPA");
+        TypePurchaseRow(form, 0, {"ACQUISTO MERCI", "100,00", "22"});
+        Click(form->Check1);
+        Click(form->command1);
+        ASSERT_EQ(PurchaseLines().size(), 1u);
+        ASSERT_EQ(SupplierDues().size(), 1u);
+        form->close();
+        ASSERT_TRUE(Messages().empty());
+    }
+};
+
+TEST_F(CreditNoteRevision, ComesBackTickedAndPositiveAndIsPostedNegatedWithOneNewDue) {
+    const std::string oldDue = SupplierDues().begin()->first;
+    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
+        "MCCA2", "00000101", [&](registrations::PurchaseDocumentForm *form) {
+            EXPECT_TRUE(SupplierDues().empty());
+            EXPECT_EQ(form->window()->windowTitle(), "Revisione nota di credito fornitore");
+            ASSERT_NE(form->Check1, nullptr);
+            EXPECT_TRUE(form->Check1->isChecked());
+            EXPECT_EQ(form->text2->text(), "NC5");
+            EXPECT_EQ(form->imponibile[0]->text(), "100,00");
+            EXPECT_EQ(form->text6->text(), "122,00");
+            Click(form->command1);
+            EXPECT_FALSE(form->isVisible());
+        }));
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = PurchaseLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const core::PurchaseVatLine &line = lines.begin()->second;
+    EXPECT_EQ(line.TaxableAmount, -100.0);
+    EXPECT_EQ(line.VatAmount, -22.0);
+    EXPECT_EQ(line.PriorYearFlag, 1.0);
+    const auto dues = SupplierDues();
+    ASSERT_EQ(dues.size(), 1u);
+    EXPECT_NE(dues.begin()->first, oldDue);
+    EXPECT_EQ(dues.begin()->second.Amount, -122.0);
+}
+
+TEST_F(CreditNoteRevision, AnEmptiedCreditNoteIsRefusedForItsTotalWithNothingWritten) {
+    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
+        "MCCA2", "00000101", [&](registrations::PurchaseDocumentForm *form) {
+            form->controp[0]->clear();
+            form->imponibile[0]->clear();
+            form->codiva[0]->clear();
+            form->importoiva[0]->clear();
+            form->RecomputeTotal();
+            Click(form->command1);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(Focused(), form->text6);
+        }));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
+    EXPECT_TRUE(PurchaseLines().empty());
+    EXPECT_TRUE(SupplierDues().empty());
 }
 
 }  // namespace
