@@ -98,6 +98,34 @@ TEST_F(PurchaseRevision, AProtocolOfAnotherRegistrationIsRefusedWithNothingWritt
     EXPECT_EQ(PurchaseLines().size(), 1u);
 }
 
+TEST_F(PurchaseRevision, OnlyTheDuesOfTheDocumentItselfLeaveAndAPaidOneKeepsTheWholeDocument) {
+    const std::string supplier = PurchaseLines().begin()->second.SupplierCode;
+    const auto due = [&](const std::string &party, const std::string &date, const std::string &paid) {
+        core::SupplierDueDate d;
+        d.DocumentNumber = "A/12";
+        d.DocumentDate = date;
+        d.PartyCode = party;
+        d.Amount = 421;
+        d.PaymentDate = paid;
+        return d;
+    };
+    PutRecord("sf", "00000001", due(supplier, "20240310", "20240401"));
+    registrations::OpenRevision("MCFA2", "00000101");  // closes by itself
+    QApplication::processEvents();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{registrations::kPaidDuesText, 48, "Attenzione"}}));
+    EXPECT_EQ(PurchaseLines().size(), 3u);
+    EXPECT_EQ(SupplierDues().size(), 1u);
+
+    PutRecord("sf", "00000001", due(supplier, "20240310", ""), isam::kPutWrite);
+    PutRecord("sf", "00000002", due(supplier, "20230310", ""));
+    PutRecord("sf", "00000003", due("FA99999", "20240310", ""));
+    ASSERT_TRUE(Revise("MCFA2", [](registrations::PurchaseDocumentForm *) {}));
+    EXPECT_TRUE(PurchaseLines().empty());
+    const auto dues = SupplierDues();
+    EXPECT_EQ(dues.size(), 2u);
+    EXPECT_FALSE(dues.count("00000001"));
+}
+
 TEST_F(PurchaseRevision, AnUnknownRegistrationOpensEmptyAndDeletesNothing) {
     ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
         "MCFA2", "00000999", [](registrations::PurchaseDocumentForm *form) { EXPECT_EQ(form->text5->text(), ""); }));
