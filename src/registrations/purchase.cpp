@@ -46,18 +46,19 @@ bool FiveDigitNumber(const std::string &number) {
 bool HasAccounts(PurchaseDocumentKind kind) { return kind != PurchaseDocumentKind::InvoiceWithoutAccount; }
 
 // The refusal of a protocol found in the register: a credit note's as its early check gives it.
-PostingResult ProtocolTaken(PurchaseDocumentKind kind) {
-    if (kind == PurchaseDocumentKind::CreditNote)
+PostingResult ProtocolTaken(PurchaseDocumentKind kind, bool revision) {
+    if (kind == PurchaseDocumentKind::CreditNote || revision)
         return RefusedWith(kProtocolRegisteredText, kErrorTitle, SalesField::Protocol);
     return RefusedWith(kProtocolRegisteredText, "");
 }
 
-std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind kind) {
+std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision) {
     // Both dates again: a click on the button may follow a date refused when its box was left.
     if (auto refused = CheckDocumentDates(doc.registrationDate, doc.documentDate)) return refused;
     if (doc.supplier.empty()) return RefusedWith(kNoSupplierText, kErrorTitle, SalesField::Supplier);
     if (!FiveDigitNumber(doc.protocol)) return RefusedWith(kNoProtocolText, kErrorTitle, SalesField::Protocol);
-    if (kind == PurchaseDocumentKind::CreditNote && ProtocolRegistered(doc.protocol)) return ProtocolTaken(kind);
+    if ((kind == PurchaseDocumentKind::CreditNote || revision) && ProtocolRegistered(doc.protocol))
+        return ProtocolTaken(kind, revision);
     const bool selfInvoiced = kind == PurchaseDocumentKind::SelfInvoiced;
     if (selfInvoiced) {
         if (doc.customer.empty()) return RefusedWith(kNoCustomerText, kErrorTitle, SalesField::SelfInvoiceCustomer);
@@ -203,9 +204,9 @@ PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
     return PostPurchaseDocument(doc, PurchaseDocumentKind::Invoice);
 }
 
-PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind) {
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision) {
     auto &s = core::State();
-    if (auto refused = Validate(doc, kind)) return *refused;
+    if (auto refused = Validate(doc, kind, revision)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;
 
@@ -222,7 +223,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     if (ok && ProtocolInRegister(result.protocol)) {
         core::ClosePurchaseVatArchive();
         core::UnlockCounter(kRegistrationCounter);
-        return ProtocolTaken(kind);
+        return ProtocolTaken(kind, revision);
     }
     // The self-invoice's number too, before either half is written.
     if (ok && kind == PurchaseDocumentKind::SelfInvoiced && DocumentNumberRegistered(doc.salesNumber)) {
@@ -240,7 +241,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         core::ClosePurchaseVatArchive();
     }
     if (ok) ok = WriteRowCopies(doc.rows, HasAccounts(kind), result.registrationNumber, kRowCopyPositions);
-    if (ok && core::RaiseCounterTo(s.hProgressivi, kProtocolCounter, protocolValue) != 0) {
+    if (ok && !revision && core::RaiseCounterTo(s.hProgressivi, kProtocolCounter, protocolValue) != 0) {
         core::CheckArchiveStatus(core::kOpWrite, "pr", kProtocolWritePosition);
         ok = false;
     }
@@ -262,7 +263,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         }
         if (dues) ok = core::BuildPaymentSchedule(doc.supplier, amount, doc.number, core::DateToKey(doc.documentDate));
     }
-    if (ok && kind == PurchaseDocumentKind::Invoice && !OpensNonDeductibleCostPanel(doc.rows)) {
+    if (ok && !revision && kind == PurchaseDocumentKind::Invoice && !OpensNonDeductibleCostPanel(doc.rows)) {
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kPurchaseDefaults, doc.supplier, first.account, first.vatCode);
     }

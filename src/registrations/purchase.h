@@ -100,7 +100,11 @@ bool ProtocolRegistered(const std::string &protocol);
 //
 // An archive failure stops the posting: it is reported after the lock is released, nothing of the
 // posting stays, and the result is Failed; counter values already taken stay taken.
-PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind);
+//
+// A revision (`revision`) registers a document taken out of the books again: the protocol is checked
+// against ia with the credit note's check 4 for every kind, "prot1" and the entry defaults are left
+// as they are.
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision = false);
 
 // The purchase invoice with cost accounts (PurchaseDocumentKind::Invoice).
 PostingResult PostPurchaseInvoice(PurchaseInvoice &doc);

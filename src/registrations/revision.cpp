@@ -35,6 +35,39 @@ std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, Line>> 
     return keys;
 }
 
+// The dues of one document in a schedule archive open on `handle` (index 3, the party): those of its
+// party with its number and its date ("dd/mm/yyyy"). `paid` tells whether one of them is paid.
+template <class Due>
+std::vector<std::string> DocumentDues(std::int32_t handle, const std::string &party, const std::string &number,
+                                      const std::string &documentDate, bool &paid) {
+    auto &s = core::State();
+    std::vector<std::string> keys;
+    const std::string dateKey = core::DateToKey(documentDate);
+    Due due;
+    int mode = isam::kReadKey;
+    while (core::ArchiveGet(handle, 3, mode, party, due) == 0 && due.PartyCode == party) {
+        mode = isam::kReadNext;
+        if (due.DocumentNumber != number || due.DocumentDate != dateKey) continue;
+        keys.push_back(s.PrimaryKeyOut);
+        paid = paid || !due.PaymentDate.empty();
+    }
+    return keys;
+}
+
+// Deletes the dues of a document; a failure is reported with (6, archive, kDueDeletePosition) and
+// gives false.
+bool DeleteDues(std::int32_t handle, const std::vector<std::string> &keys, std::string_view archive) {
+    auto &s = core::State();
+    for (const auto &key : keys) {
+        core::ArchiveDelete(handle, key);
+        if (s.ArchiveStatus != 0) {
+            core::CheckArchiveStatus(core::kOpDelete, archive, kDueDeletePosition);
+            return false;
+        }
+    }
+    return true;
+}
+
 RevisionWindowOpener &Opener() {
     static RevisionWindowOpener opener;
     return opener;
@@ -60,7 +93,7 @@ void OpenRevision(const QString &formName, const std::string &registrationNumber
 
 void SetRevisionWindowOpener(RevisionWindowOpener opener) { Opener() = std::move(opener); }
 
-std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber) {
+std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber, int maxRows) {
     auto &s = core::State();
     std::vector<RowCopy> rows;
     core::OpenRegistrationsArchive();
@@ -68,7 +101,7 @@ std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber) {
         RegistrationLines(s.hRegistrations, 1, registrationNumber, &core::RegistrationRow::RegistrationNumber);
     core::CloseRegistrationsArchive();
     for (const auto &[key, copy] : copies) {
-        if (rows.size() == static_cast<std::size_t>(kRows)) break;
+        if (rows.size() == static_cast<std::size_t>(maxRows)) break;
         rows.push_back({copy.AccountDescription, copy.TaxableAmountText, copy.VatCode, copy.VatAmountText});
     }
     return rows;
@@ -108,29 +141,11 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
     // document with the same number stays). A paid one keeps the whole document in the books.
     bool failed = false;
     if (!first.CustomerCode.empty()) {
-        std::vector<std::string> dues;
         bool paid = false;
-        const std::string documentDate = core::DateToKey(first.DocumentDate);
         core::OpenCustomerScheduleArchive();
-        core::CustomerDueDate due;
-        int mode = isam::kReadKey;
-        while (core::ArchiveGet(s.hCustomerSchedule, 3, mode, first.CustomerCode, due) == 0 &&
-               due.PartyCode == first.CustomerCode) {
-            mode = isam::kReadNext;
-            if (due.DocumentNumber != first.DocumentNumber || due.DocumentDate != documentDate) continue;
-            dues.push_back(s.PrimaryKeyOut);
-            paid = paid || !due.PaymentDate.empty();
-        }
-        if (!paid) {
-            for (const auto &key : dues) {
-                core::ArchiveDelete(s.hCustomerSchedule, key);
-                if (s.ArchiveStatus != 0) {
-                    core::CheckArchiveStatus(core::kOpDelete, "sd", kDueDeletePosition);
-                    failed = true;
-                    break;
-                }
-            }
-        }
+        const auto dues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
+                                                             first.DocumentNumber, first.DocumentDate, paid);
+        if (!paid) failed = !DeleteDues(s.hCustomerSchedule, dues, "sd");
         core::CloseCustomerScheduleArchive();
         if (paid) {
             core::CloseSalesVatArchive();
@@ -141,6 +156,55 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
     failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), "iv");
     core::CloseSalesVatArchive();
     if (failed || !posting.Commit("iv", kCommitPosition)) {
+        posting.Abandon();
+        return SalesLoadOutcome::Failed;
+    }
+    return SalesLoadOutcome::Loaded;
+}
+
+SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, PurchaseRevisionData &out,
+                                         int maxRows) {
+    auto &s = core::State();
+    out = PurchaseRevisionData{};
+    // The dues and the lines go together, or the registration stays whole.
+    core::Posting posting;
+    core::OpenPurchaseVatArchive();
+    const auto lines =
+        RegistrationLines(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber);
+    out.rows = ReadRowCopies(registrationNumber, maxRows);
+    if (lines.empty()) {
+        core::ClosePurchaseVatArchive();
+        return SalesLoadOutcome::Loaded;
+    }
+
+    const core::PurchaseVatLine &first = lines.front().second;
+    out.found = true;
+    out.registrationDate = first.RegistrationDate;
+    out.protocol = PlainNumber(first.ProtocolNumber);
+    out.number = first.SupplierInvoiceNumber;
+    out.documentDate = first.DocumentDate;
+    out.priorYear = first.PriorYearFlag == 1.0;
+    if (!first.SupplierCode.empty() &&
+        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.SupplierCode, s.AccountRec) == 0)
+        out.supplier = s.AccountRec.Description;
+
+    bool failed = false;
+    if (!first.SupplierCode.empty()) {
+        bool paid = false;
+        core::OpenSupplierScheduleArchive();
+        const auto dues = DocumentDues<core::SupplierDueDate>(s.hSupplierSchedule, first.SupplierCode,
+                                                             first.SupplierInvoiceNumber, first.DocumentDate, paid);
+        if (!paid) failed = !DeleteDues(s.hSupplierSchedule, dues, "sf");
+        core::CloseSupplierScheduleArchive();
+        if (paid) {
+            core::ClosePurchaseVatArchive();
+            return SalesLoadOutcome::Paid;
+        }
+    }
+
+    failed = failed || !DeleteLines(s.hPurchaseVat, KeysOf(lines), "ia");
+    core::ClosePurchaseVatArchive();
+    if (failed || !posting.Commit("ia", kCommitPosition)) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }

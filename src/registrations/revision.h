@@ -15,6 +15,7 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "registrations/nonvat.h"
+#include "registrations/vocabulary.h"
 
 #include <QString>
 
@@ -54,9 +55,9 @@ struct RowCopy {
     std::string vat;
 };
 
-// The row copies of a registration (tt, index 1), at most kRows, in the order they were written.
+// The row copies of a registration (tt, index 1), at most `maxRows`, in the order they were written.
 // Opens and closes tt; reads report nothing.
-std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber);
+std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber, int maxRows = kRows);
 
 // The lines of a registration in a register archive open on `handle`, read on `index` (the index of
 // the registration number), each with its primary key, in the order they were written. Reads report
@@ -109,6 +110,29 @@ enum class SalesLoadOutcome {
 // they go together or not at all. A failed delete of a due is reported (6, 17, 601), of a line
 // (6, 5, 9973); either takes the whole deletion back. The opens and closes report themselves.
 SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out);
+
+// ---- purchase invoices and supplier credit notes (ia, tt, sf) ----
+
+// What the load of a purchase document found.
+struct PurchaseRevisionData {
+    bool found = false;            // a line of ia carries the registration number
+    std::string registrationDate;  // "dd/mm/yyyy"
+    std::string protocol;          // as a plain number ("12" for "00012")
+    std::string number;            // the supplier's document number as typed
+    std::string documentDate;      // "dd/mm/yyyy"
+    std::string supplier;          // the supplier's description; "" when its code is not in pc
+    bool priorYear = false;        // the first line's prior-year flag
+    std::vector<RowCopy> rows;     // from tt, at most the form's rows, also when no line was found
+};
+
+// Takes a purchase document out of the books (pc open), as TakeOutSalesDocument a sales one: the
+// first line of the registration (ia, index 15) gives the header; the dues are the supplier's (sf,
+// index 3) with the document number as typed and the document date. A paid due keeps everything
+// (Paid); otherwise the dues and the lines are deleted in one posting. A failed delete of a due is
+// reported (6, 19, 601), of a line (6, 4, 9973); either takes the whole deletion back. The self-invoice
+// of a reverse-charge purchase is a sales registration of its own and stays.
+SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, PurchaseRevisionData &out,
+                                         int maxRows);
 
 // ---- receipts (ic, tt) ----
 

@@ -37,7 +37,7 @@ constexpr int kSeparatorTop = 3420, kSalesLine1 = 3780, kSalesLine2 = 4200, kSel
 }  // namespace
 
 PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
-    : RowsForm(traits.name, false, true), traits_(traits) {
+    : RowsForm(traits.name, traits.revision, !traits.revision), traits_(traits) {
     addLabel("Label1", "Data reg.:", TwipsRect(120, kLine1 + 30, 1100, 255));
     text1 = new shell::DateBox(this);
     text1->setObjectName("text1");
@@ -66,7 +66,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     text5->setMaxLength(30);
     text5->setGeometry(TwipsRect(1260, kLine3, 4200, kFieldHeight));
     shell::AttachNameField(text5, "ricerca3", {kSupplierKind});
-    addLabel("Label6", "Totale:", TwipsRect(5580, kLine3 + 30, 1500, 255));
+    addLabel("Label6", traits.totalLabel, TwipsRect(5580, kLine3 + 30, 1500, 255));
     text6 = new shell::NumberBox(this);
     text6->setObjectName("text6");
     text6->setRange(0, kTotalMaximum);
@@ -209,10 +209,14 @@ QWidget *PurchaseDocumentForm::headerField(SalesField field) const {
 
 void PurchaseDocumentForm::post() {
     PurchaseInvoice doc = invoice();
-    const PostingResult result = PostPurchaseDocument(doc, traits_.kind);
+    const PostingResult result = PostPurchaseDocument(doc, traits_.kind, traits_.revision);
     if (S(text3->dateText()) != doc.documentDate) text3->setDateText(Q(doc.documentDate));
     if (result.outcome != PostingOutcome::Posted) {
         focusField(result.focus);
+        return;
+    }
+    if (traits_.revision) {
+        closeForm();
         return;
     }
     OfferPurchaseDocumentImage(result.protocol);
@@ -340,7 +344,10 @@ void PurchaseDocumentForm::CheckSalesInvoiceNumber() {
     refocus(Text2x);
 }
 
-void PurchaseDocumentForm::protocolEntered() { text7->setText(Q(ProposeProtocol())); }
+void PurchaseDocumentForm::protocolEntered() {
+    // A revision keeps the protocol it loaded.
+    if (!traits_.revision) text7->setText(Q(ProposeProtocol()));
+}
 
 void PurchaseDocumentForm::protocolLeft() {
     if (ProtocolRegistered(S(text7->text()))) {
@@ -370,33 +377,40 @@ PurchaseFormTraits NineRowTraits(const char *name, PurchaseDocumentKind kind) {
 
 }  // namespace
 
-MCFA::MCFA()
-    : PurchaseDocumentForm([] {
-          PurchaseFormTraits t = NineRowTraits("MCFA", PurchaseDocumentKind::Invoice);
-          t.rows = kPurchaseInvoiceRows;
-          t.entryDefaults = true;
-          t.costPanel = true;
-          t.height = 7110;
-          return t;
-      }()) {}
+PurchaseFormTraits PurchaseInvoiceTraits(const char *name) {
+    PurchaseFormTraits t = NineRowTraits(name, PurchaseDocumentKind::Invoice);
+    t.rows = kPurchaseInvoiceRows;
+    t.height = 7110;
+    return t;
+}
 
 // Two decimals and six digits before the decimal point.
-MCFAW::MCFAW()
+PurchaseFormTraits WithoutAccountTraits(const char *name) {
+    PurchaseFormTraits t = NineRowTraits(name, PurchaseDocumentKind::InvoiceWithoutAccount);
+    t.accounts = false;
+    t.amountMaximum = 999999.99;
+    return t;
+}
+
+PurchaseFormTraits SupplierCreditNoteTraits(const char *name) {
+    PurchaseFormTraits t = NineRowTraits(name, PurchaseDocumentKind::CreditNote);
+    t.numberLabel = "N. nota cr.:";
+    t.dateLabel = "Data n.c.:";
+    t.priorYearBox = true;
+    return t;
+}
+
+MCFA::MCFA()
     : PurchaseDocumentForm([] {
-          PurchaseFormTraits t = NineRowTraits("MCFAW", PurchaseDocumentKind::InvoiceWithoutAccount);
-          t.accounts = false;
-          t.amountMaximum = 999999.99;
+          PurchaseFormTraits t = PurchaseInvoiceTraits("MCFA");
+          t.entryDefaults = true;
+          t.costPanel = true;
           return t;
       }()) {}
 
-MCCA::MCCA()
-    : PurchaseDocumentForm([] {
-          PurchaseFormTraits t = NineRowTraits("MCCA", PurchaseDocumentKind::CreditNote);
-          t.numberLabel = "N. nota cr.:";
-          t.dateLabel = "Data n.c.:";
-          t.priorYearBox = true;
-          return t;
-      }()) {}
+MCFAW::MCFAW() : PurchaseDocumentForm(WithoutAccountTraits("MCFAW")) {}
+
+MCCA::MCCA() : PurchaseDocumentForm(SupplierCreditNoteTraits("MCCA")) {}
 
 SelfInvoicedPurchaseForm::SelfInvoicedPurchaseForm(const char *name)
     : PurchaseDocumentForm([name] {

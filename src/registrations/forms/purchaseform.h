@@ -33,7 +33,17 @@ struct PurchaseFormTraits {
     bool selfInvoice = false;          // five rows with cost accounts, and below them the self-invoice
     double amountMaximum = 0;          // the largest amount a row or the total takes (0: the boxes' own limits)
     int height = 0;                    // twips (0: as far as the buttons need)
+    const char *totalLabel = "Totale:";
+    // A revision window: centred, no year masks and no protocol proposal, "&Elimina"; "&Registra"
+    // registers the document again and closes the window.
+    bool revision = false;
 };
+
+// The traits of the invoice (MCFA), of the invoice without cost account (MCFAW) and of the supplier
+// credit note (MCCA), under the name of their entry form or of its revision window.
+PurchaseFormTraits PurchaseInvoiceTraits(const char *name);
+PurchaseFormTraits WithoutAccountTraits(const char *name);
+PurchaseFormTraits SupplierCreditNoteTraits(const char *name);
 
 class PurchaseDocumentForm : public RowsForm {
     Q_OBJECT

@@ -31,6 +31,9 @@ void RegisterRegistrationForms() {
         {"mccv2", "Revisione nota credito cliente", [] { return new mccv2; }},
         {"mcco2", "Revisione corrispettivo", [] { return new mcco2; }},
         {"mcyy2", "Revisione importi non soggetti a registrazione iva", [] { return new mcyy2; }},
+        {"MCFA2", "Revisione fattura acquisto", [] { return new MCFA2; }},
+        {"MCCA2", "Revisione nota di credito fornitore", [] { return new MCCA2; }},
+        {"MCFAW2", "Revisione fattura acquisto senza indicazione del conto", [] { return new MCFAW2; }},
     });
     SetRevisionWindowOpener([](const QString &formName) { shell::ShowFormModal(formName); });
 }

@@ -2,11 +2,17 @@
 #pragma once
 
 #include "registrations/forms/nonvatform.h"
+#include "registrations/forms/purchaseform.h"
 #include "registrations/forms/receiptsform.h"
 #include "registrations/forms/salesform.h"
 #include "registrations/revision.h"
 
 namespace registrations {
+
+// Whether a load left the registration in the books, and so the window closes as soon as it is shown:
+// a paid due is told with kPaidDuesText after a beep; a due or line that could not be deleted was
+// reported already.
+bool LoadRefused(SalesLoadOutcome outcome);
 
 // A revision window of an invoice or a credit note: the window of its entry form, centred, without
 // the year masks of the entry forms, with "&Elimina" for its second button. It takes the registration
@@ -86,6 +92,48 @@ public:
 
 protected:
     void post() override;
+};
+
+// A revision window of a purchase document: the window of its entry form with the traits of a
+// revision. It takes the registration named by LookupText1 out of the books while it loads and shows
+// it; "&Registra" registers it again under a new registration number, without touching "prot1" or the
+// supplier's entry defaults, and closes the window. A registration with a paid due is not revised: the
+// window says so, deletes nothing and closes as soon as it is shown.
+class PurchaseRevisionForm : public PurchaseDocumentForm {
+    Q_OBJECT
+public:
+    explicit PurchaseRevisionForm(PurchaseFormTraits traits);
+
+    bool refused() const { return refused_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LoadRegistrationForRevision();
+    bool refused_ = false;
+};
+
+// Revision of a purchase invoice registered with MCFA (or of the purchase half of MCREVERSE, MCINTRA).
+class MCFA2 : public PurchaseRevisionForm {
+    Q_OBJECT
+public:
+    MCFA2();
+};
+
+// Revision of a supplier credit note registered with MCCA: Check1 shows the prior-year flag; the rows
+// come back positive, as typed, and the posting negates them again.
+class MCCA2 : public PurchaseRevisionForm {
+    Q_OBJECT
+public:
+    MCCA2();
+};
+
+// Revision of a purchase invoice registered without cost accounts with MCFAW.
+class MCFAW2 : public PurchaseRevisionForm {
+    Q_OBJECT
+public:
+    MCFAW2();
 };
 
 }  // namespace registrations

@@ -38,22 +38,25 @@ PostingOptions RevisionOptions(SalesDocumentKind kind) {
 
 }  // namespace
 
+bool LoadRefused(SalesLoadOutcome outcome) {
+    switch (outcome) {
+    case SalesLoadOutcome::Loaded: return false;
+    case SalesLoadOutcome::Paid:
+        platform::Beep();
+        core::ShowMessage(kPaidDuesText, core::kStyleExclamation, kPaidDuesTitle);
+        return true;
+    case SalesLoadOutcome::Failed: return true;  // already reported
+    }
+    return true;
+}
+
 SalesRevisionForm::SalesRevisionForm(const SalesFormTraits &traits, const PostingOptions &options)
     : SalesDocumentForm(traits), options_(options) {}
 
 void SalesRevisionForm::LoadForRevision() {
     SalesRevisionData data;
-    switch (TakeOutSalesDocument(core::State().LookupText1, data)) {
-    case SalesLoadOutcome::Loaded: break;
-    case SalesLoadOutcome::Paid:
-        platform::Beep();
-        core::ShowMessage(kPaidDuesText, core::kStyleExclamation, kPaidDuesTitle);
-        refused_ = true;
-        return;
-    case SalesLoadOutcome::Failed:  // already reported
-        refused_ = true;
-        return;
-    }
+    refused_ = LoadRefused(TakeOutSalesDocument(core::State().LookupText1, data));
+    if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text2->setText(Q(data.number));

@@ -12,6 +12,32 @@
 
 namespace salestest {
 
+// Opens the revision window `name` on a registration as the review list does and runs `act` on it
+// once it is shown. A window that `act` leaves open is then closed with its close box. Returns false
+// when no window of that name was shown.
+template <class Form>
+bool ReviseWith(const QString &name, const std::string &number, const std::function<void(Form *)> &act,
+                const std::string &accountKey = {}) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        auto *form = dialog->findChild<Form *>(name);
+        if (!form) {
+            dialog->close();
+            return;
+        }
+        shown = true;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        act(form);
+        if (dialog && dialog->isVisible()) dialog->close();
+    });
+    registrations::OpenRevision(name, number, accountKey);
+    QApplication::processEvents();
+    return shown;
+}
+
 class RevisionFixture : public SalesFixture {
 protected:
     void SetUp() override {
@@ -25,24 +51,7 @@ protected:
     template <class Form = registrations::SalesDocumentForm>
     bool Revise(const QString &name, const std::string &number, const std::function<void(Form *)> &act,
                 const std::string &accountKey = {}) {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<QWidget> dialog = QApplication::activeModalWidget();
-            if (!dialog) return;
-            auto *form = dialog->findChild<Form *>(name);
-            if (!form) {
-                dialog->close();
-                return;
-            }
-            shown = true;
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-            act(form);
-            if (dialog && dialog->isVisible()) dialog->close();
-        });
-        registrations::OpenRevision(name, number, accountKey);
-        QApplication::processEvents();
-        return shown;
+        return ReviseWith<Form>(name, number, act, accountKey);
     }
 
     // Opens a revision window that is expected to close by itself; true when it did.
