@@ -5,6 +5,7 @@
 //   bank [N]   N movements (default 50000)
 #include "bank/forms/listforms.h"
 #include "bank/forms/register.h"
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -27,33 +28,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Seconds;
 
 constexpr int kAccounts = 20;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A company year AB 2024 in `folder` with 20 bank accounts and `movements` movements spread over them
 // and over the year.
 bool PrepareYear(const std::string &folder, int movements) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.YearDateMask = "__/__/2024";
-    s.TodayDate = "31/12/2024";
-    s.CompanyRec.Name = "Azienda di prova";
-    s.PrintMarginLeft = "10mm";
-    s.PrintMarginTop = "10mm";
-    s.PrinterFontName = "Courier New";
-    s.PrinterFontSize = 10;
-    s.PrintLinesPerPage = 65;
-    s.ParamRec.PreviewZoom = "100";
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     if (!shell::CreateInstallationArchives(folder)) return false;
     if (core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")) != 0 ||
         core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) != 0)
@@ -93,9 +77,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int movements = argc > 1 ? std::atoi(argv[1]) : 50000;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-bank").string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = benchsupport::FreshFolder("pivra-bench-bank");
 
     auto start = Clock::now();
     if (!PrepareYear(folder, movements)) {
@@ -105,8 +87,7 @@ int main(int argc, char **argv) {
     std::printf("%d movements over %d accounts written in %.2f s\n", movements, kAccounts, Seconds(start));
     shell::RegisterShellForms();
     bank::RegisterBankForms();
-    shell::InstallPrintPreview();
-    platform::SetSystemPrintersEnabled(false);
+    benchsupport::PrintWithoutPrinters();
 
     {
         bank::MovementGridWindow grid("VISMOVCC", bank::MovementGridWindow::Scope::Account);

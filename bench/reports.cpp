@@ -3,6 +3,7 @@
 // of the budget report by accounts (riep3). Each is meant to stay under two seconds.
 //
 //   reports [N]   N VAT lines (default 100000)
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -31,12 +32,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Seconds;
 
 constexpr int kMasters = 10;
 constexpr int kAccounts = 300;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string AccountCode(int a) { return core::FiveDigitKey(100 + a); }
 
@@ -58,24 +58,8 @@ std::string Numbered(const char *text, int n) {
 // A company year AB 2024 in `folder` with 10 masters, 300 accounts under them and `lines` VAT lines,
 // a third each of purchases, sales and receipts, spread over the accounts and the year.
 bool PrepareYear(const std::string &folder, int lines) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.YearDateMask = "__/__/2024";
-    s.TodayDate = "31/12/2024";
-    s.CompanyRec.Name = "Azienda di prova";
-    s.PrintMarginLeft = "10mm";
-    s.PrintMarginTop = "10mm";
-    s.PrinterFontName = "Courier New";
-    s.PrinterFontSize = 10;
-    s.PrintLinesPerPage = 65;
-    s.ParamRec.PreviewZoom = "100";
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     if (!shell::CreateInstallationArchives(folder)) return false;
     for (const char *name : {"pr", "pc", "ia", "iv", "ic"})
         if (core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) != 0) return false;
@@ -147,9 +131,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-reports").string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = benchsupport::FreshFolder("pivra-bench-reports");
 
     auto start = Clock::now();
     if (!PrepareYear(folder, lines)) {
@@ -159,8 +141,7 @@ int main(int argc, char **argv) {
     std::printf("%d VAT lines over %d accounts written in %.2f s\n", lines, kAccounts, Seconds(start));
     shell::RegisterShellForms();
     reports::RegisterReportForms();
-    shell::InstallPrintPreview();
-    platform::SetSystemPrintersEnabled(false);
+    benchsupport::PrintWithoutPrinters();
 
     {
         reports::STASCHE card;

@@ -9,6 +9,7 @@
 #include "schedule/payment.h"
 #include "schedule/schedulelist.h"
 
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -30,24 +31,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Seconds;
 
 constexpr int kCustomers = 400;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 bool PrepareYear(const std::string &folder, int dues) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.YearDateMask = "__/__/2024";
-    s.TodayDate = "31/12/2024";
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     for (const char *name : {"pr", "pc", "sd"})
         if (core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) != 0) return false;
     if (core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) != 0 ||
@@ -89,9 +80,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int dues = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-schedule").string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = benchsupport::FreshFolder("pivra-bench-schedule");
 
     auto start = Clock::now();
     if (!PrepareYear(folder, dues)) {
@@ -117,15 +106,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::printf("%d dues written in %.2f s\n", kYearOfDues, Seconds(start));
-    auto &s = core::State();
-    s.PrintMarginLeft = "10mm";
-    s.PrintMarginTop = "10mm";
-    s.PrinterFontName = "Courier New";
-    s.PrinterFontSize = 10;
-    s.PrintLinesPerPage = 65;
     shell::RegisterShellForms();
-    shell::InstallPrintPreview();
-    platform::SetSystemPrintersEnabled(false);
+    benchsupport::PrintWithoutPrinters();
     {
         schedule::SchedulePrintWindow print;
         print.text1->setDateText("01/01/2024");

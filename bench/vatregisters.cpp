@@ -4,6 +4,7 @@
 // meant to stay under two seconds and the year under ten.
 //
 //   vatregisters [N]   N invoices (default 25000)
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/posting.h"
@@ -26,11 +27,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Seconds;
 constexpr int kCodes = 10;
 constexpr int kCustomers = 500;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string Digits(int value, int width) {
     char text[16];
@@ -73,23 +73,8 @@ bool WriteYear(int invoices) {
 }
 
 bool PrepareYear(const std::string &folder, int invoices) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.TodayDate = "31/12/2024";
-    s.CompanyRec.Name = "Azienda di prova";
-    s.PrintMarginLeft = "10mm";
-    s.PrintMarginTop = "10mm";
-    s.PrinterFontName = "Courier New";
-    s.PrinterFontSize = 10;
-    s.PrintLinesPerPage = 65;
-    s.ParamRec.PreviewZoom = "100";
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     if (!shell::CreateInstallationArchives(folder)) return false;
     for (const char *name : {"pr", "pc"})
         if (core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) != 0) return false;
@@ -122,9 +107,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 25000;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-vatregisters").string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = benchsupport::FreshFolder("pivra-bench-vatregisters");
     auto start = Clock::now();
     if (!PrepareYear(folder, invoices)) {
         std::fprintf(stderr, "vatregisters: the year could not be written\n");
@@ -132,8 +115,7 @@ int main(int argc, char **argv) {
     }
     std::printf("%d invoices (%d lines) written in %.2f s\n", invoices, 2 * invoices, Seconds(start));
     shell::RegisterShellForms();
-    shell::InstallPrintPreview();
-    platform::SetSystemPrintersEnabled(false);
+    benchsupport::PrintWithoutPrinters();
 
     const auto year = Clock::now();
     std::int32_t progressive = 1;

@@ -4,6 +4,7 @@
 // control without the preview. Each is meant to stay under two seconds.
 //
 //   vatsettlement [N]   N VAT lines (default 100000)
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/posting.h"
@@ -25,10 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Seconds;
 constexpr int kCodes = 20;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string Key(int i) {
     char key[16];
@@ -66,23 +66,8 @@ bool WriteLines(const char *archive, int count) {
 }
 
 bool PrepareYear(const std::string &folder, int lines) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.TodayDate = "31/12/2024";
-    s.CompanyRec.Name = "Azienda di prova";
-    s.PrintMarginLeft = "10mm";
-    s.PrintMarginTop = "10mm";
-    s.PrinterFontName = "Courier New";
-    s.PrinterFontSize = 10;
-    s.ParamRec.PreviewZoom = "100";
-    s.ParamRec.MinVatDebit = 25.82;
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     if (!shell::CreateInstallationArchives(folder)) return false;
     if (core::ArchiveCreate(core::ArchivePath("pr"), *core::FindArchive("pr")) != 0 ||
         core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) != 0 ||
@@ -120,9 +105,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pivra-bench-vat").string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::string folder = benchsupport::FreshFolder("pivra-bench-vat");
     auto start = Clock::now();
     if (!PrepareYear(folder, lines)) {
         std::fprintf(stderr, "vatsettlement: the year could not be written\n");
@@ -130,8 +113,7 @@ int main(int argc, char **argv) {
     }
     std::printf("%d VAT lines written in %.2f s\n", lines, Seconds(start));
     shell::RegisterShellForms();
-    shell::InstallPrintPreview();
-    platform::SetSystemPrintersEnabled(false);
+    benchsupport::PrintWithoutPrinters();
 
     vat::SettlementSettings december;
     december.month = 12;

@@ -1,0 +1,60 @@
+// What the benchmarks of the subsystems share: the clock, a fresh folder, the company year they fill and
+// the print settings of their prints.
+#pragma once
+
+#include "core/message.h"
+#include "core/state.h"
+#include "platform/print.h"
+#include "shell/antep.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace benchsupport {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// An empty folder of the system's temporary folder, ending with '/'.
+inline std::string FreshFolder(const char *name) {
+    const std::string folder = (std::filesystem::temp_directory_path() / name).string() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A clean program state on the company year AB 2024 in `folder`, on 31/12/2024, with the print settings
+// of the tests; every message is written to stderr and answered OK.
+inline void StartYear(const std::string &folder) {
+    core::ResetState();
+    auto &s = core::State();
+    s.DataPath = s.ProgramPath = folder;
+    s.CompanyCode = "AB";
+    s.AccountingYear = "2024";
+    s.YearDateMask = "__/__/2024";
+    s.TodayDate = "31/12/2024";
+    s.CompanyRec.Name = "Azienda di prova";
+    s.PrintMarginLeft = "10mm";
+    s.PrintMarginTop = "10mm";
+    s.PrinterFontName = "Courier New";
+    s.PrinterFontSize = 10;
+    s.PrintLinesPerPage = 65;
+    s.ParamRec.PreviewZoom = "100";
+    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return 1;
+    });
+}
+
+// The print preview installed and only the built-in PDF printer, so that prints need no printer.
+inline void PrintWithoutPrinters() {
+    shell::InstallPrintPreview();
+    platform::SetSystemPrintersEnabled(false);
+}
+
+}  // namespace benchsupport
