@@ -8,6 +8,7 @@
 //   posting --kills K    K child workstations posting invoices, each killed at a random moment; after
 //                        each kill the books are read as the next start reads them. Prints the kills,
 //                        the half registrations found and the archives failing their integrity check.
+#include "bench_support.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
 
 const char *const kCompanyYearArchives[] = {"pc", "pr", "iv", "tt", "sd", "nx"};
 
@@ -47,17 +48,9 @@ bool Check(bool ok, const char *what) {
 // A company year AB 2024 in `folder` with a customer whose terms give three dues, two revenue
 // accounts and the counters of a new year.
 bool PrepareCompanyYear(const std::string &folder) {
-    core::ResetState();
+    benchsupport::StartYear(folder);
     auto &s = core::State();
-    s.DataPath = s.ProgramPath = folder;
-    s.CompanyCode = "AB";
-    s.AccountingYear = "2024";
-    s.YearDateMask = "__/__/2024";
     s.TodayDate = "20/03/2024";
-    core::SetMessageAnswerer([](const std::string &text, int, const std::string &) {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return 1;
-    });
     if (!Check(shell::CreateInstallationArchives(folder), "the installation archives")) return false;
     for (const char *name : kCompanyYearArchives)
         if (!Check(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) == 0, name)) return false;
