@@ -17,6 +17,14 @@ namespace {
 constexpr int kCompletionStart = 3;
 // The selection over a proposed tail: longer than any name, so it reaches the end of the text.
 constexpr int kProposalSelection = 50;
+// The chart's index of the kind followed by the name.
+constexpr int kKindAndNameIndex = 58;
+
+// Whether a stored name begins with the typed text, letter case disregarded.
+bool BeginsWith(const std::string &stored, const QString &typed) {
+    const QString name = QString::fromStdString(stored);
+    return name.size() >= typed.size() && name.left(typed.size()).toUpper() == typed.toUpper();
+}
 
 void ShowTyped(QLineEdit *field, const QString &text) {
     field->setText(text);
@@ -119,11 +127,19 @@ bool NameCompletion::eventFilter(QObject *watched, QEvent *event) {
 bool NameCompletion::typed(QLineEdit *field, QChar ch) {
     auto &s = core::State();
     if (s.ParamRec.AutoComplete != 1) return false;
-    const QString current = field->text();
-    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    if (start < current.size()) return false;  // editing inside the text, or over a shown completion
+    QString typed = field->text();
+    if (kindAndNameIndex_) {
+        if (field->cursorPosition() < typed.size()) return false;
+        if (field->hasSelectedText()) {
+            // The proposal shown: cut it, whatever the key.
+            typed = typed.left(field->selectionStart());
+            ShowTyped(field, typed);
+        }
+    } else {
+        const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+        if (start < typed.size()) return false;  // editing inside the text, or over a shown completion
+    }
 
-    QString typed = current;
     if (ch.unicode() == 8) {
         if (typed.isEmpty()) return false;
         typed.chop(1);
@@ -134,26 +150,42 @@ bool NameCompletion::typed(QLineEdit *field, QChar ch) {
     if (typed.size() + 1 > field->maxLength()) return false;  // the field refuses the character itself
     typed += ch;
 
-    if (typed.size() < kCompletionStart) {
+    const std::optional<QString> proposal =
+        typed.size() < kCompletionStart ? std::nullopt
+        : kindAndNameIndex_             ? proposalOnKindAndName(typed)
+                                        : proposalOnName(typed);
+    if (proposal) {
+        field->setText(*proposal);
+        field->setSelection(typed.size(), kProposalSelection);
+    } else {
         ShowTyped(field, typed);
-        return true;
     }
+    return true;
+}
+
+std::optional<QString> NameCompletion::proposalOnName(const QString &typed) const {
+    auto &s = core::State();
     const std::string key = typed.toStdString();
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) == 0 && accepts(s.AccountRec.Kind)) {
-        ShowTyped(field, typed);
-        return true;
-    }
-    const QString prefix = typed.toUpper();
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, key, s.AccountRec) == 0 && accepts(s.AccountRec.Kind))
+        return std::nullopt;
     while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, key, s.AccountRec) == 0) {
         if (!accepts(s.AccountRec.Kind)) continue;
-        const QString name = QString::fromStdString(s.AccountRec.Description);
-        if (name.size() < typed.size() || name.left(typed.size()).toUpper() != prefix) continue;
-        field->setText(name);
-        field->setSelection(typed.size(), kProposalSelection);
-        return true;
+        if (BeginsWith(s.AccountRec.Description, typed)) return QString::fromStdString(s.AccountRec.Description);
     }
-    ShowTyped(field, typed);
-    return true;
+    return std::nullopt;
+}
+
+std::optional<QString> NameCompletion::proposalOnKindAndName(const QString &typed) const {
+    auto &s = core::State();
+    const std::string kind = kinds_.isEmpty() ? std::string() : kinds_.front().toStdString();
+    const std::string key = kind + typed.toStdString();
+    if (core::ArchiveGet(s.hChartOfAccounts, kKindAndNameIndex, isam::kReadKey, key, s.AccountRec) == 0 &&
+        accepts(s.AccountRec.Kind))
+        return std::nullopt;
+    if (core::ArchiveGet(s.hChartOfAccounts, kKindAndNameIndex, isam::kReadNext, key, s.AccountRec) == 0 &&
+        accepts(s.AccountRec.Kind) && BeginsWith(s.AccountRec.Description, typed))
+        return QString::fromStdString(s.AccountRec.Description);
+    return std::nullopt;
 }
 
 NameCompletion *AttachNameCompletion(QLineEdit *field, const QStringList &kinds) {

@@ -22,6 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <string>
+
 class QFocusEvent;
 class QLineEdit;
 
@@ -94,6 +97,12 @@ public:
     const QStringList &kinds() const { return kinds_; }
     void setKinds(const QStringList &kinds) { kinds_ = kinds; }
 
+    // The completion of the communication's entry dialogs, for one kind: the typed text is read on the
+    // kind-and-name index (58) with the kind's letter in front, a record of the kind whose name is T
+    // leaves T, else only the next record is looked at; and a shown proposal is cut from the end of the
+    // text before any key is handled (so Backspace over "ROSSI MARIO" proposed on "ROS" leaves "RO").
+    void setKindAndNameIndex(bool on) { kindAndNameIndex_ = on; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,8 +111,12 @@ private:
     // Handles one character (8 Backspace, 9 Tab, 13 Enter or a printable character); true when the
     // key was consumed.
     bool typed(QLineEdit *field, QChar ch);
+    // The name proposed for the typed text, none when the text is a name or nothing begins with it.
+    std::optional<QString> proposalOnName(const QString &typed) const;
+    std::optional<QString> proposalOnKindAndName(const QString &typed) const;
 
     QStringList kinds_;
+    bool kindAndNameIndex_ = false;
 };
 
 NameCompletion *AttachNameCompletion(QLineEdit *field, const QStringList &kinds);

@@ -1,0 +1,11 @@
+#include "vatcomm/forms/register.h"
+
+#include "vatcomm/forms/entrydialogs.h"
+
+namespace vatcomm {
+
+void RegisterVatCommForms() {
+    RegisterEntryDialogs();
+}
+
+}  // namespace vatcomm
