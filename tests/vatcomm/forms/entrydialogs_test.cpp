@@ -4,7 +4,7 @@
 #include "vatcomm/forms/entrydialogs.h"
 #include "vatcomm/forms/screenlists.h"
 
-#include "support.h"
+#include "forms_fixture.h"
 
 #include "core/archives.h"
 #include "core/state.h"
@@ -27,43 +27,8 @@ namespace {
 using vatcomm::OperationList;
 using vatcomm::Quadro;
 
-class EntryDialogsTest : public testsupport::CompanyYearFixture {
+class EntryDialogsTest : public testsupport::VatCommFormsTest {
 protected:
-    void SetUp() override {
-        CompanyYearFixture::SetUp();
-        CreateArchives({"pc"});
-        OpenChartOfAccounts();
-        auto &s = core::State();
-        s.YearDateMask = "__/__/" + s.AccountingYear;
-        s.CompanyRec.VatNumber = "01234567897";
-        s.ParamRec.AutoComplete = 1;
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        vatcomm::RegisterEntryDialogs();
-        Account("00101", "ROSSI MARIO", "c", "11111111111", "");
-        Account("00102", "ROSSINI SRL", "c", "22222222222", "");
-        Account("00103", "VERDI ANNA", "c", "", "VRDNNA70A41H501X");
-        Account("00104", "NERI & FIGLI", "c", "", "");
-        Account("00105", "ALFA STESSA", "c", "01234567897", "");
-        Account("00201", "FORNITORE UNO", "f", "33333333333", "");
-        for (Quadro q : vatcomm::kQuadri) lists[q].SetUpListColumns();
-    }
-    void TearDown() override {
-        shell::CloseAllForms();
-        QApplication::processEvents();
-        CompanyYearFixture::TearDown();
-    }
-
-    void Account(const std::string &code, const std::string &name, const std::string &kind, const std::string &vat,
-                 const std::string &taxCode) {
-        core::AccountRecord a;
-        a.Description = name;
-        a.Kind = kind;
-        a.VatNumber = vat;
-        a.TaxCode = taxCode;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
-    }
-
     template <class Dialog>
     std::unique_ptr<Dialog> Open(Quadro quadro) {
         auto dialog = std::make_unique<Dialog>(lists[quadro]);
@@ -92,8 +57,6 @@ protected:
         dialog->text5->setText(vat);
     }
     static void Add(vatcomm::EntryDialog *dialog) { QTest::mouseClick(dialog->command1, Qt::LeftButton); }
-
-    vatcomm::OperationLists lists;
 };
 
 TEST_F(EntryDialogsTest, IssuedInvoicesTakeTheCustomersIdentifiersAndKeepTheFlagsForTheNextRow) {
