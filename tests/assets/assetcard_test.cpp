@@ -17,11 +17,7 @@ class AssetCardTest : public testsupport::AssetFixture {
 protected:
     void SetUp() override {
         AssetFixture::SetUp();
-        auto &company = core::State().CompanyRec;
-        company.Name = "Officine Rossi srl";
-        company.Address = "Via Roma 1";
-        company.City = "Modena";
-        company.VatNumber = "01234567890";
+        UseCardCompany();
     }
     // "Tornio CNC": 1000 at 20 % with the first-year reduction, bought in 2024, row 2024 registered.
     static core::FixedAssetRecord Lathe() {
