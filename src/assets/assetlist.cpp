@@ -16,9 +16,13 @@ std::string Amount(double value, std::size_t width) {
 }
 }  // namespace
 
+int LastPlanRow(const core::FixedAssetRecord &r) {
+    return std::clamp<int>(r.LastRow, 0, static_cast<int>(core::FixedAssetRecord::kPlanRows) - 1);
+}
+
 AssetFigures FiguresOf(const core::FixedAssetRecord &r) {
     AssetFigures f;
-    const int last = std::clamp<int>(r.LastRow, 0, static_cast<int>(core::FixedAssetRecord::kPlanRows) - 1);
+    const int last = LastPlanRow(r);
     for (int i = 0; i <= last; ++i) {
         f.total += r.RowTotalQuota[i];
         if (r.RowRegistered[i] == 1) f.registered += r.RowTotalQuota[i];
@@ -70,7 +74,7 @@ std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping,
     std::vector<Group> groups;
     core::Money total;
     ListAssets({"", "", true}, [&](const core::FixedAssetRecord &r) {
-        const int last = std::clamp<int>(r.LastRow, 0, static_cast<int>(core::FixedAssetRecord::kPlanRows) - 1);
+        const int last = LastPlanRow(r);
         for (int i = 0; i <= last; ++i) {
             if (r.RowYear[i] != year || (registeredOnly && r.RowRegistered[i] != 1)) continue;
             const core::Money amount = core::Money::FromDouble(r.RowTotalQuota[i]);

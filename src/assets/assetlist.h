@@ -25,6 +25,9 @@ struct AssetFigures {
 
 AssetFigures FiguresOf(const core::FixedAssetRecord &record);
 
+// The index of the last row of the asset's plan (field 10), held within the 61 rows.
+int LastPlanRow(const core::FixedAssetRecord &record);
+
 constexpr int kAssetListRuleWidth = 88;
 std::string AssetListTitle();
 std::string AssetListColumns();

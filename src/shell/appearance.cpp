@@ -91,4 +91,11 @@ void ApplyFormBackground(QWidget *form) {
     form->setAutoFillBackground(true);
 }
 
+void SwitchField(QWidget *field, bool on) {
+    field->setEnabled(on);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
+    field->setPalette(pal);
+}
+
 }  // namespace shell

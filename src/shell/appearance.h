@@ -38,4 +38,7 @@ QBrush FormBackground(int style);
 // Gives a form the window background that ParamRec.FormBackground chooses.
 void ApplyFormBackground(QWidget *form);
 
+// Switches an entry field on, with the system's window colour, or off, light grey (224, 224, 224).
+void SwitchField(QWidget *field, bool on);
+
 }  // namespace shell

@@ -13,7 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"STABENE", "Stampa schede beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},

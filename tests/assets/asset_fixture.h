@@ -30,6 +30,15 @@ protected:
         SetCounter("ba", 41);
     }
 
+    // The company that the printed cards head.
+    static void UseCardCompany() {
+        auto &company = core::State().CompanyRec;
+        company.Name = "Officine Rossi srl";
+        company.Address = "Via Roma 1";
+        company.City = "Modena";
+        company.VatNumber = "01234567890";
+    }
+
     // An asset written straight into ba with the plan given.
     void PutAsset(const std::string &key, const std::string &description, const assets::Plan &plan,
                   double toDepreciate = 1000, short disposed = 0, short manual = 0) {

@@ -5,6 +5,7 @@
 #include "assets/forms/regbene.h"
 #include "assets/forms/removalforms.h"
 #include "assets/forms/riepbene.h"
+#include "assets/forms/stabene.h"
 #include "assets/forms/varbene.h"
 #include "assets/forms/visbene.h"
 #include "assets/forms/yearrunwindow.h"
@@ -16,6 +17,7 @@ void RegisterAssetForms() {
         {"REGBENE", "Registrazione bene ammortizzabile", [] { return new REGBENE; }},
         {"VARBENE", "Variazione bene ammortizzabile", [] { return new VARBENE; }},
         {"VISBENE", "Bene ammortizzabile", [] { return new VISBENE; }},
+        {"STABENE", "Stampa schede beni ammortizzabili", [] { return new STABENE; }},
         {"ELENBENE", "Stampa elenco beni ammortizzabili", [] { return new ELENBENE; }},
         {"RIEPBENE", "Riepilogo ammortamenti", [] { return new RIEPBENE; }},
         {"AMMBENE", "Ammortamento beni ammortizzabili", [] { return new AMMBENE; }},
