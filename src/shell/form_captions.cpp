@@ -15,8 +15,6 @@ void RegisterKnownCaptions() {
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
-        {"LIQIVA1", "Liquidazione Iva annuale"},
-        {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},
