@@ -1,7 +1,8 @@
-// The periodic VAT settlement on a large company year: 100,000 VAT lines (40,000 purchases, 40,000
-// sales, 20,000 receipts) over twelve months and 20 codes, then the seconds of a December settlement,
-// of the 4th quarter with interest, and of December with ventilation, each recorded in the print
-// control without the preview. Each is meant to stay under two seconds.
+// The VAT settlements on a large company year: 100,000 VAT lines (40,000 purchases, 40,000 sales,
+// 20,000 receipts) over twelve months and 20 codes, then the seconds of a December settlement, of the
+// 4th quarter with interest, of December with ventilation, and of the annual settlement without and with
+// ventilation, each recorded in the print control without the preview. Each is meant to stay under two
+// seconds.
 //
 //   vatsettlement [N]   N VAT lines (default 100000)
 #include "bench_support.h"
@@ -14,6 +15,7 @@
 #include "shell/antep.h"
 #include "shell/installation.h"
 #include "shell/register.h"
+#include "vat/annualsettlement.h"
 #include "vat/settlement.h"
 
 #include <QApplication>
@@ -89,9 +91,10 @@ bool PrepareYear(const std::string &folder, int lines) {
            WriteLines<core::SalesVatLine>("iv", lines * 2 / 5) && WriteLines<core::ReceiptsVatLine>("ic", lines / 5);
 }
 
-void Time(const char *what, const vat::SettlementSettings &settings) {
+template <class Settings, class Run>
+void Time(const char *what, const Settings &settings, Run run) {
     const auto start = Clock::now();
-    const auto lines = vat::RunVatSettlement(settings);
+    const auto lines = run(settings);
     platform::PrintControl &vs = shell::BeginReport(true);
     if (lines)
         for (const std::string &line : *lines) vs.PrintLine(line);
@@ -117,17 +120,25 @@ int main(int argc, char **argv) {
 
     vat::SettlementSettings december;
     december.month = 12;
-    Time("December", december);
+    const auto periodic = [](const vat::SettlementSettings &s) { return vat::RunVatSettlement(s); };
+    Time("December", december, periodic);
     vat::SettlementSettings quarter;
     quarter.monthly = false;
     quarter.quarter = 4;
     quarter.interest = true;
     quarter.interestRate = 1;
-    Time("4th quarter with interest", quarter);
+    Time("4th quarter with interest", quarter, periodic);
     vat::SettlementSettings ventilation = december;
     ventilation.ventilation = true;
     ventilation.receiptsAmount = 100000;
-    Time("December with ventilation", ventilation);
+    Time("December with ventilation", ventilation, periodic);
+
+    const auto annual = [](const vat::AnnualSettlementSettings &s) { return vat::RunAnnualVatSettlement(s); };
+    vat::AnnualSettlementSettings year;
+    Time("Annual", year, annual);
+    year.ventilation = true;
+    year.receiptsAmount = 1000000;
+    Time("Annual with ventilation", year, annual);
 
     shell::UnloadPrintPreview();
     std::filesystem::remove_all(folder);

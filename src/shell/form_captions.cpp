@@ -14,8 +14,6 @@ void RegisterKnownCaptions() {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STRIA", "Stampa registro iva acquisti"},
-        {"LIQIVA1", "Liquidazione Iva annuale"},
-        {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},

@@ -59,23 +59,11 @@ void REGCRED::SavePreviousYearCredit() {
 
 varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
     setFixedSize(shell::TwipsToPixels(6600), shell::TwipsToPixels(3600));
-    auto *kinds = new QButtonGroup(this);
-    Option1 = Named(new QRadioButton(QStringLiteral("Mensile"), this), "Option1", TwipsRect(240, 240, 1600, 300));
-    Option2 = Named(new QRadioButton(QStringLiteral("Trimestrale"), this), "Option2", TwipsRect(240, 600, 1600, 300));
-    kinds->addButton(Option1);
-    kinds->addButton(Option2);
-    auto *monthGroup = new QButtonGroup(this);
-    for (int i = 0; i < 12; ++i) {
-        mese[i] = Named(new QRadioButton(QString::fromUtf8(kMonthNames[i]), this), QStringLiteral("mese%1").arg(i + 1),
-                        TwipsRect(2000 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
-        monthGroup->addButton(mese[i]);
-    }
-    auto *quarterGroup = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        trim[i] = Named(new QRadioButton(QString::fromUtf8("%1°").arg(i + 1), this), QStringLiteral("trim%1").arg(i + 1),
-                        TwipsRect(5200, 240 + i * 300, 900, 280));
-        quarterGroup->addButton(trim[i]);
-    }
+    const PeriodOptions period = LoosePeriodOptions(this);
+    Option1 = period.Option1;
+    Option2 = period.Option2;
+    mese = period.mese;
+    trim = period.trim;
     Label3 = Named(new QLabel(QStringLiteral("Nuovo saldo:"), this), "Label3", TwipsRect(240, 2200, 1300, 300));
     text1 = AmountField(this, TwipsRect(1600, 2180, 2200, 320), 8, true);
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1200, 2900, 1500, 420));
@@ -83,11 +71,6 @@ varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
     connect(text1, &QLineEdit::editingFinished, text1, [this] { text1->takeOverText(); });
     connect(command1, &QPushButton::clicked, this, &varsi::ChangeSettlementBalance);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
-
-    Option1->setChecked(true);
-    const int month = TodaysMonth();
-    mese[month - 1]->setChecked(true);
-    trim[(month - 1) / 3]->setChecked(true);
 }
 
 void varsi::ChangeSettlementBalance() {

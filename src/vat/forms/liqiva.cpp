@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "shell/numberbox.h"
+#include "vat/forms/periodoptions.h"
 #include "vat/forms/settlementprint.h"
 
 #include <QCheckBox>

@@ -3,8 +3,10 @@
 #include "shell/forms.h"
 #include "vat/forms/balanceentry.h"
 #include "vat/forms/liqiva.h"
+#include "vat/forms/liqiva1.h"
 #include "vat/forms/liqivaxx.h"
 #include "vat/forms/registerwindow.h"
+#include "vat/forms/viva.h"
 
 namespace vat {
 
@@ -12,6 +14,8 @@ void RegisterVatForms() {
     shell::RegisterForms({
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
+        {"LIQIVA1", "Liquidazione Iva annuale", [] { return new LIQIVA1; }},
+        {"VIVA", "Situazione Iva", [] { return new VIVA; }},
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
         {"STRIC", "Stampa registro iva corrispettivi", [] { return RegisterWindow::Receipts(); }},
         {"REGCRED", "Registrazione credito Iva anno precedente", [] { return new REGCRED; }},

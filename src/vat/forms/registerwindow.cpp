@@ -8,6 +8,7 @@
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
+#include "vat/forms/periodoptions.h"
 #include "vat/receiptsregister.h"
 
 #include <QButtonGroup>
@@ -27,13 +28,6 @@ namespace {
 
 constexpr int kMarkerRead = 805;
 
-template <class W>
-W *Named(W *widget, const QString &name, const QRect &place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
-
 shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place, int length) {
     auto *box = Named(new shell::DigitBox(parent), name, place);
     box->setMaxLength(length);
@@ -42,14 +36,6 @@ shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place
 
 QCheckBox *Check(QWidget *parent, const char *caption, const QString &name, const QRect &place) {
     return Named(new QCheckBox(QString::fromUtf8(caption), parent), name, place);
-}
-
-// A field switched on gets the window background colour; switched off it is light grey.
-void SwitchField(QWidget *field, bool on) {
-    field->setEnabled(on);
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
-    field->setPalette(pal);
 }
 
 std::int32_t Value(const shell::DigitBox *box) { return static_cast<std::int32_t>(std::atol(box->text().toStdString().c_str())); }

@@ -4,21 +4,44 @@
 #include "shell/antep.h"
 #include "shell/hourglass.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace vat {
 
-void PrintVatSettlement(const SettlementSettings &settings) {
-    if (settings.ventilation && !(settings.receiptsAmount > 0)) {
-        RunVatSettlement(settings);   // shows the refusal; nothing else happens
+namespace {
+
+using Run = std::function<std::optional<std::vector<std::string>>()>;
+
+// Prints the lines of `run` under the hourglass. A run refused at once (no receipts amount to
+// ventilate) only shows its message.
+void PrintRun(bool preview, bool refusedAtOnce, const Run &run) {
+    if (refusedAtOnce) {
+        run();
         return;
     }
     {
         shell::Hourglass busy;
-        const auto lines = RunVatSettlement(settings);
+        const auto lines = run();
         if (!lines) return;
-        platform::PrintControl &vs = shell::BeginReport(settings.preview);
+        platform::PrintControl &vs = shell::BeginReport(preview);
         for (const std::string &line : *lines) vs.PrintLine(line);
     }
     shell::EndReport();
+}
+
+}  // namespace
+
+void PrintVatSettlement(const SettlementSettings &settings) {
+    PrintRun(settings.preview, settings.ventilation && !(settings.receiptsAmount > 0),
+             [&] { return RunVatSettlement(settings); });
+}
+
+void PrintAnnualVatSettlement(const AnnualSettlementSettings &settings) {
+    PrintRun(settings.preview, settings.ventilation && !(settings.receiptsAmount > 0),
+             [&] { return RunAnnualVatSettlement(settings); });
 }
 
 }  // namespace vat

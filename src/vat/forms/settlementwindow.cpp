@@ -22,8 +22,6 @@ namespace vat {
 
 using shell::TwipsRect;
 
-namespace {
-
 shell::NumberBox *NumberField(QWidget *parent, const QString &name, const QRect &place, int decimals,
                               double maximum) {
     auto *box = Named(new shell::NumberBox(parent), name, place);
@@ -39,13 +37,29 @@ QLineEdit *TextField(QWidget *parent, const QString &name, const QRect &place, i
     return field;
 }
 
-}  // namespace
-
-void SettlementWindow::SwitchField(QLineEdit *field, bool on) {
+void SwitchField(QWidget *field, bool on) {
     field->setEnabled(on);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
     field->setPalette(pal);
+}
+
+void SwitchProRata(QCheckBox *ventilation, shell::NumberBox *percent, bool on) {
+    SwitchField(percent, on);
+    if (on) {
+        ventilation->setEnabled(false);
+        ventilation->setChecked(false);
+    } else {
+        percent->setValue(0);
+        ventilation->setEnabled(true);
+    }
+}
+
+void CommitOnLeaving(shell::NumberBox *box) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        box->takeOverText();
+        box->setCursorPosition(0);
+    });
 }
 
 SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : shell::Form(name) {
@@ -99,17 +113,15 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
     Check3 = Named(new QCheckBox(QStringLiteral("Antepr. di stampa"), this), "Check3", TwipsRect(6600, 880, 2600, 280));
 
     Check2 = Named(new QCheckBox(QStringLiteral("Ventilazione Iva"), this), "Check2", TwipsRect(240, 2220, 2200, 280));
-    Label2 = Named(new QLabel(QStringLiteral("Importo corrispettivi:"), this), "Label2", TwipsRect(2600, 2220, 2000, 280));
-    text3 = NumberField(this, "text3", TwipsRect(4700, 2200, 1800, 300), 0, 999999999);
-    Label3 = Named(new QLabel(QString::fromUtf8("Codici iva delle registrazioni da non inserire nel calcolo "
-                                                "dell'ammontare degli acquisti:"),
-                              this),
-                   "Label3", TwipsRect(240, 2560, 7400, 280));
-    text4 = TextField(this, "text4", TwipsRect(240, 2880, 500, 300), 2);
-    text5 = TextField(this, "text5", TwipsRect(840, 2880, 500, 300), 2);
-    text6 = TextField(this, "text6", TwipsRect(1440, 2880, 500, 300), 2);
-    text7 = TextField(this, "text7", TwipsRect(2040, 2880, 500, 300), 2);
-    Text8 = TextField(this, "Text8", TwipsRect(2640, 2880, 500, 300), 2);
+    ventilationFields_ = MakeVentilationFields(this, "Label2", "Label3", 2200);
+    Label2 = ventilationFields_.amountLabel;
+    text3 = ventilationFields_.amount;
+    Label3 = ventilationFields_.codesLabel;
+    text4 = ventilationFields_.codes[0];
+    text5 = ventilationFields_.codes[1];
+    text6 = ventilationFields_.codes[2];
+    text7 = ventilationFields_.codes[3];
+    Text8 = ventilationFields_.codes[4];
 
     Label1 = Named(new QLabel(QStringLiteral("Note:"), this), "Label1", TwipsRect(240, 3300, 1000, 280));
     text1 = TextField(this, "text1", TwipsRect(240, 3600, 9000, 300), 80);
@@ -131,17 +143,12 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(2400, 6800, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(5000, 6800, 1800, 420));
 
-    // The code fields and the whole numbers have no edit popup.
-    for (QWidget *field : std::initializer_list<QWidget *>{text4, text5, text6, text7, Text8, text40, text900})
-        shell::ExcludeFromEditPopups(field);
+    // The whole numbers have no edit popup.
+    for (QWidget *field : std::initializer_list<QWidget *>{text40, text900}) shell::ExcludeFromEditPopups(field);
 
     connect(Check2, &QCheckBox::toggled, this, &SettlementWindow::ventilationSwitched);
-    connect(Check7, &QCheckBox::toggled, this, &SettlementWindow::proRataSwitched);
-    for (shell::NumberBox *box : {text3, text600})
-        connect(box, &QLineEdit::editingFinished, box, [box] {
-            box->takeOverText();
-            box->setCursorPosition(0);
-        });
+    connect(Check7, &QCheckBox::toggled, this, [this](bool on) { SwitchProRata(Check2, text900, on); });
+    CommitOnLeaving(text600);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
     ventilationSwitched(false);
@@ -153,27 +160,72 @@ int TodaysMonth() {
     return month < 1 || month > 12 ? 1 : month;
 }
 
+VentilationFields MakeVentilationFields(QWidget *parent, const char *amountLabelName, const char *codesLabelName,
+                                        int top) {
+    VentilationFields f;
+    f.amountLabel = Named(new QLabel(QStringLiteral("Importo corrispettivi:"), parent), amountLabelName,
+                          TwipsRect(2600, top + 20, 2000, 280));
+    f.amount = NumberField(parent, "text3", TwipsRect(4700, top, 1800, 300), 0, 999999999);
+    f.codesLabel = Named(new QLabel(QString::fromUtf8("Codici iva delle registrazioni da non inserire nel calcolo "
+                                                      "dell'ammontare degli acquisti:"),
+                                    parent),
+                         codesLabelName, TwipsRect(240, top + 360, 7600, 280));
+    const char *names[5] = {"text4", "text5", "text6", "text7", "Text8"};
+    for (int i = 0; i < 5; ++i) {
+        f.codes[i] = TextField(parent, names[i], TwipsRect(240 + 600 * i, top + 680, 500, 300), 2);
+        shell::ExcludeFromEditPopups(f.codes[i]);
+    }
+    CommitOnLeaving(f.amount);
+    return f;
+}
+
+void ShowVentilationFields(const VentilationFields &fields, bool on) {
+    fields.amountLabel->setVisible(on);
+    fields.amount->setVisible(on);
+    fields.codesLabel->setVisible(on);
+    for (QLineEdit *code : fields.codes) code->setVisible(on);
+}
+
+std::array<std::string, 5> ExcludedCodes(const VentilationFields &fields) {
+    std::array<std::string, 5> codes;
+    for (int i = 0; i < 5; ++i) codes[i] = fields.codes[i]->text().toStdString();
+    return codes;
+}
+
+PeriodOptions LoosePeriodOptions(QWidget *parent) {
+    PeriodOptions p;
+    auto *kinds = new QButtonGroup(parent);
+    p.Option1 = Named(new QRadioButton(QStringLiteral("Mensile"), parent), "Option1", TwipsRect(240, 240, 1600, 300));
+    p.Option2 = Named(new QRadioButton(QStringLiteral("Trimestrale"), parent), "Option2", TwipsRect(240, 600, 1600, 300));
+    kinds->addButton(p.Option1);
+    kinds->addButton(p.Option2);
+    auto *monthGroup = new QButtonGroup(parent);
+    for (int i = 0; i < 12; ++i) {
+        p.mese[i] = Named(new QRadioButton(QString::fromUtf8(kMonthNames[i]), parent),
+                          QStringLiteral("mese%1").arg(i + 1),
+                          TwipsRect(2000 + (i / 6) * 1500, 240 + (i % 6) * 300, 1400, 280));
+        monthGroup->addButton(p.mese[i]);
+    }
+    auto *quarterGroup = new QButtonGroup(parent);
+    for (int i = 0; i < 4; ++i) {
+        p.trim[i] = Named(new QRadioButton(QString::fromUtf8("%1°").arg(i + 1), parent),
+                          QStringLiteral("trim%1").arg(i + 1), TwipsRect(5200, 240 + i * 300, 900, 280));
+        quarterGroup->addButton(p.trim[i]);
+    }
+    p.Option1->setChecked(true);
+    const int month = TodaysMonth();
+    p.mese[month - 1]->setChecked(true);
+    p.trim[(month - 1) / 3]->setChecked(true);
+    return p;
+}
+
 void SettlementWindow::selectTodaysPeriod() {
     const int month = TodaysMonth();
     mese[month - 1]->setChecked(true);
     trim[(month - 1) / 3]->setChecked(true);
 }
 
-void SettlementWindow::ventilationSwitched(bool on) {
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, text3, Label3, text4, text5, text6, text7, Text8})
-        w->setVisible(on);
-}
-
-void SettlementWindow::proRataSwitched(bool on) {
-    SwitchField(text900, on);
-    if (on) {
-        Check2->setEnabled(false);
-        Check2->setChecked(false);
-    } else {
-        text900->setValue(0);
-        Check2->setEnabled(true);
-    }
-}
+void SettlementWindow::ventilationSwitched(bool on) { ShowVentilationFields(ventilationFields_, on); }
 
 SettlementSettings SettlementWindow::Settings() const {
     SettlementSettings s;
@@ -187,8 +239,7 @@ SettlementSettings SettlementWindow::Settings() const {
     s.preview = Check3->isChecked();
     s.ventilation = Check2->isChecked();
     s.receiptsAmount = text3->value();
-    s.excludedCodes = {text4->text().toStdString(), text5->text().toStdString(), text6->text().toStdString(),
-                       text7->text().toStdString(), Text8->text().toStdString()};
+    s.excludedCodes = ExcludedCodes(ventilationFields_);
     s.interest = Check5->isChecked();
     s.interestRate = text600->value();
     s.roundToEuro = Check6->isChecked();

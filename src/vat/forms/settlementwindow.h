@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "vat/forms/periodoptions.h"
 #include "vat/settlement.h"
 
 #include <array>
@@ -68,12 +69,11 @@ protected:
 
     // Selects the month of today's date and its quarter.
     void selectTodaysPeriod();
-    // A field switched on gets the window background colour; switched off it is light grey.
-    static void SwitchField(QLineEdit *field, bool on);
 
 private:
     void ventilationSwitched(bool on);
-    void proRataSwitched(bool on);
+
+    VentilationFields ventilationFields_;
 };
 
 }  // namespace vat
