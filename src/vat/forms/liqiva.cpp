@@ -1,6 +1,7 @@
 #include "vat/forms/liqiva.h"
 
 #include "core/state.h"
+#include "shell/appearance.h"
 #include "shell/numberbox.h"
 #include "vat/forms/periodoptions.h"
 #include "vat/forms/settlementprint.h"
@@ -31,13 +32,13 @@ void LIQIVA::monthlyChosen(bool on) {
     if (!on) return;
     Check5->setEnabled(false);
     text600->setValue(0);
-    SwitchField(text600, false);
+    shell::SwitchField(text600, false);
     Check5->setChecked(false);
     interestSwitched(false);
 }
 
 void LIQIVA::interestSwitched(bool on) {
-    SwitchField(text600, on);
+    shell::SwitchField(text600, on);
     if (!on) text600->setValue(0);
 }
 

@@ -1,6 +1,7 @@
 #include "vat/forms/liqiva1.h"
 
 #include "core/state.h"
+#include "shell/appearance.h"
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
@@ -41,7 +42,7 @@ LIQIVA1::LIQIVA1() : shell::Form(QStringLiteral("LIQIVA1")) {
 
     Check7 = check("Pro-rata:  %", "Check7", TwipsRect(240, 2760, 1600, 280));
     text900 = NumberField(this, "text900", TwipsRect(1900, 2740, 700, 300), 0, 100);
-    SwitchField(text900, false);
+    shell::SwitchField(text900, false);
 
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1800, 4800, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(4600, 4800, 1800, 420));

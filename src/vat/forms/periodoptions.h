@@ -68,9 +68,6 @@ shell::NumberBox *NumberField(QWidget *parent, const QString &name, const QRect 
 // A text field of at most `length` characters.
 QLineEdit *TextField(QWidget *parent, const QString &name, const QRect &place, int length);
 
-// A field switched on gets the window background colour; switched off it is light grey.
-void SwitchField(QWidget *field, bool on);
-
 // The pro-rata box ticked: its percentage field is switched on and the ventilation box is disabled and
 // unticked; unticked: the percentage goes to 0 and the ventilation box is enabled again.
 void SwitchProRata(QCheckBox *ventilation, shell::NumberBox *percent, bool on);

@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/print.h"
+#include "shell/appearance.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
@@ -89,7 +90,7 @@ RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(nam
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3600, 4300, 1800, 420));
     shell::ExcludeFromEditPopups(text40);
 
-    SwitchField(text10, false);
+    shell::SwitchField(text10, false);
     // The receipts window leaves the year page numbers enabled until page numbering is first cleared.
     Check5->setEnabled(!sales);
 
@@ -120,7 +121,7 @@ void RegisterWindow::headingSwitched(bool on) {
 }
 
 void RegisterWindow::pageNumbersSwitched(bool on) {
-    SwitchField(text10, on);
+    shell::SwitchField(text10, on);
     Check5->setEnabled(on);
     if (!on) Check5->setChecked(false);
 }

@@ -3,6 +3,7 @@
 #include "vat/forms/periodoptions.h"
 
 #include "core/state.h"
+#include "shell/appearance.h"
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
@@ -37,15 +38,8 @@ QLineEdit *TextField(QWidget *parent, const QString &name, const QRect &place, i
     return field;
 }
 
-void SwitchField(QWidget *field, bool on) {
-    field->setEnabled(on);
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QColor(224, 224, 224));
-    field->setPalette(pal);
-}
-
 void SwitchProRata(QCheckBox *ventilation, shell::NumberBox *percent, bool on) {
-    SwitchField(percent, on);
+    shell::SwitchField(percent, on);
     if (on) {
         ventilation->setEnabled(false);
         ventilation->setChecked(false);
@@ -138,7 +132,7 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
                     TwipsRect(240, 5220, 3400, 280));
     Check7 = Named(new QCheckBox(QStringLiteral("Pro-rata:  %"), this), "Check7", TwipsRect(240, 5580, 1600, 280));
     text900 = NumberField(this, "text900", TwipsRect(1900, 5560, 700, 300), 0, 100);
-    SwitchField(text900, false);
+    shell::SwitchField(text900, false);
 
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(2400, 6800, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(5000, 6800, 1800, 420));
