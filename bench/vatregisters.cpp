@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
         vat::RegisterSettings settings;
         settings.month = month;
         settings.firstProgressive = progressive;
-        const vat::SalesRegister reg = vat::BuildSalesVatRegister(settings);
+        const vat::PrintedRegister reg = vat::BuildSalesVatRegister(settings);
         platform::PrintControl &vs = shell::BeginReport(true);
         vat::PrintRegisterPages(vs, reg);
         vs.EndDocument();

@@ -14,7 +14,6 @@ void RegisterKnownCaptions() {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
-        {"STRIA", "Stampa registro iva acquisti"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},

@@ -13,6 +13,7 @@ void RegisterVatForms() {
         {"LIQIVA", "Liquidazione Iva", [] { return new LIQIVA; }},
         {"LIQIVAXX", "Liquidazione Iva", [] { return new LIQIVAXX; }},
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
+        {"STRIA", "Stampa registro iva acquisti", [] { return RegisterWindow::Purchases(); }},
         {"STRIC", "Stampa registro iva corrispettivi", [] { return RegisterWindow::Receipts(); }},
         {"REGCRED", "Registrazione credito Iva anno precedente", [] { return new REGCRED; }},
         {"varsi", "Variazione saldo liquidazione iva", [] { return new varsi; }},
