@@ -5,6 +5,7 @@
 #include "vat/forms/liqiva.h"
 #include "vat/forms/liqivaxx.h"
 #include "vat/forms/registerwindow.h"
+#include "vat/forms/riepcorr.h"
 
 namespace vat {
 
@@ -15,6 +16,7 @@ void RegisterVatForms() {
         {"STRIV", "Stampa registro iva vendite", [] { return RegisterWindow::Sales(); }},
         {"STRIA", "Stampa registro iva acquisti", [] { return RegisterWindow::Purchases(); }},
         {"STRIC", "Stampa registro iva corrispettivi", [] { return RegisterWindow::Receipts(); }},
+        {"RIEPCORR", "Riepilogo iva corrispettivi", [] { return new RIEPCORR; }},
         {"REGCRED", "Registrazione credito Iva anno precedente", [] { return new REGCRED; }},
         {"varsi", "Variazione saldo liquidazione iva", [] { return new varsi; }},
     });
