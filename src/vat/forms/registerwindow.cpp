@@ -8,6 +8,7 @@
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
+#include "vat/forms/periodoptions.h"
 #include "vat/purchaseregister.h"
 #include "vat/receiptsregister.h"
 #include "vat/registermarker.h"
@@ -27,13 +28,6 @@ namespace vat {
 using shell::TwipsRect;
 
 namespace {
-
-template <class W>
-W *Named(W *widget, const QString &name, const QRect &place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    return widget;
-}
 
 shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place, int length) {
     auto *box = Named(new shell::DigitBox(parent), name, place);
@@ -131,9 +125,7 @@ RegisterWindow::RegisterWindow(const Traits &traits) : shell::Form(QString::from
         text2->setText(QString::number(static_cast<qint64>(marker.progressive) + 1));
     }
 
-    int month = s.TodayDate.size() >= 5 ? std::atoi(s.TodayDate.substr(3, 2).c_str()) : 1;
-    if (month < 1 || month > 12) month = 1;
-    mese[static_cast<std::size_t>(month - 1)]->setChecked(true);
+    mese[static_cast<std::size_t>(TodaysMonth() - 1)]->setChecked(true);
     Check5->setText(QStringLiteral("Stampa: ") + QString::fromStdString(s.AccountingYear) + QStringLiteral("/numero"));
 }
 
