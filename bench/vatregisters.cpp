@@ -1,9 +1,11 @@
-// The sales VAT register on a large company year: 50,000 sales VAT lines (25,000 invoices of two lines
-// over the twelve months, 500 customers, 10 codes, numbers without gaps), then each month printed into
-// the print control without the preview, with its seconds and pages, and the year's total. A month is
-// meant to stay under two seconds and the year under ten.
+// The VAT registers on a large company year: 50,000 sales VAT lines (25,000 invoices of two lines over
+// the twelve months, 500 customers, 10 codes, numbers without gaps), 50,000 purchase VAT lines (25,000
+// purchases of two lines from the same 500 accounts, protocols without gaps) and 20,000 receipts lines;
+// then each month of each register printed into the print control without the preview, with its
+// seconds and pages, and each register's year. A month is meant to stay under two seconds and a
+// register's year under ten.
 //
-//   vatregisters [N]   N invoices (default 25000)
+//   vatregisters [N [R]]   N invoices and as many purchases (default 25000), R receipts lines (default 20000)
 #include "bench_support.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -15,6 +17,8 @@
 #include "shell/installation.h"
 #include "shell/register.h"
 #include "vat/forms/registerwindow.h"
+#include "vat/purchaseregister.h"
+#include "vat/receiptsregister.h"
 #include "vat/salesregister.h"
 
 #include <QApplication>
@@ -30,7 +34,7 @@ namespace {
 using benchsupport::Clock;
 using benchsupport::Seconds;
 constexpr int kCodes = 10;
-constexpr int kCustomers = 500;
+constexpr int kAccounts = 500;
 
 std::string Digits(int value, int width) {
     char text[16];
@@ -40,39 +44,99 @@ std::string Digits(int value, int width) {
 
 std::string CodeOf(int i) { return std::string("C").append(std::to_string(i % kCodes)); }
 
-bool WriteYear(int invoices) {
+// The date of the i-th of n documents spread over the year, its month and its key yyyymmdd.
+struct Spread {
+    int month;
+    std::string date, key;
+};
+Spread SpreadOver(int i, int n) {
+    const int month = i * 12 / n + 1;
+    const int day = 1 + (i * 12 % n) * 28 / n;
+    return {month, Digits(day, 2) + "/" + Digits(month, 2) + "/2024", std::string("2024").append(Digits(month, 2)).append(Digits(day, 2))};
+}
+
+// Creates the archive `name`, writes `count` lines made by `line(i)` in one posting and closes it.
+template <class Line, class Make>
+bool WriteLines(const char *name, int count, Make line) {
     auto &s = core::State();
     std::int32_t h = 0;
-    if (core::ArchiveCreate(core::ArchivePath("iv"), *core::FindArchive("iv")) != 0 ||
-        core::ArchiveOpen(core::ArchivePath("iv"), h) != 0)
+    if (core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)) != 0 ||
+        core::ArchiveOpen(core::ArchivePath(name), h) != 0)
         return false;
     core::Posting posting;
-    int key = 0;
-    for (int i = 0; i < invoices; ++i) {
-        const int month = i * 12 / invoices + 1;
-        const int day = 1 + (i * 12 % invoices) * 28 / invoices;
-        const std::string date = Digits(day, 2) + "/" + Digits(month, 2) + "/2024";
-        for (int k = 0; k < 2; ++k) {
-            core::SalesVatLine line;
-            line.Month = Digits(month, 2);
-            line.DocumentNumber = Digits(i + 1, 5);
-            line.DocumentDate = line.RegistrationDate = date;
-            line.CustomerCode = std::string("C").append(Digits(i % kCustomers, 5));
-            line.VatCode = CodeOf(i + k);
-            line.VatRateText = std::to_string(4 + (i + k) % kCodes);
-            line.TaxableAmount = 100 + i % 900;
-            line.VatAmount = line.TaxableAmount * (4 + (i + k) % kCodes) / 100;
-            line.DateDocumentKey = std::string("2024").append(Digits(month, 2)).append(Digits(day, 2)).append(line.DocumentNumber);
-            core::ArchivePut(h, Digits(++key, 8), line, isam::kPutAddOnly);
-            if (s.ArchiveStatus != 0) return false;
-        }
+    for (int i = 0; i < count; ++i) {
+        const Line record = line(i);
+        core::ArchivePut(h, Digits(i + 1, 8), record, isam::kPutAddOnly);
+        if (s.ArchiveStatus != 0) return false;
     }
-    const bool landed = posting.Commit("iv", 0);
+    const bool landed = posting.Commit(name, 0);
     core::ArchiveClose(h);
     return landed;
 }
 
-bool PrepareYear(const std::string &folder, int invoices) {
+// Two lines for each document: its code and the next.
+template <class Line>
+Line DocumentLine(int i, int documents, int k) {
+    const int doc = i / 2;
+    const Spread when = SpreadOver(doc, documents);
+    Line line;
+    line.Month = Digits(when.month, 2);
+    line.VatCode = CodeOf(doc + k);
+    line.VatRateText = std::to_string(4 + (doc + k) % kCodes);
+    line.TaxableAmount = 100 + doc % 900;
+    line.VatAmount = line.TaxableAmount * (4 + (doc + k) % kCodes) / 100;
+    return line;
+}
+
+bool WriteYear(int invoices, int receipts) {
+    const bool sales = WriteLines<core::SalesVatLine>("iv", 2 * invoices, [&](int i) {
+        auto line = DocumentLine<core::SalesVatLine>(i, invoices, i % 2);
+        const Spread when = SpreadOver(i / 2, invoices);
+        line.DocumentNumber = Digits(i / 2 + 1, 5);
+        line.DocumentDate = line.RegistrationDate = when.date;
+        line.CustomerCode = std::string("C").append(Digits(i / 2 % kAccounts, 5));
+        line.DateDocumentKey = when.key + line.DocumentNumber;
+        return line;
+    });
+    const bool purchases = WriteLines<core::PurchaseVatLine>("ia", 2 * invoices, [&](int i) {
+        auto line = DocumentLine<core::PurchaseVatLine>(i, invoices, i % 2);
+        const Spread when = SpreadOver(i / 2, invoices);
+        line.ProtocolNumber = Digits(i / 2 + 1, 5);
+        line.SupplierInvoiceNumber = std::string("F-").append(std::to_string(i / 2 + 1));
+        line.DocumentDate = line.RegistrationDate = when.date;
+        line.SupplierCode = std::string("C").append(Digits(i / 2 % kAccounts, 5));
+        line.DateProtocolKey = when.key + line.ProtocolNumber;
+        return line;
+    });
+    const bool sold = WriteLines<core::ReceiptsVatLine>("ic", receipts, [&](int i) {
+        auto line = DocumentLine<core::ReceiptsVatLine>(2 * i, receipts, 0);
+        line.RegistrationDateKey = SpreadOver(i, receipts).key;
+        line.Description = "Incasso giornaliero";
+        return line;
+    });
+    return sales && purchases && sold;
+}
+
+// Prints each month of a register, numbering on from the last month's last registration.
+void PrintYear(const char *name, vat::PrintedRegister (*build)(const vat::RegisterSettings &)) {
+    const auto year = Clock::now();
+    std::int32_t progressive = 1;
+    for (int month = 1; month <= 12; ++month) {
+        const auto monthStart = Clock::now();
+        vat::RegisterSettings settings;
+        settings.month = month;
+        settings.firstProgressive = progressive;
+        const vat::PrintedRegister reg = build(settings);
+        platform::PrintControl &vs = shell::BeginReport(true);
+        vat::PrintRegisterPages(vs, reg);
+        vs.EndDocument();
+        progressive = reg.lastProgressive + 1;
+        std::printf("%s month %2d: %.2f s, %d pages\n", name, month, Seconds(monthStart), vs.PageCount());
+    }
+    std::printf("%s year: %.2f s\n", name, Seconds(year));
+}
+
+bool PrepareYear(const std::string &folder, int invoices, int receipts) {
     benchsupport::StartYear(folder);
     auto &s = core::State();
     if (!shell::CreateInstallationArchives(folder)) return false;
@@ -91,14 +155,14 @@ bool PrepareYear(const std::string &folder, int invoices) {
     masterdata::WriteVatCodeTable(codes, 0);
     {
         core::Posting posting;
-        for (int c = 0; c < kCustomers; ++c) {
+        for (int c = 0; c < kAccounts; ++c) {
             core::AccountRecord account;
-            account.Description = std::string("Cliente ").append(std::to_string(c));
+            account.Description = std::string("Conto ").append(std::to_string(c));
             core::ArchivePut(s.hChartOfAccounts, std::string("C").append(Digits(c, 5)), account, isam::kPutAddOnly);
         }
         if (!posting.Commit("pc", 0)) return false;
     }
-    return WriteYear(invoices);
+    return WriteYear(invoices, receipts);
 }
 
 }  // namespace
@@ -107,31 +171,21 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 25000;
+    const int receipts = argc > 2 ? std::atoi(argv[2]) : 20000;
     const std::string folder = benchsupport::FreshFolder("pivra-bench-vatregisters");
     auto start = Clock::now();
-    if (!PrepareYear(folder, invoices)) {
+    if (!PrepareYear(folder, invoices, receipts)) {
         std::fprintf(stderr, "vatregisters: the year could not be written\n");
         return 1;
     }
-    std::printf("%d invoices (%d lines) written in %.2f s\n", invoices, 2 * invoices, Seconds(start));
+    std::printf("%d invoices and %d purchases (%d lines each), %d receipts lines written in %.2f s\n", invoices,
+                invoices, 2 * invoices, receipts, Seconds(start));
     shell::RegisterShellForms();
     benchsupport::PrintWithoutPrinters();
 
-    const auto year = Clock::now();
-    std::int32_t progressive = 1;
-    for (int month = 1; month <= 12; ++month) {
-        const auto monthStart = Clock::now();
-        vat::RegisterSettings settings;
-        settings.month = month;
-        settings.firstProgressive = progressive;
-        const vat::SalesRegister reg = vat::BuildSalesVatRegister(settings);
-        platform::PrintControl &vs = shell::BeginReport(true);
-        vat::PrintRegisterPages(vs, reg);
-        vs.EndDocument();
-        progressive = reg.lastProgressive + 1;
-        std::printf("month %2d: %.2f s, %d pages\n", month, Seconds(monthStart), vs.PageCount());
-    }
-    std::printf("year: %.2f s\n", Seconds(year));
+    PrintYear("sales", vat::BuildSalesVatRegister);
+    PrintYear("purchases", vat::BuildPurchaseVatRegister);
+    PrintYear("receipts", vat::BuildReceiptsVatRegister);
 
     shell::UnloadPrintPreview();
     std::filesystem::remove_all(folder);

@@ -13,8 +13,6 @@ void RegisterKnownCaptions() {
     static const Caption captions[] = {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
-        {"STRIA", "Stampa registro iva acquisti"},
-        {"RIEPCORR", "Riepilogo iva corrispettivi"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},

@@ -24,6 +24,10 @@ std::string AmountText(double amount) { return core::FormatNumber(amount, "###,#
 
 std::string AmountOrBlank(double amount) { return amount == 0 ? std::string() : AmountText(amount); }
 
+std::string AmountOrBlank(double amount, const char *mask) {
+    return amount == 0 ? std::string() : core::FormatNumber(amount, mask);
+}
+
 std::string RateText(double rate) {
     std::string text = core::NumberText(rate);
     if (!text.empty() && text.front() == ' ') text.erase(0, 1);

@@ -24,6 +24,8 @@ std::string AmountColumn(const std::string &text, std::size_t width);
 std::string AmountText(double amount);
 // The same, but the empty text for 0.
 std::string AmountOrBlank(double amount);
+// An amount under `mask`, or the empty text for 0.
+std::string AmountOrBlank(double amount, const char *mask);
 
 // A rate as the reports print it: a point before any decimals, no leading blank (22 -> "22").
 std::string RateText(double rate);

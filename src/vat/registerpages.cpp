@@ -9,7 +9,13 @@
 #include "platform/beep.h"
 #include "vat/lines.h"
 
+#include <cstdlib>
+
 namespace vat {
+
+std::string MonthText(const RegisterSettings &settings) {
+    return core::FormatNumber(static_cast<double>(settings.month), "00");
+}
 
 bool AcceptRegisterSettings(const RegisterSettings &settings) {
     if (settings.pageNumbers && settings.firstPage == 0) {
@@ -28,6 +34,25 @@ RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &posit
     return table;
 }
 
+std::string RegistrationName(const std::string &code, const std::string &reason) {
+    if (code.empty()) return reason;
+    auto &s = core::State();
+    const int kept = s.ArchiveStatus;
+    core::AccountRecord account;
+    const int status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, account);
+    s.ArchiveStatus = kept;
+    return status == 0 ? account.Description : std::string();
+}
+
+void CodeTotals::add(const RegisterCodeTable &table, const std::string &code, double taxableAmount, double vatAmount) {
+    if (code.empty()) return;
+    for (int k = 0; k < masterdata::kVatCodeRows; ++k) {
+        if (table[k].Code.empty() || !masterdata::SameVatCode(table[k].Code, code)) continue;
+        taxable[k] += taxableAmount;
+        vat[k] += vatAmount;
+    }
+}
+
 std::string VatCodeNote(const std::string &code, int position) {
     if (code.empty()) return {};
     auto &s = core::State();
@@ -39,8 +64,8 @@ std::string VatCodeNote(const std::string &code, int position) {
 }
 
 RegisterPages::RegisterPages(const RegisterSettings &settings, const std::string &title, std::string columns1,
-                             std::string columns2, RegisterPageLines &pages)
-    : settings_(settings), pages_(pages), page_(settings.firstPage), columns1_(std::move(columns1)),
+                             std::string columns2, RegisterPageLines &pages, std::size_t width)
+    : settings_(settings), pages_(pages), width_(width), page_(settings.firstPage), columns1_(std::move(columns1)),
       columns2_(std::move(columns2)) {
     const auto &s = core::State();
     title_ = title + " Mese: " + s.MonthNames[static_cast<std::size_t>(settings.month)] + "  Anno: " +
@@ -59,21 +84,18 @@ void RegisterPages::print(const std::string &text, int counts) {
 
 void RegisterPages::testBreak() {
     if (count_ <= core::State().PrintLinesPerPage) return;
-    print(Rule(kWidth), 0);
+    print(Rule(width_), 0);
     newPage();
     head();
 }
 
-void RegisterPages::totalsPage() {
-    if (count_ <= core::State().PrintLinesPerPage - 15) return;
-    newPage();
-    companyLines();
-    print(std::string());
-    count_ = settings_.blankLines + 9;
+void RegisterPages::closing(double outsideTotal) {
+    print(Rule(width_), 0);
+    print(Blanks(width_ - 17) + "Totale:" + AmountColumn(core::FormatNumber(outsideTotal, "######0.00"), 10), 0);
+    print(Blanks(width_ - 17) + Rule(17), 0);
 }
 
-void RegisterPages::totalsPageAfter(int threshold) {
-    if (count_ <= threshold) return;
+void RegisterPages::totalsPage() {
     newPage();
     companyLines();
 }
@@ -94,11 +116,11 @@ std::string RegisterPages::nameLine() const {
 }
 
 void RegisterPages::companyLines() {
-    print(Rule(kWidth));
+    print(Rule(width_));
     print(title_);
     print(nameLine());
     for (std::size_t i = 1; i < company_.size(); ++i) print(company_[i]);
-    print(Rule(kWidth));
+    print(Rule(width_));
 }
 
 void RegisterPages::head() {
@@ -106,6 +128,35 @@ void RegisterPages::head() {
     print(columns1_);
     if (!columns2_.empty()) print(columns2_);
     count_ = settings_.blankLines + (columns2_.empty() ? 8 : 9);
+}
+
+RegistrationGroups::RegistrationGroups(RegisterPages &pages, std::int32_t firstProgressive, std::string gapLabel)
+    : pages_(pages), progressive_(firstProgressive - 1), gapLabel_(std::move(gapLabel)), separator_(pages.width(), '-') {}
+
+void RegistrationGroups::add(const std::string &number, bool outsideVat, const std::string &first,
+                             const std::string &name, const std::string &amounts) {
+    ++progressive_;
+    const bool sameRegistration = previous_ == number;
+    if (!previous_.empty() && !sameRegistration) pages_.print(separator_);
+    if (outsideVat) {
+        pages_.print(first);
+        pages_.print(Blanks(6) + TextColumn(name, 30) + amounts);
+        pages_.print(separator_);
+    } else if (!sameRegistration) {
+        pages_.print(first);
+        pages_.print(Blanks(6) + TextColumn(name, 30) + amounts);
+    } else {
+        pages_.print(Blanks(36) + amounts);
+        --progressive_;   // a further VAT line of the registration keeps its number
+    }
+    const long value = std::atol(number.c_str());
+    const long previousValue = std::atol(previous_.c_str());
+    if (value != 0 && previousValue > 0 && !sameRegistration && previousValue + 1 != value)
+        core::ShowMessage(gapLabel_ + core::NumberText(static_cast<std::int64_t>(previousValue)) + "-" +
+                              core::NumberText(static_cast<std::int64_t>(value)),
+                          64, "Pivra");
+    previous_ = number;
+    pages_.testBreak();
 }
 
 }  // namespace vat

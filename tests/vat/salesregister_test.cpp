@@ -19,28 +19,12 @@ protected:
         core::State().PrintLinesPerPage = 65;
     }
 
-    static std::vector<std::string> All(const vat::SalesRegister &r) {
-        std::vector<std::string> lines;
-        for (const auto &page : r.pages) lines.insert(lines.end(), page.begin(), page.end());
-        return lines;
-    }
     // A second line of a document: name, taxable, rate, VAT, total, note and amount outside VAT.
     static std::string Second(const std::string &name, const std::string &taxable, const std::string &rate,
                               const std::string &vat, const std::string &total, const std::string &note,
                               const std::string &outside = "") {
         return "      " + Padded(name, 30) + Right(taxable, 10) + " " + Right(rate, 4) + Right(vat, 10) +
                Right(total, 10) + " " + Padded(note, 15) + Right(outside, 10);
-    }
-    static std::string Right(const std::string &text, std::size_t width) {
-        return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-    }
-    static bool Reported(const std::vector<std::string> &texts, const std::string &position) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string &t) {
-            return t.size() >= position.size() && t.compare(t.size() - position.size(), position.size(), position) == 0;
-        });
-    }
-    static std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &line) {
-        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
     }
 };
 
@@ -229,9 +213,9 @@ TEST_F(SalesRegisterTest, RefusesPageNumbersFromZero) {
 
 TEST_F(SalesRegisterTest, MarkerIsWrittenWhateverItHeldAndReadBack) {
     SetCounter("regiv1", 77, "11");
-    EXPECT_TRUE(vat::WriteSalesRegisterMarker({41, "03"}));
+    EXPECT_TRUE(vat::WriteRegisterMarker(vat::kSalesRegisterMarker, {41, "03"}, 804));
     EXPECT_EQ(Counter("regiv1"), 41);
-    const auto marker = vat::ReadSalesRegisterMarker(805);
+    const auto marker = vat::ReadRegisterMarker(vat::kSalesRegisterMarker, 805);
     EXPECT_EQ(marker.progressive, 41);
     EXPECT_EQ(marker.month, "03");
     EXPECT_TRUE(messages.messages().empty());
@@ -240,7 +224,7 @@ TEST_F(SalesRegisterTest, MarkerIsWrittenWhateverItHeldAndReadBack) {
 TEST_F(SalesRegisterTest, MissingMarkerIsReportedAndReadsAsNew) {
     std::int32_t h = core::State().hProgressivi;
     ASSERT_EQ(core::ArchiveDelete(h, "regiv1"), 0);
-    const auto marker = vat::ReadSalesRegisterMarker(805);
+    const auto marker = vat::ReadRegisterMarker(vat::kSalesRegisterMarker, 805);
     EXPECT_EQ(marker.progressive, 0);
     EXPECT_EQ(marker.month, "");
     EXPECT_EQ(messages.texts().size(), 1u);

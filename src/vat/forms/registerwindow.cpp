@@ -10,7 +10,10 @@
 #include "shell/popups.h"
 #include "shell/twips.h"
 #include "vat/forms/periodoptions.h"
+#include "vat/purchaseregister.h"
 #include "vat/receiptsregister.h"
+#include "vat/registermarker.h"
+#include "vat/salesregister.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,8 +29,6 @@ namespace vat {
 using shell::TwipsRect;
 
 namespace {
-
-constexpr int kMarkerRead = 805;
 
 shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place, int length) {
     auto *box = Named(new shell::DigitBox(parent), name, place);
@@ -51,11 +52,17 @@ void PrintRegisterPages(platform::PrintControl &vs, const PrintedRegister &reg) 
     }
 }
 
-RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(QStringLiteral("STRIV"), Kind::Sales); }
-RegisterWindow *RegisterWindow::Receipts() { return new RegisterWindow(QStringLiteral("STRIC"), Kind::Receipts); }
+const RegisterWindow::Traits RegisterWindow::kSales{"STRIV", BuildSalesVatRegister, kSalesRegisterMarker, 805, 804, true, false};
+const RegisterWindow::Traits RegisterWindow::kPurchases{"STRIA", BuildPurchaseVatRegister, kPurchaseRegisterMarker, 835, 834,
+                                                         false, true};
+const RegisterWindow::Traits RegisterWindow::kReceipts{"STRIC", BuildReceiptsVatRegister, nullptr, 0, 0, false, true};
 
-RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(name), kind_(kind) {
-    const bool sales = kind == Kind::Sales;
+RegisterWindow *RegisterWindow::Sales() { return new RegisterWindow(kSales); }
+RegisterWindow *RegisterWindow::Purchases() { return new RegisterWindow(kPurchases); }
+RegisterWindow *RegisterWindow::Receipts() { return new RegisterWindow(kReceipts); }
+
+RegisterWindow::RegisterWindow(const Traits &traits) : shell::Form(QString::fromUtf8(traits.name)), traits_(traits) {
+    const bool definitive = traits.marker != nullptr;
     setFixedSize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
     shell::PlaceHighWhenShown(this);
     const auto &s = core::State();
@@ -67,10 +74,11 @@ RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(nam
         months->addButton(mese[i]);
     }
     Check2 = Check(this, "Anteprima di stampa", "Check2", TwipsRect(3360, 240, 3000, 280));
-    if (sales) {
+    if (definitive) {
         Check3 = Check(this, "Intestazione azienda ", "Check3", TwipsRect(3360, 540, 3000, 280));
         Check1 = Check(this, "Stampa definitiva", "Check1", TwipsRect(3360, 840, 3000, 280));
-        Check9 = Check(this, "Stampa numero fattura/anno", "Check9", TwipsRect(3360, 1140, 3000, 280));
+        if (traits.numberWithYear)
+            Check9 = Check(this, "Stampa numero fattura/anno", "Check9", TwipsRect(3360, 1140, 3000, 280));
     } else {
         Check1 = Check(this, "Intestazione azienda ", "Check1", TwipsRect(3360, 540, 3000, 280));
     }
@@ -80,7 +88,7 @@ RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(nam
     Check5 = Check(this, "Stampa: 2000/numero", "Check5", TwipsRect(4300, 2200, 2100, 280));
     Label4 = Named(new QLabel(QStringLiteral("Salto righe iniziali:"), this), "Label4", TwipsRect(240, 2620, 2700, 280));
     text40 = Digits(this, "text40", TwipsRect(3000, 2600, 500, 300), 2);
-    if (sales) {
+    if (definitive) {
         Label3 = Named(new QLabel(QStringLiteral("Numero progressivo:"), this), "Label3", TwipsRect(240, 3040, 2700, 280));
         text2 = Digits(this, "text2", TwipsRect(3000, 3020, 900, 300), 5);
         Label1 = Named(new QLabel(QStringLiteral("Ultimo mese stampato:"), this), "Label1", TwipsRect(240, 3460, 2700, 280));
@@ -91,17 +99,18 @@ RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(nam
     shell::ExcludeFromEditPopups(text40);
 
     shell::SwitchField(text10, false);
-    // The receipts window leaves the year page numbers enabled until page numbering is first cleared.
-    Check5->setEnabled(!sales);
+    // The purchase and receipts windows leave the year page numbers enabled until page numbering is
+    // first cleared.
+    Check5->setEnabled(traits.yearPageNumbersAtOpening);
 
     connect(heading(), &QCheckBox::toggled, this, &RegisterWindow::headingSwitched);
     connect(Check4, &QCheckBox::toggled, this, &RegisterWindow::pageNumbersSwitched);
     connect(command1, &QPushButton::clicked, this, &RegisterWindow::print);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 
-    if (sales) {
+    if (definitive) {
         // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.
-        const PrintedUpTo marker = ReadSalesRegisterMarker(kMarkerRead);
+        const PrintedUpTo marker = ReadRegisterMarker(traits.marker, traits.markerRead);
         const int markerMonth = std::atoi(marker.month.c_str());
         Label2->setText(markerMonth >= 1 && markerMonth <= 12
                             ? QString::fromStdString(s.MonthNames[static_cast<std::size_t>(markerMonth)])
@@ -109,9 +118,7 @@ RegisterWindow::RegisterWindow(const QString &name, Kind kind) : shell::Form(nam
         text2->setText(QString::number(static_cast<qint64>(marker.progressive) + 1));
     }
 
-    int month = s.TodayDate.size() >= 5 ? std::atoi(s.TodayDate.substr(3, 2).c_str()) : 1;
-    if (month < 1 || month > 12) month = 1;
-    mese[static_cast<std::size_t>(month - 1)]->setChecked(true);
+    mese[static_cast<std::size_t>(TodaysMonth() - 1)]->setChecked(true);
     Check5->setText(QStringLiteral("Stampa: ") + QString::fromStdString(s.AccountingYear) + QStringLiteral("/numero"));
 }
 
@@ -143,17 +150,16 @@ RegisterSettings RegisterWindow::Settings() const {
 void RegisterWindow::print() {
     const RegisterSettings settings = Settings();
     if (!AcceptRegisterSettings(settings)) return;
-    const bool sales = kind_ == Kind::Sales;
     PrintedRegister reg;
     {
         shell::Hourglass busy;
-        reg = sales ? BuildSalesVatRegister(settings) : BuildReceiptsVatRegister(settings);
+        reg = traits_.build(settings);
         PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
     }
     shell::EndReport();
     // A register that lost lines to a read failure is not recorded as printed.
-    if (sales && Check1->isChecked() && reg.sound)
-        WriteSalesRegisterMarker({reg.lastProgressive, core::FormatNumber(static_cast<double>(settings.month), "00")});
+    if (traits_.marker && Check1->isChecked() && reg.sound)
+        WriteRegisterMarker(traits_.marker, {reg.lastProgressive, MonthText(settings)}, traits_.markerWrite);
 }
 
 }  // namespace vat

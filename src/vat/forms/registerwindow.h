@@ -1,12 +1,13 @@
 // The option window of a VAT register: the month, the page head, the blank lines, and for the sales
-// register the progressive number, the definitive print and the last month printed definitively. The
-// receipts window has none of these three: its company heading option is Check1, and the controls it
-// lacks are null.
-// "OK" prints the register; the window stays open for another run.
+// and purchase registers the progressive number, the definitive print and the last month printed
+// definitively, read from the register's printed-up-to marker. The receipts window has none of these
+// three: its company heading option is Check1, and the controls it lacks are null. Only the sales
+// window offers the document number with the year, and only there is the year page numbering disabled
+// at opening. "OK" prints the register; the window stays open for another run.
 #pragma once
 
 #include "shell/forms.h"
-#include "vat/salesregister.h"
+#include "vat/registerpages.h"
 
 #include <array>
 
@@ -32,6 +33,8 @@ class RegisterWindow : public shell::Form {
 public:
     // STRIV, "Stampa registro iva vendite".
     static RegisterWindow *Sales();
+    // STRIA, "Stampa registro iva acquisti".
+    static RegisterWindow *Purchases();
     // STRIC, "Stampa registro iva corrispettivi".
     static RegisterWindow *Receipts();
 
@@ -40,8 +43,8 @@ public:
 
     std::array<QRadioButton *, 12> mese;   // "Gennaio" .. "Dicembre" (objectNames mese1 .. mese12)
     QCheckBox *Check2;                     // "Anteprima di stampa"
-    QCheckBox *Check3 = nullptr;           // "Intestazione azienda " (STRIV)
-    QCheckBox *Check1;                     // "Stampa definitiva" (STRIV); "Intestazione azienda " (STRIC)
+    QCheckBox *Check3 = nullptr;           // "Intestazione azienda " (STRIV, STRIA)
+    QCheckBox *Check1;                     // "Stampa definitiva" (STRIV, STRIA); "Intestazione azienda " (STRIC)
     QCheckBox *Check4;                     // "Numerazione fogli dal n.:"
     shell::DigitBox *text10;               // number of the first page, beside "Numerazione fogli dal n.:"
     QCheckBox *Check5;                     // "Stampa: <year>/numero"
@@ -56,14 +59,25 @@ public:
     QPushButton *Command2;                 // "&Annulla"
 
 private:
-    enum class Kind { Sales, Receipts };
-    RegisterWindow(const QString &name, Kind kind);
-    QCheckBox *heading() const { return kind_ == Kind::Receipts ? Check1 : Check3; }
+    // What sets one register apart from the others of the family.
+    struct Traits {
+        const char *name;
+        PrintedRegister (*build)(const RegisterSettings &);
+        const char *marker;   // the printed-up-to marker; none for a register without definitive print
+        int markerRead;
+        int markerWrite;
+        bool numberWithYear;           // offers "Stampa numero fattura/anno"
+        bool yearPageNumbersAtOpening; // "Stampa: <year>/numero" enabled before page numbering is used
+    };
+    static const Traits kSales, kPurchases, kReceipts;
+
+    explicit RegisterWindow(const Traits &traits);
+    QCheckBox *heading() const { return traits_.marker ? Check3 : Check1; }
     void headingSwitched(bool on);
     void pageNumbersSwitched(bool on);
     void print();
 
-    Kind kind_;
+    const Traits &traits_;
 };
 
 }  // namespace vat

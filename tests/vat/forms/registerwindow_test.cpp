@@ -1,4 +1,4 @@
-// The sales register window: its state at opening from the printed-up-to marker, the rules of its
+// The register windows. The sales window: its state at opening from the printed-up-to marker, the rules of its
 // check boxes, the refusal of page numbers from zero, and "OK" printing the register and storing the
 // marker on a definitive print.
 #include "vat/forms/registerwindow.h"
@@ -48,7 +48,7 @@ protected:
         const auto texts = messages.texts();
         return std::any_of(texts.begin(), texts.end(), [&](const std::string &t) { return t.find(position) != std::string::npos; });
     }
-    vat::PrintedUpTo Marker() { return vat::ReadSalesRegisterMarker(1); }
+    vat::PrintedUpTo Marker(const char *key = vat::kSalesRegisterMarker) { return vat::ReadRegisterMarker(key, 1); }
 };
 
 TEST_F(RegisterWindowTest, NewYearOpensOnTheFirstNumberAndTodaysMonth) {
@@ -165,6 +165,76 @@ TEST_F(RegisterWindowTest, MissingMarkerIsReportedAndTheWindowOpensAsInANewYear)
     EXPECT_TRUE(Reported("Posizione:  805"));
     EXPECT_EQ(form->text2->text(), "1");
     EXPECT_EQ(form->Label2->text(), "");
+}
+
+// The purchase window: the sales window's options but the document number with the year, its year page
+// numbers enabled at opening, and its own marker "regia1".
+TEST_F(RegisterWindowTest, PurchaseWindowPrintsDefinitivelyAndStoresItsMarker) {
+    SeedPurchases();
+    SetCounter("regiv1", 7, "02");
+    RegisterWindow *form = OpenWindow<RegisterWindow>("STRIA");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Stampa registro iva acquisti");
+    EXPECT_EQ(form->text2->text(), "1");
+    EXPECT_EQ(form->Label2->text(), "");
+    EXPECT_TRUE(form->Check3->isChecked());
+    EXPECT_EQ(form->Check1->text(), "Stampa definitiva");
+    EXPECT_TRUE(form->Check5->isEnabled());
+    EXPECT_EQ(form->Check5->text(), "Stampa: 2014/numero");
+    EXPECT_FALSE(form->Check9);
+    EXPECT_FALSE(form->findChild<QCheckBox *>("Check9"));
+
+    form->mese[2]->setChecked(true);
+    QTest::mouseClick(form->Check1, Qt::LeftButton);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Salto protocollo dal numero: 11- 13", 64, "Pivra"}}));
+    const auto lines = PrintedLines();
+    EXPECT_TRUE(Printed(lines, "00001 03/03/2014    10    01/03/2014  F-101"));
+    EXPECT_TRUE(Printed(lines, std::string(81, ' ') + "Totale:" + "     80,00"));
+    EXPECT_TRUE(Printed(lines, "                       2.100,00        426,00"));
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).progressive, 5);
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).month, "03");
+    EXPECT_EQ(Marker().progressive, 7);   // the sales marker is not touched
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    RegisterWindow *again = OpenWindow<RegisterWindow>("STRIA");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text2->text(), "6");
+    EXPECT_EQ(again->Label2->text(), "Marzo");
+
+    // An empty month stores the number before the first; page numbering cleared disables Check5.
+    again->mese[5]->setChecked(true);
+    QTest::mouseClick(again->Check4, Qt::LeftButton);
+    QTest::mouseClick(again->Check4, Qt::LeftButton);
+    EXPECT_FALSE(again->Check5->isEnabled());
+    again->Check1->setChecked(true);
+    messages.clear();
+    QTest::mouseClick(again->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).progressive, 5);
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).month, "06");
+}
+
+TEST_F(RegisterWindowTest, PurchaseWindowReportsItsMarkerAndKeepsItWhenLinesAreLost) {
+    ASSERT_EQ(core::ArchiveDelete(core::State().hProgressivi, "regia1"), 0);
+    RegisterWindow *form = OpenWindow<RegisterWindow>("STRIA");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(Reported("Posizione:  835"));
+    EXPECT_EQ(form->text2->text(), "1");
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+
+    SetCounter("regia1", 4, "02");
+    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("ia")), 0);
+    form = OpenWindow<RegisterWindow>("STRIA");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Label2->text(), "Febbraio");
+    form->mese[2]->setChecked(true);
+    form->Check1->setChecked(true);
+    messages.clear();
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(Reported("Posizione:  23"));
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).progressive, 4);
+    EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).month, "02");
 }
 
 // The receipts window: its heading option is Check1, it has no progressive number, no definitive print

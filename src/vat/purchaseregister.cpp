@@ -1,0 +1,120 @@
+#include "vat/purchaseregister.h"
+
+#include "core/archives.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "vat/lines.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace vat {
+
+namespace {
+
+using masterdata::kVatCodeRows;
+
+constexpr int kCodeRows = 807;    // the read of code row k reports at 807 + k
+constexpr int kNoteLookup = 833;
+constexpr int kScanRead = 9988;   // a read of the year's lines that failed otherwise than at the end
+constexpr int kLinesIndex = 14;   // registration date, then protocol
+constexpr std::size_t kWidth = 98;
+
+// One section of the totals page: its title and column heading, a row for each code row that `takes`,
+// laid out by `row`, and the sums of the printed rows between two short rules.
+struct TotalsSection {
+    const char *title;
+    const char *heading;
+    std::function<bool(const core::VatCodeRecord &code, double taxable, double vat)> takes;
+    std::function<std::string(const core::VatCodeRecord &code, double taxable, double vat)> row;
+    std::function<std::string(double taxable, double vat)> sums;
+};
+
+std::string RateRow(const core::VatCodeRecord &code, const std::string &taxable, const std::string &vat) {
+    return TextColumn(RateText(code.Rate), 4) + Blanks(13) + AmountColumn(taxable, 14) + AmountColumn(vat, 14);
+}
+
+void PrintSection(RegisterPages &pages, const RegisterCodeTable &table, const CodeTotals &totals,
+                  const TotalsSection &section) {
+    pages.print(section.title, 0);
+    pages.print(section.heading, 0);
+    double taxable = 0, vat = 0;
+    for (int k = 0; k < kVatCodeRows; ++k) {
+        if (!section.takes(table[k], totals.taxable[k], totals.vat[k])) continue;
+        pages.print(section.row(table[k], totals.taxable[k], totals.vat[k]), 0);
+        taxable += totals.taxable[k];
+        vat += totals.vat[k];
+    }
+    pages.print(Rule(50), 0);
+    pages.print(section.sums(taxable, vat), 0);
+    pages.print(Rule(50), 0);
+}
+
+}  // namespace
+
+PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
+    auto &s = core::State();
+    PrintedRegister out;
+
+    const RegisterCodeTable table = ReadRegisterCodeTable([](int row) { return kCodeRows + row; });
+    CodeTotals totals;
+
+    RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA ACQUISTI   ",
+                        "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                              Importi ",
+                        "Ragione sociale/Descrizione         Imponibile Aliq.  Imposta     Totale Note           fuori iva",
+                        out.pages, kWidth);
+    RegistrationGroups registrations(pages, settings.firstProgressive, "Salto protocollo dal numero:");
+    double outsideTotal = 0;
+
+    out.sound = ScanMonthLines<core::PurchaseVatLine>(
+        core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, kLinesIndex, "ia", kScanRead,
+        MonthText(settings), [&](const core::PurchaseVatLine &line) {
+            const std::string name = RegistrationName(line.SupplierCode, line.Reason);
+            const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
+            totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
+            outsideTotal += line.OutsideVatAmount;
+
+            const long protocol = std::atol(line.ProtocolNumber.c_str());
+            const double rate = std::atof(line.VatRateText.c_str());
+            // Amounts are printed whole: a longer figure widens the line rather than lose its first digits.
+            const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + "  " +
+                TextColumn(rate == 0 ? std::string() : RateText(rate), 4) +
+                AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) +
+                AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
+                TextColumn(note, 15) + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
+            const std::string first = core::FormatNumber(static_cast<double>(registrations.next()), "00000") + " " +
+                TextColumn(line.RegistrationDate, 10) +
+                AmountColumn(protocol == 0 ? std::string() : core::FormatNumber(static_cast<double>(protocol), "#####"), 6) +
+                Blanks(4) + TextColumn(line.DocumentDate, 10) + Blanks(2) + line.SupplierInvoiceNumber;
+            registrations.add(line.ProtocolNumber, line.OutsideVatAmount != 0, first, name, amounts);
+        });
+
+    pages.closing(outsideTotal);
+    pages.totalsPage();   // the totals always begin a page
+    pages.print("  ", 0);
+    const std::string heading = "Aliquota             Imponibile       Imposta";
+    PrintSection(pages, table, totals,
+                 {"IVA NORMALE", heading.c_str(),
+                  [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible == 0 && (t != 0 || v != 0); },
+                  [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountText(t), AmountText(v)); },
+                  [](double t, double v) { return Blanks(17) + AmountColumn(AmountText(t), 14) + AmountColumn(AmountText(v), 14); }});
+    pages.print("  ", 0);
+    pages.print("  ", 0);
+    PrintSection(pages, table, totals,
+                 {"IVA INDETRAIBILE", heading.c_str(),
+                  [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible > 0 && (t != 0 || v != 0); },
+                  [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountOrBlank(t), AmountOrBlank(v)); },
+                  [](double t, double v) { return Blanks(17) + AmountColumn(AmountOrBlank(t), 14) + AmountColumn(AmountOrBlank(v), 14); }});
+    pages.print("  ", 0);
+    pages.print("  ", 0);
+    PrintSection(pages, table, totals,
+                 {"ESENTE - NON SOGGETTO", "Articolo           Imponibile  ",
+                  [](const core::VatCodeRecord &c, double t, double) { return !c.Code.empty() && c.Rate == 0 && t != 0; },
+                  [](const core::VatCodeRecord &c, double t, double) { return TextColumn(c.Description, 15) + AmountColumn(AmountText(t), 14); },
+                  [](double t, double) { return Blanks(15) + AmountColumn(AmountOrBlank(t), 14); }});
+    out.lastProgressive = registrations.last();
+    return out;
+}
+
+}  // namespace vat
