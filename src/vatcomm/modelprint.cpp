@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "vatcomm/modelfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,8 @@ std::string Converted(ValueKind kind, const std::string &value) {
 }
 
 std::string Row(int row) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", row);
-    return text;
+    const std::string digits = std::to_string(row);
+    return std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
 }
 
 // The boxes of one field in every row: rows from "001" with the heights given.
