@@ -4,18 +4,29 @@
 
 namespace vatcomm {
 
-CommunicationFileReader::CommunicationFileReader(const std::string &path)
-    : file_(path, std::ios::in | std::ios::binary) {}
+CommunicationFileReader::CommunicationFileReader(const std::string &path) : file_(std::fopen(path.c_str(), "rb")) {}
+
+CommunicationFileReader::~CommunicationFileReader() { Close(); }
+
+void CommunicationFileReader::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
 
 bool CommunicationFileReader::ReadLine(std::string &line) {
     line.clear();
-    if (!file_.is_open() || file_.eof()) return false;
-    std::getline(file_, line, '\n');
-    if (file_.bad()) throw std::runtime_error("Errore di lettura del file");
-    const bool ended = file_.eof();
+    if (!file_) return false;
+    int c;
+    bool any = false;
+    while ((c = std::getc(file_)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(file_)) throw std::runtime_error("Errore di lettura del file");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // A last line without its line end is a line; the end of the file after a line end is not.
-    return !(ended && line.empty());
+    return any;
 }
 
 std::string RecordField(std::string_view line, std::size_t position, std::size_t length) {

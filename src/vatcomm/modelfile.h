@@ -3,7 +3,7 @@
 // without its end; a line shorter than a position reads as if it were filled with blanks there.
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,15 +13,18 @@ namespace vatcomm {
 class CommunicationFileReader {
 public:
     explicit CommunicationFileReader(const std::string &path);
+    ~CommunicationFileReader();
+    CommunicationFileReader(const CommunicationFileReader &) = delete;
+    CommunicationFileReader &operator=(const CommunicationFileReader &) = delete;
 
-    bool IsOpen() const { return file_.is_open(); }
+    bool IsOpen() const { return file_ != nullptr; }
     // The next line without its CR LF (or LF) into `line`; false at the end of the file. Throws
     // std::runtime_error when the file cannot be read.
     bool ReadLine(std::string &line);
-    void Close() { file_.close(); }
+    void Close();
 
 private:
-    std::ifstream file_;
+    std::FILE *file_;
 };
 
 // The `length` bytes from 1-based `position` of a record line, blank-filled past the line's end.

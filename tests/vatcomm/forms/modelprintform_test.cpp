@@ -9,14 +9,17 @@
 #include "print_settings.h"
 #include "shell/antep.h"
 #include "support.h"
+#include "vatcomm/modelpictures.h"
 #include "vatcomm/modelprint.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -129,6 +132,21 @@ TEST_F(ModelPrint, TheReferenceFilePrintsFourPagesOfTheModel) {
     EXPECT_EQ(texts(*document, 3).size(), 3u);
 }
 
+TEST(ModelPictures, EveryElementOfImage1IsAnA4PageOf992By1403Pixels) {
+    for (int index = 0; index <= 16; ++index) {
+        const QImage picture = vatcomm::ModelPicture(index);
+        const auto &indexes = vatcomm::ModelPictureIndexes();
+        const bool element = std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+        EXPECT_EQ(picture.size(), element ? QSize(992, 1403) : QSize(0, 0)) << index;
+    }
+    // The frames are drawn where the values print: the box of FE field 010 of row 1 (105 mm, 40 mm) is
+    // outlined just left of where its text starts.
+    const QImage fe = vatcomm::ModelPicture(vatcomm::kQuadroFEPicture);
+    const double pxPerMm = 96 / 25.4 / 0.77;
+    EXPECT_NE(fe.pixel(static_cast<int>(105 * pxPerMm), static_cast<int>(39.4 * pxPerMm)), qRgb(255, 255, 255));
+    EXPECT_EQ(fe.pixel(static_cast<int>(110 * pxPerMm), static_cast<int>(41 * pxPerMm)), qRgb(255, 255, 255));
+}
+
 TEST_F(ModelPrint, EveryPageOfAKindDrawsTheSamePicture) {
     CommRecord second = HeaderOf('D', "00000002");
     second.element("FE001009", "43");
@@ -190,6 +208,14 @@ TEST_F(ModelPrint, NoFileNamedDoesNothingAndSaysNothing) {
     }
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_TRUE(platform::LastPdfPrinterFile().isEmpty());
+}
+
+TEST_F(ModelPrint, AFileThatCannotBeReadBeepsAndSaysWhy) {
+    const std::string unreadable = "/proc/self/mem";   // a file whose reads fail
+    ASSERT_TRUE(QFileInfo(QString::fromStdString(unreadable)).isFile());
+    EXPECT_FALSE(preview(unreadable));
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Errore di lettura del file", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
 }
 
 TEST_F(ModelPrint, DamagedRecordsAfterAAndBPrintWhatTheyHold) {
