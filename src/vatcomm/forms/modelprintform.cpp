@@ -29,6 +29,10 @@ public:
     explicit PrintControlCanvas(platform::PrintControl &control) : control_(control) {}
 
     void DrawModelPicture(int index) override {
+        // A model page begins on an empty page, also after the totals page of a file whose record E is
+        // followed by more pages.
+        const auto &pages = control_.Document().pages;
+        if (!pages.empty() && !pages.back().ops.empty()) control_.NewPage();
         auto it = pictures_.find(index);
         if (it == pictures_.end()) it = pictures_.emplace(index, ModelPicture(index)).first;
         if (!control_.DrawPicture(it->second, 1, 1, "77%", "77%"))

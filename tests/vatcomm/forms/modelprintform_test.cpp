@@ -165,6 +165,16 @@ TEST_F(ModelPrint, EveryPageOfAKindDrawsTheSamePicture) {
     EXPECT_EQ(at(*document, 5, 140, 33), one("7"));
 }
 
+TEST_F(ModelPrint, PagesAfterTheTotalsPageBeginOnAPageOfTheirOwn) {
+    testsupport::WriteCommFile(file, {testsupport::RecordA().bytes(), testsupport::RecordB().bytes(),
+                                      testsupport::RecordE().bytes(), testsupport::RecordFE().bytes()});
+    const auto document = preview(file);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->pageCount(), 5);
+    EXPECT_EQ(texts(*document, 2).size(), 3u);   // the totals page alone
+    EXPECT_EQ(at(*document, 3, 46, 40), one("42"));
+}
+
 TEST_F(ModelPrint, AFileThatIsNotACommunicationIsRefusedAndNothingIsPrinted) {
     const std::string good = testsupport::RecordA().line();
     struct Case { std::vector<std::string> lines; const char *message; };
