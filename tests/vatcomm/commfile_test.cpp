@@ -300,6 +300,9 @@ TEST_F(CommunicationFileTest, RecordBOfANaturalPersonAReplacingCommunicationADec
         {571, "XXXYYY80A01H501Z123  2 10022014"},
     });
     EXPECT_TRUE(SameBytes(RecordB(data, lists), expected));
+    // A line break held by a field (only a damaged work file gives one) is written as a blank.
+    data.Text604 = "gamma\r\nsrl";
+    EXPECT_EQ(RecordB(data, lists).substr(510, 12), "GAMMA  SRL  ");
     // "Persona giuridica": 221-315 blanks but for the zeros of the date, whatever the personal fields hold.
     data.Option1 = true;
     data.Option2 = false;
@@ -374,7 +377,7 @@ TEST_F(CommunicationFileTest, ValueKindsOfTheDetailElements) {
             {"Codice stato", "us"},
             {"Noleggio/Leasing", "A - Autovetture"},
             {"Imponibile", "2000000"}});
-    AddRow(lists[Quadro::FN], "B&&B", {});
+    AddRow(lists[Quadro::FN], "B&&B", {{"Cognome", "Łukasz €"}});
     AddRow(lists[Quadro::FN], " ", {});
     AddRow(lists[Quadro::DF], "", {{"C.F.", "bnclcu"}, {"Data", "03/04/2013"}, {"Importo", "4000"}});
     const std::string file = Build();
@@ -407,6 +410,7 @@ TEST_F(CommunicationFileTest, ValueKindsOfTheDetailElements) {
                   "FN001014A               "
                   "FN001015         2000000"
                   "FN001017               1"
+                  "FN002001?UKASZ \x80        "
                   "FN002007B&B             ");
     EXPECT_NE(file.find("FN001008CITT\xC0"), std::string::npos);
     EXPECT_EQ(Elements(RecordOf(file, 3)),

@@ -222,6 +222,11 @@ TEST_F(WorkFilesTest, LoadAsksFirstAndNeedsTheGeneralFile) {
 }
 
 TEST_F(WorkFilesTest, ALoadGivesBackTheScreenAndTheSameCommunicationFile) {
+    AddRow(lists[Quadro::FR], "Fornitore", {{"P.IVA", "09876543210"}, {"Imponibile", "300"}}).tag = "00101";
+    AddRow(lists[Quadro::FR], "Schede", {{"P.IVA", "RIEPILOGATIVO"}, {"Imponibile", "80"}});
+    AddRow(lists[Quadro::NE], "Cliente", {{"P.IVA", "01234567897"}, {"Imponibile", "-50"}}).tag = "00042";
+    AddRow(lists[Quadro::NR], "Fornitore", {{"P.IVA", "09876543210"}, {"Imponibile", "-20"}});
+    AddRow(lists[Quadro::FN], "A&&B Inc", {{"Codice stato", "400"}, {"Imponibile", "700"}});
     const CommunicationFile before = BuildCommunicationFile(data, lists);
     ASSERT_EQ(before.outcome, CommunicationFile::Outcome::Built);
     Save();
@@ -267,6 +272,8 @@ TEST_F(WorkFilesTest, ALoadGivesBackTheScreenAndTheSameCommunicationFile) {
     }
     EXPECT_EQ(l[Quadro::FE].Row(1).itemText, "B&&B");
     EXPECT_EQ(l[Quadro::FE].Row(2).tag, "00043");
+    EXPECT_EQ(l[Quadro::FR].Row(1).tag, "00101");
+    EXPECT_EQ(l[Quadro::NE].Row(1).tag, "00042");
     // Restored cells take the screen's alignments; the DF rental cell is centred.
     const auto alignment = [&](Quadro q, const char *header) {
         return l[q].Row(1).cells[static_cast<std::size_t>(l[q].CellOf(header) - 1)].alignment;
