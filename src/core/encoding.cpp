@@ -50,4 +50,15 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string UpperCaseCp1252(std::string_view bytes) {
+    std::string out(bytes);
+    for (char &c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) c = static_cast<char>(b - 0x20);
+        else if (b == 0x9A || b == 0x9C || b == 0x9E) c = static_cast<char>(b - 0x10);   // š œ ž
+        else if (b == 0xFF) c = static_cast<char>(0x9F);                                 // ÿ
+    }
+    return out;
+}
+
 }  // namespace core

@@ -10,6 +10,24 @@
 
 namespace core {
 
+double LeadingNumber(const std::string &text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    double sign = 1;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-') sign = -1;
+        ++i;
+    }
+    double value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            value += (text[i] - '0') * scale;
+    }
+    return sign * value;
+}
+
 std::string TrimBlanks(const std::string &text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};

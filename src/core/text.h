@@ -20,6 +20,11 @@ inline std::string NumberText(int n) { return NumberText(static_cast<std::int64_
 // (22 -> " 22", 10.5 -> " 10.5", 0.5 -> " .5", -4 -> "-4").
 std::string NumberText(double d);
 
+// The number at the start of a text, as the program reads numbers stored as text: blanks skipped, an
+// optional sign, digits, a period and decimals, up to the first other character (" -12.5kg" -> -12.5); a
+// text that does not start with a number reads as 0.
+double LeadingNumber(const std::string &text);
+
 // The text without the blanks at either end.
 std::string TrimBlanks(const std::string &text);
 

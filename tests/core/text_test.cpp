@@ -1,6 +1,7 @@
 // Number texts and format masks, shown the Italian way whatever the machine's locale; upper case and
 // padding of UTF-8 texts.
 #include "core/text.h"
+#include "core/encoding.h"
 #include "core/money.h"
 
 #include <QString>
@@ -84,6 +85,21 @@ TEST(UpperCase, LatinLettersAsQtUpperCasesThem) {
         const QString one = QString::fromUcs4(&c, 1);
         EXPECT_EQ(core::UpperCase(one.toStdString()), one.toUpper().toStdString())
             << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+TEST(UpperCaseCp1252, EveryLetterWithAOneByteCapitalAndNothingElse) {
+    EXPECT_EQ(core::UpperCaseCp1252(core::Utf8ToCp1252("Città àèéìòù šœžÿ ß µ ÷ 1&a")),
+              core::Utf8ToCp1252("CITTÀ ÀÈÉÌÒÙ ŠŒŽŸ ß µ ÷ 1&A"));
+    EXPECT_EQ(core::UpperCaseCp1252("citt\xE0"), "CITT\xC0");
+    // Each byte keeps its length and upper-cases as Qt upper-cases its character, where that is one byte.
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string upper = core::UpperCaseCp1252(byte);
+        ASSERT_EQ(upper.size(), 1u);
+        const QString qt = QString::fromStdString(core::Cp1252ToUtf8(byte)).toUpper();
+        const std::string expected = core::Utf8ToCp1252(qt.toStdString());
+        EXPECT_EQ(upper, expected.size() == 1 && expected != "?" ? expected : byte) << std::hex << b;
     }
 }
 

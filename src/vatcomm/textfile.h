@@ -1,0 +1,34 @@
+// The files that the communication writes and reads whole: the communication file and the work files.
+// Each is written under a temporary name in its own folder and put in place by a rename, so a reader
+// never meets half a file and a failed write leaves an earlier file as it was.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vatcomm {
+
+// The temporary name under which `path` is written.
+std::string TemporaryPathOf(const std::string &path);
+
+// Writes `bytes` to `path` (created or replaced) and makes them durable; false with the platform's
+// description of the failure in `error`. A file that could not be written whole is removed.
+bool WriteWholeFile(const std::string &path, const std::string &bytes, std::string &error);
+
+// Renames `from` over `to`; false with the failure's description in `error`.
+bool RenameOver(const std::string &from, const std::string &to, std::string &error);
+
+// The whole content of a file; false when it is missing or cannot be read.
+bool ReadWholeFile(const std::string &path, std::string &bytes);
+
+// The lines of a text file whose lines end with CR LF, without their ends. `wellFormed` is false when
+// the last line has no CR LF or a line holds a CR or LF of its own (which stays in the line).
+std::vector<std::string> SplitCrLfLines(const std::string &bytes, bool &wellFormed);
+
+// For tests: called before each piece of at most 1,900 bytes is written, with the file's path and the
+// bytes written so far; returning false makes the write fail as a full disk does.
+void SetFileWriteHook(std::function<bool(const std::string &path, std::size_t written)> hook);
+
+}  // namespace vatcomm
