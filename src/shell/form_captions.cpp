@@ -19,8 +19,6 @@ void RegisterKnownCaptions() {
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
-        {"SCANN", "Acquisizione immagine"},
-        {"SCANN1", "Immagine"},
     };
     for (const auto &c : captions) RegisterCaption(QString::fromUtf8(c.form), QString::fromUtf8(c.caption));
 }
