@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -267,6 +268,13 @@ SCANN1::SCANN1() : DocumentImageForm("SCANN1") {
         TakeRegisteredDocument();
         BuildDocumentImageName();
     }
+}
+
+void SCANN1::showEvent(QShowEvent *event) {
+    DocumentImageForm::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->move(0, 0);
 }
 
 void SCANN1::OpenDocument() {

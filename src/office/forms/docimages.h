@@ -100,8 +100,8 @@ public:
     void OpenFile();                 // "Ap&ri"
     void PrintPicture();             // "S&tampa"
 
-    platform::PrintControl *printControl() const { return VSPrinter1; }
-    const QImage &printedPicture() const { return Image1; }
+protected:
+    void showEvent(QShowEvent *event) override;   // opens at the work area's top-left corner
 
 private:
     void PageChanged(int page);      // the page spin
@@ -119,6 +119,7 @@ private:
 
     int pageCount_ = 0;              // pages of the document opened last
     int spinReady_ = 0;              // the page spin flag: 1 when the spin loads pages
+    bool placed_ = false;            // the window has been placed once
 };
 
 }  // namespace office

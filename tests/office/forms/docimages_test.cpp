@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -442,6 +444,18 @@ TEST_F(DocumentImageWindows, TheViewerFindsThePagesOfADocument) {
     click("Command2");
     EXPECT_EQ(text("Label1"), "1/1");
     EXPECT_EQ(view()->Image().width(), 30);
+}
+
+TEST_F(DocumentImageWindows, TheViewerOpensAtTheTopLeftCornerOfTheWorkArea) {
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    shell::SetWorkArea(&area);
+    open("SCANN1");
+    ASSERT_NE(area.currentSubWindow(), nullptr);
+    EXPECT_EQ(area.currentSubWindow()->pos(), QPoint(0, 0));
+    shell::CloseAllForms();
+    shell::SetWorkArea(nullptr);
 }
 
 TEST_F(DocumentImageWindows, TheViewerReportsMissingAndUnreadablePages) {
