@@ -339,7 +339,7 @@ TEST_F(DocumentImageWindows, LoweringThePagesBelowTheCurrentPageKeepsThePage) {
     EXPECT_EQ(text("Label4"), "Pagina 2");
 }
 
-TEST_F(DocumentImageWindows, TheSaneTestDeviceFillsTheView) {
+TEST_F(DocumentImageWindows, TheSaneTestDeviceFillsTheViewAndWithoutDevicesTheListIsEmpty) {
     platform::SetScannerBackend({});
     testsupport::SaneTestConfig::Get().ColourDevices(1);
     open("SCANN");
@@ -352,7 +352,14 @@ TEST_F(DocumentImageWindows, TheSaneTestDeviceFillsTheView) {
     core::State().ParamRec.ImageFormat = 2;
     click("command12");
     EXPECT_EQ(office::ReadDocumentImage(file("2013AB-A-000077-0.bmp")).size(), scanned);
+    form->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     testsupport::SaneTestConfig::Get().NoDevices();
+    open("SCANN");
+    EXPECT_EQ(child<QComboBox>("Combo1")->count(), 0);
+    click("Command13");
+    EXPECT_EQ(messages.messages(), std::vector<Message>{warning("Non è stato trovato un device Twain")});
 }
 
 // ---- after a registration
