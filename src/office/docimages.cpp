@@ -29,7 +29,7 @@ const char *WriterFormat(double imageFormat) {
 bool Complete(const QByteArray &data, const QByteArray &format) {
     if (format == "jpeg" || format == "jpg") {
         int end = data.size();
-        while (end > 0 && data[end - 1] == '\0') --end;   // padding after the marker
+        while (end > 0 && data[end - 1] == '\0') --end;  // padding after the marker
         return end >= 2 && static_cast<unsigned char>(data[end - 2]) == 0xFF &&
                static_cast<unsigned char>(data[end - 1]) == 0xD9;
     }
@@ -50,7 +50,7 @@ bool Complete(const QByteArray &data, const QByteArray &format) {
         const qint64 height = static_cast<qint32>(u32(22));
         const quint32 bits = u16(28);
         const quint32 compression = u32(30);
-        if (compression != 0 && compression != 3) return true;   // compressed: the reader checks the data
+        if (compression != 0 && compression != 3) return true;  // compressed: the reader checks the data
         const qint64 rowBytes = ((std::abs(width) * bits + 31) / 32) * 4;
         return static_cast<qint64>(offset) + rowBytes * std::abs(height) <= data.size();
     }
@@ -63,8 +63,8 @@ std::string DocumentImageBaseName(const std::string &folder, DocumentSide side, 
     const auto &s = core::State();
     char digits[32];
     std::snprintf(digits, sizeof digits, "%d%05d", hiddenDigit, number);
-    return folder + "/" + s.AccountingYear + s.CompanyCode + (side == DocumentSide::Purchase ? "-A-" : "-V-") +
-           digits + "-";
+    return folder + "/" + s.AccountingYear + s.CompanyCode + (side == DocumentSide::Purchase ? "-A-" : "-V-") + digits +
+           "-";
 }
 
 std::string DocumentImageExtension(double imageFormat) {

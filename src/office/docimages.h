@@ -51,8 +51,8 @@ std::string WrittenPagePart(int pages, int currentPage);
 // The page set of a stored document: one page when the "0" file exists; else pages 1, 2, ... up to the
 // first that is missing (at most 99); none when neither the "0" nor the "1" file exists.
 struct DocumentPageSet {
-    int pages = 0;            // 0: the document is not registered
-    std::string firstFile;    // the file to show first
+    int pages = 0;          // 0: the document is not registered
+    std::string firstFile;  // the file to show first
 };
 DocumentPageSet ReadDocumentPageSet(const std::string &baseName, const std::string &extension);
 

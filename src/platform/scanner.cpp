@@ -54,7 +54,7 @@ std::uint8_t Sample(const std::vector<std::uint8_t> &data, const SANE_Parameters
         const std::size_t at = row + static_cast<std::size_t>(index) * 2;
         if (at + 1 >= data.size()) return 255;
         std::uint16_t value;
-        std::memcpy(&value, &data[at], 2);   // host byte order
+        std::memcpy(&value, &data[at], 2);  // host byte order
         return static_cast<std::uint8_t>(value >> 8);
     }
     const std::size_t at = row + index;
@@ -75,8 +75,8 @@ bool ReadFrame(SANE_Handle handle, const SANE_Parameters &p, std::vector<std::ui
         if (progress) {
             if (expected <= 0) progress(-1);
             else
-                progress(static_cast<int>((frame * 100 + 100 * std::min<long>(data.size(), expected) / expected) /
-                                          frames));
+                progress(
+                    static_cast<int>((frame * 100 + 100 * std::min<long>(data.size(), expected) / expected) / frames));
         }
     }
 }

@@ -14,7 +14,7 @@
 namespace platform {
 
 struct ScanResult {
-    int status = 0;   // 0: `image` holds the page; else the SANE status of the failure (or -1)
+    int status = 0;  // 0: `image` holds the page; else the SANE status of the failure (or -1)
     QImage image;
 };
 

@@ -1,6 +1,6 @@
 // Document image names, the page set of a stored document, and the picture files written and read.
-#include "core/state.h"
 #include "office/docimages.h"
+#include "core/state.h"
 #include "support.h"
 
 #include <QFile>
@@ -58,8 +58,8 @@ TEST_F(DocumentImages, NamesAreMadeOfFolderYearCompanySideNumberPageAndExtension
     };
     for (const Case &c : cases) {
         SetCompanyYear(c.year, c.company);
-        EXPECT_EQ(office::DocumentImageBaseName(c.folder, c.side, 0, c.number) + office::WrittenPagePart(c.pages, c.page) +
-                      office::DocumentImageExtension(c.format),
+        EXPECT_EQ(office::DocumentImageBaseName(c.folder, c.side, 0, c.number) +
+                      office::WrittenPagePart(c.pages, c.page) + office::DocumentImageExtension(c.format),
                   c.name);
     }
     EXPECT_EQ(office::DocumentImageBaseName("F", DocumentSide::Purchase, 3, 12), "F/2013AB-A-300012-");
@@ -76,15 +76,15 @@ TEST_F(DocumentImages, APageSetIsTheZeroFileOrTheRunOfNumberedPages) {
     std::set<int> all;
     for (int i = 1; i <= 100; ++i) all.insert(i);
     const Case cases[] = {
-        {{0}, 1, "0"},       {{0, 1, 2}, 1, "0"},  {{1, 2, 4}, 2, "1"}, {{1, 2, 3, 4, 5}, 5, "1"},
-        {{1}, 1, "1"},       {{}, 0, ""},          {{2, 3}, 0, ""},     {all, 99, "1"},
+        {{0}, 1, "0"}, {{0, 1, 2}, 1, "0"}, {{1, 2, 4}, 2, "1"}, {{1, 2, 3, 4, 5}, 5, "1"},
+        {{1}, 1, "1"}, {{}, 0, ""},         {{2, 3}, 0, ""},     {all, 99, "1"},
     };
     int n = 0;
     for (const Case &c : cases) {
         const std::string base = dir.path() + std::to_string(++n) + "/2013AB-V-000345-";
         std::filesystem::create_directory(dir.path() + std::to_string(n));
         for (int page : c.present) std::ofstream(base + std::to_string(page) + ".jpg") << "x";
-        std::ofstream(base + "3.bmp") << "x";   // another format's page is not one of the set
+        std::ofstream(base + "3.bmp") << "x";  // another format's page is not one of the set
         const office::DocumentPageSet set = office::ReadDocumentPageSet(base, ".jpg");
         EXPECT_EQ(set.pages, c.pages) << "case " << n;
         EXPECT_EQ(set.firstFile, c.first.empty() ? "" : base + c.first + ".jpg") << "case " << n;
@@ -95,8 +95,7 @@ TEST_F(DocumentImages, FieldChecksComeInTheirOrder) {
     using office::DocumentFieldsMessage;
     EXPECT_EQ(DocumentFieldsMessage("", DocumentSide::Sale, 0), "Non è stato indicato il percorso");
     EXPECT_EQ(DocumentFieldsMessage("/x", DocumentSide::Sale, 0), "Non è stato inserito il numero della fattura");
-    EXPECT_EQ(DocumentFieldsMessage("/x", DocumentSide::Purchase, 0),
-              "Non è stato inserito il numero del protocollo");
+    EXPECT_EQ(DocumentFieldsMessage("/x", DocumentSide::Purchase, 0), "Non è stato inserito il numero del protocollo");
     EXPECT_EQ(DocumentFieldsMessage("/x", DocumentSide::Purchase, 1), "");
 }
 

@@ -45,11 +45,6 @@ QString RunFileDialog(const QString &filter, const QString &folder, QWidget *par
     return dialog.selectedFiles().constFirst();
 }
 
-template <class Control, class... Args>
-Control *Add(QWidget *parent, const QString &name, const QRect &place, Args &&...args) {
-    return shell::Place<Control>(parent, name, place, std::forward<Args>(args)...);
-}
-
 QLabel *Caption(QWidget *parent, const QString &text, const QRect &place) {
     auto *label = new QLabel(text, parent);
     label->setGeometry(place);
@@ -75,29 +70,29 @@ void InstallDocumentImageWindow() {
 // ---- the fields both windows share
 
 DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
-    Lead1 = Add<ImageView>(this, "Lead1", QRect(10, 10, 560, 520));
+    Lead1 = shell::Place<ImageView>(this, "Lead1", QRect(10, 10, 560, 520));
     auto *sides = new QButtonGroup(this);
-    Option1 = Add<QRadioButton>(this, "Option1", QRect(590, 10, 110, 24), "Acquisto");
-    Option2 = Add<QRadioButton>(this, "Option2", QRect(700, 10, 110, 24), "Vendita");
+    Option1 = shell::Place<QRadioButton>(this, "Option1", QRect(590, 10, 110, 24), "Acquisto");
+    Option2 = shell::Place<QRadioButton>(this, "Option2", QRect(700, 10, 110, 24), "Vendita");
     sides->addButton(Option1);
     sides->addButton(Option2);
     Option1->setChecked(true);
     Caption(this, "Numero:", QRect(590, 44, 80, 24));
-    text3 = Add<shell::DigitBox>(this, "text3", QRect(680, 44, 80, 24));
+    text3 = shell::Place<shell::DigitBox>(this, "text3", QRect(680, 44, 80, 24));
     text3->setMaxLength(5);
-    text2 = Add<shell::DigitBox>(this, "text2", QRect(770, 44, 20, 24));
+    text2 = shell::Place<shell::DigitBox>(this, "text2", QRect(770, 44, 20, 24));
     text2->setMaxLength(1);
     text2->setText("0");
     text2->hide();
     Caption(this, "Percorso", QRect(590, 78, 80, 24));
-    text1 = Add<QLineEdit>(this, "text1", QRect(590, 102, 230, 24));
-    command11 = Add<QPushButton>(this, "command11", QRect(730, 130, 90, 28), "Sfoglia");
+    text1 = shell::Place<QLineEdit>(this, "text1", QRect(590, 102, 230, 24));
+    command11 = shell::Place<QPushButton>(this, "command11", QRect(730, 130, 90, 28), "Sfoglia");
     Caption(this, "Zoom", QRect(590, 440, 50, 24));
-    CSSpin1 = Add<QSpinBox>(this, "CSSpin1", QRect(640, 440, 22, 24));
-    Label8 = Add<QLabel>(this, "Label8", QRect(670, 440, 50, 24));
+    CSSpin1 = shell::Place<QSpinBox>(this, "CSSpin1", QRect(640, 440, 22, 24));
+    Label8 = shell::Place<QLabel>(this, "Label8", QRect(670, 440, 50, 24));
     ConnectZoom(CSSpin1, Label8, Lead1);
-    Command9 = Add<QPushButton>(this, "Command9", QRect(590, 470, 110, 28), "Ruota");
-    Command1 = Add<QPushButton>(this, "Command1", QRect(710, 500, 110, 28), "&Annulla");
+    Command9 = shell::Place<QPushButton>(this, "Command9", QRect(590, 470, 110, 28), "Ruota");
+    Command1 = shell::Place<QPushButton>(this, "Command1", QRect(710, 500, 110, 28), "&Annulla");
     text1->setText(QString::fromStdString(core::State().ParamRec.ImageFolder));
 
     connect(command11, &QPushButton::clicked, this, &DocumentImageForm::ChooseFolder);
@@ -138,16 +133,16 @@ void DocumentImageForm::Warn(const char *text) {
 
 SCANN::SCANN() : DocumentImageForm("SCANN") {
     Caption(this, "Twain device", QRect(590, 170, 230, 24));
-    Combo1 = Add<QComboBox>(this, "Combo1", QRect(590, 194, 230, 24));
+    Combo1 = shell::Place<QComboBox>(this, "Combo1", QRect(590, 194, 230, 24));
     Caption(this, "Numero pagine totali:", QRect(590, 230, 160, 24));
-    combo2 = Add<QComboBox>(this, "combo2", QRect(750, 230, 70, 24));
-    text50 = Add<shell::DigitBox>(this, "text50", QRect(590, 260, 60, 24));
+    combo2 = shell::Place<QComboBox>(this, "combo2", QRect(750, 230, 70, 24));
+    text50 = shell::Place<shell::DigitBox>(this, "text50", QRect(590, 260, 60, 24));
     text50->setMaxLength(5);
     text50->hide();
-    Label4 = Add<QLabel>(this, "Label4", QRect(590, 262, 120, 24));
-    Command13 = Add<QPushButton>(this, "Command13", QRect(590, 300, 110, 28), "Acq&uisisce");
-    command12 = Add<QPushButton>(this, "command12", QRect(710, 300, 110, 28), "&Registra");
-    scanProgress = Add<QProgressBar>(this, "scanProgress", QRect(590, 336, 230, 20));
+    Label4 = shell::Place<QLabel>(this, "Label4", QRect(590, 262, 120, 24));
+    Command13 = shell::Place<QPushButton>(this, "Command13", QRect(590, 300, 110, 28), "Acq&uisisce");
+    command12 = shell::Place<QPushButton>(this, "command12", QRect(710, 300, 110, 28), "&Registra");
+    scanProgress = shell::Place<QProgressBar>(this, "scanProgress", QRect(590, 336, 230, 20));
     scanProgress->hide();
     Command9->move(710, 470);
 
@@ -186,12 +181,11 @@ void SCANN::AcquireDocumentImage() {
     scanProgress->setValue(0);
     scanProgress->show();
     Command13->setEnabled(false);
-    const platform::ScanResult page =
-        platform::ScanPage(Combo1->currentText().toStdString(), [this](int percent) {
-            if (percent < 0) scanProgress->setRange(0, 0);
-            else scanProgress->setValue(percent);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    const platform::ScanResult page = platform::ScanPage(Combo1->currentText().toStdString(), [this](int percent) {
+        if (percent < 0) scanProgress->setRange(0, 0);
+        else scanProgress->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     Command13->setEnabled(true);
     scanProgress->hide();
     if (page.status != 0 || page.image.isNull()) {
@@ -245,16 +239,16 @@ void SCANN::SaveDocumentImage() {
 // ---- SCANN1
 
 SCANN1::SCANN1() : DocumentImageForm("SCANN1") {
-    Label4 = Add<QLabel>(this, "Label4", QRect(590, 170, 60, 24));
+    Label4 = shell::Place<QLabel>(this, "Label4", QRect(590, 170, 60, 24));
     Label4->setText("Pagina");
-    Spin2 = Add<QSpinBox>(this, "Spin2", QRect(650, 170, 60, 24));
+    Spin2 = shell::Place<QSpinBox>(this, "Spin2", QRect(650, 170, 60, 24));
     Spin2->setRange(1, 1);
-    Label1 = Add<QLabel>(this, "Label1", QRect(720, 170, 90, 24));
+    Label1 = shell::Place<QLabel>(this, "Label1", QRect(720, 170, 90, 24));
     Label1->setText("1/1");
-    Command2 = Add<QPushButton>(this, "Command2", QRect(590, 210, 110, 28), "OK");
-    Command3 = Add<QPushButton>(this, "Command3", QRect(710, 210, 110, 28), "Ap&ri");
-    command4 = Add<QPushButton>(this, "command4", QRect(590, 500, 110, 28), "S&tampa");
-    VSPrinter1 = Add<platform::PrintControl>(this, "VSPrinter1", QRect(0, 0, 10, 10));
+    Command2 = shell::Place<QPushButton>(this, "Command2", QRect(590, 210, 110, 28), "OK");
+    Command3 = shell::Place<QPushButton>(this, "Command3", QRect(710, 210, 110, 28), "Ap&ri");
+    command4 = shell::Place<QPushButton>(this, "command4", QRect(590, 500, 110, 28), "S&tampa");
+    VSPrinter1 = shell::Place<platform::PrintControl>(this, "VSPrinter1", QRect(0, 0, 10, 10));
     VSPrinter1->hide();
 
     connect(Command2, &QPushButton::clicked, this, &SCANN1::OpenDocument);

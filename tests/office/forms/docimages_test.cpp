@@ -2,8 +2,8 @@
 // device) in place of a real one: pages acquired, turned and stored under their names and read back,
 // leafed through and printed, and every message by its text.
 #include "office/forms/docimages.h"
-#include "office/forms/imageview.h"
 #include "office/docimages.h"
+#include "office/forms/imageview.h"
 
 #include "core/docimage.h"
 #include "office_fixture.h"
@@ -45,17 +45,17 @@ protected:
         std::filesystem::create_directory(folder);
         s.ParamRec.ImageFolder = folder;
         s.ParamRec.ImageFormat = 1;
-        platform::SetScannerBackend(
-            {[this] { return devices; },
-             [this](const std::string &device, const platform::ScanProgress &progress) {
-                 scannedFrom = device;
-                 if (progress) progress(100);
-                 if (scanStatus != 0) return platform::ScanResult{scanStatus, {}};
-                 QImage page(scanSize, QImage::Format_RGB888);
-                 page.fill(QColor(200, 30, 40));
-                 page.setPixelColor(0, 0, Qt::blue);   // the top-left corner, to see where a turn takes it
-                 return platform::ScanResult{0, page};
-             }});
+        platform::SetScannerBackend({[this] { return devices; },
+                                     [this](const std::string &device, const platform::ScanProgress &progress) {
+                                         scannedFrom = device;
+                                         if (progress) progress(100);
+                                         if (scanStatus != 0) return platform::ScanResult{scanStatus, {}};
+                                         QImage page(scanSize, QImage::Format_RGB888);
+                                         page.fill(QColor(200, 30, 40));
+                                         page.setPixelColor(
+                                             0, 0, Qt::blue);  // the top-left corner, to see where a turn takes it
+                                         return platform::ScanResult{0, page};
+                                     }});
     }
     void TearDown() override {
         platform::SetScannerBackend({});
@@ -159,7 +159,7 @@ TEST_F(DocumentImageWindows, AThreePageSaleIsStoredPageByPage) {
         ASSERT_GE(bmp.size(), 30u) << page;
         EXPECT_EQ(static_cast<unsigned char>(bmp[18]), kScanWidth);
         EXPECT_EQ(static_cast<unsigned char>(bmp[22]), kScanHeight);
-        EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 24);   // bits to the pixel
+        EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 24);  // bits to the pixel
         if (page < 3) {
             EXPECT_EQ(form->focusWidget(), child("Command13"));
             EXPECT_EQ(text("text3"), "345");
@@ -168,7 +168,7 @@ TEST_F(DocumentImageWindows, AThreePageSaleIsStoredPageByPage) {
     EXPECT_EQ(text("Label4"), "Pagina 1");
     EXPECT_EQ(text("text3"), "");
     EXPECT_EQ(child<QComboBox>("combo2")->currentText(), "1");
-    EXPECT_TRUE(child<QRadioButton>("Option2")->isChecked());   // the side stays
+    EXPECT_TRUE(child<QRadioButton>("Option2")->isChecked());  // the side stays
     EXPECT_FALSE(office::FileExists(file("2013AB-V-000345-4.bmp")));
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -183,7 +183,7 @@ TEST_F(DocumentImageWindows, ATurnedPageIsStoredTurnedAndASecondSaveFindsNoImage
     click("command12");
     const QImage stored = office::ReadDocumentImage(file("2013AB-A-000008-0.bmp"));
     ASSERT_EQ(stored.size(), QSize(kScanHeight, kScanWidth));
-    EXPECT_EQ(stored.pixelColor(kScanHeight - 1, 0), QColor(Qt::blue));   // a quarter turn clockwise
+    EXPECT_EQ(stored.pixelColor(kScanHeight - 1, 0), QColor(Qt::blue));  // a quarter turn clockwise
     EXPECT_EQ(stored.pixelColor(0, 0), QColor(200, 30, 40));
     type("text3", "9");
     click("command12");
@@ -263,7 +263,7 @@ TEST_F(DocumentImageWindows, AnExistingFileIsReplacedOnlyOnYes) {
     scanSize = QSize(12, 7);
     type("text3", "5");
     click("Command13");
-    click("command12");   // answered No
+    click("command12");  // answered No
     const Message question{"Il file già esiste. Registrare lo stesso?", 292, ""};
     EXPECT_EQ(messages.messages(), std::vector<Message>{question});
     EXPECT_TRUE(view()->HasImage());
@@ -303,8 +303,7 @@ TEST_F(DocumentImageWindows, ScannerAndWritingFailuresAreReported) {
     std::filesystem::create_directory(file("2013AB-A-000004-0.jpg"));
     click("Command13");
     click("command12");
-    EXPECT_EQ(messages.messages(),
-              std::vector<Message>{warning("Si è verificato un errore nella scrittura del file")});
+    EXPECT_EQ(messages.messages(), std::vector<Message>{warning("Si è verificato un errore nella scrittura del file")});
     EXPECT_TRUE(view()->HasImage());
     EXPECT_EQ(text("text3"), "4");
 }
@@ -333,7 +332,7 @@ TEST_F(DocumentImageWindows, LoweringThePagesBelowTheCurrentPageKeepsThePage) {
     EXPECT_EQ(text("Label4"), "Pagina 2");
     pages(1);
     click("Command13");
-    click("command12");   // one page: the "0" file; the page stays 2
+    click("command12");  // one page: the "0" file; the page stays 2
     EXPECT_TRUE(office::FileExists(file("2013AB-A-000006-1.jpg")));
     EXPECT_TRUE(office::FileExists(file("2013AB-A-000006-0.jpg")));
     EXPECT_EQ(text("Label4"), "Pagina 2");
@@ -522,7 +521,7 @@ TEST_F(DocumentImageWindows, TheViewerPrintsTheStoredPictureInsideThePage) {
     storePage("2013AB-A-000009-0.jpg", QSize(2480, 3508));
     open("SCANN1");
     auto *vs = child<platform::PrintControl>("VSPrinter1");
-    click("command4");   // an empty view prints nothing
+    click("command4");  // an empty view prints nothing
     EXPECT_EQ(vs->PageCount(), 0);
     type("text3", "9");
     click("Command2");
@@ -539,7 +538,7 @@ TEST_F(DocumentImageWindows, TheViewerPrintsTheStoredPictureInsideThePage) {
     EXPECT_NEAR(op.y, 50 / 56.6929, 0.01);
     EXPECT_LE(op.x + op.width, paper.width());
     EXPECT_LE(op.y + op.height, paper.height());
-    EXPECT_NEAR(op.width / op.height, 2480.0 / 3508, 0.001);   // unturned, proportions kept
+    EXPECT_NEAR(op.width / op.height, 2480.0 / 3508, 0.001);  // unturned, proportions kept
     EXPECT_EQ(vs->Document().pictures.at(op.resource).size(), QSize(2480, 3508));
     EXPECT_FALSE(platform::LastPdfPrinterFile().isEmpty());
 }
