@@ -14,8 +14,6 @@ void RegisterKnownCaptions() {
         {"VISREG", "Visualizzazione registrazioni"},
         {"ANN", "Revisione/annullamento registrazioni"},
         {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
-        {"SCANN", "Acquisizione immagine"},
-        {"SCANN1", "Immagine"},
     };
     for (const auto &c : captions) RegisterCaption(QString::fromUtf8(c.form), QString::fromUtf8(c.caption));
 }

@@ -2,6 +2,7 @@
 
 #include "office/forms/addressbook.h"
 #include "office/forms/agenda.h"
+#include "office/forms/docimages.h"
 #include "office/forms/labels.h"
 #include "office/forms/mail.h"
 #include "office/forms/notes.h"
@@ -19,7 +20,10 @@ void RegisterOfficeForms() {
         {"PARNOTE2", "Parametri Notecards", [] { return new PARNOTE2; }},
         {"POSTA1", "Invio Email", [] { return new POSTA1; }},
         {"RUBRICA", "Rubrica", [] { return new RUBRICA; }},
+        {"SCANN", "Acquisizione immagine", [] { return new SCANN; }},
+        {"SCANN1", "Immagine", [] { return new SCANN1; }},
     });
+    InstallDocumentImageWindow();
 }
 
 }  // namespace office

@@ -3,7 +3,8 @@
 
 namespace office {
 
-// Registers AGENDA, NOTES, NOTES2, PARNOTE1 and PARNOTE2 with their captions.
+// Registers the office tools' windows with their captions, and installs SCANN as the window that opens
+// after a registration whose document image is to be registered.
 void RegisterOfficeForms();
 
 }  // namespace office
