@@ -11,8 +11,6 @@ void RegisterKnownCaptions() {
         const char *caption;
     };
     static const Caption captions[] = {
-        {"VISREG", "Visualizzazione registrazioni"},
-        {"ANN", "Revisione/annullamento registrazioni"},
         {"STABENE", "Stampa schede beni ammortizzabili"},
         {"STRIA", "Stampa registro iva acquisti"},
         {"LIQIVA1", "Liquidazione Iva annuale"},
