@@ -63,6 +63,22 @@ std::string Assemble(const LinePieces &p, std::size_t taxableWidth) {
     return held;
 }
 
+// The pieces of a purchase or sales line, by its number (protocol or document number) and party.
+template <class Line>
+LinePieces DocumentPieces(const Line &line, const std::string &number, const std::string &party) {
+    LinePieces p;
+    p.registrationDate = line.RegistrationDate;
+    p.number = PlainNumber(number);
+    p.documentDate = line.DocumentDate;
+    p.description = party.empty() ? line.Reason : PartyName(party);
+    p.taxable = line.TaxableAmount;
+    p.vatCode = line.VatCode;
+    p.vat = line.VatAmount;
+    p.outside = line.OutsideVatAmount;
+    p.registrationNumber = line.RegistrationNumber;
+    return p;
+}
+
 // The numeric value of a text: blanks skipped, a leading sign, "." the decimal point; reading stops at
 // any other character, and a text without a leading digit is 0.
 double NumericValue(const QString &text) {
@@ -137,31 +153,11 @@ std::string ReviewHeading(ReviewRegister book, bool revisionWindow) {
 }
 
 std::string ReviewLine(const core::PurchaseVatLine &line) {
-    LinePieces p;
-    p.registrationDate = line.RegistrationDate;
-    p.number = PlainNumber(line.ProtocolNumber);
-    p.documentDate = line.DocumentDate;
-    p.description = line.SupplierCode.empty() ? line.Reason : PartyName(line.SupplierCode);
-    p.taxable = line.TaxableAmount;
-    p.vatCode = line.VatCode;
-    p.vat = line.VatAmount;
-    p.outside = line.OutsideVatAmount;
-    p.registrationNumber = line.RegistrationNumber;
-    return Assemble(p, 11);
+    return Assemble(DocumentPieces(line, line.ProtocolNumber, line.SupplierCode), 11);
 }
 
 std::string ReviewLine(const core::SalesVatLine &line) {
-    LinePieces p;
-    p.registrationDate = line.RegistrationDate;
-    p.number = PlainNumber(line.DocumentNumber);
-    p.documentDate = line.DocumentDate;
-    p.description = line.CustomerCode.empty() ? line.Reason : PartyName(line.CustomerCode);
-    p.taxable = line.TaxableAmount;
-    p.vatCode = line.VatCode;
-    p.vat = line.VatAmount;
-    p.outside = line.OutsideVatAmount;
-    p.registrationNumber = line.RegistrationNumber;
-    return Assemble(p, 10);
+    return Assemble(DocumentPieces(line, line.DocumentNumber, line.CustomerCode), 10);
 }
 
 std::string ReviewLine(const core::ReceiptsVatLine &line) {
