@@ -128,6 +128,11 @@ TEST_F(ReviewWindows, AnnFillsFromItsDateAndEmptiesOnAChangeOfRegister) {
     EXPECT_EQ(form->text1->dateText(), "20/03/2024");
     EXPECT_EQ(Numbers(form->List1), std::vector<std::string>{"00000012"});
     EXPECT_EQ(form->List1->selectedIndex(), -1);
+    // The date field's focus empties the list; leaving it fills it again.
+    Enter(form->text1);
+    EXPECT_EQ(form->List1->count(), 0);
+    Tab();
+    EXPECT_EQ(Numbers(form->List1), std::vector<std::string>{"00000012"});
 
     // Another register empties the list and changes the heading.
     Click(form->Option2);
