@@ -80,6 +80,11 @@ void ANN::registerChosen(ReviewRegister book) {
     Label2->setText(Q(ReviewHeading(book, true)));
 }
 
+bool ANN::queryClose() {
+    fields_->stop();  // a closing window fills nothing
+    return true;
+}
+
 void ANN::fillFromDate() {
     if (text1->isBlank()) text1->setDateText(Q(core::State().TodayDate));
     std::string date = S(text1->dateText());

@@ -54,6 +54,7 @@ public:
 
 protected:
     void registerChosen(ReviewRegister book) override;
+    bool queryClose() override;
 
 private:
     // The date field left: today's date for an empty one, the date checked (the message and the focus

@@ -161,7 +161,14 @@ TEST_F(ReviewWindows, VisregShowsAWholeRegisterOnceChosenWithOneAmpersand) {
     EXPECT_EQ(form->Label2->text().toStdString(), reports::kReviewFormHeading);
     EXPECT_EQ(form->List1->count(), 0);
 
+    // The whole register, behind the hourglass.
+    bool hourglass = false;
+    QObject::connect(form->List1->model(), &QAbstractItemModel::rowsInserted, form, [&] {
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
     Click(form->Option1);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form->Label2->text().size(), 104);
     ASSERT_EQ(form->List1->count(), 2);
     const std::string held = form->List1->lineText(0).toStdString();
