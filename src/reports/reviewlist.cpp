@@ -21,7 +21,9 @@ using core::RightField;
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 // An amount through its format; 0 gives "".
-std::string Amount(double value, const char *mask) { return value == 0 ? std::string() : core::FormatNumber(value, mask); }
+std::string Amount(double value, const char *mask) {
+    return value == 0 ? std::string() : core::FormatNumber(value, mask);
+}
 
 // A number through "#####": digits without their leading zeros, "" for 0 or none; a text that is not a
 // number stays as it is.
@@ -52,8 +54,7 @@ std::string Assemble(const LinePieces &p, std::size_t taxableWidth) {
                        LeftField(p.documentDate.empty() ? Blanks(10) : p.documentDate, 10) + Blanks(3) +
                        LeftField(p.description, 30) + RightField(Amount(p.taxable, "######0.00"), taxableWidth) +
                        Blanks(4) + LeftField(p.vatCode, 3) + RightField(Amount(p.vat, "######0.00"), 11) +
-                       RightField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) +
-                       LeftField(p.registrationNumber, 8);
+                       RightField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) + LeftField(p.registrationNumber, 8);
     std::string held;
     held.reserve(line.size() + 4);
     for (char c : line) {
@@ -140,14 +141,17 @@ RevisionChoice ChooseDocumentWindow(RevisionChoice choice, void (*open)(), void 
 std::string ReviewHeading(ReviewRegister book, bool revisionWindow) {
     switch (book) {
     case ReviewRegister::Purchases:
-        return revisionWindow ? "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      "
-                                "Iva  altri importi"
-                              : "Data reg.    Prot. Data fatt.   Descrizione                   Imponibile Cod.iva      "
-                                "Iva  altri importi";
+        return revisionWindow
+                   ? "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      "
+                     "Iva  altri importi"
+                   : "Data reg.    Prot. Data fatt.   Descrizione                   Imponibile Cod.iva      "
+                     "Iva  altri importi";
     case ReviewRegister::Sales:
-        return "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri importi";
+        return "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri "
+               "importi";
     case ReviewRegister::Receipts:
-        return "Data reg.                       Descrizione                   Imponibile Cod.iva      Iva  altri importi";
+        return "Data reg.                       Descrizione                   Imponibile Cod.iva      Iva  altri "
+               "importi";
     }
     return {};
 }
@@ -209,10 +213,9 @@ RevisionChoice ChooseRevision(ReviewRegister book, const std::string &heldLine) 
     auto &s = core::State();
     switch (book) {
     case ReviewRegister::Purchases:
-        return ChooseDocumentWindow<core::PurchaseVatLine>(choice, core::OpenPurchaseVatArchive,
-                                                           core::ClosePurchaseVatArchive, s.hPurchaseVat, 15,
-                                                           &core::PurchaseVatLine::RegistrationNumber, "MCFA2",
-                                                           "MCCA2", "MCFAW2");
+        return ChooseDocumentWindow<core::PurchaseVatLine>(
+            choice, core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, 15,
+            &core::PurchaseVatLine::RegistrationNumber, "MCFA2", "MCCA2", "MCFAW2");
     case ReviewRegister::Sales:
         return ChooseDocumentWindow<core::SalesVatLine>(choice, core::OpenSalesVatArchive, core::CloseSalesVatArchive,
                                                         s.hSalesVat, 14, &core::SalesVatLine::RegistrationNumber,

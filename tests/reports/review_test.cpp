@@ -134,9 +134,11 @@ TEST_F(ReviewList, TheHeadingsOfTheRegisters) {
     EXPECT_EQ(std::string(reports::kReviewFormHeading).size(), 105u);
     EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, true).size(), 105u);
     EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, false).size(), 104u);
-    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Sales, true),
-              "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri importi");
-    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Sales, false), reports::ReviewHeading(ReviewRegister::Sales, true));
+    EXPECT_EQ(
+        reports::ReviewHeading(ReviewRegister::Sales, true),
+        "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri importi");
+    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Sales, false),
+              reports::ReviewHeading(ReviewRegister::Sales, true));
 }
 
 }  // namespace

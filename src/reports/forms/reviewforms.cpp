@@ -24,7 +24,8 @@ ReviewWindow::ReviewWindow(const QString &name, int top) : shell::Form(name) {
     Option1 = Place<QRadioButton>(this, "Option1", TwipsRect(240, top, 1800, 300), QString::fromUtf8("Acquisti"));
     Option2 = Place<QRadioButton>(this, "Option2", TwipsRect(2160, top, 1800, 300), QString::fromUtf8("Vendite"));
     Option3 = Place<QRadioButton>(this, "Option3", TwipsRect(4080, top, 1800, 300), QString::fromUtf8("Corrispettivi"));
-    Label2 = Place<QLabel>(this, "Label2", TwipsRect(240, top + 480, 14000, 240), QString::fromUtf8(kReviewFormHeading));
+    Label2 =
+        Place<QLabel>(this, "Label2", TwipsRect(240, top + 480, 14000, 240), QString::fromUtf8(kReviewFormHeading));
     Label2->setFont(ListFont());
     List1 = Place<shell::ListControl>(this, "List1", TwipsRect(240, top + 720, 14000, 5400));
     Image1 = Place<QLabel>(this, "Image1", TwipsRect(12600, 120, 1600, top - 120));
@@ -104,7 +105,8 @@ void ANN::OpenRegistrationRevision() {
     const RevisionChoice choice = ChooseRevision(book, S(List1->lineText(selected)));
     if (choice.kind == RevisionChoice::Beep) return platform::Beep();
     core::State().LookupText1 = choice.number;
-    if (choice.kind == RevisionChoice::Window) registrations::OpenRevision(Q(choice.form), choice.number, choice.accountKey);
+    if (choice.kind == RevisionChoice::Window)
+        registrations::OpenRevision(Q(choice.form), choice.number, choice.accountKey);
     refill();
 }
 

@@ -21,12 +21,12 @@ namespace reports {
 class ReviewWindow : public shell::Form {
     Q_OBJECT
 public:
-    QRadioButton *Option1;  // "Acquisti"
-    QRadioButton *Option2;  // "Vendite"
-    QRadioButton *Option3;  // "Corrispettivi"
-    QLabel *Label2;         // the column heading of the chosen register
+    QRadioButton *Option1;      // "Acquisti"
+    QRadioButton *Option2;      // "Vendite"
+    QRadioButton *Option3;      // "Corrispettivi"
+    QLabel *Label2;             // the column heading of the chosen register
     shell::ListControl *List1;  // the lines of the register
-    QLabel *Image1;         // a picture
+    QLabel *Image1;             // a picture
 
 protected:
     // `top`: where the options stand, in twips; the heading and the list follow.

@@ -252,8 +252,8 @@ TEST_F(PostedPurchaseRevision, ElevenRowsComeBackInTheOrderTheyWereWrittenWithTh
     doc.total = 0;
     for (int i = 0; i < 10; ++i) {
         const int taxable = 10 * (i + 1);
-        doc.rows[static_cast<std::size_t>(i)] = {"CANONI", std::to_string(taxable) + ",00", double(taxable), "10",
-                                                 std::to_string(taxable / 10) + ",00", taxable / 10.0};
+        doc.rows[static_cast<std::size_t>(i)] = {"CANONI", std::to_string(taxable) + ",00",      double(taxable),
+                                                 "10",     std::to_string(taxable / 10) + ",00", taxable / 10.0};
         doc.total += taxable * 1.1;
     }
     doc.rows[10] = {"ACQUISTO MERCI", "1.234,56", 1234.56, "E", "", 0};
@@ -295,19 +295,19 @@ TEST_F(PostedPurchaseRevision, AnInvoiceWithoutAccountIsPostedAgainFlaggedAndAZe
     ASSERT_EQ(SupplierDues().size(), 1u);
 
     bool stayedOpen = false;
-    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
-        "MCFAW2", number, [&](registrations::PurchaseDocumentForm *form) {
-            EXPECT_EQ(form->window()->windowTitle(), "Revisione fattura acquisto senza indicazione del conto");
-            EXPECT_EQ(form->controp[0], nullptr);
-            EXPECT_EQ(form->imponibile[1]->text(), "50,00");
-            EXPECT_EQ(form->text6->text(), "177,00");
-            form->command1->setFocus(Qt::TabFocusReason);
-            form->text6->setValue(0);
-            Click(form->command1);
-            EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
-            EXPECT_EQ(Focused(), form->text6);
-            stayedOpen = form->isVisible();
-        }));
+    ASSERT_TRUE(salestest::ReviseWith<
+                registrations::PurchaseDocumentForm>("MCFAW2", number, [&](registrations::PurchaseDocumentForm *form) {
+        EXPECT_EQ(form->window()->windowTitle(), "Revisione fattura acquisto senza indicazione del conto");
+        EXPECT_EQ(form->controp[0], nullptr);
+        EXPECT_EQ(form->imponibile[1]->text(), "50,00");
+        EXPECT_EQ(form->text6->text(), "177,00");
+        form->command1->setFocus(Qt::TabFocusReason);
+        form->text6->setValue(0);
+        Click(form->command1);
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
+        EXPECT_EQ(Focused(), form->text6);
+        stayedOpen = form->isVisible();
+    }));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(PurchaseLines().empty());
     EXPECT_TRUE(SupplierDues().empty());

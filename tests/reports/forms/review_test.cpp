@@ -137,8 +137,9 @@ TEST_F(ReviewWindows, AnnFillsFromItsDateAndEmptiesOnAChangeOfRegister) {
     // Another register empties the list and changes the heading.
     Click(form->Option2);
     EXPECT_EQ(form->List1->count(), 0);
-    EXPECT_EQ(form->Label2->text(), "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile "
-                                    "Cod.iva      Iva  altri importi");
+    EXPECT_EQ(form->Label2->text(),
+              "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile "
+              "Cod.iva      Iva  altri importi");
     Click(form->Option1);
     EXPECT_EQ(form->Label2->text().size(), 105);
     EXPECT_EQ(form->List1->count(), 0);
@@ -341,8 +342,7 @@ TEST_F(ReviewRevisions, AnInvoiceClosedUnregisteredLeavesTheListAndARegisteredOn
     FillFrom(form, "01012024");
     ASSERT_EQ(Numbers(form->List1), (std::vector<std::string>{"00000101", "00000101"}));
 
-    ASSERT_TRUE(Vary<registrations::SalesDocumentForm>(form, 1, "mcfv2",
-                                                         [](registrations::SalesDocumentForm *) {}));
+    ASSERT_TRUE(Vary<registrations::SalesDocumentForm>(form, 1, "mcfv2", [](registrations::SalesDocumentForm *) {}));
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_TRUE(Lines().empty());
 
@@ -373,11 +373,10 @@ TEST_F(ReviewRevisions, APurchaseInvoiceWithADiscountRowGoesToItsInvoiceWindowFr
     ASSERT_EQ(form->List1->count(), 2);
     // The discount row's line: the registration's taxable amounts sum to 80,00.
     ASSERT_EQ(form->List1->lineText(1).mid(62, 11), "     -20,00");
-    ASSERT_TRUE(Vary<registrations::PurchaseDocumentForm>(form, 1, "MCFA2",
-                                                            [](registrations::PurchaseDocumentForm *r) {
-                                                                EXPECT_EQ(r->imponibile[1]->text(), "-20,00");
-                                                                Click(r->command1);
-                                                            }));
+    ASSERT_TRUE(Vary<registrations::PurchaseDocumentForm>(form, 1, "MCFA2", [](registrations::PurchaseDocumentForm *r) {
+        EXPECT_EQ(r->imponibile[1]->text(), "-20,00");
+        Click(r->command1);
+    }));
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(form->List1->count(), 2);
     EXPECT_NE(Numbers(form->List1)[0], result.registrationNumber);
