@@ -27,11 +27,11 @@
 
 namespace registrations {
 
-// Opens the revision window `formName` ("mcfv2", "mcfv2w", "mccv2", "mcco2" or "mcyy2") modally on
-// the registration `registrationNumber` (eight digits, "00000101") and returns once it has closed.
-// The number goes to LookupText1, which the window reads while it loads. For "mcyy2", `accountKey`
-// names the register of the line, as AccountKey: "1" purchases, "2" sales, "3" receipts (left as it
-// is when empty).
+// Opens the revision window `formName` ("mcfv2", "mcfv2w", "mccv2", "mcco2", "mcyy2", "MCFA2", "MCCA2"
+// or "MCFAW2") modally on the registration `registrationNumber` (eight digits, "00000101") and returns
+// once it has closed. The number goes to LookupText1, which the window reads while it loads. For
+// "mcyy2", `accountKey` names the register of the line, as AccountKey: "1" purchases, "2" sales, "3"
+// receipts (left as it is when empty).
 //
 // The registration review list opens the revision windows through this function; tests and
 // developers may call it with any registration number.

@@ -356,6 +356,20 @@ protected:
         return doc;
     }
 
+    // The invoice "A/12" as a purchase with a self-invoice: rows 0 and 3 of 100,00 at "22" on ACQUISTO
+    // MERCI and 50,00 at "10" on CANONI, self-invoice number 7 to ROSSI MARIO at "22" for the sums of its
+    // rows.
+    static registrations::PurchaseInvoice SelfInvoicedPurchase() {
+        auto doc = PurchaseInvoice();
+        doc.rows.resize(registrations::kSelfInvoicedPurchaseRows);
+        doc.rows[3] = {"CANONI", "50,00", 50, "10", "5,00", 5};
+        doc.total = 177;
+        doc.salesNumber = "7";
+        doc.customer = "ROSSI MARIO";
+        doc.salesRow = {"", "150,00", 150, "22", "27,00", 27};
+        return doc;
+    }
+
     // A line of that invoice as the posting writes it.
     static core::PurchaseVatLine PurchaseInvoiceLine(double taxable, const char *code, const char *rate, double vat,
                                                      const char *account) {

@@ -31,21 +31,7 @@ protected:
 };
 
 // A purchase with its self-invoice: the purchase half and the sales half in one posting.
-class PurchaseTwoHalves : public PurchasePosting {
-protected:
-    // The invoice "A/12" as a purchase with a self-invoice: number 7 to ROSSI MARIO at "22" for the sums of
-    // its rows.
-    static registrations::PurchaseInvoice SelfInvoicedPurchase() {
-        auto doc = PurchaseInvoice();
-        doc.rows.resize(registrations::kSelfInvoicedPurchaseRows);
-        doc.rows[3] = {"CANONI", "50,00", 50, "10", "5,00", 5};
-        doc.total = 177;
-        doc.salesNumber = "7";
-        doc.customer = "ROSSI MARIO";
-        doc.salesRow = {"", "150,00", 150, "22", "27,00", 27};
-        return doc;
-    }
-};
+class PurchaseTwoHalves : public PurchasePosting {};
 
 TEST_F(PurchasePosting, AnInvoiceWritesOneLinePerTaxableRowInRowOrderItsRowsCountersAndDefaults) {
     auto doc = PurchaseInvoice();

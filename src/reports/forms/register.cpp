@@ -2,6 +2,7 @@
 
 #include "reports/forms/budgetforms.h"
 #include "reports/forms/cardform.h"
+#include "reports/forms/reviewforms.h"
 #include "reports/forms/summaryforms.h"
 #include "shell/forms.h"
 
@@ -14,6 +15,8 @@ void RegisterReportForms() {
         {"riep2", "Stampa riepilogo generale", [] { return new riep2; }},
         {"REGBP", "Registrazione dati bilancio previsionale", [] { return new REGBP; }},
         {"riep3", "Stampa bilancio previsionale", [] { return new riep3; }},
+        {"ANN", "Revisione/annullamento registrazioni", [] { return new ANN; }},
+        {"VISREG", "Visualizzazione registrazioni", [] { return new VISREG; }},
     });
 }
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using salestest::ExpectRecord;
 using salestest::Message;
 
 class PurchaseRevision : public salestest::PurchaseFixture {
@@ -31,7 +32,19 @@ protected:
     }
 
     bool Revise(const QString &name, const std::function<void(registrations::PurchaseDocumentForm *)> &act) {
-        return salestest::ReviseWith<registrations::PurchaseDocumentForm>(name, "00000101", act);
+        return Revise("00000101", name, act);
+    }
+    bool Revise(const std::string &number, const QString &name,
+                const std::function<void(registrations::PurchaseDocumentForm *)> &act) {
+        return salestest::ReviseWith<registrations::PurchaseDocumentForm>(name, number, act);
+    }
+
+    // The invoice "A/12" registered once more as MCFA registers it; its registration number.
+    std::string PostAgain() {
+        auto doc = PurchaseInvoice();
+        const auto result = registrations::PostPurchaseInvoice(doc);
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        return result.registrationNumber;
     }
 };
 
@@ -86,16 +99,39 @@ TEST_F(PurchaseRevision, TheCloseBoxLeavesTheInvoiceCancelledAndItsProtocolFree)
     EXPECT_FALSE(registrations::ProtocolRegistered("12"));
 }
 
-TEST_F(PurchaseRevision, AProtocolOfAnotherRegistrationIsRefusedWithNothingWritten) {
+TEST_F(PurchaseRevision, TheRepostKeepsItsChecksAndARefusalWritesNothingAndKeepsTheWindowOpen) {
     PutPurchaseLine(" 900", "00030");
-    ASSERT_TRUE(Revise("MCFA2", [&](registrations::PurchaseDocumentForm *form) {
-        form->text7->setText("30");
-        Click(form->command1);
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(Focused(), form->text7);
-    }));
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Protocollo già registrato", 48, "Errore"}}));
-    EXPECT_EQ(PurchaseLines().size(), 1u);
+    using Form = registrations::PurchaseDocumentForm;
+    const std::vector<salestest::Refusal<Form>> cases = {
+        {"the protocol of another registration", [](Form *f) { f->text7->setText("30"); },
+         Message{"Protocollo già registrato", 48, "Errore"}, true, [](Form *f) { return f->text7; }},
+        {"a registration date that is no date", [](Form *f) { f->text1->setDateText("31/02/2024"); },
+         Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text1; }},
+    };
+    std::string number = "00000101";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int counter = Counter("iv");
+        bool stayedOpen = false;
+        ASSERT_TRUE(Revise(number, "MCFA2", [&](Form *form) {
+            // The button takes the focus first, so that no field is left with the changed text.
+            form->command1->setFocus(Qt::TabFocusReason);
+            c.change(form);
+            messages.clear();
+            const int beepsBefore = beeps.count();
+            Click(form->command1);
+            EXPECT_EQ(Messages(), std::vector<Message>{*c.message});
+            EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
+            EXPECT_EQ(Focused(), c.focus(form));
+            stayedOpen = form->isVisible();
+        }));
+        EXPECT_TRUE(stayedOpen);
+        // Nothing written; closed, the registration stays cancelled.
+        EXPECT_EQ(Counter("iv"), counter);
+        EXPECT_EQ(PurchaseLines().size(), 1u);
+        messages.clear();
+        number = PostAgain();
+    }
 }
 
 TEST_F(PurchaseRevision, OnlyTheDuesOfTheDocumentItselfLeaveAndAPaidOneKeepsTheWholeDocument) {
@@ -195,6 +231,132 @@ TEST_F(CreditNoteRevision, AnEmptiedCreditNoteIsRefusedForItsTotalWithNothingWri
     EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
     EXPECT_TRUE(PurchaseLines().empty());
     EXPECT_TRUE(SupplierDues().empty());
+}
+
+// Documents registered through the purchase posting, then revised.
+class PostedPurchaseRevision : public salestest::PurchaseFixture {
+protected:
+    std::string Post(registrations::PurchaseInvoice doc, registrations::PurchaseDocumentKind kind) {
+        const auto result = registrations::PostPurchaseDocument(doc, kind);
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        EXPECT_TRUE(Messages().empty());
+        return result.registrationNumber;
+    }
+};
+
+TEST_F(PostedPurchaseRevision, ElevenRowsComeBackInTheOrderTheyWereWrittenWithTheirGroupedAmounts) {
+    // Row copies " 1" to " 11": in key order " 10" and " 11" would come before " 2".
+    SetCounter("dati", 0);
+    auto doc = PurchaseInvoice();
+    doc.rows.assign(doc.rows.size(), {});
+    doc.total = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int taxable = 10 * (i + 1);
+        doc.rows[static_cast<std::size_t>(i)] = {"CANONI", std::to_string(taxable) + ",00",      double(taxable),
+                                                 "10",     std::to_string(taxable / 10) + ",00", taxable / 10.0};
+        doc.total += taxable * 1.1;
+    }
+    doc.rows[10] = {"ACQUISTO MERCI", "1.234,56", 1234.56, "E", "", 0};
+    doc.total += 1234.56;  // 1.839,56 in all
+    const std::string number = Post(doc, registrations::PurchaseDocumentKind::Invoice);
+    ASSERT_EQ(Rows().size(), 11u);
+    ASSERT_TRUE(Rows().count(" 11"));
+
+    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
+        "MCFA2", number, [](registrations::PurchaseDocumentForm *form) {
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_EQ(form->controp[i]->text(), "CANONI") << i;
+                EXPECT_EQ(form->imponibile[i]->text(), QString::number(10 * (i + 1)) + ",00") << i;
+            }
+            EXPECT_EQ(form->controp[10]->text(), "ACQUISTO MERCI");
+            EXPECT_EQ(form->imponibile[10]->text(), "1.234,56");
+            EXPECT_EQ(form->codiva[10]->text(), "E");
+            EXPECT_EQ(form->imponibile[11]->text(), "");
+            EXPECT_EQ(form->text6->text(), "1.839,56");
+            Click(form->command1);
+            EXPECT_FALSE(form->isVisible());
+        }));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(PurchaseLines().size(), 11u);
+    EXPECT_EQ(Rows().size(), 22u);
+}
+
+TEST_F(PostedPurchaseRevision, AnInvoiceWithoutAccountIsPostedAgainFlaggedAndAZeroTotalIsRefused) {
+    // The invoice "W1" of BIANCHI SPA without cost accounts: 100,00 at "22" and 50,00 at "10", one due.
+    auto doc = PurchaseInvoice();
+    doc.number = "W1";
+    doc.supplier = "BIANCHI SPA";
+    doc.rows.assign(doc.rows.size(), {});
+    doc.rows[0] = {"", "100,00", 100, "22", "22,00", 22};
+    doc.rows[4] = {"", "50,00", 50, "10", "5,00", 5};
+    doc.totalText = "177,00";
+    doc.total = 177;
+    std::string number = Post(doc, registrations::PurchaseDocumentKind::InvoiceWithoutAccount);
+    ASSERT_EQ(SupplierDues().size(), 1u);
+
+    bool stayedOpen = false;
+    ASSERT_TRUE(salestest::ReviseWith<
+                registrations::PurchaseDocumentForm>("MCFAW2", number, [&](registrations::PurchaseDocumentForm *form) {
+        EXPECT_EQ(form->window()->windowTitle(), "Revisione fattura acquisto senza indicazione del conto");
+        EXPECT_EQ(form->controp[0], nullptr);
+        EXPECT_EQ(form->imponibile[1]->text(), "50,00");
+        EXPECT_EQ(form->text6->text(), "177,00");
+        form->command1->setFocus(Qt::TabFocusReason);
+        form->text6->setValue(0);
+        Click(form->command1);
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
+        EXPECT_EQ(Focused(), form->text6);
+        stayedOpen = form->isVisible();
+    }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(PurchaseLines().empty());
+    EXPECT_TRUE(SupplierDues().empty());
+    messages.clear();
+
+    number = Post(doc, registrations::PurchaseDocumentKind::InvoiceWithoutAccount);
+    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
+        "MCFAW2", number, [](registrations::PurchaseDocumentForm *form) {
+            Click(form->command1);
+            EXPECT_FALSE(form->isVisible());
+        }));
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = PurchaseLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto &[key, line] : lines) {
+        EXPECT_NE(line.RegistrationNumber, number) << key;
+        EXPECT_EQ(line.SupplierInvoiceNumber, "W1") << key;
+        EXPECT_EQ(line.NoAccountFlag, 1.0) << key;
+        EXPECT_EQ(line.CostAccount, "") << key;
+    }
+    const auto dues = SupplierDues();
+    ASSERT_EQ(dues.size(), 1u);
+    EXPECT_EQ(dues.begin()->second.Amount, 177.0);
+}
+
+TEST_F(PostedPurchaseRevision, ThePurchaseHalfOfAReverseChargeLeavesTheBooksAndItsSelfInvoiceStays) {
+    // The invoice "A/12" of BIANCHI SPA (one due) with its self-invoice 7 to ROSSI MARIO.
+    auto doc = SelfInvoicedPurchase();
+    doc.supplier = "BIANCHI SPA";
+    ASSERT_EQ(Post(doc, registrations::PurchaseDocumentKind::SelfInvoiced), "00000101");
+    ASSERT_EQ(PurchaseLines().size(), 2u);
+    ASSERT_EQ(SupplierDues().size(), 1u);
+    const auto salesLines = Lines();
+    ASSERT_EQ(salesLines.size(), 1u);
+    const auto rows = Rows();
+
+    ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
+        "MCFA2", "00000101", [](registrations::PurchaseDocumentForm *form) {
+            EXPECT_EQ(form->text5->text(), "BIANCHI SPA");
+            EXPECT_EQ(form->imponibile[1]->text(), "50,00");
+            EXPECT_EQ(form->text6->text(), "177,00");
+        }));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(PurchaseLines().empty());
+    EXPECT_TRUE(SupplierDues().empty());
+    const auto salesAfter = Lines();
+    ASSERT_EQ(salesAfter.size(), 1u);
+    ExpectRecord(salesAfter.begin()->second, salesLines.begin()->second, "the self-invoice's line");
+    EXPECT_EQ(Rows().size(), rows.size());
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The registration review list (ANN, VISREG): the VAT lines of one register of the year as fixed-width
+// text lines, and the choice of the revision window that a listed registration goes to.
+#pragma once
+
+#include "core/records.h"
+
+#include <functional>
+#include <string>
+
+namespace reports {
+
+enum class ReviewRegister {
+    Purchases,  // ia, along its date index 14 (registration date and protocol)
+    Sales,      // iv, along index 13 (registration date and document number)
+    Receipts,   // ic, along index 2 (registration date)
+};
+
+// The heading both windows show until a register is chosen.
+inline constexpr const char *kReviewFormHeading =
+    "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      Iva  Altri importi";
+
+// The column heading of a register; the purchase heading of ANN (`revisionWindow`) has one blank more
+// before "Imponibile", over the purchase lines' wider taxable column.
+std::string ReviewHeading(ReviewRegister book, bool revisionWindow);
+
+// The list line of a VAT line, as the list holds it (every "&" doubled). Columns, counted in
+// characters: the registration date (10), the number "#####" right-aligned (8), a blank, the document
+// date (10), three blanks, the description (30), the taxable amount (11 for purchases, 10 otherwise),
+// four blanks, the VAT code (3), the VAT amount (11), the amount outside VAT (11), six blanks and the
+// registration number (8): 116 characters for a purchase, 115 otherwise. Amounts have a decimal comma
+// and no grouping; an amount of 0 leaves its column blank; each piece is cut or filled to its width.
+// The description is the party's name (pc, open for the program's life, read by its code; blank when it
+// is not there), the reason text for a line without party, the description of a receipts line.
+std::string ReviewLine(const core::PurchaseVatLine &line);
+std::string ReviewLine(const core::SalesVatLine &line);
+std::string ReviewLine(const core::ReceiptsVatLine &line);
+
+// Hands `add` the line of every VAT line of the register in the order of its date index: with
+// `dateFilter`, those registered on `fromKey` (yyyymmdd) or later; without, every line. The register is
+// open only during the fill; a failed read ends the list without a message.
+void FillRegistrationList(ReviewRegister book, const std::string &fromKey, bool dateFilter,
+                          const std::function<void(const std::string &)> &add);
+
+// Where "&Varia" sends a listed registration.
+struct RevisionChoice {
+    enum Kind {
+        Beep,      // the line carries no registration number: nothing happens but a beep
+        NoWindow,  // no revision window fits (or the registration is gone): the list is rebuilt
+        Window,    // the revision window `form` opens on `number` (and for "mcyy2", `accountKey`)
+    } kind = Beep;
+    std::string form;
+    std::string number;      // the line's last eight characters
+    std::string accountKey;  // "1", "2", "3" for "mcyy2"; "" otherwise
+};
+
+// The choice for a line as the list holds it. A line with an amount outside VAT opens "mcyy2"; a
+// receipts line "mcco2". For purchases and sales the registration's lines are read again by its number
+// (ia index 15, iv index 14; reads report nothing): none left gives NoWindow; otherwise the first line's
+// no-account flag and the sign of the taxable amounts of all its lines decide: purchases MCFA2 (+),
+// MCCA2 (-), without account MCFAW2 (+); sales mcfv2, mccv2, mcfv2w likewise; any other case NoWindow.
+RevisionChoice ChooseRevision(ReviewRegister book, const std::string &heldLine);
+
+}  // namespace reports

@@ -1,0 +1,27 @@
+// The list of the list windows: fixed-width text lines in "Courier New", one selectable at a time.
+// Every "&" of a line is held doubled ("&&"), as the program writes its lines; the list shows "&&" as
+// one "&", and lineText hands back the line as it is held.
+#pragma once
+
+#include <QListWidget>
+
+namespace shell {
+
+class ListControl : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListControl(QWidget *parent = nullptr);
+
+    // Around a bulk fill, always as a pair: the list is not painted in between.
+    void beginFill();
+    void endFill();
+
+    // Adds a line at the end, in its held form.
+    void addLine(const QString &held);
+    // The line `row` in its held form ("" out of range).
+    QString lineText(int row) const;
+    // The selected line, -1 when none (always so in an empty list).
+    int selectedIndex() const;
+};
+
+}  // namespace shell
