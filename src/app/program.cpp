@@ -11,6 +11,7 @@
 #include "reports/forms/register.h"
 #include "schedule/forms/register.h"
 #include "vat/forms/register.h"
+#include "vatcomm/forms/register.h"
 #include "withholding/forms/register.h"
 
 namespace app {
@@ -28,6 +29,7 @@ void RegisterProgramForms() {
     vat::RegisterVatForms();
     assets::RegisterAssetForms();
     reports::RegisterReportForms();
+    vatcomm::RegisterVatCommForms();
 }
 
 }  // namespace app

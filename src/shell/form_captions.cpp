@@ -18,7 +18,6 @@ void RegisterKnownCaptions() {
         {"LIQIVA1", "Liquidazione Iva annuale"},
         {"VIVA", "Situazione Iva"},
         {"RIEPCORR", "Riepilogo iva corrispettivi"},
-        {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
         {"SCANN", "Acquisizione immagine"},
         {"SCANN1", "Immagine"},
     };

@@ -1,0 +1,14 @@
+#include "vatcomm/forms/register.h"
+
+#include "shell/forms.h"
+#include "vatcomm/forms/elenco.h"
+
+namespace vatcomm {
+
+void RegisterVatCommForms() {
+    shell::RegisterForms({
+        {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)", [] { return new ELENCO; }},
+    });
+}
+
+}  // namespace vatcomm
