@@ -20,12 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace vatcomm {
@@ -507,13 +510,16 @@ void ELENCO::BuildFileTab(QWidget *page) {
 
 void ELENCO::Load() {
     auto &s = core::State();
-    // The tab control takes the colour of the chosen background.
+    // The tab control and the taxpayer's container take the chosen background (the form took it as
+    // every form does), the tabs the colour of that background.
     const int background = s.ParamRec.FormBackground;
     if (background > 0) {
+        shell::ApplyFormBackground(TabPro1);
+        shell::ApplyFormBackground(Picture1);
         const std::int32_t colours[] = {0xF7F0D7, 0xFFD3BD, 0xE0E0E0};
         if (background <= 3) {
             QPalette pal = TabPro1->palette();
-            pal.setColor(QPalette::Window, shell::ExactWindowsColour(colours[background - 1]));
+            pal.setColor(QPalette::Button, shell::ExactWindowsColour(colours[background - 1]));
             TabPro1->setPalette(pal);
         }
     }
@@ -638,6 +644,17 @@ bool ELENCO::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return shell::Form::eventFilter(watched, event);
+}
+
+void ELENCO::showEvent(QShowEvent *event) {
+    shell::Form::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), 0);
+    }
 }
 
 void ELENCO::RunLoad(LoadKind kind) {

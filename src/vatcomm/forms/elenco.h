@@ -197,6 +197,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The first show places the screen centred across, at the top of the work area.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildTaxpayerTab(QWidget *page);
@@ -217,6 +219,7 @@ private:
 
     OperationLists lists_;
     shell::FieldWatch *watch_ = nullptr;
+    bool placed_ = false;
 };
 
 }  // namespace vatcomm

@@ -100,6 +100,13 @@ OperationListView::OperationListView(OperationList &list, QWidget *parent)
         StoreToSelection();
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionToStore(); });
+    // Each column keeps its minimum width ("Registro" none, so it stays hidden).
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const auto &columns = this->list().columns();
+        if (section < 0 || section >= static_cast<int>(columns.size())) return;
+        const int minimum = columns[static_cast<std::size_t>(section)].minimumWidth;
+        if (size < minimum && !isColumnHidden(section)) header()->resizeSection(section, minimum);
+    });
     ApplyColumns();
     StoreToSelection();
 }

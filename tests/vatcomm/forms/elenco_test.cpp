@@ -110,12 +110,17 @@ TEST_F(ElencoTest, OpensOnTheGuideWithTheCompanyAndTheFilePathAndOnce) {
 }
 
 TEST_F(ElencoTest, LeavingTheTaxCodeShowsOrHidesThePathOfTheFile) {
+    core::State().ProgramPath = dir.path() + "programma/";  // the program folder, not the data folder
     ELENCO *form = Open();
     ASSERT_TRUE(form);
     ShowOn(form, 0);
     TypeAndLeave(form->text1, " ABC ");
+    EXPECT_EQ(QApplication::focusWidget(), form->text2);
+    form->text9->setFocus();
+    QTest::keyClick(form->text9, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Option10);
     EXPECT_EQ(form->Label5->text().toStdString(),
-              "Il file sarà salvato nella cartella: " + Path() + "Spesometro/ABC-2013.spe");
+              "Il file sarà salvato nella cartella: " + dir.path() + "programma/Spesometro/ABC-2013.spe");
     TypeAndLeave(form->text1, "");
     EXPECT_TRUE(form->Label5->isHidden());
     form->text1->setFocus();
@@ -210,6 +215,10 @@ TEST_F(ElencoTest, TheOptionsAndTheDeclarantSwitchTheirFields) {
     form->Text607->setDateText("01/01/1980");
     form->Combo601->setCurrentIndex(3);
     form->Combo602->setCurrentIndex(1);
+    // A chosen role can be read whole in the list's tooltip.
+    form->Combo601->setFocus();
+    QTest::keyClick(form->Combo601, Qt::Key_Down);
+    EXPECT_EQ(form->Combo601->toolTip(), form->Combo601->itemText(4));
     QTest::mouseClick(form->Check1, Qt::LeftButton);
     EXPECT_EQ(form->Text601->text(), "");
     EXPECT_EQ(form->Text609->text(), "");
@@ -317,6 +326,8 @@ TEST_F(ElencoTest, TheListViewsShowTheirColumnsAndRowsAsTheStoreHoldsThem) {
     EXPECT_EQ(header->sectionSize(0), 220);
     EXPECT_EQ(header->sectionSize(5), 80);
     EXPECT_TRUE(fe->isColumnHidden(10));
+    header->resizeSection(1, 5);
+    EXPECT_EQ(header->sectionSize(1), 30);
     EXPECT_EQ(fe->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form->XPLV6->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(fe->editTriggers(), QAbstractItemView::NoEditTriggers);
