@@ -249,6 +249,7 @@ bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &p
         core::ShowMessage(kConflictMessage, core::kStyleExclamation, "");
         return false;
     }
+    if (list.columns().empty()) list.SetUpListColumns();
     list.Clear();
     if (hooks.repaint) hooks.repaint();
     if (hooks.busy) hooks.busy(true);

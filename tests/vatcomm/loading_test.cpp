@@ -1,6 +1,8 @@
 // The amounts of loaded rows and the rule between the VAT parameters.
 #include "vatcomm/loading.h"
 
+#include "registers_fixture.h"
+
 #include "core/money.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,32 @@ TEST(VatParameters, AnExclusionMayNotEqualAMarkingCodeExactly) {
         q.*box = "E1";
         EXPECT_TRUE(vatcomm::ExclusionsConflict(q));
     }
+}
+
+class RegisterLoad : public testsupport::RegistersFixture {};
+
+TEST_F(RegisterLoad, FillsAListWithoutAWindowInTheOrderOfTheNumbers) {
+    Party("00200", "FORNITORE SPA", "02222222222", "", "f");
+    Purchase("00002", "B 7", "00200", "02/02/2013", -10, "22", -2.2);
+    Purchase("00001", "A 3", "00200", "01/02/2013", -20.5, "22", -4.51);
+    Purchase("00001", "A 3", "00200", "01/02/2013", -1, "C01", 0);
+    vatcomm::OperationList list(vatcomm::Quadro::NR);  // its columns not set up yet
+    std::vector<std::string> events;
+    vatcomm::LoadHooks hooks;
+    hooks.repaint = [&] { events.push_back("repaint"); };
+    hooks.busy = [&](bool on) { events.push_back(on ? "busy" : "idle"); };
+    list.SetListener([&] { events.push_back("shown " + std::to_string(list.RowCount())); });
+    vatcomm::LoadTimes times;
+    ASSERT_TRUE(vatcomm::LoadFromRegister(vatcomm::LoadKind::ReceivedNotes, list, {}, hooks, &times));
+    // The columns set up, the list emptied, then the rows shown once.
+    EXPECT_EQ(events, (std::vector<std::string>{"shown 0", "shown 0", "repaint", "busy", "shown 2", "idle"}));
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.Row(1).Cell(5), "1");
+    EXPECT_EQ(list.Row(1).Cell(3), "-21");
+    EXPECT_EQ(list.Row(1).Cell(6), "A 3");
+    EXPECT_EQ(list.Row(2).Cell(5), "2");
+    EXPECT_GT(times.registerReads.count(), 0);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 }  // namespace
