@@ -201,18 +201,20 @@ void ELENCO::BuildTaxpayerTab(QWidget *page) {
     Caption(p, "Email:", 120, 2640);
     Text9b = TextField<QLineEdit>(p, "Text9b", 3000, 2640, 50, 5600);
 
-    Caption(p, "Cognome:", 8760, 840);
-    text500 = TextField<QLineEdit>(p, "text500", 9840, 840, 24);
+    // The natural person: the labels take what the field's font needs, the fields stand further right.
+    const int label = 8160, field = 10080;
+    Caption(p, "Cognome:", label, 840);
+    text500 = TextField<QLineEdit>(p, "text500", field, 840, 24);
     text10 = TextField<QLineEdit>(p, "text10", 13440, 960, 5);
     text10->setReadOnly(true);
-    Caption(p, "Nome:", 8760, 1200);
-    text501 = TextField<QLineEdit>(p, "text501", 9840, 1200, 20);
-    Caption(p, "Data di nascita:", 8760, 1560);
-    text502 = DateField(p, "text502", 9840, 1560);
-    Caption(p, "Comune di nascita:", 8760, 1920);
-    text503 = TextField<QLineEdit>(p, "text503", 9840, 1920, 40, 4500);
-    Caption(p, "Prov. di nascita:", 8760, 2280);
-    text504 = TextField<QLineEdit>(p, "text504", 9840, 2280, 2);
+    Caption(p, "Nome:", label, 1200);
+    text501 = TextField<QLineEdit>(p, "text501", field, 1200, 20);
+    Caption(p, "Data di nascita:", label, 1560);
+    text502 = DateField(p, "text502", field, 1560);
+    Caption(p, "Comune di nascita:", label, 1920);
+    text503 = TextField<QLineEdit>(p, "text503", field, 1920, 40, 4200);
+    Caption(p, "Prov. di nascita:", label, 2280);
+    text504 = TextField<QLineEdit>(p, "text504", field, 2280, 2);
     Caption(p, "Sesso:", 10800, 2280);
     Combo500 = DropDown(p, "Combo500", TwipsRect(11520, 2280, 735, 315));
 
@@ -299,16 +301,16 @@ void ELENCO::BuildParametersTab(QWidget *page) {
     Label2->setWordWrap(true);
     for (int i = 1; i <= 12; ++i) {
         Combo1A[i] = DropDown(page, QString("Combo1A_%1").arg(i).toUtf8().constData(),
-                              TwipsRect(345 + 720 * (i - 1), 750, 615, 360));
+                              TwipsRect(345 + 840 * (i - 1), 750, 810, 360));
     }
     Label16 = Place<QLabel>(page, "Label16", TwipsRect(345, 1455, 13455, 240),
                             "Codice IVA per le operazioni con IVA non esposta in fattura");
-    ComboX1 = DropDown(page, "ComboX1", TwipsRect(345, 1695, 615, 360));
-    ComboX2 = DropDown(page, "ComboX2", TwipsRect(1065, 1695, 615, 360));
+    ComboX1 = DropDown(page, "ComboX1", TwipsRect(345, 1695, 810, 360));
+    ComboX2 = DropDown(page, "ComboX2", TwipsRect(1185, 1695, 810, 360));
     Label17 = Place<QLabel>(page, "Label17", TwipsRect(345, 2295, 13455, 240),
                             "Codice IVA per le operazioni in reverse charge registrate nel registro IVA ACQUISTI");
-    ComboY1 = DropDown(page, "ComboY1", TwipsRect(345, 2535, 615, 360));
-    ComboY2 = DropDown(page, "ComboY2", TwipsRect(1065, 2535, 615, 360));
+    ComboY1 = DropDown(page, "ComboY1", TwipsRect(345, 2535, 810, 360));
+    ComboY2 = DropDown(page, "ComboY2", TwipsRect(1185, 2535, 810, 360));
     for (int i = 1; i <= 12; ++i) Combo1A[i]->installEventFilter(this);
     for (QComboBox *combo : {ComboX1, ComboX2, ComboY1, ComboY2}) combo->installEventFilter(this);
 }
