@@ -168,7 +168,11 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     Load();
 }
 
-ELENCO::~ELENCO() = default;
+// The list views listen to the lists, which are members: the views go first.
+ELENCO::~ELENCO() {
+    watch_->stop();
+    delete TabPro1;
+}
 
 void ELENCO::BuildTaxpayerTab(QWidget *page) {
     Picture1 = Place<QWidget>(page, "Picture1", TwipsRect(225, 150, 14415, 7110));
