@@ -142,25 +142,33 @@ TEST_F(LoadingTest, AnExcludedCodeChosenToMarkStopsEveryLoader) {
     Sale("00001", "00100", "10/01/2013", 100, "22", 22);
     ELENCO *form = OpenOn(1);
     ASSERT_TRUE(form);
-    form->lists()[Quadro::NR].AppendRow("A MANO");
     Choose(form->Combo1A[3], "C04");
     Choose(form->ComboX1, "C04");
-    const std::string refusal =
+    const Message refusal{
         "Nella scheda parametri iva sono stati inseriti dei codici da escludere che corrispondono a quelli che "
-        "invece devono essere inclusi. Verificare i codici selezionati. I dati non saranno caricati.";
-    messages.setFallback(6);
-    for (QPushButton *button : {form->Command2, form->command10, form->XPButton204, form->XPButton202}) {
-        SCOPED_TRACE(button->objectName().toStdString());
+        "invece devono essere inclusi. Verificare i codici selezionati. I dati non saranno caricati.",
+        48, ""};
+    const Message question{"I dati caricati sostituiranno quelli già presenti. Confermare l'operazione ?", 292, ""};
+    struct Case {
+        QPushButton *button;
+        Quadro quadro;
+    };
+    for (const Case c : {Case{form->Command2, Quadro::FE}, Case{form->command10, Quadro::FR},
+                         Case{form->XPButton204, Quadro::NE}, Case{form->XPButton202, Quadro::NR}}) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
         messages.clear();
-        button->click();
-        std::vector<Message> expected;
-        if (button == form->XPButton202)
-            expected.push_back({"I dati caricati sostituiranno quelli già presenti. Confermare l'operazione ?", 292, ""});
-        expected.push_back({refusal, 48, ""});
-        EXPECT_EQ(messages.messages(), expected);
+        c.button->click();  // an empty list: no question
+        EXPECT_EQ(messages.messages(), std::vector<Message>{refusal});
+        EXPECT_EQ(List(form, c.quadro).RowCount(), 0);
+
+        form->lists()[c.quadro].AppendRow("A MANO");
+        messages.clear();
+        messages.answer(6);
+        c.button->click();
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{question, refusal}));
+        ASSERT_EQ(List(form, c.quadro).RowCount(), 1);
+        EXPECT_EQ(List(form, c.quadro).Row(1).itemText, "A MANO");
     }
-    EXPECT_EQ(List(form, Quadro::FE).RowCount(), 0);
-    EXPECT_EQ(List(form, Quadro::NR).RowCount(), 1);
 }
 
 TEST_F(LoadingTest, ReceivedInvoicesAreMarkedAndWarnedOnceEachInOrder) {
