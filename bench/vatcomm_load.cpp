@@ -27,15 +27,10 @@
 namespace {
 
 using benchsupport::Clock;
+using benchsupport::Digits;
 using benchsupport::Seconds;
 constexpr int kParties = 3000;
 constexpr int kCodes = 10;
-
-std::string Digits(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, value);
-    return text;
-}
 
 std::string CodeOf(int i) { return std::string("C").append(std::to_string(i % kCodes)); }
 
