@@ -123,6 +123,18 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return Place<QPushButton>(parent, name, place, caption);
 }
 
+// The buttons under each list fed by the registers, from the left: "Carica dati" (with a blank after it
+// on the note tabs), "Inserimento dati manuale" and "Elimina riga".
+struct ListButtonNames {
+    const char *load, *manual, *remove;
+};
+void PlaceListButtons(QWidget *page, int top, const ListButtonNames &names, const QString &loadCaption,
+                      QPushButton *&load, QPushButton *&manual, QPushButton *&remove) {
+    load = Button(page, names.load, loadCaption, QRect(8, top, 120, 26));
+    manual = Button(page, names.manual, "Inserimento dati manuale", QRect(136, top, 180, 26));
+    remove = Button(page, names.remove, "Elimina riga", QRect(324, top, 120, 26));
+}
+
 }  // namespace
 
 ELENCO::ELENCO() : shell::Form("ELENCO") {
@@ -331,9 +343,7 @@ void ELENCO::BuildListTabs() {
 
     QWidget *fe = TabPro1->widget(2);
     XPLV1 = view(Quadro::FE, 2, fullList);
-    Command2 = Button(fe, "Command2", "Carica dati", QRect(8, buttonTop, 120, 26));
-    Command3 = Button(fe, "Command3", "Inserimento dati manuale", QRect(136, buttonTop, 180, 26));
-    command4 = Button(fe, "command4", "Elimina riga", QRect(324, buttonTop, 120, 26));
+    PlaceListButtons(fe, buttonTop, {"Command2", "Command3", "command4"}, "Carica dati", Command2, Command3, command4);
     Command110 = Button(fe, "Command110", "Inserisci manualmente dati noleggio alle righe selezionate",
                         QRect(452, buttonTop, 390, 26));
     command5 = Button(fe, "command5", "Chiudi dettaglio", QRect(850, buttonTop, 130, 26));
@@ -344,27 +354,24 @@ void ELENCO::BuildListTabs() {
 
     QWidget *fr = TabPro1->widget(3);
     FXPLV1 = view(Quadro::FR, 3, fullList);
-    command10 = Button(fr, "command10", "Carica dati", QRect(8, buttonTop, 120, 26));
-    command11 = Button(fr, "command11", "Inserimento dati manuale", QRect(136, buttonTop, 180, 26));
-    command12 = Button(fr, "command12", "Elimina riga", QRect(324, buttonTop, 120, 26));
+    PlaceListButtons(fr, buttonTop, {"command10", "command11", "command12"}, "Carica dati", command10, command11,
+                     command12);
     command14 = Button(fr, "command14", "Chiudi dettaglio fatture", QRect(810, buttonTop, 170, 26));
     ProgressBar2 = Place<QProgressBar>(fr, "ProgressBar2", QRect(8, buttonTop + 34, 600, 18));
     ProgressBar2->hide();
 
     QWidget *ne = TabPro1->widget(4);
     XPLV2 = view(Quadro::NE, 4, fullList);
-    XPButton204 = Button(ne, "XPButton204", "Carica dati ", QRect(8, buttonTop, 120, 26));
-    XPButton206 = Button(ne, "XPButton206", "Inserimento dati manuale", QRect(136, buttonTop, 180, 26));
-    XPButton205 = Button(ne, "XPButton205", "Elimina riga", QRect(324, buttonTop, 120, 26));
+    PlaceListButtons(ne, buttonTop, {"XPButton204", "XPButton206", "XPButton205"}, "Carica dati ", XPButton204,
+                     XPButton206, XPButton205);
     XPButton208 = Button(ne, "XPButton208", "Chiudi dettaglio", QRect(850, buttonTop, 130, 26));
     ProgressBar3 = Place<QProgressBar>(ne, "ProgressBar3", QRect(8, buttonTop + 34, 600, 18));
     ProgressBar3->hide();
 
     QWidget *nr = TabPro1->widget(5);
     XPLV6 = view(Quadro::NR, 5, fullList);
-    XPButton202 = Button(nr, "XPButton202", "Carica dati ", QRect(8, buttonTop, 120, 26));
-    XPButton203 = Button(nr, "XPButton203", "Inserimento dati manuale", QRect(136, buttonTop, 180, 26));
-    XPButton2011 = Button(nr, "XPButton2011", "Elimina riga", QRect(324, buttonTop, 120, 26));
+    PlaceListButtons(nr, buttonTop, {"XPButton202", "XPButton203", "XPButton2011"}, "Carica dati ", XPButton202,
+                     XPButton203, XPButton2011);
 
     XPLV7 = view(Quadro::DF, 6, panelList);
     BuildResidentsPanel(TabPro1->widget(6));

@@ -83,6 +83,9 @@ TEST_F(ElencoTest, OpensOnTheGuideWithTheCompanyAndTheFilePathAndOnce) {
     EXPECT_EQ(form->Combo800->itemText(4), "D - Unità da diporto");
     EXPECT_EQ(form->Combo800->currentText(), "");
     EXPECT_TRUE(form->Check999->isChecked());
+    EXPECT_EQ(form->Command2->text(), "Carica dati");
+    EXPECT_EQ(form->XPButton204->text(), "Carica dati ");  // the note tabs' caption ends with a blank
+    EXPECT_EQ(form->XPButton202->text(), "Carica dati ");
 
     // The roles of the declarant, with their typographic apostrophes and entry 08 as it stands.
     ASSERT_EQ(form->Combo601->count(), 13);
