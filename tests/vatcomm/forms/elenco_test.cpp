@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +112,24 @@ TEST_F(ElencoTest, OpensOnTheGuideWithTheCompanyAndTheFilePathAndOnce) {
     EXPECT_EQ(Open(), form);
     EXPECT_EQ(form->text3->text(), "BETA SPA");
     EXPECT_EQ(form->TabPro1->currentIndex(), 0);
+}
+
+TEST_F(ElencoTest, OpensAtTheTopOfTheWorkAreaWithTheTabsInTheBackgroundsColour) {
+    core::State().ParamRec.FormBackground = 2;
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    shell::SetWorkArea(&area);
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->y(), 0);
+    EXPECT_EQ(sub->x(), (area.viewport()->width() - sub->width()) / 2);
+    EXPECT_EQ(form->TabPro1->palette().color(QPalette::Button), QColor(0xBD, 0xD3, 0xFF));
+    shell::CloseAllForms();
+    QApplication::processEvents();
+    shell::SetWorkArea(nullptr);
 }
 
 TEST_F(ElencoTest, LeavingTheTaxCodeShowsOrHidesThePathOfTheFile) {
