@@ -136,7 +136,8 @@ int main(int argc, char **argv) {
         const char *name;
         vatcomm::LoadKind kind;
     };
-    for (const Load load : {Load{"FE", vatcomm::LoadKind::IssuedInvoices}, Load{"FR", vatcomm::LoadKind::ReceivedInvoices}}) {
+    for (const Load load :
+         {Load{"FE", vatcomm::LoadKind::IssuedInvoices}, Load{"FR", vatcomm::LoadKind::ReceivedInvoices}}) {
         vatcomm::LoadTimes times;
         vatcomm::LoadHooks hooks;
         hooks.repaint = [] { QApplication::processEvents(); };

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kVatCodesReadPosition = 1264;
 
-const char *const kReplaceQuestion =
-    "I dati caricati sostituiranno quelli già presenti. Confermare l'operazione ?";
+const char *const kReplaceQuestion = "I dati caricati sostituiranno quelli già presenti. Confermare l'operazione ?";
 const char *const kConflictMessage =
     "Nella scheda parametri iva sono stati inseriti dei codici da escludere che corrispondono a quelli che "
     "invece devono essere inclusi. Verificare i codici selezionati. I dati non saranno caricati.";
@@ -48,13 +47,23 @@ struct Line {
 };
 
 Line SalesLine(const core::SalesVatLine &r) {
-    return {r.DocumentNumber, "", r.CustomerCode, r.VatCode, r.RegistrationDate,
-            core::Money::FromDouble(r.TaxableAmount), core::Money::FromDouble(r.VatAmount)};
+    return {r.DocumentNumber,
+            "",
+            r.CustomerCode,
+            r.VatCode,
+            r.RegistrationDate,
+            core::Money::FromDouble(r.TaxableAmount),
+            core::Money::FromDouble(r.VatAmount)};
 }
 
 Line PurchaseLine(const core::PurchaseVatLine &r) {
-    return {r.ProtocolNumber, r.SupplierInvoiceNumber, r.SupplierCode, r.VatCode, r.RegistrationDate,
-            core::Money::FromDouble(r.TaxableAmount), core::Money::FromDouble(r.VatAmount)};
+    return {r.ProtocolNumber,
+            r.SupplierInvoiceNumber,
+            r.SupplierCode,
+            r.VatCode,
+            r.RegistrationDate,
+            core::Money::FromDouble(r.TaxableAmount),
+            core::Money::FromDouble(r.VatAmount)};
 }
 
 bool EndsWith(const std::string &text, const std::string &tail) {
@@ -65,11 +74,17 @@ bool EndsWith(const std::string &text, const std::string &tail) {
 struct Cells {
     int vatNumber, taxCode, date, number, taxable, vat, notShown, reverse, selfInvoice, protocol, invoiceNumber;
     explicit Cells(const OperationList &list)
-        : vatNumber(list.CellOf("P.IVA")), taxCode(list.CellOf("C.F.")), date(list.CellOf("Data reg.")),
+        : vatNumber(list.CellOf("P.IVA")),
+          taxCode(list.CellOf("C.F.")),
+          date(list.CellOf("Data reg.")),
           number(list.quadro() == Quadro::NE ? list.CellOf("N. nota") : list.CellOf("N. fattura")),
-          taxable(list.CellOf("Imponibile")), vat(list.CellOf("Imposta")), notShown(list.CellOf("IVA non esposta")),
-          reverse(list.CellOf("Reverse charge")), selfInvoice(list.CellOf("Autofattura")),
-          protocol(list.CellOf("Protocollo")), invoiceNumber(list.CellOf("N. fattura")) {}
+          taxable(list.CellOf("Imponibile")),
+          vat(list.CellOf("Imposta")),
+          notShown(list.CellOf("IVA non esposta")),
+          reverse(list.CellOf("Reverse charge")),
+          selfInvoice(list.CellOf("Autofattura")),
+          protocol(list.CellOf("Protocollo")),
+          invoiceNumber(list.CellOf("N. fattura")) {}
 };
 
 // One run of a loader: the document being gathered and the warnings met.
@@ -84,10 +99,8 @@ public:
     void Fill() {
         auto &s = core::State();
         const bool sales = IsSales(kind_);
-        if (sales)
-            core::OpenSalesVatArchive();
-        else
-            core::OpenPurchaseVatArchive();
+        if (sales) core::OpenSalesVatArchive();
+        else core::OpenPurchaseVatArchive();
         const std::int32_t handle = sales ? s.hSalesVat : s.hPurchaseVat;
         for (;;) {
             const auto start = Now();
@@ -97,10 +110,8 @@ public:
             if (status != 0) break;
             Take(sales ? SalesLine(s.SalesVatRec) : PurchaseLine(s.PurchaseVatRec));
         }
-        if (sales)
-            core::CloseSalesVatArchive();
-        else
-            core::ClosePurchaseVatArchive();
+        if (sales) core::CloseSalesVatArchive();
+        else core::ClosePurchaseVatArchive();
         if (current_) CloseDocument();
     }
 
@@ -170,8 +181,8 @@ private:
             const bool notShown = Marks(code, parameters_.notShown1, parameters_.notShown2);
             row.SetCell(cells_.notShown, notShown ? "X" : "", kAlignCentred);
             if (notShown && vat_ != zero) nonZeroVat_ = true;
-            const bool reverse = kind_ == LoadKind::ReceivedInvoices &&
-                                 Marks(code, parameters_.reverse1, parameters_.reverse2);
+            const bool reverse =
+                kind_ == LoadKind::ReceivedInvoices && Marks(code, parameters_.reverse1, parameters_.reverse2);
             if (cells_.reverse) row.SetCell(cells_.reverse, reverse ? "X" : "", kAlignCentred);
             const std::string &company = s.CompanyRec.VatNumber;
             const bool selfInvoice = !company.empty() && party.VatNumber == company;
@@ -225,10 +236,10 @@ bool ExclusionsConflict(const VatParameters &p) {
 
 Quadro QuadroOf(LoadKind kind) {
     switch (kind) {
-        case LoadKind::IssuedInvoices: return Quadro::FE;
-        case LoadKind::ReceivedInvoices: return Quadro::FR;
-        case LoadKind::IssuedNotes: return Quadro::NE;
-        case LoadKind::ReceivedNotes: return Quadro::NR;
+    case LoadKind::IssuedInvoices: return Quadro::FE;
+    case LoadKind::ReceivedInvoices: return Quadro::FR;
+    case LoadKind::IssuedNotes: return Quadro::NE;
+    case LoadKind::ReceivedNotes: return Quadro::NR;
     }
     return Quadro::FE;
 }
@@ -242,8 +253,7 @@ std::string NoteAmountText(core::Money total) {
 
 bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &parameters, const LoadHooks &hooks,
                       LoadTimes *times) {
-    if (list.RowCount() > 0 &&
-        core::ShowMessage(kReplaceQuestion, core::kStyleYesNoDefaultNo, "") != core::kResultYes)
+    if (list.RowCount() > 0 && core::ShowMessage(kReplaceQuestion, core::kStyleYesNoDefaultNo, "") != core::kResultYes)
         return false;
     if (ExclusionsConflict(parameters)) {
         core::ShowMessage(kConflictMessage, core::kStyleExclamation, "");

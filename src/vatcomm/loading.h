@@ -59,7 +59,7 @@ struct LoadHooks {
 // exactly. Lines whose number is empty or not a number, and lines of an excluded code, are passed over;
 // a document whose party is not in the chart of accounts, or lacks the identifiers its list needs,
 // gives no row. False when the user declined or the parameters conflict (the list is untouched).
-bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &parameters,
-                      const LoadHooks &hooks = {}, LoadTimes *times = nullptr);
+bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &parameters, const LoadHooks &hooks = {},
+                      LoadTimes *times = nullptr);
 
 }  // namespace vatcomm

@@ -10,6 +10,7 @@
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
+#include "vatcomm/filepath.h"
 #include "vatcomm/forms/helptext.h"
 #include "vatcomm/forms/listview.h"
 
@@ -65,8 +66,8 @@ const char *const kRoles[] = {
     "12 Liquidatore (liquidazione volontaria di ditta individuale - periodo ante messa in liquidazione)",
 };
 
-const char *const kRentalTypes[] = {"", "A - Autovetture", "B - Caravan", "C - Altri veicoli",
-                                    "D - Unità da diporto", "E - Aereomobili"};
+const char *const kRentalTypes[] = {
+    "", "A - Autovetture", "B - Caravan", "C - Altri veicoli", "D - Unità da diporto", "E - Aereomobili"};
 
 const char *const kYear2012Warning =
     "L'anno contabile è il 2012. Il termine per l'invio è scaduto. Se si richiama una comunicazione potrebbe "
@@ -79,10 +80,8 @@ QFont FieldFont() { return QFont("Courier New"); }
 
 // Editable fields are white, the others grey; a list that cannot be edited cannot be opened either.
 void SetEditable(QWidget *field, bool on) {
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        edit->setReadOnly(!on);
-    else
-        field->setEnabled(on);
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) edit->setReadOnly(!on);
+    else field->setEnabled(on);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, on ? kEditableBack : kLockedBack);
     pal.setColor(QPalette::Button, on ? kEditableBack : kLockedBack);
@@ -193,8 +192,8 @@ void ELENCO::BuildTaxpayerTab(QWidget *page) {
     // The kind of communication and its protocols.
     auto *communication = Place<QWidget>(p, "communicationGroup", TwipsRect(0, 0, 5900, 330));
     Option10 = Place<QRadioButton>(communication, "Option10", TwipsRect(120, 0, 2600, 315), "Comunicazione ordinaria");
-    Option11 = Place<QRadioButton>(communication, "Option11", TwipsRect(2880, 0, 2900, 315),
-                                   "Comunicazione sostitutiva");
+    Option11 =
+        Place<QRadioButton>(communication, "Option11", TwipsRect(2880, 0, 2900, 315), "Comunicazione sostitutiva");
     Caption(p, "Protocollo comunicazione:", 6000, 0);
     Text650 = TextField<shell::DigitBox>(p, "Text650", 8400, 0, 17);
     Caption(p, "Protocollo documento:", 10920, 0);
@@ -276,37 +275,43 @@ void ELENCO::BuildTaxpayerTab(QWidget *page) {
     // Initial state: a legal person, an ordinary communication, no declarant.
     Option1->setChecked(true);
     Option10->setChecked(true);
-    for (QWidget *field : {static_cast<QWidget *>(text500), static_cast<QWidget *>(text501),
-                           static_cast<QWidget *>(text502), static_cast<QWidget *>(text503),
-                           static_cast<QWidget *>(text504), static_cast<QWidget *>(Combo500),
-                           static_cast<QWidget *>(Text650), static_cast<QWidget *>(Text651),
-                           static_cast<QWidget *>(text10)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(text500), static_cast<QWidget *>(text501), static_cast<QWidget *>(text502),
+          static_cast<QWidget *>(text503), static_cast<QWidget *>(text504), static_cast<QWidget *>(Combo500),
+          static_cast<QWidget *>(Text650), static_cast<QWidget *>(Text651), static_cast<QWidget *>(text10)})
         SetEditable(field, false);
     DeclarantChanged();
 
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) TaxpayerKindChanged(); });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) TaxpayerKindChanged(); });
-    connect(Option10, &QRadioButton::toggled, this, [this](bool on) { if (on) CommunicationKindChanged(); });
-    connect(Option11, &QRadioButton::toggled, this, [this](bool on) { if (on) CommunicationKindChanged(); });
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) TaxpayerKindChanged();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) TaxpayerKindChanged();
+    });
+    connect(Option10, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) CommunicationKindChanged();
+    });
+    connect(Option11, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) CommunicationKindChanged();
+    });
     connect(Check1, &QCheckBox::toggled, this, [this] { DeclarantChanged(); });
     connect(Combo601, &QComboBox::activated, this, [this] { Combo601->setToolTip(Combo601->currentText()); });
 
     // Digits only: any other character, Enter included, is dropped with a beep.
-    for (QLineEdit *field : {static_cast<QLineEdit *>(text2), static_cast<QLineEdit *>(Text8),
-                             static_cast<QLineEdit *>(Text9a), static_cast<QLineEdit *>(Text650),
-                             static_cast<QLineEdit *>(Text651)})
+    for (QLineEdit *field :
+         {static_cast<QLineEdit *>(text2), static_cast<QLineEdit *>(Text8), static_cast<QLineEdit *>(Text9a),
+          static_cast<QLineEdit *>(Text650), static_cast<QLineEdit *>(Text651)})
         field->installEventFilter(this);
-    for (QWidget *field : {static_cast<QWidget *>(text1), static_cast<QWidget *>(text502),
-                           static_cast<QWidget *>(Text602), static_cast<QWidget *>(Text603),
-                           static_cast<QWidget *>(Text607), static_cast<QWidget *>(text9)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(text1), static_cast<QWidget *>(text502), static_cast<QWidget *>(Text602),
+          static_cast<QWidget *>(Text603), static_cast<QWidget *>(Text607), static_cast<QWidget *>(text9)})
         watch_->watch(field);
 
     // Keyboard order through the tab.
-    const QList<QWidget *> order = {Option1, Option2, text1,   text2,   text3,   text1xx, Text9a,  Text9b,
-                                    text500, text501, text502, text503, text504, Combo500, text7,  Text8,
-                                    combo2,  text9,   Option10, Option11, Text650, Text651, Text601, Text602,
-                                    Text604, Combo601, Text603, Text605, Text606, Text607, Text608, Text609,
-                                    Combo602};
+    const QList<QWidget *> order = {Option1,  Option2,  text1,   text2,   text3,    text1xx, Text9a,  Text9b,   text500,
+                                    text501,  text502,  text503, text504, Combo500, text7,   Text8,   combo2,   text9,
+                                    Option10, Option11, Text650, Text651, Text601,  Text602, Text604, Combo601, Text603,
+                                    Text605,  Text606,  Text607, Text608, Text609,  Combo602};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -509,7 +514,8 @@ void ELENCO::BuildNonResidentsPanel(QWidget *page, bool purchases) {
 }
 
 void ELENCO::BuildFileTab(QWidget *page) {
-    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20), QString::fromUtf8("Il file sarà salvato nella cartella: "));
+    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20),
+                           QString::fromUtf8("Il file sarà salvato nella cartella: "));
     Label5->hide();
     Command50 = Button(page, "Command50", "Generazione file", QRect(16, 44, 160, 28));
     auto *toPrint = new QLabel("File comunicazione da stampare (deve essere prima generato)", page);
@@ -536,8 +542,8 @@ void ELENCO::Load() {
             TabPro1->setPalette(pal);
         }
     }
-    combo2->addItems({"Comunicazione predisposta dal contribuente",
-                      "Comunicazione predisposta da chi effettua l'invio"});
+    combo2->addItems(
+        {"Comunicazione predisposta dal contribuente", "Comunicazione predisposta da chi effettua l'invio"});
     combo2->setCurrentIndex(-1);
     text10->setText(QString::fromStdString(s.AccountingYear));
     lists_.SetUpAllColumns();
@@ -586,9 +592,9 @@ VatParameters ELENCO::Parameters() const {
 
 void ELENCO::TaxpayerKindChanged() {
     const bool natural = Option2->isChecked();
-    for (QWidget *field : {static_cast<QWidget *>(text500), static_cast<QWidget *>(text501),
-                           static_cast<QWidget *>(text502), static_cast<QWidget *>(text503),
-                           static_cast<QWidget *>(text504), static_cast<QWidget *>(Combo500)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(text500), static_cast<QWidget *>(text501), static_cast<QWidget *>(text502),
+          static_cast<QWidget *>(text503), static_cast<QWidget *>(text504), static_cast<QWidget *>(Combo500)})
         SetEditable(field, natural);
     SetEditable(text3, !natural);
 }
@@ -620,9 +626,9 @@ void ELENCO::ShowFilePath() {
         Label5->hide();
         return;
     }
-    Label5->setText(QString::fromUtf8("Il file sarà salvato nella cartella: ") +
-                    QString::fromStdString(core::State().ProgramPath) + "Spesometro/" + text1->text().trimmed() +
-                    "-" + text10->text() + ".spe");
+    Label5->setText(
+        QString::fromUtf8("Il file sarà salvato nella cartella: ") +
+        QString::fromStdString(CommunicationFilePath(text1->text().toStdString(), text10->text().toStdString())));
     Label5->show();
 }
 
@@ -675,10 +681,8 @@ void ELENCO::RunLoad(LoadKind kind) {
     LoadHooks hooks;
     hooks.repaint = [] { QApplication::processEvents(); };
     hooks.busy = [&hourglass](bool on) {
-        if (on)
-            hourglass = std::make_unique<shell::Hourglass>();
-        else
-            hourglass.reset();
+        if (on) hourglass = std::make_unique<shell::Hourglass>();
+        else hourglass.reset();
     };
     LoadFromRegister(kind, lists_[QuadroOf(kind)], Parameters(), hooks);
 }

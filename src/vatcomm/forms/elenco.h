@@ -56,41 +56,41 @@ public:
 
     // Tab 1, "1) Dati contribuente"
     QWidget *Picture1;
-    QRadioButton *Option10;  // "Comunicazione ordinaria"
-    QRadioButton *Option11;  // "Comunicazione sostitutiva"
+    QRadioButton *Option10;    // "Comunicazione ordinaria"
+    QRadioButton *Option11;    // "Comunicazione sostitutiva"
     shell::DigitBox *Text650;  // "Protocollo comunicazione:"
     shell::DigitBox *Text651;  // "Protocollo documento:"
-    QRadioButton *Option1;   // "Persona giuridica"
-    QRadioButton *Option2;   // "Persona fisica"
-    QLineEdit *text1;        // "Codice fiscale:" of the taxpayer
-    shell::DigitBox *text2;  // "Partita IVA:"
-    QLineEdit *text3;        // "Ragione sociale:"
-    QLineEdit *text1xx;      // "Codice attività ATECO:"
-    shell::DigitBox *Text9a;  // "Telefono:"
-    QLineEdit *Text9b;       // "Email:"
-    QLineEdit *text500;      // "Cognome:"
-    QLineEdit *text501;      // "Nome:"
-    shell::DateBox *text502;  // "Data di nascita:"
-    QLineEdit *text503;      // "Comune di nascita:"
-    QLineEdit *text504;      // "Prov. di nascita:"
-    QComboBox *Combo500;     // "Sesso:"
-    QLineEdit *text10;       // the accounting year (no caption)
-    QLineEdit *text7;        // "Codice fiscale dell'intermediario che presenta la dichiarazione:"
-    shell::DigitBox *Text8;  // "Numero di iscrizione all'albo del C.A.F.:"
-    QComboBox *combo2;       // "Impegno a trasmettere in via telematica la comunicazione:"
-    shell::DateBox *text9;   // "Data dell'impegno:"
-    QCheckBox *Check1;       // a declarant other than the taxpayer
-    QLineEdit *Text601;      // "Codice fiscale:" of the declarant
-    shell::DateBox *Text602;  // "Data inizio procedura:"
-    QLineEdit *Text604;      // "Denominazione:"
-    QComboBox *Combo601;     // "Codice carica:"
-    shell::DateBox *Text603;  // "Data fine procedura:"
-    QLineEdit *Text605;      // "Cognome:" of the declarant
-    QLineEdit *Text606;      // "Nome:" of the declarant
-    shell::DateBox *Text607;  // "Data nascita:" of the declarant
-    QLineEdit *Text608;      // "Comune nasc.:"
-    QLineEdit *Text609;      // "Prov. di nascita:" of the declarant
-    QComboBox *Combo602;     // "Sesso:" of the declarant
+    QRadioButton *Option1;     // "Persona giuridica"
+    QRadioButton *Option2;     // "Persona fisica"
+    QLineEdit *text1;          // "Codice fiscale:" of the taxpayer
+    shell::DigitBox *text2;    // "Partita IVA:"
+    QLineEdit *text3;          // "Ragione sociale:"
+    QLineEdit *text1xx;        // "Codice attività ATECO:"
+    shell::DigitBox *Text9a;   // "Telefono:"
+    QLineEdit *Text9b;         // "Email:"
+    QLineEdit *text500;        // "Cognome:"
+    QLineEdit *text501;        // "Nome:"
+    shell::DateBox *text502;   // "Data di nascita:"
+    QLineEdit *text503;        // "Comune di nascita:"
+    QLineEdit *text504;        // "Prov. di nascita:"
+    QComboBox *Combo500;       // "Sesso:"
+    QLineEdit *text10;         // the accounting year (no caption)
+    QLineEdit *text7;          // "Codice fiscale dell'intermediario che presenta la dichiarazione:"
+    shell::DigitBox *Text8;    // "Numero di iscrizione all'albo del C.A.F.:"
+    QComboBox *combo2;         // "Impegno a trasmettere in via telematica la comunicazione:"
+    shell::DateBox *text9;     // "Data dell'impegno:"
+    QCheckBox *Check1;         // a declarant other than the taxpayer
+    QLineEdit *Text601;        // "Codice fiscale:" of the declarant
+    shell::DateBox *Text602;   // "Data inizio procedura:"
+    QLineEdit *Text604;        // "Denominazione:"
+    QComboBox *Combo601;       // "Codice carica:"
+    shell::DateBox *Text603;   // "Data fine procedura:"
+    QLineEdit *Text605;        // "Cognome:" of the declarant
+    QLineEdit *Text606;        // "Nome:" of the declarant
+    shell::DateBox *Text607;   // "Data nascita:" of the declarant
+    QLineEdit *Text608;        // "Comune nasc.:"
+    QLineEdit *Text609;        // "Prov. di nascita:" of the declarant
+    QComboBox *Combo602;       // "Sesso:" of the declarant
 
     // Tab 2, "2) Parametri Iva"
     QLabel *Label2;
@@ -185,12 +185,12 @@ public:
     QPushButton *XPButton2010;  // "Elimina riga"
 
     // Tab 10, "10) Generazione file/Stampa"
-    QLabel *Label5;            // "Il file sarà salvato nella cartella: " and the file's path
-    QPushButton *Command50;    // "Generazione file"
-    QLabel *Label999;          // the file to print
+    QLabel *Label5;             // "Il file sarà salvato nella cartella: " and the file's path
+    QPushButton *Command50;     // "Generazione file"
+    QLabel *Label999;           // the file to print
     QPushButton *XPButton2028;  // "Sfoglia"
-    QCheckBox *Check999;       // "Anteprima di stampa "
-    QPushButton *XXButton;     // "Stampa"
+    QCheckBox *Check999;        // "Anteprima di stampa "
+    QPushButton *XXButton;      // "Stampa"
 
     // Tab 11, "11) Guida"
     QPlainTextEdit *Text1ww;

@@ -10,9 +10,9 @@ namespace {
 
 Qt::Alignment AlignmentOf(int code) {
     switch (code) {
-        case kAlignCentred: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case kAlignRight: return Qt::AlignRight | Qt::AlignVCenter;
-        default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case kAlignCentred: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case kAlignRight: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -20,7 +20,8 @@ const QColor kSelectedBack(0xC0, 0xC0, 0xC0);  // silver
 
 }  // namespace
 
-OperationListModel::OperationListModel(OperationList &list, QObject *parent) : QAbstractTableModel(parent), list_(list) {
+OperationListModel::OperationListModel(OperationList &list, QObject *parent)
+    : QAbstractTableModel(parent), list_(list) {
     columns_ = static_cast<int>(list_.columns().size());
     rows_ = list_.RowCount();
     list_.SetListener([this] { Reload(); });

@@ -38,10 +38,8 @@ protected:
     static void TypeAndLeave(QLineEdit *field, const QString &text) {
         field->setFocus();
         field->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(field, Qt::Key_Delete);
-        else
-            QTest::keyClicks(field, text);
+        if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+        else QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Tab);
     }
 
@@ -101,8 +99,9 @@ TEST_F(ElencoTest, OpensOnTheGuideWithTheCompanyAndTheFilePathAndOnce) {
     const QString help = vatcomm::HelpText();
     EXPECT_EQ(help.size(), 7153);
     EXPECT_EQ(help.count("\r\n"), 100);
-    EXPECT_TRUE(help.startsWith("La procedura genera il file per la trasmissione telematica secondo le specifiche "
-                                "tecniche \r\nrilasciate"));
+    EXPECT_TRUE(
+        help.startsWith("La procedura genera il file per la trasmissione telematica secondo le specifiche "
+                        "tecniche \r\nrilasciate"));
     EXPECT_TRUE(form->Text1ww->isReadOnly());
     EXPECT_TRUE(form->Text1ww->toPlainText().contains("Gli importi inseriti sono troncati all'unità."));
 
@@ -179,10 +178,8 @@ TEST_F(ElencoTest, TheYearChecks) {
         core::State().AccountingYear = c.year;
         ELENCO *form = Open();
         ASSERT_TRUE(form);
-        if (c.message)
-            EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.message, 48, "Attenzione"}}));
-        else
-            EXPECT_TRUE(messages.messages().empty());
+        if (c.message) EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.message, 48, "Attenzione"}}));
+        else EXPECT_TRUE(messages.messages().empty());
         EXPECT_EQ(form->TabPro1->isEnabled(), c.usable);
         EXPECT_EQ(form->Command2->isEnabled(), c.usable);
         EXPECT_EQ(form->TabPro1->currentIndex(), 10);

@@ -53,10 +53,10 @@ TEST_F(LoadingTest, IssuedInvoicesGiveOneRowPerDocumentWithTheExactTotalsWholeEu
     Sale("00008", "00101", "16/03/2013", 1443.37, "22", 0);
     Sale("00008", "00101", "16/03/2013", 676.16, "C01", 0);
     Sale("00008", "00101", "16/03/2013", 82.47, "C02", 0);
-    Sale("", "00100", "16/03/2013", 0, "", 0);              // an amount outside VAT
-    Sale("00009", "00102", "17/03/2013", 500, "22", 110);  // a customer without identifiers
-    Sale("00010", "00999", "17/03/2013", 500, "22", 110);  // a customer missing from the chart
-    Sale("00011", "00100", "18/12/2012", 900, "22", 198);  // another year
+    Sale("", "00100", "16/03/2013", 0, "", 0);               // an amount outside VAT
+    Sale("00009", "00102", "17/03/2013", 500, "22", 110);    // a customer without identifiers
+    Sale("00010", "00999", "17/03/2013", 500, "22", 110);    // a customer missing from the chart
+    Sale("00011", "00100", "18/12/2012", 900, "22", 198);    // another year
     Sale("00012", "00100", "18/03/2013", -100.40, "22", 0);  // a credit note
     ELENCO *form = OpenOn(2);
     ASSERT_TRUE(form);
@@ -68,8 +68,8 @@ TEST_F(LoadingTest, IssuedInvoicesGiveOneRowPerDocumentWithTheExactTotalsWholeEu
     const ListRow &first = fe.Row(1);
     EXPECT_EQ(first.itemText, "BIANCHI && FIGLI SRL");
     EXPECT_EQ(first.tag, "00100");
-    EXPECT_EQ(Cells(first, 12), (std::vector<std::string>{"01111111111", "", "15/03/2013", "7", "1234", "271", "",
-                                                          "", "", "", "", ""}));
+    EXPECT_EQ(Cells(first, 12),
+              (std::vector<std::string>{"01111111111", "", "15/03/2013", "7", "1234", "271", "", "", "", "", "", ""}));
     EXPECT_EQ(first.cells[4].alignment, vatcomm::kAlignRight);
     EXPECT_EQ(first.cells[6].alignment, vatcomm::kAlignCentred);
     EXPECT_EQ(form->XPLV1->model()->index(0, 0).data().toString(), "BIANCHI & FIGLI SRL");
@@ -108,8 +108,7 @@ TEST_F(LoadingTest, NotesTakeMinusTheWholeEurosOfTheAbsoluteTotal) {
     EXPECT_EQ(nr.Row(1).tag, "00200");
     EXPECT_EQ(Cells(nr.Row(1), 8),
               (std::vector<std::string>{"02222222222", "12/02/2013", "-150", "-33", "5", "NC 3/A", "", ""}));
-    EXPECT_EQ(Cells(nr.Row(2), 6),
-              (std::vector<std::string>{"02222222222", "12/02/2013", "-20", "-5", "6", "F 9"}));
+    EXPECT_EQ(Cells(nr.Row(2), 6), (std::vector<std::string>{"02222222222", "12/02/2013", "-20", "-5", "6", "F 9"}));
 
     QTest::mouseClick(form->command10, Qt::LeftButton);
     const vatcomm::OperationList &fr = List(form, Quadro::FR);
@@ -191,14 +190,14 @@ TEST_F(LoadingTest, ReceivedInvoicesAreMarkedAndWarnedOnceEachInOrder) {
     EXPECT_EQ(fr.Row(1).itemText, "ALFA SRL");
     EXPECT_EQ(Cells(fr.Row(1), 12), (std::vector<std::string>{"01234567897", "05/02/2013", "1510", "2", "", "X", "X",
                                                               "1", "AF 1", "", "", ""}));
-    EXPECT_EQ(Cells(fr.Row(2), 9), (std::vector<std::string>{"02222222222", "06/02/2013", "100", "10", "X", "", "",
-                                                             "2", "F 12"}));
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{
-                  {"Risulta una fatture marcata con iva non esposta, ma l'importo dell'iva non è zero.", 48,
-                   "Attenziane"},
-                  {"Risulta una fatture marcata sia come reverse charge, sia come autofattura. Non è ammesso.", 48,
-                   "Attenziane"}}));
+    EXPECT_EQ(Cells(fr.Row(2), 9),
+              (std::vector<std::string>{"02222222222", "06/02/2013", "100", "10", "X", "", "", "2", "F 12"}));
+    EXPECT_EQ(
+        messages.messages(),
+        (std::vector<Message>{
+            {"Risulta una fatture marcata con iva non esposta, ma l'importo dell'iva non è zero.", 48, "Attenziane"},
+            {"Risulta una fatture marcata sia come reverse charge, sia come autofattura. Non è ammesso.", 48,
+             "Attenziane"}}));
 
     // FE knows no reverse charge: the same codes mark only "IVA non esposta" there.
     messages.clear();
