@@ -20,6 +20,13 @@ inline double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A number with leading zeros to `width` digits (7, 5 -> "00007"): document numbers, codes and keys.
+inline std::string Digits(int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return text;
+}
+
 // An empty folder of the system's temporary folder, ending with '/'.
 inline std::string FreshFolder(const char *name) {
     const std::string folder = (std::filesystem::temp_directory_path() / name).string() + "/";

@@ -32,15 +32,10 @@
 namespace {
 
 using benchsupport::Clock;
+using benchsupport::Digits;
 using benchsupport::Seconds;
 constexpr int kCodes = 10;
 constexpr int kAccounts = 500;
-
-std::string Digits(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, value);
-    return text;
-}
 
 std::string CodeOf(int i) { return std::string("C").append(std::to_string(i % kCodes)); }
 

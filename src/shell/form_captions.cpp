@@ -11,7 +11,6 @@ void RegisterKnownCaptions() {
         const char *caption;
     };
     static const Caption captions[] = {
-        {"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"},
     };
     for (const auto &c : captions) RegisterCaption(QString::fromUtf8(c.form), QString::fromUtf8(c.caption));
 }
