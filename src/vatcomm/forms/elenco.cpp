@@ -11,8 +11,11 @@
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 #include "vatcomm/filepath.h"
+#include "vatcomm/forms/entrydialogs.h"
+#include "vatcomm/forms/entrypanels.h"
 #include "vatcomm/forms/helptext.h"
 #include "vatcomm/forms/listview.h"
+#include "vatcomm/forms/screenlists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,9 +68,6 @@ const char *const kRoles[] = {
     "rivestita",
     "12 Liquidatore (liquidazione volontaria di ditta individuale - periodo ante messa in liquidazione)",
 };
-
-const char *const kRentalTypes[] = {
-    "", "A - Autovetture", "B - Caravan", "C - Altri veicoli", "D - Unità da diporto", "E - Aereomobili"};
 
 const char *const kYear2012Warning =
     "L'anno contabile è il 2012. Il termine per l'invio è scaduto. Se si richiama una comunicazione potrebbe "
@@ -176,12 +176,17 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     Text1ww->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1ww->setPlainText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
+    SetScreenLists(&lists_);
     Load();
 }
 
 // The list views listen to the lists, which are members: the views go first.
 ELENCO::~ELENCO() {
+    SetScreenLists(nullptr);
     watch_->stop();
+    dfPanel_->stop();
+    fnPanel_->stop();
+    sePanel_->stop();
     delete TabPro1;
 }
 
@@ -379,11 +384,10 @@ void ELENCO::BuildListTabs() {
                      XPButton203, XPButton2011);
 
     XPLV7 = view(Quadro::DF, 6, panelList);
-    BuildResidentsPanel(TabPro1->widget(6));
     XPLV8 = view(Quadro::FN, 7, panelList);
-    BuildNonResidentsPanel(TabPro1->widget(7), false);
     XPLV9 = view(Quadro::SE, 8, panelList);
-    BuildNonResidentsPanel(TabPro1->widget(8), true);
+    BuildEntryPanels();
+    ConnectListCommands();
 
     connect(Command2, &QPushButton::clicked, this, [this] { LoadIssuedInvoices(); });
     connect(command10, &QPushButton::clicked, this, [this] { LoadReceivedInvoices(); });
@@ -391,126 +395,46 @@ void ELENCO::BuildListTabs() {
     connect(XPButton202, &QPushButton::clicked, this, [this] { LoadReceivedNotes(); });
 }
 
-void ELENCO::BuildResidentsPanel(QWidget *page) {
-    const int left = 8, field = 150;
-    int top = 248;
-    auto row = [&](const QString &caption) {
-        auto *label = new QLabel(caption, page);
-        label->setGeometry(left, top, field - left, 20);
-        const int at = top;
-        top += 26;
-        return at;
-    };
-    int at = row("Nominativo:");
-    Text700 = Place<QLineEdit>(page, "Text700", QRect(field, at, 260, 20));
-    Text700->setMaxLength(30);
-    auto *optional =
-        new QLabel("(Non Obbligatorio. Non viene inserito nella comunicazione. Ricerca con F5 se registrato)", page);
-    optional->setGeometry(field + 268, at, 560, 20);
-    at = row("Codice fiscale:");
-    Text702 = Place<QLineEdit>(page, "Text702", QRect(field, at, 160, 20));
-    Text702->setMaxLength(16);
-    at = row("Data:");
-    Text703 = Place<shell::DateBox>(page, "Text703", QRect(field, at, 92, 20));
-    at = row("Importo:");
-    Text705 = Place<shell::NumberBox>(page, "Text705", QRect(field, at, 100, 20));
-    Text705->setDecimals(0);
-    Text705->setRange(0, 999999999);
-    auto *note = new QLabel("(importo => 3600 euro)", page);
-    note->setGeometry(field + 108, at, 200, 20);
-    at = row("Noleggio/Leasing:");
-    Combo800x = DropDown(page, "Combo800x", QRect(field, at, 180, 22));
-    XPButton2013 = Button(page, "XPButton2013", "Inserisci", QRect(field, top, 120, 26));
-    XPButton2014 = Button(page, "XPButton2014", "Elimina riga", QRect(8, 480, 120, 26));
-    for (QLineEdit *f : {Text700, Text702, static_cast<QLineEdit *>(Text703), static_cast<QLineEdit *>(Text705)})
-        f->setFont(FieldFont());
+void ELENCO::BuildEntryPanels() {
+    // The entry panels lie under the lists of tabs 7 to 9, "Elimina riga" at the bottom.
+    const QRect panelPlace(0, 246, 1000, 230);
+    dfPanel_ = new DFEntryPanel(lists_[Quadro::DF], TabPro1->widget(6));
+    dfPanel_->setGeometry(panelPlace);
+    fnPanel_ = new ForeignEntryPanel(lists_[Quadro::FN], TabPro1->widget(7));
+    fnPanel_->setGeometry(panelPlace);
+    sePanel_ = new ForeignEntryPanel(lists_[Quadro::SE], TabPro1->widget(8));
+    sePanel_->setGeometry(panelPlace);
+    XPButton2014 = Button(TabPro1->widget(6), "XPButton2014", "Elimina riga", QRect(8, 480, 120, 26));
+    XPButton2017 = Button(TabPro1->widget(7), "XPButton2017", "Elimina riga", QRect(860, 480, 120, 26));
+    XPButton2010 = Button(TabPro1->widget(8), "XPButton2010", "Elimina riga", QRect(860, 480, 120, 26));
+
+    Text700 = dfPanel_->Text700, Text702 = dfPanel_->Text702, Text703 = dfPanel_->Text703;
+    Text705 = dfPanel_->Text705, Combo800x = dfPanel_->Combo800x, XPButton2013 = dfPanel_->XPButton2013;
+    const ForeignEntryPanel &fn = *fnPanel_;
+    Text801 = fn.name, Text802 = fn.address, Text803 = fn.city, Text804 = fn.stateCode, Text805 = fn.surname;
+    Text806 = fn.firstName, Text807 = fn.birthDate, Text808 = fn.birthPlace, Text809 = fn.birthProvince;
+    Text810 = fn.domicileState, Text811 = fn.date, text812 = fn.number, Text813 = fn.taxable, Text814 = fn.vat;
+    Combo800 = fn.rental, XPButton2016 = fn.insert;
+    const ForeignEntryPanel &se = *sePanel_;
+    Text901 = se.name, Text902 = se.address, Text903 = se.city, Text904 = se.stateCode, Text905 = se.surname;
+    Text906 = se.firstName, Text907 = se.birthDate, Text908 = se.birthPlace, Text909 = se.birthProvince;
+    Text910 = se.domicileState, Text920 = se.vatIdentifier, Text911 = se.date, Text912 = se.number;
+    Text913 = se.taxable, Text914 = se.vat, XPButton209 = se.insert;
 }
 
-void ELENCO::BuildNonResidentsPanel(QWidget *page, bool purchases) {
-    const QString n = purchases ? "9" : "8";
-    auto name = [&](int k) { return QString("Text%1%2").arg(n).arg(k, 2, 10, QChar('0')); };
-    int top = 246;
-    auto label = [&](const QString &caption, int left, int at, int width) {
-        auto *l = new QLabel(caption, page);
-        l->setGeometry(left, at, width, 20);
-    };
-    auto text = [&](const QString &objectName, int left, int at, int width, int length) {
-        auto *f = Place<QLineEdit>(page, objectName, QRect(left, at, width, 20));
-        f->setMaxLength(length);
-        f->setFont(FieldFont());
-        return f;
-    };
-    auto date = [&](const QString &objectName, int left, int at) {
-        auto *f = Place<shell::DateBox>(page, objectName, QRect(left, at, 92, 20));
-        f->setFont(FieldFont());
-        return f;
-    };
-    auto amount = [&](const QString &objectName, int left, int at) {
-        auto *f = Place<shell::NumberBox>(page, objectName, QRect(left, at, 110, 20));
-        f->setDecimals(0);
-        f->setRange(0, 999999999);
-        f->setFont(FieldFont());
-        return f;
-    };
-    // Left column.
-    const int l = 8, lf = 190, step = 24;
-    label("Ragione sociale:", l, top, 180);
-    QLineEdit *company = text(name(1), lf, top, 260, 31);
-    label("Indirizzo sede legale:", l, top += step, 180);
-    QLineEdit *address = text(name(2), lf, top, 260, 31);
-    label(QString::fromUtf8("Città estera sede legale:"), l, top += step, 180);
-    QLineEdit *city = text(name(3), lf, top, 260, 31);
-    label("Codice stato estero:", l, top += step, 180);
-    QLineEdit *state = text(name(4), lf, top, 50, 3);
-    QLineEdit *vatId = nullptr;
-    if (purchases) {
-        label("Codice identificativo iva:", l, top += step, 180);
-        vatId = text("Text920", lf, top, 160, 16);
-    }
-    label("Data registrazione:", l, top += step, 180);
-    shell::DateBox *registered = date(name(11), lf, top);
-    label("Numero:", l, top += step, 180);
-    QLineEdit *number = text(purchases ? name(12) : QString("text812"), lf, top, 160, 16);
-    label("Imponibile:", l, top += step, 180);
-    shell::NumberBox *taxable = amount(name(13), lf, top);
-    label("Imposta:", l, top += step, 180);
-    shell::NumberBox *vat = amount(name(14), lf, top);
-    QComboBox *rental = nullptr;
-    if (!purchases) {
-        label("Noleggio/Leasing:", l, top += step, 180);
-        rental = DropDown(page, "Combo800", QRect(lf, top, 180, 22));
-    }
-    QPushButton *insert =
-        Button(page, purchases ? "XPButton209" : "XPButton2016", "Inserisci", QRect(lf, top += step + 2, 120, 26));
-    // Right column.
-    const int r = 500, rf = 740;
-    top = 246;
-    label("Cognome:", r, top, 230);
-    QLineEdit *surname = text(name(5), rf, top, 240, 31);
-    label("Nome:", r, top += step, 230);
-    QLineEdit *first = text(name(6), rf, top, 240, 31);
-    label("Data di nascita:", r, top += step, 230);
-    shell::DateBox *born = date(name(7), rf, top);
-    label("Comune o stato estero di nascita:", r, top += step, 230);
-    QLineEdit *birthPlace = text(name(8), rf, top, 240, 31);
-    label("Prov. di nascita:", r, top += step, 110);
-    QLineEdit *province = text(name(9), r + 112, top, 30, 2);
-    label("Codice stato estero del domicilio:", r + 150, top, 210);
-    QLineEdit *domicile = text(name(10), r + 362, top, 50, 3);
-    QPushButton *remove =
-        Button(page, purchases ? "XPButton2010" : "XPButton2017", "Elimina riga", QRect(860, 480, 120, 26));
-
-    if (purchases) {
-        Text901 = company, Text902 = address, Text903 = city, Text904 = state, Text905 = surname;
-        Text906 = first, Text907 = born, Text908 = birthPlace, Text909 = province, Text910 = domicile;
-        Text920 = vatId, Text911 = registered, Text912 = number, Text913 = taxable, Text914 = vat;
-        XPButton209 = insert, XPButton2010 = remove;
-    } else {
-        Text801 = company, Text802 = address, Text803 = city, Text804 = state, Text805 = surname;
-        Text806 = first, Text807 = born, Text808 = birthPlace, Text809 = province, Text810 = domicile;
-        Text811 = registered, text812 = number, Text813 = taxable, Text814 = vat, Combo800 = rental;
-        XPButton2016 = insert, XPButton2017 = remove;
-    }
+void ELENCO::ConnectListCommands() {
+    // "Inserimento dati manuale": the entry dialog of the list, modal over the screen.
+    const std::pair<QPushButton *, Quadro> manual[] = {
+        {Command3, Quadro::FE}, {command11, Quadro::FR}, {XPButton206, Quadro::NE}, {XPButton203, Quadro::NR}};
+    for (const auto &[button, quadro] : manual)
+        connect(button, &QPushButton::clicked, this, [quadro] { ShowEntryDialog(quadro); });
+    // "Elimina riga" of each list.
+    const std::pair<QPushButton *, Quadro> remove[] = {
+        {command4, Quadro::FE},     {command12, Quadro::FR},    {XPButton205, Quadro::NE}, {XPButton2011, Quadro::NR},
+        {XPButton2014, Quadro::DF}, {XPButton2017, Quadro::FN}, {XPButton2010, Quadro::SE}};
+    for (const auto &[button, quadro] : remove)
+        connect(button, &QPushButton::clicked, this, [this, quadro] { DeleteSelectedRow(lists_[quadro]); });
+    connect(Command110, &QPushButton::clicked, this, [this] { SetRentalTypeOfSelectedRows(lists_[Quadro::FE]); });
 }
 
 void ELENCO::BuildFileTab(QWidget *page) {
@@ -558,10 +482,6 @@ void ELENCO::Load() {
     TabPro1->setCurrentIndex(10);
     Combo500->addItems({"M", "F"});
     Combo500->setCurrentIndex(0);
-    for (QComboBox *combo : {Combo800, Combo800x}) {
-        for (const char *type : kRentalTypes) combo->addItem(QString::fromUtf8(type));
-        combo->setCurrentIndex(0);
-    }
     text1->setText(QString::fromStdString(s.CompanyRec.VatNumber));
     text2->setText(QString::fromStdString(s.CompanyRec.VatNumber));
     text3->setText(QString::fromStdString(s.CompanyRec.Name));

@@ -31,6 +31,8 @@ class NumberBox;
 
 namespace vatcomm {
 
+class DFEntryPanel;
+class ForeignEntryPanel;
 class OperationListView;
 
 class ELENCO : public shell::Form {
@@ -139,7 +141,7 @@ public:
     QLineEdit *Text700;         // "Nominativo:"
     QLineEdit *Text702;         // "Codice fiscale:"
     shell::DateBox *Text703;    // "Data:"
-    shell::NumberBox *Text705;  // "Importo:"
+    shell::DigitBox *Text705;   // "Importo:"
     QComboBox *Combo800x;       // "Noleggio/Leasing:"
     QPushButton *XPButton2013;  // "Inserisci"
     QPushButton *XPButton2014;  // "Elimina riga"
@@ -204,8 +206,8 @@ private:
     void BuildTaxpayerTab(QWidget *page);
     void BuildParametersTab(QWidget *page);
     void BuildListTabs();
-    void BuildResidentsPanel(QWidget *page);
-    void BuildNonResidentsPanel(QWidget *page, bool purchases);
+    void BuildEntryPanels();
+    void ConnectListCommands();
     void BuildFileTab(QWidget *page);
     void Load();
 
@@ -219,6 +221,9 @@ private:
 
     OperationLists lists_;
     shell::FieldWatch *watch_ = nullptr;
+    DFEntryPanel *dfPanel_ = nullptr;       // the entry panels of tabs 7 to 9
+    ForeignEntryPanel *fnPanel_ = nullptr;
+    ForeignEntryPanel *sePanel_ = nullptr;
     bool placed_ = false;
 };
 

@@ -12,7 +12,6 @@
 #include "shell/fieldwatch.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
-#include "shell/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,41 +22,42 @@ namespace vatcomm {
 
 namespace {
 
-using shell::TwipsRect;
-
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
-constexpr int kRowStep = 360, kRowHeight = 300, kTop = 60;
 constexpr double kLargestAmount = 999999999;  // nine digits of whole euros
 
-// One labelled field of a panel: the label at the left of its field.
-template <class Field>
-Field *AddField(QWidget *panel, const QString &name, const char *caption, int column, int row, int labelWidth,
-                int fieldWidth) {
-    const int top = kTop + row * kRowStep;
-    auto *label = new QLabel(QString::fromUtf8(caption), panel);
-    label->setGeometry(TwipsRect(column, top, labelWidth - 60, kRowHeight));
-    return shell::Place<Field>(panel, name, TwipsRect(column + labelWidth, top, fieldWidth, kRowHeight));
+// The fields of the panels are in Courier New, their captions at their left.
+QLabel *AddCaption(QWidget *panel, const QString &caption, const QRect &place) {
+    auto *label = new QLabel(caption, panel);
+    label->setGeometry(place);
+    return label;
 }
 
-QLineEdit *AddText(QWidget *panel, const QString &name, const char *caption, int maxLength, int column, int row,
-                   int labelWidth, int fieldWidth) {
-    auto *field = AddField<QLineEdit>(panel, name, caption, column, row, labelWidth, fieldWidth);
+template <class Field>
+Field *AddField(QWidget *panel, const QString &name, const QRect &place) {
+    auto *field = shell::Place<Field>(panel, name, place);
+    field->setFont(QFont(QStringLiteral("Courier New")));
+    return field;
+}
+
+QLineEdit *AddText(QWidget *panel, const QString &name, const QRect &place, int maxLength) {
+    auto *field = AddField<QLineEdit>(panel, name, place);
     field->setMaxLength(maxLength);
     return field;
 }
 
-shell::NumberBox *AddAmount(QWidget *panel, const QString &name, const char *caption, int column, int row, int labelWidth) {
-    auto *box = AddField<shell::NumberBox>(panel, name, caption, column, row, labelWidth, 1600);
+shell::NumberBox *AddAmount(QWidget *panel, const QString &name, const QRect &place) {
+    auto *box = AddField<shell::NumberBox>(panel, name, place);
     box->setDecimals(0);
     box->setRange(0, kLargestAmount);
     box->setAlignment(Qt::AlignRight);
     return box;
 }
 
-QComboBox *AddRentalChoice(QWidget *panel, const QString &name, int column, int row, int labelWidth) {
-    auto *combo = AddField<QComboBox>(panel, name, "Noleggio/Leasing:", column, row, labelWidth, 2600);
+QComboBox *AddRentalChoice(QWidget *panel, const QString &name, const QRect &place) {
+    auto *combo = AddField<QComboBox>(panel, name, place);
+    combo->setEditable(false);
     for (const char *entry : kRentalTypes) combo->addItem(QString::fromUtf8(entry));
     combo->setCurrentIndex(0);
     return combo;
@@ -73,22 +73,28 @@ DFEntryPanel::DFEntryPanel(OperationList &list, QWidget *parent)
     : QWidget(parent),
       list_(list),
       fields_(new shell::FieldWatch(this, [this](QWidget *f) { entered(f); }, [this](QWidget *f) { left(f); })) {
-    constexpr int labelWidth = 1900, left = 120;
-    Text700 = AddText(this, "Text700", "Nominativo:", 30, left, 0, labelWidth, 3700);
-    auto *note = new QLabel(QString::fromUtf8("(Non Obbligatorio. Non viene inserito nella comunicazione. "
-                                              "Ricerca con F5 se registrato)"),
-                            this);
-    note->setGeometry(TwipsRect(left + labelWidth + 3800, kTop, 6400, kRowHeight));
-    Text702 = AddText(this, "Text702", "Codice fiscale:", 16, left, 1, labelWidth, 2200);
-    Text703 = AddField<shell::DateBox>(this, "Text703", "Data:", left, 2, labelWidth, 1300);
-    Text705 = AddField<shell::DigitBox>(this, "Text705", "Importo:", left, 3, labelWidth, 1600);
+    // One column of fields, a row every 26 pixels, the captions at the left.
+    constexpr int left = 8, field = 150, step = 26;
+    int top = 0;
+    const auto row = [&](const char *caption) {
+        AddCaption(this, QString::fromUtf8(caption), QRect(left, top, field - left, 20));
+        const int at = top;
+        top += step;
+        return at;
+    };
+    Text700 = AddText(this, "Text700", QRect(field, row("Nominativo:"), 260, 20), 30);
+    AddCaption(this,
+               QString::fromUtf8("(Non Obbligatorio. Non viene inserito nella comunicazione. Ricerca con F5 se "
+                                 "registrato)"),
+               QRect(field + 268, Text700->y(), 560, 20));
+    Text702 = AddText(this, "Text702", QRect(field, row("Codice fiscale:"), 160, 20), 16);
+    Text703 = AddField<shell::DateBox>(this, "Text703", QRect(field, row("Data:"), 92, 20));
+    Text705 = AddField<shell::DigitBox>(this, "Text705", QRect(field, row("Importo:"), 100, 20));
     Text705->setMaxLength(9);
     Text705->setAlignment(Qt::AlignRight);
-    auto *threshold = new QLabel(QStringLiteral("(importo => 3600 euro)"), this);
-    threshold->setGeometry(TwipsRect(left + labelWidth + 1700, kTop + 3 * kRowStep, 2400, kRowHeight));
-    Combo800x = AddRentalChoice(this, "Combo800x", left, 4, labelWidth);
-    XPButton2013 = shell::Place<QPushButton>(this, "XPButton2013", TwipsRect(left + labelWidth, kTop + 5 * kRowStep, 1500, 380),
-                                             QStringLiteral("Inserisci"));
+    AddCaption(this, QStringLiteral("(importo => 3600 euro)"), QRect(field + 108, Text705->y(), 200, 20));
+    Combo800x = AddRentalChoice(this, "Combo800x", QRect(field, row("Noleggio/Leasing:"), 180, 22));
+    XPButton2013 = shell::Place<QPushButton>(this, "XPButton2013", QRect(field, top, 120, 26), QStringLiteral("Inserisci"));
     connect(XPButton2013, &QPushButton::clicked, this, &DFEntryPanel::addRow);
 
     auto *lookup = shell::AttachLookup(Text700, QStringLiteral("ricerca2"));
@@ -96,9 +102,9 @@ DFEntryPanel::DFEntryPanel(OperationList &list, QWidget *parent)
         Text700->setText(Q(core::TrimBlanks(S(Text700->text()))));
         fillTaxCode();
     });
-    for (QWidget *field : {static_cast<QWidget *>(Text700), static_cast<QWidget *>(Text702),
-                           static_cast<QWidget *>(Text703), static_cast<QWidget *>(Text705)})
-        fields_->watch(field);
+    for (QWidget *box : {static_cast<QWidget *>(Text700), static_cast<QWidget *>(Text702),
+                         static_cast<QWidget *>(Text703), static_cast<QWidget *>(Text705)})
+        fields_->watch(box);
 }
 
 void DFEntryPanel::stop() { fields_->stop(); }
@@ -159,29 +165,44 @@ ForeignEntryPanel::ForeignEntryPanel(OperationList &list, QWidget *parent)
         if (!se && n == 12) return QStringLiteral("text812");
         return QString::fromLatin1(se ? "Text9%1" : "Text8%1").arg(n, 2, 10, QChar('0'));
     };
-    constexpr int labelWidth = 2500, leftColumn = 120, rightColumn = 7400, rightLabel = 3000;
-    int row = 0;
-    name = AddText(this, nameOf(1), "Ragione sociale:", 31, leftColumn, row++, labelWidth, 3700);
-    address = AddText(this, nameOf(2), "Indirizzo sede legale:", 31, leftColumn, row++, labelWidth, 3700);
-    city = AddText(this, nameOf(3), "Città estera sede legale:", 31, leftColumn, row++, labelWidth, 3700);
-    stateCode = AddText(this, nameOf(4), "Codice stato estero:", 3, leftColumn, row++, labelWidth, 600);
-    if (se) vatIdentifier = AddText(this, "Text920", "Codice identificativo iva:", 16, leftColumn, row++, labelWidth, 2200);
-    date = AddField<shell::DateBox>(this, nameOf(11), "Data registrazione:", leftColumn, row++, labelWidth, 1300);
-    number = AddText(this, nameOf(12), "Numero:", 16, leftColumn, row++, labelWidth, 2200);
-    taxable = AddAmount(this, nameOf(13), "Imponibile:", leftColumn, row++, labelWidth);
-    vat = AddAmount(this, nameOf(14), "Imposta:", leftColumn, row++, labelWidth);
-    if (!se) rental = AddRentalChoice(this, "Combo800", leftColumn, row++, labelWidth);
-    insert = shell::Place<QPushButton>(this, se ? "XPButton209" : "XPButton2016",
-                                       TwipsRect(leftColumn + labelWidth, kTop + row * kRowStep, 1500, 380),
+    // Two columns: the company, its seat and the operation on the left, the natural person on the right.
+    constexpr int l = 8, lf = 190, step = 24, r = 500, rf = 740;
+    int top = 0;
+    const auto left = [&](const char *caption) {
+        AddCaption(this, QString::fromUtf8(caption), QRect(l, top, 180, 20));
+        const int at = top;
+        top += step;
+        return at;
+    };
+    name = AddText(this, nameOf(1), QRect(lf, left("Ragione sociale:"), 260, 20), 31);
+    address = AddText(this, nameOf(2), QRect(lf, left("Indirizzo sede legale:"), 260, 20), 31);
+    city = AddText(this, nameOf(3), QRect(lf, left("Città estera sede legale:"), 260, 20), 31);
+    stateCode = AddText(this, nameOf(4), QRect(lf, left("Codice stato estero:"), 50, 20), 3);
+    if (se) vatIdentifier = AddText(this, "Text920", QRect(lf, left("Codice identificativo iva:"), 160, 20), 16);
+    date = AddField<shell::DateBox>(this, nameOf(11), QRect(lf, left("Data registrazione:"), 92, 20));
+    number = AddText(this, nameOf(12), QRect(lf, left("Numero:"), 160, 20), 16);
+    taxable = AddAmount(this, nameOf(13), QRect(lf, left("Imponibile:"), 110, 20));
+    vat = AddAmount(this, nameOf(14), QRect(lf, left("Imposta:"), 110, 20));
+    if (!se) rental = AddRentalChoice(this, "Combo800", QRect(lf, left("Noleggio/Leasing:"), 180, 22));
+    insert = shell::Place<QPushButton>(this, se ? "XPButton209" : "XPButton2016", QRect(lf, top + 2, 120, 26),
                                        QStringLiteral("Inserisci"));
     connect(insert, &QPushButton::clicked, this, &ForeignEntryPanel::addRow);
 
-    surname = AddText(this, nameOf(5), "Cognome:", 31, rightColumn, 0, rightLabel, 3700);
-    firstName = AddText(this, nameOf(6), "Nome:", 31, rightColumn, 1, rightLabel, 3700);
-    birthDate = AddField<shell::DateBox>(this, nameOf(7), "Data di nascita:", rightColumn, 2, rightLabel, 1300);
-    birthPlace = AddText(this, nameOf(8), "Comune o stato estero di nascita:", 31, rightColumn, 3, rightLabel, 3700);
-    birthProvince = AddText(this, nameOf(9), "Prov. di nascita:", 2, rightColumn, 4, rightLabel - 1500, 500);
-    domicileState = AddText(this, nameOf(10), "Codice stato estero del domicilio:", 3, rightColumn + 2100, 4, 2900, 600);
+    top = 0;
+    const auto right = [&](const char *caption) {
+        AddCaption(this, QString::fromUtf8(caption), QRect(r, top, 230, 20));
+        const int at = top;
+        top += step;
+        return at;
+    };
+    surname = AddText(this, nameOf(5), QRect(rf, right("Cognome:"), 240, 20), 31);
+    firstName = AddText(this, nameOf(6), QRect(rf, right("Nome:"), 240, 20), 31);
+    birthDate = AddField<shell::DateBox>(this, nameOf(7), QRect(rf, right("Data di nascita:"), 92, 20));
+    birthPlace = AddText(this, nameOf(8), QRect(rf, right("Comune o stato estero di nascita:"), 240, 20), 31);
+    AddCaption(this, QStringLiteral("Prov. di nascita:"), QRect(r, top, 110, 20));
+    birthProvince = AddText(this, nameOf(9), QRect(r + 112, top, 30, 20), 2);
+    AddCaption(this, QStringLiteral("Codice stato estero del domicilio:"), QRect(r + 150, top, 210, 20));
+    domicileState = AddText(this, nameOf(10), QRect(r + 362, top, 50, 20), 3);
 
     QList<QWidget *> order{name, address, city, stateCode};
     if (vatIdentifier) order << vatIdentifier;

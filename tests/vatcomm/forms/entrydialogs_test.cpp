@@ -78,7 +78,7 @@ TEST_F(EntryDialogsTest, IssuedInvoicesTakeTheCustomersIdentifiersAndKeepTheFlag
     EXPECT_EQ(dialog->text1->text(), "");
     messages.clear();
 
-    Fill(dialog.get(), "VERDI ANNA", "15/03/2013", "1234", "0");
+    Fill(dialog.get(), "VERDI ANNA", "15/03/2012", "1234", "0");
     dialog->Text2->setText("42");
     dialog->Check2->setChecked(true);
     dialog->Combo1->setCurrentIndex(2);
@@ -90,7 +90,7 @@ TEST_F(EntryDialogsTest, IssuedInvoicesTakeTheCustomersIdentifiersAndKeepTheFlag
     EXPECT_EQ(fe.Row(1).tag, "00103");
     EXPECT_EQ(fe.Row(1).Cell(1), "");
     EXPECT_EQ(fe.Row(1).Cell(2), "VRDNNA70A41H501X");
-    EXPECT_EQ(fe.Row(1).Cell(3), "15/03/2013");  // any valid year on the issued side
+    EXPECT_EQ(fe.Row(1).Cell(3), "15/03/2012");  // any valid year on the issued side
     EXPECT_EQ(fe.Row(1).Cell(4), "42");
     EXPECT_EQ(fe.Row(1).Cell(5), "1234");
     EXPECT_EQ(fe.Row(1).Cell(7), "X");
@@ -132,7 +132,7 @@ TEST_F(EntryDialogsTest, ReceivedInvoicesCheckTheYearTheFlagsAndTakeASummaryWith
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Non è stato inserito l'imponibile e l'iva"});
     messages.clear();
     dialog->text4->setText("100");
-    dialog->text3->setDateText("15/03/2013");
+    dialog->text3->setDateText("15/03/2012");
     Add(dialog.get());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
     messages.clear();
@@ -207,9 +207,9 @@ TEST_F(EntryDialogsTest, TheRowTakesThePartyAcceptedUnderTheNameInTheField) {
 TEST_F(EntryDialogsTest, NotesAreCreditNotesUnlessTheBoxIsUnticked) {
     auto issued = Open<vatcomm::ELENCO2CC>(Quadro::NE);
     EXPECT_TRUE(issued->Check1->isChecked());
-    Fill(issued.get(), "ROSSI MARIO", "15/03/2013", "1234", "150");
+    Fill(issued.get(), "ROSSI MARIO", "15/03/2012", "1234", "150");
     Add(issued.get());
-    Fill(issued.get(), "ROSSI MARIO", "16/03/2013", "1234", "150");
+    Fill(issued.get(), "ROSSI MARIO", "16/03/2012", "1234", "150");
     issued->Check1->setChecked(false);
     Add(issued.get());
     const OperationList &ne = lists[Quadro::NE];
@@ -223,7 +223,7 @@ TEST_F(EntryDialogsTest, NotesAreCreditNotesUnlessTheBoxIsUnticked) {
 
     auto received = Open<vatcomm::ELENCO3CA>(Quadro::NR);
     EXPECT_TRUE(received->Check1->isChecked());
-    Fill(received.get(), "FORNITORE UNO", "15/03/2013", "0", "150");
+    Fill(received.get(), "FORNITORE UNO", "15/03/2012", "0", "150");
     Add(received.get());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
     received->text3->setDateText(QString::fromStdString("15/03/" + core::State().AccountingYear));

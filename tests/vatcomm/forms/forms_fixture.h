@@ -1,11 +1,11 @@
-// A company year with a chart of customers and suppliers and the communication's seven lists, for the
-// tests of the communication's windows.
+// The registers' company year (2013) with a chart of customers and suppliers and the communication's seven
+// lists, for the tests of the entry dialogs and panels.
 #pragma once
 
 #include "vatcomm/forms/register.h"
 #include "vatcomm/operationlist.h"
 
-#include "support.h"
+#include "registers_fixture.h"
 
 #include "core/archives.h"
 #include "core/state.h"
@@ -16,41 +16,28 @@
 
 namespace testsupport {
 
-class VatCommFormsTest : public testsupport::CompanyYearFixture {
+class VatCommFormsTest : public RegistersFixture {
 protected:
     void SetUp() override {
-        CompanyYearFixture::SetUp();
-        CreateArchives({"pc"});
-        OpenChartOfAccounts();
+        RegistersFixture::SetUp();
         auto &s = core::State();
         s.YearDateMask = "__/__/" + s.AccountingYear;
-        s.CompanyRec.VatNumber = "01234567897";
         s.ParamRec.AutoComplete = 1;
         shell::SetWorkArea(nullptr);
         shell::RegisterShellForms();
         vatcomm::RegisterVatCommForms();
-        Account("00101", "ROSSI MARIO", "c", "11111111111", "");
-        Account("00102", "ROSSINI SRL", "c", "22222222222", "");
-        Account("00103", "VERDI ANNA", "c", "", "VRDNNA70A41H501X");
-        Account("00104", "NERI & FIGLI", "c", "", "");
-        Account("00105", "ALFA STESSA", "c", "01234567897", "");
-        Account("00201", "FORNITORE UNO", "f", "33333333333", "");
+        Party("00101", "ROSSI MARIO", "11111111111");
+        Party("00102", "ROSSINI SRL", "22222222222");
+        Party("00103", "VERDI ANNA", "", "VRDNNA70A41H501X");
+        Party("00104", "NERI & FIGLI", "");
+        Party("00105", "ALFA STESSA", "01234567897");
+        Party("00201", "FORNITORE UNO", "33333333333", "", "f");
         for (vatcomm::Quadro q : vatcomm::kQuadri) lists[q].SetUpListColumns();
     }
     void TearDown() override {
         shell::CloseAllForms();
         QApplication::processEvents();
-        CompanyYearFixture::TearDown();
-    }
-
-    void Account(const std::string &code, const std::string &name, const std::string &kind, const std::string &vat,
-                 const std::string &taxCode) {
-        core::AccountRecord a;
-        a.Description = name;
-        a.Kind = kind;
-        a.VatNumber = vat;
-        a.TaxCode = taxCode;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0);
+        RegistersFixture::TearDown();
     }
 
     vatcomm::OperationLists lists;
