@@ -130,6 +130,8 @@ void CentreOnScreen(QWidget *window) {
 
 void RegisterForm(const QString &name, FormFactory factory) { Reg().factories[name] = std::move(factory); }
 
+bool IsFormRegistered(const QString &name) { return Reg().factories.contains(name); }
+
 void RegisterCaption(const QString &name, const QString &caption) { Reg().captions[name] = caption; }
 
 QString FormCaption(const QString &name) { return Reg().captions.value(name, name); }

@@ -43,6 +43,8 @@ using FormFactory = std::function<Form *()>;
 // with the caption given by RegisterCaption (or the name).
 void RegisterForm(const QString &name, FormFactory factory);
 void RegisterCaption(const QString &name, const QString &caption);
+// Whether a form of that name is registered (opens its own window, not the placeholder).
+bool IsFormRegistered(const QString &name);
 QString FormCaption(const QString &name);
 
 // One line of a subsystem's table of forms: the only place where a form's name and caption are written

@@ -39,7 +39,4 @@ void BuildMenuBar(QMenuBar *bar);
 // The item-selected handler: shows the form bound to the key.
 void DispatchMenuKey(const QString &key);
 
-// Registers the caption of every form the menu opens, shown until each form is built.
-void RegisterKnownCaptions();
-
 }  // namespace shell

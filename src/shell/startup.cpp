@@ -104,7 +104,6 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     auto &s = core::State();
     BuildMenuBar(window.menuBar());
     BuildPopupMenus();
-    RegisterKnownCaptions();
     s.OsName = core::GetWindowsVersionName();
 
     s.ProgramPath = WithSeparator(programFolder.toStdString());

@@ -1,5 +1,5 @@
-// The program put together: every window that the menu opens has its caption, the built ones from
-// their subsystem's table, the others from the placeholders of the shell.
+// The program put together: every window that the menu opens is built and has its caption from its
+// subsystem's table.
 #include "app/program.h"
 #include "core/state.h"
 #include "shell/forms.h"
@@ -18,7 +18,6 @@ class ProgramTest : public testsupport::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        shell::RegisterKnownCaptions();
         shell::RegisterShellForms();
         app::RegisterProgramForms();
     }
@@ -38,6 +37,14 @@ TEST_F(ProgramTest, EveryFormOfTheMenuHasItsCaption) {
                          Case{"NOTES", ""}, Case{"SCELTA", "Scelte iniziali"},
                          Case{"ELENCO", "Comunicazione Operazioni IVA Spesometro (del 2013)"}})
         EXPECT_EQ(shell::FormCaption(c.form), QString::fromUtf8(c.caption)) << c.form;
+}
+
+// Every window of the menu is built: none opens the placeholder.
+TEST_F(ProgramTest, EveryFormOfTheMenuIsBuilt) {
+    for (const auto &e : shell::MenuEntries()) {
+        if (e.kind != shell::MenuEntryKind::Item) continue;
+        EXPECT_TRUE(shell::IsFormRegistered(QString::fromUtf8(e.form))) << e.key << " " << e.form;
+    }
 }
 
 // The menu key of the notes opens the built window of the notes mode, once.

@@ -83,7 +83,6 @@ protected:
         core::State().StatusHintSink = [this](const std::string &text) {
             hints.push_back({text, messages.messages().size()});
         };
-        shell::RegisterKnownCaptions();
         shell::RegisterShellForms();
         shell::RegisterForm("mcfv", [] { return new TextForm("mcfv"); });
         window = std::make_unique<QMainWindow>();
