@@ -1,6 +1,6 @@
 // The communication file of the VAT-operations communication: records of 1,900 bytes in Windows-1252 for
 // the tax agency's software, in the order A, B, D..., E, Z, each ending "A", CR, LF. The screen's
-// "Generazione file" calls GenerateCommunicationFile; the rest is its pure part, which tests read byte by
+// "Generazione file" calls WriteCommunicationFile; the rest is its pure part, which tests read byte by
 // byte.
 #pragma once
 
