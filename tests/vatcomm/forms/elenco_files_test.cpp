@@ -155,6 +155,7 @@ TEST_F(ElencoFilesTest, ASavedScreenOpenedAgainGivesTheSameFileWithItsOptionsAnd
     messages.answer(core::kResultYes);
     Click(form->command51);
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{kReplaceScreen, 292, ""}}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The options came back with their reactions: the natural person's fields open, the company name shut.
     EXPECT_TRUE(form->Option2->isChecked());
@@ -227,6 +228,28 @@ TEST_F(ElencoFilesTest, ApriWithoutSavedDataOrAnsweredNoChangesNothing) {
     Click(form->command51);  // answered No
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{kReplaceScreen, 292, ""}}));
     EXPECT_EQ(form->text3->text(), "GAMMA SNC");
+}
+
+TEST_F(ElencoFilesTest, ApriOfDamagedDataSetsWhatItHoldsAndSaysSo) {
+    std::ofstream(WorkFile("SPG"), std::ios::binary)
+        << "False\r\nTrue\r\nABC\r\n12345678901\r\nBETA SPA\r\n123456\r\n0612\r\na@b.it\r\nRossi\r\nMario\r\n";
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    form->lists()[Quadro::SE].AppendRow("Vecchia riga");
+    messages.answer(core::kResultYes);
+    Click(form->command51);
+    EXPECT_EQ(
+        messages.messages(),
+        (std::vector<Message>{{kReplaceScreen, 292, ""},
+                              {"I dati salvati sono incompleti o danneggiati: verificare i dati caricati.", 48, ""}}));
+    EXPECT_TRUE(form->Option2->isChecked());
+    EXPECT_FALSE(form->text501->isReadOnly());
+    EXPECT_EQ(form->text501->text(), "Mario");
+    EXPECT_EQ(form->text3->text(), "BETA SPA");
+    EXPECT_EQ(form->text502->dateText(), "__/__/____");  // its line missing: as it was
+    EXPECT_EQ(form->lists()[Quadro::SE].RowCount(), 0);  // its file missing: emptied
+    EXPECT_EQ(form->Label5->text().toStdString(),
+              "Il file sarà salvato nella cartella: " + dir.path() + "Spesometro/ABC-2013.spe");
 }
 
 TEST_F(ElencoFilesTest, TheScreenWrittenBackReadsAsItsDataAndItsFieldsFollowTheOptions) {
