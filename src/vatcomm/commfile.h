@@ -21,6 +21,9 @@ int RowsPerDetailRecord(Quadro quadro);
 // blanks at its ends, "-", the year and ".spe".
 std::string CommunicationFilePath(const ScreenData &data);
 
+// The caption of Label5 on tab 10 before the path.
+inline constexpr const char *kOutputFileCaption = "Il file sarà salvato nella cartella: ";
+
 // The caption of Label5 on tab 10 after the tax code is left or the work files are loaded: "Il file sarà
 // salvato nella cartella: " and the path; "" when the tax code is empty, and the label is then hidden.
 std::string OutputFileHint(const ScreenData &data);

@@ -558,8 +558,7 @@ void ELENCO::BuildNonResidentsPanel(QWidget *page, bool purchases) {
 }
 
 void ELENCO::BuildFileTab(QWidget *page) {
-    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20),
-                           QString::fromUtf8("Il file sarà salvato nella cartella: "));
+    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20), QString::fromUtf8(kOutputFileCaption));
     Label5->hide();
     Command50 = Button(page, "Command50", "Generazione file", QRect(16, 44, 160, 28));
     auto *toPrint = new QLabel("File comunicazione da stampare (deve essere prima generato)", page);
