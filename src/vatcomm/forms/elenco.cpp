@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vatcomm {
 
@@ -72,7 +73,7 @@ std::function<void(bool)> HourglassWhileBusy(std::unique_ptr<shell::Hourglass> &
     };
 }
 
-// Selects the option of a group of two that `data` selects; with neither selected, both are cleared.
+// Selects the option of a group of two that is on; with neither on, both are cleared.
 void RestoreOptions(QRadioButton *first, QRadioButton *second, bool firstOn, bool secondOn) {
     if (firstOn || secondOn) {
         (firstOn ? first : second)->setChecked(true);
