@@ -769,7 +769,10 @@ void ELENCO::RunLoad(LoadKind kind) {
     std::unique_ptr<shell::Hourglass> hourglass;
     LoadHooks hooks;
     hooks.repaint = [] { QApplication::processEvents(); };
-    hooks.busy = HourglassWhileBusy(hourglass);
+    hooks.busy = [&hourglass](bool on) {
+        if (on) hourglass = std::make_unique<shell::Hourglass>();
+        else hourglass.reset();
+    };
     LoadFromRegister(kind, lists_[QuadroOf(kind)], Parameters(), hooks);
 }
 
