@@ -270,7 +270,7 @@ std::string CommunicationFilePath(const ScreenData &data) {
 }
 
 std::string OutputFileHint(const ScreenData &data) {
-    return data.text1.empty() ? "" : "Il file sarà salvato nella cartella: " + CommunicationFilePath(data);
+    return data.text1.empty() ? "" : kOutputFileCaption + CommunicationFilePath(data);
 }
 
 std::optional<std::string> CheckBeforeWriting(const ScreenData &d) {

@@ -1,6 +1,6 @@
 // The communication file of the VAT-operations communication: records of 1,900 bytes in Windows-1252 for
 // the tax agency's software, in the order A, B, D..., E, Z, each ending "A", CR, LF. The screen's
-// "Generazione file" calls GenerateCommunicationFile; the rest is its pure part, which tests read byte by
+// "Generazione file" calls WriteCommunicationFile; the rest is its pure part, which tests read byte by
 // byte.
 #pragma once
 
@@ -20,6 +20,9 @@ int RowsPerDetailRecord(Quadro quadro);
 // The path of the communication file: the program folder's "Spesometro", the tax code as typed without
 // blanks at its ends, "-", the year and ".spe".
 std::string CommunicationFilePath(const ScreenData &data);
+
+// The caption of Label5 on tab 10 before the path.
+inline constexpr const char *kOutputFileCaption = "Il file sarà salvato nella cartella: ";
 
 // The caption of Label5 on tab 10 after the tax code is left or the work files are loaded: "Il file sarà
 // salvato nella cartella: " and the path; "" when the tax code is empty, and the label is then hidden.

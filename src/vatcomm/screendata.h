@@ -97,6 +97,8 @@ struct ScreenData {
     int ComboY1 = kNoLine;                    // first reverse-charge code
     int ComboY2 = kNoLine;                    // second reverse-charge code
     std::vector<std::string> vatCodeEntries;  // the entries of the sixteen lists, as filled at the screen's load
+
+    bool operator==(const ScreenData &) const = default;
 };
 
 }  // namespace vatcomm

@@ -10,12 +10,14 @@
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
-#include "vatcomm/filepath.h"
+#include "vatcomm/commfile.h"
 #include "vatcomm/forms/entrydialogs.h"
 #include "vatcomm/forms/entrypanels.h"
 #include "vatcomm/forms/helptext.h"
 #include "vatcomm/forms/listview.h"
+#include "vatcomm/forms/modelprintform.h"
 #include "vatcomm/forms/screenlists.h"
+#include "vatcomm/workfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +35,9 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace vatcomm {
 
@@ -47,27 +51,6 @@ const QColor kLockedBack(0xE0, 0xE0, 0xE0);
 constexpr int kFieldHeight = 285;   // twips
 constexpr int kTwipsPerChar = 120;  // a Courier New character of the fields
 
-const char *const kEmptyDate = "__/__/____";
-
-// The role texts of the declarant ("Codice carica:"), after the blank entry.
-const char *const kRoles[] = {
-    "01 Rappresentante legale, negoziale o di fatto, socio amministratore",
-    "02 Rappresentante di minore, inabilitato o interdetto, ovvero curatore dell\u2019eredità giacente",
-    "03 Curatore fallimentare",
-    "04 Commissario liquidatore (liquidazione coatta amministrativa ovvero amministrazione straordinaria)",
-    "05 Commissario giudiziale",
-    "06 Rappresentante fiscale di soggetto non residente",
-    "07 Erede",
-    "08 Liquidatore (liquidazione volontaria",
-    "09 Soggetto tenuto a presentare la dichiarazione ai fini IVA per conto del soggetto estinto a seguito di "
-    "operazioni straordinarie o altre trasformazioni sostanziali soggettive (cessionario d\u2019azienda, società "
-    "beneficiaria, incorporante, conferitaria, ecc.)",
-    "10 Rappresentante fiscale di soggetto non residente con le limitazioni di cui all\u2019art. 44, comma 3, del "
-    "D.L. n. 331/1993",
-    "11 Soggetto esercente l\u2019attività tutoria del minore o interdetto in relazione alla funzione istituzionale "
-    "rivestita",
-    "12 Liquidatore (liquidazione volontaria di ditta individuale - periodo ante messa in liquidazione)",
-};
 
 const char *const kYear2012Warning =
     "L'anno contabile è il 2012. Il termine per l'invio è scaduto. Se si richiama una comunicazione potrebbe "
@@ -77,6 +60,67 @@ const char *const kLaterYearWarning =
     "anni successivi attendere nuove disposizioni.";
 
 QFont FieldFont() { return QFont("Courier New"); }
+
+template <std::size_t N>
+void AddEntries(QComboBox *combo, const std::array<const char *, N> &entries) {
+    for (const char *entry : entries) combo->addItem(QString::fromUtf8(entry));
+}
+
+// The busy callback of a long operation: the hourglass while it is on.
+std::function<void(bool)> HourglassWhileBusy(std::unique_ptr<shell::Hourglass> &hourglass) {
+    return [&hourglass](bool on) {
+        if (on) hourglass = std::make_unique<shell::Hourglass>();
+        else hourglass.reset();
+    };
+}
+
+// Selects the option of a group of two that is on; with neither on, both are cleared.
+void RestoreOptions(QRadioButton *first, QRadioButton *second, bool firstOn, bool secondOn) {
+    if (firstOn || secondOn) {
+        (firstOn ? first : second)->setChecked(true);
+        return;
+    }
+    for (QRadioButton *option : {first, second}) {
+        option->setAutoExclusive(false);  // an exclusive group keeps one option selected
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+}
+
+// The text fields of tab 1 by the member of ScreenData that holds each; date boxes as they show.
+struct BoundText {
+    std::string ScreenData::*data;
+    QLineEdit *field;
+};
+std::vector<BoundText> TextFieldsOf(const ELENCO &f) {
+    return {{&ScreenData::text1, f.text1},     {&ScreenData::text2, f.text2},     {&ScreenData::text3, f.text3},
+            {&ScreenData::text1xx, f.text1xx}, {&ScreenData::Text9a, f.Text9a},   {&ScreenData::Text9b, f.Text9b},
+            {&ScreenData::text500, f.text500}, {&ScreenData::text501, f.text501}, {&ScreenData::text502, f.text502},
+            {&ScreenData::text503, f.text503}, {&ScreenData::text504, f.text504}, {&ScreenData::text10, f.text10},
+            {&ScreenData::Text650, f.Text650}, {&ScreenData::Text651, f.Text651}, {&ScreenData::text7, f.text7},
+            {&ScreenData::Text8, f.Text8},     {&ScreenData::text9, f.text9},     {&ScreenData::Text601, f.Text601},
+            {&ScreenData::Text602, f.Text602}, {&ScreenData::Text603, f.Text603}, {&ScreenData::Text604, f.Text604},
+            {&ScreenData::Text605, f.Text605}, {&ScreenData::Text606, f.Text606}, {&ScreenData::Text607, f.Text607},
+            {&ScreenData::Text608, f.Text608}, {&ScreenData::Text609, f.Text609}};
+}
+
+// The lists of tabs 1 and 2 by the member of ScreenData that holds the chosen line of each.
+struct BoundLine {
+    int *data;
+    QComboBox *combo;
+};
+std::vector<BoundLine> ChosenLinesOf(const ELENCO &f, ScreenData &d) {
+    std::vector<BoundLine> lines = {{&d.Combo500, f.Combo500}, {&d.combo2, f.combo2},   {&d.Combo601, f.Combo601},
+                                    {&d.Combo602, f.Combo602}, {&d.ComboX1, f.ComboX1}, {&d.ComboX2, f.ComboX2},
+                                    {&d.ComboY1, f.ComboY1},   {&d.ComboY2, f.ComboY2}};
+    for (std::size_t i = 0; i < d.Combo1A.size(); ++i) lines.push_back({&d.Combo1A[i], f.Combo1A[i + 1]});
+    return lines;
+}
+
+// A chosen line in a list: kNoLine for none; a line the list lacks leaves it as it was.
+void RestoreLine(QComboBox *combo, int position) {
+    if (position >= kNoLine && position < combo->count()) combo->setCurrentIndex(position);
+}
 
 // Editable fields are white, the others grey; a list that cannot be edited cannot be opened either.
 void SetEditable(QWidget *field, bool on) {
@@ -165,6 +209,8 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     command52 = Button(this, "command52", "Salva", TwipsRect(1560, 8400, 1215, 375));
     command1 = Button(this, "command1", "Chiudi", TwipsRect(12600, 8400, 1215, 375));
     connect(command1, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(command51, &QPushButton::clicked, this, [this] { OpenWorkFiles(); });
+    connect(command52, &QPushButton::clicked, this, [this] { SaveWorkFiles(ReadScreenData(), lists_); });
 
     BuildTaxpayerTab(TabPro1->widget(0));
     BuildParametersTab(TabPro1->widget(1));
@@ -438,8 +484,7 @@ void ELENCO::ConnectListCommands() {
 }
 
 void ELENCO::BuildFileTab(QWidget *page) {
-    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20),
-                           QString::fromUtf8("Il file sarà salvato nella cartella: "));
+    Label5 = Place<QLabel>(page, "Label5", QRect(16, 16, 960, 20), QString::fromUtf8(kOutputFileCaption));
     Label5->hide();
     Command50 = Button(page, "Command50", "Generazione file", QRect(16, 44, 160, 28));
     auto *toPrint = new QLabel("File comunicazione da stampare (deve essere prima generato)", page);
@@ -449,6 +494,10 @@ void ELENCO::BuildFileTab(QWidget *page) {
     Check999 = Place<QCheckBox>(page, "Check999", QRect(16, 176, 200, 22), "Anteprima di stampa ");
     Check999->setChecked(true);
     XXButton = Button(page, "XXButton", "Stampa", QRect(16, 206, 160, 28));
+    connect(Command50, &QPushButton::clicked, this, [this] { GenerateFile(); });
+    connect(XPButton2028, &QPushButton::clicked, this,
+            [this] { Label999->setText(ChooseCommunicationFile(this, Label999->text())); });
+    connect(XXButton, &QPushButton::clicked, this, [this] { PrintFile(); });
 }
 
 void ELENCO::Load() {
@@ -466,8 +515,7 @@ void ELENCO::Load() {
             TabPro1->setPalette(pal);
         }
     }
-    combo2->addItems(
-        {"Comunicazione predisposta dal contribuente", "Comunicazione predisposta da chi effettua l'invio"});
+    AddEntries(combo2, kCommitmentEntries);
     combo2->setCurrentIndex(-1);
     text10->setText(QString::fromStdString(s.AccountingYear));
     lists_.SetUpAllColumns();
@@ -480,16 +528,15 @@ void ELENCO::Load() {
     for (QComboBox *combo : {ComboX1, ComboX2, ComboY1, ComboY2}) combo->setCurrentIndex(-1);
 
     TabPro1->setCurrentIndex(10);
-    Combo500->addItems({"M", "F"});
+    AddEntries(Combo500, kSexEntries);
     Combo500->setCurrentIndex(0);
     text1->setText(QString::fromStdString(s.CompanyRec.VatNumber));
     text2->setText(QString::fromStdString(s.CompanyRec.VatNumber));
     text3->setText(QString::fromStdString(s.CompanyRec.Name));
     if (!text1->text().isEmpty()) ShowFilePath();
-    Combo602->addItems({"M", "F"});
+    AddEntries(Combo602, kSexEntries);
     Combo602->setCurrentIndex(0);
-    Combo601->addItem(" ");
-    for (const char *role : kRoles) Combo601->addItem(QString::fromUtf8(role));
+    AddEntries(Combo601, kRoleEntries);
     Combo601->setCurrentIndex(-1);
 
     const QString year = text10->text();
@@ -509,6 +556,54 @@ VatParameters ELENCO::Parameters() const {
     p.reverse2 = ComboY2->currentText().toStdString();
     return p;
 }
+
+ScreenData ELENCO::ReadScreenData() const {
+    ScreenData d;
+    d.Option1 = Option1->isChecked();
+    d.Option2 = Option2->isChecked();
+    d.Option10 = Option10->isChecked();
+    d.Option11 = Option11->isChecked();
+    d.Check1 = Check1->isChecked();
+    for (const BoundText &bound : TextFieldsOf(*this)) {
+        const auto *date = qobject_cast<const shell::DateBox *>(bound.field);
+        d.*bound.data = (date ? date->dateText() : bound.field->text()).toStdString();
+    }
+    for (const BoundLine &bound : ChosenLinesOf(*this, d)) *bound.data = bound.combo->currentIndex();
+    d.vatCodeEntries.clear();
+    for (int i = 0; i < ComboX1->count(); ++i) d.vatCodeEntries.push_back(ComboX1->itemText(i).toStdString());
+    return d;
+}
+
+void ELENCO::WriteScreenData(const ScreenData &data) {
+    // The reactions first: unticking the declarant's box or choosing an ordinary communication empties
+    // fields that the data then fills as they were saved.
+    Check1->setChecked(data.Check1);
+    RestoreOptions(Option1, Option2, data.Option1, data.Option2);
+    RestoreOptions(Option10, Option11, data.Option10, data.Option11);
+    for (const BoundText &bound : TextFieldsOf(*this)) {
+        const QString text = QString::fromStdString(data.*bound.data);
+        if (auto *date = qobject_cast<shell::DateBox *>(bound.field)) date->setDateText(text);
+        else bound.field->setText(text);
+    }
+    ScreenData lines = data;
+    for (const BoundLine &bound : ChosenLinesOf(*this, lines)) RestoreLine(bound.combo, *bound.data);
+    Combo601->setToolTip(Combo601->currentText());
+}
+
+void ELENCO::OpenWorkFiles() {
+    ScreenData data = ReadScreenData();
+    std::unique_ptr<shell::Hourglass> hourglass;
+    if (!LoadWorkFiles(data, lists_, HourglassWhileBusy(hourglass))) return;
+    WriteScreenData(data);
+    ShowFilePath();
+}
+
+void ELENCO::GenerateFile() {
+    if (const std::optional<std::string> path = WriteCommunicationFile(ReadScreenData(), lists_))
+        Label999->setText(QString::fromStdString(*path));
+}
+
+void ELENCO::PrintFile() { PrintCommunicationModel(Label999->text(), Check999->isChecked()); }
 
 void ELENCO::TaxpayerKindChanged() {
     const bool natural = Option2->isChecked();
@@ -542,14 +637,9 @@ void ELENCO::DeclarantChanged() {
 }
 
 void ELENCO::ShowFilePath() {
-    if (text1->text().isEmpty()) {
-        Label5->hide();
-        return;
-    }
-    Label5->setText(
-        QString::fromUtf8("Il file sarà salvato nella cartella: ") +
-        QString::fromStdString(CommunicationFilePath(text1->text().toStdString(), text10->text().toStdString())));
-    Label5->show();
+    const std::string hint = OutputFileHint(ReadScreenData());
+    if (!hint.empty()) Label5->setText(QString::fromStdString(hint));
+    Label5->setVisible(!hint.empty());
 }
 
 void ELENCO::FieldEntered(QWidget *field) {
@@ -564,7 +654,7 @@ void ELENCO::FieldLeft(QWidget *field) {
     auto *date = qobject_cast<shell::DateBox *>(field);
     if (!date) return;
     const QString text = date->dateText();
-    if (text.isEmpty() || text == kEmptyDate) return;
+    if (text.isEmpty() || text == kEmptyDateMask) return;
     std::string checked = text.toStdString();
     if (!core::ValidateDate(checked)) watch_->enter(field);
 }

@@ -7,6 +7,7 @@
 #include "shell/forms.h"
 #include "vatcomm/loading.h"
 #include "vatcomm/operationlist.h"
+#include "vatcomm/screendata.h"
 
 #include <array>
 
@@ -44,6 +45,14 @@ public:
     OperationLists &lists() { return lists_; }
     // The choices of tab 2 as the loaders read them.
     VatParameters Parameters() const;
+
+    // The fields, options, check boxes and chosen lines of tab 1 and the chosen lines of tab 2, as the
+    // communication file and the work files read them.
+    ScreenData ReadScreenData() const;
+    // Shows `data` in the controls of tabs 1 and 2; restored options and the declarant's check box run
+    // their reactions first, so the fields that can be edited match them. A chosen line that a list lacks
+    // leaves the list as it was.
+    void WriteScreenData(const ScreenData &data);
 
     // "Carica dati" of tabs 3 to 6.
     void LoadIssuedInvoices();
@@ -218,6 +227,11 @@ private:
     void FieldLeft(QWidget *field);
     void FieldEntered(QWidget *field);
     void RunLoad(LoadKind kind);
+
+    // The buttons under the tabs and those of tab 10.
+    void OpenWorkFiles();
+    void GenerateFile();
+    void PrintFile();
 
     OperationLists lists_;
     shell::FieldWatch *watch_ = nullptr;

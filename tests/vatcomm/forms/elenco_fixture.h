@@ -10,6 +10,8 @@
 #include "vatcomm/forms/register.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 namespace testsupport {
@@ -34,6 +36,22 @@ protected:
         auto *form = qobject_cast<vatcomm::ELENCO *>(shell::OpenForm("ELENCO"));
         EXPECT_NE(form, nullptr);
         return form;
+    }
+
+    // Shows the screen on a tab and waits until it is active.
+    static void ShowOn(vatcomm::ELENCO *form, int tab) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->TabPro1->setCurrentIndex(tab);
+    }
+
+    // Types into a field from its start and leaves it with Tab.
+    static void TypeAndLeave(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+        else QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
     }
 };
 

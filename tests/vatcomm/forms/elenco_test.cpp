@@ -27,22 +27,6 @@ using vatcomm::Quadro;
 
 class ElencoTest : public testsupport::ElencoFixture {
 protected:
-    // Shows the screen on a tab and waits until it is active.
-    void ShowOn(ELENCO *form, int tab) {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->TabPro1->setCurrentIndex(tab);
-    }
-
-    // Types into a field from its start and leaves it with Tab.
-    static void TypeAndLeave(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
-        else QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Tab);
-    }
-
     static bool Grey(QWidget *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }
 
     std::string Path() const { return core::State().ProgramPath; }

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "pdf_tools.h"
 #include "platform/print.h"
+#include "preview_capture.h"
 #include "print_settings.h"
 #include "shell/antep.h"
 #include "support.h"
@@ -53,16 +54,8 @@ protected:
 
     // "Stampa" with the preview ticked: the document the preview showed, or nothing when it did not show.
     std::optional<platform::PrintedDocument> preview(const std::string &path) {
-        std::optional<platform::PrintedDocument> shown;
-        QTimer::singleShot(0, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            if (auto *antep = modal->findChild<shell::ANTEP *>()) shown = antep->VSPrinter()->Document();
-            modal->close();
-        });
-        vatcomm::PrintCommunicationModel(QString::fromStdString(path), true);
-        QApplication::processEvents();   // a timer not used by a preview fires here, finding no window
-        return shown;
+        return testsupport::PreviewedDocument(
+            [&] { vatcomm::PrintCommunicationModel(QString::fromStdString(path), true); });
     }
 
     static std::vector<Placed> texts(const platform::PrintedDocument &document, int page) {
