@@ -690,10 +690,7 @@ void ELENCO::RunLoad(LoadKind kind) {
     std::unique_ptr<shell::Hourglass> hourglass;
     LoadHooks hooks;
     hooks.repaint = [] { QApplication::processEvents(); };
-    hooks.busy = [&hourglass](bool on) {
-        if (on) hourglass = std::make_unique<shell::Hourglass>();
-        else hourglass.reset();
-    };
+    hooks.busy = HourglassWhileBusy(hourglass);
     LoadFromRegister(kind, lists_[QuadroOf(kind)], Parameters(), hooks);
 }
 
