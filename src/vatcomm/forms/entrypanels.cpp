@@ -1,5 +1,6 @@
 #include "vatcomm/forms/entrypanels.h"
 
+#include "vatcomm/forms/entryfields.h"
 #include "vatcomm/manualentry.h"
 
 #include "core/archives.h"
@@ -29,7 +30,6 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
 constexpr int kRowStep = 360, kRowHeight = 300, kTop = 60;
-constexpr double kLargestAmount = 999999999;  // nine digits of whole euros
 
 // One labelled field of a panel: the label at the left of its field.
 template <class Field>
@@ -50,20 +50,15 @@ QLineEdit *AddText(QWidget *panel, const QString &name, const char *caption, int
 
 shell::NumberBox *AddAmount(QWidget *panel, const QString &name, const char *caption, int column, int row, int labelWidth) {
     auto *box = AddField<shell::NumberBox>(panel, name, caption, column, row, labelWidth, 1600);
-    box->setDecimals(0);
-    box->setRange(0, kLargestAmount);
-    box->setAlignment(Qt::AlignRight);
+    MakeWholeEuroAmount(box);
     return box;
 }
 
 QComboBox *AddRentalChoice(QWidget *panel, const QString &name, int column, int row, int labelWidth) {
     auto *combo = AddField<QComboBox>(panel, name, "Noleggio/Leasing:", column, row, labelWidth, 2600);
-    for (const char *entry : kRentalTypes) combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(0);
+    FillRentalChoice(combo);
     return combo;
 }
-
-void Refuse(const char *text) { core::ShowMessage(text, 48, ""); }
 
 std::string AmountText(double value) { return ManualAmountText(static_cast<std::int64_t>(value), false); }
 
