@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,9 +112,17 @@ bool FolderExists(const std::string &path) {
 bool WriteDocumentImage(const QImage &image, const std::string &file, double imageFormat) {
     const char *format = WriterFormat(imageFormat);
     if (!format || image.isNull()) return false;
-    QImageWriter writer(QString::fromStdString(file), format);
+    // Written under a temporary name and put in place whole: a save that fails leaves the page stored
+    // before as it was, and no half-written file that would count as a stored page.
+    QSaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&out, format);
     if (imageFormat == 3) writer.setCompression(0);
-    return writer.write(image.convertToFormat(QImage::Format_RGB888));
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 QImage ReadDocumentImage(const std::string &file) {

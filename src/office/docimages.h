@@ -64,7 +64,7 @@ bool FileExists(const std::string &path);
 bool FolderExists(const std::string &path);
 
 // Writes the picture as a single-page file of 24 bits to the pixel: image format 1 JPEG, 2 BMP, 3 TIFF.
-// False when the format is another or the file cannot be written.
+// False when the format is another or the file cannot be written; the file is then as it was before.
 bool WriteDocumentImage(const QImage &image, const std::string &file, double imageFormat);
 
 // Reads a picture file; a null picture when the file is no picture, is empty or is cut short.

@@ -20,14 +20,8 @@ constexpr std::size_t kDataLength = 1897;
 constexpr int kCounterLimit = 32767;
 constexpr const char *kSummary = "RIEPILOGATIVO";
 
-// A screen text as the file holds it: one byte per character in Windows-1252; a line break becomes a
-// blank, so no record changes length or breaks in two.
-std::string Bytes(const std::string &utf8) {
-    std::string bytes = core::Utf8ToCp1252(utf8);
-    for (char &c : bytes)
-        if (c == '\r' || c == '\n') c = ' ';
-    return bytes;
-}
+// A screen text as the file holds it (no record changes length or breaks in two).
+std::string Bytes(const std::string &utf8) { return OneLineCp1252(utf8); }
 std::string Upper(const std::string &utf8) { return core::UpperCaseCp1252(Bytes(utf8)); }
 
 std::string Left(const std::string &bytes, std::size_t width) {

@@ -2,6 +2,7 @@
 
 #include "core/encoding.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "vatcomm/modelfile.h"
 
 #include <algorithm>
@@ -241,10 +242,10 @@ void PrintElementPage(ModelCanvas &canvas, const ElementPage &page) {
         }
         const ModelBox *box = page.Find(row, field);
         if (!box) continue;
-        std::string value = Trimmed(std::string_view(element).substr(8, 16));
+        std::string value = core::TrimBlanks(element.substr(8, 16));
         if (box->kind == ValueKind::ContinuedText) {
             const std::string next = RecordField(line, static_cast<std::size_t>(p) + kElementLength, kElementLength);
-            const std::string nextValue = Trimmed(std::string_view(next).substr(8, 16));
+            const std::string nextValue = core::TrimBlanks(next.substr(8, 16));
             if (next.compare(5, 3, field) == 0 && !nextValue.empty() && nextValue[0] == '+') {
                 value += nextValue.substr(1, 15);
                 p += static_cast<int>(kElementLength);
@@ -327,13 +328,6 @@ double NumericValue(std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string AmountText(std::string_view value, std::size_t width) {
     bool negative = false;
     const std::string digits = WholeDigits(NumericValue(value), negative);
@@ -395,7 +389,7 @@ void PrintFrontispiecePage(ModelCanvas &canvas) {
             if (NumericValue(value) != 0) Print(canvas, f.x, f.y, value);
             break;
         case FrontKind::Raw: Print(canvas, f.x, f.y, value); break;
-        case FrontKind::Trimmed: Print(canvas, f.x, f.y, Trimmed(value)); break;
+        case FrontKind::Trimmed: Print(canvas, f.x, f.y, core::TrimBlanks(value)); break;
         case FrontKind::Spread: Print(canvas, f.x, f.y, SpreadFiscalCode(value)); break;
         case FrontKind::Date:
             if (NumericValue(value) > 0) Print(canvas, f.x, f.y, SpreadDateWide(value));
@@ -404,7 +398,7 @@ void PrintFrontispiecePage(ModelCanvas &canvas) {
             if (NumericValue(value) > 0) Print(canvas, f.x, f.y, value);
             break;
         case FrontKind::PresentTrimmed:
-            if (NumericValue(value) > 0) Print(canvas, f.x, f.y, Trimmed(value));
+            if (NumericValue(value) > 0) Print(canvas, f.x, f.y, core::TrimBlanks(value));
             break;
         case FrontKind::Sex:
             if (value == "M") Print(canvas, f.x, f.y, "X");

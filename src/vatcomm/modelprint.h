@@ -62,8 +62,6 @@ std::string SpreadFrontispieceCode(std::string_view value);
 // The numeric value of a text as the model reads it: blanks skipped, a sign, digits and a decimal
 // point, up to the first other character; 0 when there is no number.
 double NumericValue(std::string_view text);
-// Blanks removed at both ends.
-std::string Trimmed(std::string_view text);
 // The amount with its thousands grouped by "." and no decimals ("" for 0), right-aligned in `width`
 // characters; a longer text keeps its leftmost `width` characters.
 std::string AmountText(std::string_view value, std::size_t width);

@@ -1,5 +1,7 @@
 #include "vatcomm/textfile.h"
 
+#include "core/encoding.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +28,13 @@ std::string Description(int error) { return std::generic_category().message(erro
 
 void SetFileWriteHook(std::function<bool(const std::string &path, std::size_t written)> hook) {
     WriteHook() = std::move(hook);
+}
+
+std::string OneLineCp1252(const std::string &utf8) {
+    std::string bytes = core::Utf8ToCp1252(utf8);
+    for (char &c : bytes)
+        if (c == '\r' || c == '\n') c = ' ';
+    return bytes;
 }
 
 std::string TemporaryPathOf(const std::string &path) { return path + ".tmp"; }

@@ -10,6 +10,10 @@
 
 namespace vatcomm {
 
+// A screen text as the communication's files hold it: one byte per character in Windows-1252, and a
+// line break turned into a blank, so that a value never breaks a record or a line in two.
+std::string OneLineCp1252(const std::string &utf8);
+
 // The temporary name under which `path` is written.
 std::string TemporaryPathOf(const std::string &path);
 

@@ -83,12 +83,7 @@ void SetOption(bool &option, bool &other, bool selected) {
 
 // One line of a work file: a value in Windows-1252 followed by CR LF; a line break inside the value (no
 // field holds one) becomes a blank so that every value stays one line.
-std::string FileLine(const std::string &utf8) {
-    std::string bytes = core::Utf8ToCp1252(utf8);
-    for (char &c : bytes)
-        if (c == '\r' || c == '\n') c = ' ';
-    return bytes + "\r\n";
-}
+std::string FileLine(const std::string &utf8) { return OneLineCp1252(utf8) + "\r\n"; }
 
 bool HasTagLine(Quadro quadro) { return quadro == Quadro::FE || quadro == Quadro::FR || quadro == Quadro::NE; }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -132,6 +133,25 @@ TEST_F(DocumentImages, AnUnknownFormatOrAnUnwritableFolderWritesNothing) {
     EXPECT_FALSE(office::FileExists(dir.file("page")));
     EXPECT_FALSE(office::WriteDocumentImage(Picture(3, 3), dir.file("missing/page.jpg"), 1));
     EXPECT_FALSE(office::WriteDocumentImage(QImage(), dir.file("null.jpg"), 1));
+}
+
+TEST_F(DocumentImages, AWriteThatFailsLeavesTheStoredPageAndNoFileBehind) {
+    // A JPEG cannot be wider than 65,500 pixels: the encoder fails after the file has been opened.
+    const QImage tooWide = Picture(70000, 1);
+    const std::string stored = dir.file("2013AB-A-000012-0.jpg");
+    ASSERT_TRUE(office::WriteDocumentImage(Picture(40, 30), stored, 1));
+    const std::string before = testsupport::ReadFile(stored);
+    EXPECT_FALSE(office::WriteDocumentImage(tooWide, stored, 1));
+    EXPECT_EQ(testsupport::ReadFile(stored), before);
+    EXPECT_FALSE(office::ReadDocumentImage(stored).isNull());
+    // A new page that fails is not left half written, to be counted as a stored page.
+    const std::string fresh = dir.file("2013AB-A-000013-0.jpg");
+    EXPECT_FALSE(office::WriteDocumentImage(tooWide, fresh, 1));
+    EXPECT_FALSE(office::FileExists(fresh));
+    EXPECT_EQ(office::ReadDocumentPageSet(dir.file("2013AB-A-000013-"), ".jpg").pages, 0);
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"2013AB-A-000012-0.jpg"});
 }
 
 TEST_F(DocumentImages, FilesThatAreNoPictureEmptyOrCutShortCannotBeRead) {

@@ -1,5 +1,6 @@
 #include "vatcomm/forms/entrydialogs.h"
 
+#include "vatcomm/forms/entryfields.h"
 #include "vatcomm/forms/screenlists.h"
 #include "vatcomm/manualentry.h"
 
@@ -31,7 +32,6 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
 constexpr int kLabelLeft = 240, kFieldLeft = 2200, kRowTop = 300, kRowStep = 420, kRowHeight = 300;
-constexpr std::int64_t kLargestAmount = 999999999;  // nine digits of whole euros
 
 int RowTop(int row) { return kRowTop + row * kRowStep; }
 
@@ -50,20 +50,15 @@ QLabel *HiddenLabel(QWidget *parent, const char *name) {
 
 shell::NumberBox *AddAmount(QWidget *parent, const char *name, int row) {
     auto *box = shell::Place<shell::NumberBox>(parent, name, TwipsRect(kFieldLeft, RowTop(row), 1600, kRowHeight));
-    box->setDecimals(0);
-    box->setRange(0, kLargestAmount);
-    box->setAlignment(Qt::AlignRight);
+    MakeWholeEuroAmount(box);
     return box;
 }
 
 QComboBox *AddRentalChoice(QWidget *parent, int row) {
     auto *combo = shell::Place<QComboBox>(parent, "Combo1", TwipsRect(kFieldLeft, RowTop(row), 2600, kRowHeight));
-    for (const char *entry : kRentalTypes) combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(0);
+    FillRentalChoice(combo);
     return combo;
 }
-
-void Refuse(const char *text) { core::ShowMessage(text, 48, ""); }
 
 constexpr int kButtonRows = 9;
 

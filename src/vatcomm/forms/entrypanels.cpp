@@ -1,5 +1,6 @@
 #include "vatcomm/forms/entrypanels.h"
 
+#include "vatcomm/forms/entryfields.h"
 #include "vatcomm/manualentry.h"
 
 #include "core/archives.h"
@@ -25,8 +26,6 @@ namespace {
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
-constexpr double kLargestAmount = 999999999;  // nine digits of whole euros
-
 // The fields of the panels are in Courier New, their captions at their left.
 QLabel *AddCaption(QWidget *panel, const QString &caption, const QRect &place) {
     auto *label = new QLabel(caption, panel);
@@ -49,21 +48,16 @@ QLineEdit *AddText(QWidget *panel, const QString &name, const QRect &place, int 
 
 shell::NumberBox *AddAmount(QWidget *panel, const QString &name, const QRect &place) {
     auto *box = AddField<shell::NumberBox>(panel, name, place);
-    box->setDecimals(0);
-    box->setRange(0, kLargestAmount);
-    box->setAlignment(Qt::AlignRight);
+    MakeWholeEuroAmount(box);
     return box;
 }
 
 QComboBox *AddRentalChoice(QWidget *panel, const QString &name, const QRect &place) {
     auto *combo = AddField<QComboBox>(panel, name, place);
     combo->setEditable(false);
-    for (const char *entry : kRentalTypes) combo->addItem(QString::fromUtf8(entry));
-    combo->setCurrentIndex(0);
+    FillRentalChoice(combo);
     return combo;
 }
-
-void Refuse(const char *text) { core::ShowMessage(text, 48, ""); }
 
 std::string AmountText(double value) { return ManualAmountText(static_cast<std::int64_t>(value), false); }
 
