@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "platform/print.h"
 #include "shell/hourglass.h"
+#include "shell/popups.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -113,6 +114,7 @@ POSTA1::POSTA1() : shell::Form("POSTA1") {
     connect(command3_, &QPushButton::clicked, this, &POSTA1::ClearRecipientChecks);
     connect(command6_, &QPushButton::clicked, this, &POSTA1::ChooseAttachment);
 
+    shell::ExcludeFromEditPopups(text10_);   // the attachment path has no edit popup
     shell::PlaceHighWhenShown(this);
     tabs_->setCurrentIndex(0);
     ShowTabBackground(tabs_, {QColor(215, 240, 247), QColor(189, 211, 255), QColor(224, 224, 224)});

@@ -8,6 +8,7 @@
 #include "../../parties/forms/mail_catcher.h"
 #include "office_fixture.h"
 #include "platform/desktop.h"
+#include "popup_probe.h"
 #include "support.h"
 
 #include <QCheckBox>
@@ -257,6 +258,12 @@ TEST_F(MailWindow, AnAttachmentThatNoLongerExistsIsHandedOverAsTyped) {
     ASSERT_EQ(starts.size(), 1);
     EXPECT_TRUE(starts[0].arguments.contains("/nonexistent/vecchio.pdf"));
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MailWindow, TheAttachmentFieldHasNoEditPopupWhileTheSubjectHasOne) {
+    Open();
+    EXPECT_TRUE(testsupport::RightClickOpensPopup(form->findChild<QLineEdit *>("text9")));
+    EXPECT_FALSE(testsupport::RightClickOpensPopup(form->findChild<QLineEdit *>("text10")));
 }
 
 class AddressBook : public OfficeParties {
