@@ -14,6 +14,7 @@
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
 #include "shell/numberbox.h"
+#include "shell/popups.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
@@ -90,6 +91,7 @@ EntryDialog::EntryDialog(const EntryDialogTraits &traits, OperationList &list)
         AddCaption(this, "Numero fattura:", row);
         Text2 = shell::Place<shell::DigitBox>(this, "Text2", TwipsRect(kFieldLeft, RowTop(row++), 1300, kRowHeight));
         Text2->setMaxLength(7);
+        shell::ExcludeFromEditPopups(Text2);   // the document number has no edit popup
     }
     AddCaption(this, "Imponibile:", row);
     text4 = AddAmount(this, "text4", row++);

@@ -5,12 +5,14 @@
 #include "vatcomm/forms/screenlists.h"
 
 #include "forms_fixture.h"
+#include "popup_probe.h"
 
 #include "core/archives.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
+#include "shell/popups.h"
 #include "shell/register.h"
 
 #include <QApplication>
@@ -233,6 +235,20 @@ TEST_F(EntryDialogsTest, NotesAreCreditNotesUnlessTheBoxIsUnticked) {
     EXPECT_EQ(nr.Row(1).Cell(3), "-0");
     EXPECT_EQ(nr.Row(1).Cell(4), "-150");
     EXPECT_EQ(nr.Row(1).Cell(7), "");
+}
+
+TEST_F(EntryDialogsTest, TheDocumentNumberHasNoEditPopupWhileTheAmountsHaveOne) {
+    // Each dialog hooked as the form registry hooks every window it opens.
+    auto invoices = Open<vatcomm::ELENCO2>(Quadro::FE);
+    shell::AttachEditPopups(invoices.get());
+    EXPECT_TRUE(testsupport::RightClickOpensPopup(invoices->text4));
+    EXPECT_FALSE(testsupport::RightClickOpensPopup(invoices->Text2));
+    invoices.reset();
+
+    auto notes = Open<vatcomm::ELENCO2CC>(Quadro::NE);
+    shell::AttachEditPopups(notes.get());
+    EXPECT_TRUE(testsupport::RightClickOpensPopup(notes->text3));
+    EXPECT_FALSE(testsupport::RightClickOpensPopup(notes->Text2));
 }
 
 TEST_F(EntryDialogsTest, TheRentalTypeGoesToTheSelectedIssuedInvoices) {
