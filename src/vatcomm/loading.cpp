@@ -184,8 +184,7 @@ private:
             const bool reverse =
                 kind_ == LoadKind::ReceivedInvoices && Marks(code, parameters_.reverse1, parameters_.reverse2);
             if (cells_.reverse) row.SetCell(cells_.reverse, reverse ? "X" : "", kAlignCentred);
-            const std::string &company = s.CompanyRec.VatNumber;
-            const bool selfInvoice = !company.empty() && party.VatNumber == company;
+            const bool selfInvoice = IsCompanyVatNumber(party.VatNumber);
             row.SetCell(cells_.selfInvoice, selfInvoice ? "X" : "", kAlignCentred);
             if (selfInvoice && reverse) doubleMark_ = true;
         }
@@ -224,6 +223,11 @@ std::vector<std::string> VatCodeEntries() {
         if (!rec.Code.empty()) codes.push_back(rec.Code);
     }
     return codes;
+}
+
+bool IsCompanyVatNumber(const std::string &vatNumber) {
+    const std::string &company = core::State().CompanyRec.VatNumber;
+    return !company.empty() && vatNumber == company;
 }
 
 bool ExclusionsConflict(const VatParameters &p) {

@@ -32,6 +32,10 @@ struct VatParameters {
 // True when a code to exclude is also chosen to mark operations (exact comparison).
 bool ExclusionsConflict(const VatParameters &parameters);
 
+// True when a party's VAT number is the current company's own, exactly as stored: the document is then a
+// self-invoice ("Autofattura"). An empty VAT number is nobody's, so a company without one has none.
+bool IsCompanyVatNumber(const std::string &vatNumber);
+
 // The four loaders: the list each fills and the register it reads.
 enum class LoadKind { IssuedInvoices, ReceivedInvoices, IssuedNotes, ReceivedNotes };
 Quadro QuadroOf(LoadKind kind);

@@ -2,6 +2,7 @@
 
 #include "vatcomm/forms/entryfields.h"
 #include "vatcomm/forms/screenlists.h"
+#include "vatcomm/loading.h"
 #include "vatcomm/manualentry.h"
 
 #include "core/archives.h"
@@ -174,7 +175,7 @@ bool EntryDialog::checkName() {
     Label4->setText(Q(account.VatNumber));
     Label2->setText(Q(code));
     if (Label6) Label6->setText(Q(account.TaxCode));
-    if (QCheckBox *box = selfInvoiceBox()) box->setChecked(account.VatNumber == s.CompanyRec.VatNumber);
+    if (QCheckBox *box = selfInvoiceBox()) box->setChecked(IsCompanyVatNumber(account.VatNumber));
     acceptedName_ = name;
     return true;
 }

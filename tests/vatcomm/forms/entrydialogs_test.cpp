@@ -125,6 +125,15 @@ TEST_F(EntryDialogsTest, IssuedInvoicesTakeTheCustomersIdentifiersAndKeepTheFlag
     EXPECT_EQ(fe.RowCount(), 1);
 }
 
+TEST_F(EntryDialogsTest, ACustomerWithoutVatNumberIsNoSelfInvoiceOfACompanyWithoutOne) {
+    core::State().CompanyRec.VatNumber.clear();
+    auto dialog = Open<vatcomm::ELENCO2>(Quadro::FE);
+    dialog->Check3->setChecked(true);
+    TypeName(dialog.get(), "VERDI ANNA");   // a tax code and no VAT number
+    EXPECT_EQ(dialog->Label4->text(), "");
+    EXPECT_FALSE(dialog->Check3->isChecked());
+}
+
 TEST_F(EntryDialogsTest, ReceivedInvoicesCheckTheYearTheFlagsAndTakeASummaryWithoutSupplier) {
     auto dialog = Open<vatcomm::ELENCO3>(Quadro::FR);
     const std::string year = core::State().AccountingYear;
