@@ -51,6 +51,7 @@ bool InsertPlanRow(Plan &plan) {
     added.number = std::to_string(std::atoi(last.number.c_str()) + 1);
     added.year = std::to_string(std::atoi(last.year.c_str()) + 1);
     added.cost = last.cost;
+    added.added = true;
     plan.rows.push_back(added);
     return true;
 }
@@ -76,11 +77,14 @@ bool SaveManualPlan(const std::string &description, const Plan &plan) {
         return false;
     }
     const std::string key = s.PrimaryKeyOut;
+    // A loaded row keeps the flag stored at its position now (a run or its undo may have changed it
+    // since the load); a row added by hand starts unregistered.
+    const auto stored = record.RowRegistered;
     record.ManualPlan = 1;
     record.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
     StorePlanRows(record, plan);
     for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
-        record.RowRegistered[i] = i < plan.rows.size() && plan.rows[i].registered ? 1 : 0;
+        record.RowRegistered[i] = i < plan.rows.size() && !plan.rows[i].added ? stored[i] : 0;
     s.AssetRecW = record;
     core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
     const bool written = s.ArchiveStatus == 0;

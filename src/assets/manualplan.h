@@ -23,8 +23,9 @@ bool InsertPlanRow(Plan &plan);
 bool DeletePlanRow(Plan &plan);
 
 // Stores the plan into the asset with that description as entered by hand: the manual-plan flag 1, the
-// last row index, rows 0 to N from the plan with their registered flags, every later position cleared,
-// every other field as stored. Nothing is written for an unknown or a disposed asset. One posting.
+// last row index, rows 0 to N from the plan, every later position cleared, every other field as stored.
+// A loaded row keeps the registered flag that the stored record holds at its position at the save, a
+// row added by hand is stored unregistered. Nothing is written for an unknown or a disposed asset. One posting.
 bool SaveManualPlan(const std::string &description, const Plan &plan);
 
 }  // namespace assets

@@ -44,6 +44,8 @@ struct PlanRow {
     std::string note;
     // The row's year was registered by the yearly run when the asset was loaded (never shown).
     bool registered = false;
+    // The row was added by hand after the load ("&Inserisci riga"): it stood in no stored plan.
+    bool added = false;
 
     bool operator==(const PlanRow &) const = default;
 };

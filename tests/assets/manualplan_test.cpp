@@ -65,6 +65,7 @@ TEST(ManualPlanRows, RowsAreAddedAndRemovedAtTheEndWithinTheirLimits) {
     expected.number = "3";
     expected.year = "2020";
     expected.cost = 5000;
+    expected.added = true;
     EXPECT_EQ(plan.rows[2], expected);
 
     ASSERT_TRUE(assets::DeletePlanRow(plan));
@@ -136,6 +137,30 @@ TEST_F(SaveManualPlanTest, AnAddedRowIsStoredUnregisteredWhereARegisteredOneStoo
     EXPECT_EQ(r->LastRow, 4);
     EXPECT_EQ(r->RowYear[4], 2024);
     EXPECT_EQ(r->RowRegistered[4], 0);
+}
+
+// The yearly run, or its undo, in another window between the load and "&Registra": each loaded row
+// takes the flag that the stored record holds at its position when the plan is saved.
+TEST_F(SaveManualPlanTest, ARunBetweenTheLoadAndTheSaveKeepsTheFlagsStoredMeanwhile) {
+    Plan stored = RowsFrom(2023, 3, 1000);
+    stored.rows[2].registered = true;
+    PutAsset("00009", "Tornio CNC", stored);
+    auto loaded = assets::ReadAssetByDescription("Tornio CNC");
+    ASSERT_TRUE(loaded);
+    Plan typed = assets::PlanOf(loaded->record);
+    ASSERT_TRUE(assets::SetManualCell(typed, 0, assets::kColNote, "rivisto"));
+
+    auto meanwhile = StoredAsset("00009");
+    meanwhile->RowRegistered[1] = 1;   // 2024 registered by the run
+    meanwhile->RowRegistered[2] = 0;   // 2025 taken back by the undo
+    RewriteAsset("00009", *meanwhile);
+
+    ASSERT_TRUE(assets::SaveManualPlan("Tornio CNC", typed));
+    const auto r = StoredAsset("00009");
+    EXPECT_EQ(r->RowNote[0], "rivisto");
+    EXPECT_EQ(r->RowRegistered[0], 0);
+    EXPECT_EQ(r->RowRegistered[1], 1);
+    EXPECT_EQ(r->RowRegistered[2], 0);
 }
 
 TEST_F(SaveManualPlanTest, NothingIsWrittenForAnUnknownOrADisposedAsset) {

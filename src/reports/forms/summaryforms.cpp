@@ -9,6 +9,7 @@
 #include "shell/antep.h"
 #include "shell/datebox.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/reportpages.h"
 #include "shell/twips.h"
 
@@ -59,9 +60,9 @@ void PrintSections(shell::ReportPages &pages, const std::vector<MasterTotal> &ma
 RIEP1::RIEP1() : shell::Form("RIEP1") {
     resize(shell::TwipsToPixels(10800), shell::TwipsToPixels(6600));
     Place<QLabel>(this, "Label2", TwipsRect(240, 120, 5000, 240), QString::fromUtf8("Ricavi"));
-    List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 420, 5040, 5000));
+    List1 = Place<shell::ListControl>(this, "List1", TwipsRect(240, 420, 5040, 5000));
     Place<QLabel>(this, "Label1", TwipsRect(5520, 120, 5000, 240), QString::fromUtf8("Costi"));
-    List2 = Place<QListWidget>(this, "List2", TwipsRect(5520, 420, 5040, 5000));
+    List2 = Place<shell::ListControl>(this, "List2", TwipsRect(5520, 420, 5040, 5000));
     Label3 = Place<QLabel>(this, "Label3", TwipsRect(3240, 5520, 2040, 300));
     Label4 = Place<QLabel>(this, "Label4", TwipsRect(8520, 5520, 2040, 300));
     Label5 = Place<QLabel>(this, "Label5", TwipsRect(4380, 6000, 2040, 300));
@@ -76,8 +77,8 @@ void RIEP1::fillCostRevenueSummary() {
     shell::Hourglass busy;
     const std::vector<MasterTotal> masters = ComputeMasterTotals(std::string(), std::string(), false);
     for (const MasterTotal &master : masters) {
-        QListWidget *list = master.nature == "r" ? List1 : master.nature == "c" ? List2 : nullptr;
-        if (list) list->addItem(Q(MasterLine(master)).replace("&", "&&"));
+        shell::ListControl *list = master.nature == "r" ? List1 : master.nature == "c" ? List2 : nullptr;
+        if (list) list->addLine(Q(MasterLine(master)).replace("&", "&&"));
     }
     const core::Money revenues = NatureTotal(masters, "r");
     const core::Money costs = NatureTotal(masters, "c");

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace shell {
 class DateBox;
+class ListControl;
 }
 
 namespace reports {
@@ -21,8 +22,8 @@ class RIEP1 : public shell::Form {
     Q_OBJECT
 public:
     RIEP1();
-    QListWidget *List1;   // "Ricavi": the revenue masters
-    QListWidget *List2;   // "Costi": the cost masters
+    shell::ListControl *List1;   // "Ricavi": the revenue masters
+    shell::ListControl *List2;   // "Costi": the cost masters
     QLabel *Label3;       // the revenue total
     QLabel *Label4;       // the cost total
     QLabel *Label5;       // revenues minus costs

@@ -2,6 +2,7 @@
 #include "report_forms_fixture.h"
 #include "reports/forms/summaryforms.h"
 #include "reports/reports.h"
+#include "shell/listcontrol.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,8 +40,10 @@ TEST_F(SummaryForms, RIEP1ListsRevenuesAndCostsOfTheWholeYear) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ListLines(form->List1), (Lines{"Ricavi vendite                      1.507,00",
                                              "Ricavi servizi                          0,00"}));
+    // A description with "&" is held doubled and shown as typed.
     EXPECT_EQ(ListLines(form->List2), (Lines{"Spese generali                      2.300,00",
-                                             "Vitto && alloggio                        0,00"}));
+                                             "Vitto & alloggio                        0,00"}));
+    EXPECT_EQ(form->List2->lineText(1).toStdString(), "Vitto && alloggio                        0,00");
     EXPECT_EQ(form->Label3->text(), "1.507,00");
     EXPECT_EQ(form->Label4->text(), "2.300,00");
     EXPECT_EQ(form->Label5->text(), "-793,00");
