@@ -171,15 +171,19 @@ bool CancelMovement(const std::string &number) {
         core::CheckArchiveStatus(core::kOpWrite, "cc", 8504);
         ok = s.ArchiveStatus == 0;
     }
+    // The dues a payment closed are reopened with its movement. A schedule that cannot be opened stops the
+    // whole cancellation (reported by the open): no due may stay paid by a movement that is gone.
     if (ok && movement.FromPayment == 1) {
         core::OpenCustomerScheduleArchive();
-        if (s.ArchiveStatus == 0) {
+        ok = s.ArchiveStatus == 0;
+        if (ok) {
             ReopenDues(s.hCustomerSchedule, s.CustomerDueRec, s.CustomerDueRecW, core::CopyCustomerScheduleRecord,
                        "sd", number);
             core::CloseCustomerScheduleArchive();
+            core::OpenSupplierScheduleArchive();
+            ok = s.ArchiveStatus == 0;
         }
-        core::OpenSupplierScheduleArchive();
-        if (s.ArchiveStatus == 0) {
+        if (ok) {
             ReopenDues(s.hSupplierSchedule, s.SupplierDueRec, s.SupplierDueRecW, core::CopySupplierScheduleRecord,
                        "sf", number);
             core::CloseSupplierScheduleArchive();

@@ -2,6 +2,7 @@
 // taken back exactly, the checks in their order, and nothing half written when an archive fails.
 #include "bank/bank.h"
 #include "bank_fixture.h"
+#include "isam/vmx.h"
 
 #include <sqlite3.h>
 
@@ -226,6 +227,15 @@ TEST_F(Cancellation, ADueThatCannotBeRewrittenIsReportedAndTheOthersAreStillReop
     EXPECT_EQ(Get<core::SupplierDueDate>("sf", "00000001")->PaymentMovement, "");
     EXPECT_EQ(MovementKeys(), std::vector<std::string>{"00000006"});
     EXPECT_EQ(Balance("00009"), 340);
+}
+
+TEST_F(Cancellation, AScheduleThatCannotBeOpenedStopsTheCancellationWithNothingChanged) {
+    ASSERT_EQ(isam::VmxKill(core::ArchivePath("sf")), 0);  // the supplier schedule is gone
+    EXPECT_FALSE(bank::CancelMovement("00000005"));
+    EXPECT_FALSE(Texts().empty());
+    EXPECT_EQ(MovementKeys(), (std::vector<std::string>{"00000005", "00000006"}));
+    EXPECT_EQ(Balance("00009"), 250);
+    EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000001")->PaymentMovement, "00000005");
 }
 
 TEST_F(Cancellation, AMissingMovementOrAccountIsReportedAndNothingChanges) {
