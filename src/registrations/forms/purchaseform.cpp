@@ -298,11 +298,12 @@ void PurchaseDocumentForm::PostNonDeductibleCostRow() {
     case CostRowOutcome::Posted: break;
     }
     setEntryEnabled(true);
-    showCostPanel(false);
     resize(width(), shell::TwipsToPixels(traits_.height));
     clearAfterPosting();
     text60->clear();
     focusField({SalesField::RegistrationDate, 0});
+    // Hidden once the focus has left it, so that it does not wander through the form on its way out.
+    showCostPanel(false);
 }
 
 void PurchaseDocumentForm::fieldEntered(QWidget *field) {
