@@ -258,6 +258,13 @@ void PurchaseDocumentForm::createCostPanel() {
     setTabOrder(text60, text200);
     setTabOrder(text200, command5);
     setTabOrder(command5, command6);
+    // Below the window's height the panel is out of reach until it opens: hidden, it takes neither the
+    // focus of Tab nor the Alt+R and Alt+A of the window's own buttons.
+    showCostPanel(false);
+}
+
+void PurchaseDocumentForm::showCostPanel(bool shown) {
+    for (QWidget *control : panel_) control->setVisible(shown);
 }
 
 void PurchaseDocumentForm::setEntryEnabled(bool enabled) {
@@ -269,6 +276,7 @@ void PurchaseDocumentForm::openCostPanel(const NonDeductibleVat &vat) {
     forgetEnteredField();
     text50->setText(Q(vat.account));
     setEntryEnabled(false);
+    showCostPanel(true);
     resize(width(), shell::TwipsToPixels(kCostPanelHeight));
     move(x(), shell::TwipsToPixels(50));
     text60->setValue(vat.amount);
@@ -294,6 +302,8 @@ void PurchaseDocumentForm::PostNonDeductibleCostRow() {
     clearAfterPosting();
     text60->clear();
     focusField({SalesField::RegistrationDate, 0});
+    // Hidden once the focus has left it, so that it does not wander through the form on its way out.
+    showCostPanel(false);
 }
 
 void PurchaseDocumentForm::fieldEntered(QWidget *field) {

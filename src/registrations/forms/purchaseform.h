@@ -102,6 +102,8 @@ private:
     void openCostPanel(const NonDeductibleVat &vat);
     void PostNonDeductibleCostRow();
     void setEntryEnabled(bool enabled);
+    // Shows or hides the cost row's panel.
+    void showCostPanel(bool shown);
 
     PurchaseFormTraits traits_;
     QList<QWidget *> panel_;  // the cost row's panel, with its labels

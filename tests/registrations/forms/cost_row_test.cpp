@@ -137,6 +137,41 @@ TEST_F(CostRow, ThePanelRefusesAnEmptyAccountOrDescriptionAndItsAnnullaClosesThe
     EXPECT_FALSE(Defaults("FA00124").has_value());
 }
 
+// The panel below the window's height is out of reach until it opens: Tab from "&Annulla" does not lead
+// into it, and Alt+R is the invoice's "&Registra"; once the panel is open, Alt+R is the panel's.
+TEST_F(CostRow, TheClosedPanelTakesNeitherTheFocusNorTheRegistraKey) {
+    registrations::MCFA *form = TypePurchaseInvoice();  // no non-deductible code: no panel
+    ASSERT_NE(form, nullptr);
+    Enter(form->Command2);
+    Tab();
+    for (QWidget *control : std::initializer_list<QWidget *>{form->text50, form->text60, form->text200, form->command5,
+                                                             form->command6})
+        EXPECT_NE(Focused(), control) << control->objectName().toStdString();
+    Enter(form->codiva[7]);
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(PurchaseLines().size(), 3u);
+    EXPECT_EQ(Focused(), form->text1);
+
+    TypePurchaseHeader(form, "1503", "13", "A/13", "1003", "VERDI SRL");
+    TypePurchaseRow(form, 0, {"ACQUISTO MERCI", "45,45", "I2"});
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(PurchaseLines().size(), 4u);
+    EXPECT_TRUE(form->text200->isVisible());
+    messages.clear();
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"}}));
+    messages.clear();
+    Enter(form->text200);
+    Retype("IVA INDETRAIBILE");
+    Click(form->command5);
+    EXPECT_EQ(PurchaseLines().size(), 5u);
+    EXPECT_FALSE(form->text200->isVisible());
+}
+
 TEST_F(CostRow, WithoutTheParameterTheInvoiceSavesItsEntryDefaultsAndClearsTheForm) {
     core::State().ParamRec.AutoNonDeductibleCost = 0;
     auto *form = PostInvoice();
