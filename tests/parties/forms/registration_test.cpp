@@ -274,6 +274,28 @@ TEST_F(Registration, ProvinceAndTaxCodeTurnToUpperCaseWhenLeft) {
     EXPECT_EQ(Child(form, "text9")->text(), "RSSMRA70B01F205X");
 }
 
+// Alt+R clicks "&Registra" without the focus leaving the box: the province and the tax code are stored
+// in upper case all the same.
+TEST_F(Registration, ProvinceAndTaxCodeAreStoredInUpperCaseWhenRegisteredFromTheirBox) {
+    SetCounter("conto", 73);
+    auto *form = OpenCustomer();
+    ASSERT_NE(form, nullptr);
+    const char *const boxes[] = {"text6", "text9"};
+    for (const char *last : boxes) {
+        TypeInto(form, "text1", QString("Rossi ") + last);
+        for (const char *box : boxes)
+            if (box != last) TypeInto(form, box, "mi");
+        TypeInto(form, last, "rs");
+        QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);  // the button's animated click
+    }
+    for (const char *code : {"00074", "00075"}) {
+        const auto r = Record(code);
+        ASSERT_TRUE(r) << code;
+        EXPECT_EQ(r->Province + "/" + r->TaxCode, r->Description == "Rossi text6" ? "RS/MI" : "MI/RS") << code;
+    }
+}
+
 TEST_F(Registration, TheBirthDateIsCheckedWhenLeft) {
     auto *form = OpenSupplier();
     ASSERT_NE(form, nullptr);
