@@ -15,6 +15,8 @@ namespace parties {
 
 namespace {
 
+// Positions of the reports of the numbering of a new party.
+constexpr masterdata::NumberingPositions kPartyNumbering{1150, 1151, 1152, 1153};
 // Positions of the reports of the copy into the following year.
 constexpr int kNextYearOpen = 1154;
 constexpr int kNextYearRead = 1155;
@@ -88,7 +90,7 @@ AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string 
     record.MasterCode = Traits(kind).masterCode;
     record.Kind = Traits(kind).kind;
     s.AccountRecW = std::move(record);
-    switch (masterdata::AddNumberedRecord(code)) {
+    switch (masterdata::AddNumberedRecord(code, kPartyNumbering)) {
     case masterdata::AddResult::DescriptionTaken: return AddPartyResult::NameTaken;
     case masterdata::AddResult::Failed: return AddPartyResult::Failed;
     case masterdata::AddResult::Added: break;

@@ -349,11 +349,25 @@ TEST_F(Registration, AFailedWriteKeepsTheWindowAndCopiesNothing) {
     TypeInto(form, "text1", "Rossi Mario");
     TypeInto(form, "text3", "Via Roma 1");
     Click(form, "command1");
-    ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().back().title, "Errore durante operazione sugli archivi");
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{"Errore:  1\rOperazione: lettura dati\rArchivio: progressivi\rPosizione:  1150", 48,
+                                     "Errore durante operazione sugli archivi"}}));
     EXPECT_TRUE(Codes().empty());
     EXPECT_EQ(Child(form, "text1")->text(), "Rossi Mario");
     EXPECT_EQ(Child(form, "text3")->text(), "Via Roma 1");
+
+    // The chart cannot take the party: the insert is reported at its own position.
+    SetCounter("conto", 73);
+    messages.clear();
+    core::ArchiveClose(core::State().hChartOfAccounts);
+    Click(form, "command1");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().text.find("Operazione: registrazione dati\rArchivio: piano conti\rPosizione:  1152"),
+              std::string::npos)
+        << Messages().back().text;
+    EXPECT_EQ(Child(form, "text1")->text(), "Rossi Mario");
+    OpenChartOfAccounts();
+    EXPECT_TRUE(Codes().empty());
 }
 
 // ---- Notes ----
