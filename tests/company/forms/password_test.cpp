@@ -205,6 +205,31 @@ TEST_F(Password, ANewPasswordTakesOnlyCharactersWithAStoredForm) {
     EXPECT_EQ(programEnds, 0);  // PASSW is an ordinary window
 }
 
+// The company's data changed meanwhile (another workstation's "Variazione dati aziendali") stay: the
+// password is written into the record as stored now.
+TEST_F(Password, TheNewPasswordKeepsTheCompanyDataStoredMeanwhile) {
+    core::CompanyRecord changed = Slot("AB");
+    changed.Address = "Via Nuova 2";
+    changed.City = "Torino";
+    ASSERT_EQ(core::ArchivePut(core::State().hCompanies, "AB", changed, isam::kPutRewrite), 0);
+    core::ArchiveFlush(core::State().hCompanies);
+    Watch("PASSW", [&](QWidget *form) {
+        auto *text1 = Child<QLineEdit>(form, "text1");
+        QTest::keyClicks(text1, "abc");
+        Leave(text1);
+        TypeInto(Child(form, "text2"), "xyz");
+        TypeInto(Child(form, "text3"), "xyz");
+        Click(form, "command1");
+        if (form->isVisible()) form->window()->close();
+    });
+    shell::ShowFormModal("PASSW");
+    const core::CompanyRecord stored = Slot("AB");
+    EXPECT_EQ(stored.Address + "/" + stored.City, "Via Nuova 2/Torino");
+    EXPECT_TRUE(company::PasswordMatches("xyz", stored.Password));
+    EXPECT_EQ(core::State().CompanyRec.City, "Torino");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {
     bool open = false;
     Watch("PASSW", [&](QWidget *form) {
@@ -221,8 +246,9 @@ TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {
     shell::ShowFormModal("PASSW");
     EXPECT_TRUE(open);
     ASSERT_FALSE(messages.messages().empty());
+    // The company's record is read again first: that read fails already, and nothing is written.
     EXPECT_EQ(messages.messages().back().text,
-              "Errore:  100\rOperazione: registrazione dati\rArchivio: azienda\rPosizione:  445");
+              "Errore:  100\rOperazione: lettura dati\rArchivio: azienda\rPosizione:  1163");
     EXPECT_EQ(core::State().CompanyRec.Password, "def############");
 }
 
