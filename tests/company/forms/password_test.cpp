@@ -31,6 +31,20 @@ protected:
         QApplication::processEvents();
     }
 
+    // Changes the password in PASSW as the user does: the current one, then the new one twice, "OK".
+    void ChangePassword(const char *current, const char *password) {
+        Watch("PASSW", [=](QWidget *form) {
+            auto *text1 = Child<QLineEdit>(form, "text1");
+            QTest::keyClicks(text1, current);
+            Leave(text1);
+            TypeInto(Child(form, "text2"), password);
+            TypeInto(Child(form, "text3"), password);
+            Click(form, "command1");
+            if (form->isVisible()) form->window()->close();
+        });
+        shell::ShowFormModal("PASSW");
+    }
+
     static bool Unlocked(QWidget *form) {
         for (const char *name : {"text2", "text3", "Label2", "Label3", "command1"})
             if (!Child(form, name)->isEnabled()) return false;
@@ -175,16 +189,7 @@ TEST_F(Password, TheCurrentPasswordUnlocksTheChangeAndTheConfirmationMustMatch) 
     EXPECT_TRUE(company::PasswordMatches("nuova pw", core::State().CompanyRec.Password));
 
     // Two empty fields remove the password.
-    Watch("PASSW", [&](QWidget *form) {
-        auto *text1 = Child<QLineEdit>(form, "text1");
-        QTest::keyClicks(text1, "nuova pw");
-        Leave(text1);
-        TypeInto(Child(form, "text2"), "   ");
-        TypeInto(Child(form, "text3"), "   ");
-        Click(form, "command1");
-        if (form->isVisible()) form->window()->close();
-    });
-    shell::ShowFormModal("PASSW");
+    ChangePassword("nuova pw", "   ");
     EXPECT_EQ(Slot("AB").Password, "");
     EXPECT_EQ(core::State().CompanyRec.Password, "");
 }
@@ -213,16 +218,7 @@ TEST_F(Password, TheNewPasswordKeepsTheCompanyDataStoredMeanwhile) {
     changed.City = "Torino";
     ASSERT_EQ(core::ArchivePut(core::State().hCompanies, "AB", changed, isam::kPutRewrite), 0);
     core::ArchiveFlush(core::State().hCompanies);
-    Watch("PASSW", [&](QWidget *form) {
-        auto *text1 = Child<QLineEdit>(form, "text1");
-        QTest::keyClicks(text1, "abc");
-        Leave(text1);
-        TypeInto(Child(form, "text2"), "xyz");
-        TypeInto(Child(form, "text3"), "xyz");
-        Click(form, "command1");
-        if (form->isVisible()) form->window()->close();
-    });
-    shell::ShowFormModal("PASSW");
+    ChangePassword("abc", "xyz");
     const core::CompanyRecord stored = Slot("AB");
     EXPECT_EQ(stored.Address + "/" + stored.City, "Via Nuova 2/Torino");
     EXPECT_TRUE(company::PasswordMatches("xyz", stored.Password));
