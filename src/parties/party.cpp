@@ -49,13 +49,16 @@ void RaiseNextYearCounter(const std::string &year, const std::string &code) {
 
 }  // namespace
 
-void ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit) {
+bool ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit) {
     const std::string wanted = Traits(kind).kind;
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 1);
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
+    int status;
+    while ((status = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec)) == 0) {
         if (s.AccountRec.Kind == wanted) visit(s.AccountRec);
     }
+    s.ArchiveStatus = status;
+    return status == isam::kNotFound;
 }
 
 std::optional<QUrl> MailLink(const QString &address) {
