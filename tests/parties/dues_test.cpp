@@ -3,11 +3,7 @@
 #include "parties/dues.h"
 #include "chart_fixture.h"
 
-#include <QString>
-
-#include <filesystem>
-
-#include <sqlite3.h>
+#include "damage.h"
 
 namespace {
 
@@ -83,17 +79,7 @@ TEST_F(PartyDues, AScheduleThatCannotBeOpenedListsNothingAndIsReported) {
 // is not shown as if it were whole.
 TEST_F(PartyDues, ADueThatCannotBeReadIsReported) {
     // The amount of the paid due 00000002 damaged into a text.
-    const std::filesystem::path archive = core::ArchivePath("sd") + ".ISD";
-    std::string file;
-    for (const auto &entry : std::filesystem::directory_iterator(archive.parent_path()))
-        if (QString::fromStdString(entry.path().filename().string())
-                .compare(QString::fromStdString(archive.filename().string()), Qt::CaseInsensitive) == 0)
-            file = entry.path().string();
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE records SET f4 = 'x' WHERE pk = '00000002'", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    testsupport::DamageNumberField(core::ArchivePath("sd"), "00000002", 4);
 
     const parties::DueList list = ListPartyDues(PartyKind::Customer, "00060", Dues::All);
     EXPECT_EQ(list.lines.size(), 2u);
