@@ -15,6 +15,9 @@ namespace {
 constexpr int kFirstAcceptedYear = 1990;
 constexpr int kLastAcceptedYear = 2030;
 
+// Position of the read of the company's record just before a new password is written into it.
+constexpr int kPasswordRecordRead = 1163;
+
 // A name of blanks only would be a company that no list can show.
 bool NameGiven(const std::string &name) {
     if (!core::TrimBlanks(name).empty()) return true;
@@ -137,7 +140,12 @@ PasswordChange ChangeCompanyPassword(const std::string &password, const std::str
         platform::Beep();
         return PasswordChange::Refused;
     }
-    core::CompanyRecord record = core::State().CompanyRec;
+    // The record as stored now, so that the company data another workstation changed meanwhile stay.
+    auto &s = core::State();
+    core::CompanyRecord record;
+    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, record);
+    core::CheckArchiveStatus(core::kOpRead, "dataz", kPasswordRecordRead);
+    if (s.ArchiveStatus != 0) return PasswordChange::Failed;
     record.Password = *stored;
     return RewriteCurrentCompany(record) ? PasswordChange::Saved : PasswordChange::Failed;
 }

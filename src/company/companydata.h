@@ -51,8 +51,9 @@ CurrentPassword CheckCurrentPassword(const std::string &typed);
 
 // PASSW: the new password, stored scrambled (blanks only: no password). Refused when the confirmation
 // differs ("La nuova password e la conferma password non sono uguali") or a character has no stored
-// form; Failed when the write failed (reported). The current company takes the new password only once
-// it is stored.
+// form. The password goes into the company's record read again just before the rewrite (1163), so the
+// other fields keep what is stored; Failed when that read or the write failed (reported). The current
+// company takes the new password only once it is stored.
 enum class PasswordChange { Saved, Refused, Failed };
 PasswordChange ChangeCompanyPassword(const std::string &password, const std::string &confirmation);
 

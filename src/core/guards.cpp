@@ -26,17 +26,31 @@ void Warn(const std::string &text) {
     ShowMessage(text, kStyleExclamation, "ATTENZIONE");
 }
 
-// Adds up the records of one index value of a VAT archive.
+// Positions of the reports of a VAT line that cannot be read while an account's total is added up.
+constexpr int kPurchaseTotalRead = 1166;
+constexpr int kSalesTotalRead = 1167;
+constexpr int kReceiptsTotalRead = 1168;
+
+// Adds up the records of one index value of a VAT archive, opened by `open` (which reports its own
+// failure) and closed again. A line that cannot be read ends the total and is reported: a total cut
+// short is not passed off as whole.
 template <class R>
-double TotalOnIndex(std::int32_t handle, int index, const std::string &key, const std::string R::*account,
-                    const double R::*taxable, const double R::*outside) {
+double TotalOnIndex(void (*open)(), void (*close)(), const std::int32_t &handle, int index, const std::string &key,
+                    const std::string R::*account, const double R::*taxable, const double R::*outside,
+                    std::string_view archive, int position) {
+    auto &s = State();
     double total = 0;
-    R line;
-    if (ArchiveGet(handle, index, isam::kReadKey, key, line) != 0) return 0;
-    do {
-        if (line.*account != key) break;
-        total += line.*taxable + line.*outside;
-    } while (ArchiveGet(handle, index, isam::kReadNext, key, line) == 0);
+    open();
+    if (s.ArchiveStatus == 0) {
+        R line;
+        int status = ArchiveGet(handle, index, isam::kReadKey, key, line);
+        while (status == 0 && line.*account == key) {
+            total += line.*taxable + line.*outside;
+            status = ArchiveGet(handle, index, isam::kReadNext, key, line);
+        }
+        if (status != 0 && status != isam::kNotFound) CheckArchiveStatus(kOpRead, archive, position);
+    }
+    close();
     return total;
 }
 
@@ -61,18 +75,15 @@ void AccountUsedInVatArchives() {
     auto &s = State();
     s.AccountVatTotal = 0;
     const std::string key = s.AccountKey;
-    OpenPurchaseVatArchive();
-    s.AccountVatTotal += TotalOnIndex(s.hPurchaseVat, 12, key, &PurchaseVatLine::CostAccount,
-                                      &PurchaseVatLine::TaxableAmount, &PurchaseVatLine::OutsideVatAmount);
-    ClosePurchaseVatArchive();
-    OpenSalesVatArchive();
-    s.AccountVatTotal += TotalOnIndex(s.hSalesVat, 11, key, &SalesVatLine::RevenueAccount, &SalesVatLine::TaxableAmount,
-                                      &SalesVatLine::OutsideVatAmount);
-    CloseSalesVatArchive();
-    OpenCorrispettiviVatArchive();
-    s.AccountVatTotal += TotalOnIndex(s.hCorrispettiviVat, 9, key, &ReceiptsVatLine::RevenueAccount,
-                                      &ReceiptsVatLine::TaxableAmount, &ReceiptsVatLine::OutsideVatAmount);
-    CloseCorrispettiviVatArchive();
+    s.AccountVatTotal += TotalOnIndex(OpenPurchaseVatArchive, ClosePurchaseVatArchive, s.hPurchaseVat, 12, key,
+                                      &PurchaseVatLine::CostAccount, &PurchaseVatLine::TaxableAmount,
+                                      &PurchaseVatLine::OutsideVatAmount, "ia", kPurchaseTotalRead);
+    s.AccountVatTotal += TotalOnIndex(OpenSalesVatArchive, CloseSalesVatArchive, s.hSalesVat, 11, key,
+                                      &SalesVatLine::RevenueAccount, &SalesVatLine::TaxableAmount,
+                                      &SalesVatLine::OutsideVatAmount, "iv", kSalesTotalRead);
+    s.AccountVatTotal += TotalOnIndex(OpenCorrispettiviVatArchive, CloseCorrispettiviVatArchive, s.hCorrispettiviVat,
+                                      9, key, &ReceiptsVatLine::RevenueAccount, &ReceiptsVatLine::TaxableAmount,
+                                      &ReceiptsVatLine::OutsideVatAmount, "ic", kReceiptsTotalRead);
 }
 
 }  // namespace core

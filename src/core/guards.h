@@ -13,7 +13,8 @@ void CheckPurchaseRegisterPrinted(const std::string &registrationDate);
 void CheckJournalPrinted(const std::string &registrationDate);
 
 // AccountVatTotal := what the three VAT archives hold on the account AccountKey (taxable amounts and
-// amounts outside VAT).
+// amounts outside VAT). Each archive is opened for it and closed again; a line that cannot be read is
+// reported (1166 ia, 1167 iv, 1168 ic).
 void AccountUsedInVatArchives();
 
 }  // namespace core

@@ -101,7 +101,7 @@ void ForEachOfKind(const std::string &kind, const std::function<void(const core:
     }
 }
 
-AddResult AddNumberedRecord(std::string &code) {
+AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions) {
     auto &s = core::State();
     code.clear();
     core::AccountRecord &record = s.AccountRecW;
@@ -109,7 +109,7 @@ AddResult AddNumberedRecord(std::string &code) {
 
     // The counter must exist: a missing one would hand out the predefined codes.
     core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
-    core::CheckArchiveStatus(core::kOpRead, "pr", 189);
+    core::CheckArchiveStatus(core::kOpRead, "pr", positions.counterRead);
     if (s.ArchiveStatus != 0) return AddResult::Failed;
 
     for (;;) {
@@ -117,7 +117,7 @@ AddResult AddNumberedRecord(std::string &code) {
             RefuseExhausted();
             return AddResult::Failed;
         }
-        const auto value = core::AdvanceCounter("conto", 189, 190);
+        const auto value = core::AdvanceCounter("conto", positions.counterRead, positions.counterWrite);
         if (!value) return AddResult::Failed;
         if (*value > kLargestCode) {  // another station drew the last codes meanwhile
             RefuseExhausted();
@@ -132,11 +132,11 @@ AddResult AddNumberedRecord(std::string &code) {
         }
         core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
         if (s.ArchiveStatus == isam::kDuplicateKey) continue;  // the code is taken: the next one
-        core::CheckArchiveStatus(core::kOpWrite, "pc", 194);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", positions.add);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
         code = drawn;
         core::ArchiveFlush(s.hChartOfAccounts);
-        core::CheckArchiveStatus(core::kOpWrite, "pc", 195);
+        core::CheckArchiveStatus(core::kOpWrite, "pc", positions.flush);
         return s.ArchiveStatus == 0 ? AddResult::Added : AddResult::Failed;
     }
 }

@@ -52,13 +52,19 @@ void ForEachOfKind(const std::string &kind, const std::function<void(const core:
 // 189 and 190); an add that finds the code taken (a chart copied in ahead of its counter) draws the
 // next one and adds again. For a master MasterCode becomes its own code; SortKey is set from the code
 // (a master's own code & "00000", else MasterCode & the code). The add and the flush are reported at
-// 194 and 195.
+// 194 and 195. Each window that numbers records reports at positions of its own.
+struct NumberingPositions {
+    int counterRead = 189;
+    int counterWrite = 190;
+    int add = 194;
+    int flush = 195;
+};
 enum class AddResult {
     Added,
     DescriptionTaken,  // nothing drawn, nothing written; the caller shows its own message
     Failed,            // reported already; the record may not be stored
 };
-AddResult AddNumberedRecord(std::string &code);
+AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions = {});
 
 // What the registration of a master or an account came to.
 enum class ChartAdd {

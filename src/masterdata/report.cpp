@@ -12,7 +12,6 @@ namespace {
 using Print = std::function<void(const std::string &, ChartLine)>;
 
 const char *const kAmountMask = "####,###,##0.00";
-const char *const kIncomplete = "STAMPA INCOMPLETA: errore di lettura dell'archivio piano conti";
 
 // Positions of the reports of a failed read of pc.
 constexpr int kAlphabeticalRead = 223;
@@ -88,7 +87,7 @@ void ChartOfAccountsLines(ChartOrder order, const Print &print) {
             complete = ByMasterPass(print, "c");
         }
     }
-    if (!complete) print(kIncomplete, ChartLine::Tested);
+    if (!complete) print(kIncompletePrint, ChartLine::Tested);
 }
 
 }  // namespace masterdata

@@ -17,6 +17,9 @@ enum class ChartOrder {
 constexpr int kChartRuleWidth = 95;
 inline constexpr const char *kChartColumns = "Descrizione                         Totale importi registrati";
 
+// The last line of a print of the chart's records that could not be read to their end.
+inline constexpr const char *kIncompletePrint = "STAMPA INCOMPLETA: errore di lettura dell'archivio piano conti";
+
 // The second line of a page's head: today's date, the title and the page number.
 std::string ChartPageHeading(int page);
 

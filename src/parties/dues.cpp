@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/state.h"
+#include "core/status.h"
 #include "core/text.h"
 
 #include <QString>
@@ -12,6 +13,9 @@
 namespace parties {
 
 namespace {
+
+// Position of the report of a due that cannot be read.
+constexpr int kDuesRead = 1165;
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -36,7 +40,7 @@ std::string DueLine(const Due &due, PartyKind kind) {
 }
 
 template <class Due>
-DueList ListDues(std::int32_t handle, const std::string &code, Dues dues, PartyKind kind) {
+DueList ListDues(std::int32_t handle, std::string_view archive, const std::string &code, Dues dues, PartyKind kind) {
     DueList list;
     Due due;
     // A due stored under the bare code (no due date) is found by the positioning read itself.
@@ -50,6 +54,8 @@ DueList ListDues(std::int32_t handle, const std::string &code, Dues dues, PartyK
         }
         status = core::ArchiveGet(handle, 7, isam::kReadNext, std::string(), due);
     }
+    // A list cut short by a due that cannot be read is not shown as whole.
+    if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, archive, kDuesRead);
     core::State().ArchiveStatus = 0;
     return list;
 }
@@ -62,13 +68,13 @@ DueList ListPartyDues(PartyKind kind, std::string code, Dues dues) {
     if (kind == PartyKind::Customer) {
         core::OpenCustomerScheduleArchive();
         if (s.ArchiveStatus == 0) {
-            list = ListDues<core::CustomerDueDate>(s.hCustomerSchedule, code, dues, kind);
+            list = ListDues<core::CustomerDueDate>(s.hCustomerSchedule, "sd", code, dues, kind);
             core::CloseCustomerScheduleArchive();
         }
     } else {
         core::OpenSupplierScheduleArchive();
         if (s.ArchiveStatus == 0) {
-            list = ListDues<core::SupplierDueDate>(s.hSupplierSchedule, code, dues, kind);
+            list = ListDues<core::SupplierDueDate>(s.hSupplierSchedule, "sf", code, dues, kind);
             core::CloseSupplierScheduleArchive();
         }
     }

@@ -21,7 +21,8 @@ struct DueList {
 };
 
 // The dues of the party `code` (index 7: party code and due date) that `dues` takes. The archive of the
-// kind is opened for the list and closed again; one that cannot be opened (reported) lists nothing.
+// kind is opened for the list and closed again; one that cannot be opened (reported) lists nothing. A
+// due that cannot be read ends the list and is reported (1165).
 DueList ListPartyDues(PartyKind kind, std::string code, Dues dues);
 
 }  // namespace parties

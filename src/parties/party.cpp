@@ -15,6 +15,8 @@ namespace parties {
 
 namespace {
 
+// Positions of the reports of the numbering of a new party.
+constexpr masterdata::NumberingPositions kPartyNumbering{1150, 1151, 1152, 1153};
 // Positions of the reports of the copy into the following year.
 constexpr int kNextYearOpen = 1154;
 constexpr int kNextYearRead = 1155;
@@ -47,13 +49,16 @@ void RaiseNextYearCounter(const std::string &year, const std::string &code) {
 
 }  // namespace
 
-void ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit) {
+bool ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit) {
     const std::string wanted = Traits(kind).kind;
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 1);
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0) {
+    int status;
+    while ((status = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec)) == 0) {
         if (s.AccountRec.Kind == wanted) visit(s.AccountRec);
     }
+    s.ArchiveStatus = status;
+    return status == isam::kNotFound;
 }
 
 std::optional<QUrl> MailLink(const QString &address) {
@@ -88,7 +93,7 @@ AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string 
     record.MasterCode = Traits(kind).masterCode;
     record.Kind = Traits(kind).kind;
     s.AccountRecW = std::move(record);
-    switch (masterdata::AddNumberedRecord(code)) {
+    switch (masterdata::AddNumberedRecord(code, kPartyNumbering)) {
     case masterdata::AddResult::DescriptionTaken: return AddPartyResult::NameTaken;
     case masterdata::AddResult::Failed: return AddPartyResult::Failed;
     case masterdata::AddResult::Added: break;

@@ -29,8 +29,10 @@ inline constexpr const char *kDefaultPaymentTerms = masterdata::kAtSightTerms;
 inline constexpr const char *kEmptyDateMask = "__/__/____";
 
 // Reads the chart pc in name order (index 1) into AccountRec and calls `visit` for every record of the
-// kind (exactly "c" or "f"); its code is then in PrimaryKeyOut. The first read that fails ends the scan.
-void ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit);
+// kind (exactly "c" or "f"); its code is then in PrimaryKeyOut. The first read that fails ends the scan:
+// false when it failed for another reason than the end of the chart (its status in ArchiveStatus,
+// not reported).
+bool ForEachPartyByName(PartyKind kind, const std::function<void(const core::AccountRecord &)> &visit);
 
 // The party's birth date as it is shown: "" for no date.
 std::string BirthDateOf(const core::AccountRecord &record);

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/state.h"
+#include "core/status.h"
 
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace parties {
 namespace {
 
 constexpr int kNarrowestPage = 70;
+// Position of the report of a failed read of the list.
+constexpr int kListRead = 1164;
 
 struct Column {
     int box;
@@ -65,11 +68,12 @@ PartyList ListParties(PartyKind kind, const std::vector<int> &ticked) {
     }
     list.columnHeading = heading.toStdString();
 
-    ForEachPartyByName(kind, [&](const core::AccountRecord &party) {
+    list.complete = ForEachPartyByName(kind, [&](const core::AccountRecord &party) {
         QString line;
         for (const Column *c : columns) line += Padded(party.*(c->field), c->width);
         list.lines.push_back(line.toStdString());
     });
+    if (!list.complete) core::CheckArchiveStatus(core::kOpRead, "pc", kListRead);
     return list;
 }
 

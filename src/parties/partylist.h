@@ -23,10 +23,11 @@ struct PartyList {
     int width = 0;                   // the line's width: the sum of the ticked columns' widths
     std::string columnHeading;       // the headings of the ticked columns, each as wide as its column
     std::vector<std::string> lines;  // one line a party, in name order
+    bool complete = true;            // false: the chart could not be read to its end
 };
 
 // Reads the parties of the kind from pc by name (index 1); the first read that fails ends the list,
-// which holds the parties read so far.
+// which holds the parties read so far, and is reported (1164).
 PartyList ListParties(PartyKind kind, const std::vector<int> &ticked);
 
 // The width of the pages of a list of lines `width` characters wide: never less than 70.

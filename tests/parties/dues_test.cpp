@@ -3,6 +3,8 @@
 #include "parties/dues.h"
 #include "chart_fixture.h"
 
+#include "damage.h"
+
 namespace {
 
 using parties::Dues;
@@ -71,6 +73,18 @@ TEST_F(PartyDues, AScheduleThatCannotBeOpenedListsNothingAndIsReported) {
     EXPECT_EQ(list.total, 0);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back().title, "Errore durante operazione sugli archivi");
+}
+
+// A due that cannot be read ends the list, and the failure is reported: the total of a list cut short
+// is not shown as if it were whole.
+TEST_F(PartyDues, ADueThatCannotBeReadIsReported) {
+    // The amount of the paid due 00000002 damaged into a text.
+    testsupport::DamageNumberField(core::ArchivePath("sd"), "00000002", 4);
+
+    const parties::DueList list = ListPartyDues(PartyKind::Customer, "00060", Dues::All);
+    EXPECT_EQ(list.lines.size(), 2u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, "Errore:  105\rOperazione: lettura dati\rArchivio: scad. clienti rd\rPosizione:  1165");
 }
 
 }  // namespace

@@ -346,10 +346,11 @@ void PartyFields::store(core::AccountRecord &record) const {
     record.NameLine2 = S(text2->text());
     record.Address = S(text3->text());
     record.City = S(text5->text());
-    record.Province = S(text6->text());
+    // Upper case also when "&Registra" is reached by its key, without leaving the box.
+    record.Province = S(text6->text().toUpper());
     record.PostCode = S(text4->text());
     record.VatNumber = S(TEXT7->text());
-    record.TaxCode = S(text9->text());
+    record.TaxCode = S(text9->text().toUpper());
     record.Notes = NotesOf(notes->editor());
     record.PaymentTerms = S(combo1->terms());
     record.Phone = S(text13->text());

@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/state.h"
+#include "masterdata/report.h"
 #include "parties/partylist.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -52,6 +53,7 @@ void PrintList(PartyKind kind, const std::vector<int> &ticked, bool preview) {
             [kind, pageWidth](int page) { return QString::fromStdString(ListPageHeading(kind, pageWidth, page)); },
             QString::fromStdString(list.columnHeading));
         for (const std::string &line : list.lines) pages.line(QString::fromStdString(line));
+        if (!list.complete) pages.line(QString::fromUtf8(masterdata::kIncompletePrint));
         pages.close();
     }
     shell::EndReport();

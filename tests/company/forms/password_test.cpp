@@ -31,6 +31,20 @@ protected:
         QApplication::processEvents();
     }
 
+    // Changes the password in PASSW as the user does: the current one, then the new one twice, "OK".
+    void ChangePassword(const char *current, const char *password) {
+        Watch("PASSW", [=](QWidget *form) {
+            auto *text1 = Child<QLineEdit>(form, "text1");
+            QTest::keyClicks(text1, current);
+            Leave(text1);
+            TypeInto(Child(form, "text2"), password);
+            TypeInto(Child(form, "text3"), password);
+            Click(form, "command1");
+            if (form->isVisible()) form->window()->close();
+        });
+        shell::ShowFormModal("PASSW");
+    }
+
     static bool Unlocked(QWidget *form) {
         for (const char *name : {"text2", "text3", "Label2", "Label3", "command1"})
             if (!Child(form, name)->isEnabled()) return false;
@@ -175,16 +189,7 @@ TEST_F(Password, TheCurrentPasswordUnlocksTheChangeAndTheConfirmationMustMatch) 
     EXPECT_TRUE(company::PasswordMatches("nuova pw", core::State().CompanyRec.Password));
 
     // Two empty fields remove the password.
-    Watch("PASSW", [&](QWidget *form) {
-        auto *text1 = Child<QLineEdit>(form, "text1");
-        QTest::keyClicks(text1, "nuova pw");
-        Leave(text1);
-        TypeInto(Child(form, "text2"), "   ");
-        TypeInto(Child(form, "text3"), "   ");
-        Click(form, "command1");
-        if (form->isVisible()) form->window()->close();
-    });
-    shell::ShowFormModal("PASSW");
+    ChangePassword("nuova pw", "   ");
     EXPECT_EQ(Slot("AB").Password, "");
     EXPECT_EQ(core::State().CompanyRec.Password, "");
 }
@@ -205,6 +210,22 @@ TEST_F(Password, ANewPasswordTakesOnlyCharactersWithAStoredForm) {
     EXPECT_EQ(programEnds, 0);  // PASSW is an ordinary window
 }
 
+// The company's data changed meanwhile (another workstation's "Variazione dati aziendali") stay: the
+// password is written into the record as stored now.
+TEST_F(Password, TheNewPasswordKeepsTheCompanyDataStoredMeanwhile) {
+    core::CompanyRecord changed = Slot("AB");
+    changed.Address = "Via Nuova 2";
+    changed.City = "Torino";
+    ASSERT_EQ(core::ArchivePut(core::State().hCompanies, "AB", changed, isam::kPutRewrite), 0);
+    core::ArchiveFlush(core::State().hCompanies);
+    ChangePassword("abc", "xyz");
+    const core::CompanyRecord stored = Slot("AB");
+    EXPECT_EQ(stored.Address + "/" + stored.City, "Via Nuova 2/Torino");
+    EXPECT_TRUE(company::PasswordMatches("xyz", stored.Password));
+    EXPECT_EQ(core::State().CompanyRec.City, "Torino");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {
     bool open = false;
     Watch("PASSW", [&](QWidget *form) {
@@ -221,8 +242,9 @@ TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {
     shell::ShowFormModal("PASSW");
     EXPECT_TRUE(open);
     ASSERT_FALSE(messages.messages().empty());
+    // The company's record is read again first: that read fails already, and nothing is written.
     EXPECT_EQ(messages.messages().back().text,
-              "Errore:  100\rOperazione: registrazione dati\rArchivio: azienda\rPosizione:  445");
+              "Errore:  100\rOperazione: lettura dati\rArchivio: azienda\rPosizione:  1163");
     EXPECT_EQ(core::State().CompanyRec.Password, "def############");
 }
 

@@ -1,6 +1,7 @@
 // The print of the chart of accounts, read back line by line from the print control: the page head,
 // both orders, the registered totals, the page breaks and a chart that cannot be read to its end.
 #include "chart_forms_fixture.h"
+#include "damage.h"
 #include "print_settings.h"
 #include "core/counters.h"
 #include "masterdata/forms/chartforms.h"
@@ -251,6 +252,15 @@ TEST_F(ChartPrint, AChartThatCannotBeReadIsReportedAndThePrintMarkedIncomplete) 
     EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
     EXPECT_NE(Messages()[0].text.find("Operazione: lettura dati\rArchivio: piano conti\rPosizione:  223"),
               std::string::npos);
+}
+
+// A VAT line that cannot be read would leave its account's total short: the failure is reported.
+TEST_F(ChartPrint, AVatLineThatCannotBeReadIsReported) {
+    Chart();
+    testsupport::DamageNumberField(core::ArchivePath("iv"), " 2", 5);
+    Print("Option1");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, "Errore:  105\rOperazione: lettura dati\rArchivio: iva vendite\rPosizione:  1167");
 }
 
 TEST_F(ChartPrint, WithThePreviewTheDocumentShowsInANTEP) {

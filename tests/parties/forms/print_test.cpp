@@ -119,6 +119,24 @@ TEST_F(PartyPrint, TheCustomersAreListedInNameOrderWithTheTickedColumns) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A list that cannot be read to its end is reported and says so on its last line, as the chart print does.
+TEST_F(PartyPrint, AChartThatCannotBeReadIsReportedAndTheListMarkedIncomplete) {
+    Parties();
+    auto *form = OpenPrint();
+    ASSERT_NE(form, nullptr);
+    core::ArchiveClose(core::State().hChartOfAccounts);
+    const auto pages = Print(form, {5});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (Lines{Rule(70), Header("STAMPA CLIENTI", 14, 1), "Azienda di prova", Rule(70), "   ",
+                               "STAMPA INCOMPLETA: errore di lettura dell'archivio piano conti", Rule(70)}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+    EXPECT_NE(Messages()[0].text.find("Operazione: lettura dati\rArchivio: piano conti\rPosizione:  1164"),
+              std::string::npos)
+        << Messages()[0].text;
+    OpenChartOfAccounts();
+}
+
 TEST_F(PartyPrint, TheSuppliersHeaderIsTwoCharactersLonger) {
     Parties();
     auto *form = OpenPrint("spsforn");

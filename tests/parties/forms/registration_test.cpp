@@ -274,6 +274,28 @@ TEST_F(Registration, ProvinceAndTaxCodeTurnToUpperCaseWhenLeft) {
     EXPECT_EQ(Child(form, "text9")->text(), "RSSMRA70B01F205X");
 }
 
+// Alt+R clicks "&Registra" without the focus leaving the box: the province and the tax code are stored
+// in upper case all the same.
+TEST_F(Registration, ProvinceAndTaxCodeAreStoredInUpperCaseWhenRegisteredFromTheirBox) {
+    SetCounter("conto", 73);
+    auto *form = OpenCustomer();
+    ASSERT_NE(form, nullptr);
+    const char *const boxes[] = {"text6", "text9"};
+    for (const char *last : boxes) {
+        TypeInto(form, "text1", QString("Rossi ") + last);
+        for (const char *box : boxes)
+            if (box != last) TypeInto(form, box, "mi");
+        TypeInto(form, last, "rs");
+        QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);  // the button's animated click
+    }
+    for (const char *code : {"00074", "00075"}) {
+        const auto r = Record(code);
+        ASSERT_TRUE(r) << code;
+        EXPECT_EQ(r->Province + "/" + r->TaxCode, r->Description == "Rossi text6" ? "RS/MI" : "MI/RS") << code;
+    }
+}
+
 TEST_F(Registration, TheBirthDateIsCheckedWhenLeft) {
     auto *form = OpenSupplier();
     ASSERT_NE(form, nullptr);
@@ -327,11 +349,25 @@ TEST_F(Registration, AFailedWriteKeepsTheWindowAndCopiesNothing) {
     TypeInto(form, "text1", "Rossi Mario");
     TypeInto(form, "text3", "Via Roma 1");
     Click(form, "command1");
-    ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().back().title, "Errore durante operazione sugli archivi");
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{"Errore:  1\rOperazione: lettura dati\rArchivio: progressivi\rPosizione:  1150", 48,
+                                     "Errore durante operazione sugli archivi"}}));
     EXPECT_TRUE(Codes().empty());
     EXPECT_EQ(Child(form, "text1")->text(), "Rossi Mario");
     EXPECT_EQ(Child(form, "text3")->text(), "Via Roma 1");
+
+    // The chart cannot take the party: the insert is reported at its own position.
+    SetCounter("conto", 73);
+    messages.clear();
+    core::ArchiveClose(core::State().hChartOfAccounts);
+    Click(form, "command1");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().text.find("Operazione: registrazione dati\rArchivio: piano conti\rPosizione:  1152"),
+              std::string::npos)
+        << Messages().back().text;
+    EXPECT_EQ(Child(form, "text1")->text(), "Rossi Mario");
+    OpenChartOfAccounts();
+    EXPECT_TRUE(Codes().empty());
 }
 
 // ---- Notes ----
