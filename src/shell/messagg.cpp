@@ -66,7 +66,8 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     connect(command3_, &QPushButton::clicked, this, [this] { finish(core::kResultNo); });
 
     platform::Beep();
-    QApplication::restoreOverrideCursor();
+    // The normal pointer over the whole screen: every hourglass the callers set goes.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 
     // CR alone breaks a line in the program's texts.
     QString shown = text;

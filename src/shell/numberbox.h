@@ -75,8 +75,9 @@ private:
 
 // A box for a number typed as digits (a document number, a protocol number). Only the digits 0 to 9
 // enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that is
-// not a digit is swallowed with a beep, and so is a paste or drop that holds one. Backspace, Delete,
-// the arrows and the editing chords work as usual.
+// not a digit is swallowed with a beep, and so is a paste or drop that holds one (a paste ends at its first
+// line break, as in every one-line field). Backspace, Delete, the arrows and the editing chords work as
+// usual.
 class DigitBox : public QLineEdit {
     Q_OBJECT
 public:

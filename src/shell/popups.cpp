@@ -18,6 +18,7 @@
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -135,9 +136,29 @@ void OnContextMenu(QWidget *field, const QPoint &pos) {
     }
 }
 
+void ReplaceSelection(QWidget *w, const QString &text);
+
+// A keyboard paste into a one-line field goes in as the edit popup's "Incolla" puts it.
+class OneLinePaste : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return false;
+        ReplaceSelection(static_cast<QWidget *>(watched), QGuiApplication::clipboard()->text());
+        return true;
+    }
+};
+
+OneLinePaste *PasteFilter() {
+    static OneLinePaste *filter = new OneLinePaste;   // lives as long as the program
+    return filter;
+}
+
 void HookField(QWidget *field) {
     if (field->property(kHooked).toBool()) return;
     field->setProperty(kHooked, true);
+    // An amount box takes a paste as typing itself.
+    if (qobject_cast<QLineEdit *>(field) && !qobject_cast<NumberBox *>(field)) field->installEventFilter(PasteFilter());
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(field, &QWidget::customContextMenuRequested, field,
                      [field](const QPoint &pos) { OnContextMenu(field, pos); });
@@ -198,15 +219,19 @@ QString SelectedText(QWidget *w) {
     return {};
 }
 
-// Replaces the selection with plain text. A read-only field refuses; a masked or validated line edit
-// keeps what its mask or validator allows, and an amount box what typing the text would put in.
+// Replaces the selection with plain text. A read-only field refuses; a one-line field takes the text up to
+// its first line break; a masked or validated line edit keeps what its mask or validator allows, and an
+// amount box what typing the text would put in.
 void ReplaceSelection(QWidget *w, const QString &text) {
     if (auto *amount = qobject_cast<NumberBox *>(w)) {
         amount->insertAsTyped(text);
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(w)) {
-        if (!line->isReadOnly()) line->insert(text);
+        // One line: the text up to its first line break (a spreadsheet cell copied ends with one).
+        qsizetype end = 0;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (!line->isReadOnly()) line->insert(text.left(end));
         return;
     }
     QTextCursor cursor;

@@ -100,4 +100,14 @@ TEST(MessageBox, AShortTextIsCentredAcrossTheWindowAndCrBreaksLines) {
     EXPECT_EQ(label2->x(), shell::TwipsToPixels(960));
 }
 
+// A caller's hourglass goes while the box is up, however many times the caller asked for it.
+TEST(MessageBox, TheBoxShowsTheNormalPointerWhateverTheCallerSet) {
+    for (int levels : {1, 2, 3}) {
+        for (int i = 0; i < levels; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::MESSAGG box("Errore", 48, "");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << levels;
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
 }  // namespace

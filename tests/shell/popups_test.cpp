@@ -312,6 +312,43 @@ TEST_F(EditPopups, EdgeCasesOfTheEditCommands) {
     EXPECT_EQ(Clipboard(), "Milano");
 }
 
+// A one-line field takes a pasted text up to its first line break, as a cell copied from a spreadsheet
+// (its text ends with one) or a few lines of an address would otherwise leave line breaks in the field.
+TEST_F(EditPopups, AOneLineFieldTakesAPasteUpToItsFirstLineBreak) {
+    shell::Form *form = Open("POPFIELDS");
+    auto *text1 = Field<QLineEdit>(form, "text1");
+    auto *text2 = Field<QLineEdit>(form, "text2");
+
+    QGuiApplication::clipboard()->setText("ROSSI MARIO\r\n");
+    text1->setText("cliente");
+    text1->selectAll();
+    Command(text1, "popc");
+    EXPECT_EQ(text1->text(), "ROSSI MARIO");
+
+    QGuiApplication::clipboard()->setText("Via Roma 1\n20100 Milano");
+    text2->setText("Indirizzo: ");
+    text2->setFocus();
+    text2->end(false);
+    QTest::keyClick(text2, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text2->text(), "Indirizzo: Via Roma 1");
+    QTest::keyClick(text2, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(text2->text(), "Indirizzo: Via Roma 1Via Roma 1");
+    EXPECT_EQ(Clipboard(), "Via Roma 1\n20100 Milano");   // the clipboard keeps its lines
+
+    // A read-only field still takes nothing.
+    auto *text3 = Field<QLineEdit>(form, "text3");
+    text3->setFocus();
+    QTest::keyClick(text3, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text3->text(), "fisso");
+
+    // A page of text keeps the lines it is given.
+    auto *rich = Field<QTextEdit>(form, "RichTextBox1");
+    rich->clear();
+    rich->setFocus();
+    QTest::keyClick(rich, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rich->toPlainText(), "Via Roma 1\n20100 Milano");
+}
+
 TEST_F(EditPopups, RichTextFieldsExchangeOnlyPlainText) {
     shell::Form *form = Open("POPFIELDS");
     auto *rich = Field<QTextEdit>(form, "RichTextBox1");

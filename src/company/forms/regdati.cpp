@@ -15,6 +15,7 @@ using shell::TwipsRect;
 
 REGDATI::REGDATI() : shell::Form("REGDATI") {
     resize(shell::TwipsToPixels(6360), shell::TwipsToPixels(2820));
+    shell::PlaceHighWhenShown(this);
     AddCompanyDataFields(this, text_, 4);
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3240, 2040, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(4785, 2040, 1335, 375));

@@ -3,6 +3,8 @@
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -137,6 +139,17 @@ TEST_F(CompanyData, AFailedRewriteKeepsTheWindowOpenAndChangesNothingShown) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
     EXPECT_EQ(Label4(), "Azienda di prova");
+}
+
+TEST_F(CompanyData, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {
+    window.resize(1200, 900);
+    QApplication::processEvents();
+    QWidget *form = shell::ShowForm("REGDATI");
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    const QRect free = sub->mdiArea()->viewport()->rect();
+    ASSERT_GT(free.height(), sub->height());
+    EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 8));
 }
 
 }  // namespace
