@@ -244,3 +244,36 @@ TEST_F(Posting, AnArchiveFailureStopsThePostingReleasesTheLockAndKeepsTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Posting, ATaxableAmountChangedRightBeforeRegistraWaitsForItsVat) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    // Row 0 goes from 100,00 to 200,00 and the button is clicked straight from the cell: the focus goes
+    // to the row's VAT code, and nothing is posted with the VAT of the old amount.
+    Enter(form->imponibile[0]);
+    Retype("200");
+    Click(form->command1);
+    EXPECT_EQ(Focused(), form->codiva[0]);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Counter("iv"), 100);
+    EXPECT_TRUE(Messages().empty());
+    Tab();
+    EXPECT_EQ(form->importoiva[0]->text(), "44,00");
+    EXPECT_EQ(form->text6->text(), "299,00");
+    Click(form->command1);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectRecord(lines.at(" 102"), InvoiceLine(200.0, "22", " 22", 44.0, "00051", "00000101"), "iv 102");
+
+    // A taxable cell passed through without a change lets the click post.
+    TypeHeader(form, "1603", "13", "ROSSI MARIO");
+    TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}});
+    Enter(form->imponibile[0]);
+    Click(form->command1);
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace

@@ -338,3 +338,26 @@ TEST_F(Receipts, AnArchiveFailureStopsThePostingTakesBackItsLinesAndKeepsTheForm
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Receipts, AGrossTypedRightBeforeRegistraIsSplitBeforeItIsPosted) {
+    Type("1503");
+    Tab();
+    TypeRows(form, {{"RICAVI VENDITE", "122", "22"}});
+    ASSERT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
+    Enter(form->imponibile[0]);
+    Retype("244");
+    Click(form->command1);
+    EXPECT_EQ(Focused(), form->codiva[0]);
+    EXPECT_TRUE(ReceiptsLines().empty());
+    Tab();
+    EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("200,00"), QString("44,00")));
+    Click(form->command1);
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = ReceiptsLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectRecord(lines.at(" 102"), Line(200, "22", " 22", 44, "00053"), "ic 102");
+}
+
+}  // namespace
