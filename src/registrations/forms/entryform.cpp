@@ -131,7 +131,11 @@ void EntryForm::SelectWhole(QLineEdit *field) {
     });
 }
 
-void EntryForm::refocus(QWidget *field) { field->setFocus(Qt::OtherFocusReason); }
+void EntryForm::refocus(QWidget *field) {
+    // Its refusal has been told: the click on "&Registra" that left the field does not tell it again.
+    holdPosting(true);
+    field->setFocus(Qt::OtherFocusReason);
+}
 
 void EntryForm::forgetEnteredField() { fields_->forget(); }
 

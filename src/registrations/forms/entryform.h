@@ -88,7 +88,8 @@ protected:
     virtual void fieldEntered(QWidget *field);
     virtual void fieldLeft(QWidget *field);
 
-    // Gives the focus back to a field whose leave handler refused its text (its enter handler runs).
+    // Gives the focus back to a field whose leave handler refused its text (its enter handler runs);
+    // the posting is held (holdPosting), so a click on "&Registra" that left the field does nothing more.
     void refocus(QWidget *field);
     // A leave handler that sends the focus on to a field the user must see first holds the posting:
     // when the focus had been going to "&Registra", the click that took it there posts nothing.

@@ -277,3 +277,44 @@ TEST_F(Posting, ATaxableAmountChangedRightBeforeRegistraWaitsForItsVat) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(Posting, AFieldRefusedWhenRegistraLeavesItIsToldOnceAndNothingIsPosted) {
+    PutLine(" 90", "00099");
+    const struct {
+        const char *what;
+        std::function<QWidget *(registrations::mcfv *)> field;
+        QString typed;
+        std::vector<Message> messages;
+    } cases[] = {
+        {"registration date",
+         [](auto *f) { return f->text1; },
+         "3102",
+         {{"La data inserita non è valida", 48, "Errore"}}},
+        {"document number", [](auto *f) { return f->text2; }, "99", {{"Fattura già registrata", 48, "Errore"}}},
+        {"customer", [](auto *f) { return f->text5; }, "RICAVI VENDITE", {}},
+        {"account", [](auto *f) { return f->controp[1]; }, "ROSSI MARIO", {}},
+        {"VAT code", [](auto *f) { return f->codiva[1]; }, "99", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *form = TypeInvoice("ROSSI MARIO");
+        ASSERT_NE(form, nullptr);
+        messages.clear();
+        QWidget *field = c.field(form);
+        Enter(field);
+        if (field == form->text1) Type(c.typed);
+        else Retype(c.typed);
+        const int beepsBefore = beeps.count();
+        Click(form->command1);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(beeps.count() - beepsBefore, 1);
+        EXPECT_EQ(Focused(), field);
+        EXPECT_EQ(Lines().size(), 1u);
+        EXPECT_EQ(Counter("iv"), 100);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
