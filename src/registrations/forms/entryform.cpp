@@ -141,6 +141,7 @@ void EntryForm::forgetEnteredField() { fields_->forget(); }
 
 void EntryForm::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
+    if (closeOnceShown_) QTimer::singleShot(0, this, &shell::Form::closeForm);
     if (placed_) return;
     placed_ = true;
     // In the work area: centred across, one eighth of the free height from the top (a revision form,

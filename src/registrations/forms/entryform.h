@@ -116,6 +116,9 @@ protected:
     // `kind` carries beeps and keeps the focus, without a message. True when the name was taken.
     bool nameFieldLeft(QLineEdit *field, const char *kind);
 
+    // A revision window whose registration stayed in the books (reported): it closes once shown.
+    void closeOnceShown() { closeOnceShown_ = true; }
+
     void showEvent(QShowEvent *event) override;
     // Closing discards what was typed: the field that has the focus is not left (no leave handler).
     bool queryClose() override;
@@ -126,6 +129,7 @@ private:
     shell::FieldWatch *fields_;  // the enter and leave handlers of the form's fields
     std::vector<QWidget *> digitsOnly_;  // boxes that take digits only (acceptDigitsOnly)
     bool placed_ = false;
+    bool closeOnceShown_ = false;
     bool postingHeld_ = false;  // holdPosting: the next click of "&Registra" posts only if it has the focus
 };
 
