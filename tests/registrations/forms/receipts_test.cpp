@@ -275,6 +275,17 @@ TEST_F(Receipts, TheChecksRefuseInTheirOrderAndTakeNoNumber) {
              }
          },
          Message{"Non è stato inserito nessun imponibile", 48, "Errore"}, false, nullptr},
+        {"an account and no amount at all",
+         [](mcco *f) {
+             for (int i = 0; i < 2; ++i) {
+                 f->imponibile[i]->clear();
+                 f->codiva[i]->clear();
+                 f->importoiva[i]->clear();
+             }
+             f->controp[1]->clear();
+         },
+         Message{"E' STATO INSERITO IL CONTO MA NON L'IMPONIBILE", 48, "Errore"}, true,
+         [](mcco *f) -> QWidget * { return f->imponibile[0]; }},
         {"a date refused", [](mcco *f) { f->text1->setDateText("31/04/2024"); },
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](mcco *f) -> QWidget * { return f->text1; }},
         {"account without taxable", [](mcco *f) { f->imponibile[1]->clear(); },
