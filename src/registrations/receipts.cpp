@@ -17,8 +17,10 @@ constexpr int kCommitPosition = 9971;
 
 std::optional<PostingResult> Validate(const ReceiptsDocument &doc) {
     if (!RegistrationDateInYear(doc.registrationDate)) return Refused(SalesField::RegistrationDate);
+    // The row checks first: a row with an account and no taxable amount is told as such.
+    if (auto refused = CheckDocumentRows(doc.rows, true)) return refused;
     if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
-    return CheckDocumentRows(doc.rows, true);
+    return std::nullopt;
 }
 
 // The lines in ic (open), false on an archive failure, which is reported.

@@ -20,8 +20,8 @@ struct ReceiptsDocument {
 // Checks, in this order; the first that fails shows its message and ends the posting with nothing
 // written and no counter taken:
 //  1. the registration date, a date of the accounting year ("La data inserita non è valida");
-//  2. some row with a taxable amount ("Non è stato inserito nessun imponibile", without a beep);
-//  3. the row checks with accounts, row by row (CheckDocumentRows);
+//  2. the row checks with accounts, row by row (CheckDocumentRows);
+//  3. some row with a taxable amount ("Non è stato inserito nessun imponibile", without a beep);
 //  4. every account and VAT code of the rows with a taxable amount read again: a name that is no longer
 //     an ordinary account, or a code the rows do not take, beeps and puts the focus on its cell.
 // Then the registration number is the next value of "iv" (positions 295, 296); each row with a taxable

@@ -211,7 +211,7 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     return SalesLoadOutcome::Loaded;
 }
 
-void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
+SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
     auto &s = core::State();
     out = ReceiptsRevisionData{};
     core::Posting posting;
@@ -227,8 +227,12 @@ void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData
         deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
     core::CloseCorrispettiviVatArchive();
-    if (!deleted || !posting.Commit("ic", kCommitPosition)) posting.Abandon();
+    if (!deleted || !posting.Commit("ic", kCommitPosition)) {
+        posting.Abandon();
+        return SalesLoadOutcome::Failed;
+    }
     out.rows = ReadRowCopies(registrationNumber);
+    return SalesLoadOutcome::Loaded;
 }
 
 NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
@@ -240,64 +244,73 @@ NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
 namespace {
 
 // The first line of a registration in an open register: read, described through `fill`, deleted and
-// the register flushed.
+// the register flushed. False when the line could not be deleted (reported).
 template <class Line, class Fill>
-void TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, const std::string &registrationNumber,
+bool TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, const std::string &registrationNumber,
                       std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
     auto &s = core::State();
     Line line;
     if (registrationNumber.empty() || core::ArchiveGet(handle, index, isam::kReadKey, registrationNumber, line) != 0 ||
         line.*numberField != registrationNumber)
-        return;
+        return true;
     const std::string key = s.PrimaryKeyOut;
     out.found = true;
     const std::string account = fill(line);
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
     core::Posting posting;
-    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) posting.Abandon();
+    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) {
+        posting.Abandon();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book, NonVatRevisionData &out) {
+SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
+                                     NonVatRevisionData &out) {
     auto &s = core::State();
     out = NonVatRevisionData{};
+    bool taken = true;
     switch (book) {
     case NonVatRegister::Purchases:
         core::OpenPurchaseVatArchive();
-        TakeOutFirstLine(s.hPurchaseVat, "ia", 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
-                         [&out](const core::PurchaseVatLine &line) {
-                             out.registrationDate = line.RegistrationDate;
-                             out.reason = line.Reason;
-                             out.amount = line.OutsideVatAmount;
-                             return line.CostAccount;
-                         });
+        taken =
+            TakeOutFirstLine(s.hPurchaseVat, "ia", 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber,
+                             out, [&out](const core::PurchaseVatLine &line) {
+                                 out.registrationDate = line.RegistrationDate;
+                                 out.reason = line.Reason;
+                                 out.amount = line.OutsideVatAmount;
+                                 return line.CostAccount;
+                             });
         core::ClosePurchaseVatArchive();
         break;
     case NonVatRegister::Sales:
         core::OpenSalesVatArchive();
-        TakeOutFirstLine(s.hSalesVat, "iv", 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
-                         [&out](const core::SalesVatLine &line) {
-                             out.registrationDate = line.RegistrationDate;
-                             out.reason = line.Reason;
-                             out.amount = line.OutsideVatAmount;
-                             return line.RevenueAccount;
-                         });
+        taken = TakeOutFirstLine(s.hSalesVat, "iv", 14, registrationNumber, &core::SalesVatLine::RegistrationNumber,
+                                 out, [&out](const core::SalesVatLine &line) {
+                                     out.registrationDate = line.RegistrationDate;
+                                     out.reason = line.Reason;
+                                     out.amount = line.OutsideVatAmount;
+                                     return line.RevenueAccount;
+                                 });
         core::CloseSalesVatArchive();
         break;
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
-        TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber,
-                         out, [&out](const core::ReceiptsVatLine &line) {
-                             out.registrationDate = DateOfKey(line.RegistrationDateKey);
-                             out.reason = line.Description;
-                             out.amount = line.OutsideVatAmount;
-                             return line.RevenueAccount;
-                         });
+        taken = TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber,
+                                 &core::ReceiptsVatLine::RegistrationNumber, out,
+                                 [&out](const core::ReceiptsVatLine &line) {
+                                     out.registrationDate = DateOfKey(line.RegistrationDateKey);
+                                     out.reason = line.Description;
+                                     out.amount = line.OutsideVatAmount;
+                                     return line.RevenueAccount;
+                                 });
         core::CloseCorrispettiviVatArchive();
         break;
     }
+    return taken ? SalesLoadOutcome::Loaded : SalesLoadOutcome::Failed;
 }
 
 }  // namespace registrations

@@ -144,9 +144,9 @@ struct ReceiptsRevisionData {
 };
 
 // Takes a receipts registration out of the books: every line of ic with the number (index 10) is
-// deleted in one posting; the rows come from tt. A failed delete is reported (6, 7, 9973) and keeps
-// every line.
-void TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
+// deleted in one posting; the rows come from tt. A failed delete is reported (6, 7, 9973), keeps
+// every line and gives Failed.
+SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
 
 // ---- amounts outside VAT (ia, iv or ic) ----
 
@@ -163,7 +163,8 @@ struct NonVatRevisionData {
 
 // Takes an amount outside VAT out of its register (pc open): the first line with the registration
 // number (ia index 15, iv index 14, ic index 10) is read and deleted as a posting of its own. A failed
-// delete is reported (6, archive, 9973) and keeps the line.
-void TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book, NonVatRevisionData &out);
+// delete is reported (6, archive, 9973), keeps the line and gives Failed.
+SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
+                                     NonVatRevisionData &out);
 
 }  // namespace registrations

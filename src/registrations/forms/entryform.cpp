@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace registrations {
 
@@ -77,7 +78,11 @@ void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
     Command2 = new QPushButton(revision_ ? QStringLiteral("&Elimina") : QStringLiteral("&Annulla"), this);
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(closeLeft, top, 1700, 420));
-    connect(command1, &QPushButton::clicked, this, [this] { post(); });
+    connect(command1, &QPushButton::clicked, this, [this] {
+        // A held posting is not made by the click whose press the focus was taken away from.
+        if (std::exchange(postingHeld_, false) && focusWidget() != command1) return;
+        post();
+    });
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 }
 
@@ -126,12 +131,17 @@ void EntryForm::SelectWhole(QLineEdit *field) {
     });
 }
 
-void EntryForm::refocus(QWidget *field) { field->setFocus(Qt::OtherFocusReason); }
+void EntryForm::refocus(QWidget *field) {
+    // Its refusal has been told: the click on "&Registra" that left the field does not tell it again.
+    holdPosting(true);
+    field->setFocus(Qt::OtherFocusReason);
+}
 
 void EntryForm::forgetEnteredField() { fields_->forget(); }
 
 void EntryForm::showEvent(QShowEvent *event) {
     shell::Form::showEvent(event);
+    if (closeOnceShown_) QTimer::singleShot(0, this, &shell::Form::closeForm);
     if (placed_) return;
     placed_ = true;
     // In the work area: centred across, one eighth of the free height from the top (a revision form,
@@ -306,11 +316,14 @@ void RowsForm::focusField(const FieldFocus &focus) {
 }
 
 void RowsForm::fieldEntered(QWidget *field) {
-    if (const int i = IndexOf(codiva, field); i >= 0) vatCodeEntered(i);
+    if (const int t = IndexOf(imponibile, field); t >= 0) taxableEntered(t);
+    else if (const int i = IndexOf(codiva, field); i >= 0) vatCodeEntered(i);
     else if (const int j = IndexOf(importoiva, field); j >= 0) vatAmountEntered(j);
 }
 
 void RowsForm::fieldLeft(QWidget *field) {
+    // Leaving a VAT code computes the VAT that a changed amount waited for.
+    if (IndexOf(codiva, field) >= 0) holdPosting(false);
     if (const int i = IndexOf(controp, field); i >= 0) accountLeft(i);
     else if (const int j = IndexOf(imponibile, field); j >= 0) taxableLeft(j);
     else if (const int k = IndexOf(codiva, field); k >= 0) vatCodeLeft(k);
@@ -319,9 +332,13 @@ void RowsForm::fieldLeft(QWidget *field) {
 
 void RowsForm::accountLeft(int row) { nameFieldLeft(controp[static_cast<std::size_t>(row)], kAccountKind); }
 
+void RowsForm::taxableEntered(int row) { taxableOnEntry_ = imponibile[static_cast<std::size_t>(row)]->value(); }
+
 void RowsForm::taxableLeft(int row) {
     const auto r = static_cast<std::size_t>(row);
     imponibile[r]->takeOverText();
+    // A changed amount waits for its VAT: a click on "&Registra" that left the cell posts nothing.
+    holdPosting(imponibile[r]->value() != taxableOnEntry_);
     rowsChanged();
     // Every way out of a taxable amount leads to the row's VAT code, whose leaving computes the VAT.
     codiva[r]->setFocus(Qt::OtherFocusReason);

@@ -88,8 +88,12 @@ protected:
     virtual void fieldEntered(QWidget *field);
     virtual void fieldLeft(QWidget *field);
 
-    // Gives the focus back to a field whose leave handler refused its text (its enter handler runs).
+    // Gives the focus back to a field whose leave handler refused its text (its enter handler runs);
+    // the posting is held (holdPosting), so a click on "&Registra" that left the field does nothing more.
     void refocus(QWidget *field);
+    // A leave handler that sends the focus on to a field the user must see first holds the posting:
+    // when the focus had been going to "&Registra", the click that took it there posts nothing.
+    void holdPosting(bool held) { postingHeld_ = held; }
     // Selects the whole text of a field the focus moves into, now and once more after the click that
     // moved it has placed the caret.
     static void SelectWhole(QLineEdit *field);
@@ -112,6 +116,9 @@ protected:
     // `kind` carries beeps and keeps the focus, without a message. True when the name was taken.
     bool nameFieldLeft(QLineEdit *field, const char *kind);
 
+    // A revision window whose registration stayed in the books (reported): it closes once shown.
+    void closeOnceShown() { closeOnceShown_ = true; }
+
     void showEvent(QShowEvent *event) override;
     // Closing discards what was typed: the field that has the focus is not left (no leave handler).
     bool queryClose() override;
@@ -122,6 +129,8 @@ private:
     shell::FieldWatch *fields_;  // the enter and leave handlers of the form's fields
     std::vector<QWidget *> digitsOnly_;  // boxes that take digits only (acceptDigitsOnly)
     bool placed_ = false;
+    bool closeOnceShown_ = false;
+    bool postingHeld_ = false;  // holdPosting: the next click of "&Registra" posts only if it has the focus
 };
 
 class RowsForm : public EntryForm {
@@ -195,12 +204,14 @@ protected:
 
 private:
     void accountLeft(int row);
+    void taxableEntered(int row);
     void taxableLeft(int row);
     void vatCodeEntered(int row);
     void vatAmountActivated(int row);
 
     int rowsBottom_ = 0;
     bool nonDeductibleCodes_ = false;
+    double taxableOnEntry_ = 0;  // the value of the taxable cell last entered
 };
 
 }  // namespace registrations

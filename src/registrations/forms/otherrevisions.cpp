@@ -15,15 +15,18 @@ namespace registrations {
 mcco2::mcco2() : ReceiptsForm({"mcco2", true}) {
     // The loaded rows hold net amounts: splitting them again would change the registration.
     Check1->setChecked(false);
+    // Closing, by any road, takes down the status hint.
+    connect(this, &shell::Form::formClosed, this, [] { core::ClearStatusHint(); });
     ReceiptsRevisionData data;
-    TakeOutReceipts(core::State().LookupText1, data);
+    if (LoadRefused(TakeOutReceipts(core::State().LookupText1, data))) {
+        closeOnceShown();
+        return;
+    }
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text4->setText(Q(data.description));
     }
     showRowCopies(data.rows);
-    // Closing, by any road, takes down the status hint.
-    connect(this, &shell::Form::formClosed, this, [] { core::ClearStatusHint(); });
 }
 
 void mcco2::post() {
@@ -41,7 +44,10 @@ mcyy2::mcyy2() : NonVatForm({"mcyy2", true}) {
     const NonVatRegister book = RegisterOfAccountKey(s.AccountKey);
     selectRegister(book);
     NonVatRevisionData data;
-    TakeOutNonVatAmount(s.LookupText1, book, data);
+    if (LoadRefused(TakeOutNonVatAmount(s.LookupText1, book, data))) {
+        closeOnceShown();
+        return;
+    }
     if (!data.found) return;
     text1->setDateText(Q(data.registrationDate));
     text20->setText(Q(data.reason));

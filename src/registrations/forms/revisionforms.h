@@ -71,7 +71,9 @@ protected:
 
 // Revision of receipts registered with mcco. The box "Scorporo Iva " opens cleared: the rows come back
 // with their net amounts, which are not to be split again. A VAT cell takes over its typed amount when
-// it gains the focus; leaving it only takes down the status hint.
+// it gains the focus; leaving it only takes down the status hint. Receipts whose lines could not be
+// taken out (reported) stay in the books whole, and the window closes as soon as it is shown; so does
+// mcyy2 for its line.
 class mcco2 : public ReceiptsForm {
     Q_OBJECT
 public:

@@ -3,6 +3,12 @@
 // a new number with the rules of its entry form, or leaves it cancelled.
 #include "revision_fixture.h"
 
+#include "isam/vmx.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -301,6 +307,64 @@ TEST_F(NonVatRevision, ALineWithoutAccountOpensWithAnEmptyAccountAndRegistraAsks
     EXPECT_EQ(lines.begin()->second.RevenueAccount, "");
     EXPECT_EQ(lines.begin()->second.OutsideVatAmount, 250.0);
     EXPECT_EQ(lines.begin()->second.RegistrationDateKey, "20240315");
+}
+
+}  // namespace
+
+namespace {
+
+// Another workstation's write holding ic while the window loads.
+class HeldArchive {
+public:
+    explicit HeldArchive(const std::string &name) {
+        isam::VmxSetBusyTimeout(100);
+        // The archive's data file: its name in lower case.
+        const std::filesystem::path archive(core::ArchivePath(name));
+        const std::string path =
+            (archive.parent_path() / QString::fromStdString(archive.filename().string()).toLower().toStdString())
+                .string() +
+            ".ISD";
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldArchive() {
+        release();
+        isam::VmxSetBusyTimeout(30000);
+    }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// A registration whose lines cannot be taken out (another workstation is writing ic) stays in the
+// books whole: the failure is reported and the window closes without showing it, so that it cannot be
+// registered a second time.
+TEST_F(ReceiptsRevision, ALoadThatCannotTakeTheLinesOutClosesTheWindow) {
+    HeldArchive held("ic");
+    EXPECT_TRUE(ReviseClosingByItself("mcco2", "00000101"));
+    held.release();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Errore:  107\rOperazione: cancellazione dati\rArchivio: iva "
+                                                 "corrisp.\rPosizione:  9973",
+                                                 48, "Errore durante operazione sugli archivi"}}));
+    EXPECT_EQ(ReceiptsLines().size(), 2u);
+    EXPECT_EQ(Counter("iv"), 103);
+}
+
+TEST_F(NonVatRevision, ALoadThatCannotTakeTheLineOutClosesTheWindow) {
+    ASSERT_EQ(Post(registrations::NonVatRegister::Receipts), "00000101");
+    HeldArchive held("ic");
+    core::State().AccountKey = "3";
+    EXPECT_TRUE(ReviseClosingByItself("mcyy2", "00000101"));
+    held.release();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+    EXPECT_EQ(Count("00000101"), (std::array<int, 3>{0, 0, 1}));
 }
 
 }  // namespace

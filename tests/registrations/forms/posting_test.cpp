@@ -244,3 +244,77 @@ TEST_F(Posting, AnArchiveFailureStopsThePostingReleasesTheLockAndKeepsTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Posting, ATaxableAmountChangedRightBeforeRegistraWaitsForItsVat) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    // Row 0 goes from 100,00 to 200,00 and the button is clicked straight from the cell: the focus goes
+    // to the row's VAT code, and nothing is posted with the VAT of the old amount.
+    Enter(form->imponibile[0]);
+    Retype("200");
+    Click(form->command1);
+    EXPECT_EQ(Focused(), form->codiva[0]);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Counter("iv"), 100);
+    EXPECT_TRUE(Messages().empty());
+    Tab();
+    EXPECT_EQ(form->importoiva[0]->text(), "44,00");
+    EXPECT_EQ(form->text6->text(), "299,00");
+    Click(form->command1);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectRecord(lines.at(" 102"), InvoiceLine(200.0, "22", " 22", 44.0, "00051", "00000101"), "iv 102");
+
+    // A taxable cell passed through without a change lets the click post.
+    TypeHeader(form, "1603", "13", "ROSSI MARIO");
+    TypeRows(form, {{"RICAVI VENDITE", "100,00", "22"}});
+    Enter(form->imponibile[0]);
+    Click(form->command1);
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+namespace {
+
+TEST_F(Posting, AFieldRefusedWhenRegistraLeavesItIsToldOnceAndNothingIsPosted) {
+    PutLine(" 90", "00099");
+    const struct {
+        const char *what;
+        std::function<QWidget *(registrations::mcfv *)> field;
+        QString typed;
+        std::vector<Message> messages;
+    } cases[] = {
+        {"registration date",
+         [](auto *f) { return f->text1; },
+         "3102",
+         {{"La data inserita non è valida", 48, "Errore"}}},
+        {"document number", [](auto *f) { return f->text2; }, "99", {{"Fattura già registrata", 48, "Errore"}}},
+        {"customer", [](auto *f) { return f->text5; }, "RICAVI VENDITE", {}},
+        {"account", [](auto *f) { return f->controp[1]; }, "ROSSI MARIO", {}},
+        {"VAT code", [](auto *f) { return f->codiva[1]; }, "99", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *form = TypeInvoice("ROSSI MARIO");
+        ASSERT_NE(form, nullptr);
+        messages.clear();
+        QWidget *field = c.field(form);
+        Enter(field);
+        if (field == form->text1) Type(c.typed);
+        else Retype(c.typed);
+        const int beepsBefore = beeps.count();
+        Click(form->command1);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(beeps.count() - beepsBefore, 1);
+        EXPECT_EQ(Focused(), field);
+        EXPECT_EQ(Lines().size(), 1u);
+        EXPECT_EQ(Counter("iv"), 100);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace

@@ -275,6 +275,17 @@ TEST_F(Receipts, TheChecksRefuseInTheirOrderAndTakeNoNumber) {
              }
          },
          Message{"Non è stato inserito nessun imponibile", 48, "Errore"}, false, nullptr},
+        {"an account and no amount at all",
+         [](mcco *f) {
+             for (int i = 0; i < 2; ++i) {
+                 f->imponibile[i]->clear();
+                 f->codiva[i]->clear();
+                 f->importoiva[i]->clear();
+             }
+             f->controp[1]->clear();
+         },
+         Message{"E' STATO INSERITO IL CONTO MA NON L'IMPONIBILE", 48, "Errore"}, true,
+         [](mcco *f) -> QWidget * { return f->imponibile[0]; }},
         {"a date refused", [](mcco *f) { f->text1->setDateText("31/04/2024"); },
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](mcco *f) -> QWidget * { return f->text1; }},
         {"account without taxable", [](mcco *f) { f->imponibile[1]->clear(); },
@@ -335,6 +346,29 @@ TEST_F(Receipts, AnArchiveFailureStopsThePostingTakesBackItsLinesAndKeepsTheForm
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ReceiptsLines().size(), 2u);
     EXPECT_EQ(Rows().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Receipts, AGrossTypedRightBeforeRegistraIsSplitBeforeItIsPosted) {
+    Type("1503");
+    Tab();
+    TypeRows(form, {{"RICAVI VENDITE", "122", "22"}});
+    ASSERT_EQ(RowShown(form, 0), std::make_pair(QString("100,00"), QString("22,00")));
+    Enter(form->imponibile[0]);
+    Retype("244");
+    Click(form->command1);
+    EXPECT_EQ(Focused(), form->codiva[0]);
+    EXPECT_TRUE(ReceiptsLines().empty());
+    Tab();
+    EXPECT_EQ(RowShown(form, 0), std::make_pair(QString("200,00"), QString("44,00")));
+    Click(form->command1);
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = ReceiptsLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectRecord(lines.at(" 102"), Line(200, "22", " 22", 44, "00053"), "ic 102");
 }
 
 }  // namespace
