@@ -143,6 +143,12 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
     if (!first.CustomerCode.empty()) {
         bool paid = false;
         core::OpenCustomerScheduleArchive();
+        // A schedule that cannot be opened (reported by the open) keeps the document whole: its lines
+        // taken out without its dues would give it a second set of dues when it is registered again.
+        if (s.ArchiveStatus != 0) {
+            core::CloseSalesVatArchive();
+            return SalesLoadOutcome::Failed;
+        }
         const auto dues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
                                                              first.DocumentNumber, first.DocumentDate, paid);
         if (!paid) failed = !DeleteDues(s.hCustomerSchedule, dues, "sd");
@@ -192,6 +198,11 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     if (!first.SupplierCode.empty()) {
         bool paid = false;
         core::OpenSupplierScheduleArchive();
+        // As for a sales document: without its schedule the document stays whole.
+        if (s.ArchiveStatus != 0) {
+            core::ClosePurchaseVatArchive();
+            return SalesLoadOutcome::Failed;
+        }
         const auto dues = DocumentDues<core::SupplierDueDate>(s.hSupplierSchedule, first.SupplierCode,
                                                              first.SupplierInvoiceNumber, first.DocumentDate, paid);
         if (!paid) failed = !DeleteDues(s.hSupplierSchedule, dues, "sf");

@@ -2,6 +2,7 @@
 // open dues out of sd and shows it; "&Registra" registers it again under a new number; "&Elimina" and
 // the close box leave it cancelled; a paid due keeps the whole document.
 #include "core/counters.h"
+#include "isam/vmx.h"
 #include "revision_fixture.h"
 
 #include <QLabel>
@@ -163,6 +164,15 @@ TEST_F(InvoiceRevision, OnlyTheDuesOfTheDocumentItselfLeaveAndAPaidOneKeepsTheWh
     ASSERT_EQ(left.size(), 2u);
     ExpectRecord(left.at("00000050"), older, "sd 50");
     ExpectRecord(left.at("00000051"), other, "sd 51");
+}
+
+TEST_F(InvoiceRevision, ACustomerScheduleThatCannotBeOpenedKeepsTheWholeDocument) {
+    const auto linesBefore = Lines();
+    ASSERT_EQ(isam::VmxKill(core::ArchivePath("sd")), 0);
+    EXPECT_TRUE(ReviseClosingByItself("mcfv2", "00000101"));
+    EXPECT_FALSE(Messages().empty());
+    EXPECT_EQ(Lines().size(), linesBefore.size());
+    EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
 }
 
 TEST_F(InvoiceRevision, ThePostingKeepsItsChecksAndAFailedCheckKeepsTheWindowOpen) {

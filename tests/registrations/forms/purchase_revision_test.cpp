@@ -1,6 +1,7 @@
 // The revision of purchase documents (MCFA2, MCCA2, MCFAW2): the load takes the registration out of ia
 // and its dues out of sf and shows it; "&Registra" registers it again under a new number; the close box
 // leaves it cancelled.
+#include "isam/vmx.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
 
@@ -160,6 +161,16 @@ TEST_F(PurchaseRevision, OnlyTheDuesOfTheDocumentItselfLeaveAndAPaidOneKeepsTheW
     const auto dues = SupplierDues();
     EXPECT_EQ(dues.size(), 2u);
     EXPECT_FALSE(dues.count("00000001"));
+}
+
+TEST_F(PurchaseRevision, ASupplierScheduleThatCannotBeOpenedKeepsTheWholeDocument) {
+    const auto before = PurchaseLines();
+    ASSERT_EQ(isam::VmxKill(core::ArchivePath("sf")), 0);
+    registrations::OpenRevision("MCFA2", "00000101");  // reported, and closes by itself
+    QApplication::processEvents();
+    EXPECT_FALSE(Messages().empty());
+    EXPECT_EQ(PurchaseLines().size(), before.size());
+    EXPECT_EQ(shell::OpenForm("MCFA2"), nullptr);
 }
 
 TEST_F(PurchaseRevision, AnUnknownRegistrationOpensEmptyAndDeletesNothing) {
