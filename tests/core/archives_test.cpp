@@ -226,9 +226,13 @@ TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
               AllFields<core::BankAccountRecord>());
     EXPECT_EQ(FieldsCopiedBy(core::CopyAssetRecord, &S::AssetRec, &S::AssetRecW), AllFields<core::FixedAssetRecord>());
 
-    // The parameters: everything but element 0 of each array.
+    // The parameters: everything but element 0 of each array, the spare numbers (field 59) and the
+    // spare texts 66 to 74, which every store writes as zeros and empty texts.
     std::set<std::string> param = AllFields<core::ParamRecord>();
-    for (auto it = param.begin(); it != param.end();) it = it->ends_with("[0]") ? param.erase(it) : std::next(it);
+    for (auto it = param.begin(); it != param.end();) {
+        const bool spare = it->starts_with("59[") || (*it >= "66" && *it <= "74" && it->size() == 2);
+        it = it->ends_with("[0]") || spare ? param.erase(it) : std::next(it);
+    }
     EXPECT_EQ(FieldsCopiedBy(core::CopyParamRecord, &S::ParamRec, &S::ParamRecW), param);
 }
 
