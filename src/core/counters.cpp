@@ -97,7 +97,8 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     if (readStatus != 0 && readStatus != 1) {
         // The counter cannot be read: nothing is written under a value that may be stale.
     } else if (s.ProgressiviRec.Value == std::numeric_limits<std::int32_t>::max()) {
-        // The counter is exhausted; nothing is written.
+        // The counter is exhausted: nothing is written, and the write check tells why no number came.
+        writeStatus = isam::kBadArgument;
     } else {
         if (readStatus == 1) s.ProgressiviRec = CounterRecord{};  // a missing counter starts from 0
         s.ProgressiviRec.Value += 1;
@@ -116,7 +117,6 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     CheckArchiveStatus(kOpRead, "pr", readPosition);
     s.ArchiveStatus = writeStatus;
     CheckArchiveStatus(kOpWrite, "pr", writePosition);
-    if (!result && readStatus == 0 && writeStatus == 0) s.ArchiveStatus = isam::kBadArgument;
     return result;
 }
 

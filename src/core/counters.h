@@ -30,8 +30,8 @@ void SetLockWaitHook(std::function<void()> hook);
 void WaitForLockTurn();
 
 // The locked update of a counter: the new value, or nothing when the counter is at its largest value
-// (then nothing is written). The read and the write are checked with (5, 4, readPosition) and
-// (4, 4, writePosition); their messages appear after the unlock.
+// (then nothing is written, and the write check reports it). The read and the write are checked with
+// (5, 4, readPosition) and (4, 4, writePosition); their messages appear after the unlock.
 std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition);
 
 // Raises the counter `key` of a pr archive that the caller opened on `handle` (another company year's)

@@ -108,7 +108,8 @@ bool WriteDue(const Target &target, R &buffer, const DueContent &content, const 
         if (s.ArchiveStatus == isam::kDuplicateKey) target.nextNumber();
     }
     const bool written = value && s.ArchiveStatus == 0;
-    CheckArchiveStatus(kOpWrite, target.archive, positions.dueWrite);
+    // A counter that gave no number was reported by its own checks.
+    if (value) CheckArchiveStatus(kOpWrite, target.archive, positions.dueWrite);
     return written;
 }
 

@@ -54,6 +54,9 @@ TEST_F(CountersTest, AnExhaustedCounterWritesNothing) {
     SetCounter("dati", 2147483647);
     EXPECT_FALSE(core::AdvanceCounter("dati", 1, 2).has_value());
     EXPECT_EQ(Counter("dati"), 2147483647);
+    // The registration that needed the number stops; the user is told why, with the counter's write.
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{
+                                    "Errore:  108\rOperazione: registrazione dati\rArchivio: progressivi\rPosizione:  2"});
 }
 
 TEST_F(CountersTest, AMissingCounterIsReportedAndStartsFromOne) {
