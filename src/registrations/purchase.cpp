@@ -313,24 +313,29 @@ CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row) {
 
     core::Posting posting;
     bool ok = Opened(core::OpenPurchaseVatArchive);
-    if (ok) {
+    const bool opened = ok;
+    // One number is both the registration number and the key: a key taken moves both on together, as
+    // the line under that key may be a registration of one line with that number.
+    while (ok) {
         const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
         ok = number.has_value();
-        if (ok) {
-            core::PurchaseVatLine &line = s.PurchaseVatRecW;
-            line = core::PurchaseVatLine{};
-            line.Month = row.registrationDate.substr(3, 2);
-            line.RegistrationDate = row.registrationDate;
-            line.OutsideVatAmount = row.amount;
-            line.CostAccount = *account;
-            line.Reason = row.description;
-            line.DateProtocolKey = core::DateToKey(row.registrationDate) + DocumentNumberKey(row.protocol);
-            line.RegistrationNumber = core::EightDigitKey(*number);
-            ok = PutUnderCounter(s.hPurchaseVat, core::NumberTextKey(*number), line, core::NextPurchaseVatNumber, "ia",
-                                 kLineWritePosition);
-        }
-        core::ClosePurchaseVatArchive();
+        if (!ok) break;
+        core::PurchaseVatLine &line = s.PurchaseVatRecW;
+        line = core::PurchaseVatLine{};
+        line.Month = row.registrationDate.substr(3, 2);
+        line.RegistrationDate = row.registrationDate;
+        line.OutsideVatAmount = row.amount;
+        line.CostAccount = *account;
+        line.Reason = row.description;
+        line.DateProtocolKey = core::DateToKey(row.registrationDate) + DocumentNumberKey(row.protocol);
+        line.RegistrationNumber = core::EightDigitKey(*number);
+        core::ArchivePut(s.hPurchaseVat, core::NumberTextKey(*number), line, isam::kPutAddOnly);
+        if (s.ArchiveStatus == isam::kDuplicateKey) continue;
+        core::CheckArchiveStatus(core::kOpWrite, "ia", kLineWritePosition);
+        ok = s.ArchiveStatus == 0;
+        break;
     }
+    if (opened) core::ClosePurchaseVatArchive();
     if (Land(posting, ok, "ia", kCommitPosition, PostingResult{}).outcome != PostingOutcome::Posted)
         return CostRowOutcome::Failed;
     core::WriteOneLine(CostRowDescriptionPath(), row.description);

@@ -135,7 +135,7 @@ enum class CostRowOutcome { Posted, NoAccount, NoDescription, AccountRefused, Fa
 // Posts the cost row: refused with "NON E' STATO INSERITO IL CONTO" or "NON E' STATA INSERITA LA CAUSALE"
 // (title "Errore", after a beep) when the account or the description is empty; the account read again
 // (not an ordinary account: a beep). Then one PurchaseVatLine under a registration number of its own
-// from "iv", also its key (a key taken moves on): the month and date of the invoice, no protocol,
+// from "iv", also its key (a key taken moves both on): the month and date of the invoice, no protocol,
 // supplier or VAT code, the amount outside VAT, the account's code, the description, and the invoice's
 // date and protocol in field 14. An archive failure is reported and leaves nothing. Once posted, the
 // description becomes the only line of the description file (a failure there is ignored).

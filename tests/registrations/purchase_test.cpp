@@ -127,6 +127,25 @@ TEST_F(PurchasePosting, NamesAndCodesAreReadAgainBeforeAnythingIsWritten) {
     }
 }
 
+// The cost row is a registration of one line whose number is also its key: when the key is taken (a
+// counter behind its lines), both move on together, so no registration number is given twice.
+TEST_F(PurchasePosting, ACostRowWhoseKeyIsTakenMovesItsRegistrationNumberOnWithIt) {
+    core::PurchaseVatLine earlier;
+    earlier.RegistrationDate = "01/03/2024";
+    earlier.OutsideVatAmount = 5;
+    earlier.RegistrationNumber = "00000101";
+    PutRecord("ia", " 101", earlier);
+    const registrations::NonDeductibleCostRow row{"15/03/2024", "12", "ACQUISTO MERCI", 10, "IVA INDETRAIBILE"};
+    ASSERT_EQ(registrations::PostNonDeductibleCostRow(row), registrations::CostRowOutcome::Posted);
+    const auto lines = PurchaseLines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(lines.count(" 102"));
+    EXPECT_EQ(lines.at(" 102").RegistrationNumber, "00000102");
+    EXPECT_EQ(lines.at(" 101").RegistrationNumber, "00000101");
+    EXPECT_EQ(Counter("iv"), 102);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(PurchasePosting, AProtocolRegisteredMeanwhileIsRefusedUnderTheLockWithEveryLockReleased) {
     PutPurchaseLine(" 90", "00012");
     auto doc = PurchaseInvoice();
