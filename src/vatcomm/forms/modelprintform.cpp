@@ -96,7 +96,7 @@ void PrintCommunicationModel(const QString &path, bool preview) {
             state.ScratchText.clear();
             file.Close();
         }
-        shell::EndReport();
+        if (!shell::EndReport()) throw std::runtime_error("Impossibile stampare il documento");
     } catch (const std::exception &failure) {
         state.ScratchText.clear();
         if (begun) shell::UnloadPrintPreview();

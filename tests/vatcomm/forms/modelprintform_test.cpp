@@ -276,6 +276,18 @@ TEST_F(ModelPrint, WithoutThePreviewThePagesGoToThePrinter) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(ModelPrint, APrintThatCannotReachThePrinterBeepsAndSaysWhy) {
+    testsupport::WriteReferenceFile(file);
+    const std::string notAFolder = dir.file("notafolder");
+    std::ofstream(notAFolder) << "x";
+    platform::SetPdfPrinterFolder([&] { return QString::fromStdString(notAFolder); });
+    const QString printedBefore = platform::LastPdfPrinterFile();
+    vatcomm::PrintCommunicationModel(QString::fromStdString(file), false);
+    EXPECT_EQ(platform::LastPdfPrinterFile(), printedBefore);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Impossibile stampare il documento", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+}
+
 TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile) {
     QString folder;
     QString answer = "/x/a.spe";
