@@ -288,6 +288,22 @@ TEST_F(ModelPrint, APrintThatCannotReachThePrinterBeepsAndSaysWhy) {
     EXPECT_EQ(beeps.count(), 1);
 }
 
+TEST_F(ModelPrint, ThePageSetUpOfTheModelDoesNotStayForTheNextReport) {
+    // Where the next report's lines break to a new page: the last line's top on its first page.
+    const auto lastLineOfFirstPage = [] {
+        platform::PrintControl &vs = shell::BeginReport(true);
+        for (int i = 0; i < 500 && vs.PageCount() < 2; ++i) vs.PrintLine("riga");
+        const double y = vs.Document().pages.at(0).ops.back().y;
+        shell::UnloadPrintPreview();
+        return y;
+    };
+    const double usual = lastLineOfFirstPage();
+    testsupport::WriteReferenceFile(file);
+    vatcomm::PrintCommunicationModel(QString::fromStdString(file), false);
+    ASSERT_FALSE(platform::LastPdfPrinterFile().isEmpty());
+    EXPECT_DOUBLE_EQ(lastLineOfFirstPage(), usual);
+}
+
 TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile) {
     QString folder;
     QString answer = "/x/a.spe";
