@@ -338,12 +338,13 @@ platform::PrintControl &BeginReport(bool preview, int orientation) {
     return vs;
 }
 
-void EndReport() {
+bool EndReport() {
     platform::PrintControl &vs = PrintPreviewControl();
     const bool preview = vs.PreviewMode();
-    vs.EndDocument();
+    const bool ended = vs.EndDocument();
     if (preview) ShowPrintPreview();
     else vs.SetPreviewMode(false);
+    return ended;
 }
 
 void PrintNotesPage(QTextEdit *page) {

@@ -112,8 +112,9 @@ platform::PrintControl &BeginReport(bool preview);
 platform::PrintControl &BeginReport(bool preview, int orientation);
 
 // The usual end of a report: EndDocument, then the preview when the preview mode is on (returns when
-// it is closed), else the preview mode off (the document has gone to the printer).
-void EndReport();
+// it is closed), else the preview mode off (the document has gone to the printer). False when that
+// print failed.
+bool EndReport();
 
 // "Stampa" of the notes popup: prints the page's whole rich text straight to the printer.
 void PrintNotesPage(QTextEdit *page);

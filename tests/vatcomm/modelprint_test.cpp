@@ -160,6 +160,29 @@ TEST(LayoutTables, HoldTheValuesOfTheModelPages) {
     EXPECT_EQ(vatcomm::TotalsPageLayout().picture, 15);
 }
 
+TEST(LayoutTables, TheFrontispieceHoldsTheBoxesOfTheModel) {
+    // positions-length kind x,y (the sex boxes: x of "M", x of "F"), in the order they print.
+    const char *kinds[] = {"flag", "nonzero", "raw", "trim", "spread", "date", "present", "presenttrim", "sex"};
+    std::ostringstream out;
+    for (const vatcomm::FrontField &f : vatcomm::FrontispieceLayout()) {
+        out << f.position << "-" << f.length << " " << kinds[static_cast<int>(f.kind)] << " " << f.x;
+        if (f.kind == vatcomm::FrontKind::Sex) out << "/" << f.femaleX;
+        out << "," << f.y << "\n";
+    }
+    EXPECT_EQ(out.str(),
+              "90-1 flag 50,52\n91-1 flag 70,52\n92-1 flag 90,52\n93-17 nonzero 117,52\n110-6 nonzero 168,52\n"
+              "116-1 flag 75,60\n117-1 flag 168,60\n118-1 flag 75,77\n119-1 flag 120,77\n120-1 flag 166,77\n"
+              "121-1 flag 75,95\n122-1 flag 120,95\n123-1 flag 166,95\n124-1 flag 75,102\n125-1 flag 120,102\n"
+              "126-1 flag 166,102\n128-1 flag 75,114\n127-1 flag 166,114\n130-11 spread 40,130\n"
+              "2-16 spread 96,130\n141-6 raw 176,130\n147-12 trim 96,138\n171-50 trim 40,138\n"
+              "221-24 trim 40,150\n245-20 trim 100,150\n265-1 sex 176/185,150\n266-8 date 40,159\n"
+              "274-40 trim 81,159\n314-2 trim 180,159\n316-60 trim 40,170\n376-4 trim 120,45\n"
+              "380-2 trim 175,45\n382-16 spread 40,192\n398-2 present 179,192\n400-8 date 80,204\n"
+              "408-8 date 152,204\n416-24 trim 40,215\n440-20 trim 100,215\n460-1 sex 177/186,216\n"
+              "461-8 date 40,224\n469-40 trim 81,224\n509-2 trim 179,224\n511-60 trim 40,235\n"
+              "571-16 spread 40,252\n587-5 presenttrim 165,252\n592-1 presenttrim 135,252\n594-8 date 65,260\n");
+}
+
 TEST_F(ModelPages, AnNERecordOfTenRowsContinuesRow010OnItsOwnPage) {
     CommRecord d = HeaderOf('D', "00000003");
     for (int row = 1; row <= 10; ++row) {

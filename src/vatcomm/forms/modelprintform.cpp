@@ -96,7 +96,9 @@ void PrintCommunicationModel(const QString &path, bool preview) {
             state.ScratchText.clear();
             file.Close();
         }
-        shell::EndReport();
+        if (!shell::EndReport()) throw std::runtime_error("Impossibile stampare il documento");
+        // The model's own page set-up (no margins) stays with it, not with the next report.
+        if (!preview) shell::UnloadPrintPreview();
     } catch (const std::exception &failure) {
         state.ScratchText.clear();
         if (begun) shell::UnloadPrintPreview();

@@ -276,6 +276,34 @@ TEST_F(ModelPrint, WithoutThePreviewThePagesGoToThePrinter) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(ModelPrint, APrintThatCannotReachThePrinterBeepsAndSaysWhy) {
+    testsupport::WriteReferenceFile(file);
+    const std::string notAFolder = dir.file("notafolder");
+    std::ofstream(notAFolder) << "x";
+    platform::SetPdfPrinterFolder([&] { return QString::fromStdString(notAFolder); });
+    const QString printedBefore = platform::LastPdfPrinterFile();
+    vatcomm::PrintCommunicationModel(QString::fromStdString(file), false);
+    EXPECT_EQ(platform::LastPdfPrinterFile(), printedBefore);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Impossibile stampare il documento", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+}
+
+TEST_F(ModelPrint, ThePageSetUpOfTheModelDoesNotStayForTheNextReport) {
+    // Where the next report's lines break to a new page: the last line's top on its first page.
+    const auto lastLineOfFirstPage = [] {
+        platform::PrintControl &vs = shell::BeginReport(true);
+        for (int i = 0; i < 500 && vs.PageCount() < 2; ++i) vs.PrintLine("riga");
+        const double y = vs.Document().pages.at(0).ops.back().y;
+        shell::UnloadPrintPreview();
+        return y;
+    };
+    const double usual = lastLineOfFirstPage();
+    testsupport::WriteReferenceFile(file);
+    vatcomm::PrintCommunicationModel(QString::fromStdString(file), false);
+    ASSERT_FALSE(platform::LastPdfPrinterFile().isEmpty());
+    EXPECT_DOUBLE_EQ(lastLineOfFirstPage(), usual);
+}
+
 TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile) {
     QString folder;
     QString answer = "/x/a.spe";
