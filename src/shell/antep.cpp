@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "platform/beep.h"
 #include "platform/print.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
@@ -283,7 +284,7 @@ void ANTEP::documentEnded() {
 
 void ANTEP::print() {
     if (!vsPrinter_->PrintDocument()) {
-        core::ShowMessage("Impossibile stampare il documento", core::kStyleExclamation, "Errore");
+        core::ShowMessage(kPrintFailedText, core::kStyleExclamation, "Errore");
         return;
     }
     closeForm();
@@ -342,8 +343,15 @@ bool EndReport() {
     platform::PrintControl &vs = PrintPreviewControl();
     const bool preview = vs.PreviewMode();
     const bool ended = vs.EndDocument();
-    if (preview) ShowPrintPreview();
-    else vs.SetPreviewMode(false);
+    if (preview) {
+        ShowPrintPreview();
+        return ended;
+    }
+    vs.SetPreviewMode(false);
+    if (!ended) {
+        platform::Beep();
+        core::ShowMessage(kPrintFailedText, core::kStyleExclamation, "Errore");
+    }
     return ended;
 }
 

@@ -111,9 +111,12 @@ void UnloadPrintPreview();
 platform::PrintControl &BeginReport(bool preview);
 platform::PrintControl &BeginReport(bool preview, int orientation);
 
+// What a print that cannot reach the printer says (title "Errore").
+inline constexpr const char *kPrintFailedText = "Impossibile stampare il documento";
+
 // The usual end of a report: EndDocument, then the preview when the preview mode is on (returns when
 // it is closed), else the preview mode off (the document has gone to the printer). False when that
-// print failed.
+// print failed, which has then been told with a beep and kPrintFailedText.
 bool EndReport();
 
 // "Stampa" of the notes popup: prints the page's whole rich text straight to the printer.

@@ -337,6 +337,17 @@ TEST_F(PrintPreviewTest, WithoutPreviewTheReportGoesToThePrinterAndNoWindowShows
     EXPECT_EQ(vs.Text().pages[2].back(), "riga in piu");
 }
 
+TEST_F(PrintPreviewTest, AReportThatCannotReachThePrinterIsToldWithABeep) {
+    QFile blocker(file("occupato"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::SetPdfPrinterFolder([this] { return file("occupato") + "/Temp"; });
+    ThreePageReport(false);
+    EXPECT_FALSE(shell::EndReport());
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{"Impossibile stampare il documento", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+}
+
 TEST_F(PrintPreviewTest, NotesStampaPrintsTheWholePageStraightToThePrinter) {
     auto &s = core::State();
     s.ParamRec.PrintOrientation = 1;

@@ -96,9 +96,10 @@ void PrintCommunicationModel(const QString &path, bool preview) {
             state.ScratchText.clear();
             file.Close();
         }
-        if (!shell::EndReport()) throw std::runtime_error("Impossibile stampare il documento");
-        // The model's own page set-up (no margins) stays with it, not with the next report.
-        if (!preview) shell::UnloadPrintPreview();
+        // A print that failed was told by EndReport. The model's own page set-up (no margins) does not
+        // stay for the next report either way.
+        const bool printed = shell::EndReport();
+        if (!printed || !preview) shell::UnloadPrintPreview();
     } catch (const std::exception &failure) {
         state.ScratchText.clear();
         if (begun) shell::UnloadPrintPreview();
