@@ -6,6 +6,11 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <set>
 
 namespace maintenancetest {
@@ -158,6 +163,43 @@ TEST_F(DeletionWindowTest, AnArchiveOpenAtAnotherWorkstationStopsTheDeletionWhol
     EXPECT_EQ(Differences(before, Snapshot(dir.path())), "");
     EXPECT_EQ(Slot().Name, "Delta");
     EXPECT_NE(shell::OpenForm("cancella"), nullptr);
+}
+
+// Makes the file at `path` immutable (or mutable again), so that even root cannot remove it; false where
+// the file system does not allow it.
+bool SetImmutable(const std::string &path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(DeletionWindowTest, AnArchiveThatCannotBeRemovedKeepsTheCompanyWithItsAssetsAndSlot) {
+    MakeDelta({"2024"});
+    std::string stuck;   // the sales VAT archive's data file, its name as on disk
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        if (QString::fromStdString(e.path().filename().string()).compare("2024" + QString::fromStdString(code) + "iv.ISD",
+                                                                          Qt::CaseInsensitive) == 0)
+            stuck = e.path().string();
+    ASSERT_FALSE(stuck.empty());
+    if (!SetImmutable(stuck, true)) GTEST_SKIP() << "the file system cannot make a file immutable";
+    QWidget *form = OpenChoosing("2024");
+    messages.answer(6);
+    messages.answer(6);
+    Ok(form);
+    SetImmutable(stuck, false);
+    EXPECT_TRUE(Exists("2024", "iv"));
+    EXPECT_FALSE(Exists("2024", "pc"));
+    // The archive left over still belongs to a listed company: its assets and its slot stay.
+    EXPECT_TRUE(isam::VmxExists(core::State().DataPath + code + "ba"));
+    EXPECT_EQ(Slot().Name, "Delta");
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
 }
 
 }  // namespace
