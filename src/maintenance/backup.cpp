@@ -138,7 +138,11 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
                              kTempPrefix + std::to_string(::getpid()) + ".zip";
     ::unlink(temp.c_str());
     if (!platform::WriteZip(temp, entries, progress)) return false;
-    if (std::rename(temp.c_str(), zipPath.c_str()) != 0) {
+    // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced || std::rename(temp.c_str(), zipPath.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
