@@ -205,6 +205,9 @@ bool NameAllowed(const std::string &name) {
     return IsArchiveExt(ext) || ext == "isx" || (ext == "dat" && EndsWith(stem, "bk"));
 }
 
+// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
+bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
+
 struct Entry {
     std::size_t index;
     std::string name, stem, ext, temp;
@@ -254,13 +257,19 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             return {kSwapFailed, e.name};
         }
         e.temp = temp;
-        const auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
-        const bool synced = ::fsync(fd) == 0;
+        auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
+        int cause = errno;
+        if (extracted == platform::ZipReader::Extract::Ok && ::fsync(fd) != 0) {
+            extracted = platform::ZipReader::Extract::WriteFailed;
+            cause = errno;
+        }
         ::close(fd);
-        if (extracted != platform::ZipReader::Extract::Ok || !synced) {
+        if (extracted != platform::ZipReader::Extract::Ok) {
             removeTemps();
-            if (extracted == platform::ZipReader::Extract::TooBig) return {kTooLarge, e.name};
-            return {extracted == platform::ZipReader::Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
+            using Extract = platform::ZipReader::Extract;
+            if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
+                return {kTooLarge, e.name};
+            return {extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
         }
         if (e.ext == "isd" && isam::VmxCheckFile(temp) != isam::kOk) {
             removeTemps();

@@ -1,7 +1,10 @@
 #include "fixture.h"
 #include "maintenance/backup.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 namespace maintenancetest {
 namespace {
@@ -163,6 +166,24 @@ TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
     limits.perEntry = 1 << 20;
     MakeZip(zip, {{"2024ABpr.ISD", std::string(10 << 20, '\0')}});
     EXPECT_EQ(Restore(zip, false, limits).code, 4);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+}
+
+// A disk that fills while an entry is written (here: a limit on the size of the files this process
+// writes) names the lack of room, never a backup that cannot be read, and changes nothing.
+TEST_F(RestoreTest, ADiskThatFillsWhileAnEntryIsWrittenSaysSoAndChangesNothing) {
+    const auto before = Snapshot(data);
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RestoreResult r = Restore(backup);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(r.code, 4) << maintenance::RestoreFailureText(r);
+    EXPECT_FALSE(r.entry.empty());
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
