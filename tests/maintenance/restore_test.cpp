@@ -142,6 +142,15 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
     EXPECT_EQ(Restore(dir.path() + "plain.zip").code, 1);
     EXPECT_EQ(Restore(dir.path() + "missing.zip").code, 1);
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    // A backup cut short (a copy that stopped half way), and one with a byte of its data changed.
+    const std::string whole = testsupport::ReadFile(backup);
+    WriteBytes(dir.path() + "short.zip", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Restore(dir.path() + "short.zip").code, 1);
+    std::string flipped = whole;
+    flipped[whole.size() / 3] = static_cast<char>(flipped[whole.size() / 3] ^ 0x55);
+    WriteBytes(dir.path() + "flipped.zip", flipped);
+    EXPECT_NE(Restore(dir.path() + "flipped.zip").code, 0);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
 // An entry that declares a small size and inflates far beyond it is stopped as it is written.
