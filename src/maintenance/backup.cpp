@@ -381,8 +381,20 @@ void RecoverInterruptedRestore(const std::string &dataPath) {
         steps.push_back(s);
     }
     in.close();
+    // A swap still under way at another workstation holds its sets: it is left to finish (or to be
+    // rolled back by a later start, once its process is gone).
+    std::vector<std::string> sets;
+    for (const auto &s : steps) {
+        std::string target = s.target;
+        if (EndsWith(target, "-journal")) target.resize(target.size() - 8);
+        const auto dot = target.find_last_of('.');
+        if (dot != std::string::npos && dot > dataPath.size()) sets.push_back(target.substr(0, dot));
+    }
+    std::int32_t hold = 0;
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return;
     RollBack(steps);
     ::unlink(note.c_str());
+    isam::VmxReleaseExclusive(hold);
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

@@ -261,5 +261,42 @@ TEST_F(RestoreTest, ASwapCutShortByACrashIsRolledBackAtTheNextStart) {
     }
 }
 
+// Another workstation starting while a restore swaps the files leaves that swap alone, and it lands whole.
+TEST_F(RestoreTest, AStartDuringASwapUnderWayElsewhereLeavesItAlone) {
+    const auto restored = Records(data + "2024abiv");
+    AddLine();
+    int paused[2], resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RestoreLimits limits;
+        int seen = 0;
+        limits.beforeRename = [&] {
+            if (seen++ == 4) {
+                char c;
+                (void)!::write(paused[1], "p", 1);
+                (void)!::read(resume[0], &c, 1);
+            }
+            return true;
+        };
+        ::_exit(RestoreBackup(backup, data, false, limits, {}).code);
+    }
+    char c;
+    ASSERT_EQ(::read(paused[0], &c, 1), 1);
+    const auto midway = Snapshot(data);
+    maintenance::RecoverInterruptedRestore(data);
+    EXPECT_EQ(Differences(midway, Snapshot(data)), "");
+    (void)!::write(resume[1], "r", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Records(data + "2024abiv"), restored);
+    isam::VmxCloseAll();
+}
+
 }  // namespace
 }  // namespace maintenancetest
