@@ -6,11 +6,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <set>
 
 namespace maintenancetest {
@@ -163,21 +158,6 @@ TEST_F(DeletionWindowTest, AnArchiveOpenAtAnotherWorkstationStopsTheDeletionWhol
     EXPECT_EQ(Differences(before, Snapshot(dir.path())), "");
     EXPECT_EQ(Slot().Name, "Delta");
     EXPECT_NE(shell::OpenForm("cancella"), nullptr);
-}
-
-// Makes the file at `path` immutable (or mutable again), so that even root cannot remove it; false where
-// the file system does not allow it.
-bool SetImmutable(const std::string &path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 TEST_F(DeletionWindowTest, AnArchiveThatCannotBeRemovedKeepsTheCompanyWithItsAssetsAndSlot) {
