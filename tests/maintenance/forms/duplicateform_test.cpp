@@ -207,8 +207,9 @@ TEST_F(DuplicateWindowTest, ASlotThatCannotBeWrittenRemovesTheCopies) {
     std::int32_t hold = 0;   // no connection of ours stays on it
     ASSERT_EQ(isam::VmxHoldExclusive({s.DataPath + "dataz"}, hold), 0);
     isam::VmxReleaseExclusive(hold);
-    if (!SetImmutable(companies, true)) GTEST_SKIP() << "the file system cannot make a file immutable";
+    const bool immutable = SetImmutable(companies, true);
     const int opened = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
+    if (!immutable) GTEST_SKIP() << "the file system cannot make a file immutable";
     QWidget *form = OpenNamed("Duplicato");
     messages.answer(6);
     Ok(form);
