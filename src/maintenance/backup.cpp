@@ -138,7 +138,11 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
                              kTempPrefix + std::to_string(::getpid()) + ".zip";
     ::unlink(temp.c_str());
     if (!platform::WriteZip(temp, entries, progress)) return false;
-    if (std::rename(temp.c_str(), zipPath.c_str()) != 0) {
+    // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced || std::rename(temp.c_str(), zipPath.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -201,6 +205,9 @@ bool NameAllowed(const std::string &name) {
     return IsArchiveExt(ext) || ext == "isx" || (ext == "dat" && EndsWith(stem, "bk"));
 }
 
+// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
+bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
+
 struct Entry {
     std::size_t index;
     std::string name, stem, ext, temp;
@@ -250,13 +257,19 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             return {kSwapFailed, e.name};
         }
         e.temp = temp;
-        const auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
-        const bool synced = ::fsync(fd) == 0;
+        auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
+        int cause = errno;
+        if (extracted == platform::ZipReader::Extract::Ok && ::fsync(fd) != 0) {
+            extracted = platform::ZipReader::Extract::WriteFailed;
+            cause = errno;
+        }
         ::close(fd);
-        if (extracted != platform::ZipReader::Extract::Ok || !synced) {
+        if (extracted != platform::ZipReader::Extract::Ok) {
             removeTemps();
-            if (extracted == platform::ZipReader::Extract::TooBig) return {kTooLarge, e.name};
-            return {extracted == platform::ZipReader::Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
+            using Extract = platform::ZipReader::Extract;
+            if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
+                return {kTooLarge, e.name};
+            return {extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
         }
         if (e.ext == "isd" && isam::VmxCheckFile(temp) != isam::kOk) {
             removeTemps();
@@ -368,8 +381,20 @@ void RecoverInterruptedRestore(const std::string &dataPath) {
         steps.push_back(s);
     }
     in.close();
+    // A swap still under way at another workstation holds its sets: it is left to finish (or to be
+    // rolled back by a later start, once its process is gone).
+    std::vector<std::string> sets;
+    for (const auto &s : steps) {
+        std::string target = s.target;
+        if (EndsWith(target, "-journal")) target.resize(target.size() - 8);
+        const auto dot = target.find_last_of('.');
+        if (dot != std::string::npos && dot > dataPath.size()) sets.push_back(target.substr(0, dot));
+    }
+    std::int32_t hold = 0;
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return;
     RollBack(steps);
     ::unlink(note.c_str());
+    isam::VmxReleaseExclusive(hold);
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

@@ -67,7 +67,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 std::string RestoreFailureText(const RestoreResult &result);
 
 // A swap that a crash interrupted is rolled back from its note at the next start: the data folder holds
-// again what it held before. Nothing happens when there is no note.
+// again what it held before. Nothing happens when there is no note, nor while the swap's sets are still
+// held (a restore under way at another workstation).
 void RecoverInterruptedRestore(const std::string &dataPath);
 
 }  // namespace maintenance

@@ -52,14 +52,18 @@ DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::str
     for (const auto &archive : kYearArchives) paths.push_back(core::CompanyYearPath(year, code, archive.name));
     std::int32_t hold = 0;
     if (isam::VmxHoldExclusive(paths, hold) != isam::kOk) return DeletionOutcome::InUse;
+    bool allKilled = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         s.ArchiveStatus = isam::VmxKill(paths[i]);
+        allKilled = allKilled && s.ArchiveStatus == 0;
         if (kYearArchives[i].position != 0)
             core::CheckArchiveStatus(core::kOpKill, kYearArchives[i].name, kYearArchives[i].position);
     }
     isam::VmxReleaseExclusive(hold);
 
-    if (AnyYearLeft(code)) return DeletionOutcome::YearDeleted;
+    // An archive of the year that could not be removed still belongs to the company: it keeps its
+    // assets and its slot, so that no later company is given that code over the leftover.
+    if (!allKilled || AnyYearLeft(code)) return DeletionOutcome::YearDeleted;
     // The slot is freed only once the assets archive is gone: a company listed never lacks its files.
     s.ArchiveStatus = isam::VmxKill(s.DataPath + code + "ba");
     if (s.ArchiveStatus != 0) {

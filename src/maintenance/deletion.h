@@ -7,7 +7,7 @@
 namespace maintenance {
 
 enum class DeletionOutcome {
-    YearDeleted,      // the year's archives are gone; the company keeps other years
+    YearDeleted,      // the year's archives are gone (or one that could not be removed, reported, stays); the company stays
     CompanyDeleted,   // it was the company's last year: its assets archive is gone and its slot is free
     NotFound,         // no company of that name (reported), or the current one: nothing deleted
     InUse,            // another workstation has an archive of the year open: nothing deleted

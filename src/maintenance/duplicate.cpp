@@ -75,6 +75,20 @@ std::string LockFreeSlot() {
     }
 }
 
+// Whether the slot `code` holds the company `name`: the registry's write, reported where it failed,
+// is read back.
+bool SlotHolds(const std::string &code, const std::string &name) {
+    core::CompanyRecord now;
+    return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name == name;
+}
+
+// A slot that did not take the company: the copies made for it go again, so no files stay without
+// their company.
+DuplicateOutcome Undone(const std::string &code) {
+    RemoveCopies(code);
+    return DuplicateOutcome::CopyFailed;
+}
+
 }  // namespace
 
 std::string ProposedDuplicateName(const std::string &currentName) {
@@ -96,11 +110,12 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
     core::CompanyRecord data;
     data.Name = name;
     const std::string taken = company::TakeSlot(data);
-    if (taken == code) return DuplicateOutcome::Duplicated;
+    if (taken == code) return SlotHolds(code, name) ? DuplicateOutcome::Duplicated : Undone(code);
     // A slot before ours was freed meanwhile, and the registry gave that one: the copies follow it.
     RemoveCopies(code);
     if (taken.empty()) return DuplicateOutcome::NoFreeSlot;
     code = taken;
+    if (!SlotHolds(code, name)) return DuplicateOutcome::CopyFailed;
     if (CopyArchives(code)) return DuplicateOutcome::Duplicated;
     FreeSlot(code, 654);
     return DuplicateOutcome::CopyFailed;

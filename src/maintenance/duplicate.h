@@ -10,7 +10,7 @@ enum class DuplicateOutcome {
     Duplicated,
     NameTaken,    // a company of the registry has that name
     NoFreeSlot,   // every slot carries a name
-    CopyFailed,   // an archive could not be copied (reported): no copy and no slot remain
+    CopyFailed,   // an archive could not be copied, or the slot not written (reported): no copy and no slot remain
 };
 
 // The name proposed for the duplicate of the company named `currentName`: "COPIA " and the name, cut

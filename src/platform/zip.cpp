@@ -128,8 +128,10 @@ ZipReader::Extract ZipReader::ExtractTo(std::size_t index, int fd, std::uint64_t
             const ssize_t w = ::write(fd, buf + done, static_cast<std::size_t>(n) - done);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
+                const int cause = w == 0 ? ENOSPC : errno;
                 zip_fclose(zf);
-                return Extract::Failed;
+                errno = cause;
+                return Extract::WriteFailed;
             }
             done += static_cast<std::size_t>(w);
         }

@@ -41,9 +41,10 @@ public:
     bool Open(const std::string &path);
     const std::vector<ZipEntry> &Entries() const { return entries_; }
 
-    enum class Extract { Ok, TooBig, Failed };
+    enum class Extract { Ok, TooBig, Failed, WriteFailed };
     // Inflates entry `index` into the open descriptor `fd`, refusing it (TooBig) as soon as it passes
-    // its declared size or `limit` bytes; Failed on a damaged entry or a failed write.
+    // its declared size or `limit` bytes; Failed on a damaged entry; WriteFailed when `fd` took no more
+    // (errno tells why: no room, for one).
     Extract ExtractTo(std::size_t index, int fd, std::uint64_t limit);
 
 private:

@@ -1,7 +1,10 @@
 #include "fixture.h"
 #include "maintenance/backup.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 namespace maintenancetest {
 namespace {
@@ -139,6 +142,15 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
     EXPECT_EQ(Restore(dir.path() + "plain.zip").code, 1);
     EXPECT_EQ(Restore(dir.path() + "missing.zip").code, 1);
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    // A backup cut short (a copy that stopped half way), and one with a byte of its data changed.
+    const std::string whole = testsupport::ReadFile(backup);
+    WriteBytes(dir.path() + "short.zip", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Restore(dir.path() + "short.zip").code, 1);
+    std::string flipped = whole;
+    flipped[whole.size() / 3] = static_cast<char>(flipped[whole.size() / 3] ^ 0x55);
+    WriteBytes(dir.path() + "flipped.zip", flipped);
+    EXPECT_NE(Restore(dir.path() + "flipped.zip").code, 0);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
 // An entry that declares a small size and inflates far beyond it is stopped as it is written.
@@ -163,6 +175,24 @@ TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
     limits.perEntry = 1 << 20;
     MakeZip(zip, {{"2024ABpr.ISD", std::string(10 << 20, '\0')}});
     EXPECT_EQ(Restore(zip, false, limits).code, 4);
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+}
+
+// A disk that fills while an entry is written (here: a limit on the size of the files this process
+// writes) names the lack of room, never a backup that cannot be read, and changes nothing.
+TEST_F(RestoreTest, ADiskThatFillsWhileAnEntryIsWrittenSaysSoAndChangesNothing) {
+    const auto before = Snapshot(data);
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RestoreResult r = Restore(backup);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(r.code, 4) << maintenance::RestoreFailureText(r);
+    EXPECT_FALSE(r.entry.empty());
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
@@ -229,6 +259,43 @@ TEST_F(RestoreTest, ASwapCutShortByACrashIsRolledBackAtTheNextStart) {
         EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
         isam::VmxCloseAll();
     }
+}
+
+// Another workstation starting while a restore swaps the files leaves that swap alone, and it lands whole.
+TEST_F(RestoreTest, AStartDuringASwapUnderWayElsewhereLeavesItAlone) {
+    const auto restored = Records(data + "2024abiv");
+    AddLine();
+    int paused[2], resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RestoreLimits limits;
+        int seen = 0;
+        limits.beforeRename = [&] {
+            if (seen++ == 4) {
+                char c;
+                (void)!::write(paused[1], "p", 1);
+                (void)!::read(resume[0], &c, 1);
+            }
+            return true;
+        };
+        ::_exit(RestoreBackup(backup, data, false, limits, {}).code);
+    }
+    char c;
+    ASSERT_EQ(::read(paused[0], &c, 1), 1);
+    const auto midway = Snapshot(data);
+    maintenance::RecoverInterruptedRestore(data);
+    EXPECT_EQ(Differences(midway, Snapshot(data)), "");
+    (void)!::write(resume[1], "r", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Records(data + "2024abiv"), restored);
+    isam::VmxCloseAll();
 }
 
 }  // namespace

@@ -133,6 +133,10 @@ void REGRA::computeWithholding() {
 }
 
 void REGRA::saveWithholding() {
+    // Alt+R leaves the focus where it was: an amount typed in that field counts all the same, taken
+    // over (and the withholding computed) as leaving the field would.
+    if (QWidget *field = focusWidget(); field == text2 || field == text3 || field == text4 || field == text5)
+        left(field);
     WithholdingEntry entry;
     entry.date = S(text1->dateText());
     entry.supplier = S(text50->text());

@@ -160,5 +160,27 @@ TEST_F(DeletionWindowTest, AnArchiveOpenAtAnotherWorkstationStopsTheDeletionWhol
     EXPECT_NE(shell::OpenForm("cancella"), nullptr);
 }
 
+TEST_F(DeletionWindowTest, AnArchiveThatCannotBeRemovedKeepsTheCompanyWithItsAssetsAndSlot) {
+    MakeDelta({"2024"});
+    std::string stuck;   // the sales VAT archive's data file, its name as on disk
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        if (QString::fromStdString(e.path().filename().string()).compare("2024" + QString::fromStdString(code) + "iv.ISD",
+                                                                          Qt::CaseInsensitive) == 0)
+            stuck = e.path().string();
+    ASSERT_FALSE(stuck.empty());
+    if (!SetImmutable(stuck, true)) GTEST_SKIP() << "the file system cannot make a file immutable";
+    QWidget *form = OpenChoosing("2024");
+    messages.answer(6);
+    messages.answer(6);
+    Ok(form);
+    SetImmutable(stuck, false);
+    EXPECT_TRUE(Exists("2024", "iv"));
+    EXPECT_FALSE(Exists("2024", "pc"));
+    // The archive left over still belongs to a listed company: its assets and its slot stay.
+    EXPECT_TRUE(isam::VmxExists(core::State().DataPath + code + "ba"));
+    EXPECT_EQ(Slot().Name, "Delta");
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
 }  // namespace
 }  // namespace maintenancetest

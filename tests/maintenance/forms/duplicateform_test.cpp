@@ -193,5 +193,34 @@ TEST_F(DuplicateWindowTest, AFailedCopyRemovesTheCopiesAndTakesNoSlot) {
     EXPECT_EQ(s.CompanyRec.Name, abName);
 }
 
+// The companies archive takes no write (it can be read, not changed): the company is not left as files
+// without a slot, and the window does not close as after a duplication.
+TEST_F(DuplicateWindowTest, ASlotThatCannotBeWrittenRemovesTheCopies) {
+    const std::string code = company::FindFreeSlot();
+    auto &s = core::State();
+    std::string companies;   // the companies archive's data file, its name as on disk
+    for (const auto &e : std::filesystem::directory_iterator(s.DataPath))
+        if (QString::fromStdString(e.path().filename().string()).compare("dataz.ISD", Qt::CaseInsensitive) == 0)
+            companies = e.path().string();
+    ASSERT_FALSE(companies.empty());
+    core::ArchiveClose(s.hCompanies);
+    std::int32_t hold = 0;   // no connection of ours stays on it
+    ASSERT_EQ(isam::VmxHoldExclusive({s.DataPath + "dataz"}, hold), 0);
+    isam::VmxReleaseExclusive(hold);
+    const bool immutable = SetImmutable(companies, true);
+    const int opened = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
+    if (!immutable) GTEST_SKIP() << "the file system cannot make a file immutable";
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    SetImmutable(companies, false);
+    ASSERT_EQ(opened, 0);
+    EXPECT_GE(messages.messages().size(), 2u);   // the confirmation, then the failed write's report
+    EXPECT_TRUE(Slot(code).Name.empty());
+    EXPECT_TRUE(FilesOf(Year() + code).empty());
+    EXPECT_TRUE(FilesOf(code).empty());
+    EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+}
+
 }  // namespace
 }  // namespace maintenancetest

@@ -138,6 +138,25 @@ TEST_F(RegraTest, ASaveStoresTheWithholdingAndKeepsDateAndRate) {
     EXPECT_EQ(beeps.count(), 0);
 }
 
+// Alt+R in an amount field stores what the field shows, computed as leaving it computes: a taxable
+// amount changed there never lands beside the withholding of the amount before it.
+TEST_F(RegraTest, AltRInAnAmountFieldStoresWhatItShowsComputed) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "1000");
+    Enter(form->text2);
+    form->text2->selectAll();
+    Type("2000");
+    QTest::keyClick(Focused(), Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    const auto r = StoredWithholding("00000001");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->Taxable, 2000);
+    EXPECT_DOUBLE_EQ(r->Withholding, 400);
+    EXPECT_DOUBLE_EQ(r->Paid, 1600);
+}
+
 TEST_F(RegraTest, ACustomerOrAnUnknownNameIsRefusedAndAnAgentAccepted) {
     REGRA *form = Open();
     ASSERT_TRUE(form);
@@ -214,3 +233,4 @@ TEST_F(RegraTest, AWithholdingThatCannotBeWrittenIsReportedAndTheFieldsKept) {
 }
 
 }  // namespace
+
