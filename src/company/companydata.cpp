@@ -87,11 +87,14 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         Refuse("Archivi già creati", "Errore");
         return DataChange::Refused;
     }
-    const std::string code = TakeSlot(data);
-    if (code.empty()) {
+    const TakenSlot slot = TakeSlot(data);
+    if (slot.code.empty()) {
         Refuse("Non si possono aprire più aziende", core::kProgramTitle);
         return DataChange::Refused;
     }
+    // A slot whose write failed (reported) holds no company: no archives are made for it.
+    if (!slot.written) return DataChange::Refused;
+    const std::string &code = slot.code;
 
     core::ArchiveClose(s.hChartOfAccounts);
     core::CheckArchiveStatus(core::kOpClose, "pc", 655);

@@ -67,13 +67,14 @@ std::string FindFreeSlot() {
     return {};
 }
 
-std::string TakeSlot(const core::CompanyRecord &data) {
+TakenSlot TakeSlot(const core::CompanyRecord &data) {
     auto &s = core::State();
     // Another workstation may take the slot found between the search and the write: the slot is checked
     // again under its lock, and the search starts over when it has gone meanwhile.
     for (std::size_t attempt = 0; attempt < SlotKeys().size(); ++attempt) {
         const std::string code = FindFreeSlot();
         if (code.empty()) return {};
+        bool written = false;
         while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) core::WaitForLockTurn();
         core::CompanyRecord now;
         const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();
@@ -87,11 +88,13 @@ std::string TakeSlot(const core::CompanyRecord &data) {
             s.CompanyRecW.SlotTaken = 1;
             core::ArchivePut(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
             core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
+            written = s.ArchiveStatus == 0;
             core::ArchiveFlush(s.hCompanies);
             core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
+            written = written && s.ArchiveStatus == 0;
         }
         core::ArchiveUnlock(s.hCompanies, code);
-        if (free) return code;
+        if (free) return TakenSlot{code, written};
     }
     return {};
 }

@@ -19,9 +19,12 @@ std::string FindFreeSlot();
 
 // Takes a free slot for a new company: writes the name, address, city and VAT number of `data` with both
 // slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked while
-// it is checked and written, so that two workstations never take the same one. Returns the slot's code,
-// or "" when no slot is free (nothing is written then).
-std::string TakeSlot(const core::CompanyRecord &data);
+// it is checked and written, so that two workstations never take the same one.
+struct TakenSlot {
+    std::string code;      // the slot's code; "" when no slot is free (nothing is written then)
+    bool written = false;  // false when the write or its flush failed (reported): the slot is not held
+};
+TakenSlot TakeSlot(const core::CompanyRecord &data);
 
 // Passwords are stored scrambled: each character of the password padded with blanks to 15 is replaced
 // by the character three places later in the Windows-1252 code page (a blank becomes "#"). A password

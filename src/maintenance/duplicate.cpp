@@ -109,7 +109,7 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
 
     core::CompanyRecord data;
     data.Name = name;
-    const std::string taken = company::TakeSlot(data);
+    const std::string taken = company::TakeSlot(data).code;
     if (taken == code) return SlotHolds(code, name) ? DuplicateOutcome::Duplicated : Undone(code);
     // A slot before ours was freed meanwhile, and the registry gave that one: the copies follow it.
     RemoveCopies(code);

@@ -2,12 +2,8 @@
 // taken back exactly, the checks in their order, and nothing half written when an archive fails.
 #include "bank/bank.h"
 #include "bank_fixture.h"
+#include "damage.h"
 #include "isam/vmx.h"
-
-#include <sqlite3.h>
-
-#include <cctype>
-#include <filesystem>
 
 namespace {
 
@@ -23,22 +19,7 @@ protected:
     // Makes the storage of an archive refuse to add (INSERT) or rewrite (UPDATE) the record `key`, as a
     // failing disk would.
     static void Refuse(const char *archive, const char *write, const std::string &key) {
-        sqlite3 *db = nullptr;
-        // The archive's data file: its name and ".isd", in whatever letter case it was written.
-        const std::filesystem::path base(core::ArchivePath(archive));
-        const auto lower = [](std::string t) {
-            for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return t;
-        };
-        std::string path;
-        for (const auto &e : std::filesystem::directory_iterator(base.parent_path()))
-            if (lower(e.path().filename().string()) == lower(base.filename().string() + ".isd")) path = e.path().string();
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
-        const std::string sql = "DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE " + std::string(write) +
-                                " ON records WHEN NEW.pk = '" + key +
-                                "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        testsupport::RefuseWrite(core::ArchivePath(archive), write, key);
     }
     static void RefuseAdd(const std::string &number) { Refuse("cx", "INSERT", number); }
 };

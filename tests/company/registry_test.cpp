@@ -1,5 +1,6 @@
 // The company registry: its slots, the slot search and the stored form of passwords.
 #include "core/counters.h"
+#include "damage.h"
 #include "fixture.h"
 
 #include <poll.h>
@@ -54,7 +55,7 @@ TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode
     SetSlot("AD", "", 1, 0, "xyz###");  // a freed slot that once had a password
     for (const auto &code : company::SlotKeys())
         if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
-    ASSERT_EQ(company::TakeSlot(data), "AD");
+    ASSERT_EQ(company::TakeSlot(data).code, "AD");
     const core::CompanyRecord taken = Slot("AD");
     EXPECT_EQ(taken.Name, "Nuova Srl");
     EXPECT_EQ(taken.Address, "Via Roma 1");
@@ -67,9 +68,22 @@ TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode
     // Every slot carries a name: no code, and nothing is written.
     const auto before = companytest::Snapshot(dir.path());
     EXPECT_EQ(company::FindFreeSlot(), "");
-    EXPECT_EQ(company::TakeSlot(data), "");
+    EXPECT_EQ(company::TakeSlot(data).code, "");
     EXPECT_TRUE(companytest::Snapshot(dir.path()) == before);
     EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RegistryTest, ASlotWhoseWriteFailsIsNotHeld) {
+    for (const auto &code : company::SlotKeys())
+        if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
+    testsupport::RefuseWrite(core::ArchivePath("dataz"), "UPDATE", "AD");
+    core::CompanyRecord data;
+    data.Name = "Nuova Srl";
+    const company::TakenSlot slot = company::TakeSlot(data);
+    EXPECT_EQ(slot.code, "AD");
+    EXPECT_FALSE(slot.written);
+    EXPECT_FALSE(messages.messages().empty());
+    EXPECT_EQ(Slot("AD").Name, "");
 }
 
 // A slot that another workstation holds locked is waited for, through the lock-wait hook that keeps the
@@ -105,7 +119,7 @@ TEST_F(RegistryTest, ASlotLockedElsewhereIsWaitedForThroughTheLockWaitHook) {
     });
     core::CompanyRecord data;
     data.Name = "Nuova Srl";
-    EXPECT_EQ(company::TakeSlot(data), "AD");
+    EXPECT_EQ(company::TakeSlot(data).code, "AD");
     core::SetLockWaitHook(nullptr);
     EXPECT_GE(turns, 3);
     EXPECT_EQ(Slot("AD").Name, "Nuova Srl");

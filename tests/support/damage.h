@@ -1,5 +1,5 @@
-// Damages one stored value of an archive, as a failing disk or another program may: the field then
-// holds a text where the record has a number, and every read of the record fails with status 105.
+// Damages an archive as a failing disk or another program may: one stored value that no read can take,
+// or a storage that refuses to write one record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 
 namespace testsupport {
 
-// `archive` is the archive's path as the program names it (core::ArchivePath), `key` the record's
-// primary key and `field` the number of a numeric field.
-inline void DamageNumberField(const std::string &archive, const std::string &key, int field) {
+// Runs `sql` on the data file of the archive whose path the program names `archive` (core::ArchivePath),
+// found in whatever letter case it was written.
+inline void RunOnArchiveFile(const std::string &archive, const std::string &sql) {
     const std::filesystem::path wanted = archive + ".ISD";
     std::string file;
     for (const auto &entry : std::filesystem::directory_iterator(wanted.parent_path()))
@@ -23,9 +23,20 @@ inline void DamageNumberField(const std::string &archive, const std::string &key
             file = entry.path().string();
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << archive;
-    const std::string sql = "UPDATE records SET f" + std::to_string(field) + " = 'x' WHERE pk = '" + key + "'";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// The stored value of numeric field `field` of the record `key` becomes a text: every read of the record
+// fails with status 105.
+inline void DamageNumberField(const std::string &archive, const std::string &key, int field) {
+    RunOnArchiveFile(archive, "UPDATE records SET f" + std::to_string(field) + " = 'x' WHERE pk = '" + key + "'");
+}
+
+// The storage refuses to add (`write` "INSERT") or rewrite ("UPDATE") the record `key`.
+inline void RefuseWrite(const std::string &archive, const std::string &write, const std::string &key) {
+    RunOnArchiveFile(archive, "DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE " + write +
+                                  " ON records WHEN NEW.pk = '" + key + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 }
 
 }  // namespace testsupport

@@ -21,7 +21,7 @@ protected:
         core::CompanyRecord data;
         data.Name = "Delta";
         data.Address = "Via Roma 1";
-        code = company::TakeSlot(data);
+        code = company::TakeSlot(data).code;
         ASSERT_FALSE(code.empty());
         auto &s = core::State();
         for (const char *year : years) {
