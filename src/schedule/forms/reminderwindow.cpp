@@ -132,9 +132,12 @@ void ReminderWindow::customerLeft() {
 void ReminderWindow::left(QWidget *field) {
     auto *box = static_cast<shell::DateBox *>(field);
     if (box == text2 && box->isBlank()) box->setDateText(Q(core::State().TodayDate));
+    if (refusedDate_ == box) refusedDate_ = nullptr;
     if (box == text3 && !ReadsAsDate(box->dateText())) return;
     std::string date = S(box->dateText());
-    if (!core::ValidateDate(date)) box->setFocus(Qt::OtherFocusReason);
+    if (core::ValidateDate(date)) return;
+    refusedDate_ = box;
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void ReminderWindow::PrintLetter(const ReminderTexts &texts, const core::AccountRecord &customer,
@@ -146,6 +149,8 @@ void ReminderWindow::PrintLetter(const ReminderTexts &texts, const core::Account
 }
 
 void ReminderWindow::PrintReminderLetters() {
+    // A click on "OK" straight from a refused date: leaving it has told the user already.
+    if (refusedDate_) return refusedDate_->setFocus(Qt::OtherFocusReason);
     auto &s = core::State();
     const bool single = Option1->isChecked();
     core::AccountRecord customer;

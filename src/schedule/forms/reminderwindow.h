@@ -58,6 +58,7 @@ private:
     void left(QWidget *field);
 
     bool placed_ = false;
+    QWidget *refusedDate_ = nullptr;  // the date box refused when it was last left, if any
     shell::FieldWatch *fields_;
     shell::LookupField *lookup_;
 };

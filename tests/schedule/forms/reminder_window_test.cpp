@@ -327,4 +327,30 @@ TEST_F(ReminderTest, BadInputIsRefused) {
     EXPECT_EQ(form->text4->text(), "12");
 }
 
+// "OK" clicked straight from a date refused when its box was left: told once, nothing printed or kept.
+TEST_F(ReminderTest, OkStraightFromARefusedDatePrintsAndKeepsNothing) {
+    PutCustomerDue(Key(1), CustomerDueOf("00012", "20240110", kRossiCode, 1000, "20240210"));
+    const core::ParamRecord before = StoredParameters();
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    form->Testo[0]->setText("Non salvata");
+    form->text4->setText("0");
+    form->text1->setText("Rossi Mario");
+    for (shell::DateBox *box : {form->text3, form->text2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        messages.clear();
+        TypeDate(box, "45132024");
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(shell::PrintPreviewControl().PageCount(), 0);
+        EXPECT_EQ(StoredParameters().ReminderText[1], before.ReminderText[1]);
+        TypeDate(box, "20032024");
+    }
+    // Once the date is mended the letter prints.
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(Letter().at(0), "          20/03/2024");
+    EXPECT_EQ(StoredParameters().ReminderText[1], "Non salvata");
+}
+
 }  // namespace
