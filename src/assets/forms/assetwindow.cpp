@@ -93,6 +93,7 @@ AssetWindow::AssetWindow(const QString &name, int top)
 
     connect(command1, &QPushButton::clicked, this, &AssetWindow::computeDepreciationPlan);
     connect(Command2, &QPushButton::clicked, this, [this] {
+        TDBGrid1->finishEdit();
         takeOverFocusedAmount();
         saveAsset();
     });

@@ -125,6 +125,28 @@ TEST_F(RegbeneTest, AnAmountTypedRightBeforeAltPOrAltRCounts) {
     EXPECT_TRUE(AssetKeys().empty());
 }
 
+// Alt+R leaves the focus in the cell being typed: its edit is reworked and stored all the same.
+TEST_F(RegbeneTest, AltRStoresTheCellStillBeingTyped) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    assets::PlanView *view = grid->viewOf(assets::kColAdjustPct);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(grid->model()->index(0, assets::kColAdjustPct));
+    QTest::keyClick(view, '1');
+    QTest::keyClick(Focused(), '0');
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_TRUE(messages.messages().empty());
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowAdjustPct[0], 10);
+    EXPECT_EQ(r->RowTotalQuota[0], 300);
+    EXPECT_EQ(r->RowTotalQuota[4], 100);
+}
+
 TEST_F(RegbeneTest, QuotasOverTheAmountAreReported) {
     REGBENE *form = Open();
     ASSERT_TRUE(form);
