@@ -78,11 +78,7 @@ TEST_F(PianobeneTest, AltRStoresTheCellStillBeingTyped) {
     ASSERT_TRUE(form);
     auto *grid = form->TDBGrid1;
     TypeInCell(grid, 0, assets::kColCost, "1000");
-    assets::PlanView *view = grid->viewOf(assets::kColOrdinaryPct);
-    view->setFocus(Qt::OtherFocusReason);
-    view->setCurrentIndex(grid->model()->index(0, assets::kColOrdinaryPct));
-    QTest::keyClick(view, '1');
-    QTest::keyClick(Focused(), '2');
+    TypeIntoOpenCell(grid, 0, assets::kColOrdinaryPct, "12");
     QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
     QTest::qWait(300);  // the button's animated click
     const auto r = StoredAsset("00003");

@@ -132,11 +132,7 @@ TEST_F(RegbeneTest, AltRStoresTheCellStillBeingTyped) {
     TypeLathe(form);
     QTest::mouseClick(form->command1, Qt::LeftButton);
     auto *grid = form->TDBGrid1;
-    assets::PlanView *view = grid->viewOf(assets::kColAdjustPct);
-    view->setFocus(Qt::OtherFocusReason);
-    view->setCurrentIndex(grid->model()->index(0, assets::kColAdjustPct));
-    QTest::keyClick(view, '1');
-    QTest::keyClick(Focused(), '0');
+    TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "10");
     QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
     QTest::qWait(300);  // the button's animated click
     EXPECT_TRUE(messages.messages().empty());
