@@ -92,7 +92,11 @@ AssetWindow::AssetWindow(const QString &name, int top)
     Command3 = AddButton(this, "Command3", "&Annulla", 5588, top + 5760);
 
     connect(command1, &QPushButton::clicked, this, &AssetWindow::computeDepreciationPlan);
-    connect(Command2, &QPushButton::clicked, this, [this] { saveAsset(); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        TDBGrid1->finishEdit();
+        takeOverFocusedAmount();
+        saveAsset();
+    });
     connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
     connect(TDBGrid1, &PlanGrid::cellEdited, this, &AssetWindow::planCellEdited);
 }
@@ -216,7 +220,14 @@ bool AssetWindow::checkDepreciationRate() {
     return false;
 }
 
+void AssetWindow::takeOverFocusedAmount() {
+    // Alt+P and Alt+R leave the focus where it was: an amount typed in its box counts all the same, with
+    // the amount to depreciate computed as leaving the box would.
+    if (QWidget *field = focusWidget(); field == text6 || field == text7) updateAmountToDepreciate();
+}
+
 void AssetWindow::computeDepreciationPlan() {
+    takeOverFocusedAmount();
     const AssetEntry e = entry();
     if (const auto refusal = CheckPlanInputs(e.amount, e.alreadyDepreciated, e.toDepreciate, e.rate, !changing())) {
         platform::Beep();

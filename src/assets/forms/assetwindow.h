@@ -74,6 +74,8 @@ protected:
     void planCellEdited(int row, int column, const QString &text);
     bool leaveDate();
     void updateAmountToDepreciate();
+    // The amount to depreciate of an amount still in its box (a button reached by its key).
+    void takeOverFocusedAmount();
     bool checkDepreciationRate();
 
     Plan plan_;

@@ -289,6 +289,14 @@ void PlanGrid::setPlan(const Plan &plan) {
     scrolling->horizontalScrollBar()->setValue(horizontal);
 }
 
+void PlanGrid::finishEdit() {
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || editor->objectName() != QLatin1String("planEditor") || !isAncestorOf(editor)) return;
+    emit delegate_->commitData(editor);
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void PlanGrid::setCaption(const QString &caption) { title->setText(caption); }
 QString PlanGrid::caption() const { return title->text(); }
 

@@ -98,6 +98,9 @@ public:
     const Plan &plan() const { return model_->plan(); }
     void setCaption(const QString &caption);
     QString caption() const;
+    // A cell editor still open hands its text over, as leaving it does, and cellEdited is raised before
+    // this returns (a button reached by its key leaves the focus in the editor).
+    void finishEdit();
     // The pane that shows `column`.
     PlanView *viewOf(int column) const { return column < kColCost ? frozen : scrolling; }
 

@@ -84,6 +84,7 @@ void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
         post();
     });
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    command1->installEventFilter(this);
 }
 
 QCheckBox *EntryForm::addPriorYearBox(int &top, QList<QWidget *> &tabOrder) {
@@ -164,6 +165,9 @@ void EntryForm::acceptDigitsOnly(QWidget *box) {
 }
 
 bool EntryForm::eventFilter(QObject *watched, QEvent *event) {
+    // Alt+R takes the focus to "&Registra" before its click, as a press of the mouse does: the field it
+    // leaves runs its leave handler, which may hold the posting.
+    if (watched == command1 && event->type() == QEvent::Shortcut) command1->setFocus(Qt::ShortcutFocusReason);
     if (event->type() == QEvent::KeyPress &&
         std::find(digitsOnly_.begin(), digitsOnly_.end(), watched) != digitsOnly_.end()) {
         const QString text = static_cast<QKeyEvent *>(event)->text();

@@ -80,6 +80,9 @@ void REGBP::loadBudget() {
 // box names at this moment.
 void REGBP::saveBudget() {
     if (text5->text().isEmpty()) return;
+    // Alt+R leaves the focus in the account box, whose entering emptied the months: the account's
+    // stored months are shown first, as leaving the box shows them.
+    if (focusWidget() == text5) loadBudget();
     const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
     if (!account) return refuseAccount();
     BudgetMonths months{};

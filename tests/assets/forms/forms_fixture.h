@@ -51,13 +51,18 @@ protected:
         QTest::keyClick(Focused(), Qt::Key_Tab);
     }
 
-    // Types into a cell of the grid as the user does: the first key opens the editor, Enter closes it.
-    static void TypeInCell(assets::PlanGrid *grid, int row, int column, const QString &text) {
+    // Types into a cell of the grid as the user does: the first key opens the editor, which stays open.
+    static void TypeIntoOpenCell(assets::PlanGrid *grid, int row, int column, const QString &text) {
         assets::PlanView *view = grid->viewOf(column);
         view->setFocus(Qt::OtherFocusReason);
         view->setCurrentIndex(grid->model()->index(row, column));
         QTest::keyClick(view, text.at(0).toLatin1());
         for (int i = 1; i < text.size(); ++i) QTest::keyClick(Focused(), text.at(i).toLatin1());
+    }
+
+    // Types into a cell of the grid as the user does: the first key opens the editor, Enter closes it.
+    static void TypeInCell(assets::PlanGrid *grid, int row, int column, const QString &text) {
+        TypeIntoOpenCell(grid, row, column, text);
         QTest::keyClick(Focused(), Qt::Key_Return);
         // The editor commits once the key has been handled, and the rework runs after it has closed.
         QCoreApplication::sendPostedEvents();

@@ -70,6 +70,24 @@ TEST_F(PianobeneTest, TypedCellsComputeTheirRowAndTheSaveStoresFullPrecision) {
     EXPECT_EQ(model->rowCount(), 1);
 }
 
+// Alt+R leaves the focus in the cell being typed: what it shows is computed and stored all the same,
+// as leaving the cell does.
+TEST_F(PianobeneTest, AltRStoresTheCellStillBeingTyped) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 1, 0));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    TypeInCell(grid, 0, assets::kColCost, "1000");
+    TypeIntoOpenCell(grid, 0, assets::kColOrdinaryPct, "12");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    const auto r = StoredAsset("00003");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowOrdinaryPct[0], 12);
+    EXPECT_EQ(r->RowTotalQuota[0], 120);
+    EXPECT_EQ(form->text17->text(), "");
+}
+
 TEST_F(PianobeneTest, TheKeyFilterRefusesAThirdDigitOfAPercentage) {
     PutAsset("00003", "Tornio CNC", Rows(2024, 1, 0));
     PIANOBENE *form = OpenLoaded("Tornio CNC");

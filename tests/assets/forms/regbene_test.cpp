@@ -97,6 +97,52 @@ TEST_F(RegbeneTest, PlansEditsAndStores) {
     EXPECT_EQ(Focused(), form->text1);
 }
 
+// Alt+P and Alt+R leave the focus in the amount box: the amount typed there counts all the same, with
+// the amount to depreciate computed as leaving the box computes it, so no asset is stored with an
+// amount to depreciate that its amount no longer gives.
+TEST_F(RegbeneTest, AnAmountTypedRightBeforeAltPOrAltRCounts) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    form->text6->setFocus(Qt::TabFocusReason);
+    form->text6->selectAll();
+    QTest::keyClicks(form->text6, "2000");
+    QTest::keyClick(form, Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_EQ(form->Text8->text(), "2.000,00");
+    EXPECT_EQ(ColumnTexts(form->TDBGrid1, assets::kColTotalQuota),
+              (std::vector<QString>{"400,00", "400,00", "400,00", "400,00", "400,00"}));
+
+    form->text6->setFocus(Qt::TabFocusReason);
+    form->text6->selectAll();
+    QTest::keyClicks(form->text6, "1000");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    // The plan of 2000 no longer matches the amount to depreciate: nothing is stored.
+    EXPECT_EQ(form->Text8->text(), "1.000,00");
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Il totale delle quote annuali non è uguale all'importo da ammortizzare"});
+    EXPECT_TRUE(AssetKeys().empty());
+}
+
+// Alt+R leaves the focus in the cell being typed: its edit is reworked and stored all the same.
+TEST_F(RegbeneTest, AltRStoresTheCellStillBeingTyped) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    auto *grid = form->TDBGrid1;
+    TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "10");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_TRUE(messages.messages().empty());
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowAdjustPct[0], 10);
+    EXPECT_EQ(r->RowTotalQuota[0], 300);
+    EXPECT_EQ(r->RowTotalQuota[4], 100);
+}
+
 TEST_F(RegbeneTest, QuotasOverTheAmountAreReported) {
     REGBENE *form = Open();
     ASSERT_TRUE(form);

@@ -318,3 +318,28 @@ TEST_F(Posting, AFieldRefusedWhenRegistraLeavesItIsToldOnceAndNothingIsPosted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+R leaves the focus in the cell: a taxable amount changed there waits for its VAT all the same,
+// as a click on "&Registra" makes it wait.
+TEST_F(Posting, ATaxableAmountChangedRightBeforeAltRWaitsForItsVat) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    Enter(form->imponibile[0]);
+    Retype("200");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_EQ(Focused(), form->codiva[0]);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(Messages().empty());
+    Tab();
+    EXPECT_EQ(form->importoiva[0]->text(), "44,00");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectRecord(lines.at(" 102"), InvoiceLine(200.0, "22", " 22", 44.0, "00051", "00000101"), "iv 102");
+}
+
+}  // namespace

@@ -53,6 +53,20 @@ TEST_F(BudgetForm, RegistraStoresTheTwelveMonthsAndEmptiesTheBox) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// Alt+R leaves the focus in the account box: the account's stored months are shown and stored as they
+// are, as leaving the box shows them, instead of the emptied months landing over them.
+TEST_F(BudgetForm, AltRFromTheAccountBoxKeepsTheStoredMonths) {
+    reports::BudgetMonths stored{};
+    stored[2] = 1000;
+    reports::SaveBudget("00003", stored);
+    Type(form->text5, "Cassa");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);  // the button's animated click
+    EXPECT_EQ(reports::LoadBudget("00003"), stored);
+    EXPECT_EQ(form->text5->text(), "");
+    EXPECT_EQ(beeps.count(), 0);
+}
+
 TEST_F(BudgetForm, ACustomerIsRefusedAndNothingIsWritten) {
     Choose("Bianchi spa");
     EXPECT_EQ(beeps.count(), 1);
