@@ -22,10 +22,18 @@ void FieldWatch::enter(QWidget *field) {
 void FieldWatch::stop() {
     stopped_ = true;
     entered_ = nullptr;
+    refused_ = nullptr;
+}
+
+bool FieldWatch::backToRefused() {
+    if (!refused_ || stopped_) return false;
+    refused_->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched == refused_) refused_ = nullptr;
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !stopped_) {
         const bool move = IsFocusMove(static_cast<QFocusEvent *>(event));
         auto *field = static_cast<QWidget *>(watched);
@@ -36,7 +44,9 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
             delivering_ = field;
             QCoreApplication::sendEvent(field, event);
             delivering_ = nullptr;
+            refused_ = nullptr;
             onLeft_(field);
+            if (field->hasFocus()) refused_ = field;
             return true;
         }
     }

@@ -12,10 +12,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
 
 namespace shell {
 
@@ -31,9 +31,19 @@ public:
     // having been entered. Nothing for nullptr.
     void enter(QWidget *field);
     // The field that had been entered is taken as left without its leave handler (its content is gone).
-    void forget() { entered_ = nullptr; }
+    void forget() {
+        entered_ = nullptr;
+        refused_ = nullptr;
+    }
     // The window is closing: nothing is entered or left any more.
     void stop();
+    // A button's action run by a click that left a field whose leave handler refused it (the handler
+    // gave the focus back, its refusal told): the focus goes back to that field and true is returned,
+    // so the action does nothing more. A key typed in the field since (its mending, or an Alt key that
+    // runs the action without leaving it) lifts the hold: the action then checks for itself.
+    bool backToRefused();
+    // That field, for a window whose actions hold for some fields only; nullptr when none is held.
+    QWidget *refused() const { return refused_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +55,7 @@ private:
     Handler onLeft_;
     QWidget *entered_ = nullptr;
     QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
+    QPointer<QWidget> refused_;      // the field last left, when its leave handler took the focus back
     bool everEntered_ = false;
     bool stopped_ = false;
 };
