@@ -8,6 +8,21 @@
 
 namespace shell {
 
+void RefusedLeave::left(QWidget *field, const QFocusEvent *event) {
+    field_ = field->hasFocus() && event->reason() == Qt::MouseFocusReason ? field : nullptr;
+}
+
+void RefusedLeave::seen(const QObject *watched, const QEvent *event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && watched == field_)
+        field_ = nullptr;
+}
+
+bool RefusedLeave::backTo() {
+    if (!field_) return false;
+    field_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 FieldWatch::FieldWatch(QObject *parent, Handler entered, Handler left)
     : QObject(parent), onEntered_(std::move(entered)), onLeft_(std::move(left)) {}
 
@@ -22,18 +37,12 @@ void FieldWatch::enter(QWidget *field) {
 void FieldWatch::stop() {
     stopped_ = true;
     entered_ = nullptr;
-    refused_ = nullptr;
-}
-
-bool FieldWatch::backToRefused() {
-    if (!refused_ || stopped_) return false;
-    refused_->setFocus(Qt::OtherFocusReason);
-    return true;
+    refused_.clear();
 }
 
 bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched == refused_) refused_ = nullptr;
+    refused_.seen(watched, event);
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !stopped_) {
         const bool move = IsFocusMove(static_cast<QFocusEvent *>(event));
         auto *field = static_cast<QWidget *>(watched);
@@ -44,9 +53,9 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
             delivering_ = field;
             QCoreApplication::sendEvent(field, event);
             delivering_ = nullptr;
-            refused_ = nullptr;
+            refused_.clear();
             onLeft_(field);
-            if (field->hasFocus()) refused_ = field;
+            refused_.left(field, static_cast<QFocusEvent *>(event));
             return true;
         }
     }
