@@ -9,7 +9,12 @@
 namespace shell {
 
 void RefusedLeave::left(QWidget *field, const QFocusEvent *event) {
-    field_ = field->hasFocus() && event->reason() == Qt::MouseFocusReason ? field : nullptr;
+    if (field->hasFocus()) refused(field, event);
+    else field_ = nullptr;
+}
+
+void RefusedLeave::refused(QWidget *field, const QFocusEvent *event) {
+    field_ = event->reason() == Qt::MouseFocusReason ? field : nullptr;
 }
 
 void RefusedLeave::seen(const QObject *watched, const QEvent *event) {

@@ -30,6 +30,9 @@ class RefusedLeave {
 public:
     // After the leave check of `field` ran for the focus-out `event`.
     void left(QWidget *field, const QFocusEvent *event);
+    // For a leave check that gives the focus back later (from the event loop): `field` was refused on
+    // the focus-out `event`.
+    void refused(QWidget *field, const QFocusEvent *event);
     // Every event of the field.
     void seen(const QObject *watched, const QEvent *event);
     // With a field held: the focus goes back to it and true is returned.
