@@ -75,6 +75,7 @@ void LookupField::openLookup() {
 
 bool LookupField::eventFilter(QObject *watched, QEvent *event) {
     if (watched != field_) return false;
+    refused_.seen(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
@@ -88,7 +89,11 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::FocusOut:
         hintOff();
-        if (IsFocusMove(static_cast<QFocusEvent *>(event))) emit fieldLeft();
+        if (IsFocusMove(static_cast<QFocusEvent *>(event))) {
+            refused_.clear();
+            emit fieldLeft();
+            if (field_) refused_.left(field_, static_cast<QFocusEvent *>(event));
+        }
         break;
     case QEvent::Hide: hintOff(); break;
     default: break;

@@ -17,6 +17,8 @@
 // active, while fieldLeft fires only when the focus moves to another control of the same window.
 #pragma once
 
+#include "shell/fieldwatch.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,6 +56,9 @@ public:
 
     // What F5 does, for forms that open the list from elsewhere (a button).
     void openLookup();
+    // A button's action run by a click that left the field while its fieldLeft check refused it (gave
+    // the focus back): the focus goes back and true is returned, so the action does nothing more.
+    bool backToRefused() { return refused_.backTo(); }
 
 signals:
     // The field has taken the answer of the list (possibly empty). Forms that check a chosen name at
@@ -69,6 +74,7 @@ private:
     void hintOff();
 
     QPointer<QLineEdit> field_;
+    RefusedLeave refused_;
     QString listName_;
     bool hinting_ = false;
 };

@@ -8,6 +8,26 @@
 
 namespace shell {
 
+void RefusedLeave::left(QWidget *field, const QFocusEvent *event) {
+    if (field->hasFocus()) refused(field, event);
+    else field_ = nullptr;
+}
+
+void RefusedLeave::refused(QWidget *field, const QFocusEvent *event) {
+    field_ = event->reason() == Qt::MouseFocusReason ? field : nullptr;
+}
+
+void RefusedLeave::seen(const QObject *watched, const QEvent *event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && watched == field_)
+        field_ = nullptr;
+}
+
+bool RefusedLeave::backTo() {
+    if (!field_) return false;
+    field_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 FieldWatch::FieldWatch(QObject *parent, Handler entered, Handler left)
     : QObject(parent), onEntered_(std::move(entered)), onLeft_(std::move(left)) {}
 
@@ -22,10 +42,12 @@ void FieldWatch::enter(QWidget *field) {
 void FieldWatch::stop() {
     stopped_ = true;
     entered_ = nullptr;
+    refused_.clear();
 }
 
 bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    refused_.seen(watched, event);
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !stopped_) {
         const bool move = IsFocusMove(static_cast<QFocusEvent *>(event));
         auto *field = static_cast<QWidget *>(watched);
@@ -36,7 +58,9 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
             delivering_ = field;
             QCoreApplication::sendEvent(field, event);
             delivering_ = nullptr;
+            refused_.clear();
             onLeft_(field);
+            refused_.left(field, static_cast<QFocusEvent *>(event));
             return true;
         }
     }

@@ -12,12 +12,37 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
-class QWidget;
+class QEvent;
+class QFocusEvent;
 
 namespace shell {
+
+// The field that a mouse click has just left and whose leave check refused it, giving the focus back:
+// the refusal is told, so the button clicked does nothing more (backTo). A key typed in the field
+// since (its mending, or an Alt key that runs the button without leaving the field) lifts the hold:
+// the button then checks for itself. A Tab refused holds nothing.
+class RefusedLeave {
+public:
+    // After the leave check of `field` ran for the focus-out `event`.
+    void left(QWidget *field, const QFocusEvent *event);
+    // For a leave check that gives the focus back later (from the event loop): `field` was refused on
+    // the focus-out `event`.
+    void refused(QWidget *field, const QFocusEvent *event);
+    // Every event of the field.
+    void seen(const QObject *watched, const QEvent *event);
+    // With a field held: the focus goes back to it and true is returned.
+    bool backTo();
+    QWidget *field() const { return field_; }
+    void clear() { field_ = nullptr; }
+
+private:
+    QPointer<QWidget> field_;
+};
 
 class FieldWatch : public QObject {
     Q_OBJECT
@@ -31,9 +56,17 @@ public:
     // having been entered. Nothing for nullptr.
     void enter(QWidget *field);
     // The field that had been entered is taken as left without its leave handler (its content is gone).
-    void forget() { entered_ = nullptr; }
+    void forget() {
+        entered_ = nullptr;
+        refused_.clear();
+    }
     // The window is closing: nothing is entered or left any more.
     void stop();
+    // A button's action run by a click that left a field whose leave handler refused it: the focus
+    // goes back to that field and true is returned, so the action does nothing more (RefusedLeave).
+    bool backToRefused() { return !stopped_ && refused_.backTo(); }
+    // That field, for a window whose actions hold for some fields only; nullptr when none is held.
+    QWidget *refused() const { return refused_.field(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +78,7 @@ private:
     Handler onLeft_;
     QWidget *entered_ = nullptr;
     QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
+    RefusedLeave refused_;
     bool everEntered_ = false;
     bool stopped_ = false;
 };

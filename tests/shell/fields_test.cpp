@@ -1,6 +1,7 @@
 // The behaviours of name fields: the status hint, F5 and its hand-over, and the type-ahead completion of
 // names from the chart of accounts.
 #include "shell/fields.h"
+#include "shell/fieldwatch.h"
 #include "core/state.h"
 #include "lookup_driver.h"
 #include "shell/forms.h"
@@ -8,6 +9,7 @@
 #include "support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -203,6 +205,47 @@ TEST_F(NameFields, KeysOverAProposalAndInsideTheTextAreOrdinaryEditing) {
     Type(f, "", "ROS");
     EXPECT_EQ(f->text(), "ROS");
     EXPECT_FALSE(f->hasSelectedText());
+}
+
+// A field refused as a mouse click leaves it holds the button that click reaches, once told: with the
+// field watch and with a name field's own leave check alike. A key typed in the field since, or a
+// refusal on Tab, holds nothing.
+TEST_F(NameFields, AFieldRefusedByTheClickThatLeftItHoldsThatButtonOnly) {
+    auto *button = new QPushButton("OK", window);
+    window->layout()->addWidget(button);
+    const auto refuse = [](QWidget *f) {
+        if (static_cast<QLineEdit *>(f)->text() == "NO") f->setFocus(Qt::OtherFocusReason);
+    };
+    auto *watch = new shell::FieldWatch(window, [](QWidget *) {}, refuse);
+    watch->watch(field[0]);
+    auto *lookup = shell::AttachLookup(field[1], "ricerca2");
+    QObject::connect(lookup, &shell::LookupField::fieldLeft, window, [&] { refuse(field[1]); });
+    std::vector<bool> held;
+    QWidget *holding = nullptr;
+    QObject::connect(button, &QPushButton::clicked, window, [&] {
+        held.push_back(holding == field[0] ? watch->backToRefused() : lookup->backToRefused());
+    });
+    ShowActive();
+
+    for (QLineEdit *f : {field[0], field[1]}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        holding = f;
+        held.clear();
+        f->setFocus(Qt::TabFocusReason);
+        f->setText("NO");
+        QTest::mouseClick(button, Qt::LeftButton);   // refused: held
+        EXPECT_TRUE(f->hasFocus());
+        QTest::keyClick(f, Qt::Key_End);
+        button->click();                              // a key since: the button checks for itself
+        QTest::mouseClick(button, Qt::LeftButton);   // refused again: held
+        QTest::keyClick(f, Qt::Key_Tab);              // refused on Tab
+        EXPECT_TRUE(f->hasFocus());
+        button->click();
+        f->setText("SI");
+        QTest::mouseClick(button, Qt::LeftButton);   // accepted: the click goes through
+        EXPECT_EQ(held, (std::vector<bool>{true, false, true, false, false}));
+        EXPECT_TRUE(button->hasFocus());
+    }
 }
 
 }  // namespace

@@ -91,8 +91,13 @@ AssetWindow::AssetWindow(const QString &name, int top)
     Command2 = AddButton(this, "Command2", "&Registra", 3668, top + 5760);
     Command3 = AddButton(this, "Command3", "&Annulla", 5588, top + 5760);
 
-    connect(command1, &QPushButton::clicked, this, &AssetWindow::computeDepreciationPlan);
+    // A click straight from a field refused as it is left (the date, the rate): that has told the user
+    // already, and the plan or the asset is not made with it.
+    connect(command1, &QPushButton::clicked, this, [this] {
+        if (!fields_->backToRefused()) computeDepreciationPlan();
+    });
     connect(Command2, &QPushButton::clicked, this, [this] {
+        if (fields_->backToRefused()) return;
         TDBGrid1->finishEdit();
         takeOverFocusedAmount();
         saveAsset();

@@ -37,9 +37,15 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(8040, 6000, 1400, 375), "&Registra");
     Command3 = Place<QPushButton>(this, "Command3", TwipsRect(9600, 6000, 1400, 375), "&Annulla");
     connect(TDBGrid1, &PlanGrid::cellEdited, this, &PIANOBENE::recalculateManualRow);
-    connect(command1, &QPushButton::clicked, this, &PIANOBENE::insertPlanRow);
-    connect(Command4, &QPushButton::clicked, this, &PIANOBENE::deletePlanRow);
-    connect(Command2, &QPushButton::clicked, this, &PIANOBENE::saveManualPlan);
+    // A click straight from an asset refused as its box is left: the beep of leaving it is all.
+    const auto unlessRefused = [this](void (PIANOBENE::*act)()) {
+        return [this, act] {
+            if (!fields_->backToRefused()) (this->*act)();
+        };
+    };
+    connect(command1, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::insertPlanRow));
+    connect(Command4, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::deletePlanRow));
+    connect(Command2, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::saveManualPlan));
     connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
     fields_ = new shell::FieldWatch(
         this, [this](QWidget *field) { if (field == text17) clearPlan(); },

@@ -67,6 +67,8 @@ DIMISBENE::DIMISBENE() : shell::Form("DIMISBENE") {
 }
 
 void DIMISBENE::disposeAsset() {
+    // A click straight from a refused asset or date: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     if (text17->text().isEmpty()) return;
     std::string date = text4->dateText().toStdString();
     if (!core::ValidateDate(date)) {
@@ -103,6 +105,8 @@ ANNBENE::ANNBENE() : shell::Form("ANNBENE") {
 }
 
 void ANNBENE::deleteAsset() {
+    // A click straight from a refused asset: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     if (text17->text().isEmpty()) return;
     if (core::ShowMessage("Il bene ammortizzabile sarà cancellato definitivamente e non potrà essere recuperato. "
                           "Confermare l'operazione?",

@@ -130,6 +130,8 @@ void STABENE::assetLeft() {
 }
 
 void STABENE::printCards() {
+    // A click straight from a refused asset: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     if (Check4->isChecked() && std::atol(text10->text().toStdString().c_str()) == 0) {
         platform::Beep();
         core::ShowMessage(kFirstSheetZero, core::kStyleExclamation, "Errore");

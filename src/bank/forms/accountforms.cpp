@@ -25,21 +25,30 @@ void NoAccountChosen() {
     core::ShowMessage("Non è stato inserito nessun conto corrente", 48, "");
 }
 
-// Calls `left` when the focus moves from `field` to another control of its window.
+// Calls `accepted` when the focus moves from `field` to another control of its window; on false the
+// focus goes back to the field (from the event loop) and `refused` holds it for the click that left it.
 class LeaveWatcher : public QObject {
 public:
-    LeaveWatcher(QWidget *field, std::function<void()> left) : QObject(field), left_(std::move(left)) {
+    LeaveWatcher(QWidget *field, std::function<bool()> accepted, shell::RefusedLeave *refused)
+        : QObject(field), field_(field), accepted_(std::move(accepted)), refused_(refused) {
         field->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event))) left_();
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        refused_->seen(watched, event);
+        if (event->type() != QEvent::FocusOut || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return false;
+        refused_->clear();
+        if (accepted_()) return false;
+        refused_->refused(field_, static_cast<QFocusEvent *>(event));
+        QTimer::singleShot(0, field_, [field = field_] { field->setFocus(); });
         return false;
     }
 
 private:
-    std::function<void()> left_;
+    QWidget *field_;
+    std::function<bool()> accepted_;
+    shell::RefusedLeave *refused_;
 };
 
 }  // namespace
@@ -102,9 +111,7 @@ BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Fo
         Command2 = Place<QPushButton>(this, "Command2", TwipsRect(5640, top + 4620, 1335, 375), QString::fromUtf8("&Annulla"));
         connect(command1, &QPushButton::clicked, this, &BankAccountWindow::save);
         connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
-        new LeaveWatcher(text1, [this] {
-            if (!descriptionLeft()) QTimer::singleShot(0, text1, [this] { text1->setFocus(); });
-        });
+        new LeaveWatcher(text1, [this] { return descriptionLeft(); }, &descriptionRefused_);
         shell::TypeCommaOnKeypadDecimal(this);
         setTabOrder(text1, text2);
     }
@@ -168,6 +175,8 @@ bool BankAccountWindow::descriptionLeft() {
 }
 
 void BankAccountWindow::save() {
+    // A click straight from a description refused as it is left: that has told the user already.
+    if (descriptionRefused_.backTo()) return;
     if (role_ == Role::Register) {
         if (AddBankAccount(boxes()) == Outcome::Done) clearBoxes();
         return;

@@ -46,6 +46,7 @@ private:
     bool descriptionLeft();
     const Role role_;
     std::string chosenKey_;   // VARCC: the account shown in the boxes
+    shell::RefusedLeave descriptionRefused_;   // "Descrizione" refused by the click that left it
 };
 
 // ANNCC: deletes the chosen account when it has no movements.

@@ -53,6 +53,7 @@ bool DateBehaviour::Valid(shell::DateBox *box) {
 
 bool DateBehaviour::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if (watched == box_) refused_.seen(watched, event);
     if (watched != box_ || (type != QEvent::FocusIn && type != QEvent::FocusOut)) return false;
     // Only moves between the controls of the window count; the first focus of the box, which may come
     // with the activation of its window, enters too.
@@ -63,7 +64,11 @@ bool DateBehaviour::eventFilter(QObject *watched, QEvent *event) {
             if (yearMaskOnEntry_) box_->setDateText(Q(core::State().YearDateMask));
         } else {
             if (OnlyMask(box_)) box_->setDateText(maskDefault_ ? maskDefault_() : Q(core::State().TodayDate));
-            if (left_ && !left_(box_)) QTimer::singleShot(0, box_, [box = box_] { box->setFocus(); });
+            refused_.clear();
+            if (left_ && !left_(box_)) {
+                refused_.refused(box_, static_cast<QFocusEvent *>(event));
+                QTimer::singleShot(0, box_, [box = box_] { box->setFocus(); });
+            }
         }
     }
     return QObject::eventFilter(watched, event);

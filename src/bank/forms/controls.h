@@ -5,6 +5,7 @@
 #include "bank/bank.h"
 #include "shell/forms.h"
 #include "shell/datebox.h"
+#include "shell/fieldwatch.h"
 
 #include <QComboBox>
 #include <QObject>
@@ -56,6 +57,9 @@ public:
     static bool OnlyMask(const shell::DateBox *box);
     // The box's date checked (the message shown when it is not valid).
     static bool Valid(shell::DateBox *box);
+    // A button's action run by a click that left the box while `left` refused it: the focus goes back
+    // to the box and true is returned, so the action does nothing more.
+    bool backToRefused() { return refused_.backTo(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +69,7 @@ private:
     bool yearMaskOnEntry_;
     std::function<bool(shell::DateBox *)> left_;
     std::function<QString()> maskDefault_;
+    shell::RefusedLeave refused_;
     bool entered_ = false;
 };
 

@@ -64,7 +64,7 @@ REGMOVCC::REGMOVCC() : shell::Form("REGMOVCC") {
 
     TabOrder({Combo1, text1, Option1, Option2, text2, text3, text4, command1, Command2});
 
-    new DateBehaviour(text1, true, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
+    date_ = new DateBehaviour(text1, true, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
     connect(Option1, &QRadioButton::clicked, this, [this] { optionChosen(true); });
     connect(Option2, &QRadioButton::clicked, this, [this] { optionChosen(false); });
     connect(command1, &QPushButton::clicked, this, &REGMOVCC::registerMovement);
@@ -86,6 +86,8 @@ void REGMOVCC::optionChosen(bool deposit) {
 }
 
 void REGMOVCC::registerMovement() {
+    // A click straight from a date refused as it is left: that has told the user already.
+    if (date_->backToRefused()) return;
     const Result r =
         RegisterBankMovement(Combo1->account(), S(text1->dateText()), S(text2->text()), text3->value(), text4->value());
     if (r.outcome == Outcome::Refused && r.focus == Focus::Date) return text1->setFocus();
@@ -115,7 +117,7 @@ REGMVCC2::REGMVCC2() : shell::Form("REGMVCC2") {
 
     TabOrder({text1, Combo1, combo2, text2, text3, command1, Command2});
 
-    new DateBehaviour(text1, false, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
+    date_ = new DateBehaviour(text1, false, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
     connect(command1, &QPushButton::clicked, this, &REGMVCC2::registerTransfer);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
     shell::TypeCommaOnKeypadDecimal(this);
@@ -127,6 +129,8 @@ REGMVCC2::REGMVCC2() : shell::Form("REGMVCC2") {
 }
 
 void REGMVCC2::registerTransfer() {
+    // A click straight from a date refused as it is left: that has told the user already.
+    if (date_->backToRefused()) return;
     const Result r = RegisterTransfer(Combo1->account(), combo2->account(), S(text1->dateText()), S(text2->text()),
                                       text3->value());
     if (r.outcome == Outcome::Refused && r.focus == Focus::Date) return text1->setFocus();

@@ -36,6 +36,8 @@ public:
 private:
     void optionChosen(bool deposit);
     void registerMovement();
+
+    DateBehaviour *date_;  // the behaviours of "Data"
 };
 
 class REGMVCC2 : public shell::Form {
@@ -52,6 +54,8 @@ public:
 
 private:
     void registerTransfer();
+
+    DateBehaviour *date_;  // the behaviours of "Data"
 };
 
 class ANNMOVCA : public shell::Form {

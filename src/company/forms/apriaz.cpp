@@ -45,6 +45,7 @@ APRIAZ::APRIAZ() : shell::Form("APRIAZ") {
 
 bool APRIAZ::eventFilter(QObject *watched, QEvent *event) {
     if (watched == text_[5]) {
+        refusedYear_.seen(watched, event);
         if (event->type() == QEvent::KeyPress) {
             // Digits only: any other character is discarded with a beep; editing keys pass.
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -56,8 +57,10 @@ bool APRIAZ::eventFilter(QObject *watched, QEvent *event) {
             }
         } else if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event))) {
             const int year = LeadingNumber(text_[5]->text());
+            refusedYear_.clear();
             if (year != 0 && !IsAcceptedFirstYear(year)) {
                 platform::Beep();
+                refusedYear_.refused(text_[5], static_cast<QFocusEvent *>(event));
                 QTimer::singleShot(0, text_[5], [this] { text_[5]->setFocus(); });
             }
         }
@@ -71,6 +74,8 @@ void APRIAZ::refuseYear() {
 }
 
 void APRIAZ::createCompanyArchives() {
+    // A click straight from a year refused as it is left: the beep of leaving it is all.
+    if (refusedYear_.backTo()) return;
     const int year = LeadingNumber(text_[5]->text());
     if (year == 0 || !IsAcceptedFirstYear(year)) {
         refuseYear();

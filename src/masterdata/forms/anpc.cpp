@@ -26,9 +26,9 @@ anpc::anpc() : shell::Form("anpc") {
 
     // Every kind of record can be deleted: the field completes and lists them all. Esc closes the
     // window (the form's own key), completion or not.
-    shell::LookupField *lookup = shell::AttachNameField(text1_, "ricerca1", {});
-    connect(lookup, &shell::LookupField::fieldLeft, this, [this] { checkField(false); });
-    connect(lookup, &shell::LookupField::lookupClosed, this, [this] { checkField(true); });
+    lookup_ = shell::AttachNameField(text1_, "ricerca1", {});
+    connect(lookup_, &shell::LookupField::fieldLeft, this, [this] { checkField(false); });
+    connect(lookup_, &shell::LookupField::lookupClosed, this, [this] { checkField(true); });
     connect(command1, &QPushButton::clicked, this, &anpc::checkAccountDeletable);
     connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
 }
@@ -63,9 +63,10 @@ void anpc::checkAccountDeletable() {
         closeForm();
         return;
     }
+    // A click straight from a record refused as the field was left: that has told the user already.
+    // Reached otherwise (Enter, Alt key), the button checks again.
+    if (lookup_->backToRefused()) return;
     if (!lookUp()) return;
-    // The field refuses a predefined record when it is left; the button checks again, since a click
-    // can reach it straight from the field.
     if (IsPredefinedCode(s.AccountKey)) return refusePredefined();
     const std::string code = s.AccountKey;
     const core::AccountRecord record = s.AccountRec;

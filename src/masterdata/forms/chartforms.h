@@ -18,6 +18,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace shell {
+class LookupField;
+}
+
 namespace masterdata {
 
 // RPC, "Registrazione piano dei conti": adds masters and accounts.
@@ -63,6 +67,7 @@ private:
     QLineEdit *text7_;       // the master or account to rename ("Mastro/Conto")
     QLineEdit *text1_;       // its new description ("Descrizione:")
     std::string foundCode_;  // the master or account last found and accepted
+    shell::LookupField *lookup_;  // the lookup of "Mastro/Conto"
 };
 
 // anpc, "Annullamento voce del piano dei conti": deletes one record of the chart after the checks and
@@ -85,6 +90,7 @@ private:
     void refusePredefined();
 
     QLineEdit *text1_;  // the description of the record to delete
+    shell::LookupField *lookup_;  // its lookup
 };
 
 // anpc1: the confirmation of a deletion; "OK" deletes the record AccountKey.

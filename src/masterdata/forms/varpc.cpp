@@ -29,8 +29,8 @@ VARPC::VARPC() : shell::Form("VARPC") {
     auto *command2 =
         Place<QPushButton>(this, "Command2", TwipsRect(5025, 1440, 1335, 375), QString::fromUtf8("&Annulla"));
 
-    shell::LookupField *lookup = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
-    connect(lookup, &shell::LookupField::fieldLeft, this, &VARPC::searchLeft);
+    lookup_ = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
+    connect(lookup_, &shell::LookupField::fieldLeft, this, &VARPC::searchLeft);
     text7_->installEventFilter(this);
     text1_->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &VARPC::renameAccount);
@@ -65,6 +65,8 @@ void VARPC::refuse(const char *text) {
 }
 
 void VARPC::renameAccount() {
+    // A click straight from a refused master or account: leaving it has told the user already.
+    if (lookup_->backToRefused()) return;
     const std::string description = core::TrimBlanks(text1_->text().toStdString());
     if (description.empty()) return refuse("Non è stata inserita la descrizione");
     if (foundCode_.empty()) {

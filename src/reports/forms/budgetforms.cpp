@@ -46,8 +46,8 @@ REGBP::REGBP() : shell::Form("REGBP") {
     }
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 3600, 1335, 375), QString::fromUtf8("&Registra"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3600, 1335, 375), QString::fromUtf8("&Annulla"));
-    shell::LookupField *lookup = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
-    connect(lookup, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
+    lookup_ = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
+    connect(lookup_, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
     text5->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
@@ -79,6 +79,8 @@ void REGBP::loadBudget() {
 // The account is read again: a budget is stored only under the code of a master or account that the
 // box names at this moment.
 void REGBP::saveBudget() {
+    // A click straight from a name refused as the box was left: the beep of leaving it is all.
+    if (lookup_->backToRefused()) return;
     if (text5->text().isEmpty()) return;
     // Alt+R leaves the focus in the account box, whose entering emptied the months: the account's
     // stored months are shown first, as leaving the box shows them.

@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace shell {
+class LookupField;
 class NumberBox;
 }
 
@@ -31,6 +32,8 @@ private:
     void loadBudget();
     void saveBudget();
     void refuseAccount();
+
+    shell::LookupField *lookup_;  // the lookup of "Descrizione"
 };
 
 }  // namespace reports

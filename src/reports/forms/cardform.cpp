@@ -35,8 +35,8 @@ STASCHE::STASCHE() : shell::Form("STASCHE") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 1920, 1335, 375), QString::fromUtf8("OK"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 1920, 1335, 375), QString::fromUtf8("&Annulla"));
     SetYearRange(text2, text3);
-    shell::LookupField *lookup = shell::AttachNameField(text1, "ricerca5", {"cc"});
-    connect(lookup, &shell::LookupField::fieldLeft, this, &STASCHE::checkAccount);
+    lookup_ = shell::AttachNameField(text1, "ricerca5", {"cc"});
+    connect(lookup_, &shell::LookupField::fieldLeft, this, &STASCHE::checkAccount);
     connect(command1, &QPushButton::clicked, this, &STASCHE::printAccountCard);
     connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
     shell::PlaceHighWhenShown(this);
@@ -53,6 +53,8 @@ void STASCHE::checkAccount() {
 }
 
 void STASCHE::printAccountCard() {
+    // A click straight from an account refused as the box was left: the beep of leaving it is all.
+    if (lookup_->backToRefused()) return;
     if (text1->text().isEmpty()) return;
     const std::optional<ChartAccount> account = FindChartAccount(S(text1->text()), {"cc"});
     if (!account) return void(refuseAccount());

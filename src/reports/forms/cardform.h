@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace shell {
 class DateBox;
+class LookupField;
 }
 
 namespace reports {
@@ -28,6 +29,8 @@ private:
     void checkAccount();
     void printAccountCard();
     bool refuseAccount();
+
+    shell::LookupField *lookup_;  // the lookup of "Conto"
 };
 
 }  // namespace reports

@@ -205,6 +205,9 @@ void DueEntryWindow::clearEntry() {
 }
 
 void DueEntryWindow::registerEntry() {
+    // A click straight from a refused date: leaving it has told the user already. A refused name does
+    // not hold the registration, which reads it again.
+    if (fields_->refused() != text1 && fields_->backToRefused()) return;
     const EntryOutcome outcome = RegisterScheduleEntry(entry());
     if (outcome.stored) {
         if (residual_) {

@@ -234,6 +234,8 @@ std::optional<std::string> PaymentWindow::chosenAccount() const {
 }
 
 void PaymentWindow::registerPayment() {
+    // A click straight from a refused name or date: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     Payment payment;
     payment.customers = Option1->isChecked();
     payment.ticked = tickedDues();

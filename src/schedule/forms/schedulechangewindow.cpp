@@ -147,6 +147,8 @@ void ScheduleChangeWindow::lineChosen() {
 }
 
 void ScheduleChangeWindow::UpdateScheduleEntry() {
+    // A click straight from a refused date: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     const QString line = selectedLine();
     if (line.isEmpty()) {
         platform::Beep();

@@ -136,6 +136,8 @@ void RIEPCORR::left(QWidget *field) {
 }
 
 void RIEPCORR::ShowReceiptsVatSummary() {
+    // A click straight from a refused first date: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     const auto &s = core::State();
     shell::Hourglass busy;
     const QString from = text1->dateText();

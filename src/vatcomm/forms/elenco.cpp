@@ -210,7 +210,10 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     command1 = Button(this, "command1", "Chiudi", TwipsRect(12600, 8400, 1215, 375));
     connect(command1, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(command51, &QPushButton::clicked, this, [this] { OpenWorkFiles(); });
-    connect(command52, &QPushButton::clicked, this, [this] { SaveWorkFiles(ReadScreenData(), lists_); });
+    connect(command52, &QPushButton::clicked, this, [this] {
+        // A click straight from a date refused as it is left: that has told the user, and it is not kept.
+        if (!watch_->backToRefused()) SaveWorkFiles(ReadScreenData(), lists_);
+    });
 
     BuildTaxpayerTab(TabPro1->widget(0));
     BuildParametersTab(TabPro1->widget(1));

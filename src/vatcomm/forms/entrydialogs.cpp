@@ -181,6 +181,8 @@ bool EntryDialog::checkName() {
 }
 
 void EntryDialog::addRow() {
+    // A click straight from a refused name: leaving it has told the user already.
+    if (fields_->backToRefused()) return;
     const bool party = needsParty();
     if (party && core::TrimBlanks(S(text1->text())).empty()) return Refuse("Non è stato inserito il nominativo");
     // The row takes the party accepted under the name now in the field: a name typed since (and not

@@ -133,6 +133,9 @@ void REGRA::computeWithholding() {
 }
 
 void REGRA::saveWithholding() {
+    // A click straight from a refused date: leaving it has told the user already. A refused name does
+    // not hold the save, which checks it again.
+    if (fields_->refused() == text1 && fields_->backToRefused()) return;
     // Alt+R leaves the focus where it was: an amount typed in that field counts all the same, taken
     // over (and the withholding computed) as leaving the field would.
     if (QWidget *field = focusWidget(); field == text2 || field == text3 || field == text4 || field == text5)

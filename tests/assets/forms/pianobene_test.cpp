@@ -164,4 +164,21 @@ TEST_F(PianobeneTest, ADisposedAssetIsNeitherShownNorWritten) {
     EXPECT_EQ(StoredAsset("00003")->ManualPlan, 0);
 }
 
+// A button clicked straight from an asset refused as its box is left: one beep, the focus kept there.
+TEST_F(PianobeneTest, AButtonClickedFromARefusedAssetBeepsOnce) {
+    PIANOBENE *form = Open<PIANOBENE>("PIANOBENE");
+    ASSERT_TRUE(form);
+    for (QPushButton *button : {form->command1, form->Command4, form->Command2}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        form->text17->setFocus(Qt::TabFocusReason);
+        form->text17->clear();
+        QTest::keyClicks(form->text17, "Nessuno");
+        const int before = beeps.count();
+        Click(button);
+        EXPECT_EQ(beeps.count(), before + 1);
+        EXPECT_EQ(Focused(), form->text17);
+        EXPECT_TRUE(messages.messages().empty());
+    }
+}
+
 }  // namespace

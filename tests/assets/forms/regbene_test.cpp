@@ -268,6 +268,43 @@ TEST_F(RegbeneTest, BoxChecks) {
     EXPECT_EQ(form->text4->dateText(), "15/03/2024");
 }
 
+// A click straight from a purchase date or a rate refused as it is left: told once, and neither the
+// plan nor the asset is made with it.
+TEST_F(RegbeneTest, AClickFromARefusedDateOrRateTellsItOnceAndStoresNothing) {
+    REGBENE *form = Open();
+    ASSERT_TRUE(form);
+    TypeLathe(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    ASSERT_EQ(form->TDBGrid1->model()->rowCount(), 5);
+    const struct {
+        shell::NumberBox *rate;
+        const char *typed;
+        const char *told;
+        QWidget *button;
+    } cases[] = {
+        {nullptr, "31022024", "La data inserita non è valida", form->Command2},
+        {nullptr, "31022024", "La data inserita non è valida", form->command1},
+        {form->text9, "1", "La percentuale non può essere minore del 2%", form->Command2},
+        {form->text9, "1", "La percentuale non può essere minore del 2%", form->command1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.button->objectName().toStdString());
+        messages.clear();
+        QLineEdit *box = c.rate ? static_cast<QLineEdit *>(c.rate) : form->text4;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        if (c.rate) QTest::keyClicks(box, c.typed);
+        else form->text4->setDateText(QString::fromUtf8(c.typed).insert(4, '/').insert(2, '/'));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(Focused(), box);
+        EXPECT_FALSE(StoredAsset("00042"));
+        EXPECT_EQ(form->TDBGrid1->model()->rowCount(), 5);
+        if (c.rate) form->text9->setText("20");
+        else form->text4->setDateText("15/03/2024");
+    }
+}
+
 }  // namespace
 
 namespace {

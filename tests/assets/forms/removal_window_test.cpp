@@ -5,8 +5,11 @@
 #include "core/message.h"
 #include "core/status.h"
 #include "shell/datebox.h"
+#include "shell/forms.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <string>
@@ -116,6 +119,31 @@ TEST_F(RemovalWindowTest, TheDeletionAsksRemovesTheAssetAndLogsIt) {
     const auto at = log.find("Cancellato dai beni ammortizzabili Tornio CNC\n---------------");
     EXPECT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.rfind("---------------\n", 0), 0u) << log;
+}
+
+// A click straight from an asset or a date refused as it is left: told once, nothing asked or written.
+TEST_F(RemovalWindowTest, AClickFromARefusedFieldTellsItOnceAndAsksNothing) {
+    ANNBENE *deletion = Open<ANNBENE>("ANNBENE");
+    ASSERT_TRUE(deletion);
+    deletion->text17->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(deletion->text17, "Tornio");
+    int before = beeps.count();
+    QTest::mouseClick(deletion->command1, Qt::LeftButton);
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Focused(), deletion->text17);
+    EXPECT_TRUE(StoredAsset("00007"));
+    shell::CloseAllForms();
+    QApplication::processEvents();
+
+    DIMISBENE *disposal = Open<DIMISBENE>("DIMISBENE");
+    ASSERT_TRUE(disposal);
+    Retype(disposal->text17, "Tornio CNC");
+    TypeDate(disposal, "31022015");
+    QTest::mouseClick(disposal->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"La data inserita non è valida"}));
+    EXPECT_EQ(Focused(), disposal->text4);
+    EXPECT_EQ(StoredAsset("00007")->Disposed, 0);
 }
 
 }  // namespace

@@ -230,6 +230,13 @@ TEST_F(StabeneTest, AnUnknownAssetBeepsAndPrintsNothing) {
     form->text17->clear();
     form->command1->click();   // an empty box: nothing at all
     EXPECT_EQ(beeps.count(), 2);
+
+    // "Stampa" clicked straight from the refused name: the beep of leaving it only.
+    form->text17->setText("Trapano");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(Printed().size(), before);
 }
 
 TEST_F(StabeneTest, TheOptionsAndTheHeadingRuleTheNumbering) {

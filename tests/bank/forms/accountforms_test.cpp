@@ -47,6 +47,15 @@ TEST_F(AccountForms, REGCCStoresTheAccountAndEmptiesItsBoxes) {
     QApplication::processEvents();
     EXPECT_TRUE(form->text1->hasFocus());
 
+    // "&Registra" clicked straight from the refused description: told once, nothing written.
+    messages.clear();
+    Type(form->text1, "BANCA A");
+    Click(form->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Conto corrente già registrato", 48, ""}}));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->text1->hasFocus());
+    EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00008", "99999"}));
+
     messages.clear();
     form->text1->setText("   ");
     Click(form->command1);

@@ -160,4 +160,34 @@ TEST_F(MovementForms, REGMVCC2RefusesOneAccountOnBothSides) {
     EXPECT_TRUE(MovementKeys().empty());
 }
 
+// "&Registra" clicked straight from a date refused as it is left: told once, nothing written.
+TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing) {
+    const auto clickFromRefusedDate = [&](shell::DateBox *date, QPushButton *button) {
+        messages.clear();
+        date->setFocus();
+        QApplication::processEvents();
+        date->setCursorPosition(0);
+        QTest::keyClicks(date, "3102");
+        Click(button);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+        EXPECT_TRUE(date->hasFocus());
+        EXPECT_TRUE(MovementKeys().empty());
+    };
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    Choose(reg->Combo1, "Banca A");
+    Type(reg->text3, "100");
+    clickFromRefusedDate(reg->text1, reg->command1);
+    reg->closeForm();
+
+    auto *transfer = Open<bank::REGMVCC2>("REGMVCC2");
+    ASSERT_NE(transfer, nullptr);
+    Choose(transfer->Combo1, "Cassa contante");
+    Choose(transfer->combo2, "Banca A");
+    Type(transfer->text2, "Prelievo");
+    Type(transfer->text3, "30");
+    clickFromRefusedDate(transfer->text1, transfer->command1);
+}
+
 }  // namespace

@@ -165,11 +165,14 @@ TEST_F(NewCompany, AMissingOrBlankNameIsRefused) {
 }
 
 TEST_F(NewCompany, AYearOutsideTheAcceptedRangeIsRefusedWithABeep) {
-    for (const char *year : {"", "0", "1989", "2031", "0999"}) {
+    // A year refused as it is left beeps as "OK" is clicked from it, and "OK" beeps no more; leaving it
+    // again for "&Annulla" beeps again. An empty or zero year is refused by "OK" alone.
+    const std::pair<const char *, int> cases[] = {{"", 1}, {"0", 1}, {"1989", 2}, {"2031", 2}, {"0999", 2}};
+    for (const auto &[year, beepsTold] : cases) {
         const int beepsBefore = beeps.count();
         const auto before = Snapshot(dir.path());
         EXPECT_FALSE(Create({"Ditta Nuova", "", "", "", year})) << year;
-        EXPECT_GT(beeps.count(), beepsBefore) << year;
+        EXPECT_EQ(beeps.count(), beepsBefore + beepsTold) << year;
         EXPECT_EQ(focusAfter, "text5") << year;
         EXPECT_TRUE(Snapshot(dir.path()) == before) << year;
     }

@@ -266,4 +266,15 @@ TEST_F(Deletion, EscapeInTheFieldClosesTheWindow) {
     EXPECT_EQ(Codes().size(), 7u);
 }
 
+// "&Elimina" clicked straight from a predefined record refused as the field is left: told once.
+TEST_F(Deletion, EliminaClickedFromARefusedRecordTellsItOnce) {
+    auto *form = OpenDeletion();
+    ASSERT_NE(form, nullptr);
+    TypeInto(form, "Cassa");
+    Click(form, "command1");
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Un conto predefinito non può essere annullato", 48, "ATTENZIONE"}}));
+    EXPECT_TRUE(Child(form, "text1")->hasFocus());
+    EXPECT_TRUE(IsOpen());
+}
+
 }  // namespace

@@ -130,4 +130,16 @@ TEST_F(AccountRename, NothingFoundNothingRenamed) {
     EXPECT_TRUE(text7->hasFocus());
 }
 
+// "&Registra" clicked straight from a search refused as it is left: one beep, the focus kept there.
+TEST_F(AccountRename, RegistraClickedFromARefusedSearchBeepsOnce) {
+    text1->setText("Bancomat Nuova");
+    text7->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(text7, "Bancomat Spa");
+    Click(form, "command1");
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(text7->hasFocus());
+    EXPECT_EQ(Record("00053")->Description, "Bancomat Spa");
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace

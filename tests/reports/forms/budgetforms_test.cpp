@@ -71,8 +71,10 @@ TEST_F(BudgetForm, ACustomerIsRefusedAndNothingIsWritten) {
     Choose("Bianchi spa");
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_TRUE(form->text5->hasFocus());
+    // "&Registra" clicked straight from the refused name: the beep of leaving the box only.
     QTest::mouseClick(form->command1, Qt::LeftButton);
-    EXPECT_GE(beeps.count(), 2);
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_TRUE(form->text5->hasFocus());
     EXPECT_EQ(reports::LoadBudget("00011"), reports::BudgetMonths{});
     EXPECT_TRUE(messages.messages().empty());
 }

@@ -87,8 +87,10 @@ TEST_F(CardForm, ACustomerIsRefusedOnLeavingAndOnOk) {
     QApplication::processEvents();
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_TRUE(form->text1->hasFocus());
+    // OK clicked straight from the refused name: the beep of leaving the box only.
     QTest::mouseClick(form->command1, Qt::LeftButton);
-    EXPECT_GE(beeps.count(), 2);
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_TRUE(form->text1->hasFocus());
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_TRUE(Pages().empty());
 }

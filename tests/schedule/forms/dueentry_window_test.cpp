@@ -362,3 +362,32 @@ TEST_F(ResidualDueWindowTest, ASupplierResidualTakesItsNumberAsTextAndStaysOpenO
 }
 
 }  // namespace
+
+namespace {
+
+// "&Registra" clicked straight from a date refused as it is left: told once, nothing written.
+TEST_F(DueEntryWindowTest, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing) {
+    DueEntryWindow *form = Open();
+    ASSERT_TRUE(form);
+    TypeDue(form, "Rossi Mario", "7", "1001", "1220", "0503");
+    for (shell::DateBox *box : {form->text3, form->text5}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        messages.clear();
+        Enter(box);
+        box->setCursorPosition(0);
+        Type("3102");
+        Click(form->command1);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+        EXPECT_EQ(Focused(), box);
+        EXPECT_EQ(CustomerDueCount(), 0);
+        EXPECT_EQ(Counter("scaclird"), 0);
+        box->setCursorPosition(0);
+        Type("0503");
+    }
+    messages.clear();
+    Click(form->command1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(CustomerDueCount(), 1);
+}
+
+}  // namespace

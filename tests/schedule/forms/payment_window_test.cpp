@@ -443,4 +443,29 @@ TEST_F(PaymentWindowTest, AnAccountThatCannotBeReadLeavesNothingOfThePayment) {
     EXPECT_EQ(form->text4->text(), "1.000,00");
 }
 
+// "&Registra" clicked straight from a party or a date refused as it is left: told once, nothing written.
+TEST_F(PaymentWindowTest, RegistraClickedFromARefusedFieldTellsItOnceAndWritesNothing) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    Tick(form, 0);
+    TypeInto(form->text4, "1000");
+    TypeInto(form->text2, "31022024");
+    Click(form->command1);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(Focused(), form->text2);
+    EXPECT_EQ(Counter("mcc"), 0);
+
+    TypeInto(form->text2, "15032024");
+    messages.clear();
+    TypeInto(form->text1, "Nessuno");
+    Click(form->command1);
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_EQ(Counter("mcc"), 0);
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+}
+
 }  // namespace

@@ -266,4 +266,25 @@ TEST_F(ScheduleChangeWindowTest, ADueDeletedMeanwhileIsNeitherDeletedNorRewritte
     EXPECT_EQ(form->List1->count(), 0);   // rebuilt from the archive
 }
 
+// "&Varia" clicked straight from a due date refused as it is left: told once, nothing changed.
+TEST_F(ScheduleChangeWindowTest, VariaClickedFromARefusedDueDateTellsItOnceAndChangesNothing) {
+    auto *form = OpenListed();
+    ASSERT_TRUE(form);
+    const std::string before = Fields(*CustomerDue("00000007"));
+    ClickLine(form->List1, 0);
+    Enter(form->text3);
+    form->text3->setCursorPosition(0);
+    Type("3102");
+    Click(form->command1);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+    EXPECT_EQ(Focused(), form->text3);
+    EXPECT_EQ(Fields(*CustomerDue("00000007")), before);
+
+    form->text3->setCursorPosition(0);
+    Type("2003");
+    Click(form->command1);
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(CustomerDue("00000007")->DueDate, "20240320");
+}
+
 }  // namespace

@@ -132,4 +132,17 @@ TEST_F(RiepcorrTest, RowsPastTheSeventhScrollUnderTheHeading) {
     EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());   // the last rows are reached by scrolling
 }
 
+// The summary clicked straight from a first date refused as it is left: told once, nothing computed.
+TEST_F(RiepcorrTest, SummaryClickedFromARefusedFirstDateTellsItOnceAndComputesNothing) {
+    Sold("03/03/2013", " 22", 819.67, 180.33);
+    RIEPCORR *form = OpenWindow<RIEPCORR>("RIEPCORR");
+    ASSERT_TRUE(form);
+    TypeDate(form->text1, "01012013");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"La data inserita non è valida"}));
+    EXPECT_TRUE(form->text1->hasFocus());
+    EXPECT_EQ(Row(form->rows[0]), (std::vector<QString>{"", "", "", ""}));
+    EXPECT_EQ(form->Label3->text(), "");
+}
+
 }  // namespace

@@ -370,4 +370,18 @@ TEST_F(ElencoFilesTest, StampaPrintsTheGeneratedFileInThePreviewOrOnThePrinter) 
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// "Salva" clicked straight from a date refused as it is left: told once, nothing saved.
+TEST_F(ElencoFilesTest, SalvaClickedFromARefusedDateTellsItOnceAndSavesNothing) {
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    ShowOn(form, 0);
+    form->text9->setFocus();
+    QTest::keyClick(form->text9, Qt::Key_Home);
+    QTest::keyClicks(form->text9, "31022024");
+    Click(form->command52);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text9);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("SPG")));
+}
+
 }  // namespace

@@ -288,4 +288,32 @@ TEST_F(EntryDialogsTest, TheRentalTypeGoesToTheSelectedIssuedInvoices) {
     EXPECT_EQ(fe.Row(3).Cell(9), "");
 }
 
+// "&Inserisci" clicked straight from a name refused as it is left: told once, no row.
+TEST_F(EntryDialogsTest, InserisciClickedFromARefusedNameTellsItOnceAndAddsNoRow) {
+    auto dialog = Open<vatcomm::ELENCO2>(Quadro::FE);
+    core::State().ParamRec.AutoComplete = 0;
+    Fill(dialog.get(), "ROSSI MARIO", "15/03/2013", "100", "22");
+    const struct {
+        const char *name;
+        int beeps;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"SCONOSCIUTO", 1, {}},
+        {"NERI & FIGLI", 0, {"Il nominativo inserito non ha la p.iva e il c.f. registrati"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        dialog->text1->setFocus(Qt::OtherFocusReason);
+        dialog->text1->clear();
+        QTest::keyClicks(dialog->text1, c.name);
+        const int before = beeps.count();
+        Add(dialog.get());
+        EXPECT_EQ(beeps.count() - before, c.beeps);
+        EXPECT_EQ(messages.texts(), c.told);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->text1);
+        EXPECT_EQ(lists[Quadro::FE].RowCount(), 0);
+    }
+}
+
 }  // namespace

@@ -232,5 +232,28 @@ TEST_F(RegraTest, AWithholdingThatCannotBeWrittenIsReportedAndTheFieldsKept) {
     EXPECT_EQ(form->text6->text(), "Consulenza");
 }
 
+// "&Registra" clicked straight from a date refused as it is left: told once, nothing stored.
+TEST_F(RegraTest, RegistraClickedFromARefusedDateTellsItOnceAndStoresNothing) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "1000");
+    Enter(form->text1);
+    form->text1->setDateText("15/03/2023");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La data inserita non è valida"});
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(Focused(), form->text1);
+    EXPECT_LE(WithholdingCount(), 0);
+    EXPECT_LE(Counter("mra"), 0);
+
+    form->text1->setCursorPosition(0);
+    Type("15032024");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().size(), 1u);
+    ASSERT_TRUE(StoredWithholding("00000001"));
+    EXPECT_EQ(StoredWithholding("00000001")->DateKey, "20240315");
+}
+
 }  // namespace
 
