@@ -90,8 +90,9 @@ struct Cells {
 // One run of a loader: the document being gathered and the warnings met.
 class Run {
 public:
-    Run(LoadKind kind, OperationList &list, const VatParameters &parameters, LoadTimes *times)
-        : kind_(kind), list_(list), parameters_(parameters), times_(times), cells_(list) {
+    Run(LoadKind kind, OperationList &list, const VatParameters &parameters, const LoadHooks &hooks,
+        LoadTimes *times)
+        : kind_(kind), list_(list), parameters_(parameters), hooks_(hooks), times_(times), cells_(list) {
         for (const std::string &code : parameters.exclude)
             if (!code.empty()) excluded_.push_back(core::UpperCase(code));
     }
@@ -102,7 +103,8 @@ public:
         if (sales) core::OpenSalesVatArchive();
         else core::OpenPurchaseVatArchive();
         const std::int32_t handle = sales ? s.hSalesVat : s.hPurchaseVat;
-        for (;;) {
+        for (int read = 1;; ++read) {
+            if (read % kProgressLines == 0 && hooks_.progress) hooks_.progress();
             const auto start = Now();
             const int status = sales ? core::ArchiveGet(handle, 2, isam::kReadNext, "", s.SalesVatRec)
                                      : core::ArchiveGet(handle, 2, isam::kReadNext, "", s.PurchaseVatRec);
@@ -199,6 +201,7 @@ private:
     LoadKind kind_;
     OperationList &list_;
     const VatParameters &parameters_;
+    const LoadHooks &hooks_;
     LoadTimes *times_;
     Cells cells_;
     std::vector<std::string> excluded_;  // in upper case: the exclusion ignores case
@@ -268,7 +271,7 @@ bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &p
     if (hooks.repaint) hooks.repaint();
     if (hooks.busy) hooks.busy(true);
     list.SuspendRedraw();
-    Run run(kind, list, parameters, times);
+    Run run(kind, list, parameters, hooks, times);
     run.Fill();
     const auto start = std::chrono::steady_clock::now();
     list.ResumeRedraw();

@@ -55,7 +55,11 @@ struct LoadTimes {
 struct LoadHooks {
     std::function<void()> repaint;
     std::function<void(bool)> busy;
+    // Called every kProgressLines register lines read, so that the window shows the load going on and
+    // stays painted.
+    std::function<void()> progress;
 };
+inline constexpr int kProgressLines = 256;
 
 // "Carica dati" of one list: asks before replacing rows, refuses conflicting parameters, then replaces
 // the rows of `list` with one row per document of the accounting year in the register (sales `iv` for

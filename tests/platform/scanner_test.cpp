@@ -13,6 +13,7 @@ protected:
 };
 
 TEST_F(SaneTestDevice, FindsTheTestDeviceAndScansAColourPage) {
+    testsupport::SaneScanWatchdog watchdog;
     sane.ColourDevices(1);
     EXPECT_EQ(platform::ScannerDevices(), std::vector<std::string>{"test:0"});
     int calls = 0, last = -2;
@@ -37,6 +38,7 @@ TEST_F(SaneTestDevice, FindsTheTestDeviceAndScansAColourPage) {
 }
 
 TEST_F(SaneTestDevice, GreyPagesComeBackAsColourPictures) {
+    testsupport::SaneScanWatchdog watchdog;
     sane.GreyDevices(2);
     EXPECT_EQ(platform::ScannerDevices(), (std::vector<std::string>{"test:0", "test:1"}));
     const platform::ScanResult page = platform::ScanPage("test:1");

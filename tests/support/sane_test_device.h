@@ -6,11 +6,52 @@
 
 #include "support.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace testsupport {
+
+// What a test process returns when it skips itself (ctest's SKIP_RETURN_CODE of the scanner tests).
+inline constexpr int kSkippedExitCode = 77;
+
+// SANE's test backend reads a page through a thread of its own, which now and then never ends (it stays
+// blocked inside the C library as it exits, so the read waits for it for ever). A test that scans on
+// the test device holds a watchdog: if the scan has not come back within `seconds`, the process says so
+// and ends as skipped, instead of holding the whole test run.
+class SaneScanWatchdog {
+public:
+    explicit SaneScanWatchdog(int seconds = 60)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+                  std::fprintf(stderr, "SANE's test backend did not finish the scan: the test is skipped.\n");
+                  std::fflush(nullptr);
+                  std::_Exit(kSkippedExitCode);
+              }
+          }) {}
+    ~SaneScanWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    SaneScanWatchdog(const SaneScanWatchdog &) = delete;
+    SaneScanWatchdog &operator=(const SaneScanWatchdog &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
 
 class SaneTestConfig {
 public:

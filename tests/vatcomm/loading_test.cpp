@@ -69,4 +69,20 @@ TEST_F(RegisterLoad, FillsAListWithoutAWindowInTheOrderOfTheNumbers) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(RegisterLoad, ALongRegisterTellsItsProgressAsItIsRead) {
+    Party("00100", "CLIENTE SRL", "01111111111");
+    for (int i = 1; i <= 2 * vatcomm::kProgressLines; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", i);
+        Sale(number, "00100", "15/03/2013", 100, "22", 22);
+    }
+    vatcomm::OperationList list(vatcomm::Quadro::FE);
+    int told = 0;
+    vatcomm::LoadHooks hooks;
+    hooks.progress = [&] { ++told; };
+    ASSERT_TRUE(vatcomm::LoadFromRegister(vatcomm::LoadKind::IssuedInvoices, list, {}, hooks));
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(list.RowCount(), 2 * vatcomm::kProgressLines);
+}
+
 }  // namespace

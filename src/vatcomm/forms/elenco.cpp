@@ -8,6 +8,7 @@
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
+#include "shell/mainwindow.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 #include "vatcomm/commfile.h"
@@ -694,7 +695,14 @@ void ELENCO::RunLoad(LoadKind kind) {
     LoadHooks hooks;
     hooks.repaint = [] { QApplication::processEvents(); };
     hooks.busy = HourglassWhileBusy(hourglass);
+    // The main window's progress bar runs while the register is read, and the windows stay painted.
+    shell::MDIForm1 *main = shell::MainWindow();
+    hooks.progress = [main] {
+        if (main) main->showProgress(0, 0);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     LoadFromRegister(kind, lists_[QuadroOf(kind)], Parameters(), hooks);
+    if (main) main->hideProgress();
 }
 
 void ELENCO::LoadIssuedInvoices() {

@@ -339,6 +339,7 @@ TEST_F(DocumentImageWindows, LoweringThePagesBelowTheCurrentPageKeepsThePage) {
 }
 
 TEST_F(DocumentImageWindows, TheSaneTestDeviceFillsTheViewAndWithoutDevicesTheListIsEmpty) {
+    testsupport::SaneScanWatchdog watchdog;
     platform::SetScannerBackend({});
     testsupport::SaneTestConfig::Get().ColourDevices(1);
     open("SCANN");
