@@ -21,4 +21,12 @@ inline void UseTestPrintSettings() {
     platform::SetSystemPrintersEnabled(false);
 }
 
+// Undoes UseTestPrintSettings at the end of a test: the preview unloaded, the system printers and the
+// built-in PDF printer's folder as the program has them.
+inline void EndTestPrintSettings() {
+    shell::UnloadPrintPreview();
+    platform::SetSystemPrintersEnabled(true);
+    platform::SetPdfPrinterFolder(nullptr);
+}
+
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // helpers that drive the plan grid as the user does.
 #pragma once
 
+#include "open_window.h"
 #include "../asset_fixture.h"
 
 #include "assets/forms/plangrid.h"
@@ -34,12 +35,7 @@ protected:
 
     template <class Window>
     Window *Open(const char *name) {
-        auto *form = qobject_cast<Window *>(shell::ShowForm(QString::fromUtf8(name)));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<Window>(name);
     }
 
     static QWidget *Focused() { return QApplication::focusWidget(); }

@@ -1,6 +1,7 @@
 // The bank fixture with the bank windows registered, and helpers to drive them.
 #pragma once
 
+#include "open_window.h"
 #include "../bank_fixture.h"
 #include "print_settings.h"
 #include "bank/forms/accountforms.h"
@@ -42,19 +43,13 @@ protected:
     void TearDown() override {
         shell::CloseAllForms();
         QApplication::processEvents();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
+        testsupport::EndTestPrintSettings();
         BankFixture::TearDown();
     }
 
     template <class T>
     T *Open(const char *name) {
-        auto *form = qobject_cast<T *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr) << name;
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<T>(name);
     }
 
     static void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }

@@ -2,6 +2,7 @@
 // drive the windows.
 #pragma once
 
+#include "open_window.h"
 #include "../chart_fixture.h"
 #include "masterdata/forms/register.h"
 #include "shell/register.h"
@@ -41,12 +42,7 @@ protected:
     // Opens a form as its menu entry does (no work area: a window of its own), shown and active.
     template <class T>
     T *Open(const char *name) {
-        auto *form = qobject_cast<T *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr) << name;
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<T>(name);
     }
 
     template <class T = QLineEdit>

@@ -2,6 +2,7 @@
 // and colour dialogs back to their defaults afterwards, the office forms registered.
 #pragma once
 
+#include "print_settings.h"
 #include "core/state.h"
 #include "office/forms/register.h"
 #include "platform/print.h"
@@ -35,9 +36,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell::SetFontDialogHook(nullptr);
         shell::SetColourDialogHook(nullptr);
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
+        testsupport::EndTestPrintSettings();
         Base::TearDown();
     }
 };

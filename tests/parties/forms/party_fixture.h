@@ -2,6 +2,7 @@
 // windows and the lookup lists registered, and helpers to drive the windows.
 #pragma once
 
+#include "open_window.h"
 #include "../chart_fixture.h"
 #include "parties/forms/card.h"
 #include "parties/forms/change.h"
@@ -53,12 +54,7 @@ protected:
     // Opens a form as its menu entry does (no work area: a window of its own), shown and active.
     template <class T>
     T *Open(const char *name) {
-        auto *form = qobject_cast<T *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr) << name;
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<T>(name);
     }
 
     template <class T = QLineEdit>

@@ -2,6 +2,7 @@
 // the registration forms and the lookup lists registered, and helpers to drive the sales invoice form.
 #pragma once
 
+#include "open_window.h"
 #include "books_fixture.h"
 #include "registrations/forms/register.h"
 #include "registrations/forms/salesform.h"
@@ -64,12 +65,7 @@ protected:
     // A form as its menu entry opens it, shown and active.
     template <class F>
     F *Open(const char *name) {
-        auto *form = qobject_cast<F *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr) << name;
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<F>(name);
     }
     registrations::mcfv *OpenForm() { return Open<registrations::mcfv>("mcfv"); }
 

@@ -1,6 +1,7 @@
 // The reports fixture with the report windows registered, and helpers to drive them.
 #pragma once
 
+#include "open_window.h"
 #include "../reports_fixture.h"
 #include "print_settings.h"
 #include "platform/print.h"
@@ -34,18 +35,12 @@ protected:
     void TearDown() override {
         shell::CloseAllForms();
         QApplication::processEvents();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
+        testsupport::EndTestPrintSettings();
         ReportsFixture::TearDown();
     }
     template <class T>
     T *Open(const char *name) {
-        auto *form = qobject_cast<T *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr) << name;
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<T>(name);
     }
     static void Type(QWidget *box, const QString &text) {
         box->setFocus();

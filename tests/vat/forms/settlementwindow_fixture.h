@@ -1,6 +1,8 @@
 // The company year of the VAT tests, with the printing set up, for driving the VAT windows.
 #pragma once
 
+#include "open_window.h"
+#include "print_settings.h"
 #include "vat_fixture.h"
 
 #include "platform/print.h"
@@ -23,22 +25,14 @@ protected:
         Base::SetUp();
         auto &s = core::State();
         s.CurrencyMode = 1;
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.ParamRec.PreviewZoom = "100";
+        testsupport::UseTestPrintSettings();
         shell::SetWorkArea(nullptr);
         shell::RegisterShellForms();
         vat::RegisterVatForms();
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
     }
     void TearDown() override {
         shell::CloseAllForms();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
+        testsupport::EndTestPrintSettings();
         QApplication::processEvents();
         Base::TearDown();
     }
@@ -46,12 +40,7 @@ protected:
     // Opens the window `name` as the menu does and waits until it is active.
     template <class F>
     F *OpenWindow(const char *name) {
-        auto *form = qobject_cast<F *>(shell::ShowForm(name));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<F>(name);
     }
 
     static bool Grey(QLineEdit *field) { return field->palette().color(QPalette::Base) == QColor(224, 224, 224); }

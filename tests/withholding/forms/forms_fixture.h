@@ -2,6 +2,8 @@
 // preview installed (printing to its own PDF printer, never to a real one).
 #pragma once
 
+#include "open_window.h"
+#include "print_settings.h"
 #include "withholding/forms/register.h"
 #include "withholding_fixture.h"
 
@@ -23,22 +25,14 @@ protected:
         auto &s = core::State();
         s.TodayDate = "15/03/2024";
         s.CompanyRec.Name = "Alfa Srl";
-        s.PrintMarginLeft = "10mm";
-        s.PrintMarginTop = "10mm";
-        s.PrinterFontName = "Courier New";
-        s.PrinterFontSize = 10;
-        s.ParamRec.PreviewZoom = "100";
+        testsupport::UseTestPrintSettings();
         shell::SetWorkArea(nullptr);
         shell::RegisterShellForms();
         withholding::RegisterWithholdingForms();
-        shell::InstallPrintPreview();
-        platform::SetSystemPrintersEnabled(false);
     }
     void TearDown() override {
         shell::CloseAllForms();
-        shell::UnloadPrintPreview();
-        platform::SetSystemPrintersEnabled(true);
-        platform::SetPdfPrinterFolder(nullptr);
+        testsupport::EndTestPrintSettings();
         QApplication::processEvents();
         WithholdingFixture::TearDown();
     }
@@ -46,12 +40,7 @@ protected:
     // Opens the window by its name, as the menu does, and waits until it is active.
     template <class Window>
     Window *Open(const char *name) {
-        auto *form = qobject_cast<Window *>(shell::ShowForm(QString::fromUtf8(name)));
-        EXPECT_NE(form, nullptr);
-        if (!form) return nullptr;
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        return form;
+        return testsupport::OpenAsTheMenuDoes<Window>(name);
     }
 };
 
