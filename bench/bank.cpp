@@ -74,7 +74,7 @@ bool PrepareYear(const std::string &folder, int movements) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int movements = argc > 1 ? std::atoi(argv[1]) : 50000;
     const std::string folder = benchsupport::FreshFolder("pivra-bench-bank");

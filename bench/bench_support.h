@@ -7,6 +7,8 @@
 #include "platform/print.h"
 #include "shell/antep.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,11 @@
 namespace benchsupport {
 
 using Clock = std::chrono::steady_clock;
+
+// Called before the application is made: the benchmarks draw offscreen unless a platform is named.
+inline void OffscreenUnlessNamed() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 inline double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();

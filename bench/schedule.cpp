@@ -77,7 +77,7 @@ bool PrepareYear(const std::string &folder, int dues) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int dues = argc > 1 ? std::atoi(argv[1]) : 20000;
     const std::string folder = benchsupport::FreshFolder("pivra-bench-schedule");

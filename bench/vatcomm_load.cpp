@@ -115,7 +115,7 @@ double Secs(Clock::duration d) { return std::chrono::duration<double>(d).count()
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     if (argc > 1) documentsPerRegister = std::atoi(argv[1]);
     const std::string folder = benchsupport::FreshFolder("pivra-bench-vatcomm");

@@ -86,7 +86,7 @@ void WriteCommunication(const std::string &path, int feRows, int dfRows) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int feRows = argc > 1 ? std::atoi(argv[1]) : 30000;
     const int dfRows = argc > 2 ? std::atoi(argv[2]) : 10000;

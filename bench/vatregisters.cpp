@@ -163,7 +163,7 @@ bool PrepareYear(const std::string &folder, int invoices, int receipts) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 25000;
     const int receipts = argc > 2 ? std::atoi(argv[2]) : 20000;
