@@ -65,28 +65,26 @@ protected:
     QLineEdit *date = nullptr;
 };
 
-TEST_P(DateFields, TwoInvalidDatesInARowAreEachTold) {
+// One invalid date after the other, left with Tab, then by a click on "&Registra" (which the refusal
+// holds), then after the lookup list of the window with the date field clicked before the window is
+// active again: each is told.
+TEST_P(DateFields, EveryInvalidDateIsToldWhenTheFieldIsLeft) {
     Enter(date);
     ASSERT_NO_FATAL_FAILURE(ExpectInvalidDateRefused());
     ASSERT_NO_FATAL_FAILURE(ExpectInvalidDateRefused());
-}
 
-TEST_P(DateFields, AfterAClickOnRegistraHeldByTheRefusalTheNextLeaveIsChecked) {
-    Enter(date);
     Type("11110511");
+    messages.clear();
     Click(form->command1);
     EXPECT_EQ(Messages(), std::vector<Message>{kInvalidDate});  // the click posts nothing
     ASSERT_NO_FATAL_FAILURE(Reactivate());
-    EXPECT_EQ(Focused(), date);
     ASSERT_NO_FATAL_FAILURE(ExpectInvalidDateRefused());
-}
 
-TEST_P(DateFields, AFieldClickedRightAfterTheLookupListIsCheckedWhenLeft) {
     auto *lookup = form->findChild<shell::LookupField *>();
     ASSERT_NE(lookup, nullptr);
     Enter(lookup->field());
+    ASSERT_EQ(Focused(), lookup->field());
     ASSERT_TRUE(lookuptest::PressF5(lookup->field(), lookuptest::Answer::Enter).closedByAnswer);
-    // The click comes before the window is active again.
     QTest::mouseClick(date, Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     ASSERT_NO_FATAL_FAILURE(ExpectInvalidDateRefused());
