@@ -63,6 +63,12 @@ std::optional<PostingResult> CheckDocumentDates(const std::string &registrationD
     return std::nullopt;
 }
 
+std::optional<PostingResult> CheckTotalNotNegative(double total, const DocumentRows &rows) {
+    if (core::Money::FromDouble(total) < core::Money() || RowsTotal(rows) < core::Money())
+        return RefusedWith(kNegativeTotalText, kErrorTitle);
+    return std::nullopt;
+}
+
 std::optional<PostingResult> CheckBalance(double total, const DocumentRows &rows) {
     core::Money difference = core::Money::FromDouble(total) - RowsTotal(rows);
     if (difference < core::Money()) difference = -difference;

@@ -65,6 +65,7 @@ std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind
         if (!FiveDigitNumber(doc.salesNumber))
             return RefusedWith(kNoSalesNumberText, kErrorTitle, SalesField::SalesNumber);
     }
+    if (auto refused = CheckTotalNotNegative(doc.total, doc.rows)) return refused;
     if (kind == PurchaseDocumentKind::Invoice || selfInvoiced) {
         if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {

@@ -72,6 +72,7 @@ bool ProtocolRegistered(const std::string &protocol);
 //  4. credit notes: a protocol no line of ia carries ("Protocollo già registrato", title "Errore");
 //  4b. self-invoiced purchases: a customer ("NON E' STATO INSERITO IL CLIENTE") and a sales number of
 //     one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DELLA FATTURA");
+//  4c. a total, and a sum of the rows, not below 0 (CheckTotalNotNegative);
 //  5. invoices: some taxable amount (no beep); invoices without account and credit notes: a total
 //     ("NON E' STATO INSERITO L'IMPORTO DELLA FATTURA");
 //  6. the balance of the total with the rows ("SBILANCIO");

@@ -6,10 +6,14 @@
 #include <QFocusEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace shell {
 
+bool HoldsFocus(const QWidget *field) { return field->hasFocus() || field->window()->focusWidget() == field; }
+
 void RefusedLeave::left(QWidget *field, const QFocusEvent *event) {
-    if (field->hasFocus()) refused(field, event);
+    if (HoldsFocus(field)) refused(field, event);
     else field_ = nullptr;
 }
 
@@ -53,18 +57,36 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
         auto *field = static_cast<QWidget *>(watched);
         if (type == QEvent::FocusIn && (move || !everEntered_)) {
             entered(field);
+        } else if (type == QEvent::FocusIn && field != entered_ && !leaving_) {
+            arrivedUnseen(field);
         } else if (move && type == QEvent::FocusOut && field == entered_ && delivering_ != field) {
             entered_ = nullptr;
             delivering_ = field;
             QCoreApplication::sendEvent(field, event);
             delivering_ = nullptr;
             refused_.clear();
-            onLeft_(field);
+            runLeft(field);
             refused_.left(field, static_cast<QFocusEvent *>(event));
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FieldWatch::runLeft(QWidget *field) {
+    const bool outer = std::exchange(leaving_, true);
+    onLeft_(field);
+    leaving_ = outer;
+}
+
+void FieldWatch::arrivedUnseen(QWidget *field) {
+    refused_.clear();
+    if (QWidget *left = std::exchange(entered_, nullptr)) {
+        runLeft(left);
+        // Refused: the focus went back to the field left, which has been entered again.
+        if (!field->hasFocus()) return;
+    }
+    if (entered_ != field) entered(field);
 }
 
 void FieldWatch::entered(QWidget *field) {

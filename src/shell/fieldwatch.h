@@ -9,6 +9,15 @@
 // The field takes its focus-out first (its caret and selection go), then its leave handler runs, which
 // may give the focus straight back (the field is then entered again). The first focus of the window
 // counts as entering, however it came.
+//
+// While the window is not active (a message box shown by a leave handler, a lookup list) the focus
+// moves without a focus event: a field given the focus back by a refusal, or clicked before the window
+// system has given the activation back, has it only once the window is active again, by activation.
+// A field that comes into the focus so, other than the one entered, is entered then, after the field
+// entered last is left (its leave handler runs; when it refuses, the focus goes back to it and the
+// other field is not entered). So every field is left through its handler however the focus came to
+// it. While a leave handler runs, an activation enters nothing: the handler decides where the focus
+// goes.
 #pragma once
 
 #include <QObject>
@@ -21,6 +30,10 @@ class QEvent;
 class QFocusEvent;
 
 namespace shell {
+
+// Whether a field has the focus, or has it as soon as its window is active again (the focus given to a
+// field of a window that is not active).
+bool HoldsFocus(const QWidget *field);
 
 // The field that a mouse click has just left and whose leave check refused it, giving the focus back:
 // the refusal is told, so the button clicked does nothing more (backTo). A key typed in the field
@@ -73,6 +86,9 @@ protected:
 
 private:
     void entered(QWidget *field);
+    void runLeft(QWidget *field);
+    // The focus came by activation to a field other than the one entered.
+    void arrivedUnseen(QWidget *field);
 
     Handler onEntered_;
     Handler onLeft_;
@@ -80,6 +96,7 @@ private:
     QWidget *delivering_ = nullptr;  // the field a focus-out is being delivered to before its leave handler
     RefusedLeave refused_;
     bool everEntered_ = false;
+    bool leaving_ = false;  // a leave handler is running
     bool stopped_ = false;
 };
 

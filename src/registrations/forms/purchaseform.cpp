@@ -164,7 +164,7 @@ PurchaseInvoice PurchaseDocumentForm::invoice() const {
 void PurchaseDocumentForm::RecomputeTotal() {
     DocumentRows purchase = rows();
     if (!traits_.selfInvoice) {
-        text6->setValue(RowsTotal(purchase).toDouble());
+        ShowTotal(text6, RowsTotal(purchase));
         return;
     }
     purchase.resize(kSelfInvoicedPurchaseRows);
@@ -173,7 +173,7 @@ void PurchaseDocumentForm::RecomputeTotal() {
         taxable += core::Money::FromDouble(row.taxable);
         vat += core::Money::FromDouble(row.vat);
     }
-    text6->setValue((taxable + vat).toDouble());
+    ShowTotal(text6, taxable + vat);
     const auto sales = static_cast<std::size_t>(kSelfInvoicedPurchaseRows);
     imponibile[sales]->setValue(taxable.toDouble());
     importoiva[sales]->setValue(vat.toDouble());

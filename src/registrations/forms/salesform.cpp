@@ -94,7 +94,7 @@ SalesDocument SalesDocumentForm::document() const {
     return doc;
 }
 
-void SalesDocumentForm::RecalculateTotal() { text6->setValue(RowsTotal(rows()).toDouble()); }
+void SalesDocumentForm::RecalculateTotal() { ShowTotal(text6, RowsTotal(rows())); }
 
 void SalesDocumentForm::clearAfterPosting() {
     forgetEnteredField();

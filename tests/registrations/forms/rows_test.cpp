@@ -29,7 +29,8 @@ TEST_F(Rows, LeavingTheVatCodeComputesTheRowsVatAndTheTotal) {
     const struct {
         const char *taxable, *code, *vat, *total;
     } cases[] = {
-        {"123,45", "22", "27,16", "150,61"},   {"10,05", "10", "1,01", "11,06"}, {"-10,05", "10", "-1,00", "-11,05"},
+        {"123,45", "22", "27,16", "150,61"},   {"10,05", "10", "1,01", "11,06"},
+        {"-10,05", "10", "-1,00", ""},  // the total box takes no negative total
         {"1.000", "22", "220,00", "1.220,00"}, {"0,02", "22", "", "0,02"},  // a VAT of 0 leaves the cell empty
     };
     for (const auto &c : cases) {

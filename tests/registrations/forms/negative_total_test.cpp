@@ -1,0 +1,141 @@
+// A document's rows may carry negative amounts, its total may not: every sales and purchase document
+// window, entry and revision alike, refuses a document whose rows sum below zero with its message and
+// writes nothing (no line, no row copy, no due, no counter value), and its total box shows no negative
+// total. So a credit note never writes a due of the sign of an invoice.
+#include "purchase_fixture.h"
+#include "revision_fixture.h"
+
+namespace {
+
+using registrations::PurchaseDocumentKind;
+using registrations::RowsForm;
+using registrations::SalesDocumentKind;
+using salestest::Message;
+
+const Message kNegativeTotal{"Il totale del documento non può essere negativo", 48, "Errore"};
+
+struct Window {
+    const char *name;
+    bool purchase;
+    bool revision;  // a revision window, on a document posted first with the kind below
+    SalesDocumentKind salesKind = SalesDocumentKind::Invoice;
+    PurchaseDocumentKind purchaseKind = PurchaseDocumentKind::Invoice;
+};
+
+void PrintTo(const Window &w, std::ostream *os) { *os << w.name; }
+
+class NegativeTotal : public salestest::PurchaseFixture, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        // Credit notes would put their due into the schedule.
+        core::State().ParamRec.CreditNoteDueNegative = 1;
+    }
+
+    // A document of one row of -100,00 at "22" typed into an entry window, the header first.
+    static void TypeNegativeDocument(RowsForm *form, bool purchase) {
+        if (!purchase) {
+            auto *sales = static_cast<registrations::SalesDocumentForm *>(form);
+            TypeHeader(sales, "1503", "12", "ROSSINI SRL");
+            TypeRows(sales, {{"RICAVI VENDITE", "-100,00", "22"}});
+            return;
+        }
+        auto *doc = static_cast<registrations::PurchaseDocumentForm *>(form);
+        TypePurchaseHeader(doc, "1503", "12", "A/12", "1003", "BIANCHI SPA");
+        TypePurchaseRow(doc, 0, {"ACQUISTO MERCI", "-100,00", "22"});
+        if (doc->Text2x) {
+            Enter(doc->Text2x);
+            Type("7");
+            Tab();
+            Type("ROSSI MARIO");
+            Tab();
+        }
+    }
+
+    // The document a revision window takes out of the books, of customer ROSSINI SRL or supplier
+    // BIANCHI SPA, who both have payment terms (so it has dues); its registration number.
+    std::string PostOriginal(const Window &w) {
+        if (!w.purchase) {
+            const bool accounts = w.salesKind != SalesDocumentKind::InvoiceWithoutAccount;
+            return PostEntry(Invoice("ROSSINI SRL", accounts ? "RICAVI VENDITE" : ""), w.salesKind);
+        }
+        auto doc = PurchaseInvoice();
+        doc.supplier = "BIANCHI SPA";
+        if (w.purchaseKind != PurchaseDocumentKind::Invoice) doc.rows.resize(registrations::kRows);
+        if (w.purchaseKind == PurchaseDocumentKind::InvoiceWithoutAccount)
+            for (auto &row : doc.rows) row.account.clear();
+        doc.totalText = "421,00";
+        const auto result = registrations::PostPurchaseDocument(doc, w.purchaseKind);
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        return result.registrationNumber;
+    }
+
+    // "&Registra" on a negative total: its message alone, the total box empty, the window open.
+    void ExpectRefused(RowsForm *form) {
+        EXPECT_EQ(form->findChild<QLineEdit *>("text6")->text(), "");
+        Click(form->command1);
+        EXPECT_EQ(Messages(), std::vector<Message>{kNegativeTotal});
+        EXPECT_TRUE(form->isVisible());
+    }
+
+    // What a posting would change besides the registers and the schedules.
+    struct Books {
+        std::size_t rows;
+        std::int32_t iv, dati, prot1;
+        bool operator==(const Books &) const = default;
+    };
+    Books Now() { return {Rows().size(), Counter("iv"), Counter("dati"), Counter("prot1")}; }
+
+    // No line in either register, no due of either side, and the row copies and counters as `before`.
+    void ExpectNothingWrittenSince(const Books &before) {
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(PurchaseLines().empty());
+        EXPECT_TRUE(Dues().empty());
+        EXPECT_TRUE(SupplierDues().empty());
+        EXPECT_TRUE(Now() == before);
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    }
+};
+
+TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
+    const Window &w = GetParam();
+    if (!w.revision) {
+        const Books before = Now();
+        auto *form = testsupport::OpenAsTheMenuDoes<RowsForm>(w.name);
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TypeNegativeDocument(form, w.purchase));
+        ASSERT_TRUE(Messages().empty());
+        ExpectRefused(form);
+        ExpectNothingWrittenSince(before);
+        return;
+    }
+    const std::string number = PostOriginal(w);
+    ASSERT_FALSE(number.empty());
+    const Books before = Now();
+    // Row 0 of the document turned into a credit larger than the rest.
+    ASSERT_TRUE(salestest::ReviseWith<RowsForm>(w.name, number, [&](RowsForm *form) {
+        Enter(form->imponibile[0]);
+        Retype("-1000,00");
+        Tab();
+        ASSERT_EQ(Focused(), form->codiva[0]);
+        Tab();
+        ASSERT_TRUE(Messages().empty());
+        ExpectRefused(form);
+    }));
+    ExpectNothingWrittenSince(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentWindows, NegativeTotal,
+    ::testing::Values(Window{"mcfv", false, false}, Window{"mcfvw", false, false}, Window{"mccv", false, false},
+                      Window{"MCFA", true, false}, Window{"MCFAW", true, false}, Window{"MCCA", true, false},
+                      Window{"MCREVERSE", true, false}, Window{"MCINTRA", true, false},
+                      Window{"mcfv2", false, true, SalesDocumentKind::Invoice},
+                      Window{"mcfv2w", false, true, SalesDocumentKind::InvoiceWithoutAccount},
+                      Window{"mccv2", false, true, SalesDocumentKind::CreditNote},
+                      Window{"MCFA2", true, true, {}, PurchaseDocumentKind::Invoice},
+                      Window{"MCFAW2", true, true, {}, PurchaseDocumentKind::InvoiceWithoutAccount},
+                      Window{"MCCA2", true, true, {}, PurchaseDocumentKind::CreditNote}),
+    [](const ::testing::TestParamInfo<Window> &info) { return std::string(info.param.name); });
+
+}  // namespace
