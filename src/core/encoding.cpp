@@ -28,6 +28,8 @@ std::string Utf8ToCp1252(std::string_view s) {
             out += '?';   // not UTF-8
         } else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             out += static_cast<char>(cp);
+        } else if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) {
+            out += static_cast<char>(cp);   // an undefined byte, read as itself, goes back as itself
         } else {
             char byte = '?';
             for (int k = 0; k < 32; ++k)

@@ -7,6 +7,8 @@
 namespace core {
 
 // UTF-8 to Windows-1252; a character the code page lacks becomes '?', so every character is one byte.
+// The characters U+0081, U+008D, U+008F, U+0090 and U+009D become the undefined bytes they stand for, so
+// that any bytes read through Cp1252ToUtf8 are written back unchanged.
 std::string Utf8ToCp1252(std::string_view utf8);
 
 // Windows-1252 to UTF-8 (the five bytes the code page leaves undefined stand for themselves).

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/encoding.h"
 #include "core/state.h"
+#include "core/textlines.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace office {
 
@@ -81,22 +83,14 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
-// The lines of a file: ended by CR LF, CR or LF; a last line without an end counts too.
-std::vector<std::string> SplitLines(const std::string &bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+// The longest line a layout file holds: the typed lines have 30 characters, a font name fewer than 255.
+constexpr std::size_t kLongestLayoutLine = 255;
+
+// A number within [low, high]; nothing when the line is not one or is outside.
+std::optional<double> LineNumberWithin(const std::string &line, double low, double high) {
+    const auto value = LineNumber(line);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
 }
 
 // Applies line `number` (from 1) of a layout file; false when it does not convert.
@@ -112,7 +106,8 @@ bool ApplyLine(int number, const std::string &line, LabelLayout &layout) {
     case 3: layout.columns = LeadingNumber(line); return true;
     case 4: layout.rows = LeadingNumber(line); return true;
     case 5: case 6: case 7: case 8: {
-        const auto value = LineNumber(line);
+        const double limit = std::round((number <= 6 ? kLabelSizeLimitMm : kLabelMarginLimitMm) * 10);
+        const auto value = LineNumberWithin(line, 0, limit);
         if (!value) return false;
         double *fields[] = {&layout.labelWidth, &layout.labelHeight, &layout.leftMargin, &layout.topMargin};
         *fields[number - 5] = *value / 10;
@@ -120,7 +115,7 @@ bool ApplyLine(int number, const std::string &line, LabelLayout &layout) {
     }
     case 9: layout.fontName = line; return true;
     case 10: {
-        const auto value = LineNumber(line);
+        const auto value = LineNumberWithin(line, kLabelFontSizeMin, kLabelFontSizeMax);
         if (!value) return false;
         layout.fontSize = static_cast<float>(*value);
         return true;
@@ -250,20 +245,29 @@ bool SaveLabelLayoutFile(const std::string &path, const LabelLayout &layout) {
     return true;
 }
 
-int ReadLabelLayout(const std::string &bytes, LabelLayout &layout) {
-    const std::vector<std::string> lines = SplitLines(bytes);
+namespace {
+
+int ReadLabelLayout(std::istream &in, LabelLayout &layout) {
+    core::LineReader reader(in, kLongestLayoutLine);
+    core::LineReader::Line line;
     int applied = 0;
-    while (applied < 20 && applied < static_cast<int>(lines.size()) &&
-           ApplyLine(applied + 1, core::Cp1252ToUtf8(lines[applied]), layout))
+    while (applied < 20 && reader.Next(line) && !line.tooLong &&
+           ApplyLine(applied + 1, core::Cp1252ToUtf8(line.text), layout))
         ++applied;
     return applied;
+}
+
+}  // namespace
+
+int ReadLabelLayout(const std::string &bytes, LabelLayout &layout) {
+    std::istringstream in(bytes);
+    return ReadLabelLayout(in, layout);
 }
 
 int LoadLabelLayoutFile(const std::string &path, LabelLayout &layout) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ReadLabelLayout(bytes, layout);
+    return ReadLabelLayout(in, layout);
 }
 
 void SetLabelLayoutWriteHook(std::function<bool(int line)> hook) { WriteHook() = std::move(hook); }

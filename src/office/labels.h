@@ -17,6 +17,12 @@ namespace office {
 inline constexpr double kLabelTwipsPerMm = 56.7;
 // The most label texts that one party print holds.
 inline constexpr int kMaxLabelTexts = 20000;
+// The largest label width and height, and the largest margins, in millimetres, as the form takes them.
+inline constexpr double kLabelSizeLimitMm = 999.9;
+inline constexpr double kLabelMarginLimitMm = 99.9;
+// The font sizes a layout holds, in points.
+inline constexpr double kLabelFontSizeMin = 1;
+inline constexpr double kLabelFontSizeMax = 1638;
 // The alignment codes of a label's text, in the order of the list "Allineamento testo".
 inline constexpr int kLabelAlignments = 9;
 extern const std::array<const char *, kLabelAlignments> kLabelAlignmentNames;
@@ -85,7 +91,9 @@ std::vector<std::string> LabelLayoutLines(const LabelLayout &layout);
 // written; false when it could not be written (an earlier file of that name then stays as it was).
 bool SaveLabelLayoutFile(const std::string &path, const LabelLayout &layout);
 // Reads a layout file line by line into `layout`, applying each line at once; stops at the first
-// line that is missing or does not convert. Returns the number of lines applied (20: the whole file).
+// line that is missing, does not convert, is out of its field's range or is longer than any value of a
+// layout. Reads no more than the 20 lines it applies, so a file of any size costs little. Returns the
+// number of lines applied (20: the whole file).
 int LoadLabelLayoutFile(const std::string &path, LabelLayout &layout);
 // The same from the file's bytes.
 int ReadLabelLayout(const std::string &bytes, LabelLayout &layout);

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace vatcomm {
@@ -75,15 +72,6 @@ bool RenameOver(const std::string &from, const std::string &to, std::string &err
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     error = Description(errno);
     return false;
-}
-
-bool ReadWholeFile(const std::string &path, std::string &bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::vector<std::string> SplitCrLfLines(const std::string &bytes, bool &wellFormed) {

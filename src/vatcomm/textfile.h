@@ -1,4 +1,4 @@
-// The files that the communication writes and reads whole: the communication file and the work files.
+// The files that the communication writes whole: the communication file and the work files.
 // Each is written under a temporary name in its own folder and put in place by a rename, so a reader
 // never meets half a file and a failed write leaves an earlier file as it was.
 #pragma once
@@ -23,9 +23,6 @@ bool WriteWholeFile(const std::string &path, const std::string &bytes, std::stri
 
 // Renames `from` over `to`; false with the failure's description in `error`.
 bool RenameOver(const std::string &from, const std::string &to, std::string &error);
-
-// The whole content of a file; false when it is missing or cannot be read.
-bool ReadWholeFile(const std::string &path, std::string &bytes);
 
 // The lines of a text file whose lines end with CR LF, without their ends. `wellFormed` is false when
 // the last line has no CR LF or a line holds a CR or LF of its own (which stays in the line).

@@ -4,6 +4,8 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/textlines.h"
+#include "vatcomm/manualentry.h"
 #include "vatcomm/textfile.h"
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace vatcomm {
@@ -107,13 +111,81 @@ int AlignmentOfCell(Quadro quadro, int k) {
     return kAlignLeft;
 }
 
+// The longest value a line of a work file holds: no field or cell of the screen comes near it (the
+// longest are names of 31 characters with every "&" doubled). A longer line is damage, and the reader
+// holds no more of it than this.
+constexpr std::size_t kLongestValue = 255;
+
+// A line of a work file as read: its value in Windows-1252 and whether it is a line as the save writes
+// one (ended by CR LF, not longer than kLongestValue).
+struct LineRead {
+    std::string bytes;
+    bool sound = false;
+};
+
+// Reads the next line of a work file; false at its end.
+bool NextLine(core::LineReader &reader, LineRead &line) {
+    core::LineReader::Line read;
+    if (!reader.Next(read)) return false;
+    line.bytes = std::move(read.text);
+    line.sound = !read.tooLong && read.end == core::LineReader::End::CrLf;
+    return true;
+}
+
+// What a line of a list work file holds, by the header of its cell.
+enum class LineKind { Text, Amount, Date, Mark, Rental };
+
+LineKind KindOfCell(const OperationList &list, int k) {
+    const std::vector<ListColumn> &columns = list.columns();
+    if (k >= static_cast<int>(columns.size())) return LineKind::Text;  // the cell under no column
+    const std::string &header = columns[static_cast<std::size_t>(k)].header;
+    if (header == "Imponibile" || header == "Imposta" || header == "Importo") return LineKind::Amount;
+    if (header == "Data reg." || header == "Data" || header == "Data nascita") return LineKind::Date;
+    if (header == "IVA non esposta" || header == "Autofattura" || header == "Reverse charge") return LineKind::Mark;
+    if (header == "Noleggio" || header == "Noleggio/Leasing") return LineKind::Rental;
+    return LineKind::Text;
+}
+
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a value is in a form that a row of the lists can hold in a cell of this kind: an amount in
+// whole euros (a sign and at most 15 digits, as the record's 16 places take it), a date "dd/mm/yyyy" or
+// the empty mask, a mark "X", one of the rental types; any of them empty.
+bool InRowForm(LineKind kind, const std::string &utf8) {
+    if (utf8.empty()) return true;
+    switch (kind) {
+    case LineKind::Text: return true;
+    case LineKind::Amount: {
+        const std::string_view digits = std::string_view(utf8).substr(utf8[0] == '-' ? 1 : 0);
+        return !digits.empty() && digits.size() <= 15 && AllDigits(digits);
+    }
+    case LineKind::Date:
+        return utf8 == kEmptyDateMask || (utf8.size() == 10 && utf8[2] == '/' && utf8[5] == '/' &&
+                                          AllDigits(utf8.substr(0, 2)) && AllDigits(utf8.substr(3, 2)) &&
+                                          AllDigits(utf8.substr(6, 4)));
+    case LineKind::Mark: return utf8 == "X";
+    case LineKind::Rental:
+        return std::find_if(std::begin(kRentalTypes), std::end(kRentalTypes),
+                            [&](const char *type) { return utf8 == type; }) != std::end(kRentalTypes);
+    }
+    return false;
+}
+
 // Sets the fields of the general work file from its lines, in their order; false when a line is not in
-// the form the save writes or a value is refused.
-bool ApplyGeneralLines(const std::vector<std::string> &utf8Lines, ScreenData &d) {
+// the form the save writes or a value is refused. A line that is not a line as the save writes it
+// leaves its field as it was.
+bool ApplyGeneralLines(const std::vector<LineRead> &fileLines, ScreenData &d) {
     bool whole = true;
-    const int count = std::min(static_cast<int>(utf8Lines.size()), kGeneralWorkFileLines);
+    const int count = std::min(static_cast<int>(fileLines.size()), kGeneralWorkFileLines);
     for (int line = 1; line <= count; ++line) {
-        const std::string &text = utf8Lines[static_cast<std::size_t>(line - 1)];
+        const LineRead &fileLine = fileLines[static_cast<std::size_t>(line - 1)];
+        if (!fileLine.sound) {
+            whole = false;
+            continue;
+        }
+        const std::string text = core::Cp1252ToUtf8(fileLine.bytes);
         if (line <= 2) {
             const std::optional<bool> selected = OptionOfLine(text);
             if (selected) {
@@ -137,25 +209,52 @@ bool ApplyGeneralLines(const std::vector<std::string> &utf8Lines, ScreenData &d)
     return whole;
 }
 
-// Empties a list and fills it with the whole row blocks of its file; false when the file is missing,
-// unreadable or not a whole number of well-formed blocks.
+// The lines of one row block read into a new row, each judged by its kind; nothing when one of them is
+// not in the form the save writes.
+std::optional<ListRow> RowOfBlock(const OperationList &list, const std::vector<LineRead> &block) {
+    for (const LineRead &line : block)
+        if (!line.sound) return std::nullopt;
+    ListRow row;
+    std::size_t at = 0;
+    if (HasTagLine(list.quadro())) row.tag = core::Cp1252ToUtf8(block[at++].bytes);
+    row.itemText = core::Cp1252ToUtf8(block[at++].bytes);
+    for (int k = 1; k <= list.CellCount(); ++k) {
+        std::string text = core::Cp1252ToUtf8(block[at++].bytes);
+        if (!InRowForm(KindOfCell(list, k), text)) return std::nullopt;
+        row.SetCell(k, std::move(text), AlignmentOfCell(list.quadro(), k));
+    }
+    return row;
+}
+
+// Empties a list and fills it with the whole row blocks of its file, up to the first block that is cut
+// short or holds a line not in the form the save writes: from there on a line may stand in another
+// line's place, so no later row is taken. False when the file is missing, unreadable or so damaged.
 bool ReadListWorkFile(OperationList &list) {
     list.SuspendRedraw();
     list.Clear();
-    std::string bytes;
-    bool whole = ReadWholeFile(WorkFilePath(ListWorkFilePrefix(list.quadro())), bytes);
-    bool wellFormed = true;
-    const std::vector<std::string> lines = SplitCrLfLines(bytes, wellFormed);
-    const std::size_t perRow = static_cast<std::size_t>(LinesPerRow(list));
-    whole = whole && wellFormed && lines.size() % perRow == 0;
-    const bool tagged = HasTagLine(list.quadro());
-    for (std::size_t first = 0; first + perRow <= lines.size(); first += perRow) {
-        std::size_t at = first;
-        const std::string tag = tagged ? core::Cp1252ToUtf8(lines[at++]) : "";
-        ListRow &row = list.AppendRow(core::Cp1252ToUtf8(lines[at++]));
-        row.tag = tag;
-        for (int k = 1; k <= list.CellCount(); ++k)
-            row.SetCell(k, core::Cp1252ToUtf8(lines[at++]), AlignmentOfCell(list.quadro(), k));
+    std::error_code ec;
+    const std::string path = WorkFilePath(ListWorkFilePrefix(list.quadro()));
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    bool whole = in.is_open();
+    if (whole) {
+        core::LineReader reader(in, kLongestValue);
+        const std::size_t perRow = static_cast<std::size_t>(LinesPerRow(list));
+        std::vector<LineRead> block(perRow);
+        std::size_t read = 0;
+        while (read < perRow && NextLine(reader, block[read])) {
+            if (++read < perRow) continue;
+            read = 0;
+            std::optional<ListRow> row = RowOfBlock(list, block);
+            if (!row) {
+                whole = false;
+                break;
+            }
+            ListRow &added = list.AppendRow(row->itemText);
+            added.tag = std::move(row->tag);
+            added.cells = std::move(row->cells);
+        }
+        whole = whole && read == 0 && !reader.failed();
     }
     list.Changed();
     list.ResumeRedraw();
@@ -219,14 +318,19 @@ bool WriteWorkFiles(const ScreenData &data, const OperationLists &lists, std::st
 }
 
 bool ReadWorkFiles(ScreenData &data, OperationLists &lists) {
-    std::string bytes;
-    bool whole = ReadWholeFile(WorkFilePath("SPG"), bytes);
+    std::error_code ec;
+    const std::string path = WorkFilePath("SPG");
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    bool whole = in.is_open();
     if (whole) {
-        bool wellFormed = true;
-        std::vector<std::string> lines = SplitCrLfLines(bytes, wellFormed);
-        for (std::string &line : lines) line = core::Cp1252ToUtf8(line);
+        // One line more than the file has, to tell a longer file.
+        core::LineReader reader(in, kLongestValue);
+        std::vector<LineRead> lines;
+        for (LineRead line; static_cast<int>(lines.size()) <= kGeneralWorkFileLines && NextLine(reader, line);)
+            lines.push_back(std::move(line));
         const bool applied = ApplyGeneralLines(lines, data);
-        whole = wellFormed && applied && lines.size() == kGeneralWorkFileLines;
+        whole = applied && static_cast<int>(lines.size()) == kGeneralWorkFileLines && !reader.failed();
     }
     for (Quadro quadro : kQuadri) whole = ReadListWorkFile(lists[quadro]) && whole;
     return whole;

@@ -3,8 +3,11 @@
 #include "core/text.h"
 #include "core/encoding.h"
 #include "core/money.h"
+#include "core/textlines.h"
 
 #include <QString>
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,35 @@ TEST(UpperCaseCp1252, EveryLetterWithAOneByteCapitalAndNothingElse) {
         const std::string expected = core::Utf8ToCp1252(qt.toStdString());
         EXPECT_EQ(upper, expected.size() == 1 && expected != "?" ? expected : byte) << std::hex << b;
     }
+}
+
+TEST(Cp1252, EveryByteGoesBackAsItWasRead) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(core::Utf8ToCp1252(core::Cp1252ToUtf8(all)), all);
+    EXPECT_EQ(core::Utf8ToCp1252("\u20AC \u0080 \u0100"), "\x80 ? ?");  // U+0080 is no byte: 0x80 is the euro
+}
+
+TEST(LineReader, LinesEndsAndTheBound) {
+    std::istringstream in("ab\r\nc\rd\n\r\n" + std::string(10'000'000, 'x') + "\r\nlast");
+    core::LineReader reader(in, 5);
+    using End = core::LineReader::End;
+    struct Expected {
+        std::string text;
+        End end;
+        bool tooLong;
+    };
+    const Expected expected[] = {{"ab", End::CrLf, false}, {"c", End::Cr, false},     {"d", End::Lf, false},
+                                 {"", End::CrLf, false},   {"xxxxx", End::None, true}, {"last", End::None, false}};
+    core::LineReader::Line line;
+    for (const Expected &e : expected) {
+        ASSERT_TRUE(reader.Next(line)) << e.text;
+        EXPECT_EQ(line.text, e.text);
+        EXPECT_EQ(line.end, e.end) << e.text;
+        EXPECT_EQ(line.tooLong, e.tooLong) << e.text;
+    }
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_FALSE(reader.failed());
 }
 
 TEST(PadRight, CountsCharactersNotBytes) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -154,11 +157,15 @@ TEST_F(LabelLayoutFile, ReadingStopsAtTheFirstFailureKeepingWhatWasApplied) {
     }
     struct Case { int line; std::string text; int applied; };
     for (const Case &c : {Case{6, "abc", 5}, Case{10, "dieci", 9}, Case{11, "Vero", 10}, Case{15, "6,5", 14},
-                          Case{15, " 12 ", 20}, Case{1, "7", 20}, Case{2, "x", 20}}) {
+                          Case{15, " 12 ", 20}, Case{1, "7", 20}, Case{2, "x", 20},
+                          // Values out of their fields' ranges, and a line longer than any value.
+                          Case{10, " 1e300 ", 9}, Case{10, " 0 ", 9}, Case{10, " 1639 ", 9}, Case{10, " 1638 ", 20},
+                          Case{5, " 10000 ", 4}, Case{6, " 9999 ", 20}, Case{7, "-5", 6}, Case{8, " 1000 ", 7},
+                          Case{16, std::string(256, 'a'), 15}, Case{9, std::string(1'000'000, 'A'), 8}}) {
         auto lines = good;
         lines[c.line - 1] = c.text;
         LabelLayout l = before;
-        EXPECT_EQ(office::ReadLabelLayout(Bytes(lines), l), c.applied) << c.line << " " << c.text;
+        EXPECT_EQ(office::ReadLabelLayout(Bytes(lines), l), c.applied) << c.line << " " << c.text.substr(0, 20);
         if (c.line == 15 && c.applied == 20) { EXPECT_EQ(l.alignment, 3); }
         if (c.line == 1) { EXPECT_EQ(l.sheetKind, 1); }
         if (c.line == 2) { EXPECT_EQ(l.customHeight, 0); }
@@ -173,6 +180,33 @@ TEST_F(LabelLayoutFile, EmptyRandomAndMissingFilesApplyNothingWithoutACrash) {
     for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
     office::ReadLabelLayout(noise, l);
     EXPECT_EQ(office::LoadLabelLayoutFile(dir.file("none.eti"), l), 0);
+}
+
+TEST_F(LabelLayoutFile, AHugeFileIsReadOnlyAsFarAsItsTwentyLines) {
+    // 20 sound lines, then 100 MB of zero bytes (a sparse file: fast to make), and a file that is one
+    // line of 100 MB. The peak memory of the process must not grow by the file's size.
+    const std::vector<std::string> good = {"1",     " 0",    "3",     "8",     " 700 ", " 350 ", " 0 ",
+                                           " 45 ",  "Arial", " 12 ",  "False", "False", "False", "False",
+                                           " 6 ",   "a",     "b",     "c",     "d",     "e"};
+    constexpr std::uintmax_t kSize = 100'000'000;
+    const std::string tail = dir.file("tail.eti"), whole = dir.file("line.eti");
+    WriteBytes(tail, Bytes(good));
+    std::filesystem::resize_file(tail, kSize);
+    WriteBytes(whole, "");
+    std::filesystem::resize_file(whole, kSize);
+    const auto peakKb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKb();
+    LabelLayout l;
+    EXPECT_EQ(office::LoadLabelLayoutFile(tail, l), 20);
+    EXPECT_EQ(l.lines[4], "e");
+    LabelLayout untouched;
+    EXPECT_EQ(office::LoadLabelLayoutFile(whole, untouched), 0);
+    EXPECT_EQ(untouched, LabelLayout());
+    EXPECT_LT(peakKb() - before, 20'000);
 }
 
 TEST_F(LabelLayoutFile, AFailedSaveLeavesTheEarlierFileAndNoTemporaryFile) {

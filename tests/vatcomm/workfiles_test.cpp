@@ -303,10 +303,15 @@ TEST_F(WorkFilesTest, DamagedFilesLoadWhatIsWholeAndSaySoOnce) {
         return bytes;
     };
     std::vector<std::string> spg = LinesOf(saved.at("SPG"));
-    const auto withLine = [&](int line, const std::string &text) {
-        std::vector<std::string> lines = spg;
+    // A file of the saved set with its line `line` (from 1) replaced.
+    const auto changed = [&](const char *prefix, int line, const std::string &text) {
+        std::vector<std::string> lines = LinesOf(saved.at(prefix));
         lines[static_cast<std::size_t>(line - 1)] = text;
         return joined(lines, lines.size());
+    };
+    const auto withLine = [&](int line, const std::string &text) { return changed("SPG", line, text); };
+    const auto feRows = [](int rows) {
+        return [rows](const ScreenData &, const OperationLists &l) { EXPECT_EQ(l[Quadro::FE].RowCount(), rows); };
     };
     std::mt19937 random(49);
     std::string noise(4000, '\0');
@@ -352,6 +357,32 @@ TEST_F(WorkFilesTest, DamagedFilesLoadWhatIsWholeAndSaySoOnce) {
          {}},
         {"a line of 5 MB", "SP1", std::string(5'000'000, '7') + "\r\n",
          [](const ScreenData &, const OperationLists &l) { EXPECT_EQ(l[Quadro::FE].RowCount(), 0); }},
+        // Lines of the right count that are not in the form the save writes: the list keeps the rows
+        // before the first such line.
+        {"an SP1 tag line of 5 MB", "SP1", changed("SP1", 1, std::string(5'000'000, 'x')), feRows(0)},
+        {"an SP1 item text of 256 characters", "SP1", changed("SP1", 16, std::string(256, 'a')), feRows(1)},
+        {"an amount with a letter", "SP1", changed("SP1", 7, "12a4"), feRows(0)},
+        {"an amount of 20 digits", "SP1", changed("SP1", 7, "12345678901234567890"), feRows(0)},
+        {"a registration date 16-03-2013", "SP1", changed("SP1", 19, "16-03-2013"), feRows(1)},
+        {"a mark other than X", "SP1", changed("SP1", 23, "x"), feRows(1)},
+        {"a line ended by LF alone", "SP1",
+         [&] {
+             std::string bytes = saved.at("SP1");
+             bytes.erase(bytes.find("\r\n42\r\n"), 1);
+             return bytes;
+         }(),
+         feRows(0)},
+        {"a rental type that is none", "SP5", changed("SP5", 12, "Z - Zeppelin"),
+         [](const ScreenData &, const OperationLists &l) {
+             ASSERT_EQ(l[Quadro::DF].RowCount(), 1);
+             EXPECT_EQ(l[Quadro::DF].Row(1).itemText, "Cliente 1");
+         }},
+        {"a general text line of 5 MB", "SPG", withLine(5, std::string(5'000'000, 'x')),
+         [](const ScreenData &d, const OperationLists &l) {
+             EXPECT_EQ(d.text3, "");  // as the new screen had it
+             EXPECT_EQ(d.text1xx, "123456");
+             EXPECT_EQ(l[Quadro::FE].RowCount(), 2);
+         }},
         {"SP3 missing", "SP3", "-",
          [](const ScreenData &, const OperationLists &l) {
              EXPECT_EQ(l[Quadro::NE].RowCount(), 0);
@@ -370,26 +401,6 @@ TEST_F(WorkFilesTest, DamagedFilesLoadWhatIsWholeAndSaySoOnce) {
         if (c.check) c.check(d, l);
         EXPECT_EQ(WorkFiles(), before);
     }
-}
-
-TEST_F(WorkFilesTest, ALongValueFromADamagedFileStopsTheGeneration) {
-    Save();
-    std::vector<std::string> sp1 = LinesOf(WorkFiles().at("SP1"));
-    sp1[6] = "12345678901234567890";  // "Imponibile" of the first row
-    std::string bytes;
-    for (const std::string &line : sp1) bytes += line + "\r\n";
-    Write("SP1", bytes);
-    ScreenData d;
-    OperationLists l;
-    EXPECT_FALSE(LoadOnNewScreen(d, l));
-    d.text10 = "2013";
-    messages.clear();
-    EXPECT_EQ(WriteCommunicationFile(d, l), std::nullopt);
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{
-                  {"Valore troppo lungo nel quadro FE, riga 1, colonna Imponibile. Il file non viene generato.", 48,
-                   "Errore"}}));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "Spesometro"));
 }
 
 TEST_F(WorkFilesTest, EachYearAndCompanyHasItsOwnSet) {

@@ -124,10 +124,10 @@ ETIC::ETIC() : shell::Form("ETIC") {
 
     text1_ = Field<shell::DigitBox>("text1", 2);
     text2_ = Field<shell::DigitBox>("text2", 2);
-    text3_ = MmField("text3", 999.9);
-    text4_ = MmField("text4", 999.9);
-    text5_ = MmField("text5", 99.9);
-    text6_ = MmField("text6", 99.9);
+    text3_ = MmField("text3", kLabelSizeLimitMm);
+    text4_ = MmField("text4", kLabelSizeLimitMm);
+    text5_ = MmField("text5", kLabelMarginLimitMm);
+    text6_ = MmField("text6", kLabelMarginLimitMm);
     const std::pair<const char *, QLineEdit *> fields[] = {
         {"Colonne:", text1_},      {"Righe:", text2_},         {"Larghezza mm:", text3_},
         {"Altezza mm:", text4_},   {"Margine sn. mm:", text5_}, {"Margine alto mm:", text6_}};
@@ -298,7 +298,8 @@ void ETIC::ChooseLabelFont() {
     choice.underline = underline_;
     if (shell::ChooseFont(choice)) {
         fontName_ = choice.family;
-        fontSize_ = static_cast<float>(choice.pointSize);
+        // Within the sizes a layout file holds, so that a saved layout always loads back.
+        fontSize_ = static_cast<float>(std::clamp(choice.pointSize, kLabelFontSizeMin, kLabelFontSizeMax));
         bold_ = choice.bold;
         italic_ = choice.italic;
         strikethrough_ = choice.strikeOut;

@@ -307,6 +307,38 @@ TEST_F(Labels, LayoutFilesKeepTheSettingsTypedInTheForm) {
     EXPECT_EQ(field("text25")->text(), "150");
 }
 
+TEST_F(Labels, ALayoutLoadedAndSavedAgainIsTheSameFileByteForByte) {
+    // Every value in the form the window writes, the five bytes that Windows-1252 leaves undefined in the
+    // font name and a typed line.
+    const std::string loaded = dir.file("letta.eti"), saved = dir.file("salvata.eti");
+    std::string bytes;
+    for (const char *line : {"4", " 150", "3", "8", " 635 ", " 350 ", " 45 ", " 0 ", "Arial\x81", " 10,5 ", "True",
+                             "False", "False", "True", " 8 ", "Via \x81\x8D\x8F\x90\x9D, 12", "   rientrato",
+                             "", "Citt\xE0", ""})
+        bytes += std::string(line) + "\r\n";
+    std::ofstream(loaded, std::ios::binary) << bytes;
+    std::string chosen = loaded;
+    office::SetLabelFileDialogHook([&](bool) { return QString::fromStdString(chosen); });
+    click("Command3");
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(field("testo4")->text(), QString::fromUtf8("Città"));
+    chosen = saved;
+    click("Command2");
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(testsupport::ReadFile(saved), bytes);
+
+    // A font size out of range stops the load, and the font keeps its size.
+    std::string huge = bytes;
+    huge.replace(huge.find(" 10,5 "), 6, " 1e300 ");
+    std::ofstream(loaded, std::ios::binary | std::ios::trunc) << huge;
+    chosen = loaded;
+    click("Command3");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il file " + loaded +
+                                                         " non è completo o non è valido: caricati i valori "
+                                                         "fino alla riga 9"});
+    EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QString::fromUtf8("Arial\xC2\x81  10.5"));
+}
+
 TEST_F(Labels, ALoadThatStopsOrASaveThatFailsSaysSo) {
     const std::string path = dir.file("corto.eti");
     office::SetLabelFileDialogHook([&](bool) { return QString::fromStdString(path); });
