@@ -7,6 +7,7 @@
 #include "pdf_tools.h"
 #include "platform/print.h"
 #include "preview_capture.h"
+#include "vatcomm/commfile.h"
 #include "print_settings.h"
 #include "shell/antep.h"
 #include "support.h"
@@ -304,7 +305,7 @@ TEST_F(ModelPrint, ThePageSetUpOfTheModelDoesNotStayForTheNextReport) {
     EXPECT_DOUBLE_EQ(lastLineOfFirstPage(), usual);
 }
 
-TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile) {
+TEST_F(ModelPrint, BrowseStartsInTheFolderOfTheCommunicationFilesAndACancelKeepsTheFile) {
     QString folder;
     QString answer = "/x/a.spe";
     vatcomm::SetCommunicationFileDialogHook([&](QWidget *, const QString &start) {
@@ -312,7 +313,7 @@ TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile)
         return answer;
     });
     EXPECT_EQ(vatcomm::ChooseCommunicationFile(nullptr, "/y/old.spe"), "/x/a.spe");
-    EXPECT_EQ(folder, QString::fromStdString(core::State().DataPath) + "Spesometro");
+    EXPECT_EQ(folder.toStdString(), vatcomm::CommunicationFolder());
     answer.clear();
     EXPECT_EQ(vatcomm::ChooseCommunicationFile(nullptr, "/y/old.spe"), "/y/old.spe");
 }
