@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,13 +57,21 @@ inline void ExpectWholeOnPaper(const platform::PrintedDocument &document, const 
     for (int p = 0; p < document.pageCount(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const PdfPage &page = pages[p];
-        QString read;
+        // The words read back, line by line (by their top, to a tenth of a millimetre) from left to right.
+        std::map<long, std::vector<std::pair<double, QString>>> rows;
         for (std::size_t w = 0; w < page.words.size(); ++w) {
             const PdfWord &word = page.words[w];
-            read += word.text;
+            rows[std::lround(word.yMm * 10)].emplace_back(word.xMm, word.text);
             EXPECT_TRUE(word.xMm >= 0 && word.yMm >= 0 && page.ends[w].x() <= page.widthMm &&
                         page.ends[w].y() <= page.heightMm)
                 << word.text.toStdString() << " stands off the paper";
+        }
+        QStringList read;
+        for (auto &[top, words] : rows) {
+            std::sort(words.begin(), words.end());
+            QString row;
+            for (const auto &word : words) row += word.second;
+            read << row;
         }
         for (const auto &line : text.pages[p]) {
             const QString printed = QString::fromStdString(line);
