@@ -18,12 +18,12 @@ bool StartCalculator() {
     return false;
 }
 
-bool OpenWithDesktop(const QString &fileOrUrl) {
-    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl);
-    return QDesktopServices::openUrl(url);
-}
-
 namespace {
+
+DesktopOpenHook &OpenHook() {
+    static DesktopOpenHook hook;
+    return hook;
+}
 
 ProgramStartHook &StartHook() {
     static ProgramStartHook hook;
@@ -31,6 +31,14 @@ ProgramStartHook &StartHook() {
 }
 
 }  // namespace
+
+bool OpenWithDesktop(const QString &fileOrUrl) {
+    if (OpenHook()) return OpenHook()(fileOrUrl);
+    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetDesktopOpenHook(DesktopOpenHook hook) { OpenHook() = std::move(hook); }
 
 void SetProgramStartHook(ProgramStartHook hook) { StartHook() = std::move(hook); }
 

@@ -14,6 +14,10 @@ bool StartCalculator();
 // Opens a file or a link (mailto:, http:) with the desktop's program for it; false when none opens it.
 bool OpenWithDesktop(const QString &fileOrUrl);
 
+// What OpenWithDesktop runs in place of the desktop's program; tests replace it (nullptr restores it).
+using DesktopOpenHook = std::function<bool(const QString &fileOrUrl)>;
+void SetDesktopOpenHook(DesktopOpenHook hook);
+
 // Starts a program with an argument list, never through a shell, and does not wait for it. `program` is a
 // path or a name looked up on the PATH. False when it is not found, is no program or does not start.
 bool StartProgram(const QString &program, const QStringList &arguments);

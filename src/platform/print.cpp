@@ -35,11 +35,13 @@ constexpr double kRichPxPerMm = kRichTextDpi / kMmPerInch;
 constexpr double kMinZoom = 10, kMaxZoom = 400;
 constexpr double kEpsilonMm = 1e-6;
 constexpr double kCellInnerMm = 1;   // between a cell's left or right edge and its text
+constexpr double kFitToleranceMm = 0.01;   // content within this of a margin still fits
 
 struct Printers {
     bool systemEnabled = true;
     std::function<QString()> pdfFolder;
     QString lastPdfFile;
+    PdfPrinterNotice notice;
     PrinterDialogHook dialog;
 };
 
@@ -66,6 +68,26 @@ FaceMeasures Measures(const QString &family, bool bold) {
     const FaceMeasures m{metrics.ascent() / 1000, metrics.lineSpacing() / 1000};
     cache.insert(key, m);
     return m;
+}
+
+// The width of a line of text on the page in millimetres, without its trailing blanks (they leave
+// nothing on the paper). The faces are measured once, at a size where rounding does not count.
+double TextWidthMm(const PrintFont &f, const QString &text) {
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1).isSpace()) --length;
+    if (length == 0) return 0;
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = f.family.toLower() + (f.bold ? "|b" : "|r") + (f.italic ? "i" : "");
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QFont font(f.family);
+        font.setPixelSize(1000);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(font));
+    }
+    return (*it)->horizontalAdvance(text.left(length)) / 1000 * f.pointSize * kMmPerPoint;
 }
 
 // The paint device on which rich texts are laid out: it lives as long as the program.
@@ -311,6 +333,7 @@ void SetSystemPrintersEnabled(bool enabled) { P().systemEnabled = enabled; }
 bool SystemPrintersEnabled() { return P().systemEnabled; }
 void SetPdfPrinterFolder(std::function<QString()> folder) { P().pdfFolder = std::move(folder); }
 QString LastPdfPrinterFile() { return P().lastPdfFile; }
+void SetPdfPrinterNotice(PdfPrinterNotice notice) { P().notice = std::move(notice); }
 void SetPrinterDialogHook(PrinterDialogHook hook) { P().dialog = std::move(hook); }
 
 // --- the preview display -------------------------------------------------------------------------
@@ -441,7 +464,9 @@ void PrintControl::NewPage() {
 bool PrintControl::EndDocument() {
     if (!open_) return true;
     open_ = false;
-    if (reportBreaksPages_) fitPagesBetweenMargins();
+    // A page left empty at the end (a page break after the last line) is no page of the document.
+    while (document_.pages.size() > 1 && document_.pages.back().ops.empty()) document_.pages.pop_back();
+    fitPagesOnPaper();
     shownPage_ = std::clamp(shownPage_, 1, std::max(1, PageCount()));
     refreshView();
     emit documentEnded();
@@ -590,16 +615,21 @@ void PrintControl::printOneLine(const QString &text) {
     y_ += lineMm;
 }
 
-void PrintControl::fitPagesBetweenMargins() {
+void PrintControl::fitPagesOnPaper() {
     double scale = 1;
+    const auto fit = [&scale](double extent, double room) {
+        if (extent > room + kFitToleranceMm && room > 0) scale = std::min(scale, room / extent);
+    };
     for (const PrintPage &p : document_.pages) {
-        double bottom = top_;
+        double right = left_, bottom = top_;
         for (const PrintOp &op : p.ops) {
-            const double height = op.kind == PrintOp::Kind::Text ? document_.fonts[op.font].lineMm : op.height;
-            bottom = std::max(bottom, op.y + height);
+            const bool text = op.kind == PrintOp::Kind::Text;
+            right = std::max(right, op.x + (text ? TextWidthMm(document_.fonts[op.font], op.text) : op.width));
+            bottom = std::max(bottom, op.y + (text ? document_.fonts[op.font].lineMm : op.height));
         }
-        const double room = p.sizeMm().height() - bottom_ - top_;
-        if (bottom - top_ > room + kEpsilonMm && room > 0) scale = std::min(scale, room / (bottom - top_));
+        const QSizeF paper = p.sizeMm();
+        fit(right - left_, paper.width() - right_ - left_);
+        if (reportBreaksPages_) fit(bottom - top_, paper.height() - bottom_ - top_);
     }
     document_.scale = scale;
     document_.scaleOrigin = QPointF(left_, top_);
@@ -748,7 +778,11 @@ bool PrintControl::PrintDocument() {
     const bool pdf = p.outputFormat() == QPrinter::PdfFormat;
     if (pdf && p.outputFileName().isEmpty()) p.setOutputFileName(NewPdfPrinterFile());
     const bool done = PrintOnPrinter(document_, p);
-    if (done && pdf) P().lastPdfFile = p.outputFileName();
+    if (done && pdf) {
+        P().lastPdfFile = p.outputFileName();
+        // Straight to the built-in PDF printer: the user did not choose the file and has to be told.
+        if (!printerChosen_ && P().notice) P().notice(P().lastPdfFile);
+    }
     return done;
 }
 

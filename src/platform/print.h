@@ -6,8 +6,10 @@
 // texts with a unit ("15mm", "2cm", "1in", "10pt", "77%" of a picture's own size) or plain numbers of
 // twips (1/1440 inch). A line that would pass the bottom margin continues on a new page of the same
 // document by itself, unless the report breaks the pages of the document itself (a list that counts
-// its lines): then no page is ever broken by the control, and pages that run past the bottom margin are
-// painted smaller, all pages of the document alike, so that every one fits between the margins.
+// its lines): then no page is ever broken by the control. A line is never wrapped either. When the
+// document ends, a page whose content reaches past the right margin (or, in a report that breaks its
+// pages itself, past the bottom margin) has the whole document painted smaller, all its pages alike,
+// so that every page lies whole between the margins on the screen, the printer and the PDF.
 #pragma once
 
 #include <QImage>
@@ -91,7 +93,8 @@ struct PrintedDocument {
     std::vector<QImage> pictures;
     std::vector<std::shared_ptr<QTextDocument>> richTexts;   // laid out at kRichTextDpi
     // The pages are painted at `scale` about `scaleOrigin` (mm, the top-left corner of the margins);
-    // below 1 when a page of a report that breaks its pages itself runs past the bottom margin.
+    // below 1 when a page is wider than the margins leave (or, in a report that breaks its pages
+    // itself, longer).
     double scale = 1;
     QPointF scaleOrigin;
     int pageCount() const { return static_cast<int>(pages.size()); }
@@ -131,6 +134,10 @@ bool SystemPrintersEnabled();
 void SetPdfPrinterFolder(std::function<QString()> folder);
 // The file that the built-in PDF printer wrote last ("" when none yet).
 QString LastPdfPrinterFile();
+// Told the file that the built-in PDF printer has just written for a print that went to it without a
+// printer choice, so that the user learns where it is (nullptr: nobody is told).
+using PdfPrinterNotice = std::function<void(const QString &file)>;
+void SetPdfPrinterNotice(PdfPrinterNotice notice);
 
 // The printer-choice dialog: shown on `printer`, it returns true when the user confirmed it (the
 // printer then holds the choice). The default shows the system's print dialog; tests replace it
@@ -161,8 +168,8 @@ public:
 
     // On: the report breaks the pages of the current document itself, with NewPage. A line then never
     // begins a new page by itself; when EndDocument finds a page that runs past the bottom margin, the
-    // document is painted at the scale that fits its longest page between the margins. StartDocument
-    // switches it off.
+    // document is painted at the scale that fits its longest page between the margins (as it is, with
+    // the mode on or off, at the scale that fits its widest page). StartDocument switches it off.
     void SetReportBreaksPages(bool on);
     bool ReportBreaksPages() const { return reportBreaksPages_; }
 
@@ -171,7 +178,8 @@ public:
     void StartDocument();
     // Ends the current page and begins the next.
     void NewPage();
-    // Ends the document; with the preview mode off prints it. False when that print failed.
+    // Ends the document, without the empty pages at its end (one page stays); with the preview mode off
+    // prints it. False when that print failed.
     bool EndDocument();
     bool DocumentOpen() const { return open_; }
 
@@ -260,7 +268,7 @@ private:
     PrintPage &page() { return document_.pages.back(); }
     int currentFont();
     void printOneLine(const QString &text);
-    void fitPagesBetweenMargins();
+    void fitPagesOnPaper();
     QPrinter &printer();
     void prepareDefaultPrinter();
     void refreshView();

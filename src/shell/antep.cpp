@@ -4,10 +4,12 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
+#include "platform/desktop.h"
 #include "platform/print.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
 #include "shell/register.h"
+#include "shell/userfolders.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -75,7 +76,10 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
     return button;
 }
 
-QString RunSaveDialog(QWidget *parent) {
+// What the folder of the PDF files is remembered as.
+constexpr const char *kPdfFolderKind = "pdf";
+
+QString RunSaveDialog(QWidget *parent, const QString &startFolder) {
     QFileDialog dialog(parent, "Salva");
     dialog.setObjectName("CommonDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -84,7 +88,7 @@ QString RunSaveDialog(QWidget *parent) {
     dialog.setDefaultSuffix("pdf");
     // The overwrite question is the program's own (below).
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -92,8 +96,11 @@ QString RunSaveDialog(QWidget *parent) {
 // The file name to write the PDF to, after the save dialog and the overwrite question; "" when the
 // user gave up.
 QString ChoosePdfFile(QWidget *parent) {
+    // The folder of the last PDF saved, the first time the documents folder.
+    QString folder = RememberedFolder(kPdfFolderKind, QString());
+    if (folder.isEmpty()) folder = DocumentsFolder();
     while (true) {
-        QString name = g_saveDialog ? g_saveDialog(parent) : RunSaveDialog(parent);
+        QString name = g_saveDialog ? g_saveDialog(parent, folder) : RunSaveDialog(parent, folder);
         if (name.isEmpty()) return {};
         if (QFileInfo(name).suffix().isEmpty()) name += ".pdf";
         if (!QFileInfo::exists(name)) return name;
@@ -298,9 +305,12 @@ void ANTEP::choosePrinterAndPrint() {
 void ANTEP::createPdf() {
     const QString name = ChoosePdfFile(this);
     if (name.isEmpty()) return;
-    if (!vsPrinter_->ExportPdf(name))
+    if (!vsPrinter_->ExportPdf(name)) {
         core::ShowMessage("Impossibile creare il file " + QDir::toNativeSeparators(name).toStdString(),
                           core::kStyleExclamation, "Errore");
+        return;
+    }
+    RememberFolder(kPdfFolderKind, QFileInfo(name).absolutePath());
 }
 
 // --- the shared preview and the report protocol --------------------------------------------------
@@ -374,6 +384,12 @@ void InstallPrintPreview() {
     platform::SetPdfPrinterFolder([] {
         const std::string &data = core::State().DataPath;
         return data.empty() ? QString() : QDir(QString::fromStdString(data)).filePath("Temp");
+    });
+    // A print that went to that PDF printer says where its file is, and opens it in the desktop's viewer.
+    platform::SetPdfPrinterNotice([](const QString &file) {
+        core::ShowMessage(kPdfPrinterText + QDir::toNativeSeparators(file).toStdString(), core::kStyleInformation,
+                          "Stampa");
+        platform::OpenWithDesktop(file);
     });
 }
 

@@ -114,6 +114,10 @@ platform::PrintControl &BeginReport(bool preview, int orientation);
 // What a print that cannot reach the printer says (title "Errore").
 inline constexpr const char *kPrintFailedText = "Impossibile stampare il documento";
 
+// What a print sent to the printer says when there is no printer and it became a PDF file, followed by
+// the file's full path (title "Stampa").
+inline constexpr const char *kPdfPrinterText = "Nessuna stampante installata: il documento è stato salvato nel file ";
+
 // The usual end of a report: EndDocument, then the preview when the preview mode is on (returns when
 // it is closed), else the preview mode off (the document has gone to the printer). False when that
 // print failed, which has then been told with a beep and kPrintFailedText.
@@ -122,13 +126,15 @@ bool EndReport();
 // "Stampa" of the notes popup: prints the page's whole rich text straight to the printer.
 void PrintNotesPage(QTextEdit *page);
 
-// Registers the shell's forms (ANTEP among them, shell/register.h), the printing of notes pages and the
-// built-in PDF printer's folder (the data folder's "Temp").
+// Registers the shell's forms (ANTEP among them, shell/register.h), the printing of notes pages, the
+// built-in PDF printer's folder (the data folder's "Temp") and what a print to it tells the user
+// (kPdfPrinterText, then the file opens in the desktop's viewer).
 void InstallPrintPreview();
 
-// The save dialog of "&Crea PDF": returns the chosen file name, "" when cancelled. The default shows
-// the file dialog "Salva"; tests replace it (an empty function restores the default).
-using PdfSaveDialogHook = std::function<QString(QWidget *parent)>;
+// The save dialog of "&Crea PDF", opening in `startFolder` (the folder of the last PDF saved, the first
+// time the documents folder): returns the chosen file name, "" when cancelled. The default shows the
+// file dialog "Salva"; tests replace it (an empty function restores the default).
+using PdfSaveDialogHook = std::function<QString(QWidget *parent, const QString &startFolder)>;
 void SetPdfSaveDialogHook(PdfSaveDialogHook hook);
 
 }  // namespace shell

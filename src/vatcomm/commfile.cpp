@@ -259,8 +259,10 @@ int RowsPerDetailRecord(Quadro quadro) {
     return rows[static_cast<std::size_t>(quadro)];
 }
 
+std::string CommunicationFolder() { return core::State().ProgramPath + "Spesometro"; }
+
 std::string CommunicationFilePath(const ScreenData &data) {
-    return core::State().ProgramPath + "Spesometro/" + core::TrimBlanks(data.text1) + "-" + data.text10 + ".spe";
+    return CommunicationFolder() + "/" + core::TrimBlanks(data.text1) + "-" + data.text10 + ".spe";
 }
 
 std::string OutputFileHint(const ScreenData &data) {

@@ -17,8 +17,12 @@ inline constexpr std::size_t kRecordLength = 1900;
 // Rows of one list in one D record, as the model's pages hold them.
 int RowsPerDetailRecord(Quadro quadro);
 
-// The path of the communication file: the program folder's "Spesometro", the tax code as typed without
-// blanks at its ends, "-", the year and ".spe".
+// The folder of the communication files, where "Generazione file" writes them and "Sfoglia" looks for
+// them: the program folder's "Spesometro", without a separator at the end.
+std::string CommunicationFolder();
+
+// The path of the communication file: in CommunicationFolder, the tax code as typed without blanks at its
+// ends, "-", the year and ".spe".
 std::string CommunicationFilePath(const ScreenData &data);
 
 // The caption of Label5 on tab 10 before the path.

@@ -1,12 +1,13 @@
 // The print preview ANTEP and the report protocol: zoom and page controls, printing with and without
 // the printer dialog, the PDF export with its save dialog, direct printing, and the notes page print.
 #include "core/state.h"
+#include "platform/desktop.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/popups.h"
 #include "support.h"
 
-#include "../platform/pdf_tools.h"
+#include "pdf_tools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,15 @@ class PrintPreviewTest : public testsupport::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        // The user's home is a folder of the test's own: the documents folder is made there.
+        home = qgetenv("HOME");
+        configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", dir.file("home").c_str());
+        qputenv("XDG_CONFIG_HOME", dir.file("home/.config").c_str());
+        platform::SetDesktopOpenHook([this](const QString &file) {
+            opened << file;
+            return true;
+        });
         auto &s = core::State();
         s.PrintMarginLeft = "15mm";
         s.PrintMarginTop = "20mm";
@@ -40,7 +50,8 @@ protected:
             ++printerDialogs;
             return false;
         });
-        shell::SetPdfSaveDialogHook([this](QWidget *) {
+        shell::SetPdfSaveDialogHook([this](QWidget *, const QString &start) {
+            saveFolders << start;
             ++saveDialogs;
             return saveAnswers.empty() ? QString() : saveAnswers.takeFirst();
         });
@@ -52,6 +63,11 @@ protected:
         platform::SetPdfPrinterFolder(nullptr);
         shell::SetPdfSaveDialogHook(nullptr);
         shell::SetNotesPrintHandler(nullptr);
+        platform::SetPdfPrinterNotice(nullptr);
+        platform::SetDesktopOpenHook(nullptr);
+        qputenv("HOME", home);
+        if (configHome.isNull()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", configHome);
         ProgramFixture::TearDown();
     }
 
@@ -91,6 +107,9 @@ protected:
     int printerDialogs = 0;
     int saveDialogs = 0;
     QStringList saveAnswers;
+    QStringList saveFolders;   // where each save dialog opened
+    QStringList opened;        // the files opened with the desktop's programs
+    QByteArray home, configHome;
 };
 
 TEST_F(PrintPreviewTest, TheFormHasItsCaptionControlsAndTheZoomOfTheParameters) {
@@ -207,6 +226,8 @@ TEST_F(PrintPreviewTest, PrinterDialogCancelledPrintsNothingAndConfirmedPrintsAn
     QApplication::processEvents();
     EXPECT_TRUE(form.isNull());   // printed and unloaded
     EXPECT_EQ(PdfPageCount(file("stampante.pdf")), 3);
+    EXPECT_TRUE(messages.messages().empty());   // the user chose the file: nothing to tell
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(PrintPreviewTest, StampaPrintsOnTheBuiltInPdfPrinterAndCloses) {
@@ -222,6 +243,8 @@ TEST_F(PrintPreviewTest, StampaPrintsOnTheBuiltInPdfPrinterAndCloses) {
     const QString pdf = QDir(file("Temp")).filePath(printed[0]);
     EXPECT_EQ(PdfPageCount(pdf), 3);
     EXPECT_TRUE(PdfText(pdf, 3).contains("ELENCO CLIENTI pagina 3"));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{shell::kPdfPrinterText + pdf.toStdString()});
+    EXPECT_EQ(opened, QStringList{pdf});
 }
 
 TEST_F(PrintPreviewTest, AFailedPrintSaysSoAndKeepsThePreviewOpen) {
@@ -320,6 +343,41 @@ TEST_F(PrintPreviewTest, EndReportShowsThePreviewModallyUntilItIsClosed) {
     EXPECT_FALSE(next.PreviewMode());
 }
 
+TEST_F(PrintPreviewTest, CreaPdfOpensInTheDocumentsFolderThenWhereTheLastPdfWasSaved) {
+    const QString documents = file("home/Documents");
+    const auto preview = [&] {
+        platform::PrintControl &vs = ThreePageReport(true);
+        vs.EndDocument();
+        return QPointer<shell::ANTEP>(Preview(vs));
+    };
+    // A new installation: the documents folder, made when it is missing.
+    QPointer<shell::ANTEP> form = preview();
+    Click(form, "Commad5");
+    ASSERT_EQ(saveFolders, QStringList{documents});
+    EXPECT_TRUE(QDir(documents).exists());
+
+    // A PDF saved elsewhere: the next dialog opens there, also in the next preview.
+    ASSERT_TRUE(QDir().mkpath(file("lavoro/pdf")));
+    saveAnswers << file("lavoro/pdf/registro.pdf");
+    Click(form, "Commad5");
+    ASSERT_EQ(PdfPageCount(file("lavoro/pdf/registro.pdf")), 3);
+    Click(form, "Commad5");
+    EXPECT_EQ(saveFolders.last(), file("lavoro/pdf"));
+    shell::UnloadPrintPreview();
+    form = preview();
+    Click(form, "Commad5");
+    EXPECT_EQ(saveFolders.last(), file("lavoro/pdf"));
+
+    // A folder that is gone: the documents folder again. A failed export remembers nothing.
+    ASSERT_TRUE(QDir(file("lavoro")).removeRecursively());
+    saveAnswers << file("manca/registro.pdf");
+    Click(form, "Commad5");
+    EXPECT_EQ(saveFolders.last(), documents);
+    Click(form, "Commad5");
+    EXPECT_EQ(saveFolders.last(), documents);
+    EXPECT_EQ(saveFolders.size(), 6);
+}
+
 TEST_F(PrintPreviewTest, WithoutPreviewTheReportGoesToThePrinterAndNoWindowShows) {
     platform::PrintControl &vs = ThreePageReport(false);
     shell::EndReport();
@@ -327,7 +385,13 @@ TEST_F(PrintPreviewTest, WithoutPreviewTheReportGoesToThePrinterAndNoWindowShows
     for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     const QStringList printed = TempPdfs();
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(PdfPageCount(QDir(file("Temp")).filePath(printed[0])), 3);
+    const QString pdf = QDir(file("Temp")).filePath(printed[0]);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    // Without a printer the PDF printer took it: the user is told the file's full path, and it opens.
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {shell::kPdfPrinterText + QDir::toNativeSeparators(pdf).toStdString(), 64, "Stampa"}}));
+    EXPECT_EQ(opened, QStringList{pdf});
     // The form stays loaded and hidden; the next report starts a new document in the same control.
     EXPECT_EQ(&shell::PrintPreviewControl(), &vs);
     EXPECT_FALSE(vs.PreviewMode());

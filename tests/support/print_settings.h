@@ -1,6 +1,6 @@
 // The print settings that the tests of printed reports start from: A4 with 10 mm margins, "Courier New"
 // 10 at 65 lines per page, the preview installed at 100 % and no system printer (only the built-in
-// PDF printer), so that pages come out the same on every machine.
+// PDF printer, which tells nobody of its files), so that pages come out the same on every machine.
 #pragma once
 
 #include "core/state.h"
@@ -18,6 +18,7 @@ inline void UseTestPrintSettings() {
     s.PrintLinesPerPage = 65;
     s.ParamRec.PreviewZoom = "100";
     shell::InstallPrintPreview();
+    platform::SetPdfPrinterNotice(nullptr);
     platform::SetSystemPrintersEnabled(false);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/folderchooser.h"
 #include "shell/hourglass.h"
 #include "shell/twips.h"
+#include "shell/userfolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,21 @@ Progress ShowIn(QProgressBar *bar) {
     };
 }
 
+// What the folder of the backups is remembered as.
+constexpr const char *kBackupFolderKind = "backup";
+
+// The folder the backups go into: the one the last backup was written into, the first time the home
+// folder. The restore looks for them there.
+QString BackupFolder() { return shell::RememberedFolder(kBackupFolderKind, QDir::homePath()); }
+
+RestoreFileDialogHook &RestoreFileDialog() {
+    static RestoreFileDialogHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
 
 BACK1::BACK1() : shell::Form("BACK1") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4500));
@@ -60,7 +75,7 @@ BACK1::BACK1() : shell::Form("BACK1") {
 
     auto &s = core::State();
     for (const auto &name : company::CompanyNames()) Combo1->addItem(Q(name));
-    Dir1->setText(QDir::homePath());
+    Dir1->setText(BackupFolder());
     connect(Combo1, &QComboBox::currentTextChanged, this, &BACK1::chooseCompany);
     connect(combo2, &QComboBox::currentTextChanged, this, &BACK1::proposeName);
     connect(Check3, &QCheckBox::toggled, this, [this](bool ticked) {
@@ -118,11 +133,13 @@ void BACK1::backupArchives() {
     QString folder = Dir1->text();
     if (!folder.endsWith('/')) folder += '/';
     const std::string zipPath = (folder + text1->text() + ".zip").toStdString();
+    bool written = false;
     {
         shell::Hourglass hourglass;
-        RunBackup(Combo1->currentText().toStdString(), combo2->currentText().toStdString(), zipPath,
-                  Check3->isChecked(), ShowIn(ProgressBar1));
+        written = RunBackup(Combo1->currentText().toStdString(), combo2->currentText().toStdString(), zipPath,
+                            Check3->isChecked(), ShowIn(ProgressBar1));
     }
+    if (written) shell::RememberFolder(kBackupFolderKind, folder);
     ProgressBar1->setValue(0);
 }
 
@@ -146,8 +163,11 @@ BACK2::BACK2() : shell::Form("BACK2") {
     auto *command2 = Named(new QPushButton("OK", this), "Command2", TwipsRect(4080, 3720, 1335, 375));
     auto *command3 = Named(new QPushButton("&Annulla", this), "Command3", TwipsRect(5625, 3720, 1335, 375));
     connect(command1, &QPushButton::clicked, this, [this] {
-        text1->setText(QFileDialog::getOpenFileName(this, QString(), QString(), "Backup(*.zip)", nullptr,
-                                                    QFileDialog::ReadOnly));
+        // The dialog opens where the backups are written.
+        const QString folder = BackupFolder();
+        text1->setText(RestoreFileDialog() ? RestoreFileDialog()(folder)
+                                           : QFileDialog::getOpenFileName(this, QString(), folder, "Backup(*.zip)",
+                                                                          nullptr, QFileDialog::ReadOnly));
     });
     connect(command2, &QPushButton::clicked, this, &BACK2::restoreArchives);
     connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);

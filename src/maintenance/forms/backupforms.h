@@ -4,6 +4,8 @@
 
 #include "shell/forms.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -47,5 +49,11 @@ private:
     QCheckBox *Check1;           // also the companies archive ("Ripristina dati elenco aziende: ...")
     QProgressBar *ProgressBar1;  // progress of the restore
 };
+
+// The file-open dialog of the restore's "&Sfoglia", opening in `startFolder` (where the backups are
+// written): returns the chosen zip, "" when cancelled. The default is the platform's file dialog; tests
+// replace it (nullptr restores it).
+using RestoreFileDialogHook = std::function<QString(const QString &startFolder)>;
+void SetRestoreFileDialogHook(RestoreFileDialogHook hook);
 
 }  // namespace maintenance

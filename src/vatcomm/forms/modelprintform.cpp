@@ -6,10 +6,13 @@
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
+#include "shell/userfolders.h"
+#include "vatcomm/commfile.h"
 #include "vatcomm/modelfile.h"
 #include "vatcomm/modelpictures.h"
 #include "vatcomm/modelprint.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -109,7 +112,9 @@ void PrintCommunicationModel(const QString &path, bool preview) {
 }
 
 QString ChooseCommunicationFile(QWidget *parent, const QString &current) {
-    const QString folder = QString::fromStdString(core::State().DataPath) + "Spesometro";
+    // Where "Generazione file" writes, made when missing; else the documents folder.
+    QString folder = QString::fromStdString(CommunicationFolder());
+    if (!QDir().mkpath(folder)) folder = shell::DocumentsFolder();
     QString chosen;
     if (g_fileDialog) {
         chosen = g_fileDialog(parent, folder);

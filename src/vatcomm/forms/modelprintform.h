@@ -18,8 +18,9 @@ namespace vatcomm {
 // leaves nothing in the preview and sends nothing to the printer.
 void PrintCommunicationModel(const QString &path, bool preview);
 
-// "Sfoglia" (`ChooseCommunicationFile`): the open-file dialog in the data folder's "Spesometro"; returns
-// the file chosen, or `current` when the dialog is cancelled.
+// "Sfoglia" (`ChooseCommunicationFile`): the open-file dialog in the folder where "Generazione file" writes
+// (CommunicationFolder, made when missing); returns the file chosen, or `current` when the dialog is
+// cancelled.
 QString ChooseCommunicationFile(QWidget *parent, const QString &current);
 
 // The open-file dialog of "Sfoglia": given the folder it starts in, returns the chosen file ("" when

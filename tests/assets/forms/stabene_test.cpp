@@ -3,6 +3,7 @@
 // the rules of the options and check boxes.
 #include "assets/forms/stabene.h"
 #include "forms_fixture.h"
+#include "paper_fit.h"
 
 #include "../../shell/lookup_driver.h"
 #include "../../support/print_settings.h"
@@ -288,6 +289,23 @@ TEST_F(StabeneTest, TheOptionsAndTheHeadingRuleTheNumbering) {
 
     form->Command2->click();
     EXPECT_EQ(shell::OpenForm("STABENE"), nullptr);
+}
+
+// The cards printed with the installed left margin of 15 mm, numbered: every page whole on the paper, the
+// sheet number and the " ammort." mark at the ends of their lines included.
+TEST_F(StabeneTest, TheCardsLieWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    PutCard("00001", "Tornio CNC", "MACCHINARI", true);
+    PutCard("00002", "Furgone");
+    STABENE *form = Open();
+    ASSERT_TRUE(form);
+    form->Option3->click();
+    form->Check4->click();
+    Retype(form->text10, "5");
+    form->Check5->click();
+    Ok(form);
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                    QString::fromStdString(dir.file("schede.pdf")));
 }
 
 }  // namespace

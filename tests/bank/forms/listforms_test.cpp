@@ -1,6 +1,7 @@
 // The movement grids and prints read back: the running balance, the merged dates, the date range, the
 // page breaks, and the journal's account column.
 #include "bank_forms_fixture.h"
+#include "paper_fit.h"
 
 #include <QCheckBox>
 #include <QTableWidget>
@@ -130,6 +131,30 @@ TEST_F(ListForms, VISMOVCAFillsWhenTheToDateIsLeftAndAnEmptyOneIsTheSingleDay) {
     EXPECT_EQ(Cell(grid, 0, 4), "600,00");   // the cash movement before the range counts
     EXPECT_EQ(Cell(grid, 1, 4), "570,00");
     EXPECT_EQ(Cell(grid, 0, 5), "Banca A");
+}
+
+// The movement lists printed with the installed left margin of 15 mm: every page whole on the paper, the
+// balance column of the bank list and the account column of the cash journal included.
+TEST_F(ListForms, TheMovementListsLieWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    PutMovement("00000004", "99999", "20240105", 0, 70, 0, "Spese");
+    const struct {
+        const char *window;
+        bool reference;
+    } rows[] = {{"STAMOVCC", false}, {"STAMOVCA", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.window);
+        auto *form = Open<bank::MovementPrintWindow>(row.window);
+        ASSERT_NE(form, nullptr);
+        if (!row.reference) Choose(form->Combo1, "Banca A");
+        TypeDate(form->text1, "0101");
+        TypeDate(form->text2, "2802");
+        if (row.reference) Tick(form->Check2);
+        Click(form->command1);
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                        QString::fromStdString(dir.file(row.window + std::string(".pdf"))));
+        shell::CloseAllForms();
+    }
 }
 
 }  // namespace

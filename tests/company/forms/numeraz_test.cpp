@@ -26,6 +26,7 @@ protected:
         s.PrinterFontSize = 10;
         s.PrintLinesPerPage = 65;
         shell::InstallPrintPreview();
+        platform::SetPdfPrinterNotice(nullptr);   // the built-in PDF printer tells nobody
         platform::SetSystemPrintersEnabled(false);
         core::MakeDataFolders();
     }

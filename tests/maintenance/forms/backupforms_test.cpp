@@ -4,12 +4,14 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "maintenance/backup.h"
+#include "maintenance/forms/backupforms.h"
 #include "maintenance/forms/register.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,10 @@ protected:
         MaintenanceWindowTest::SetUp();
         target = dir.path() + "zips/";
         std::filesystem::create_directories(target);
+    }
+    void TearDown() override {
+        maintenance::SetRestoreFileDialogHook(nullptr);
+        MaintenanceWindowTest::TearDown();
     }
 
     QWidget *OpenBack1() {
@@ -149,6 +155,33 @@ TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     const std::string log = LogText();
     EXPECT_NE(log.find("Effettuato ripristino dati (senza dataz) " + zip + "\r\n"), std::string::npos) << log;
     EXPECT_TRUE(isam::VmxExists(dir.file("tmpdataz")));
+}
+
+TEST_F(BackupWindowTest, TheRestoreLooksForTheZipWhereTheBackupWroteIt) {
+    QStringList starts;
+    maintenance::SetRestoreFileDialogHook([&](const QString &start) {
+        starts << start;
+        return QString::fromStdString(target + "scelto.zip");
+    });
+    const auto browse = [&] {
+        QWidget *form = shell::ShowForm("BACK2");
+        QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+        EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().toStdString(), target + "scelto.zip");
+        shell::CloseAllForms();
+    };
+    // No backup yet: where the backup proposes to write.
+    browse();
+    EXPECT_EQ(Child<QLineEdit>(shell::ShowForm("BACK1"), "Dir1")->text(), QDir::homePath());
+    shell::CloseAllForms();
+
+    QTest::mouseClick(Child<QPushButton>(OpenBack1(), "command1"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+    shell::CloseAllForms();
+    browse();
+    const QString folder = QString::fromStdString(target).chopped(1);
+    EXPECT_EQ(starts, (QStringList{QDir::homePath(), folder}));
+    // The next backup proposes the same folder.
+    EXPECT_EQ(Child<QLineEdit>(shell::ShowForm("BACK1"), "Dir1")->text(), folder);
 }
 
 TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo) {

@@ -26,6 +26,7 @@ protected:
         s.PrintMarginTop = "15mm";
         shell::SetWorkArea(nullptr);
         shell::InstallPrintPreview();
+        platform::SetPdfPrinterNotice(nullptr);   // the built-in PDF printer tells nobody
         platform::SetSystemPrintersEnabled(false);
         platform::SetPdfPrinterFolder([this] { return QString::fromStdString(this->dir.path()); });
         shell::ResetFontDialogState();

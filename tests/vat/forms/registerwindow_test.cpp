@@ -6,6 +6,7 @@
 #include "settlementwindow_fixture.h"
 
 #include "core/archives.h"
+#include "paper_fit.h"
 #include "shell/numberbox.h"
 
 #include <QCheckBox>
@@ -262,6 +263,25 @@ TEST_F(RegisterWindowTest, ReceiptsWindowPrintsTheMonthsReceipts) {
     EXPECT_TRUE(Printed(lines, "                 REGISTRO IVA CORRISPETTIVI   Mese: Marzo  Anno: 2014"));
     EXPECT_TRUE(Printed(lines, Padded("03/03  Incasso giornaliero              819,67  22     180,33   1000,00  Iva 22%", 98)));
     EXPECT_TRUE(Printed(lines, "                         819,67        180,33      1.000,00"));
+}
+
+// The registers printed with the installed print settings (a left margin of 15 mm): every page whole on
+// the paper, their widest lines (98 characters) included.
+TEST_F(RegisterWindowTest, EveryRegisterLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    SeedDocuments();
+    SeedPurchases();
+    Receipt("03/03/2014", "22", 819.67, 180.33, 12.5);
+    for (const char *name : {"STRIV", "STRIA", "STRIC"}) {
+        SCOPED_TRACE(name);
+        RegisterWindow *form = OpenWindow<RegisterWindow>(name);
+        ASSERT_TRUE(form);
+        form->mese[2]->setChecked(true);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                        QString::fromStdString(dir.file(name + std::string(".pdf"))));
+        shell::CloseAllForms();
+    }
 }
 
 }  // namespace

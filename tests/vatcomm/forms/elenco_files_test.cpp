@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,18 +309,21 @@ TEST_F(ElencoFilesTest, TheScreenWrittenBackReadsAsItsDataAndItsFieldsFollowTheO
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST_F(ElencoFilesTest, SfogliaNamesTheFileToPrintAndAStoppedGenerationLeavesIt) {
+TEST_F(ElencoFilesTest, SfogliaOpensWhereTheFilesAreWrittenAndAStoppedGenerationLeavesItsChoice) {
+    core::State().ProgramPath = dir.path() + "programma/";   // the data folder is another
+    const QString written = QString::fromStdString(dir.path() + "programma/Spesometro");
     QString answer = "/x/scelto.spe";
-    QString folder;
+    QStringList folders;
     vatcomm::SetCommunicationFileDialogHook([&](QWidget *, const QString &start) {
-        folder = start;
+        folders << start;
         return answer;
     });
     ELENCO *form = Open();
     ASSERT_TRUE(form);
     ShowOn(form, 9);
     Click(form->XPButton2028);
-    EXPECT_EQ(folder.toStdString(), dir.path() + "Spesometro");
+    EXPECT_EQ(folders, QStringList{written});
+    EXPECT_TRUE(QDir(written).exists());   // made for the dialog
     EXPECT_EQ(form->Label999->text(), "/x/scelto.spe");
     answer.clear();  // cancelled
     Click(form->XPButton2028);
@@ -332,7 +336,17 @@ TEST_F(ElencoFilesTest, SfogliaNamesTheFileToPrintAndAStoppedGenerationLeavesIt)
     EXPECT_EQ(messages.messages(),
               (std::vector<Message>{{"Non è stato inserito il codice fiscale. Il file non viene generato.", 48, ""}}));
     EXPECT_EQ(form->Label999->text(), "/x/scelto.spe");
-    EXPECT_FALSE(QDir(QString::fromStdString(dir.path() + "Spesometro")).exists());
+    EXPECT_TRUE(QDir(written).isEmpty());
+
+    // "Generazione file" writes into the folder that "Sfoglia" opens.
+    TypeTaxpayer(form);
+    AddRow(form->lists()[Quadro::FE], "BETA SPA", {{"P.IVA", "01234567897"}, {"Imponibile", "1234"}, {"Imposta", "271"}});
+    ShowOn(form, 9);
+    Click(form->Command50);
+    EXPECT_EQ(form->Label999->text(), written + "/rssmra80a01h501u-2013.spe");
+    EXPECT_TRUE(QFileInfo::exists(form->Label999->text()));
+    Click(form->XPButton2028);
+    EXPECT_EQ(folders.last(), written);
 }
 
 TEST_F(ElencoFilesTest, StampaPrintsTheGeneratedFileInThePreviewOrOnThePrinter) {

@@ -7,6 +7,7 @@
 #include "pdf_tools.h"
 #include "platform/print.h"
 #include "preview_capture.h"
+#include "vatcomm/commfile.h"
 #include "print_settings.h"
 #include "shell/antep.h"
 #include "support.h"
@@ -163,7 +164,7 @@ TEST_F(ModelPrint, PagesAfterTheTotalsPageBeginOnAPageOfTheirOwn) {
                                       testsupport::RecordE().bytes(), testsupport::RecordFE().bytes()});
     const auto document = preview(file);
     ASSERT_TRUE(document);
-    ASSERT_EQ(document->pageCount(), 5);
+    ASSERT_EQ(document->pageCount(), 4);   // the page that the last quadro page began stays empty: none
     EXPECT_EQ(texts(*document, 2).size(), 3u);   // the totals page alone
     EXPECT_EQ(at(*document, 3, 46, 40), one("42"));
 }
@@ -232,9 +233,9 @@ TEST_F(ModelPrint, DamagedRecordsAfterAAndBPrintWhatTheyHold) {
     struct Case { std::string tail; int pages; const char *why; };
     const Case cases[] = {
         {fe.line().substr(0, 300) + "\r\n" + testsupport::RecordE().bytes(), 4, "a D record of 300 bytes"},
-        // Without record E the document ends on the empty page that the last quadro page began.
-        {testsupport::RecordFE().line(), 4, "a last record without CR LF"},
-        {fe.line() + std::string(5 * 1024 * 1024, 'D'), 4, "a D line of 5 MB"},
+        // Without record E the empty page that the last quadro page began is no page of the document.
+        {testsupport::RecordFE().line(), 3, "a last record without CR LF"},
+        {fe.line() + std::string(5 * 1024 * 1024, 'D'), 3, "a D line of 5 MB"},
         {noise, -1, "random bytes"},
     };
     for (const Case &c : cases) {
@@ -304,7 +305,7 @@ TEST_F(ModelPrint, ThePageSetUpOfTheModelDoesNotStayForTheNextReport) {
     EXPECT_DOUBLE_EQ(lastLineOfFirstPage(), usual);
 }
 
-TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile) {
+TEST_F(ModelPrint, BrowseStartsInTheFolderOfTheCommunicationFilesAndACancelKeepsTheFile) {
     QString folder;
     QString answer = "/x/a.spe";
     vatcomm::SetCommunicationFileDialogHook([&](QWidget *, const QString &start) {
@@ -312,7 +313,7 @@ TEST_F(ModelPrint, BrowseStartsInTheDataFoldersSpesometroAndACancelKeepsTheFile)
         return answer;
     });
     EXPECT_EQ(vatcomm::ChooseCommunicationFile(nullptr, "/y/old.spe"), "/x/a.spe");
-    EXPECT_EQ(folder, QString::fromStdString(core::State().DataPath) + "Spesometro");
+    EXPECT_EQ(folder.toStdString(), vatcomm::CommunicationFolder());
     answer.clear();
     EXPECT_EQ(vatcomm::ChooseCommunicationFile(nullptr, "/y/old.spe"), "/y/old.spe");
 }

@@ -2,6 +2,7 @@
 // a document of its own, printed at once or shown one preview after another.
 #include "withholding/forms/stara2.h"
 #include "forms_fixture.h"
+#include "paper_fit.h"
 
 #include "core/state.h"
 #include "platform/print.h"
@@ -137,6 +138,24 @@ TEST_F(Stara2Test, WithThePreviewOneModalPreviewFollowsAnother) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Cognome e nome:          Bianchi & C. Srl",
                                                "Cognome e nome:          Neri Agenzia",
                                                "Cognome e nome:          Rossi Mario"}));
+}
+
+// The certificates printed with the installed left margin of 15 mm: every page whole on the paper, the
+// column "Importo corrisposto" included.
+TEST_F(Stara2Test, TheCertificatesLieWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    STARA2 *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->Option2, Qt::LeftButton, {}, QPoint(6, form->Option2->height() / 2));
+    std::vector<platform::PrintedDocument> documents;
+    auto &vs = shell::PrintPreviewControl();
+    auto connection =
+        QObject::connect(&vs, &platform::PrintControl::documentEnded, [&] { documents.push_back(vs.Document()); });
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    QObject::disconnect(connection);
+    ASSERT_FALSE(documents.empty());
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        testsupport::ExpectWholeOnPaper(documents[i], QString::fromStdString(dir.file("cert" + std::to_string(i) + ".pdf")));
 }
 
 }  // namespace
