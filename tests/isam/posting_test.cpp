@@ -133,12 +133,14 @@ TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt)
             const char *names[] = {"lines", "rows", "dues"};
             for (int i = 0; i < 3; ++i)
                 if (isam::VmxOpen(base + names[i], 0, 0, h[i]) != kOk) return;
-            ch.Send('r');
             for (int g = 0;; ++g) {
                 const std::string key = std::to_string(round * 100000 + g);
                 isam::VmxBeginPosting();
                 for (int i = 0; i < 3; ++i) VmxPut(h[i], key, Record{Text(std::string(300, 'x')), Text(key)}, 0);
                 isam::VmxEndPosting(true);
+                // Ready once a first group has landed, so that a slow start on a busy machine still leaves
+                // the kill something to cut.
+                if (g == 0) ch.Send('r');
             }
         });
         ASSERT_EQ(child.Receive(), 'r');
