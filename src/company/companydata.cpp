@@ -44,10 +44,7 @@ void Refuse(const std::string &text, const std::string &title) {
 bool RewriteCurrentCompany(const core::CompanyRecord &record) {
     auto &s = core::State();
     s.CompanyRecW = record;
-    core::ArchivePut(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
-    if (s.ArchiveStatus != 0) return false;
-    core::ArchiveFlush(s.hCompanies);
+    core::ArchivePutAtOnce(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
     core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
     if (s.ArchiveStatus != 0) return false;
     s.CompanyRec = s.CompanyRecW;

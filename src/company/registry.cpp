@@ -86,12 +86,9 @@ TakenSlot TakeSlot(const core::CompanyRecord &data) {
             s.CompanyRecW.VatNumber = data.VatNumber;
             s.CompanyRecW.SlotUsed = 1;
             s.CompanyRecW.SlotTaken = 1;
-            core::ArchivePut(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
+            core::ArchivePutAtOnce(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
             core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
             written = s.ArchiveStatus == 0;
-            core::ArchiveFlush(s.hCompanies);
-            core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
-            written = written && s.ArchiveStatus == 0;
         }
         core::ArchiveUnlock(s.hCompanies, code);
         if (free) return TakenSlot{code, written};

@@ -71,9 +71,7 @@ void StoreParameters() {
     if (w.FontSize == 0) w.FontSize = 10;
     if (w.LinesPerPage == 0) w.LinesPerPage = 65;
     w.SpareFlag14 = 1;
-    core::ArchivePut(s.hParam, "1", w, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, "param", kParametersWrite);
-    core::ArchiveFlush(s.hParam);
+    core::ArchivePutAtOnce(s.hParam, "1", w, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "param", kParametersWrite);
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParametersReadBack);
@@ -150,12 +148,8 @@ void CorrectLastProtocolNumber(std::int32_t value) {
     const bool read = ReadCounter(kProtocolCounter, 1335);
     s.ProgressiviRecW.Value = value;
     s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();
-    core::ArchivePut(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
+    core::ArchivePutAtOnce(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
-    if (s.ArchiveStatus == 0) {
-        core::ArchiveFlush(s.hProgressivi);
-        core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
-    }
     core::UnlockCounter(kProtocolCounter);
 }
 

@@ -40,6 +40,13 @@ int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
 }
 int ArchiveDelete(std::int32_t handle, const std::string &key) { return Store(isam::VmxDelete(handle, key)); }
 int ArchiveFlush(std::int32_t handle) { return Store(isam::VmxFlush(handle)); }
+int ArchiveLand(std::int32_t handle, int written) {
+    const int committed = isam::VmxFlush(handle);
+    return Store(written != 0 ? written : committed);
+}
+int ArchiveDeleteAtOnce(std::int32_t handle, const std::string &key) {
+    return ArchiveLand(handle, isam::VmxDelete(handle, key));
+}
 int ArchiveBOF(std::int32_t handle, int index) { return Store(isam::VmxBOF(handle, index)); }
 int ArchiveLock(std::int32_t handle, const std::string &key) { return Store(isam::VmxLock(handle, key)); }
 int ArchiveUnlock(std::int32_t handle, const std::string &key) { return Store(isam::VmxUnlock(handle, key)); }
@@ -118,7 +125,7 @@ void CreateReported(std::string_view name, int position) {
 void ResetCounter(const std::string &key) {
     auto &s = State();
     s.ProgressiviRecW = CounterRecord{};
-    ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
+    ArchivePutAtOnce(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
     CheckArchiveStatus(kOpWrite, "pr", 3200);
 }
 
@@ -184,7 +191,7 @@ void CreateCashArchivesIfMissing() {
         auto &s = State();
         s.BankAccountRecW = BankAccountRecord{};
         s.BankAccountRecW.Description = "Cassa contante";
-        ArchivePut(local, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+        ArchivePutAtOnce(local, "99999", s.BankAccountRecW, isam::kPutAddOnly);
         ArchiveClose(local);
     }
 }

@@ -54,6 +54,18 @@ int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int
     return st;
 }
 
+// A write that lasts: outside a posting the archive's writes of this process are committed as soon as
+// the put or the delete returns, whatever it answered, so that every workstation sees the record and no
+// write lock is left behind (until the next commit every other workstation's write to the archive
+// waits). Within a posting they only write, and the posting lands them. Each answers, and leaves in
+// ArchiveStatus, the put's or the delete's status when it failed, else the commit's.
+int ArchiveLand(std::int32_t handle, int written);
+template <class R>
+int ArchivePutAtOnce(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
+    return ArchiveLand(handle, ArchivePut(handle, key, buffer, putFlag));
+}
+int ArchiveDeleteAtOnce(std::int32_t handle, const std::string &key);
+
 // Open and close procedures: each reports through CheckArchiveStatus with its own check numbers.
 void OpenParamArchive();
 void CloseParamArchive();

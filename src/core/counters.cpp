@@ -103,9 +103,7 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
         if (readStatus == 1) s.ProgressiviRec = CounterRecord{};  // a missing counter starts from 0
         s.ProgressiviRec.Value += 1;
         CopyProgressiviRecord();
-        ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
-        writeStatus = s.ArchiveStatus;
-        if (writeStatus == 0) writeStatus = ArchiveFlush(s.hProgressivi);
+        writeStatus = ArchivePutAtOnce(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
         if (writeStatus == 0) result = s.ProgressiviRec.Value;
     }
     if (locked) UnlockOn(s.hProgressivi, key);
@@ -132,8 +130,7 @@ int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t val
     }
     if (status == 0 && counter.Value < value) {
         counter.Value = value;
-        status = ArchivePut(handle, key, counter, isam::kPutWrite);
-        if (status == 0) status = ArchiveFlush(handle);
+        status = ArchivePutAtOnce(handle, key, counter, isam::kPutWrite);
     }
     UnlockOn(handle, key);
     s.ArchiveStatus = status;

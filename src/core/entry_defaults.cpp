@@ -14,7 +14,7 @@ void WriteEntryDefaults(const std::string &prefix, const std::string &partyName,
     OpenNxArchive();
     s.EntryDefaultsRecW.LastAccount = accountCode;
     s.EntryDefaultsRecW.LastVatCode = firstVatCode;
-    ArchivePut(s.hNx, prefix + partyCode, s.EntryDefaultsRecW, isam::kPutWrite);
+    ArchivePutAtOnce(s.hNx, prefix + partyCode, s.EntryDefaultsRecW, isam::kPutWrite);
     CloseNxArchive();
 }
 

@@ -35,9 +35,8 @@ void FreeSlot(const std::string &code, int position) {
     auto &s = core::State();
     core::CompanyRecord freed;
     freed.SlotUsed = 1;
-    core::ArchivePut(s.hCompanies, code, freed, isam::kPutRewrite);
+    core::ArchivePutAtOnce(s.hCompanies, code, freed, isam::kPutRewrite);
     core::CheckArchiveStatus(core::kOpWrite, "dataz", position);
-    core::ArchiveFlush(s.hCompanies);
 }
 
 DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::string &year) {

@@ -130,14 +130,13 @@ AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positio
         } else {
             record.SortKey = record.MasterCode + drawn;
         }
-        core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
-        if (s.ArchiveStatus == isam::kDuplicateKey) continue;  // the code is taken: the next one
-        core::CheckArchiveStatus(core::kOpWrite, "pc", positions.add);
+        const int put = core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
+        core::ArchiveLand(s.hChartOfAccounts, put);
+        if (put == isam::kDuplicateKey) continue;  // the code is taken: the next one
+        core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? positions.add : positions.flush);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
         code = drawn;
-        core::ArchiveFlush(s.hChartOfAccounts);
-        core::CheckArchiveStatus(core::kOpWrite, "pc", positions.flush);
-        return s.ArchiveStatus == 0 ? AddResult::Added : AddResult::Failed;
+        return AddResult::Added;
     }
 }
 
@@ -187,11 +186,9 @@ RenameResult RenameMasterOrAccount(const std::string &code, const std::string &d
     if (!IsMasterOrAccount(s.AccountRec)) return RenameResult::NotMasterOrAccount;
     s.AccountRecW = s.AccountRec;
     s.AccountRecW.Description = description;
-    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", 199);
-    if (s.ArchiveStatus != 0) return RenameResult::Failed;
-    core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", 200);
+    const int put = core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::ArchiveLand(s.hChartOfAccounts, put);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? 199 : 200);
     return s.ArchiveStatus == 0 ? RenameResult::Renamed : RenameResult::Failed;
 }
 
@@ -260,11 +257,10 @@ std::string DeletionBlockText(DeletionBlock block) {
 
 bool DeleteChartRecord(const std::string &code) {
     auto &s = core::State();
-    core::ArchiveDelete(s.hChartOfAccounts, code);
-    core::CheckArchiveStatus(core::kOpDelete, "pc", 221);
-    if (s.ArchiveStatus != 0) return false;
-    core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", 222);
+    const int deleted = core::ArchiveDelete(s.hChartOfAccounts, code);
+    core::ArchiveLand(s.hChartOfAccounts, deleted);
+    if (deleted != 0) core::CheckArchiveStatus(core::kOpDelete, "pc", 221);
+    else core::CheckArchiveStatus(core::kOpWrite, "pc", 222);
     return s.ArchiveStatus == 0;
 }
 

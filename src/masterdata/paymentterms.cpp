@@ -82,7 +82,7 @@ TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
             }
         }
         s.PaymentTermsRecW = terms;
-        core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
+        core::ArchivePutAtOnce(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
         core::CheckArchiveStatus(core::kOpWrite, "cpag", kInsertWrite);
         if (s.ArchiveStatus == 0) result = TermsInsert::Stored;
     });
@@ -95,7 +95,7 @@ bool DeletePaymentTerms(const std::string &description) {
     WithTerms([&] {
         const int status = FindExact(description);
         if (status == 0) {
-            core::ArchiveDelete(s.hPaymentTerms, s.PrimaryKeyOut);
+            core::ArchiveDeleteAtOnce(s.hPaymentTerms, s.PrimaryKeyOut);
             core::CheckArchiveStatus(core::kOpDelete, "cpag", kDeletion);
             deleted = s.ArchiveStatus == 0;
         } else if (status != isam::kNotFound) {

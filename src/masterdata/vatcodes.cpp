@@ -1,6 +1,7 @@
 #include "masterdata/vatcodes.h"
 
 #include "core/archives.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "masterdata/common.h"
@@ -59,12 +60,15 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
 
 void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition) {
     auto &s = core::State();
+    core::Posting posting;
+    bool written = true;
     for (int row = 0; row < kVatCodeRows; ++row) {
         s.VatCodeRecW = rows[row];
         core::ArchivePut(s.hVatCodes, VatCodeRowKey(row), s.VatCodeRecW, isam::kPutWrite);
+        written = written && s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "civa", firstPosition + row);
     }
-    core::ArchiveFlush(s.hVatCodes);
+    if (!written || !posting.Commit("civa", firstPosition)) posting.Abandon();
 }
 
 bool SameVatCode(const std::string &a, const std::string &b) { return core::UpperCase(a) == core::UpperCase(b); }

@@ -29,8 +29,9 @@ VatCodeRows ReadVatCodeTable(int firstPosition);
 // The same, each read reported at the position `positionOf(row)` gives.
 VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 
-// Writes the 25 rows through VatCodeRecW, each write reported at `firstPosition` plus its row, then
-// flushes the table.
+// Writes the 25 rows through VatCodeRecW as one posting, each write reported at `firstPosition` plus its
+// row (and a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as
+// it was.
 void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition);
 
 // Whether two codes are the same code: equal once both are upper-cased (accented letters included).

@@ -101,7 +101,7 @@ void WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::st
         core::AgendaRecord stored;
         if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return;
     }
-    core::ArchivePut(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite);
+    core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
 }
 

@@ -41,7 +41,8 @@ bool ReadDayPage(std::int32_t dayNumber);
 
 // Writes the page shown for a day: `text` its plain text, `rich` the page as rich text. A page with text
 // is written (added or replaced); an empty page is written only over a page stored before, so that text
-// deleted entirely stays deleted and a day never written keeps no record.
+// deleted entirely stays deleted and a day never written keeps no record. The page is in the archive when
+// the call returns, for every workstation, and the archive is left free for their writes.
 void WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich);
 
 // A page found by the search: its day, its rich text, and the first occurrence of the text searched in

@@ -75,7 +75,7 @@ void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32
         PutNotebookHalf(s.NotesParamRecW, Rows(read, kNotebookTabs, &NotebookTab), read.NotebookCoverColor);
         PutNotecardHalf(s.NotesParamRecW, rows);
     }
-    if (opened) core::ArchivePut(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
+    if (opened) core::ArchivePutAtOnce(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kParamWritePosition);
     ReadParameterRecord(opened);
@@ -149,7 +149,7 @@ void NotesPages::Write(const std::string &key, const std::string &rich) {
     auto &s = core::State();
     s.NoteRecW = core::NoteRecord{};
     s.NoteRecW.PageRtf = rich;
-    if (open_) core::ArchivePut(handle_, key, s.NoteRecW, isam::kPutWrite);
+    if (open_) core::ArchivePutAtOnce(handle_, key, s.NoteRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     if (s.ArchiveStatus == 0 || writeFailureReported_) return;
     writeFailureReported_ = true;

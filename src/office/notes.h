@@ -55,8 +55,9 @@ public:
 
     // The page's rich text; nothing when the page has no record or cannot be read (no message).
     std::optional<std::string> Read(const std::string &key);
-    // Writes the page (add or replace). The first write that fails is reported (4, 48), the later ones
-    // of the same window only leave their status.
+    // Writes the page (add or replace); it is in the archive when the call returns, and the archive is
+    // left free for the writes of other workstations. The first write that fails is reported (4, 48), the
+    // later ones of the same window only leave their status.
     void Write(const std::string &key, const std::string &rich);
 
 private:

@@ -123,14 +123,15 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
         if (there.Kind != record.Kind) RefuseCopy(yearText, "la ragione sociale è già registrata");
     } else if (found != isam::kNotFound) {
         core::CheckArchiveStatus(core::kOpRead, "pc", kNextYearRead);
-    } else if (core::ArchivePut(chart, code, record, isam::kPutAddOnly) == isam::kDuplicateKey) {
-        RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
-    } else if (s.ArchiveStatus != 0) {
-        core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearWrite);
     } else {
-        core::ArchiveFlush(chart);
-        core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearFlush);
-        copied = s.ArchiveStatus == 0;
+        const int put = core::ArchivePut(chart, code, record, isam::kPutAddOnly);
+        core::ArchiveLand(chart, put);
+        if (put == isam::kDuplicateKey) {
+            RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
+        } else {
+            core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? kNextYearWrite : kNextYearFlush);
+            copied = s.ArchiveStatus == 0;
+        }
     }
     core::ArchiveClose(chart);
     if (copied) RaiseNextYearCounter(yearText, code);
@@ -150,13 +151,10 @@ ChangePartyResult ChangeParty(const std::string &code, const std::string &loaded
     edit(s.AccountRecW);
     s.AccountRecW.Description = name;
     s.AccountRecW.Nature.clear();
-    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
-    if (s.ArchiveStatus != 0) return ChangePartyResult::Failed;
-    core::ArchiveFlush(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewriteFlush);
-    if (s.ArchiveStatus != 0) return ChangePartyResult::Failed;
-    return ChangePartyResult::Changed;
+    const int put = core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::ArchiveLand(s.hChartOfAccounts, put);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? kRewrite : kRewriteFlush);
+    return s.ArchiveStatus == 0 ? ChangePartyResult::Changed : ChangePartyResult::Failed;
 }
 
 }  // namespace parties

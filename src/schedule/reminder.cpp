@@ -113,7 +113,7 @@ void SaveReminderTexts(const ReminderTexts &texts) {
     core::CopyParamRecord();
     for (std::size_t i = 0; i < texts.lines.size(); ++i) s.ParamRecW.ReminderText[i + 1] = texts.lines[i];
     s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
-    core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
+    core::ArchivePutAtOnce(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "param", kParamWrite);
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParamReadBack);

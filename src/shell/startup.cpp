@@ -141,9 +141,8 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         s.ParamRec.MdiPicture = 1;
         s.ParamRec.FormBackground = 1;
         core::CopyParamRecord();
-        core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
+        core::ArchivePutAtOnce(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
         core::CheckArchiveStatus(core::kOpWrite, "param", 13119);
-        core::ArchiveFlush(s.hParam);
         core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
         core::CheckArchiveStatus(core::kOpRead, "param", 13129);
     }

@@ -63,7 +63,7 @@ bool UpToPeriod(const SettlementSettings &s, const std::string &monthText) {
 
 }  // namespace
 
-bool StoreBalanceElement(int element, double value, int readPosition, int writePosition, bool flush) {
+bool StoreBalanceElement(int element, double value, int readPosition, int writePosition) {
     auto &s = core::State();
     core::OpenVatBalancesArchive();
     if (s.ArchiveStatus != 0) return false;
@@ -76,10 +76,9 @@ bool StoreBalanceElement(int element, double value, int readPosition, int writeP
     } else {
         balances.Element(element) = value;
         s.VatBalanceRecW = balances;
-        core::ArchivePut(s.hVatBalances, "1", s.VatBalanceRecW, isam::kPutRewrite);
-        core::CheckArchiveStatus(core::kOpWrite, "si", writePosition);
+        core::ArchivePutAtOnce(s.hVatBalances, "1", s.VatBalanceRecW, isam::kPutRewrite);
         stored = s.ArchiveStatus == 0;
-        if (stored && flush) core::ArchiveFlush(s.hVatBalances);
+        core::CheckArchiveStatus(core::kOpWrite, "si", writePosition);
     }
     core::ArchiveUnlock(s.hVatBalances, "1");
     core::CloseVatBalancesArchive();
@@ -151,7 +150,7 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
     // A debit above the minimum is paid now: the period carries nothing.
     if (settings.definitive && sound)
         StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b, kBalancesReread,
-                            kBalancesWrite, false);
+                            kBalancesWrite);
     return doc.take();
 }
 

@@ -42,8 +42,8 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
 
 // Stores `value` in element `element` (1 to 13) of the balances (si, record "1"), re-read under the
 // record's lock so that every other element keeps what is stored. A failed read is reported at
-// `readPosition` and nothing is written; the rewrite is reported at `writePosition` and, when asked,
-// flushed. True when the element was stored.
-bool StoreBalanceElement(int element, double value, int readPosition, int writePosition, bool flush);
+// `readPosition` and nothing is written; the rewrite is reported at `writePosition`. The element is in the
+// archive before the record's lock is released. True when the element was stored.
+bool StoreBalanceElement(int element, double value, int readPosition, int writePosition);
 
 }  // namespace vat

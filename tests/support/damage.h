@@ -12,15 +12,21 @@
 
 namespace testsupport {
 
-// Runs `sql` on the data file of the archive whose path the program names `archive` (core::ArchivePath),
-// found in whatever letter case it was written.
-inline void RunOnArchiveFile(const std::string &archive, const std::string &sql) {
+// The data file of the archive whose path the program names `archive` (core::ArchivePath), found in
+// whatever letter case it was written.
+inline std::string ArchiveDataFile(const std::string &archive) {
     const std::filesystem::path wanted = archive + ".ISD";
     std::string file;
     for (const auto &entry : std::filesystem::directory_iterator(wanted.parent_path()))
         if (QString::fromStdString(entry.path().filename().string())
                 .compare(QString::fromStdString(wanted.filename().string()), Qt::CaseInsensitive) == 0)
             file = entry.path().string();
+    return file;
+}
+
+// Runs `sql` on the data file of the archive.
+inline void RunOnArchiveFile(const std::string &archive, const std::string &sql) {
+    const std::string file = ArchiveDataFile(archive);
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << archive;
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);

@@ -54,7 +54,7 @@ REGCRED::REGCRED() : shell::Form(QStringLiteral("REGCRED")) {
 }
 
 void REGCRED::SavePreviousYearCredit() {
-    if (StoreBalanceElement(kPreviousYearCreditElement, text1->value(), kCreditRead, kCreditWrite, true)) closeForm();
+    if (StoreBalanceElement(kPreviousYearCreditElement, text1->value(), kCreditRead, kCreditWrite)) closeForm();
 }
 
 varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
@@ -83,7 +83,7 @@ void varsi::ChangeSettlementBalance() {
         for (int i = 0; i < 4; ++i)
             if (trim[i]->isChecked()) element = i + 1;
     }
-    if (StoreBalanceElement(element, text1->value(), kBalanceRead, kBalanceWrite, false)) closeForm();
+    if (StoreBalanceElement(element, text1->value(), kBalanceRead, kBalanceWrite)) closeForm();
 }
 
 }  // namespace vat

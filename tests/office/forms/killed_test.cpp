@@ -1,0 +1,123 @@
+// Pages typed on a workstation are in the archives as soon as they are typed: a workstation killed with
+// its agenda and notebook open loses nothing, and while it keeps the agenda open another workstation
+// saves its own pages without waiting.
+#include "../notes_archives.h"
+#include "core/archives.h"
+#include "isam/vmx.h"
+#include "office/agenda.h"
+#include "office/forms/notes.h"
+#include "office_fixture.h"
+
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+class KilledWorkstation : public OfficeWindowFixture {
+protected:
+    void SetUp() override {
+        OfficeWindowFixture::SetUp();
+        auto &s = core::State();
+        s.UserName = "amministratore";
+        s.TodayDate = "12/12/2026";
+        s.ParamRec.MdiPicture = 1;
+        for (const char *name : {"gg", "nn", "parnot"})
+            ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
+        PutNotesParameters(core::NotesParamRecord{});
+        // A write kept waiting by another workstation is refused soon, not after half a minute.
+        isam::VmxSetBusyTimeout(300);
+    }
+    void TearDown() override {
+        if (child_ > 0) Kill();
+        isam::VmxSetBusyTimeout(30000);
+        OfficeWindowFixture::TearDown();
+    }
+
+    // Another workstation: it types "Dentista" on today's agenda page and "Scadenze" on page 7 of the
+    // notebook's third section, tells the test, and waits with both windows open until it is killed.
+    void StartTypingWorkstation() {
+        int typed[2];
+        ASSERT_EQ(::pipe(typed), 0);
+        std::fflush(nullptr);
+        child_ = ::fork();
+        ASSERT_GE(child_, 0);
+        if (child_ == 0) {
+            ::close(typed[0]);
+            auto *agenda = shell::ShowForm("AGENDA");
+            auto *page = agenda ? agenda->findChild<QTextEdit *>("RichTextBox1") : nullptr;
+            if (!page) ::_exit(2);
+            page->setFocus();
+            QTest::keyClicks(page, "Dentista");
+            auto *notes = qobject_cast<office::NOTES *>(shell::ShowForm("NOTES"));
+            auto *right = notes ? notes->findChild<QTextEdit *>("RichTextBox2") : nullptr;
+            if (!right) ::_exit(3);
+            notes->TabStrip()->SetPosition(3, 7);
+            right->setFocus();
+            QTest::keyClicks(right, "Scadenze");
+            (void)!::write(typed[1], "t", 1);
+            for (;;) ::pause();
+        }
+        ::close(typed[1]);
+        char c = 0;
+        EXPECT_EQ(::read(typed[0], &c, 1), 1) << "the workstation did not type its pages";
+        ::close(typed[0]);
+    }
+    void Kill() {
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child_, &status, 0), child_);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the workstation ended by itself: " << WEXITSTATUS(status);
+        child_ = -1;
+    }
+
+    // The plain text of a page as the archive holds it; nothing when it has no record.
+    static std::optional<std::string> AgendaPage(std::int32_t day) {
+        std::int32_t h = 0;
+        if (core::ArchiveOpen(core::ArchivePath("gg"), h) != 0) return std::nullopt;
+        core::AgendaRecord r;
+        const int status = core::ArchiveGet(h, 0, isam::kReadKey, office::PageKey(day), r);
+        core::ArchiveClose(h);
+        if (status != 0) return std::nullopt;
+        return r.DayText;
+    }
+    static std::optional<std::string> NotesPage(const std::string &key) {
+        std::int32_t h = 0;
+        if (core::ArchiveOpen(core::ArchivePath("nn"), h) != 0) return std::nullopt;
+        core::NoteRecord r;
+        const int status = core::ArchiveGet(h, 0, isam::kReadKey, key, r);
+        core::ArchiveClose(h);
+        if (status != 0) return std::nullopt;
+        QTextDocument doc;
+        doc.setHtml(QString::fromStdString(r.PageRtf));
+        return doc.toPlainText().toStdString();
+    }
+
+    pid_t child_ = -1;
+};
+
+TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) {
+    const std::int32_t today = office::DayNumber(2026, 12, 12), tomorrow = office::DayNumber(2026, 12, 13);
+    StartTypingWorkstation();
+
+    // The agenda stays open over there with its page just typed; a page of another day is saved here.
+    office::OpenAgendaArchive();
+    office::WriteDayPage(tomorrow, "Riunione", "<p>Riunione</p>");
+    EXPECT_EQ(core::State().ArchiveStatus, 0);
+    office::CloseAgendaArchive();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+
+    Kill();
+    EXPECT_EQ(AgendaPage(today), "Dentista");
+    EXPECT_EQ(AgendaPage(tomorrow), "Riunione");
+    EXPECT_EQ(NotesPage(office::NotebookPageKey(3, 7)), "Scadenze");
+}
+
+}  // namespace
