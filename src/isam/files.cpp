@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,6 +114,35 @@ int WithArchiveExclusive(const std::string &fileName, Work work) {
     return st;
 }
 
+// The highest place in the order of writing that leaves room for the next one.
+constexpr std::int64_t kLastSeq = std::numeric_limits<std::int64_t>::max() - 1;
+
+// An order of writing that has no room left after its last record (a damaged place at the largest
+// value, or one below the first) is renumbered from 1 in the order the records stand.
+int RenumberIfNoRoom(Archive &a) {
+    {
+        sqlite3_stmt *s = a.Get("SELECT coalesce(min(seq), 1), coalesce(max(seq), 0) FROM records");
+        if (!s) return kNotAnArchive;
+        ResetGuard guard{s};
+        if (sqlite3_step(s) != SQLITE_ROW) return kNotAnArchive;
+        if (sqlite3_column_int64(s, 0) >= 1 && sqlite3_column_int64(s, 1) <= kLastSeq) return kOk;
+    }
+    const std::string columns = ColumnList(a.spec) + [&] {
+        std::string keys;
+        for (const auto &[n, def] : a.indexes) keys += "," + def.column;
+        return keys;
+    }();
+    // The rows in their order go to a table of their own, whose row numbers run from 1, and come back
+    // under those numbers.
+    const std::string sql = "DROP TABLE IF EXISTS temp.renumbered;"
+                            "CREATE TEMP TABLE renumbered AS SELECT " + columns + " FROM records ORDER BY seq;"
+                            "DELETE FROM records;"
+                            "INSERT INTO records(" + columns + ",seq) SELECT " + columns +
+                            ",rowid FROM temp.renumbered ORDER BY rowid;"
+                            "DROP TABLE temp.renumbered;";
+    return a.Exec(sql.c_str());
+}
+
 // Every key column computed again from the stored values and every index created afresh, in one
 // transaction on the archive's own connection.
 int RebuildIndexes(Archive &a) {
@@ -130,6 +160,7 @@ int RebuildIndexes(Archive &a) {
         if (int st = a.Exec(drop.c_str()); st != kOk) return st;
     }
     if (!IntegrityOk(a.db)) return kNotAnArchive;
+    if (int st = RenumberIfNoRoom(a); st != kOk) return st;
 
     const std::string select = "SELECT " + ColumnList(a.spec) + ",seq FROM records ORDER BY seq";
     std::vector<std::pair<std::int64_t, std::pair<std::string, Record>>> rows;
@@ -170,9 +201,12 @@ int RebuildIndexes(Archive &a) {
     // Two records under one primary key cannot be told apart: the archive is damaged.
     if (int rc = sqlite3_exec(a.db, create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         return (rc & 0xFF) == SQLITE_CONSTRAINT ? kNotAnArchive : StatusOf(rc);
-    // The order of writing never goes back, whatever the meta table said.
+    // The order of writing never goes back, whatever the meta table said; a stored next place that
+    // leaves no room is damage, taken afresh after the last record.
     const std::string next = "INSERT INTO meta(name, value) VALUES('next_seq', " + std::to_string(lastSeq + 1) +
-                             ") ON CONFLICT(name) DO UPDATE SET value=max(CAST(value AS INTEGER), excluded.value)";
+                             ") ON CONFLICT(name) DO UPDATE SET value=CASE WHEN CAST(value AS INTEGER) BETWEEN "
+                             "excluded.value AND " +
+                             std::to_string(kLastSeq) + " THEN CAST(value AS INTEGER) ELSE excluded.value END";
     return a.Exec(next.c_str());
 }
 
@@ -350,8 +384,14 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         std::shared_ptr<Archive> archive = reg.archives[real].lock();
         if (!archive && (archive = TakeIdle(real, isd))) reg.archives[real] = archive;
         if (!archive) {
+            std::shared_ptr<Archive> opened;
             std::string isf = FindFile(BaseOf(isd), ".ISF");
-            if (isf.empty()) isf = BaseOf(isd) + ".ISF";
+            if (isf.empty()) {
+                // A set without its lock file gets one only once its database proves to be an archive:
+                // an open that fails leaves the folder as it found it.
+                if (int st = OpenDatabase(isd, opened); st != kOk) return st;
+                isf = BaseOf(isd) + ".ISF";
+            }
             const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
             if (!TakeInUseLock(fd)) {
@@ -362,8 +402,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
                 ::close(fd);
                 return kFileNotFound;
             }
-            std::shared_ptr<Archive> opened;
-            const int st = OpenDatabase(isd, opened);
+            const int st = opened ? kOk : OpenDatabase(isd, opened);
             if (st != kOk) {
                 ::close(fd);
                 return st;
