@@ -42,6 +42,24 @@ int BeginWriteOf(Handle &h) {
     return h.archive->BeginWrite();
 }
 
+// Whether the archive holds the record under `pk` exactly as it would be written: every column, the
+// keys included, the same value of the same kind. Such a write changes nothing and is not made, so that
+// an archive a posting leaves as it was takes no part in its commit.
+bool StoredAlready(Archive &a, const std::string &pk, const Record &record) {
+    std::string sql = "SELECT 1 FROM " + a.Table() + " WHERE pk IS ?1";
+    int param = 2;
+    for (std::size_t i = 0; i < a.spec.fields.size(); ++i)
+        sql += " AND f" + std::to_string(i + 1) + " IS ?" + std::to_string(param++);
+    for (const auto &[n, def] : a.indexes)
+        if (n != 0) sql += " AND " + def.column + " IS ?" + std::to_string(param++);
+    sql += " AND kpk=?" + std::to_string(param);
+    sqlite3_stmt *s = a.Get(sql);
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindRecord(s, a, pk, record);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
 }  // namespace
 
 }  // namespace isam::detail
@@ -62,6 +80,8 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         ReleaseCursors(&a);
         ++a.generation;
         if (int st = BeginWriteOf(*h); st != kOk) return st;
+        // Compared under the write lock, where the write would go.
+        if (putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
 
         const std::string cols = ColumnList(a.spec);
         std::string keyCols, placeholders = "?";
