@@ -213,7 +213,9 @@ int RebuildIndexes(Archive &a) {
 constexpr std::size_t kIdleArchives = 16;
 
 // The idle archive at `real`, taken out of the idle list and ready for a handle when it still serves the
-// archive found at `isd` (the same file, its layout unchanged, the in-use lock taken again); else null.
+// archive found at `isd` (the same file, untouched since it went idle, the in-use lock taken again); else
+// null. A file of the same identity, size and time of change holds the layout it had: its layout is not
+// read again. Whatever wrote it meanwhile, and a connection of its own is opened, which reads it afresh.
 std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd) {
     auto &idle = Reg().idle;
     auto it = std::find_if(idle.begin(), idle.end(), [&](const auto &entry) { return entry.first == real; });
@@ -227,15 +229,8 @@ std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &is
         st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
         return nullptr;
     if (!TakeInUseLock(a->lockFd)) return nullptr;
-    if (!FileExists(isd)) return nullptr;   // killed while we waited
-    // The layout is read again: another program may have written the file in place.
-    sqlite3_stmt *s = a->Get("SELECT value FROM meta WHERE name='field_spec' OR name='key_length' ORDER BY name");
-    if (!s) return nullptr;
-    ResetGuard guard{s};
-    std::vector<std::string> values;
-    while (sqlite3_step(s) == SQLITE_ROW) values.push_back(ColumnText(s, 0));
-    if (values != std::vector<std::string>{a->specText, std::to_string(a->keyLength)}) return nullptr;
-    return a;
+    if (FileExists(isd)) return a;   // else killed while we waited
+    return nullptr;
 }
 
 }  // namespace
@@ -269,9 +264,10 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FindFile(const std::string &base, const std::string &ext) {
-    const std::string exact = base + ext;
-    if (FileExists(exact)) return exact;
+namespace {
+
+// The file base & ext found by reading the folder, without regard to case.
+std::string FindInFolder(const std::string &base, const std::string &ext) {
     std::string dir, name;
     SplitPath(base, dir, name);
     const std::string wanted = ToLowerAscii(name + ext);
@@ -292,6 +288,23 @@ std::string FindFile(const std::string &base, const std::string &ext) {
     return found;
 }
 
+}  // namespace
+
+std::string FindFile(const std::string &base, const std::string &ext) {
+    const std::string exact = base + ext;
+    if (FileExists(exact)) return exact;
+    // A name found before under another case is looked at first: the folder is read only when it is gone.
+    auto &found = Reg().foundNames;
+    if (auto it = found.find(exact); it != found.end()) {
+        if (FileExists(it->second)) return it->second;
+        found.erase(it);
+    }
+    const std::string name = FindInFolder(base, ext);
+    if (!name.empty()) found[exact] = name;
+    return name;
+}
+
+
 std::string BaseOf(const std::string &isdPath) { return isdPath.substr(0, isdPath.size() - 4); }
 
 int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
@@ -300,7 +313,7 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     if (int rc = sqlite3_open_v2(isdPath.c_str(), &a->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-    sqlite3_busy_handler(a->db, BusyHandler, nullptr);
+    sqlite3_busy_handler(a->db, BusyHandler, a->db);
     sqlite3_stmt *s = nullptr;
     if (int rc = sqlite3_prepare_v2(a->db, "SELECT name, value FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
         return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
@@ -428,6 +441,7 @@ int VmxClose(std::int32_t handle) {
         int st = kOk;
         // An archive written by the posting under way stays with the posting, which commits it.
         if (--a->handles == 0 && !a->InPosting()) {
+            EndHeldRead(*a);
             st = a->Commit();
             if (st != kOk && a->inTransaction) {
                 a->Exec("ROLLBACK");
@@ -448,6 +462,8 @@ void VmxCloseAll() {
         for (std::int32_t id : open) VmxClose(id);
         DropPostingConnection("");
         DropIdle("");
+        Reg().realFolders.clear();
+        Reg().foundNames.clear();
     } catch (...) {
     }
 }
@@ -520,7 +536,7 @@ int BeginImage(const std::string &fileName, ImageSource &src) {
     if (int rc = sqlite3_open_v2(isd.c_str(), &src.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-    sqlite3_busy_handler(src.db, BusyHandler, nullptr);
+    sqlite3_busy_handler(src.db, BusyHandler, src.db);
     if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
     // The first read takes the snapshot that every later read of the transaction sees.
     sqlite3_stmt *s = nullptr;
