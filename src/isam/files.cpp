@@ -462,7 +462,7 @@ void VmxCloseAll() {
         for (std::int32_t id : open) VmxClose(id);
         DropPostingConnection("");
         DropIdle("");
-        Reg().realFolders.clear();
+        Reg().realPaths.clear();
         Reg().foundNames.clear();
     } catch (...) {
     }

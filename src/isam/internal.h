@@ -214,8 +214,8 @@ struct Registry {
     std::vector<std::pair<std::string, std::shared_ptr<Archive>>> idle;
     // The names found by reading a folder, by the name asked for (another case).
     std::map<std::string, std::string> foundNames;
-    // The real path of every folder of an archive met so far, by the folder as given.
-    std::map<std::string, std::string> realFolders;
+    // The real path of every archive's file met so far, by the path as given.
+    std::map<std::string, std::string> realPaths;
 };
 
 Registry &Reg();

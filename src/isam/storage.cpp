@@ -155,21 +155,13 @@ Handle *FindHandle(std::int32_t h) {
 }
 
 std::string RealPath(const std::string &path) {
-    // The folder resolves once: its links are read the first time only. The file itself is taken as
-    // named (an archive is a file, not a link); whether it is still the file that was opened is told by
-    // its identity, wherever that matters.
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    auto &folders = Reg().realFolders;
-    auto it = folders.find(dir);
-    if (it == folders.end()) {
-        char buf[PATH_MAX];
-        if (!::realpath(dir.c_str(), buf)) return path;
-        std::string real = buf;
-        if (real.empty() || real.back() != '/') real += '/';
-        it = folders.emplace(dir, std::move(real)).first;
-    }
-    return it->second + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    // A path resolves once: its links are read the first time only. Whether the file is still the one
+    // that was opened is told by its identity, wherever that matters.
+    auto &known = Reg().realPaths;
+    if (auto it = known.find(path); it != known.end()) return it->second;
+    char buf[PATH_MAX];
+    if (!::realpath(path.c_str(), buf)) return path;
+    return known.emplace(path, std::string(buf)).first->second;
 }
 
 }  // namespace isam::detail

@@ -9,24 +9,26 @@ namespace {
 // The next place in the order of writing, taken from the archive's meta table inside the write
 // transaction, so that it never goes back even after the last record was deleted.
 int NextSeq(Archive &a, std::int64_t &seq) {
-    const std::string take = "UPDATE " + a.MetaTable() +
-                             " SET value=CAST(value AS INTEGER)+1 WHERE name='next_seq' RETURNING CAST(value AS "
-                             "INTEGER)-1";
+    // Two plain statements: a RETURNING clause would build a table of its own for every put.
+    const std::string take =
+        "UPDATE " + a.MetaTable() + " SET value=CAST(value AS INTEGER)+1 WHERE name='next_seq'";
+    const std::string taken = "SELECT CAST(value AS INTEGER)-1 FROM " + a.MetaTable() + " WHERE name='next_seq'";
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3_stmt *s = a.Get(take);
         if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
-        int rc;
         {
             ResetGuard guard{s};
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                seq = sqlite3_column_int64(s, 0);
-                while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                }
-            }
+            if (int rc = sqlite3_step(s); rc != SQLITE_DONE) return StatusOf(rc);
         }
-        if (rc != SQLITE_DONE) return StatusOf(rc);
-        if (seq > 0) return kOk;
+        if (sqlite3_changes(a.Conn()) > 0) {
+            sqlite3_stmt *r = a.Get(taken);
+            if (!r) return StatusOf(sqlite3_errcode(a.Conn()));
+            ResetGuard guard{r};
+            const int rc = sqlite3_step(r);
+            if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kStorageError : StatusOf(rc);
+            seq = sqlite3_column_int64(r, 0);
+            if (seq > 0) return kOk;
+        }
         // An archive written before the order was kept in meta starts after its highest record.
         const std::string start = "INSERT OR IGNORE INTO " + a.MetaTable() +
                                   "(name, value) SELECT 'next_seq', coalesce(max(seq),0)+1 FROM " + a.Table();
