@@ -1,7 +1,7 @@
 // Speed of the backup and the restore of a company year: 100,000 VAT lines (iv), 50,000 dues (sd) and
 // 20,000 cash movements (cx). Prints the times of the backup, of the restore, and of libzip alone
-// writing the same files into a zip file flushed to the disk, each warm and repeated (minimum and
-// median); the goal is a backup within 1.5 times libzip alone.
+// writing the same files' bytes (read beforehand) into a zip file flushed to the disk, each warm and
+// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone.
 // Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
@@ -44,10 +44,9 @@ void Fill(const std::string &base, int count, const char *spec) {
     isam::VmxClose(h);
 }
 
-// libzip alone: the same files, read whole, written into a zip file on the disk and flushed, as the
-// backup writes the archives' images.
+// libzip alone: the same files, already read whole into memory, written into a zip file on the disk and
+// flushed, as the backup writes the archives' images; a floor, since the backup reads them as well.
 double LibzipAlone(const std::string &data, const std::vector<std::string> &files, const std::string &zipPath) {
-    const auto start = Clock::now();
     std::vector<std::string> bytes;
     for (const auto &f : files) {
         FILE *in = std::fopen((data + f).c_str(), "rb");
@@ -58,6 +57,7 @@ double LibzipAlone(const std::string &data, const std::vector<std::string> &file
         if (in) std::fclose(in);
         bytes.push_back(std::move(b));
     }
+    const auto start = Clock::now();
     ::unlink(zipPath.c_str());
     int error = 0;
     zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
     std::printf("%-48s %9s %9s\n", "", "minimum", "median");
     std::printf("%-48s %9.3f %9.3f\n", "backup", backup.Min(), backup.Median());
     std::printf("%-48s %9.3f %9.3f\n", "restore", restore.Min(), restore.Median());
-    std::printf("%-48s %9.3f %9.3f\n", "libzip alone (same files, zip file flushed)", libzip.Min(), libzip.Median());
+    std::printf("%-48s %9.3f %9.3f\n", "libzip alone (same bytes, zip file flushed)", libzip.Min(), libzip.Median());
     std::printf("backup / libzip %.2f (minimum)  %.2f (median) (goal: at most 1.50)\n", backup.Min() / libzip.Min(),
                 backup.Median() / libzip.Median());
     isam::VmxCloseAll();
