@@ -1,13 +1,17 @@
 // Speed of the backup and the restore of a company year: 100,000 VAT lines (iv), 50,000 dues (sd) and
-// 20,000 cash movements (cx). Prints the time of the backup, of the restore, and of libzip alone
-// deflating the same bytes in memory; the goal is a backup within 1.5 times libzip alone.
-// Usage: backup [scale] (default 1: the counts above).
+// 20,000 cash movements (cx). Prints the times of the backup, of the restore, and of libzip alone
+// writing the same files' bytes (read beforehand) into a zip file flushed to the disk, each warm and
+// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone.
+// Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -40,8 +44,9 @@ void Fill(const std::string &base, int count, const char *spec) {
     isam::VmxClose(h);
 }
 
-// libzip alone: the same files deflated into a zip held in memory.
-double LibzipAlone(const std::string &data, const std::vector<std::string> &files) {
+// libzip alone: the same files, already read whole into memory, written into a zip file on the disk and
+// flushed, as the backup writes the archives' images; a floor, since the backup reads them as well.
+double LibzipAlone(const std::string &data, const std::vector<std::string> &files, const std::string &zipPath) {
     std::vector<std::string> bytes;
     for (const auto &f : files) {
         FILE *in = std::fopen((data + f).c_str(), "rb");
@@ -53,23 +58,35 @@ double LibzipAlone(const std::string &data, const std::vector<std::string> &file
         bytes.push_back(std::move(b));
     }
     const auto start = Clock::now();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(memory);
-    zip_t *za = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+    ::unlink(zipPath.c_str());
+    int error = 0;
+    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) return -1;
     for (std::size_t i = 0; i < files.size(); ++i)
         zip_file_add(za, files[i].c_str(), zip_source_buffer(za, bytes[i].data(), bytes[i].size(), 0), 0);
-    zip_close(za);
-    const double t = Seconds(start);
-    zip_source_free(memory);
-    return t;
+    if (zip_close(za) != 0) return -1;
+    const int fd = ::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced ? Seconds(start) : -1;
 }
+
+struct Figures {
+    std::vector<double> runs;
+    void Add(double s) { runs.push_back(s); }
+    double Min() const { return *std::min_element(runs.begin(), runs.end()); }
+    double Median() const {
+        auto sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
 
 }  // namespace
 
 int main(int argc, char **argv) {
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const std::string root = std::filesystem::temp_directory_path() / ("pivra-bench-backup-" + std::to_string(::getpid()));
     const std::string data = root + "/data/";
     std::filesystem::create_directories(data);
@@ -80,20 +97,43 @@ int main(int argc, char **argv) {
     Fill(data + "dataz", 2, spec);
     isam::VmxCloseAll();
     const auto files = maintenance::CompanyYearBackupFiles(data, "2024", "AB");
-    const std::string zip = root + "/b.zip";
+    const std::string zip = root + "/b.zip", alone = root + "/alone.zip";
 
-    auto start = Clock::now();
-    const bool written = maintenance::WriteBackup(zip, data, files, true, {});
-    const double backup = Seconds(start);
-    start = Clock::now();
-    const auto restored = maintenance::RestoreBackup(zip, data, false, {}, {});
-    const double restore = Seconds(start);
-    const double alone = LibzipAlone(data, files);
-    std::printf("backup   %8.3f s%s\n", backup, written ? "" : " (failed)");
-    std::printf("restore  %8.3f s%s\n", restore, restored.code == 0 ? "" : " (failed)");
-    std::printf("libzip   %8.3f s (same bytes, in memory)\n", alone);
-    std::printf("backup / libzip %.2f (goal: at most 1.50)\n", backup / alone);
+    // A first pass of each, not counted, so that every timed run reads the files from a warm cache.
+    bool ok = maintenance::WriteBackup(zip, data, files, true, {}) && LibzipAlone(data, files, alone) >= 0;
+    Figures backup, restore, libzip;
+    for (int r = 0; r < runs && ok; ++r) {
+        // The order alternates, so that neither always runs right after the other's writes.
+        for (int step = 0; step < 2 && ok; ++step) {
+            if ((step == 0) == (r % 2 == 0)) {
+                auto start = Clock::now();
+                ok = maintenance::WriteBackup(zip, data, files, true, {});
+                backup.Add(Seconds(start));
+            } else {
+                const double s = LibzipAlone(data, files, alone);
+                ok = s >= 0;
+                libzip.Add(s);
+            }
+        }
+        if (!ok) break;
+        auto start = Clock::now();
+        ok = maintenance::RestoreBackup(zip, data, false, {}, {}).code == 0;
+        restore.Add(Seconds(start));
+        isam::VmxCloseAll();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "backup: a backup, a restore or libzip failed\n");
+        std::filesystem::remove_all(root);
+        return 1;
+    }
+    std::printf("%d runs, warm, backup and libzip in alternating order (seconds)\n", runs);
+    std::printf("%-48s %9s %9s\n", "", "minimum", "median");
+    std::printf("%-48s %9.3f %9.3f\n", "backup", backup.Min(), backup.Median());
+    std::printf("%-48s %9.3f %9.3f\n", "restore", restore.Min(), restore.Median());
+    std::printf("%-48s %9.3f %9.3f\n", "libzip alone (same bytes, zip file flushed)", libzip.Min(), libzip.Median());
+    std::printf("backup / libzip %.2f (minimum)  %.2f (median) (goal: at most 1.50)\n", backup.Min() / libzip.Min(),
+                backup.Median() / libzip.Median());
     isam::VmxCloseAll();
     std::filesystem::remove_all(root);
-    return written && restored.code == 0 ? 0 : 1;
+    return 0;
 }

@@ -1,7 +1,8 @@
 // Speed of the archive library against direct SQLite statements doing the same work.
 //
-// For N records of the sales VAT line layout: inserts with a flush every 10 records, reads by primary
-// key in a shuffled order, and a full scan by next on a secondary index. Prints the times and the ratio
+// For N records of the sales VAT line layout: inserts with a flush every 10 records, the same inserts
+// committed once at the end, reads by primary key in a shuffled order, and a full scan by next on a
+// secondary index. Prints the times and the ratio
 // library / direct for each. Usage: isam [N] (default 100000).
 #include "isam/vmx.h"
 
@@ -78,7 +79,9 @@ struct Times {
     long scanned = 0;
 };
 
-Times RunLibrary(const std::string &base, int n, const std::vector<int> &order) {
+// Inserts n records, flushing every `flushEvery` records (0: one commit at the end); with `reads`, then
+// reads them by key in `order` and scans them by next on index 14.
+Times RunLibrary(const std::string &base, int n, int flushEvery, bool reads, const std::vector<int> &order) {
     Times t;
     if (int st = isam::VmxCreate(base, 8, 0, 0, 0, kSpec)) Die("VmxCreate", st);
     std::int32_t h = 0;
@@ -86,10 +89,14 @@ Times RunLibrary(const std::string &base, int n, const std::vector<int> &order) 
     auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= n; ++i) {
         if (int st = isam::VmxPut(h, Key(i), ToRecord(MakeLine(i)), 1)) Die("VmxPut", st);
-        if (i % 10 == 0) isam::VmxFlush(h);
+        if (flushEvery > 0 && i % flushEvery == 0) isam::VmxFlush(h);
     }
     isam::VmxFlush(h);
     t.insert = Seconds(start);
+    if (!reads) {
+        isam::VmxClose(h);
+        return t;
+    }
 
     std::string ik, pk;
     isam::Record r;
@@ -114,7 +121,7 @@ void Exec(sqlite3 *db, const std::string &sql) {
     }
 }
 
-Times RunDirect(const std::string &path, int n, const std::vector<int> &order) {
+Times RunDirect(const std::string &path, int n, int flushEvery, bool reads, const std::vector<int> &order) {
     Times t;
     sqlite3 *db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -153,7 +160,7 @@ Times RunDirect(const std::string &path, int n, const std::vector<int> &order) {
         sqlite3_bind_text(ins, c, nk.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(ins);
         sqlite3_reset(ins);
-        if (i % 10 == 0) {
+        if (flushEvery > 0 && i % flushEvery == 0) {
             Exec(db, "COMMIT");
             Exec(db, "BEGIN IMMEDIATE");
         }
@@ -161,6 +168,10 @@ Times RunDirect(const std::string &path, int n, const std::vector<int> &order) {
     Exec(db, "COMMIT");
     t.insert = Seconds(start);
     sqlite3_finalize(ins);
+    if (!reads) {
+        sqlite3_close(db);
+        return t;
+    }
 
     std::string cols = "pk";
     for (int k = 1; k <= 18; ++k) cols += ",f" + std::to_string(k);
@@ -208,8 +219,10 @@ int main(int argc, char **argv) {
     for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i + 1;
     std::shuffle(order.begin(), order.end(), std::mt19937(42));
 
-    const Times lib = RunLibrary(dir + "/2016abiv", n, order);
-    const Times direct = RunDirect(dir + "/direct.db", n, order);
+    const Times lib = RunLibrary(dir + "/2016abiv", n, 10, true, order);
+    const Times direct = RunDirect(dir + "/direct.db", n, 10, true, order);
+    const Times libOnce = RunLibrary(dir + "/2016abia", n, 0, false, order);
+    const Times directOnce = RunDirect(dir + "/once.db", n, 0, false, order);
 
     std::printf("archive library against direct SQLite, %d records of the sales VAT line layout\n", n);
     std::printf("%-40s %10s %10s %7s\n", "work", "library s", "direct s", "ratio");
@@ -217,6 +230,7 @@ int main(int argc, char **argv) {
         std::printf("%-40s %10.3f %10.3f %7.2f\n", what, a, b, b > 0 ? a / b : 0.0);
     };
     row("inserts, flush every 10 records", lib.insert, direct.insert);
+    row("inserts, one commit at the end", libOnce.insert, directOnce.insert);
     row("reads by primary key (shuffled)", lib.read, direct.read);
     row("full scan by next on index 14", lib.scan, direct.scan);
     if (lib.scanned != n || direct.scanned != n)

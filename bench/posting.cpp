@@ -1,13 +1,17 @@
-// The posting of sales invoices: its speed against the floor of the same writes made by direct SQLite
+// The posting of sales invoices: its speed against the floors of the same writes made by direct SQLite
 // statements, and a long loop of workstations killed while they post.
 //
-//   posting [N]          N invoices of three rows with three customer dues (default 1000) through the
-//                        routine the invoice window calls, then the floor: the same files and records
-//                        written by SQLite statements in one durable commit per invoice. Prints ms per
-//                        invoice for each and their ratio.
-//   posting --kills K    K child workstations posting invoices, each killed at a random moment; after
-//                        each kill the books are read as the next start reads them. Prints the kills,
-//                        the half registrations found and the archives failing their integrity check.
+//   posting [N] [--runs R]   N invoices of three rows with three customer dues (default 1000) through the
+//                            routine the invoice window calls, then the design floor (the same records in
+//                            the same five files by SQLite statements, one durable commit over them per
+//                            invoice) and the physical floor (the same records in one durable commit of
+//                            one file). R runs (default 3) in alternating order, each on a fresh company
+//                            year; prints ms per invoice (minimum and median) and the ratios.
+//   posting N --only P       one run of one part (routine, design or physical), for counting its system
+//                            calls (strace -c -f).
+//   posting --kills K        K child workstations posting invoices, each killed at a random moment; after
+//                            each kill the books are read as the next start reads them. Prints the kills,
+//                            the half registrations found and the archives failing their integrity check.
 #include "bench_support.h"
 #include "core/archives.h"
 #include "core/counters.h"
@@ -23,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,17 +119,24 @@ std::string TempFolder(const char *tag) {
 // ---------------------------------------------------------------------------------------------
 // Speed
 
-// One statement that inserts a row of `table` (schema `db`) with a value for every column but seq.
+// Where the floors write each archive's records: a schema and a table of one connection.
+struct Place {
+    std::string schema, table;
+    std::string Qualified() const { return schema + "." + table; }
+};
+
+// One statement that inserts a row of a table with a value for every column but seq.
 struct RowInsert {
     sqlite3_stmt *stmt = nullptr;
     std::vector<std::string> types;   // per bound column
 };
 
-RowInsert PrepareInsert(sqlite3 *conn, const std::string &schema) {
+RowInsert PrepareInsert(sqlite3 *conn, const Place &place) {
     RowInsert ins;
     std::string cols, params;
     sqlite3_stmt *info = nullptr;
-    sqlite3_prepare_v2(conn, ("PRAGMA " + schema + ".table_info(records)").c_str(), -1, &info, nullptr);
+    sqlite3_prepare_v2(conn, ("PRAGMA " + place.schema + ".table_info(" + place.table + ")").c_str(), -1, &info,
+                       nullptr);
     while (sqlite3_step(info) == SQLITE_ROW) {
         const std::string name = reinterpret_cast<const char *>(sqlite3_column_text(info, 1));
         if (name == "seq") continue;
@@ -133,7 +145,7 @@ RowInsert PrepareInsert(sqlite3 *conn, const std::string &schema) {
         ins.types.push_back(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
     }
     sqlite3_finalize(info);
-    const std::string sql = "INSERT INTO " + schema + ".records(" + cols + ") VALUES(" + params + ")";
+    const std::string sql = "INSERT INTO " + place.Qualified() + "(" + cols + ") VALUES(" + params + ")";
     sqlite3_prepare_v2(conn, sql.c_str(), -1, &ins.stmt, nullptr);
     return ins;
 }
@@ -149,24 +161,78 @@ void InsertRow(RowInsert &ins, const std::string &key) {
     sqlite3_reset(ins.stmt);
 }
 
-// The floor: per invoice one transaction over the same archives' files that advances ten counters and
-// inserts three lines, three row copies, three dues and the entry defaults, committed durably.
-double Floor(const std::string &folder, int invoices) {
-    // The archives' files are named in lower case; nx belongs to the company, the others to its year.
-    const std::string base = folder + "2024ab";
+bool Exec(sqlite3 *conn, const std::string &sql) {
+    if (sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    std::fprintf(stderr, "posting: %s: %s\n", sql.c_str(), sqlite3_errmsg(conn));
+    return false;
+}
+
+// The archives' files are named in lower case; nx belongs to the company, the others to its year.
+std::string ArchiveFile(const std::string &folder, const char *name) {
+    return (std::string(name) == "nx" ? folder + "ab" : folder + "2024ab") + name + ".ISD";
+}
+
+const char *const kWritten[] = {"pr", "iv", "tt", "sd", "nx"};
+
+// The design floor's connection: pr's file as the main database and the other four attached, as the
+// postings' connection has them, so that a commit over them goes through SQLite's super-journal.
+sqlite3 *DesignConnection(const std::string &folder, std::map<std::string, Place> &places) {
     sqlite3 *conn = nullptr;
-    if (sqlite3_open_v2((base + "pr.ISD").c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(ArchiveFile(folder, "pr").c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "posting: %s\n", sqlite3_errmsg(conn));
+    places["pr"] = {"main", "records"};
     for (const char *name : {"iv", "tt", "sd", "nx"}) {
-        const std::string file = (std::string(name) == "nx" ? folder + "ab" : base) + name + ".ISD";
-        if (sqlite3_exec(conn, ("ATTACH '" + file + "' AS " + name).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "posting: attach %s: %s\n", name, sqlite3_errmsg(conn));
+        Exec(conn, "ATTACH '" + ArchiveFile(folder, name) + "' AS " + name);
+        places[name] = {name, "records"};
     }
-    RowInsert iv = PrepareInsert(conn, "iv"), tt = PrepareInsert(conn, "tt"), sd = PrepareInsert(conn, "sd");
+    return conn;
+}
+
+// The physical floor's connection: one file holding the five archives' tables, indexes and records, so
+// that a commit is one journal and one file.
+sqlite3 *PhysicalConnection(const std::string &folder, std::map<std::string, Place> &places) {
+    sqlite3 *conn = nullptr;
+    sqlite3_open_v2((folder + "one.db").c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Exec(conn, "PRAGMA journal_mode=DELETE");
+    for (const char *name : kWritten) {
+        const std::string n = name;
+        Exec(conn, "ATTACH '" + ArchiveFile(folder, name) + "' AS source");
+        sqlite3_stmt *s = nullptr;
+        std::vector<std::string> schema;
+        sqlite3_prepare_v2(conn, "SELECT sql FROM source.sqlite_master WHERE tbl_name='records' AND sql IS NOT NULL "
+                                 "ORDER BY type DESC", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) schema.push_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        for (std::string sql : schema) {
+            auto replace = [&sql](const std::string &from, const std::string &to) {
+                if (auto at = sql.find(from); at != std::string::npos) sql.replace(at, from.size(), to);
+            };
+            replace("TABLE records(", "TABLE main." + n + "_records(");
+            replace("INDEX i", "INDEX main." + n + "_i");
+            replace(" ON records(", " ON " + n + "_records(");
+            Exec(conn, sql);
+        }
+        Exec(conn, "INSERT INTO main." + n + "_records SELECT * FROM source.records");
+        Exec(conn, "DETACH source");
+        places[name] = {"main", n + "_records"};
+    }
+    return conn;
+}
+
+// A floor: per invoice one durable transaction that advances ten counters and inserts three lines,
+// three row copies, three dues and the entry defaults.
+double Floor(sqlite3 *conn, const std::map<std::string, Place> &places, int invoices) {
+    RowInsert iv = PrepareInsert(conn, places.at("iv")), tt = PrepareInsert(conn, places.at("tt")),
+              sd = PrepareInsert(conn, places.at("sd"));
     sqlite3_stmt *counter = nullptr, *defaults = nullptr;
-    sqlite3_prepare_v2(conn, "UPDATE main.records SET f1=f1+1 WHERE kpk=?1", -1, &counter, nullptr);
-    sqlite3_prepare_v2(conn, "INSERT INTO nx.records(pk,f1,f2,kpk) VALUES(?1,'00053','22',?1) "
-                             "ON CONFLICT(kpk) DO UPDATE SET f1=excluded.f1, f2=excluded.f2", -1, &defaults, nullptr);
+    sqlite3_prepare_v2(conn, ("UPDATE " + places.at("pr").Qualified() + " SET f1=f1+1 WHERE kpk=?1").c_str(), -1,
+                       &counter, nullptr);
+    sqlite3_prepare_v2(conn,
+                       ("INSERT INTO " + places.at("nx").Qualified() +
+                        "(pk,f1,f2,kpk) VALUES(?1,'00053','22',?1) ON CONFLICT(kpk) DO UPDATE SET f1=excluded.f1, "
+                        "f2=excluded.f2")
+                           .c_str(),
+                       -1, &defaults, nullptr);
     const auto start = Clock::now();
     int key = 1000000;
     for (int n = 0; n < invoices; ++n) {
@@ -195,29 +261,83 @@ double Floor(const std::string &folder, int invoices) {
     return seconds;
 }
 
-int Speed(int invoices) {
-    const std::string program = TempFolder("posting"), floor = TempFolder("floor");
-    if (program.empty() || floor.empty() || !PrepareCompanyYear(floor)) return 1;
-    isam::VmxCloseAll();
-    if (!PrepareCompanyYear(program)) return 1;
-    int posted = 0;
-    const auto start = Clock::now();
-    for (int n = 1; n <= invoices; ++n) {
-        auto doc = Invoice(n);
-        if (registrations::PostSalesDocument(doc, Options()).outcome == registrations::PostingOutcome::Posted) ++posted;
+// What is measured: the posting routine, the design floor (the same records by direct SQLite in the
+// same five files, one commit over them per invoice) and the physical floor (the same records in one
+// durable commit of one file).
+enum class Part { Routine, Design, Physical };
+const char *const kPartNames[] = {"routine", "design", "physical"};
+
+// One run of a part on a company year of its own; seconds, or a negative value when it failed.
+double Run(Part part, int invoices) {
+    const std::string folder = TempFolder(kPartNames[static_cast<int>(part)]);
+    if (folder.empty() || !PrepareCompanyYear(folder)) return -1;
+    double seconds = -1;
+    if (part == Part::Routine) {
+        int posted = 0;
+        const auto start = Clock::now();
+        for (int n = 1; n <= invoices; ++n) {
+            auto doc = Invoice(n);
+            if (registrations::PostSalesDocument(doc, Options()).outcome == registrations::PostingOutcome::Posted)
+                ++posted;
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (posted != invoices) {
+            std::fprintf(stderr, "posting: %d of %d invoices posted\n", posted, invoices);
+            seconds = -1;
+        }
+        isam::VmxCloseAll();
+    } else {
+        isam::VmxCloseAll();
+        std::map<std::string, Place> places;
+        sqlite3 *conn = part == Part::Design ? DesignConnection(folder, places) : PhysicalConnection(folder, places);
+        seconds = Floor(conn, places, invoices);
     }
-    const double program_s = std::chrono::duration<double>(Clock::now() - start).count();
-    isam::VmxCloseAll();
-    const double floor_s = Floor(floor, invoices);
-    std::printf("invoices of three rows and three dues: %d (%d posted)\n", invoices, posted);
-    std::printf("posting routine: %8.3f s  %6.2f ms per invoice\n", program_s, 1000 * program_s / invoices);
-    std::printf("direct SQLite:   %8.3f s  %6.2f ms per invoice (one durable commit each)\n", floor_s,
-                1000 * floor_s / invoices);
-    std::printf("ratio: %.2f\n", program_s / floor_s);
     std::error_code ec;
-    std::filesystem::remove_all(program, ec);
-    std::filesystem::remove_all(floor, ec);
-    return posted == invoices ? 0 : 1;
+    std::filesystem::remove_all(folder, ec);
+    return seconds;
+}
+
+int Speed(int invoices, int runs, const std::string &only) {
+    if (!only.empty()) {
+        // One part alone, once (for counting its system calls).
+        for (int p = 0; p < 3; ++p)
+            if (only == kPartNames[p]) {
+                const double s = Run(static_cast<Part>(p), invoices);
+                std::printf("%s: %.2f ms per invoice\n", kPartNames[p], 1000 * s / invoices);
+                return s < 0;
+            }
+        std::fprintf(stderr, "posting: --only routine, design or physical\n");
+        return 2;
+    }
+    std::vector<double> times[3];
+    for (int r = 0; r < runs; ++r) {
+        // The order alternates, so that neither the routine nor a floor always runs on a warmer disk.
+        const Part forward[] = {Part::Routine, Part::Design, Part::Physical};
+        const Part backward[] = {Part::Physical, Part::Design, Part::Routine};
+        for (Part part : r % 2 == 0 ? forward : backward) {
+            const double s = Run(part, invoices);
+            if (s < 0) return 1;
+            times[static_cast<int>(part)].push_back(s);
+        }
+    }
+    double minimum[3], median[3];
+    for (int p = 0; p < 3; ++p) {
+        auto &t = times[p];
+        std::sort(t.begin(), t.end());
+        minimum[p] = 1000 * t.front() / invoices;
+        median[p] = 1000 * t[t.size() / 2] / invoices;
+    }
+    std::printf("invoices of three rows and three dues: %d, runs: %d (order alternating)\n", invoices, runs);
+    std::printf("%-58s %9s %9s\n", "ms per invoice", "minimum", "median");
+    const char *labels[] = {"posting routine",
+                            "design floor (direct SQLite, same five files, one commit)",
+                            "physical floor (direct SQLite, one file, one commit)"};
+    for (int p = 0; p < 3; ++p) std::printf("%-58s %9.2f %9.2f\n", labels[p], minimum[p], median[p]);
+    std::printf("routine / design floor:   %.2f (minimum)  %.2f (median)\n", minimum[0] / minimum[1],
+                median[0] / median[1]);
+    std::printf("routine / physical floor: %.2f (minimum)  %.2f (median)\n", minimum[0] / minimum[2],
+                median[0] / median[2]);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,16 +415,28 @@ int Kills(int kills) {
     int halfFound = 0, duplicatesFound = 0, integrityFailures = 0;
     for (int k = 0; k < kills; ++k) {
         std::fflush(nullptr);
+        int progress[2];
+        if (::pipe(progress) != 0) return 1;
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(progress[0]);
             core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return 1; });
             if (!OpenYear()) ::_exit(1);
             for (int n = 1 + k * 100000;; ++n) {
                 auto doc = Invoice(n);
                 registrations::PostSalesDocument(doc, Options());
+                if (n == 1 + k * 100000) (void)!::write(progress[1], "p", 1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
+        ::close(progress[1]);
+        // The moment is chosen by the child's pace: within about two postings of its first one, however
+        // slow the disk is today.
+        const auto started = Clock::now();
+        char c = 0;
+        const bool posted = ::read(progress[0], &c, 1) == 1;
+        ::close(progress[0]);
+        const auto first = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+        if (posted) std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * first + 1)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         auto &s = core::State();
@@ -329,5 +461,13 @@ int Kills(int kills) {
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::string(argv[1]) == "--kills") return Kills(argc >= 3 ? std::atoi(argv[2]) : 200);
-    return Speed(argc >= 2 ? std::atoi(argv[1]) : 1000);
+    int invoices = 1000, runs = 3;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && i + 1 < argc) only = argv[++i];
+        else invoices = std::max(1, std::atoi(argv[i]));
+    }
+    return Speed(invoices, runs, only);
 }

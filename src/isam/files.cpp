@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,6 +114,35 @@ int WithArchiveExclusive(const std::string &fileName, Work work) {
     return st;
 }
 
+// The highest place in the order of writing that leaves room for the next one.
+constexpr std::int64_t kLastSeq = std::numeric_limits<std::int64_t>::max() - 1;
+
+// An order of writing that has no room left after its last record (a damaged place at the largest
+// value, or one below the first) is renumbered from 1 in the order the records stand.
+int RenumberIfNoRoom(Archive &a) {
+    {
+        sqlite3_stmt *s = a.Get("SELECT coalesce(min(seq), 1), coalesce(max(seq), 0) FROM records");
+        if (!s) return kNotAnArchive;
+        ResetGuard guard{s};
+        if (sqlite3_step(s) != SQLITE_ROW) return kNotAnArchive;
+        if (sqlite3_column_int64(s, 0) >= 1 && sqlite3_column_int64(s, 1) <= kLastSeq) return kOk;
+    }
+    const std::string columns = ColumnList(a.spec) + [&] {
+        std::string keys;
+        for (const auto &[n, def] : a.indexes) keys += "," + def.column;
+        return keys;
+    }();
+    // The rows in their order go to a table of their own, whose row numbers run from 1, and come back
+    // under those numbers.
+    const std::string sql = "DROP TABLE IF EXISTS temp.renumbered;"
+                            "CREATE TEMP TABLE renumbered AS SELECT " + columns + " FROM records ORDER BY seq;"
+                            "DELETE FROM records;"
+                            "INSERT INTO records(" + columns + ",seq) SELECT " + columns +
+                            ",rowid FROM temp.renumbered ORDER BY rowid;"
+                            "DROP TABLE temp.renumbered;";
+    return a.Exec(sql.c_str());
+}
+
 // Every key column computed again from the stored values and every index created afresh, in one
 // transaction on the archive's own connection.
 int RebuildIndexes(Archive &a) {
@@ -130,6 +160,7 @@ int RebuildIndexes(Archive &a) {
         if (int st = a.Exec(drop.c_str()); st != kOk) return st;
     }
     if (!IntegrityOk(a.db)) return kNotAnArchive;
+    if (int st = RenumberIfNoRoom(a); st != kOk) return st;
 
     const std::string select = "SELECT " + ColumnList(a.spec) + ",seq FROM records ORDER BY seq";
     std::vector<std::pair<std::int64_t, std::pair<std::string, Record>>> rows;
@@ -170,16 +201,21 @@ int RebuildIndexes(Archive &a) {
     // Two records under one primary key cannot be told apart: the archive is damaged.
     if (int rc = sqlite3_exec(a.db, create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         return (rc & 0xFF) == SQLITE_CONSTRAINT ? kNotAnArchive : StatusOf(rc);
-    // The order of writing never goes back, whatever the meta table said.
+    // The order of writing never goes back, whatever the meta table said; a stored next place that
+    // leaves no room is damage, taken afresh after the last record.
     const std::string next = "INSERT INTO meta(name, value) VALUES('next_seq', " + std::to_string(lastSeq + 1) +
-                             ") ON CONFLICT(name) DO UPDATE SET value=max(CAST(value AS INTEGER), excluded.value)";
+                             ") ON CONFLICT(name) DO UPDATE SET value=CASE WHEN CAST(value AS INTEGER) BETWEEN "
+                             "excluded.value AND " +
+                             std::to_string(kLastSeq) + " THEN CAST(value AS INTEGER) ELSE excluded.value END";
     return a.Exec(next.c_str());
 }
 
 constexpr std::size_t kIdleArchives = 16;
 
 // The idle archive at `real`, taken out of the idle list and ready for a handle when it still serves the
-// archive found at `isd` (the same file, its layout unchanged, the in-use lock taken again); else null.
+// archive found at `isd` (the same file, untouched since it went idle, the in-use lock taken again); else
+// null. A file of the same identity, size and time of change holds the layout it had: its layout is not
+// read again. Whatever wrote it meanwhile, and a connection of its own is opened, which reads it afresh.
 std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd) {
     auto &idle = Reg().idle;
     auto it = std::find_if(idle.begin(), idle.end(), [&](const auto &entry) { return entry.first == real; });
@@ -193,15 +229,8 @@ std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &is
         st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
         return nullptr;
     if (!TakeInUseLock(a->lockFd)) return nullptr;
-    if (!FileExists(isd)) return nullptr;   // killed while we waited
-    // The layout is read again: another program may have written the file in place.
-    sqlite3_stmt *s = a->Get("SELECT value FROM meta WHERE name='field_spec' OR name='key_length' ORDER BY name");
-    if (!s) return nullptr;
-    ResetGuard guard{s};
-    std::vector<std::string> values;
-    while (sqlite3_step(s) == SQLITE_ROW) values.push_back(ColumnText(s, 0));
-    if (values != std::vector<std::string>{a->specText, std::to_string(a->keyLength)}) return nullptr;
-    return a;
+    if (FileExists(isd)) return a;   // else killed while we waited
+    return nullptr;
 }
 
 }  // namespace
@@ -235,9 +264,10 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FindFile(const std::string &base, const std::string &ext) {
-    const std::string exact = base + ext;
-    if (FileExists(exact)) return exact;
+namespace {
+
+// The file base & ext found by reading the folder, without regard to case.
+std::string FindInFolder(const std::string &base, const std::string &ext) {
     std::string dir, name;
     SplitPath(base, dir, name);
     const std::string wanted = ToLowerAscii(name + ext);
@@ -258,6 +288,23 @@ std::string FindFile(const std::string &base, const std::string &ext) {
     return found;
 }
 
+}  // namespace
+
+std::string FindFile(const std::string &base, const std::string &ext) {
+    const std::string exact = base + ext;
+    if (FileExists(exact)) return exact;
+    // A name found before under another case is looked at first: the folder is read only when it is gone.
+    auto &found = Reg().foundNames;
+    if (auto it = found.find(exact); it != found.end()) {
+        if (FileExists(it->second)) return it->second;
+        found.erase(it);
+    }
+    const std::string name = FindInFolder(base, ext);
+    if (!name.empty()) found[exact] = name;
+    return name;
+}
+
+
 std::string BaseOf(const std::string &isdPath) { return isdPath.substr(0, isdPath.size() - 4); }
 
 int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
@@ -266,7 +313,7 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     if (int rc = sqlite3_open_v2(isdPath.c_str(), &a->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-    sqlite3_busy_handler(a->db, BusyHandler, nullptr);
+    sqlite3_busy_handler(a->db, BusyHandler, a->db);
     sqlite3_stmt *s = nullptr;
     if (int rc = sqlite3_prepare_v2(a->db, "SELECT name, value FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
         return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
@@ -350,8 +397,14 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         std::shared_ptr<Archive> archive = reg.archives[real].lock();
         if (!archive && (archive = TakeIdle(real, isd))) reg.archives[real] = archive;
         if (!archive) {
+            std::shared_ptr<Archive> opened;
             std::string isf = FindFile(BaseOf(isd), ".ISF");
-            if (isf.empty()) isf = BaseOf(isd) + ".ISF";
+            if (isf.empty()) {
+                // A set without its lock file gets one only once its database proves to be an archive:
+                // an open that fails leaves the folder as it found it.
+                if (int st = OpenDatabase(isd, opened); st != kOk) return st;
+                isf = BaseOf(isd) + ".ISF";
+            }
             const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
             if (!TakeInUseLock(fd)) {
@@ -362,8 +415,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
                 ::close(fd);
                 return kFileNotFound;
             }
-            std::shared_ptr<Archive> opened;
-            const int st = OpenDatabase(isd, opened);
+            const int st = opened ? kOk : OpenDatabase(isd, opened);
             if (st != kOk) {
                 ::close(fd);
                 return st;
@@ -389,6 +441,7 @@ int VmxClose(std::int32_t handle) {
         int st = kOk;
         // An archive written by the posting under way stays with the posting, which commits it.
         if (--a->handles == 0 && !a->InPosting()) {
+            EndHeldRead(*a);
             st = a->Commit();
             if (st != kOk && a->inTransaction) {
                 a->Exec("ROLLBACK");
@@ -409,6 +462,8 @@ void VmxCloseAll() {
         for (std::int32_t id : open) VmxClose(id);
         DropPostingConnection("");
         DropIdle("");
+        Reg().realPaths.clear();
+        Reg().foundNames.clear();
     } catch (...) {
     }
 }
@@ -481,7 +536,7 @@ int BeginImage(const std::string &fileName, ImageSource &src) {
     if (int rc = sqlite3_open_v2(isd.c_str(), &src.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-    sqlite3_busy_handler(src.db, BusyHandler, nullptr);
+    sqlite3_busy_handler(src.db, BusyHandler, src.db);
     if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
     // The first read takes the snapshot that every later read of the transaction sees.
     sqlite3_stmt *s = nullptr;

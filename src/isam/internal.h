@@ -104,6 +104,9 @@ struct Archive {
     int lockFd = -1;
     int handles = 0;
     bool inTransaction = false;   // writes of this process pending on `db`
+    // A read transaction on `db` kept for the posting under way, so that the archive is locked for
+    // reading once per posting rather than once per read.
+    bool heldRead = false;
     std::uint64_t generation = 0;   // raised by every write
     int keyLength = 0;
     FieldSpec spec;
@@ -198,6 +201,7 @@ struct PostingConnection {
     bool abandoned = false;   // an inner posting was taken back: the whole posting is
     int failure = kOk;        // a storage failure that ended the transaction: nothing more is written
     std::vector<std::shared_ptr<Archive>> archives;   // written by it
+    std::vector<std::shared_ptr<Archive>> heldReads;  // read by it on their own connections
 };
 
 struct Registry {
@@ -208,6 +212,10 @@ struct Registry {
     // Archives whose last handle was closed, kept with their connection and statements (but without
     // any lock of the lock file) so that opening them again is cheap; by real path, oldest first.
     std::vector<std::pair<std::string, std::shared_ptr<Archive>>> idle;
+    // The names found by reading a folder, by the name asked for (another case).
+    std::map<std::string, std::string> foundNames;
+    // The real path of every archive's file met so far, by the path as given.
+    std::map<std::string, std::string> realPaths;
 };
 
 Registry &Reg();
@@ -215,6 +223,13 @@ Handle *FindHandle(std::int32_t h);
 
 // Ends every scan that stands on `archive` (after a write) or on every archive (archive null).
 void ReleaseCursors(const Archive *archive);
+// Within a posting, keeps a read transaction open on the archive's own connection until the posting
+// ends (or until this process must wait for a lock), so that its reads take the lock once.
+void HoldRead(const std::shared_ptr<Archive> &archive);
+// Ends the read transaction kept on the archive's own connection.
+void EndHeldRead(Archive &archive);
+// Ends every read transaction kept for the posting, but the one on `except` (a connection waiting).
+void EndHeldReads(sqlite3 *except = nullptr);
 
 // An archive that no handle holds any more: kept idle when it holds no record lock, else closed.
 void Retire(const std::shared_ptr<Archive> &archive);
@@ -253,6 +268,9 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out);
 
 // Brings the archive into the posting under way before its first write.
 int Enlist(const std::shared_ptr<Archive> &archive);
+// Whether a read of the archive within the posting goes through the postings' connection: it has the
+// archive's file attached as it is now, and room is left for the archives the posting may yet write.
+bool ReadThroughPosting(const Archive &archive);
 // Notes a failed statement of the posting's connection.
 void NotePostingFailure(int status);
 // Closes the postings' connection when no posting is under way and `realPath` is attached to it (any

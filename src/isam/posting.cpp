@@ -36,6 +36,8 @@ int FinishPosting(bool commit) {
     PostingConnection &p = reg.posting;
     int st = kOk;
     const bool landing = commit && !p.abandoned && p.failure == kOk;
+    // The reads kept for the posting end before it lands: the commit must not wait for them.
+    EndHeldReads();
     if (p.inTransaction) {
         if (landing) {
             // Reads of this process on the archives' own connections must not hold off the commit.
@@ -75,7 +77,7 @@ int OpenPostingConnection(const Archive &a, const std::string &real) {
         p.db = nullptr;
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
     }
-    sqlite3_busy_handler(p.db, BusyHandler, nullptr);
+    sqlite3_busy_handler(p.db, BusyHandler, p.db);
     p.attached[real] = {"main", a.device, a.inode};
     return kOk;
 }
@@ -132,6 +134,8 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
     Archive &a = *archive;
     if (a.InPosting()) return kOk;
     if (p.failure != kOk) return p.failure;   // a posting whose transaction ended writes nothing more
+    // A read kept on the archive's own connection would hold off the posting's commit of it.
+    EndHeldRead(a);
     // What this process wrote on the archive before the posting lands on its own first.
     if (a.inTransaction) {
         if (int st = a.Commit(); st != kOk) return st;
@@ -162,6 +166,24 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
     a.schema = p.attached.at(real).schema;
     p.archives.push_back(archive);
     return kOk;
+}
+
+bool ReadThroughPosting(const Archive &a) {
+    const PostingConnection &p = Reg().posting;
+    if (!p.db) return false;
+    auto found = p.attached.find(RealPath(a.isdPath));
+    if (found == p.attached.end() || found->second.device != a.device || found->second.inode != a.inode)
+        return false;
+    // An archive read through the posting stays attached until it ends: enough room is left for the
+    // archives the posting has yet to write (a free place, or one that can be detached, for each).
+    const int limit = sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1);
+    const int free = limit + 1 - static_cast<int>(p.attached.size());
+    int detachable = 0;
+    for (const auto &[real, entry] : p.attached)
+        if (entry.schema != "main" && std::none_of(p.archives.begin(), p.archives.end(),
+                                                   [&](const auto &e) { return e->schema == entry.schema; }))
+            ++detachable;
+    return free + detachable - 1 >= limit / 2;
 }
 
 void NotePostingFailure(int status) {

@@ -3,6 +3,7 @@
 #include "isam/internal.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -32,8 +33,10 @@ int StatusOf(int rc) {
     }
 }
 
-int BusyHandler(void *, int count) {
+int BusyHandler(void *db, int count) {
     if (count * 5 >= g_busyTimeoutMs) return 0;
+    // The reads this process keeps for its posting may be what the other process waits for in turn.
+    if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (g_waitCallback) g_waitCallback();
     return 1;
@@ -71,14 +74,39 @@ sqlite3_stmt *Archive::Get(const std::string &sql) {
 int ExecReleasingReads(sqlite3 *db, const char *sql) {
     sqlite3_busy_handler(db, nullptr, nullptr);
     int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
-    sqlite3_busy_handler(db, BusyHandler, nullptr);
+    sqlite3_busy_handler(db, BusyHandler, db);
     if (st == kBusy) {
         // Another process holds the lock. A read of this process left open may be what that process
         // waits for in turn: it is released before this one waits.
         ReleaseCursors(nullptr);
+        EndHeldReads(db);
         st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     }
     return st;
+}
+
+void HoldRead(const std::shared_ptr<Archive> &archive) {
+    Archive &a = *archive;
+    if (a.heldRead || a.inTransaction || a.InPosting() || !sqlite3_get_autocommit(a.db)) return;
+    if (sqlite3_exec(a.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    a.heldRead = true;
+    Reg().posting.heldReads.push_back(archive);
+}
+
+void EndHeldRead(Archive &a) {
+    if (!a.heldRead) return;
+    a.heldRead = false;
+    // Its scans go first: a transaction with a statement still stepping does not end.
+    ReleaseCursors(&a);
+    if (!a.inTransaction && !sqlite3_get_autocommit(a.db)) sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
+    auto &held = Reg().posting.heldReads;
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const auto &h) { return h.get() == &a; }), held.end());
+}
+
+void EndHeldReads(sqlite3 *except) {
+    const auto held = Reg().posting.heldReads;
+    for (const auto &a : held)
+        if (a->db != except) EndHeldRead(*a);
 }
 
 int Archive::BeginWrite() {
@@ -127,8 +155,13 @@ Handle *FindHandle(std::int32_t h) {
 }
 
 std::string RealPath(const std::string &path) {
+    // A path resolves once: its links are read the first time only. Whether the file is still the one
+    // that was opened is told by its identity, wherever that matters.
+    auto &known = Reg().realPaths;
+    if (auto it = known.find(path); it != known.end()) return it->second;
     char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+    if (!::realpath(path.c_str(), buf)) return path;
+    return known.emplace(path, std::string(buf)).first->second;
 }
 
 }  // namespace isam::detail

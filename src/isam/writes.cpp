@@ -9,24 +9,26 @@ namespace {
 // The next place in the order of writing, taken from the archive's meta table inside the write
 // transaction, so that it never goes back even after the last record was deleted.
 int NextSeq(Archive &a, std::int64_t &seq) {
-    const std::string take = "UPDATE " + a.MetaTable() +
-                             " SET value=CAST(value AS INTEGER)+1 WHERE name='next_seq' RETURNING CAST(value AS "
-                             "INTEGER)-1";
+    // Two plain statements: a RETURNING clause would build a table of its own for every put.
+    const std::string take =
+        "UPDATE " + a.MetaTable() + " SET value=CAST(value AS INTEGER)+1 WHERE name='next_seq'";
+    const std::string taken = "SELECT CAST(value AS INTEGER)-1 FROM " + a.MetaTable() + " WHERE name='next_seq'";
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3_stmt *s = a.Get(take);
         if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
-        int rc;
         {
             ResetGuard guard{s};
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                seq = sqlite3_column_int64(s, 0);
-                while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                }
-            }
+            if (int rc = sqlite3_step(s); rc != SQLITE_DONE) return StatusOf(rc);
         }
-        if (rc != SQLITE_DONE) return StatusOf(rc);
-        if (seq > 0) return kOk;
+        if (sqlite3_changes(a.Conn()) > 0) {
+            sqlite3_stmt *r = a.Get(taken);
+            if (!r) return StatusOf(sqlite3_errcode(a.Conn()));
+            ResetGuard guard{r};
+            const int rc = sqlite3_step(r);
+            if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kStorageError : StatusOf(rc);
+            seq = sqlite3_column_int64(r, 0);
+            if (seq > 0) return kOk;
+        }
         // An archive written before the order was kept in meta starts after its highest record.
         const std::string start = "INSERT OR IGNORE INTO " + a.MetaTable() +
                                   "(name, value) SELECT 'next_seq', coalesce(max(seq),0)+1 FROM " + a.Table();
@@ -40,6 +42,24 @@ int NextSeq(Archive &a, std::int64_t &seq) {
 int BeginWriteOf(Handle &h) {
     if (Reg().posting.depth > 0) return Enlist(h.archive);
     return h.archive->BeginWrite();
+}
+
+// Whether the archive holds the record under `pk` exactly as it would be written: every column, the
+// keys included, the same value of the same kind. Such a write changes nothing and is not made, so that
+// an archive a posting leaves as it was takes no part in its commit.
+bool StoredAlready(Archive &a, const std::string &pk, const Record &record) {
+    std::string sql = "SELECT 1 FROM " + a.Table() + " WHERE pk IS ?1";
+    int param = 2;
+    for (std::size_t i = 0; i < a.spec.fields.size(); ++i)
+        sql += " AND f" + std::to_string(i + 1) + " IS ?" + std::to_string(param++);
+    for (const auto &[n, def] : a.indexes)
+        if (n != 0) sql += " AND " + def.column + " IS ?" + std::to_string(param++);
+    sql += " AND kpk=?" + std::to_string(param);
+    sqlite3_stmt *s = a.Get(sql);
+    if (!s) return false;
+    ResetGuard guard{s};
+    BindRecord(s, a, pk, record);
+    return sqlite3_step(s) == SQLITE_ROW;
 }
 
 }  // namespace
@@ -62,6 +82,8 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         ReleaseCursors(&a);
         ++a.generation;
         if (int st = BeginWriteOf(*h); st != kOk) return st;
+        // Compared under the write lock, where the write would go.
+        if (putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
 
         const std::string cols = ColumnList(a.spec);
         std::string keyCols, placeholders = "?";

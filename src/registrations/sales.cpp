@@ -105,14 +105,15 @@ private:
 
 PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &options) {
     auto &s = core::State();
+    // The lines, the row copies, the dues, the entry defaults and the counter values land together; the
+    // checks read within the posting too, so that each archive is locked for reading once.
+    core::Posting posting;
     if (auto refused = Validate(doc, options)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;
 
     PostingResult result;
     result.documentNumber = DocumentNumberKey(doc.number);
-    // The lines, the row copies, the dues, the entry defaults and the counter values land together.
-    core::Posting posting;
     if (options.counterLock) core::LockCounter(kRegistrationCounter);
     Writer writer(doc, options, resolved);
     bool ok = Opened(core::OpenSalesVatArchive);

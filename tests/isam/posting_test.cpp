@@ -262,6 +262,41 @@ TEST_F(ArchiveTest, RebuildRecreatesDroppedIndexes) {
     EXPECT_EQ(All(h, 1), (std::vector<std::string>{"2", "1", "3"}));
 }
 
+TEST_F(ArchiveTest, RebuildRenumbersAnOrderOfWritingThatHasNoRoomLeft) {
+    Create("order", 4, "$,x1$");
+    std::int32_t h = Open("order");
+    for (const char *key : {"1", "2", "3"}) ASSERT_EQ(VmxPut(h, key, Record{Text(key), Text("K")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    // A damaged place in the order of writing, at the largest value it can hold.
+    Sql(Isd("order"), "UPDATE records SET seq=9223372036854775807 WHERE pk='2'");
+    ASSERT_EQ(isam::VmxRebuild(Path("order")), kOk);
+    h = Open("order");
+    EXPECT_EQ(All(h, 0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(All(h, 2), (std::vector<std::string>{"1", "3", "2"}));
+    // The next record comes after every one before it.
+    ASSERT_EQ(VmxPut(h, "4", Record{Text("4"), Text("K")}, 0), kOk);
+    EXPECT_EQ(All(h, 2), (std::vector<std::string>{"1", "3", "2", "4"}));
+    for (const auto &key : All(h, 2)) EXPECT_EQ(Get(h, 0, kReadKey, key).record[0], Text(key));
+}
+
+TEST_F(ArchiveTest, AnOpenThatFailsLeavesTheFolderAsItWas) {
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto &entry : std::filesystem::directory_iterator(dir_)) out.push_back(entry.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    WriteFile(Isd("text"), std::string(50, 'x') + "\nnot an archive\n");
+    WriteFile(Isd("foreign"), "");
+    Sql(Isd("foreign"), "CREATE TABLE t(x)");
+    const auto before = names();
+    for (const char *name : {"text", "foreign"}) {
+        std::int32_t h = -1;
+        EXPECT_EQ(isam::VmxOpen(Path(name), 0, 0, h), kNotAnArchive) << name;
+    }
+    EXPECT_EQ(names(), before);
+}
+
 TEST_F(ArchiveTest, CreateRefusesANameWithoutABaseName) {
     EXPECT_EQ(isam::VmxCreate(dir_ + "/", 4, 0, 0, 0, "$"), isam::kBadArgument);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
