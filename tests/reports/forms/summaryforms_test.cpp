@@ -135,7 +135,7 @@ TEST_F(BudgetReport, riep3ByAccountsPrintsTheChosenMonthUpToTheCutOff) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->Option1->isChecked());
     EXPECT_EQ(form->Combo1->currentText(), "12");
-    QTest::mouseClick(form->Option2, Qt::LeftButton);
+    QTest::mouseClick(form->Option2, Qt::LeftButton, {}, QPoint(8, form->Option2->height() / 2));   // on its circle
     form->Combo1->setCurrentIndex(2);
     TypeDate(form->text2, "3103");
     QTest::mouseClick(form->command1, Qt::LeftButton);
