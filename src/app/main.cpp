@@ -4,6 +4,7 @@
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
 #include "shell/antep.h"
+#include "shell/desktop.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pivra");
     QApplication::setApplicationVersion("8.0.16");
+    shell::InstallDesktopLook();
 
     QCommandLineParser options;
     options.setApplicationDescription(QString::fromUtf8("Pivra 8 - Contabilità Ordavena"));

@@ -1,6 +1,8 @@
 #include "shell/forms.h"
 
 #include "shell/appearance.h"
+#include "shell/desktop.h"
+#include "shell/fitcaptions.h"
 #include "shell/popups.h"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ Form *Create(const QString &name) {
     if (!form) form = new PlaceholderForm(name, FormCaption(name));
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
+    FitCaptions(form);
     reg.open[name] = form;
     QObject::connect(form, &Form::formClosed, form, [name, form] {
         if (Reg().open.value(name) == form) Reg().open.remove(name);
@@ -136,6 +139,12 @@ void RegisterCaption(const QString &name, const QString &caption) { Reg().captio
 
 QString FormCaption(const QString &name) { return Reg().captions.value(name, name); }
 
+QStringList RegisteredForms() {
+    QStringList names = Reg().factories.keys();
+    names.sort();
+    return names;
+}
+
 void RegisterForms(std::initializer_list<FormEntry> forms) {
     for (const FormEntry &form : forms) {
         const QString name = QString::fromUtf8(form.name);
@@ -166,11 +175,15 @@ Form *ShowForm(const QString &name) {
         form->show();
         return form;
     }
+    // A form laid out by a layout opens at the size it gave itself, not at the least its layout allows.
+    const QSize wanted = form->size();
     QMdiSubWindow *sub = area->addSubWindow(form);
     sub->setObjectName(name + "_window");
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(QIcon());
+    sub->setWindowIcon(ProgramIcon());
     sub->adjustSize();
+    if (form->layout() && form->sizeHint().isValid())
+        sub->resize(sub->size().expandedTo(wanted + (sub->sizeHint() - form->sizeHint())));
     CentreIn(sub, area->viewport()->rect());
     sub->show();
     area->setActiveSubWindow(sub);

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -46,6 +47,8 @@ void RegisterCaption(const QString &name, const QString &caption);
 // Whether a form of that name is registered (opens its own window, not the placeholder).
 bool IsFormRegistered(const QString &name);
 QString FormCaption(const QString &name);
+// The names of every registered form, in alphabetical order.
+QStringList RegisteredForms();
 
 // One line of a subsystem's table of forms: the only place where a form's name and caption are written
 // (an empty caption: the window has none).

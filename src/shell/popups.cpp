@@ -466,7 +466,9 @@ bool RunFontDialog(FontChoice &choice) {
     size->setObjectName("fontSize");
     size->setEditable(true);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(QString::number(s));
-    size->setValidator(new QDoubleValidator(1, 1638, 2, size));
+    auto *sizes = new QDoubleValidator(1, 1638, 2, size);
+    sizes->setLocale(QLocale::c());   // a point size is written with a dot, as QString::toDouble reads it
+    size->setValidator(sizes);
     size->setEditText(QString::number(choice.pointSize));
     grid->addWidget(new QLabel("Tipo di carattere:", &dialog), 0, 0);
     grid->addWidget(family, 0, 1);

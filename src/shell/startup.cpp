@@ -78,7 +78,6 @@ void InstallProgramServices() {
     isam::VmxSetWaitCallback(keepPainted);
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
-    QApplication::setWindowIcon(ToolbarIcon("PV", QColor(32, 74, 135)));
     InstallPrintPreview();  // with the shell's forms
 }
 

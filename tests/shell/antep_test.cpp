@@ -9,16 +9,23 @@
 
 #include "pdf_tools.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -314,6 +321,37 @@ TEST_F(PrintPreviewTest, CreaPdfAsksBeforeOverwritingAndLeavesThePreviewOpen) {
     EXPECT_EQ(messages.messages()[2].text,
               "Impossibile creare il file " + QDir::toNativeSeparators(file("manca/registro.pdf")).toStdString());
     EXPECT_FALSE(form.isNull());
+}
+
+// Qt's own dialogs and menus speak Italian whatever the system's language (the tests run with LANG=C):
+// the save dialog of the PDF export and the standard edit menu of a text box.
+TEST_F(PrintPreviewTest, QtsOwnDialogsAndMenusSpeakItalian) {
+    platform::PrintControl &vs = ThreePageReport(true);
+    vs.EndDocument();
+    QPointer<shell::ANTEP> form = Preview(vs);
+    form->show();
+    shell::SetPdfSaveDialogHook(nullptr);
+    QStringList buttons;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        for (QPushButton *button : dialog->findChildren<QDialogButtonBox *>().value(0)->findChildren<QPushButton *>())
+            buttons << button->text().remove('&');
+        dialog->reject();
+    });
+    Click(form, "Commad5");
+    EXPECT_EQ(title, "Salva");
+    EXPECT_EQ(buttons, QStringList({"Salva", "Annulla"}));
+    EXPECT_TRUE(messages.messages().empty());
+
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator()) items << action->text().remove('&').section('\t', 0, 0);
+    EXPECT_EQ(items, QStringList({"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"}));
 }
 
 // The whole protocol with the preview: EndReport shows ANTEP modally and returns when it is closed.

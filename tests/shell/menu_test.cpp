@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "isam/vmx.h"
+#include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/menu.h"
 #include "shell/register.h"
@@ -211,6 +212,12 @@ TEST_F(MenuTest, ChoosingAnItemOnTheBarShowsItsForm) {
     ASSERT_NE(shell::OpenForm("TROVA"), nullptr);
     EXPECT_EQ(shell::OpenForm("TROVA")->windowTitle(), "Ricerca cliente/fornitore");
     EXPECT_EQ(core::State().PartySearchKind, 1);
+    // Its title bar shows the program's icon, not the style's own; the desktop knows the program by name.
+    const QIcon icon = area->activeSubWindow()->windowIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.cacheKey(), shell::ProgramIcon().cacheKey());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), shell::ProgramIcon().cacheKey());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "pivra");
 
     const ModalSeen seen =
         RunExpectingModal([&] { window->menuBar()->findChild<QAction *>("menu_z1")->trigger(); });

@@ -1,10 +1,14 @@
-// Test entry for tests that create windows: one QApplication (offscreen in CI) for the whole run.
+// Test entry for tests that create windows: one QApplication (offscreen in CI) for the whole run, dressed
+// as the program dresses its own.
+#include "shell/desktop.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    shell::InstallDesktopLook();   // the language, font and icon that the user sees
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -55,14 +55,14 @@ void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() 
 
 BACK1::BACK1() : shell::Form("BACK1") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4500));
-    Caption(this, "Label1", "Azienda", TwipsRect(240, 240, 1200, 255));
-    Combo1 = Named(new QComboBox(this), "Combo1", TwipsRect(1560, 200, 4800, 315));
-    Caption(this, "Label2", "Anno", TwipsRect(240, 660, 1200, 255));
-    combo2 = Named(new QComboBox(this), "combo2", TwipsRect(1560, 620, 1200, 315));
-    Caption(this, "Label3", "Nome file di backup", TwipsRect(240, 1080, 1300, 255));
-    text1 = Named(new QLineEdit(this), "text1", TwipsRect(1560, 1040, 4800, 315));
-    Caption(this, "Label4", "Directory", TwipsRect(240, 1500, 1200, 255));
-    Dir1 = Named(new QLineEdit(this), "Dir1", TwipsRect(1560, 1460, 3960, 315));
+    Caption(this, "Label1", "Azienda", TwipsRect(240, 240, 1440, 255));
+    Combo1 = Named(new QComboBox(this), "Combo1", TwipsRect(1740, 200, 4620, 315));
+    Caption(this, "Label2", "Anno", TwipsRect(240, 660, 1440, 255));
+    combo2 = Named(new QComboBox(this), "combo2", TwipsRect(1740, 620, 1200, 315));
+    Caption(this, "Label3", "Nome file di backup", TwipsRect(240, 1080, 1440, 255));
+    text1 = Named(new QLineEdit(this), "text1", TwipsRect(1740, 1040, 4620, 315));
+    Caption(this, "Label4", "Directory", TwipsRect(240, 1500, 1440, 255));
+    Dir1 = Named(new QLineEdit(this), "Dir1", TwipsRect(1740, 1460, 3780, 315));
     Drive1 = Named(new QPushButton("...", this), "Drive1", TwipsRect(5640, 1460, 720, 315));
     Check3 = Named(new QCheckBox("Backup di tutti gli archivi della cartella di Pivra ", this), "Check3",
                    TwipsRect(240, 1960, 6000, 315));

@@ -58,14 +58,15 @@ void PrintSections(shell::ReportPages &pages, const std::vector<MasterTotal> &ma
 // ---- RIEP1 ----
 
 RIEP1::RIEP1() : shell::Form("RIEP1") {
-    resize(shell::TwipsToPixels(10800), shell::TwipsToPixels(6600));
+    // Each list is as wide as its lines of 44 characters in the list font, with room for the scroll bar.
+    resize(shell::TwipsToPixels(12060), shell::TwipsToPixels(6600));
     Place<QLabel>(this, "Label2", TwipsRect(240, 120, 5000, 240), QString::fromUtf8("Ricavi"));
-    List1 = Place<shell::ListControl>(this, "List1", TwipsRect(240, 420, 5040, 5000));
-    Place<QLabel>(this, "Label1", TwipsRect(5520, 120, 5000, 240), QString::fromUtf8("Costi"));
-    List2 = Place<shell::ListControl>(this, "List2", TwipsRect(5520, 420, 5040, 5000));
-    Label3 = Place<QLabel>(this, "Label3", TwipsRect(3240, 5520, 2040, 300));
-    Label4 = Place<QLabel>(this, "Label4", TwipsRect(8520, 5520, 2040, 300));
-    Label5 = Place<QLabel>(this, "Label5", TwipsRect(4380, 6000, 2040, 300));
+    List1 = Place<shell::ListControl>(this, "List1", TwipsRect(240, 420, 5700, 5000));
+    Place<QLabel>(this, "Label1", TwipsRect(6120, 120, 5000, 240), QString::fromUtf8("Costi"));
+    List2 = Place<shell::ListControl>(this, "List2", TwipsRect(6120, 420, 5700, 5000));
+    Label3 = Place<QLabel>(this, "Label3", TwipsRect(3900, 5520, 2040, 300));
+    Label4 = Place<QLabel>(this, "Label4", TwipsRect(9780, 5520, 2040, 300));
+    Label5 = Place<QLabel>(this, "Label5", TwipsRect(5010, 6000, 2040, 300));
     for (QWidget *w : std::initializer_list<QWidget *>{List1, List2, Label3, Label4, Label5}) w->setFont(ListFont());
     for (QLabel *label : {Label3, Label4}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label5->setAlignment(Qt::AlignCenter);

@@ -263,7 +263,7 @@ void ELENCO::BuildTaxpayerTab(QWidget *page) {
     Caption(p, "Partita IVA:", 120, 1200);
     text2 = TextField<shell::DigitBox>(p, "text2", 3000, 1200, 11);
     Caption(p, "Ragione sociale:", 120, 1560);
-    text3 = TextField<QLineEdit>(p, "text3", 3000, 1560, 60, 5600);
+    text3 = TextField<QLineEdit>(p, "text3", 3000, 1560, 60, 5040);   // ends before the natural person's labels
     Caption(p, QString::fromUtf8("Codice attività ATECO:"), 120, 1920);
     text1xx = TextField<QLineEdit>(p, "text1xx", 3000, 1920, 6);
     Caption(p, "Telefono:", 120, 2280);

@@ -3,6 +3,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vatcomm {
 
@@ -112,6 +115,12 @@ OperationListView::OperationListView(OperationList &list, QWidget *parent)
     StoreToSelection();
 }
 
+int OperationListView::HeadingWidth(int column) const {
+    const QString heading = model()->headerData(column, Qt::Horizontal).toString();
+    return header()->fontMetrics().horizontalAdvance(heading) +
+           2 * header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+}
+
 void OperationListView::ApplyColumns() {
     // Widths only when the columns were set up anew, so that a reload keeps what the user widened.
     const auto &columns = list().columns();
@@ -120,7 +129,7 @@ void OperationListView::ApplyColumns() {
     for (int i = 0; i < shownColumns_; ++i) {
         const ListColumn &column = columns[static_cast<std::size_t>(i)];
         setColumnHidden(i, column.width == 0);
-        if (newColumns && column.width > 0) setColumnWidth(i, column.width);
+        if (newColumns && column.width > 0) setColumnWidth(i, std::max(column.width, HeadingWidth(i)));
     }
 }
 

@@ -47,8 +47,10 @@ public:
     OperationListModel *listModel() const { return model_; }
 
 private:
-    // The columns' widths, alignments and the hidden "Registro", after each set-up of the columns.
+    // The columns' widths, alignments and the hidden "Registro", after each set-up of the columns; a column
+    // is never narrower than its heading.
     void ApplyColumns();
+    int HeadingWidth(int column) const;
     void SelectionToStore();
     void StoreToSelection();
 

@@ -50,7 +50,7 @@ STARA2::STARA2()
         text2[i] = Place<QLineEdit>(this, QStringLiteral("text2_%1").arg(i), TwipsRect(240, 1200 + i * 360, 7100, 300));
         text2[i]->setMaxLength(70);
     }
-    Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(240, 3600, 2800, 300), "Anteprima di stampa");
+    Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(240, 3600, 2700, 300), "Anteprima di stampa");
     Check2 = Place<QCheckBox>(this, "Check2", TwipsRect(3000, 3600, 2800, 300), "Intestazione");
     Combo1 = Place<QComboBox>(this, "Combo1", TwipsRect(240, 4200, 3900, 300));
     Combo1->hide();

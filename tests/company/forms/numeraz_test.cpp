@@ -54,7 +54,7 @@ protected:
             {"text10", f.first}, {"text11", f.last}, {"text20", f.column}, {"text21", f.skip}};
         for (const auto &[name, value] : numbers)
             if (!value.isEmpty()) TypeInto(Child(form, name), value);
-        if (f.withYear) QTest::mouseClick(Child(form, "Check1"), Qt::LeftButton);
+        if (f.withYear) QTest::mouseClick(Child(form, "Check1"), Qt::LeftButton, {}, QPoint(8, 8));   // on its box
         Click(form, "command1");
         return form;
     }

@@ -11,9 +11,13 @@
 #include "popup_probe.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -286,6 +290,25 @@ protected:
     shell::Form *form = nullptr;
     QTreeWidget *view = nullptr;
 };
+
+// In the work area the window opens wide enough for its six columns, and the list grows with the window.
+TEST_F(AddressBook, OpensWideEnoughForItsColumnsAndTheListGrowsWithTheWindow) {
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    shell::SetWorkArea(&area);
+    Open();
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(view->viewport()->width(), view->header()->length());
+    const int before = view->width();
+    sub->resize(sub->width() + 100, sub->height() + 50);
+    QApplication::processEvents();
+    EXPECT_EQ(view->width(), before + 100);
+    shell::CloseAllForms();
+    shell::SetWorkArea(nullptr);
+}
 
 TEST_F(AddressBook, ListsThePartiesOfTheKindWithATelephoneOrAnEmailAsStored) {
     auto alfa = Party("Alfa & Beta", "c");

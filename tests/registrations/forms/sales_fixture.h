@@ -14,6 +14,7 @@
 #include "shell/numberbox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -126,7 +127,11 @@ protected:
         Tab();
     }
 
-    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A button at its centre, a check box on its box (its blank right part takes no click).
+    static void Click(QWidget *button) {
+        const bool box = qobject_cast<QCheckBox *>(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(8, button->height() / 2) : QPoint());
+    }
 
     // Each case on a document typed afresh by `type`: "&Registra" shows the case's message (and only
     // it), beeps as it says, leaves the focus where it says, and `nothingWritten` holds.

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
@@ -47,6 +48,14 @@ TEST_F(SummaryForms, RIEP1ListsRevenuesAndCostsOfTheWholeYear) {
     EXPECT_EQ(form->Label3->text(), "1.507,00");
     EXPECT_EQ(form->Label4->text(), "2.300,00");
     EXPECT_EQ(form->Label5->text(), "-793,00");
+    // Every line shows its amount whole, also when a scroll bar stands beside it.
+    for (QListWidget *list : {static_cast<QListWidget *>(form->List1), static_cast<QListWidget *>(form->List2)}) {
+        const int room = list->width() - 2 * list->frameWidth() -
+                         list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) -
+                         2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(row)->text()), room) << list->item(row)->text().toStdString();
+    }
 }
 
 TEST_F(SummaryForms, riep2PrintsTheRangeAndCloses) {
@@ -126,7 +135,7 @@ TEST_F(BudgetReport, riep3ByAccountsPrintsTheChosenMonthUpToTheCutOff) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->Option1->isChecked());
     EXPECT_EQ(form->Combo1->currentText(), "12");
-    QTest::mouseClick(form->Option2, Qt::LeftButton);
+    QTest::mouseClick(form->Option2, Qt::LeftButton, {}, QPoint(8, form->Option2->height() / 2));   // on its circle
     form->Combo1->setCurrentIndex(2);
     TypeDate(form->text2, "3103");
     QTest::mouseClick(form->command1, Qt::LeftButton);
