@@ -20,6 +20,10 @@ bool FitsInteger(FieldType type, std::int64_t x) {
     return type == FieldType::Int16 ? x >= -32768 && x <= 32767 : x >= INT32_MIN && x <= INT32_MAX;
 }
 
+// "k3": the column of an index. Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal +
+// std::to_string at -O3.
+std::string IndexColumn(int number) { return std::string("k").append(std::to_string(number)); }
+
 }  // namespace
 
 std::map<int, IndexDef> IndexesOf(const FieldSpec &spec, int keyLength) {
@@ -28,20 +32,20 @@ std::map<int, IndexDef> IndexesOf(const FieldSpec &spec, int keyLength) {
     for (std::size_t i = 0; i < spec.fields.size(); ++i) {
         if (spec.fields[i].indexLength > 0) {
             const int n = static_cast<int>(i + 1);
-            out[n] = IndexDef{n, spec.fields[i].indexLength, {n}, "k" + std::to_string(n)};
+            out[n] = IndexDef{n, spec.fields[i].indexLength, {n}, IndexColumn(n)};
         }
     }
     for (const auto &d : spec.derived) {
         int len = 0;
         for (int f : d.fields) len += spec.fields[f - 1].indexLength;
-        out[d.number] = IndexDef{d.number, len, d.fields, "k" + std::to_string(d.number)};
+        out[d.number] = IndexDef{d.number, len, d.fields, IndexColumn(d.number)};
     }
     return out;
 }
 
 std::string ColumnList(const FieldSpec &spec) {
     std::string cols = "pk";
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) cols += ",f" + std::to_string(i + 1);
+    for (std::size_t i = 0; i < spec.fields.size(); ++i) cols.append(",f").append(std::to_string(i + 1));
     return cols;
 }
 
@@ -68,15 +72,16 @@ std::string Describe(const std::string &specText, const FieldSpec &spec, int key
     const char *names[] = {"text", "double", "integer (16 bit)", "integer (32 bit)"};
     for (std::size_t i = 0; i < spec.fields.size(); ++i) {
         const auto &f = spec.fields[i];
-        text += "f" + std::to_string(i + 1) + ": " + names[static_cast<int>(f.type)];
-        if (f.arrayLength) text += ", array of " + std::to_string(f.arrayLength) + " (JSON)";
+        text.append("f").append(std::to_string(i + 1)).append(": ").append(names[static_cast<int>(f.type)]);
+        if (f.arrayLength) text.append(", array of ").append(std::to_string(f.arrayLength)).append(" (JSON)");
         if (f.indexLength)
-            text += ", index " + std::to_string(i + 1) + " of " + std::to_string(f.indexLength) + " characters";
+            text.append(", index ").append(std::to_string(i + 1)).append(" of ")
+                .append(std::to_string(f.indexLength)).append(" characters");
         text += "\n";
     }
     for (const auto &d : spec.derived) {
-        text += "index " + std::to_string(d.number) + ": fields";
-        for (int f : d.fields) text += " " + std::to_string(f);
+        text.append("index ").append(std::to_string(d.number)).append(": fields");
+        for (int f : d.fields) text.append(" ").append(std::to_string(f));
         text += " joined\n";
     }
     return text;
