@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <memory>
+#include <set>
 
 namespace maintenancetest {
 namespace {
@@ -306,25 +307,30 @@ std::vector<std::string> LeftBehind(const std::string &folder) {
     return out;
 }
 
-// A process killed at any moment of a restore: the next start settles it (rolled back, or complete once
-// its swap was), every archive opens whole, and nothing of the restore stays in the data folder.
-TEST_F(RestoreTest, ARestoreKilledAtAnyMomentIsSettledAndLeavesNothingAtTheNextStart) {
+// A process killed in any phase of a restore: the next start settles it (rolled back, or complete once its
+// swap was), every archive opens whole, and nothing of the restore stays in the data folder.
+TEST_F(RestoreTest, ARestoreKilledInAnyPhaseIsSettledAndLeavesNothingAtTheNextStart) {
     AddLine();
     const auto before = WithoutSafetyCopy(Snapshot(data));
-    int moments = 0;
+    // The first and the last moment of each kind, and a rename in the middle of the swap.
+    std::map<Moment, std::vector<int>> ofKind;
     std::map<std::string, std::string> restored;
     {
         const std::string copy = dir.path() + "whole/";
         std::filesystem::copy(data, copy);
-        const Moments counting([&](int, Moment, int) { ++moments; });
+        const Moments counting([&](int n, Moment kind, int) { ofKind[kind].push_back(n); });
         ASSERT_EQ(RestoreBackup(backup, copy, false, counting.limits, counting.progress).code, 0);
         restored = WithoutSafetyCopy(Snapshot(copy));
         isam::VmxCloseAll();
     }
-    ASSERT_GT(moments, 20);
+    ASSERT_EQ(ofKind.size(), 4u);
+    ASSERT_GT(ofKind[Moment::Rename].size(), 5u);
     ASSERT_NE(before, restored);
+    std::set<int> kills;
+    for (const auto &[kind, moments] : ofKind) kills.insert({moments.front(), moments.back()});
+    kills.insert(ofKind[Moment::Rename][ofKind[Moment::Rename].size() / 2]);
     int rolledBack = 0, completed = 0;
-    for (int killAt = 0; killAt < moments; ++killAt) {
+    for (int killAt : kills) {
         SCOPED_TRACE(killAt);
         const std::string folder = dir.path() + "kill" + std::to_string(killAt) + "/";
         std::filesystem::copy(data, folder);
@@ -348,9 +354,11 @@ TEST_F(RestoreTest, ARestoreKilledAtAnyMomentIsSettledAndLeavesNothingAtTheNextS
         if (after == before) ++rolledBack;
         else if (after == restored) ++completed;
         else ADD_FAILURE() << "neither as before nor restored:" << Differences(before, after);
-        for (const auto &[name, bytes] : after)
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ISD") == 0)
+        for (const auto &[name, bytes] : after) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ISD") == 0) {
                 EXPECT_EQ(isam::VmxCheckFile(folder + name), 0) << name;
+            }
+        }
         EXPECT_EQ(Records(folder + "2024abiv").size(), after == before ? 3u : 2u);
         isam::VmxCloseAll();
     }

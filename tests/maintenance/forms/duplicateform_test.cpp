@@ -229,15 +229,16 @@ TEST_F(DuplicateWindowTest, AnArchiveOfAnotherLayoutIsNotDuplicated) {
     const core::ArchiveDef &sf = *core::FindArchive("sf");
     const core::ArchiveDef &ba = *core::FindArchive("ba");
     struct Case {
+        const char *archive;
         std::string path;
         int keyLength;
         std::string spec;
         testsupport::Message refusal;
     };
     const std::vector<Case> cases = {
-        {core::ArchivePath("sd"), sf.keyLength, std::string(sf.fieldSpec),
+        {"sd", core::ArchivePath("sd"), sf.keyLength, std::string(sf.fieldSpec),
          WrongLayout("creazione archivi", "scad. clienti rd", 658)},
-        {s.DataPath + "ABba", 8, std::string(ba.fieldSpec), WrongLayout("creazione archivi", "beni amm.", 658)},
+        {"ba", s.DataPath + "ABba", 8, std::string(ba.fieldSpec), WrongLayout("creazione archivi", "beni amm.", 658)},
     };
     const std::string code = company::FindFreeSlot();
     for (const auto &c : cases) {
@@ -253,6 +254,8 @@ TEST_F(DuplicateWindowTest, AnArchiveOfAnotherLayoutIsNotDuplicated) {
         EXPECT_TRUE(FilesOf(code).empty());
         EXPECT_EQ(s.CompanyRec.Name, abName);
         shell::CloseAllForms();
+        core::ArchiveKill(c.path);
+        CreateIfMissing(c.path, c.archive);
     }
 }
 
