@@ -182,10 +182,10 @@ bool LockWhole(int fd) {
 class RestoreOwner {
 public:
     explicit RestoreOwner(const std::string &dataPath) {
-        std::random_device random;
+        std::random_device entropy;
         for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
             char id[32];
-            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(random()));
+            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(entropy()));
             lock_ = dataPath + kTempPrefix + id + ".lock";
             const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd < 0) {
