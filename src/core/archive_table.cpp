@@ -1,6 +1,7 @@
 #include "core/archive_table.h"
 
 #include <array>
+#include <string>
 
 namespace core {
 
@@ -53,6 +54,32 @@ constexpr std::array<ArchiveDef, 23> kArchives = {{
 const ArchiveDef *FindArchive(std::string_view name) {
     for (const auto &def : kArchives)
         if (def.name == name) return &def;
+    return nullptr;
+}
+
+const ArchiveDef *ArchiveStandingFor(std::string_view baseName) {
+    std::string name(baseName);
+    for (char &c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const auto isYear = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    for (const auto &def : kArchives) {
+        switch (def.level) {
+        case L::Installation:
+            if (name == def.name) return &def;
+            break;
+        case L::Company:
+            if (name.size() == 2 + def.name.size() && name.compare(2, std::string::npos, def.name) == 0) return &def;
+            break;
+        case L::CompanyYear:
+            if (name.size() == 6 + def.name.size() && isYear() && name.compare(6, std::string::npos, def.name) == 0)
+                return &def;
+            break;
+        }
+    }
     return nullptr;
 }
 

@@ -26,6 +26,11 @@ struct ArchiveDef {
 // The definition of an archive by its name; nullptr for an unknown name.
 const ArchiveDef *FindArchive(std::string_view name);
 
+// The archive that a base name of the data folder stands for, without regard to case: an installation
+// archive by its own name ("dataz"), a company's by the company code and its name ("ABba"), a company
+// year's by the year, the code and its name ("2024ABpc"); nullptr when the name stands for none.
+const ArchiveDef *ArchiveStandingFor(std::string_view baseName);
+
 // Every archive, in table order.
 const ArchiveDef *ArchivesBegin();
 const ArchiveDef *ArchivesEnd();

@@ -51,6 +51,10 @@ int ArchiveBOF(std::int32_t handle, int index) { return Store(isam::VmxBOF(handl
 int ArchiveLock(std::int32_t handle, const std::string &key) { return Store(isam::VmxLock(handle, key)); }
 int ArchiveUnlock(std::int32_t handle, const std::string &key) { return Store(isam::VmxUnlock(handle, key)); }
 int ArchiveKill(const std::string &path) { return Store(isam::VmxKill(path)); }
+int CheckArchiveFile(const std::string &path, const ArchiveDef *def) {
+    return Store(def ? isam::VmxCheckLayout(path, def->keyLength, std::string(def->fieldSpec))
+                     : isam::VmxCheckLayout(path, 0, ""));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Open and close procedures

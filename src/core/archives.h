@@ -30,6 +30,11 @@ int ArchiveBOF(std::int32_t handle, int index);
 int ArchiveLock(std::int32_t handle, const std::string &key);
 int ArchiveUnlock(std::int32_t handle, const std::string &key);
 int ArchiveKill(const std::string &path);
+// Whether the archive at `path` is sound and has the layout that the table declares for `def` (its key
+// length, field layout and indexes); with no `def`, whether it is a sound archive of any layout. Every
+// file taken in as an archive (restored, copied, written by another company's copy) is checked so.
+// 0; 105 when it is not; 13 when it does not exist.
+int CheckArchiveFile(const std::string &path, const ArchiveDef *def);
 
 // A read into a record buffer; the key-outs go to State().IndexKeyOut and PrimaryKeyOut. A failed read
 // leaves the buffer as it was.

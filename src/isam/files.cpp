@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -579,6 +580,52 @@ std::string ReadWhole(const std::string &path) {
     return out;
 }
 
+bool SameLayout(const FieldSpec &a, const FieldSpec &b) {
+    if (a.fields.size() != b.fields.size() || a.derived.size() != b.derived.size()) return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i)
+        if (a.fields[i].type != b.fields[i].type || a.fields[i].arrayLength != b.fields[i].arrayLength ||
+            a.fields[i].indexLength != b.fields[i].indexLength)
+            return false;
+    for (std::size_t i = 0; i < a.derived.size(); ++i)
+        if (a.derived[i].number != b.derived[i].number || a.derived[i].fields != b.derived[i].fields) return false;
+    return true;
+}
+
+// The columns of the records table that the layout calls for.
+std::set<std::string> TableColumns(const FieldSpec &spec, int keyLength) {
+    std::set<std::string> columns = {"pk", "kpk", "seq"};
+    for (std::size_t i = 0; i < spec.fields.size(); ++i) columns.insert("f" + std::to_string(i + 1));
+    for (const auto &[n, def] : IndexesOf(spec, keyLength)) columns.insert(def.column);
+    return columns;
+}
+
+// Whether the archive's records table has exactly `columns` and each of `indexes` on its key column (the
+// primary one unique).
+bool HasTable(Archive &a, const std::set<std::string> &columns, const std::map<int, IndexDef> &indexes) {
+    std::set<std::string> found;
+    {
+        sqlite3_stmt *s = a.Get("SELECT name FROM pragma_table_info('records')");
+        if (!s) return false;
+        ResetGuard guard{s};
+        while (sqlite3_step(s) == SQLITE_ROW) found.insert(ColumnText(s, 0));
+    }
+    if (found != columns) return false;
+    sqlite3_stmt *s = a.Get("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='records' AND name=?1");
+    if (!s) return false;
+    for (const auto &[n, def] : indexes) {
+        ResetGuard guard{s};
+        BindText(s, 1, "i" + std::to_string(n));
+        if (sqlite3_step(s) != SQLITE_ROW) return false;
+        const std::string wanted = std::string(n == 0 ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " i" +
+                                   std::to_string(n) + " ON records(" + def.column;
+        const std::string sql = ColumnText(s, 0);
+        if (sql.compare(0, wanted.size(), wanted) != 0 || sql.size() <= wanted.size() ||
+            (sql[wanted.size()] != ',' && sql[wanted.size()] != ')'))
+            return false;
+    }
+    return true;
+}
+
 std::map<std::int32_t, std::vector<int>> &Holds() {
     static std::map<std::int32_t, std::vector<int>> holds;
     return holds;
@@ -643,6 +690,22 @@ int VmxCheckFile(const std::string &isdPath) {
         if (!FileExists(isdPath)) return kFileNotFound;
         std::shared_ptr<Archive> a;
         if (int st = OpenDatabase(isdPath, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
+        return IntegrityOk(a->db) ? kOk : kNotAnArchive;
+    });
+}
+
+int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string &fieldSpec) {
+    return Guarded([&]() -> int {
+        FieldSpec wanted;
+        const bool anyLayout = keyLength == 0;
+        if (!anyLayout && !ParseFieldSpec(fieldSpec, wanted)) return kBadFieldSpec;
+        const std::string isd = FindFile(fileName, ".ISD");
+        if (isd.empty()) return kFileNotFound;
+        std::shared_ptr<Archive> a;
+        if (int st = OpenDatabase(isd, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
+        if (!anyLayout && (a->keyLength != keyLength || !SameLayout(a->spec, wanted) ||
+                           !HasTable(*a, TableColumns(wanted, keyLength), IndexesOf(wanted, keyLength))))
+            return kNotAnArchive;
         return IntegrityOk(a->db) ? kOk : kNotAnArchive;
     });
 }

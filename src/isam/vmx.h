@@ -174,6 +174,14 @@ int VmxCopy(const std::string &fromName, const std::string &toName);
 // archive, lacks its layout or fails the integrity check, 13 when it does not exist.
 int VmxCheckFile(const std::string &isdPath);
 
+// Whether the archive `fileName` (found as VmxOpen finds it) is a sound archive of the layout given by
+// `keyLength` and `fieldSpec`: the same key length, the same fields (types, arrays, index lengths) and
+// derived indexes, a records table with exactly the layout's columns and every index the layout
+// declares, and the integrity check passed. 0; 105 when it is no archive or one of another layout (or
+// damaged); 13 when it does not exist; 103 when `fieldSpec` does not parse. A `keyLength` of 0 asks
+// only for a sound archive, of whatever layout.
+int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string &fieldSpec);
+
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each
 // existing set's lock file, taken without waiting; 106 (and nothing held) when another process, or a
 // handle of this process, has one of them open. Idle connections of this process on them are closed.

@@ -1,5 +1,6 @@
 #include "maintenance/backup.h"
 
+#include "core/archives.h"
 #include "isam/vmx.h"
 #include "platform/zip.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -21,11 +23,13 @@ namespace maintenance {
 
 namespace {
 
-// Names of ours in the data folder: temporary files of a backup or a restore, files moved aside by a
-// swap, and the note of a swap under way.
+// Names of ours. A backup is written beside its zip under a temporary name. A restore names every file
+// it leaves in the data folder after itself, by an id of its own: its lock ".pivra-restore-<id>.lock",
+// held while it runs; its entries ".pivra-restore-<id>-<n>"; the note of its swap
+// ".pivra-restore-<id>.note"; and the files its swap moved aside ".pivra-aside-<id>-<n>".
+const char *const kBackupTempPrefix = ".pivra-backup-";
 const char *const kTempPrefix = ".pivra-restore-";
 const char *const kAsidePrefix = ".pivra-aside-";
-const char *const kSwapNote = ".pivra-restore-note";
 
 std::string Lower(std::string s) {
     for (char &c : s)
@@ -135,7 +139,7 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
     const auto slash = zipPath.find_last_of('/');
     const std::string temp = (slash == std::string::npos ? std::string() : zipPath.substr(0, slash + 1)) +
-                             kTempPrefix + std::to_string(::getpid()) + ".zip";
+                             kBackupTempPrefix + std::to_string(::getpid()) + ".zip";
     ::unlink(temp.c_str());
     if (!platform::WriteZip(temp, entries, progress)) return false;
     // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
@@ -165,6 +169,57 @@ bool Exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Takes the write lock of the whole file at `fd` without waiting.
+bool LockWhole(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// The restore under way in this process: its id, and its lock file held while it runs, so that a start
+// elsewhere tells its files from those a restore cut short left behind. The lock file goes last.
+class RestoreOwner {
+public:
+    explicit RestoreOwner(const std::string &dataPath) {
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(entropy()));
+            lock_ = dataPath + kTempPrefix + id + ".lock";
+            const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return;
+            }
+            // A start elsewhere may have taken this file for one left behind between its creation and the
+            // lock: it counts only while it still stands at its name.
+            struct stat held {}, named {};
+            if (LockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(lock_.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                fd_ = fd;
+                id_ = id;
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~RestoreOwner() {
+        if (fd_ < 0) return;
+        ::unlink(lock_.c_str());
+        ::close(fd_);
+    }
+    RestoreOwner(const RestoreOwner &) = delete;
+    RestoreOwner &operator=(const RestoreOwner &) = delete;
+
+    bool Held() const { return fd_ >= 0; }
+    const std::string &Id() const { return id_; }
+
+private:
+    int fd_ = -1;
+    std::string id_, lock_;
+};
+
 // Puts back what the steps moved, last first, and removes the temporary files.
 void RollBack(const std::vector<SwapStep> &steps) {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
@@ -192,6 +247,43 @@ bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps) {
     ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// The steps of the note at `path`, those that stay inside the data folder.
+std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataPath) {
+    std::vector<SwapStep> steps;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        SwapStep s;
+        std::istringstream fields(line);
+        std::getline(fields, s.temp, '\t');
+        std::getline(fields, s.target, '\t');
+        std::getline(fields, s.aside, '\t');
+        // Only files of ours are put back or removed.
+        if (s.target.rfind(dataPath, 0) != 0) continue;
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+// Rolls back the swap of the note at `path` under an exclusive hold of its sets; false, with nothing
+// done, while another process has one of them open.
+bool RollBackNote(const std::string &path, const std::string &dataPath) {
+    const std::vector<SwapStep> steps = ReadNote(path, dataPath);
+    std::vector<std::string> sets;
+    for (const auto &s : steps) {
+        std::string target = s.target;
+        if (EndsWith(target, "-journal")) target.resize(target.size() - 8);
+        const auto dot = target.find_last_of('.');
+        if (dot != std::string::npos && dot > dataPath.size()) sets.push_back(target.substr(0, dot));
+    }
+    std::int32_t hold = 0;
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return false;
+    RollBack(steps);
+    ::unlink(path.c_str());
+    isam::VmxReleaseExclusive(hold);
+    return true;
 }
 
 bool NameAllowed(const std::string &name) {
@@ -241,12 +333,16 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
         return {kTooLarge, ""};
 
-    // 2. Every entry into a new file of ours; each database checked as an archive.
+    // From here on every file of ours in the data folder is named by the restore's id.
+    const RestoreOwner owner(dataPath);
+    if (!owner.Held()) return {kSwapFailed, ""};
+
+    // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     auto removeTemps = [&] {
         for (const auto &e : entries)
             if (!e.temp.empty()) ::unlink(e.temp.c_str());
     };
-    const std::string tempBase = dataPath + kTempPrefix + std::to_string(::getpid()) + "-";
+    const std::string tempBase = dataPath + kTempPrefix + owner.Id() + "-";
     std::uint64_t done = 0;
     for (std::size_t n = 0; n < entries.size(); ++n) {
         Entry &e = entries[n];
@@ -271,7 +367,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
                 return {kTooLarge, e.name};
             return {extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
         }
-        if (e.ext == "isd" && isam::VmxCheckFile(temp) != isam::kOk) {
+        if (e.ext == "isd" &&
+            core::CheckArchiveFile(tempBase + std::to_string(n), core::ArchiveStandingFor(e.stem)) != isam::kOk) {
             removeTemps();
             ::unlink((temp + "-journal").c_str());
             return {kBadArchive, e.name};
@@ -317,7 +414,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     }
     std::vector<SwapStep> steps;
     int asides = 0;
-    const std::string asideBase = dataPath + kAsidePrefix + std::to_string(::getpid()) + "-";
+    const std::string asideBase = dataPath + kAsidePrefix + owner.Id() + "-";
     for (const auto &e : entries) {
         const auto found = onDisk.find(Lower(e.name));
         // The lock file of a set stays in place: it holds the set while it is swapped.
@@ -335,7 +432,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
     }
-    const std::string note = dataPath + kSwapNote;
+    const std::string note = dataPath + kTempPrefix + owner.Id() + ".note";
     if (!WriteNote(note, steps)) {
         ::unlink((note + ".new").c_str());
         removeTemps();
@@ -358,6 +455,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return {kSwapFailed, ""};
     }
     ::unlink(note.c_str());
+    if (limits.afterSwap) limits.afterSwap();
     for (const auto &s : steps)
         if (!s.aside.empty()) ::unlink(s.aside.c_str());
     if (progress) progress(100);
@@ -365,36 +463,41 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 }
 
 void RecoverInterruptedRestore(const std::string &dataPath) {
-    const std::string note = dataPath + kSwapNote;
-    std::ifstream in(note);
-    if (!in) return;
-    std::vector<SwapStep> steps;
-    std::string line;
-    while (std::getline(in, line)) {
-        SwapStep s;
-        std::istringstream fields(line);
-        std::getline(fields, s.temp, '\t');
-        std::getline(fields, s.target, '\t');
-        std::getline(fields, s.aside, '\t');
-        // Only files of ours are put back or removed.
-        if (s.target.rfind(dataPath, 0) != 0) continue;
-        steps.push_back(s);
+    // The files of ours in the data folder, by the id of the restore that named them.
+    std::map<std::string, std::vector<std::string>> byRestore;
+    if (DIR *d = ::opendir(dataPath.c_str())) {
+        while (dirent *de = ::readdir(d)) {
+            const std::string name = de->d_name;
+            for (const std::string prefix : {kTempPrefix, kAsidePrefix}) {
+                if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+                const auto end = name.find_first_of("-.", prefix.size());
+                byRestore[name.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size())].push_back(name);
+            }
+        }
+        ::closedir(d);
     }
-    in.close();
-    // A swap still under way at another workstation holds its sets: it is left to finish (or to be
-    // rolled back by a later start, once its process is gone).
-    std::vector<std::string> sets;
-    for (const auto &s : steps) {
-        std::string target = s.target;
-        if (EndsWith(target, "-journal")) target.resize(target.size() - 8);
-        const auto dot = target.find_last_of('.');
-        if (dot != std::string::npos && dot > dataPath.size()) sets.push_back(target.substr(0, dot));
+    for (const auto &[id, names] : byRestore) {
+        // A restore under way, here or at another workstation, holds its lock: it is left to finish.
+        const std::string lock = dataPath + kTempPrefix + id + ".lock";
+        const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && !LockWhole(fd)) {
+            ::close(fd);
+            continue;
+        }
+        // A swap it cut short is rolled back first; while its sets are open elsewhere, a later start
+        // does it, and everything of that restore is kept until then.
+        const std::string note = dataPath + kTempPrefix + id + ".note";
+        if (Exists(note) && !RollBackNote(note, dataPath)) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        for (const auto &name : names)
+            if (dataPath + name != lock) ::unlink((dataPath + name).c_str());
+        if (fd >= 0) {
+            ::unlink(lock.c_str());
+            ::close(fd);
+        }
     }
-    std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return;
-    RollBack(steps);
-    ::unlink(note.c_str());
-    isam::VmxReleaseExclusive(hold);
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

@@ -36,6 +36,8 @@ struct RestoreLimits {
     std::uint64_t perZip = 16ull << 30;    // declared inflated bytes of the whole zip
     // Called before each rename of the swap; false makes that rename fail (the tests' injected failure).
     std::function<bool()> beforeRename;
+    // Called once the swap is done and its note removed, before the files moved aside are deleted.
+    std::function<void()> afterSwap;
 };
 
 // Why a restore was refused or failed (0: done).
@@ -66,9 +68,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 // The second line of the failure message: the cause, with the entry where there is one.
 std::string RestoreFailureText(const RestoreResult &result);
 
-// A swap that a crash interrupted is rolled back from its note at the next start: the data folder holds
-// again what it held before. Nothing happens when there is no note, nor while the swap's sets are still
-// held (a restore under way at another workstation).
+// Settles, at a start, every restore that a crash cut short: a swap interrupted is rolled back from its
+// note (the data folder holds again what it held before), and then every file the restore left in the
+// data folder (its entries, the files its swap moved aside, its note and lock) is removed. A restore
+// under way, here or at another workstation, is left alone, and so is one whose swap cannot be rolled
+// back yet because its sets are open elsewhere.
 void RecoverInterruptedRestore(const std::string &dataPath);
 
 }  // namespace maintenance

@@ -58,6 +58,14 @@ bool CopyEntries(std::int32_t targetChart, std::int32_t targetCounters, const Ch
     return s.ArchiveStatus == 0;
 }
 
+// Whether the target's archive `name` is a sound archive of its layout, as the copy writes it; reported
+// as a failed open at `position` when it is not.
+bool TargetSound(const std::string &year, const std::string &code, const char *name, int position) {
+    core::CheckArchiveFile(core::CompanyYearPath(year, code, name), core::FindArchive(name));
+    core::CheckArchiveStatus(core::kOpOpen, name, position);
+    return core::State().ArchiveStatus == 0;
+}
+
 }  // namespace
 
 ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::string &year,
@@ -70,6 +78,7 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
     if (core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), ct) != 0) return ChartCopyOutcome::NotPresent;
     core::ArchiveClose(ct);
 
+    if (!TargetSound(year, code, "pr", 959)) return ChartCopyOutcome::Failed;
     std::int32_t pr = 0;
     core::ArchiveOpen(core::CompanyYearPath(year, code, "pr"), pr);
     core::CheckArchiveStatus(core::kOpOpen, "pr", 959);
@@ -92,10 +101,12 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
     }
 
     std::int32_t pc = 0;
-    core::ArchiveOpen(core::CompanyYearPath(year, code, "pc"), pc);
-    core::CheckArchiveStatus(core::kOpOpen, "pc", 962);
+    if (TargetSound(year, code, "pc", 962)) {
+        core::ArchiveOpen(core::CompanyYearPath(year, code, "pc"), pc);
+        core::CheckArchiveStatus(core::kOpOpen, "pc", 962);
+    }
     bool landed = false;
-    if (s.ArchiveStatus == 0) {
+    if (pc != 0 && s.ArchiveStatus == 0) {
         core::Posting posting;
         landed = CopyEntries(pc, pr, choice) && posting.Commit("pc", 963);
         if (!landed) posting.Abandon();

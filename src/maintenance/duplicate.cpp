@@ -41,13 +41,15 @@ void RemoveCopies(const std::string &code) {
         if (isam::VmxExists(copy.from)) isam::VmxKill(copy.to);
 }
 
-// Copies the current company's archives to `code`; a source that does not exist is passed over. On a
-// failure, reported, the copies made are removed again and false is returned.
+// Copies the current company's archives to `code`; a source that does not exist is passed over. Each
+// copy must be a sound archive of its layout. On a failure, reported, the copies made are removed again
+// and false is returned.
 bool CopyArchives(const std::string &code) {
     auto &s = core::State();
     for (const auto &copy : CopiesTo(code)) {
         if (!isam::VmxExists(copy.from)) continue;
         s.ArchiveStatus = isam::VmxCopy(copy.from, copy.to);
+        if (s.ArchiveStatus == 0) core::CheckArchiveFile(copy.to, core::FindArchive(copy.name));
         if (s.ArchiveStatus != 0) {
             core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);
             RemoveCopies(code);

@@ -103,7 +103,7 @@ TEST_F(MaintenanceTest, ABackupOfAnArchiveBeingWrittenIsAConsistentPrefix) {
         for (int i = 0; i < 400; ++i) {
             char key[16];
             std::snprintf(key, sizeof key, "k%05d", i);
-            if (isam::VmxPut(h, key, isam::Record{key, std::string(200, 'x')}, isam::kPutWrite) != 0) ::_exit(2);
+            if (isam::VmxPut(h, key, TextRecord(h, std::string(200, 'x')), isam::kPutWrite) != 0) ::_exit(2);
             if (isam::VmxFlush(h) != 0) ::_exit(3);
             if (i == 20) (void)!::write(ready[1], "r", 1);
         }

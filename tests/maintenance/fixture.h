@@ -2,6 +2,7 @@
 // folder's files by name and bytes, and zip files built entry by entry.
 #pragma once
 
+#include "core/archive_table.h"
 #include "isam/vmx.h"
 #include "support.h"
 
@@ -18,14 +19,40 @@
 
 namespace maintenancetest {
 
+// The layout of archives whose names stand for none of the program's.
 const std::string kLayout = "x10$,$";
 
-// Creates the archive `base` holding the records key -> text.
+// The base name of a path: what follows its last "/".
+inline std::string BaseName(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The place of the first single text field of a layout: where the tests keep a record's text.
+inline std::size_t TextField(const isam::FieldSpec &spec) {
+    for (std::size_t i = 0; i < spec.fields.size(); ++i)
+        if (spec.fields[i].type == isam::FieldType::Text && spec.fields[i].arrayLength == 0) return i;
+    return 0;
+}
+
+// A record of the layout of the archive open at `h` holding `text`.
+inline isam::Record TextRecord(std::int32_t h, const std::string &text) {
+    isam::FieldSpec spec;
+    int keyLength = 0;
+    isam::VmxDescribe(h, spec, keyLength);
+    isam::Record r = isam::BlankRecord(spec);
+    if (!r.empty()) r[TextField(spec)] = text;
+    return r;
+}
+
+// Creates the archive `base`, of the layout of the archive its name stands for, holding the records
+// key -> text.
 inline void MakeArchive(const std::string &base, const std::map<std::string, std::string> &records) {
-    ASSERT_EQ(isam::VmxCreate(base, 10, 0, 0, 0, kLayout), 0) << base;
+    const core::ArchiveDef *def = core::ArchiveStandingFor(BaseName(base));
+    const std::string layout = def ? std::string(def->fieldSpec) : kLayout;
+    ASSERT_EQ(isam::VmxCreate(base, def ? def->keyLength : 10, 0, 0, 0, layout), 0) << base;
+    isam::FieldSpec spec;
+    ASSERT_TRUE(isam::ParseFieldSpec(layout, spec));
     std::int32_t h = 0;
     ASSERT_EQ(isam::VmxOpen(base, 0, 0, h), 0);
-    for (const auto &[k, v] : records) ASSERT_EQ(isam::VmxPut(h, k, isam::Record{k, v}, isam::kPutWrite), 0);
+    for (const auto &[k, v] : records) ASSERT_EQ(isam::VmxPut(h, k, TextRecord(h, v), isam::kPutWrite), 0);
     ASSERT_EQ(isam::VmxClose(h), 0);
 }
 
@@ -34,9 +61,12 @@ inline std::map<std::string, std::string> Records(const std::string &base) {
     std::map<std::string, std::string> out;
     std::int32_t h = 0;
     if (isam::VmxOpen(base, 0, 0, h) != 0) return out;
+    isam::FieldSpec spec;
+    int keyLength = 0;
+    isam::VmxDescribe(h, spec, keyLength);
     isam::Record r;
     std::string ik, pk;
-    while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = std::get<std::string>(r[1]);
+    while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = std::get<std::string>(r[TextField(spec)]);
     isam::VmxClose(h);
     return out;
 }

@@ -1,10 +1,13 @@
 #include "fixture.h"
+#include "core/archive_table.h"
 #include "maintenance/backup.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <memory>
+#include <set>
 
 namespace maintenancetest {
 namespace {
@@ -36,7 +39,7 @@ protected:
     void AddLine() {
         std::int32_t h = 0;
         ASSERT_EQ(isam::VmxOpen(data + "2024abiv", 0, 0, h), 0);
-        ASSERT_EQ(isam::VmxPut(h, "3", isam::Record{"3", "riga tre"}, isam::kPutWrite), 0);
+        ASSERT_EQ(isam::VmxPut(h, "3", TextRecord(h, "riga tre"), isam::kPutWrite), 0);
         ASSERT_EQ(isam::VmxClose(h), 0);
         isam::VmxCloseAll();
     }
@@ -49,7 +52,7 @@ TEST_F(RestoreTest, ACompanyBackupComesBackWithoutDataz) {
     MakeArchive(data + "2024ADpr", {});   // a company created after the backup
     std::int32_t h = 0;
     ASSERT_EQ(isam::VmxOpen(data + "dataz", 0, 0, h), 0);
-    ASSERT_EQ(isam::VmxPut(h, "AD", isam::Record{"AD", "Nuova"}, isam::kPutWrite), 0);
+    ASSERT_EQ(isam::VmxPut(h, "AD", TextRecord(h, "Nuova"), isam::kPutWrite), 0);
     ASSERT_EQ(isam::VmxClose(h), 0);
     isam::VmxCloseAll();
     const auto companies = Records(data + "dataz");
@@ -153,6 +156,47 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
+// A sound archive of another layout under an archive's name would leave that archive unreadable: the
+// backup is refused as holding an archive that is not valid, before anything changes.
+TEST_F(RestoreTest, AnArchiveOfAnotherLayoutUnderAnArchivesNameIsRefused) {
+    const std::string scratch = dir.path() + "scratch/";
+    std::filesystem::create_directories(scratch);
+    // The database of an archive made at `base` with the layout `spec` and key length `keyLength`.
+    auto database = [&](const std::string &base, int keyLength, const std::string &spec) {
+        EXPECT_EQ(isam::VmxCreate(scratch + base, keyLength, 0, 0, 0, spec), 0) << base;
+        return testsupport::ReadFile(scratch + base + ".ISD");
+    };
+    const core::ArchiveDef &pc = *core::FindArchive("pc");
+    const std::string pcSpec(pc.fieldSpec);
+    const std::string good = ZipEntries(backup).at("2024abpr.ISD");
+    struct Case {
+        const char *what;
+        std::string entry, bytes;
+    };
+    const std::vector<Case> cases = {
+        {"the sales VAT lines named as the chart", "2024ABpc.ISD", database("iv", 8, std::string(core::FindArchive("iv")->fieldSpec))},
+        {"a chart without its derived index", "2024ABpc.ISD", database("nd", pc.keyLength, pcSpec.substr(0, pcSpec.find(';')))},
+        {"a chart of another key length", "2024ABpc.ISD", database("kl", 10, pcSpec)},
+        {"an index of another length", "2024ABpc.ISD", database("il", pc.keyLength, "x31" + pcSpec.substr(3))},
+        {"the companies of another layout", "dataz.ISD", database("dz", 10, kLayout)},
+        {"the assets named as a company's entry defaults", "ABnx.ISD", database("ba", 5, std::string(core::FindArchive("ba")->fieldSpec))},
+    };
+    const auto before = Snapshot(data);
+    for (const auto &c : cases) {
+        const std::string zip = dir.path() + "layout.zip";
+        MakeZip(zip, {{"2024ABpr.ISD", good}, {c.entry, c.bytes}});
+        const RestoreResult r = Restore(zip, true);
+        EXPECT_EQ(r.code, maintenance::kBadArchive) << c.what;
+        EXPECT_EQ(r.entry, c.entry) << c.what;
+        EXPECT_EQ(maintenance::RestoreFailureText(r), "Il backup contiene un archivio non valido: " + c.entry) << c.what;
+        EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
+    }
+    // The same archive under its own name, and under a name that stands for none of the program's, is taken.
+    MakeZip(dir.path() + "right.zip", {{"2024ABiv.ISD", cases[0].bytes}, {"2024ABzz.ISD", cases[1].bytes}});
+    EXPECT_EQ(Restore(dir.path() + "right.zip").code, 0);
+    EXPECT_TRUE(Records(data + "2024abiv").empty());
+}
+
 // An entry that declares a small size and inflates far beyond it is stopped as it is written.
 TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
     const std::string zip = dir.path() + "bomb.zip";
@@ -233,69 +277,136 @@ TEST_F(RestoreTest, AnArchiveOpenInAnotherProcessRefusesTheRestore) {
     EXPECT_EQ(Restore(backup).code, 0);
 }
 
-// A process killed in the middle of the swap: the next start rolls the swap back.
-TEST_F(RestoreTest, ASwapCutShortByACrashIsRolledBackAtTheNextStart) {
+// The moments a restore can be cut short at: each entry unpacked, each rename of the swap, the end of the
+// swap, the end. `at` is called at each, with its number and its kind, and how many of that kind came before.
+enum class Moment { Unpacked, Rename, Swapped, Done };
+struct Moments {
+    RestoreLimits limits;
+    maintenance::Progress progress;
+    explicit Moments(std::function<void(int n, Moment kind, int ofKind)> at) {
+        auto seen = std::make_shared<std::map<Moment, int>>();
+        auto next = [seen, at](Moment kind) {
+            int n = 0;
+            for (const auto &[k, count] : *seen) n += count;
+            at(n, kind, (*seen)[kind]++);
+        };
+        limits.beforeRename = [next] { next(Moment::Rename); return true; };
+        limits.afterSwap = [next] { next(Moment::Swapped); };
+        progress = [next](int percent) {
+            next(percent == 100 ? Moment::Done : Moment::Unpacked);
+            return true;
+        };
+    }
+};
+
+// The names of ours in a folder.
+std::vector<std::string> LeftBehind(const std::string &folder) {
+    std::vector<std::string> out;
+    for (const auto &[name, bytes] : Snapshot(folder))
+        if (name.rfind(".pivra-", 0) == 0) out.push_back(name);
+    return out;
+}
+
+// A process killed in any phase of a restore: the next start settles it (rolled back, or complete once its
+// swap was), every archive opens whole, and nothing of the restore stays in the data folder.
+TEST_F(RestoreTest, ARestoreKilledInAnyPhaseIsSettledAndLeavesNothingAtTheNextStart) {
     AddLine();
-    for (int killAt : {1, 4, 9}) {
-        const auto before = WithoutSafetyCopy(Snapshot(data));
+    const auto before = WithoutSafetyCopy(Snapshot(data));
+    // The first and the last moment of each kind, and a rename in the middle of the swap.
+    std::map<Moment, std::vector<int>> ofKind;
+    std::map<std::string, std::string> restored;
+    {
+        const std::string copy = dir.path() + "whole/";
+        std::filesystem::copy(data, copy);
+        const Moments counting([&](int n, Moment kind, int) { ofKind[kind].push_back(n); });
+        ASSERT_EQ(RestoreBackup(backup, copy, false, counting.limits, counting.progress).code, 0);
+        restored = WithoutSafetyCopy(Snapshot(copy));
+        isam::VmxCloseAll();
+    }
+    ASSERT_EQ(ofKind.size(), 4u);
+    ASSERT_GT(ofKind[Moment::Rename].size(), 5u);
+    ASSERT_NE(before, restored);
+    std::set<int> kills;
+    for (const auto &[kind, moments] : ofKind) kills.insert({moments.front(), moments.back()});
+    kills.insert(ofKind[Moment::Rename][ofKind[Moment::Rename].size() / 2]);
+    int rolledBack = 0, completed = 0;
+    for (int killAt : kills) {
+        SCOPED_TRACE(killAt);
+        const std::string folder = dir.path() + "kill" + std::to_string(killAt) + "/";
+        std::filesystem::copy(data, folder);
+        std::fflush(nullptr);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            RestoreLimits limits;
-            int seen = 0;
-            limits.beforeRename = [&] {
-                if (seen++ == killAt) ::_exit(9);
-                return true;
-            };
-            RestoreBackup(backup, data, false, limits, {});
+            const Moments killing([&](int n, Moment, int) {
+                if (n == killAt) ::_exit(9);
+            });
+            RestoreBackup(backup, folder, false, killing.limits, killing.progress);
             ::_exit(0);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
-        maintenance::RecoverInterruptedRestore(data);
-        const auto after = WithoutSafetyCopy(Snapshot(data));
-        EXPECT_EQ(Differences(before, after), "") << killAt;
-        EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
+        EXPECT_FALSE(LeftBehind(folder).empty());
+        maintenance::RecoverInterruptedRestore(folder);
+        EXPECT_EQ(LeftBehind(folder), std::vector<std::string>{});
+        const auto after = WithoutSafetyCopy(Snapshot(folder));
+        if (after == before) ++rolledBack;
+        else if (after == restored) ++completed;
+        else ADD_FAILURE() << "neither as before nor restored:" << Differences(before, after);
+        for (const auto &[name, bytes] : after) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ISD") == 0) {
+                EXPECT_EQ(isam::VmxCheckFile(folder + name), 0) << name;
+            }
+        }
+        EXPECT_EQ(Records(folder + "2024abiv").size(), after == before ? 3u : 2u);
         isam::VmxCloseAll();
     }
+    EXPECT_GT(rolledBack, 0);
+    EXPECT_GT(completed, 0);
 }
 
-// Another workstation starting while a restore swaps the files leaves that swap alone, and it lands whole.
-TEST_F(RestoreTest, AStartDuringASwapUnderWayElsewhereLeavesItAlone) {
+// Another workstation starting while a restore runs, at any stage of it, leaves that restore alone, and
+// it lands whole with nothing of its own left behind.
+TEST_F(RestoreTest, AStartDuringARestoreUnderWayElsewhereLeavesItAlone) {
     const auto restored = Records(data + "2024abiv");
     AddLine();
-    int paused[2], resume[2];
-    ASSERT_EQ(::pipe(paused), 0);
-    ASSERT_EQ(::pipe(resume), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        RestoreLimits limits;
-        int seen = 0;
-        limits.beforeRename = [&] {
-            if (seen++ == 4) {
+    // Paused while unpacking, in the middle of the swap, and once the swap is done.
+    for (const auto &[pauseAt, ofKind] : std::vector<std::pair<Moment, int>>{
+             {Moment::Unpacked, 2}, {Moment::Rename, 5}, {Moment::Swapped, 0}}) {
+        SCOPED_TRACE(static_cast<int>(pauseAt));
+        int paused[2], resume[2];
+        ASSERT_EQ(::pipe(paused), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const Moments pausing([&](int, Moment kind, int count) {
+                if (kind != pauseAt || count != ofKind) return;
                 char c;
                 (void)!::write(paused[1], "p", 1);
                 (void)!::read(resume[0], &c, 1);
-            }
-            return true;
-        };
-        ::_exit(RestoreBackup(backup, data, false, limits, {}).code);
+            });
+            ::_exit(RestoreBackup(backup, data, false, pausing.limits, pausing.progress).code);
+        }
+        char c;
+        ASSERT_EQ(::read(paused[0], &c, 1), 1);
+        const auto midway = Snapshot(data);
+        EXPECT_FALSE(LeftBehind(data).empty());
+        maintenance::RecoverInterruptedRestore(data);
+        EXPECT_EQ(Differences(midway, Snapshot(data)), "");
+        (void)!::write(resume[1], "r", 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Records(data + "2024abiv"), restored);
+        EXPECT_EQ(LeftBehind(data), std::vector<std::string>{});
+        isam::VmxCloseAll();
+        AddLine();
     }
-    char c;
-    ASSERT_EQ(::read(paused[0], &c, 1), 1);
-    const auto midway = Snapshot(data);
-    maintenance::RecoverInterruptedRestore(data);
-    EXPECT_EQ(Differences(midway, Snapshot(data)), "");
-    (void)!::write(resume[1], "r", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Records(data + "2024abiv"), restored);
-    isam::VmxCloseAll();
 }
 
 }  // namespace

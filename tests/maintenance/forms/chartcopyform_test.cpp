@@ -170,5 +170,45 @@ TEST_F(ChartCopyWindowTest, AYearWithoutControlArchiveOrNoChoiceGivesArchiviNonP
     EXPECT_NE(shell::OpenForm("COPIAPC"), nullptr);
 }
 
+// A target archive of another layout than the chart's or the counters' would take the copy and stay
+// unreadable: it is reported as a failed open and nothing is written.
+TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutIsRefusedWithNothingWritten) {
+    const std::string pcSpec(core::FindArchive("pc")->fieldSpec);
+    struct Case {
+        const char *archive;
+        int keyLength;
+        std::string spec;
+        std::map<std::string, isam::Record> records;
+        testsupport::Message refusal;
+    };
+    const std::vector<Case> cases = {
+        {"pc", 5, pcSpec.substr(0, pcSpec.find(';')), {}, WrongLayout("apertura file", "piano conti", 962)},
+        {"pr", 5, "&,$", {{"conto", isam::Record{std::int32_t{50}, std::string()}}},
+         WrongLayout("apertura file", "progressivi", 959)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.archive);
+        messages.clear();
+        const std::string path = core::CompanyYearPath(Year(), "AC", c.archive);
+        Replace(path, c.keyLength, c.spec, c.records);
+        auto targetFiles = [&] {
+            auto files = Snapshot(dir.path());
+            std::erase_if(files, [](const auto &file) {
+                return QString::fromStdString(file.first).startsWith(QString::fromStdString(Year() + "AC"), Qt::CaseInsensitive) == false;
+            });
+            return files;
+        };
+        const auto before = targetFiles();
+        QWidget *form = OpenChoosingAc();
+        Ok(form);
+        EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{c.refusal});
+        EXPECT_EQ(Differences(before, targetFiles()), "");
+        EXPECT_NE(shell::OpenForm("COPIAPC"), nullptr);
+        shell::CloseAllForms();
+        core::ArchiveKill(path);
+        CreateIfMissing(path, c.archive);
+    }
+}
+
 }  // namespace
 }  // namespace maintenancetest

@@ -222,5 +222,42 @@ TEST_F(DuplicateWindowTest, ASlotThatCannotBeWrittenRemovesTheCopies) {
     EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
 }
 
+// A current company's archive of another layout would be carried to the new company as it is: the
+// duplication is refused with the archive reported, no slot is taken and no copy stays.
+TEST_F(DuplicateWindowTest, AnArchiveOfAnotherLayoutIsNotDuplicated) {
+    auto &s = core::State();
+    const core::ArchiveDef &sf = *core::FindArchive("sf");
+    const core::ArchiveDef &ba = *core::FindArchive("ba");
+    struct Case {
+        const char *archive;
+        std::string path;
+        int keyLength;
+        std::string spec;
+        testsupport::Message refusal;
+    };
+    const std::vector<Case> cases = {
+        {"sd", core::ArchivePath("sd"), sf.keyLength, std::string(sf.fieldSpec),
+         WrongLayout("creazione archivi", "scad. clienti rd", 658)},
+        {"ba", s.DataPath + "ABba", 8, std::string(ba.fieldSpec), WrongLayout("creazione archivi", "beni amm.", 658)},
+    };
+    const std::string code = company::FindFreeSlot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.clear();
+        Replace(c.path, c.keyLength, c.spec);
+        QWidget *form = OpenNamed("Duplicato");
+        messages.answer(6);
+        Ok(form);
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{confirm, c.refusal}));
+        EXPECT_TRUE(Slot(code).Name.empty());
+        EXPECT_TRUE(FilesOf(Year() + code).empty());
+        EXPECT_TRUE(FilesOf(code).empty());
+        EXPECT_EQ(s.CompanyRec.Name, abName);
+        shell::CloseAllForms();
+        core::ArchiveKill(c.path);
+        CreateIfMissing(c.path, c.archive);
+    }
+}
+
 }  // namespace
 }  // namespace maintenancetest

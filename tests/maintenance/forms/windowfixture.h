@@ -93,6 +93,23 @@ protected:
             ASSERT_EQ(core::ArchiveCreate(path, *core::FindArchive(name)), 0) << name;
         }
     }
+    // Puts at `path`, in place of the archive there, an archive of key length `keyLength` and layout `spec`,
+    // holding `records`.
+    static void Replace(const std::string &path, int keyLength, const std::string &spec,
+                        const std::map<std::string, isam::Record> &records = {}) {
+        ASSERT_EQ(core::ArchiveKill(path), 0) << path;
+        ASSERT_EQ(isam::VmxCreate(path, keyLength, 0, 0, 0, spec), 0) << path;
+        std::int32_t h = 0;
+        ASSERT_EQ(isam::VmxOpen(path, 0, 0, h), 0);
+        for (const auto &[key, record] : records) ASSERT_EQ(isam::VmxPut(h, key, record, isam::kPutWrite), 0);
+        ASSERT_EQ(isam::VmxClose(h), 0);
+    }
+    // The archive message of a file of another layout found at `operation` on `archive` at `position`.
+    static testsupport::Message WrongLayout(const std::string &operation, const std::string &archive, int position) {
+        return {"Errore:  105\rOperazione: " + operation + "\rArchivio: " + archive + "\rPosizione:  " +
+                    std::to_string(position),
+                48, "Errore durante operazione sugli archivi"};
+    }
     std::string LogText() { return testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "--.isx")); }
 
     std::string abName, acName;
