@@ -275,4 +275,44 @@ TEST_F(Registration, TheOptionsSwitchBetweenMasterAndAccount) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Each choice keeps one option ticked, whatever is clicked: a second click on the ticked option keeps it,
+// and the kind ("Mastro"/"Conto") and the class ("Costi"/"Ricavi") never untick each other.
+TEST_F(Registration, NoClickLeavesAChoiceWithoutItsOption) {
+    Add("00051", "Spese", "m", "c");
+    auto *rpc = OpenRegistration();
+    ASSERT_NE(rpc, nullptr);
+    auto ticked = [rpc](std::initializer_list<const char *> names) {
+        QStringList on;
+        for (const char *name : names)
+            if (Child<QRadioButton>(rpc, name)->isChecked()) on << name;
+        return on;
+    };
+    struct Step {
+        const char *click;
+        QStringList kind, klass;
+    };
+    const Step steps[] = {
+        {"Option2", {"Option2"}, {}},           {"Option1", {"Option1"}, {"Option5"}},
+        {"Option1", {"Option1"}, {"Option5"}},  {"Option6", {"Option1"}, {"Option6"}},
+        {"Option6", {"Option1"}, {"Option6"}},  {"Option1", {"Option1"}, {"Option6"}},
+        {"Option5", {"Option1"}, {"Option5"}},  {"Option2", {"Option2"}, {}},
+        {"Option2", {"Option2"}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.click);
+        ChooseOption(rpc, step.click);
+        EXPECT_EQ(ticked({"Option1", "Option2"}), step.kind);
+        EXPECT_EQ(ticked({"Option5", "Option6"}), step.klass);
+    }
+
+    // "Mastro" clicked twice still registers a master.
+    ChooseOption(rpc, "Option1");
+    ChooseOption(rpc, "Option1");
+    Type(rpc, "Ricavi vari");
+    Click(rpc, "command1");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(Record("00052"));
+    EXPECT_EQ(Record("00052")->Kind, "m");
+}
+
 }  // namespace
