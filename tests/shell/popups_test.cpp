@@ -359,6 +359,8 @@ TEST_F(EditPopups, ADropOrAMiddleButtonPasteIntoAOneLineFieldKeepsItsFirstLine) 
     auto dropOn = [](QWidget *target, QPoint at, const QString &text) {
         QMimeData data;
         data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         return drop.isAccepted();

@@ -263,13 +263,20 @@ PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this
             [this](int row, int, int height) { frozen->setRowHeight(row, height); });
     connect(frozen->verticalHeader(), &QHeaderView::sectionResized, scrolling,
             [this](int row, int, int height) { scrolling->setRowHeight(row, height); });
-    frozen->viewport()->installEventFilter(this);
+    scrolling->installEventFilter(this);
     scrolling->viewport()->installEventFilter(this);
 
+    frozenFoot_ = new QWidget(this);
+    frozenFoot_->setFixedHeight(0);
+    auto *frozenPane = new QVBoxLayout;
+    frozenPane->setContentsMargins(0, 0, 0, 0);
+    frozenPane->setSpacing(0);
+    frozenPane->addWidget(frozen, 1);
+    frozenPane->addWidget(frozenFoot_);
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    panes->addWidget(frozen);
+    panes->addLayout(frozenPane);
     panes->addWidget(scrolling, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -334,9 +341,10 @@ bool PlanGrid::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PlanGrid::alignPanes() {
-    const int frozenFull = frozen->viewport()->height() + frozen->bottomRoom();
-    const int room = std::max(0, frozenFull - scrolling->viewport()->height());
-    if (room != frozen->bottomRoom()) frozen->setBottomRoom(room);
+    // What stands under the other pane's rows: its horizontal scroll bar when it shows one.
+    const QWidget *rows = scrolling->viewport();
+    const int room = std::max(0, scrolling->height() - scrolling->frameWidth() - (rows->y() + rows->height()));
+    if (room != frozenFoot_->height()) frozenFoot_->setFixedHeight(room);
     if (frozen->verticalScrollBar()->value() != scrolling->verticalScrollBar()->value())
         frozen->verticalScrollBar()->setValue(scrolling->verticalScrollBar()->value());
 }

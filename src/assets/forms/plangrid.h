@@ -82,9 +82,6 @@ class PlanView : public QTableView {
     Q_OBJECT
 public:
     explicit PlanView(QWidget *parent = nullptr);
-    // Room left empty below the rows (the frozen pane's, beside the other pane's horizontal scroll bar).
-    void setBottomRoom(int pixels) { setViewportMargins(0, 0, 0, pixels); }
-    int bottomRoom() const { return viewportMargins().bottom(); }
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -128,6 +125,7 @@ private:
     void alignPanes();
 
     PlanModel *model_;
+    QWidget *frozenFoot_;   // the room under the frozen pane, beside the other pane's horizontal scroll bar
 };
 
 }  // namespace assets

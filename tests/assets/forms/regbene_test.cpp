@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 
 #include <string>
 #include <vector>
@@ -377,6 +378,9 @@ TEST_F(RegbeneGridTest, EditsInBothPanesRaiseNoWarningOfTheViews) {
                       grid->frozen->visualRect(grid->model()->index(3, assets::kColYear)).center());
     QCoreApplication::sendPostedEvents();
     TypeIntoOpenCell(grid, 4, assets::kColNote, "fine");
+    QTest::mouseClick(grid->frozen->viewport(), Qt::LeftButton, {},
+                      grid->frozen->visualRect(grid->model()->index(5, assets::kColYear)).center());
+    QCoreApplication::sendPostedEvents();
     QTest::mouseClick(form->Command2, Qt::LeftButton);
     qInstallMessageHandler(previous);
 
@@ -421,6 +425,36 @@ TEST_F(RegbeneGridTest, ThePanesRowsStayLevelWhereverTheGridIsScrolled) {
     form->window()->resize(form->window()->size() + QSize(0, 90));
     QCoreApplication::processEvents();
     checkLevel("a taller window");
+}
+
+// Every window of a plan opens with its grid showing ten rows and the columns up to "Totale" whole, and
+// the grid grows with the window while the controls under it keep their distance to its bottom.
+TEST_F(RegbeneGridTest, ThePlanGridGrowsWithItsWindowAndShowsItsColumnsWhole) {
+    for (const char *name : {"REGBENE", "VARBENE", "VISBENE", "PIANOBENE"}) {
+        SCOPED_TRACE(name);
+        auto *form = Open<shell::Form>(name);
+        ASSERT_TRUE(form);
+        auto *grid = form->findChild<assets::PlanGrid *>("TDBGrid1");
+        ASSERT_TRUE(grid);
+        QTableView *right = grid->scrolling;
+        EXPECT_LE(right->columnViewportPosition(assets::kColTotalQuota) + right->columnWidth(assets::kColTotalQuota),
+                  right->viewport()->width());
+        EXPECT_GE(right->viewport()->height(), 10 * right->verticalHeader()->defaultSectionSize());
+
+        std::vector<std::pair<QWidget *, int>> below;   // the controls under the grid, by their distance to the bottom
+        for (QWidget *control : form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (control->isVisible() && control->y() > grid->geometry().bottom())
+                below.emplace_back(control, form->height() - control->y());
+        EXPECT_FALSE(below.empty());
+        const QSize before = grid->size();
+        form->window()->resize(form->window()->size() + QSize(300, 200));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->size(), before + QSize(300, 200));
+        for (const auto &[control, fromBottom] : below)
+            EXPECT_EQ(form->height() - control->y(), fromBottom) << control->objectName().toStdString();
+        shell::CloseAllForms();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

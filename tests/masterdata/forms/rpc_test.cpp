@@ -1,6 +1,7 @@
 // The registration of masters and accounts: numbering from "conto", class, master code and sort key,
 // the refusals, and what happens when the counter, the master or the write fails.
 #include "chart_forms_fixture.h"
+#include "damage.h"
 #include "masterdata/forms/chartforms.h"
 
 #include <QListWidget>
@@ -313,6 +314,27 @@ TEST_F(Registration, NoClickLeavesAChoiceWithoutItsOption) {
     EXPECT_TRUE(Messages().empty());
     ASSERT_TRUE(Record("00052"));
     EXPECT_EQ(Record("00052")->Kind, "m");
+}
+
+// A master that cannot be read ends the masters list: the failure is reported and the list says it is
+// incomplete, with a last line that cannot be chosen as a master.
+TEST_F(Registration, AMastersListCutShortByAFailedReadSaysSo) {
+    Add("00051", "Alfa", "m", "c");
+    Add("00052", "Beta", "m", "c");
+    Add("00053", "Gamma", "m", "r");
+    core::ArchiveClose(core::State().hChartOfAccounts);
+    testsupport::DamageNumberField(core::ArchivePath("pc"), "00052", 20);
+    OpenChartOfAccounts();
+    auto *rpc = OpenRegistration();
+    ASSERT_NE(rpc, nullptr);
+    EXPECT_EQ(Masters(rpc), (QStringList{"Alfa", "ELENCO INCOMPLETO: errore di lettura dell'archivio piano conti"}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+    EXPECT_NE(Messages()[0].text.find("Operazione: lettura dati\rArchivio: piano conti\rPosizione:  1171"),
+              std::string::npos)
+        << Messages()[0].text;
+    auto *list = Child<QListWidget>(rpc, "List1");
+    EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsSelectable);
 }
 
 }  // namespace
