@@ -321,7 +321,8 @@ void PlanGrid::finishEdit() {
 }
 
 void PlanGrid::setLimitedColumns(const std::vector<int> &columns) {
-    for (PlanView *view : {frozen, scrolling}) static_cast<PlanDelegate *>(view->itemDelegate())->setLimitedColumns(columns);
+    for (PlanView *view : {frozen, scrolling})
+        static_cast<PlanDelegate *>(view->itemDelegate())->setLimitedColumns(columns);
 }
 
 QSize PlanGrid::sizeHint() const {
