@@ -66,6 +66,18 @@ namespace {
 void ReportArchiveStatus(int operation, int archiveNumber, int position);
 }  // namespace
 
+bool ReadToEnd(int status, std::string_view archive, int position) {
+    if (status == 0 || status == isam::kNotFound) return true;
+    State().ArchiveStatus = status;
+    CheckArchiveStatus(kOpRead, archive, position);
+    return false;
+}
+
+std::string IncompleteListLine(std::string_view archive) {
+    const ArchiveDef *def = FindArchive(archive);
+    return "ELENCO INCOMPLETO: errore di lettura dell'archivio " + ArchiveNumberName(def ? def->number : 0);
+}
+
 void CheckArchiveStatus(int operation, std::string_view archive, int position) {
     const ArchiveDef *def = FindArchive(archive);
     ReportArchiveStatus(operation, def ? def->number : 0, position);

@@ -29,6 +29,14 @@ struct ArchiveDef;
 void CheckArchiveStatus(int operation, std::string_view archive, int position);
 void CheckArchiveStatus(int operation, const ArchiveDef &archive, int position);
 
+// The end of a read through an archive, record after record: true when it ran to the archive's end (or
+// stopped on a record of its own choosing, status 0); any other status is a read that failed, which is
+// reported at `position` (read), and false tells that what was read is incomplete.
+bool ReadToEnd(int status, std::string_view archive, int position);
+
+// The last line of a list that a failed read of `archive` cut short, as the list shows it.
+std::string IncompleteListLine(std::string_view archive);
+
 // Appends LastArchiveErrorLine to the error log of the company year (DataPath & AccountingYear &
 // CompanyCode & "--.isx") as a four-line entry. Failures are swallowed.
 void AppendErrorLog();

@@ -21,6 +21,9 @@ constexpr int kPurchaseSupplierRead = 217;
 constexpr int kSalesRevenueRead = 218;
 constexpr int kSalesCustomerRead = 219;
 constexpr int kReceiptsRevenueRead = 220;
+// Positions of the reports of the lists of masters and of the records of one kind.
+constexpr int kMastersListRead = 1171;
+constexpr int kKindListRead = 1173;
 
 void RefuseExhausted() { Refuse("Codici del piano dei conti esauriti: il codice non può superare 99999"); }
 
@@ -83,22 +86,25 @@ bool DescriptionTaken(const std::string &description, const std::string &ownCode
     return ownCode.empty() || core::State().PrimaryKeyOut != ownCode;
 }
 
-std::vector<std::string> MasterDescriptions() {
+DescriptionList MasterDescriptions() {
     auto &s = core::State();
-    std::vector<std::string> names;
+    DescriptionList list;
     core::ArchiveBOF(s.hChartOfAccounts, 1);
-    while (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec) == 0)
-        if (s.AccountRec.Kind == "m") names.push_back(s.AccountRec.Description);
-    return names;
+    int status;
+    while ((status = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadNext, std::string(), s.AccountRec)) == 0)
+        if (s.AccountRec.Kind == "m") list.names.push_back(s.AccountRec.Description);
+    list.complete = core::ReadToEnd(status, "pc", kMastersListRead);
+    return list;
 }
 
-void ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit) {
+bool ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit) {
     auto &s = core::State();
     int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, kind, s.AccountRec);
     while (status == 0 && s.AccountRec.Kind == kind) {
         visit(s.AccountRec);
         status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, kind, s.AccountRec);
     }
+    return core::ReadToEnd(status, "pc", kKindListRead);
 }
 
 AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "masterdata/common.h"
 
 #include <functional>
 #include <string>
@@ -37,12 +38,13 @@ bool ReadByCode(const std::string &code);
 // Reports nothing.
 bool DescriptionTaken(const std::string &description, const std::string &ownCode = std::string());
 
-// The descriptions of every master, in description order.
-std::vector<std::string> MasterDescriptions();
+// The descriptions of every master, in description order; a failed read is reported (1171).
+DescriptionList MasterDescriptions();
 
 // Calls `visit` with every record of the kind ("m", "cc", ...), read into AccountRec in the order of
-// the kind index; ends at the first record of another kind or the first failed read (not reported).
-void ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit);
+// the kind index; ends at the first record of another kind or the first failed read, which is reported
+// (1173) and makes it return false.
+bool ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit);
 
 // Adds AccountRecW to pc under the next code of "conto".
 //

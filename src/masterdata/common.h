@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 
 #include <string>
+#include <vector>
 
 namespace masterdata {
 
@@ -14,6 +15,13 @@ inline void Refuse(const std::string &text, const std::string &title = "Errore")
     platform::Beep();
     core::ShowMessage(text, core::kStyleExclamation, title);
 }
+
+// The descriptions that a list shows, read from an archive, and whether the archive was read to its end
+// (a failed read has been reported and ends the list with what was read before it).
+struct DescriptionList {
+    std::vector<std::string> names;
+    bool complete = true;
+};
 
 // Opens an archive through its open procedure, runs `use` and closes it again. False, without `use`,
 // when the open failed (the procedure has reported it).

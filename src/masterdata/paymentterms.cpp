@@ -14,6 +14,7 @@ namespace {
 constexpr int kInsertWrite = 1146;
 constexpr int kDeletion = 1147;
 constexpr int kShowRead = 1149;
+constexpr int kTermsListRead = 1172;
 
 // Runs `use` on cpag opened for it; false when the open failed (reported by the procedure).
 template <class Use>
@@ -54,15 +55,18 @@ int FindExact(const std::string &description) {
 
 }  // namespace
 
-std::vector<std::string> PaymentTermsDescriptions() {
+DescriptionList PaymentTermsDescriptions() {
     auto &s = core::State();
-    std::vector<std::string> descriptions;
+    DescriptionList list;
+    list.complete = false;   // until cpag is read to its end
     WithTerms([&] {
         core::ArchiveBOF(s.hPaymentTerms, 1);
-        while (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), s.PaymentTermsRec) == 0)
-            descriptions.push_back(s.PaymentTermsRec.Description);
+        int status;
+        while ((status = core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadNext, std::string(), s.PaymentTermsRec)) == 0)
+            list.names.push_back(s.PaymentTermsRec.Description);
+        list.complete = core::ReadToEnd(status, "cpag", kTermsListRead);
     });
-    return descriptions;
+    return list;
 }
 
 TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {

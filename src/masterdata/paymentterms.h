@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "masterdata/common.h"
 
 #include <optional>
 #include <string>
@@ -18,9 +19,9 @@ constexpr int kLastPaymentTermsKey = 2000;
 // The protected row, which the payment terms window never deletes.
 inline constexpr const char *kAtSightTerms = "Rimessa diretta a vista";
 
-// The descriptions of every row, in the order of the description index. Empty when cpag cannot be
-// opened (reported).
-std::vector<std::string> PaymentTermsDescriptions();
+// The descriptions of every row, in the order of the description index. Incomplete when cpag cannot be
+// opened or a row cannot be read (reported, 1172).
+DescriptionList PaymentTermsDescriptions();
 
 enum class TermsInsert {
     Stored,

@@ -31,14 +31,6 @@ std::string AccountLine(std::size_t width) {
            (amount.size() < kAmountWidth ? std::string(kAmountWidth - amount.size(), ' ') : std::string()) + amount;
 }
 
-// The end of a body: true when the chart was read to its end; a failed read is reported.
-bool ReadToEnd(int status, int position) {
-    if (status == isam::kNotFound) return true;
-    core::State().ArchiveStatus = status;
-    core::CheckArchiveStatus(core::kOpRead, "pc", position);
-    return false;
-}
-
 bool AlphabeticalBody(const Print &print) {
     auto &s = core::State();
     core::ArchiveBOF(s.hChartOfAccounts, 1);
@@ -47,7 +39,7 @@ bool AlphabeticalBody(const Print &print) {
         if (s.AccountRec.Kind == "cc") print(AccountLine(30), ChartLine::Tested);
         else if (s.AccountRec.Kind == "m") print("*" + s.AccountRec.Description, ChartLine::Tested);
     }
-    return ReadToEnd(status, kAlphabeticalRead);
+    return core::ReadToEnd(status, "pc", kAlphabeticalRead);
 }
 
 // One pass of the print by master: the masters and accounts of one class, each master's group after a
@@ -66,7 +58,7 @@ bool ByMasterPass(const Print &print, const std::string &nature) {
         }
         print(r.Kind == "cc" ? AccountLine(31) : r.Description, ChartLine::Tested);
     }
-    return ReadToEnd(status, kByMasterRead);
+    return core::ReadToEnd(status, "pc", kByMasterRead);
 }
 
 }  // namespace

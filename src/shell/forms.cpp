@@ -5,7 +5,9 @@
 #include "shell/fitcaptions.h"
 #include "shell/popups.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
@@ -17,6 +19,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace shell {
 
@@ -215,6 +221,60 @@ void ShowFormModal(const QString &name) {
     QObject::connect(&dialog, &QDialog::finished, form, [form] { emit form->formClosed(); });
     dialog.exec();
     delete form;
+}
+
+QButtonGroup *OneChoice(QObject *owner, std::initializer_list<QAbstractButton *> options) {
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    for (QAbstractButton *option : options) group->addButton(option);
+    return group;
+}
+
+void ClearChoice(QButtonGroup *choice) {
+    choice->setExclusive(false);
+    for (QAbstractButton *option : choice->buttons()) option->setChecked(false);
+    choice->setExclusive(true);
+}
+
+namespace {
+
+// Keeps a control's right and bottom margins, and the places of the controls below it, as its form is
+// resized.
+class Grower : public QObject {
+public:
+    Grower(QWidget *form, QWidget *grown, std::initializer_list<QWidget *> below)
+        : QObject(form), form_(form), grown_(grown),
+          right_(form->width() - grown->geometry().right()), bottom_(form->height() - grown->geometry().bottom()) {
+        for (QWidget *control : below) below_.push_back({control, form->height() - control->y()});
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == form_ && event->type() == QEvent::Resize) {
+            QRect place = grown_->geometry();
+            place.setRight(form_->width() - right_);
+            place.setBottom(form_->height() - bottom_);
+            grown_->setGeometry(place);
+            for (const auto &[control, fromBottom] : below_) control->move(control->x(), form_->height() - fromBottom);
+        }
+        return false;
+    }
+
+private:
+    QWidget *form_;
+    QWidget *grown_;
+    int right_, bottom_;
+    std::vector<std::pair<QWidget *, int>> below_;
+};
+
+}  // namespace
+
+void GrowWithForm(QWidget *form, QWidget *grown, std::initializer_list<QWidget *> below) {
+    form->setMinimumSize(form->size());
+    new Grower(form, grown, below);
+    const QSize wanted = grown->sizeHint();
+    form->resize(form->width() + std::max(0, wanted.width() - grown->width()),
+                 form->height() + std::max(0, wanted.height() - grown->height()));
 }
 
 int VisibleWindowCount() {

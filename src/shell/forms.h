@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <utility>
 
+class QAbstractButton;
+class QButtonGroup;
 class QMdiArea;
 
 namespace shell {
@@ -89,6 +91,20 @@ Control *Place(QWidget *parent, const QString &name, const QRect &place, Args &&
     control->setGeometry(place);
     return control;
 }
+
+// Makes `options` one choice of `owner`: exactly one of them stays selected, a click on the selected one
+// keeps it, and the options of other choices are not touched. Qt by itself takes every option under the
+// same parent widget for one choice, those inside its frames included, so a window whose choice stands
+// beside another one (on the window, or in a frame of it) groups each choice here.
+QButtonGroup *OneChoice(QObject *owner, std::initializer_list<QAbstractButton *> options);
+// Deselects every option of a choice (the program's own doing: a click can never leave a choice empty).
+void ClearChoice(QButtonGroup *choice);
+
+// Lets `grown` (a grid) grow with its form: its right and bottom edges keep their distances to the form's
+// edges, and the controls `below` it keep their distance to the form's bottom. The form's size when this
+// is called becomes its smallest; the form then takes the size at which `grown` has its size hint (when
+// that is larger).
+void GrowWithForm(QWidget *form, QWidget *grown, std::initializer_list<QWidget *> below);
 
 // The visible windows of the program, the main window included (a minimised window counts).
 int VisibleWindowCount();

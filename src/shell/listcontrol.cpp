@@ -1,5 +1,10 @@
 #include "shell/listcontrol.h"
 
+#include "core/status.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+
 namespace shell {
 
 namespace {
@@ -30,6 +35,18 @@ QString ListControl::lineText(int row) const {
 int ListControl::selectedIndex() const {
     const QList<QListWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void MarkIncomplete(QListWidget *list, std::string_view archive) {
+    auto *line = new QListWidgetItem(QString::fromStdString(core::IncompleteListLine(archive)));
+    line->setFlags(Qt::NoItemFlags);
+    list->addItem(line);
+}
+
+void MarkIncomplete(QComboBox *list, std::string_view archive) {
+    list->addItem(QString::fromStdString(core::IncompleteListLine(archive)));
+    if (auto *items = qobject_cast<QStandardItemModel *>(list->model()))
+        items->item(list->count() - 1)->setFlags(Qt::NoItemFlags);
 }
 
 }  // namespace shell

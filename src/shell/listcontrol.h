@@ -5,6 +5,10 @@
 
 #include <QListWidget>
 
+#include <string_view>
+
+class QComboBox;
+
 namespace shell {
 
 class ListControl : public QListWidget {
@@ -23,5 +27,10 @@ public:
     // The selected line, -1 when none (always so in an empty list).
     int selectedIndex() const;
 };
+
+// A list of choices read from `archive` that a failed read cut short (the failure reported already) ends
+// with a line that says so (core::IncompleteListLine); the line cannot be chosen.
+void MarkIncomplete(QListWidget *list, std::string_view archive);
+void MarkIncomplete(QComboBox *list, std::string_view archive);
 
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
+#include <QDropEvent>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QHash>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -138,14 +141,40 @@ void OnContextMenu(QWidget *field, const QPoint &pos) {
 
 void ReplaceSelection(QWidget *w, const QString &text);
 
-// A keyboard paste into a one-line field goes in as the edit popup's "Incolla" puts it.
+// Whatever a one-line field takes from elsewhere goes in as the edit popup's "Incolla" puts it, up to its
+// first line break: a keyboard paste, a middle-button paste of the selection (on systems that have one)
+// and a drop from elsewhere (a move within the field is the field's own).
 class OneLinePaste : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
-            return false;
-        ReplaceSelection(static_cast<QWidget *>(watched), QGuiApplication::clipboard()->text());
-        return true;
+        auto *field = static_cast<QLineEdit *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) return false;
+            ReplaceSelection(field, QGuiApplication::clipboard()->text());
+            return true;
+        case QEvent::MouseButtonRelease: {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection() || field->isReadOnly() ||
+                !field->rect().contains(mouse->position().toPoint()))
+                return false;
+            field->deselect();
+            ReplaceSelection(field, clipboard->text(QClipboard::Selection));
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (field->isReadOnly() || drop->source() == field || !drop->mimeData()->hasText()) return false;
+            field->deselect();
+            field->setCursorPosition(field->cursorPositionAt(drop->position().toPoint()));
+            ReplaceSelection(field, drop->mimeData()->text());
+            drop->acceptProposedAction();
+            field->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        default: return false;
+        }
     }
 };
 

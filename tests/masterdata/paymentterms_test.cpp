@@ -36,7 +36,7 @@ TEST_F(PaymentTerms, RowsThatDifferInLetterCaseAreToldApart) {
 
     EXPECT_TRUE(masterdata::DeletePaymentTerms("Metà mese"));
     EXPECT_FALSE(masterdata::DeletePaymentTerms("Metà"));
-    EXPECT_EQ(masterdata::PaymentTermsDescriptions(), (std::vector<std::string>{"metà mese", "METÀ MESE"}));
+    EXPECT_EQ(masterdata::PaymentTermsDescriptions().names, (std::vector<std::string>{"metà mese", "METÀ MESE"}));
     EXPECT_TRUE(messages.messages().empty());
 }
 

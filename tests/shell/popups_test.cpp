@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
@@ -347,6 +348,48 @@ TEST_F(EditPopups, AOneLineFieldTakesAPasteUpToItsFirstLineBreak) {
     rich->setFocus();
     QTest::keyClick(rich, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rich->toPlainText(), "Via Roma 1\n20100 Milano");
+}
+
+// A drop and a middle-button paste into a one-line field keep the text up to its first line break, as the
+// keyboard paste does; a page of text takes the lines dropped on it.
+TEST_F(EditPopups, ADropOrAMiddleButtonPasteIntoAOneLineFieldKeepsItsFirstLine) {
+    shell::Form *form = Open("POPFIELDS");
+    auto *text1 = Field<QLineEdit>(form, "text1");
+    auto *rich = Field<QTextEdit>(form, "RichTextBox1");
+    auto dropOn = [](QWidget *target, QPoint at, const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    };
+
+    text1->setText("Cliente: ");
+    EXPECT_TRUE(dropOn(text1, text1->rect().bottomRight() - QPoint(2, 2), "ROSSI MARIO\r\nVia Roma 1"));
+    EXPECT_EQ(text1->text(), "Cliente: ROSSI MARIO");
+    text1->setText("ab");
+    dropOn(text1, QPoint(2, text1->height() / 2), "X\nY");
+    EXPECT_EQ(text1->text(), "Xab");
+    // A read-only field takes nothing.
+    auto *text3 = Field<QLineEdit>(form, "text3");
+    dropOn(text3, QPoint(2, 2), "altro\n");
+    EXPECT_EQ(text3->text(), "fisso");
+    // A page of text keeps the lines it is given.
+    rich->clear();
+    dropOn(rich->viewport(), QPoint(5, 5), "Via Roma 1\n20100 Milano");
+    EXPECT_EQ(rich->toPlainText(), "Via Roma 1\n20100 Milano");
+
+    // The middle button pastes the selection of systems that have one.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        clipboard->setText("Via Roma 1\n20100 Milano", QClipboard::Selection);
+        text1->setText("Indirizzo: ");
+        text1->end(false);
+        QTest::mouseClick(text1, Qt::MiddleButton, {}, text1->rect().bottomRight() - QPoint(2, 2));
+        EXPECT_EQ(text1->text(), "Indirizzo: Via Roma 1");
+    }
 }
 
 TEST_F(EditPopups, RichTextFieldsExchangeOnlyPlainText) {

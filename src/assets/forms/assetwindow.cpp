@@ -8,6 +8,7 @@
 #include "shell/appearance.h"
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
+#include "shell/forms.h"
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
@@ -66,7 +67,7 @@ QPushButton *AddButton(QWidget *parent, const char *name, const char *caption, i
 AssetWindow::AssetWindow(const QString &name, int top)
     : shell::Form(name),
       fields_(new shell::FieldWatch(this, [this](QWidget *f) { entered(f); }, [this](QWidget *f) { left(f); })) {
-    setFixedSize(shell::TwipsToPixels(10935), shell::TwipsToPixels(6480 + top));
+    resize(shell::TwipsToPixels(10935), shell::TwipsToPixels(6480 + top));
     shell::ApplyFormBackground(this);
 
     text1 = AddText(this, "text1", "Descrizione", 240, top + 360, 3855, 30);
@@ -90,6 +91,8 @@ AssetWindow::AssetWindow(const QString &name, int top)
     TDBGrid1->setGeometry(TwipsRect(240, top + 3240, 10455, 2295));
     Command2 = AddButton(this, "Command2", "&Registra", 3668, top + 5760);
     Command3 = AddButton(this, "Command3", "&Annulla", 5588, top + 5760);
+    // The plan grid grows with the window, the buttons stay under it.
+    shell::GrowWithForm(this, TDBGrid1, {Command2, Command3});
 
     // A click straight from a field refused as it is left (the date, the rate): that has told the user
     // already, and the plan or the asset is not made with it.

@@ -31,11 +31,13 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     TDBGrid1->setGeometry(TwipsRect(240, 840, 10920, 4920));
     TDBGrid1->model()->setProtectRegisteredRows(true);
     TDBGrid1->model()->setManualEntry(true);
-    TDBGrid1->delegate()->setLimitedColumns({kColOrdinaryPct, kColAdjustPct, kColAnticipatedPct});
+    TDBGrid1->setLimitedColumns({kColOrdinaryPct, kColAdjustPct, kColAnticipatedPct});
     command1 = Place<QPushButton>(this, "command1", TwipsRect(240, 6000, 1600, 375), "&Inserisci riga");
     Command4 = Place<QPushButton>(this, "Command4", TwipsRect(2000, 6000, 1600, 375), "&Elimina riga");
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(8040, 6000, 1400, 375), "&Registra");
     Command3 = Place<QPushButton>(this, "Command3", TwipsRect(9600, 6000, 1400, 375), "&Annulla");
+    // The plan grid grows with the window, the buttons stay under it.
+    shell::GrowWithForm(this, TDBGrid1, {command1, Command4, Command2, Command3});
     connect(TDBGrid1, &PlanGrid::cellEdited, this, &PIANOBENE::recalculateManualRow);
     // A click straight from an asset refused as its box is left: the beep of leaving it is all.
     const auto unlessRefused = [this](void (PIANOBENE::*act)()) {

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace assets {
 
 namespace {
@@ -222,7 +224,6 @@ bool PlanView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this)) {
     setObjectName(QStringLiteral("TDBGrid1"));
-    delegate_ = new PlanDelegate(model_, this);
     title = new QLabel(QStringLiteral("Piano ammortamento"), this);
     title->setObjectName(QStringLiteral("TDBGrid1Caption"));
     title->setAlignment(Qt::AlignCenter);
@@ -234,7 +235,7 @@ PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this
     int frozenWidth = 0;
     for (PlanView *view : {frozen, scrolling}) {
         view->setModel(model_);
-        view->setItemDelegate(delegate_);
+        view->setItemDelegate(new PlanDelegate(model_, view));
         view->verticalHeader()->hide();
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->horizontalHeader()->setSectionsMovable(false);
@@ -254,11 +255,28 @@ PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this
     frozen->setFixedWidth(frozenWidth + 2 * frozen->frameWidth());
     connect(scrolling->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
     connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, scrolling->verticalScrollBar(), &QScrollBar::setValue);
+    // A range that changes later in one pane than in the other must not leave it behind.
+    for (PlanView *view : {frozen, scrolling})
+        connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlanGrid::alignPanes);
+    // A row's height is the same in both panes.
+    connect(scrolling->verticalHeader(), &QHeaderView::sectionResized, frozen,
+            [this](int row, int, int height) { frozen->setRowHeight(row, height); });
+    connect(frozen->verticalHeader(), &QHeaderView::sectionResized, scrolling,
+            [this](int row, int, int height) { scrolling->setRowHeight(row, height); });
+    scrolling->installEventFilter(this);
+    scrolling->viewport()->installEventFilter(this);
 
+    frozenFoot_ = new QWidget(this);
+    frozenFoot_->setFixedHeight(0);
+    auto *frozenPane = new QVBoxLayout;
+    frozenPane->setContentsMargins(0, 0, 0, 0);
+    frozenPane->setSpacing(0);
+    frozenPane->addWidget(frozen, 1);
+    frozenPane->addWidget(frozenFoot_);
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    panes->addWidget(frozen);
+    panes->addLayout(frozenPane);
     panes->addWidget(scrolling, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -291,10 +309,45 @@ void PlanGrid::setPlan(const Plan &plan) {
 
 void PlanGrid::finishEdit() {
     QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor->objectName() != QLatin1String("planEditor") || !isAncestorOf(editor)) return;
-    emit delegate_->commitData(editor);
-    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!editor || editor->objectName() != QLatin1String("planEditor")) return;
+    for (PlanView *view : {frozen, scrolling}) {
+        if (!view->isAncestorOf(editor)) continue;
+        QAbstractItemDelegate *delegate = view->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        return;
+    }
+}
+
+void PlanGrid::setLimitedColumns(const std::vector<int> &columns) {
+    for (PlanView *view : {frozen, scrolling})
+        static_cast<PlanDelegate *>(view->itemDelegate())->setLimitedColumns(columns);
+}
+
+QSize PlanGrid::sizeHint() const {
+    constexpr int kRowsShown = 10;
+    int width = frozen->width() + 2 * scrolling->frameWidth() + scrolling->verticalScrollBar()->sizeHint().width();
+    for (int c = kColCost; c <= kColTotalQuota; ++c) width += scrolling->columnWidth(c);
+    const int height = title->sizeHint().height() + 2 * scrolling->frameWidth() +
+                       scrolling->horizontalHeader()->sizeHint().height() +
+                       kRowsShown * scrolling->verticalHeader()->defaultSectionSize() +
+                       scrolling->horizontalScrollBar()->sizeHint().height();
+    return {width, height};
+}
+
+bool PlanGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) alignPanes();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlanGrid::alignPanes() {
+    // What stands under the other pane's rows: its horizontal scroll bar when it shows one.
+    const QWidget *rows = scrolling->viewport();
+    const int room = std::max(0, scrolling->height() - scrolling->frameWidth() - (rows->y() + rows->height()));
+    if (room != frozenFoot_->height()) frozenFoot_->setFixedHeight(room);
+    if (frozen->verticalScrollBar()->value() != scrolling->verticalScrollBar()->value())
+        frozen->verticalScrollBar()->setValue(scrolling->verticalScrollBar()->value());
 }
 
 void PlanGrid::setCaption(const QString &caption) { title->setText(caption); }

@@ -60,7 +60,8 @@ private:
     bool readOnly_ = false;
 };
 
-// The typing rules of a cell editor, and the refusal of an edit of a locked row.
+// The typing rules of a cell editor, and the refusal of an edit of a locked row. Each pane has its own
+// (a view takes the editors of its own delegate only).
 class PlanDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -92,7 +93,8 @@ public:
     explicit PlanGrid(QWidget *parent = nullptr);
 
     PlanModel *model() const { return model_; }
-    PlanDelegate *delegate() const { return delegate_; }
+    // The columns whose typing is limited to a percentage (both panes' editors).
+    void setLimitedColumns(const std::vector<int> &columns);
     // Shows the plan; the current cell and the scroll position stay where they were.
     void setPlan(const Plan &plan);
     const Plan &plan() const { return model_->plan(); }
@@ -103,6 +105,8 @@ public:
     void finishEdit();
     // The pane that shows `column`.
     PlanView *viewOf(int column) const { return column < kColCost ? frozen : scrolling; }
+    // Room for the columns up to "Totale", whole, and for ten rows.
+    QSize sizeHint() const override;
 
     QLabel *title;         // "Piano ammortamento"
     PlanView *frozen;      // columns 0 and 1
@@ -113,10 +117,15 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The frozen pane's rows stand level with the other pane's: the same height below the headers
+    // (the room of the other pane's horizontal scroll bar left empty) and the same scroll position.
+    void alignPanes();
+
     PlanModel *model_;
-    PlanDelegate *delegate_;
+    QWidget *frozenFoot_;   // the room under the frozen pane, beside the other pane's horizontal scroll bar
 };
 
 }  // namespace assets

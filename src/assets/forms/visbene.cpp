@@ -39,7 +39,7 @@ QString Money(double value) { return QString::fromStdString(core::FormatNumber(v
 }  // namespace
 
 VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
-    setFixedSize(shell::TwipsToPixels(11400), shell::TwipsToPixels(7800));
+    resize(shell::TwipsToPixels(11400), shell::TwipsToPixels(7800));
     shell::ApplyFormBackground(this);
     move(0, 0);
 
@@ -66,9 +66,12 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
     TDBGrid1->model()->setProtectRegisteredRows(true);   // registered rows drawn as "Prospective"
     TDBGrid1->model()->setReadOnly(true);
 
-    Place<QLabel>(this, "Label11", TwipsRect(240, 6780, 3855, kCaptionHeight), QStringLiteral("Bene ammortizzabile"));
+    auto *label11 = Place<QLabel>(this, "Label11", TwipsRect(240, 6780, 3855, kCaptionHeight),
+                                  QStringLiteral("Bene ammortizzabile"));
     text17 = Place<QLineEdit>(this, "text17", TwipsRect(240, 7035, 3855, 300));
     text17->setMaxLength(30);
+    // The plan grid grows with the window, the asset's choice stays under it.
+    shell::GrowWithForm(this, TDBGrid1, {label11, text17});
     shell::AttachLookup(text17, QStringLiteral("ricercab"));
     fields_ = new shell::FieldWatch(
         this, [](QWidget *) {}, [this](QWidget *field) { if (field == text17) loadAssetCard(); });

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,7 @@ private:
     QRadioButton *option2_;  // an account ("Conto")
     QRadioButton *option5_;  // a master of costs ("Costi")
     QRadioButton *option6_;  // a master of revenues ("Ricavi")
+    QButtonGroup *classes_;  // the choice of option5_ and option6_
     QLineEdit *text1_;       // the description ("Descrizione:")
     QLabel *label2_;         // "Mastro (conto di riepilogo) associato"
     QListWidget *list1_;     // the masters, one chosen for a new account

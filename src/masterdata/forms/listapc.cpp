@@ -1,3 +1,4 @@
+#include "core/status.h"
 #include "masterdata/chart.h"
 #include "masterdata/forms/chartforms.h"
 #include "masterdata/forms/controls.h"
@@ -54,15 +55,18 @@ void LISTAPC::build() {
     addNode(QString(), "piano", QString::fromUtf8("Piano dei conti"));
     addNode("piano", "ricavi", QString::fromUtf8("Ricavi"));
     addNode("piano", "costi", QString::fromUtf8("Costi"));
+    bool complete = true;
     for (const auto &[nature, parent] : {std::pair{"c", "costi"}, std::pair{"r", "ricavi"}}) {
-        ForEachOfKind("m", [&](const core::AccountRecord &r) {
+        complete = complete && ForEachOfKind("m", [&](const core::AccountRecord &r) {
             if (r.Nature == nature) addNode(parent, "x" + Text(r.MasterCode), Text(r.Description));
         });
     }
     // An account whose master has no node is left out.
-    ForEachOfKind("cc", [&](const core::AccountRecord &r) {
+    complete = complete && ForEachOfKind("cc", [&](const core::AccountRecord &r) {
         addNode("x" + Text(r.MasterCode), "x" + Text(r.SortKey), Text(r.Description));
     });
+    // A chart that could not be read whole says so under the root.
+    if (!complete) addNode("piano", "incompleto", QString::fromStdString(core::IncompleteListLine("pc")));
 }
 
 void LISTAPC::copyToClipboard(QTreeWidgetItem *item) {

@@ -3,6 +3,7 @@
 #include "masterdata/forms/tableforms.h"
 #include "masterdata/paymentterms.h"
 #include "platform/beep.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
@@ -137,8 +138,9 @@ REGPAG::REGPAG() : shell::Form("REGPAG") {
 
 void REGPAG::loadPaymentTermsList() {
     list1_->clear();
-    for (const std::string &description : PaymentTermsDescriptions())
-        list1_->addItem(QString::fromStdString(description));
+    const DescriptionList terms = PaymentTermsDescriptions();
+    for (const std::string &description : terms.names) list1_->addItem(QString::fromStdString(description));
+    if (!terms.complete) shell::MarkIncomplete(list1_, "cpag");
 }
 
 bool REGPAG::eventFilter(QObject *watched, QEvent *event) {

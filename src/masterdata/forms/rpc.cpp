@@ -3,6 +3,7 @@
 #include "masterdata/common.h"
 #include "masterdata/forms/chartforms.h"
 #include "masterdata/forms/controls.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 
 #include <QFrame>
@@ -37,6 +38,9 @@ RPC::RPC() : shell::Form("RPC") {
     picture1_ = frame;
     option5_ = Place<QRadioButton>(picture1_, "Option5", TwipsRect(240, 180, 2400, 300), QString::fromUtf8("Costi"));
     option6_ = Place<QRadioButton>(picture1_, "Option6", TwipsRect(240, 540, 2400, 300), QString::fromUtf8("Ricavi"));
+    // What is registered and the class of a master are two choices.
+    shell::OneChoice(this, {option1_, option2_});
+    classes_ = shell::OneChoice(this, {option5_, option6_});
 
     auto *command1 =
         Place<QPushButton>(this, "command1", TwipsRect(3480, 3900, 1335, 375), QString::fromUtf8("&Registra"));
@@ -54,7 +58,9 @@ RPC::RPC() : shell::Form("RPC") {
     connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);
 
     picture1_->hide();
-    for (const std::string &name : MasterDescriptions()) list1_->addItem(QString::fromStdString(name));
+    const DescriptionList masters = MasterDescriptions();
+    for (const std::string &name : masters.names) list1_->addItem(QString::fromStdString(name));
+    if (!masters.complete) shell::MarkIncomplete(list1_, "pc");
 }
 
 void RPC::showMasterOptions() {
@@ -67,11 +73,7 @@ void RPC::showMasterOptions() {
 
 void RPC::showAccountOptions() {
     picture1_->hide();
-    for (QRadioButton *option : {option5_, option6_}) {
-        option->setAutoExclusive(false);
-        option->setChecked(false);
-        option->setAutoExclusive(true);
-    }
+    shell::ClearChoice(classes_);
     label2_->show();
     list1_->show();
     text1_->clear();

@@ -7,6 +7,7 @@
 #include "shell/appearance.h"
 #include "shell/fields.h"
 #include "shell/popups.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 
 #include <QEvent>
@@ -123,7 +124,9 @@ void PaymentTermsBox::keep(const QString &terms) {
 void PaymentTermsBox::fill() {
     const QString chosen = currentIndex() >= 0 ? currentText() : QString();
     clear();
-    for (const std::string &description : masterdata::PaymentTermsDescriptions()) addItem(Q(description));
+    const masterdata::DescriptionList terms = masterdata::PaymentTermsDescriptions();
+    for (const std::string &description : terms.names) addItem(Q(description));
+    if (!terms.complete) shell::MarkIncomplete(this, "cpag");
     setCurrentIndex(-1);  // the list chooses its first entry by itself
     if (!chosen.isEmpty() && !select(chosen)) keep(chosen);
 }

@@ -23,6 +23,8 @@ LIQIVAXX::LIQIVAXX() : SettlementWindow(QStringLiteral("LIQIVAXX"), PeriodLayout
     text3->setDecimals(2);
     text3->setRange(0, 999999.99);
     shell::TypeCommaOnKeypadDecimal(this);
+    // The receipts amount, the skipped lines and the pro-rata percentage open empty (their value is 0).
+    for (shell::NumberBox *empty : {text3, text40, text900}) empty->clear();
 
     Option1->setChecked(true);
     selectTodaysPeriod();

@@ -9,6 +9,10 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -309,7 +313,22 @@ TEST_F(RegbeneTest, AClickFromARefusedDateOrRateTellsItOnceAndStoresNothing) {
 
 namespace {
 
-class RegbeneGridTest : public testsupport::AssetFormsTest {};
+class RegbeneGridTest : public testsupport::AssetFormsTest {
+protected:
+    // The building of 100000 at 2 %: a plan of 50 rows, more than the grid shows.
+    assets::REGBENE *OpenWithLongPlan() {
+        auto *form = Open<assets::REGBENE>("REGBENE");
+        if (!form) return nullptr;
+        Retype(form->text1, "Capannone");
+        form->text4->setFocus(Qt::TabFocusReason);
+        form->text4->setDateText("15/03/2024");
+        Retype(form->text6, "100000");
+        Retype(form->text9, "2");
+        form->Check1->setChecked(false);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        return form;
+    }
+};
 
 TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {
     auto *form = Open<assets::REGBENE>("REGBENE");
@@ -331,6 +350,111 @@ TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {
     EXPECT_EQ(grid->scrolling->verticalScrollBar()->value(), vertical);
     EXPECT_EQ(grid->frozen->verticalScrollBar()->value(), vertical);
     EXPECT_EQ(grid->frozen->selectionModel()->currentIndex(), grid->model()->index(40, assets::kColAdjustPct));
+}
+
+// The warnings Qt prints while a test runs.
+std::vector<std::string> gWarnings;
+void CatchWarnings(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) gWarnings.push_back(text.toStdString());
+}
+
+// Each pane has its own editors: an edit in either pane, closed by Enter, by leaving it or by "&Registra",
+// makes Qt complain of none.
+TEST_F(RegbeneGridTest, EditsInBothPanesRaiseNoWarningOfTheViews) {
+    auto *form = OpenWithLongPlan();
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 50);
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CatchWarnings);
+    TypeInCell(grid, 0, assets::kColAdjustPct, "1");
+    // A cell of the frozen pane made current, then the keys typed in the other pane.
+    grid->frozen->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(grid->frozen->viewport(), Qt::LeftButton, {},
+                      grid->frozen->visualRect(grid->model()->index(1, assets::kColYear)).center());
+    TypeInCell(grid, 1, assets::kColNote, "revisione");
+    TypeIntoOpenCell(grid, 2, assets::kColAnticipatedPct, "5");
+    QTest::mouseClick(grid->frozen->viewport(), Qt::LeftButton, {},
+                      grid->frozen->visualRect(grid->model()->index(3, assets::kColYear)).center());
+    QCoreApplication::sendPostedEvents();
+    TypeIntoOpenCell(grid, 4, assets::kColNote, "fine");
+    QTest::mouseClick(grid->frozen->viewport(), Qt::LeftButton, {},
+                      grid->frozen->visualRect(grid->model()->index(5, assets::kColYear)).center());
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(gWarnings, std::vector<std::string>{});
+    EXPECT_TRUE(messages.messages().empty());
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowAdjustPct[0], 1);
+    EXPECT_EQ(r->RowNote[1], "revisione");
+    EXPECT_EQ(r->RowAnticipatedPct[2], 5);
+    EXPECT_EQ(r->RowNote[4], "fine");
+}
+
+// The rows of the frozen pane stand level with those of the other pane at every scroll position, the last
+// one included, and with a row of another height.
+TEST_F(RegbeneGridTest, ThePanesRowsStayLevelWhereverTheGridIsScrolled) {
+    auto *form = OpenWithLongPlan();
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 50);
+    auto rowTop = [grid](assets::PlanView *view, int row, int column) {
+        return view->viewport()->mapTo(grid, view->visualRect(grid->model()->index(row, column)).topLeft()).y();
+    };
+    auto checkLevel = [&](const char *when) {
+        QScrollBar *bar = grid->scrolling->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << when;
+        for (const int value : {0, 1, bar->maximum() / 3, bar->maximum() / 2, bar->maximum() - 1, bar->maximum()}) {
+            bar->setValue(value);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->frozen->verticalScrollBar()->value(), value) << when;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                EXPECT_EQ(rowTop(grid->frozen, row, assets::kColYear), rowTop(grid->scrolling, row, assets::kColCost))
+                    << when << ", scrolled to " << value << ", row " << row;
+        }
+        EXPECT_EQ(grid->frozen->viewport()->mapTo(grid, QPoint(0, grid->frozen->viewport()->height())).y(),
+                  grid->scrolling->viewport()->mapTo(grid, QPoint(0, grid->scrolling->viewport()->height())).y())
+            << when;
+    };
+    checkLevel("as opened");
+    grid->scrolling->setRowHeight(7, grid->scrolling->rowHeight(7) * 2);
+    checkLevel("a row twice as high");
+    form->window()->resize(form->window()->size() + QSize(0, 90));
+    QCoreApplication::processEvents();
+    checkLevel("a taller window");
+}
+
+// Every window of a plan opens with its grid showing ten rows and the columns up to "Totale" whole, and
+// the grid grows with the window while the controls under it keep their distance to its bottom.
+TEST_F(RegbeneGridTest, ThePlanGridGrowsWithItsWindowAndShowsItsColumnsWhole) {
+    for (const char *name : {"REGBENE", "VARBENE", "VISBENE", "PIANOBENE"}) {
+        SCOPED_TRACE(name);
+        auto *form = Open<shell::Form>(name);
+        ASSERT_TRUE(form);
+        auto *grid = form->findChild<assets::PlanGrid *>("TDBGrid1");
+        ASSERT_TRUE(grid);
+        QTableView *right = grid->scrolling;
+        EXPECT_LE(right->columnViewportPosition(assets::kColTotalQuota) + right->columnWidth(assets::kColTotalQuota),
+                  right->viewport()->width());
+        EXPECT_GE(right->viewport()->height(), 10 * right->verticalHeader()->defaultSectionSize());
+
+        std::vector<std::pair<QWidget *, int>> below;   // the controls under the grid, by their distance to the bottom
+        for (QWidget *control : form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (control->isVisible() && control->y() > grid->geometry().bottom())
+                below.emplace_back(control, form->height() - control->y());
+        EXPECT_FALSE(below.empty());
+        const QSize before = grid->size();
+        form->window()->resize(form->window()->size() + QSize(300, 200));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->size(), before + QSize(300, 200));
+        for (const auto &[control, fromBottom] : below)
+            EXPECT_EQ(form->height() - control->y(), fromBottom) << control->objectName().toStdString();
+        shell::CloseAllForms();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

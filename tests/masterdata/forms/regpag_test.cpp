@@ -5,6 +5,7 @@
 #include "masterdata/forms/tableforms.h"
 #include "masterdata/paymentterms.h"
 #include "tables_fixture.h"
+#include "damage.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -355,6 +356,24 @@ TEST_F(PaymentTermsWindow, AFailedWriteLeavesTheEntryAndTheListAsTheyWere) {
     EXPECT_EQ(Child(form, "text1")->text(), "Una di troppo");
     EXPECT_FALSE(List(form).contains("Una di troppo"));
     EXPECT_EQ(Terms().size(), full.size());
+}
+
+// A row that cannot be read ends the list: the failure is reported and the list says it is incomplete,
+// with a last line that cannot be chosen.
+TEST_F(PaymentTermsWindow, AListCutShortByAFailedReadSaysSo) {
+    ReplaceTerms({{"0001", T("Alfa", "rd", 1, 1, 0, 0, 0)}, {"0002", T("Beta", "rd", 1, 1, 0, 0, 0)},
+                  {"0003", T("Gamma", "rd", 1, 1, 0, 0, 0)}});
+    testsupport::DamageNumberField(core::ArchivePath("cpag"), "0002", 3);
+    auto *form = OpenWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(List(form),
+              (QStringList{"Alfa", "ELENCO INCOMPLETO: errore di lettura dell'archivio codici pag."}));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Errore:  105\rOperazione: lettura dati\rArchivio: codici pag.\r"
+                                                 "Posizione:  1172",
+                                                 48, "Errore durante operazione sugli archivi"}}));
+    auto *list = Child<QListWidget>(form, "List1");
+    EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsEnabled);
 }
 
 }  // namespace

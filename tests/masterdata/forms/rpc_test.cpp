@@ -1,6 +1,7 @@
 // The registration of masters and accounts: numbering from "conto", class, master code and sort key,
 // the refusals, and what happens when the counter, the master or the write fails.
 #include "chart_forms_fixture.h"
+#include "damage.h"
 #include "masterdata/forms/chartforms.h"
 
 #include <QListWidget>
@@ -273,6 +274,67 @@ TEST_F(Registration, TheOptionsSwitchBetweenMasterAndAccount) {
     EXPECT_EQ(Record("00056")->MasterCode, "00055");
     EXPECT_EQ(Record("00056")->Nature, "c");
     EXPECT_TRUE(Messages().empty());
+}
+
+// Each choice keeps one option ticked, whatever is clicked: a second click on the ticked option keeps it,
+// and the kind ("Mastro"/"Conto") and the class ("Costi"/"Ricavi") never untick each other.
+TEST_F(Registration, NoClickLeavesAChoiceWithoutItsOption) {
+    Add("00051", "Spese", "m", "c");
+    auto *rpc = OpenRegistration();
+    ASSERT_NE(rpc, nullptr);
+    auto ticked = [rpc](std::initializer_list<const char *> names) {
+        QStringList on;
+        for (const char *name : names)
+            if (Child<QRadioButton>(rpc, name)->isChecked()) on << name;
+        return on;
+    };
+    struct Step {
+        const char *click;
+        QStringList kind, klass;
+    };
+    const Step steps[] = {
+        {"Option2", {"Option2"}, {}},           {"Option1", {"Option1"}, {"Option5"}},
+        {"Option1", {"Option1"}, {"Option5"}},  {"Option6", {"Option1"}, {"Option6"}},
+        {"Option6", {"Option1"}, {"Option6"}},  {"Option1", {"Option1"}, {"Option6"}},
+        {"Option5", {"Option1"}, {"Option5"}},  {"Option2", {"Option2"}, {}},
+        {"Option2", {"Option2"}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.click);
+        ChooseOption(rpc, step.click);
+        EXPECT_EQ(ticked({"Option1", "Option2"}), step.kind);
+        EXPECT_EQ(ticked({"Option5", "Option6"}), step.klass);
+    }
+
+    // "Mastro" clicked twice still registers a master.
+    ChooseOption(rpc, "Option1");
+    ChooseOption(rpc, "Option1");
+    Type(rpc, "Ricavi vari");
+    Click(rpc, "command1");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(Record("00052"));
+    EXPECT_EQ(Record("00052")->Kind, "m");
+}
+
+// A master that cannot be read ends the masters list: the failure is reported and the list says it is
+// incomplete, with a last line that cannot be chosen as a master.
+TEST_F(Registration, AMastersListCutShortByAFailedReadSaysSo) {
+    Add("00051", "Alfa", "m", "c");
+    Add("00052", "Beta", "m", "c");
+    Add("00053", "Gamma", "m", "r");
+    core::ArchiveClose(core::State().hChartOfAccounts);
+    testsupport::DamageNumberField(core::ArchivePath("pc"), "00052", 20);
+    OpenChartOfAccounts();
+    auto *rpc = OpenRegistration();
+    ASSERT_NE(rpc, nullptr);
+    EXPECT_EQ(Masters(rpc), (QStringList{"Alfa", "ELENCO INCOMPLETO: errore di lettura dell'archivio piano conti"}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+    EXPECT_NE(Messages()[0].text.find("Operazione: lettura dati\rArchivio: piano conti\rPosizione:  1171"),
+              std::string::npos)
+        << Messages()[0].text;
+    auto *list = Child<QListWidget>(rpc, "List1");
+    EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsSelectable);
 }
 
 }  // namespace

@@ -104,7 +104,11 @@ TEST_F(LiqivaxxTest, OpensMonthlyOnTodaysMonthWithTheDefaults) {
     for (QWidget *hidden : std::initializer_list<QWidget *>{form->Label2, form->text3, form->Label3, form->text4,
                                                             form->text5, form->text6, form->text7, form->Text8})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-    EXPECT_EQ(form->text900->value(), 0);
+    // The receipts amount, "Salto righe iniziali:" and the pro-rata percentage open empty, worth 0.
+    for (shell::NumberBox *empty : {form->text3, form->text40, form->text900}) {
+        EXPECT_EQ(empty->text(), "") << empty->objectName().toStdString();
+        EXPECT_EQ(empty->value(), 0);
+    }
     EXPECT_FALSE(form->text900->isEnabled());
     EXPECT_TRUE(Grey(form->text900));
 
