@@ -126,8 +126,8 @@ TEST_F(RiepbeneTest, TheSummaryLiesWholeOnThePaper) {
         grouping->setChecked(true);
         QTest::mouseClick(form->Command3, Qt::LeftButton);
         QTest::mouseClick(form->Command2, Qt::LeftButton);
-        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                        QString::fromStdString(dir.file(grouping->objectName().toStdString() + ".pdf")));
+        const std::string pdf = dir.file(grouping->objectName().toStdString() + ".pdf");
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), QString::fromStdString(pdf));
     }
 }
 

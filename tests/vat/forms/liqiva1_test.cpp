@@ -161,8 +161,8 @@ TEST_F(Liqiva1Test, TheSettlementLiesWholeOnThePaper) {
         form->Check20->setChecked(true);
         QTest::mouseClick(form->command1, Qt::LeftButton);
         EXPECT_TRUE(messages.messages().empty());
-        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                        QString::fromStdString(dir.file(ventilation ? "ventilation.pdf" : "prorata.pdf")));
+        const std::string pdf = dir.file(ventilation ? "ventilation.pdf" : "prorata.pdf");
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), QString::fromStdString(pdf));
         shell::CloseAllForms();
         QApplication::processEvents();
     }
