@@ -104,11 +104,11 @@ TEST_F(ElenbeneTest, NoMatchingAssetGivesTheHeadTheUnderlineAndZeroTotals) {
     EXPECT_EQ(Print("", false, false), expected);
 }
 
-// The list printed with the installed left margin of 15 mm, plain and with the disposed assets and the
-// notes: every page whole on the paper, the rule and the " dismesso" mark at the ends of their lines
-// included.
+// The list printed with the installed left margin of 25 mm, plain and with the disposed assets and the
+// notes: every page whole on the paper, the rule of 88 characters and the " dismesso" mark at the ends of
+// their lines included.
 TEST_F(ElenbeneTest, TheListLiesWholeOnThePaper) {
-    core::State().PrintMarginLeft = "15mm";
+    core::State().PrintMarginLeft = "25mm";
     PutListed("00001", std::string(30, 'T'), "MACCHINARI", 0, std::string(80, 'n'));
     PutListed("00002", std::string(30, 'F'), "AUTOMEZZI", 1, "targa AB123CD");
     for (const bool all : {false, true}) {
