@@ -2,7 +2,6 @@
 // the settlement with the choices typed.
 #include "vat/forms/liqiva.h"
 #include "settlementwindow_fixture.h"
-#include "vat/forms/liqivaxx.h"
 
 #include "paper_fit.h"
 
@@ -146,7 +145,7 @@ TEST_F(LiqivaTest, OkWithVentilationAndNoAmountRefuses) {
 }
 
 // The periodic settlement printed with the installed left margin of 15 mm, by either window, monthly and
-// quarterly, the codes' descriptions and notes of the longest length printed: every page whole on the paper.
+// quarterly, with the codes' descriptions and notes of the longest length: every page whole on the paper.
 TEST_F(LiqivaTest, TheSettlementLiesWholeOnThePaper) {
     core::State().PrintMarginLeft = "15mm";
     SeedLines();
@@ -157,7 +156,7 @@ TEST_F(LiqivaTest, TheSettlementLiesWholeOnThePaper) {
     };
     for (const Case c : {Case{"LIQIVA", false}, Case{"LIQIVA", true}, Case{"LIQIVAXX", false}}) {
         SCOPED_TRACE(std::string(c.window) + (c.quarterly ? " quarterly" : " monthly"));
-        auto *form = qobject_cast<vat::SettlementWindow *>(shell::ShowForm(c.window));
+        auto *form = OpenWindow<vat::SettlementWindow>(c.window);
         ASSERT_TRUE(form);
         if (c.quarterly) {
             QTest::mouseClick(form->Option2, Qt::LeftButton);
