@@ -3,6 +3,7 @@
 #include "assets/forms/elenbene.h"
 #include "forms_fixture.h"
 
+#include "../../support/paper_fit.h"
 #include "../../support/print_settings.h"
 #include "core/records.h"
 
@@ -101,6 +102,21 @@ TEST_F(ElenbeneTest, NoMatchingAssetGivesTheHeadTheUnderlineAndZeroTotals) {
     Lines expected = Head();
     expected.insert(expected.end(), {Underline(), std::string(30, ' ') + "          0,00            0,00            0,00"});
     EXPECT_EQ(Print("", false, false), expected);
+}
+
+// The list printed with the installed left margin of 25 mm, plain and with the disposed assets and the
+// notes: every page whole on the paper, the rule of 88 characters and the " dismesso" mark at the ends of
+// their lines included.
+TEST_F(ElenbeneTest, TheListLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "25mm";
+    PutListed("00001", std::string(30, 'T'), "MACCHINARI", 0, std::string(80, 'n'));
+    PutListed("00002", std::string(30, 'F'), "AUTOMEZZI", 1, "targa AB123CD");
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "disposed and notes" : "plain");
+        Print("", all, all);
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                        QString::fromStdString(dir.file(all ? "all.pdf" : "plain.pdf")));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "assets/forms/riepbene.h"
 #include "forms_fixture.h"
 
+#include "../../support/paper_fit.h"
 #include "../../support/print_settings.h"
 
 #include <QCheckBox>
@@ -110,6 +111,24 @@ TEST_F(RiepbeneTest, PrintsTheFiguresOfTheYearShown) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], (Lines{"Ammortamento anno: 2025", "", Line("Totale:", "600,00")}));
     EXPECT_EQ(Shown(form), Lines{Line("Totale:", "600,00")});
+}
+
+// The summary printed with the installed left margin of 15 mm, as a total and by category: every page
+// whole on the paper.
+TEST_F(RiepbeneTest, TheSummaryLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    Put("00001", std::string(30, 'F'), std::string(30, 'M'), 1234567.89);
+    Put("00002", "Tornio", "", 2000);
+    RIEPBENE *form = Open<RIEPBENE>("RIEPBENE");
+    ASSERT_TRUE(form);
+    for (QRadioButton *grouping : {form->Option1, form->Option2}) {
+        SCOPED_TRACE(grouping->objectName().toStdString());
+        grouping->setChecked(true);
+        QTest::mouseClick(form->Command3, Qt::LeftButton);
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        const std::string pdf = dir.file(grouping->objectName().toStdString() + ".pdf");
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), QString::fromStdString(pdf));
+    }
 }
 
 }  // namespace

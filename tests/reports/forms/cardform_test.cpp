@@ -1,4 +1,5 @@
 // STASCHE driven as the user drives it: the account box, the range check, the printed pages.
+#include "paper_fit.h"
 #include "report_forms_fixture.h"
 #include "reports/forms/cardform.h"
 #include "reports/reports.h"
@@ -102,6 +103,20 @@ TEST_F(CardForm, TypingCompletesAnOrdinaryAccount) {
     QTest::keyClicks(form->text1, "Cas");
     EXPECT_EQ(form->text1->text(), "Cassa");
     EXPECT_EQ(form->text1->selectedText(), "sa");
+}
+
+// The card printed with the installed left margin of 15 mm, its lines filled to their widest: every page
+// whole on the paper, the rule and the amounts at the ends of the lines included.
+TEST_F(CardForm, TheCardLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    Purchase("00000001", "15/03/2024", "99999", std::string(16, '9'), "10/03/2024", "00010", "00003", 99999999.99);
+    Sale("00000002", "16/03/2024", std::string(16, '8'), "00011", "00003", -99999999.99);
+    Receipt("00000003", "17/03/2024", std::string(40, 'G'), "00003", 12345678.9);
+    Type(form->text1, "Cassa");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                    QString::fromStdString(dir.file("scheda.pdf")));
 }
 
 }  // namespace

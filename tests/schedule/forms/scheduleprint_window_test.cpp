@@ -1,6 +1,7 @@
 // The print of the payment schedule, driven as the user drives it: the choices of "Stampa scadenzario",
 // the checks of its range, and the lists and party cards it prints, read back from their recorded pages.
 #include "../../shell/lookup_driver.h"
+#include "paper_fit.h"
 #include "print_settings.h"
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule_window_fixture.h"
@@ -382,6 +383,38 @@ TEST_F(SchedulePrintTest, ALongCardBreaksItsPagesWithTheTitleInPlaceOfTheParty) 
     EXPECT_EQ(pages[1][1], "Data: 15/03/2024               SCADENZARIO CLIENTI                          Pag.  2");
     EXPECT_EQ(pages[1].size(), 8u);  // head, the fifth due, the rule, the total
     EXPECT_EQ(pages[1].back(), "Totale a debito: 50,00");
+}
+
+// The lists and the party cards of either side printed with the installed left margin of 15 mm, their
+// numbers and amounts of the widest: every page whole on the paper.
+TEST_F(SchedulePrintTest, ListsAndCardsLieWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    const std::string number(40, '7');
+    PutCustomerDue(Key(1),
+                   CustomerDueOf(number.c_str(), "20240110", kRossiCode, 1234567890.12, "20240210", "20240215", "rd"));
+    PutCustomerDue(Key(2), CustomerDueOf("00013", "20240110", kRossiCode, -987654321.98, "20240310", "", "rb"));
+    PutSupplierDue(Key(3),
+                   SupplierDueOf(number.c_str(), "20240301", kBianchiCode, 1234567890.12, "20240430", "20240501"));
+    PutSupplierDue(Key(4), SupplierDueOf("NC/1", "20240110", kBianchiCode, -987654321.98, "20240210"));
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    struct Case {
+        QRadioButton *side, *scope;
+        const char *party;  // for a party's card
+    };
+    for (const Case &c : {Case{form->Option1, form->Option6, ""}, Case{form->Option3, form->Option6, ""},
+                          Case{form->Option1, form->Option7, "Rossi Mario"},
+                          Case{form->Option3, form->Option7, "Bianchi Srl"}}) {
+        const std::string name = c.side->objectName().toStdString() + c.scope->objectName().toStdString();
+        SCOPED_TRACE(name);
+        Click(c.side);
+        Click(c.scope);
+        form->text10->setText(QString::fromUtf8(c.party));
+        Print(form, "0101", "3112");
+        EXPECT_TRUE(messages.messages().empty());
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                        QString::fromStdString(dir.file(name + ".pdf")));
+    }
 }
 
 }  // namespace

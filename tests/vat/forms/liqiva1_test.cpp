@@ -3,6 +3,8 @@
 #include "vat/forms/liqiva1.h"
 #include "settlementwindow_fixture.h"
 
+#include "paper_fit.h"
+
 #include "shell/numberbox.h"
 
 #include <QCheckBox>
@@ -138,6 +140,32 @@ TEST_F(Liqiva1Test, OkWithProRataRoundedToTheEuro) {
     EXPECT_TRUE(Has(lines, "Pro-rata  50%               392,00"));
     EXPECT_TRUE(Has(lines, "Iva corrispettivi:          235,00"));
     EXPECT_TRUE(Has(lines, "Iva a debito:               175,00"));
+}
+
+// The annual settlement printed with the installed left margin of 15 mm, with ventilation and with
+// pro-rata, the codes' descriptions printed: every page whole on the paper.
+TEST_F(Liqiva1Test, TheSettlementLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    SeedLines();
+    for (const bool ventilation : {true, false}) {
+        SCOPED_TRACE(ventilation ? "ventilation" : "pro-rata");
+        LIQIVA1 *form = Open();
+        ASSERT_TRUE(form);
+        if (ventilation) {
+            form->Check2->setChecked(true);
+            Type(form->text3, "20.000,00");
+        } else {
+            form->Check7->setChecked(true);
+            Type(form->text900, "50");
+        }
+        form->Check20->setChecked(true);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_TRUE(messages.messages().empty());
+        const std::string pdf = dir.file(ventilation ? "ventilation.pdf" : "prorata.pdf");
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), QString::fromStdString(pdf));
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "vat/forms/liqiva.h"
 #include "settlementwindow_fixture.h"
 
+#include "paper_fit.h"
+
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/forms.h"
@@ -140,6 +142,45 @@ TEST_F(LiqivaTest, OkWithVentilationAndNoAmountRefuses) {
     form->Check2->setChecked(true);
     QTest::mouseClick(form->command1, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Non è stato inserito l'importo"});
+}
+
+// The periodic settlement printed with the installed left margin of 15 mm, by either window, monthly and
+// quarterly, with the codes' descriptions and notes of the longest length: every page whole on the paper.
+TEST_F(LiqivaTest, TheSettlementLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    SeedLines();
+    const QString note(80, 'N');
+    struct Case {
+        const char *window;
+        bool quarterly;
+    };
+    for (const Case c : {Case{"LIQIVA", false}, Case{"LIQIVA", true}, Case{"LIQIVAXX", false}}) {
+        SCOPED_TRACE(std::string(c.window) + (c.quarterly ? " quarterly" : " monthly"));
+        auto *form = OpenWindow<vat::SettlementWindow>(c.window);
+        ASSERT_TRUE(form);
+        if (c.quarterly) {
+            QTest::mouseClick(form->Option2, Qt::LeftButton);
+            form->Check5->setChecked(true);
+            form->text600->setFocus();
+            form->text600->selectAll();
+            QTest::keyClicks(form->text600, "1,5");
+        } else {
+            form->mese[2]->setChecked(true);
+        }
+        form->Check20->setChecked(true);
+        form->Check7->setChecked(true);
+        form->text900->setFocus();
+        form->text900->selectAll();
+        QTest::keyClicks(form->text900, "50");
+        form->text1->setText(note);
+        form->text2->setText(note);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_TRUE(messages.messages().empty());
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                        QString::fromStdString(dir.file(c.window + std::string(".pdf"))));
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "vatcomm/forms/modelprintform.h"
 
 #include "commfile_builder.h"
+#include "paper_fit.h"
 #include "core/state.h"
 #include "pdf_tools.h"
 #include "platform/print.h"
@@ -124,6 +125,41 @@ TEST_F(ModelPrint, TheReferenceFilePrintsFourPagesOfTheModel) {
     // The totals page, the last one.
     EXPECT_EQ(at(*document, 3, 50, 78), one("               1"));
     EXPECT_EQ(texts(*document, 3).size(), 3u);
+}
+
+// The model of the reference file, and of a file whose frontispiece texts and quadro rows are filled to
+// their widest, written to PDF: every page whole on the paper.
+TEST_F(ModelPrint, TheModelLiesWholeOnThePaper) {
+    CommRecord b = testsupport::RecordB();
+    b.at(171, std::string(50, 'E')).at(221, std::string(24, 'C')).at(245, std::string(20, 'N'));
+    b.at(274, std::string(40, 'L')).at(316, std::string(60, 'S')).at(469, std::string(40, 'M'));
+    CommRecord df = HeaderOf('D', "00000002");
+    df.element("DF001001", "RSSMRA80A01H501U").number("DF001002", "01022013").number("DF001003", "9999999999999");
+    df.element("DF001004", "A");
+    CommRecord fn = HeaderOf('D', "00000003");
+    fn.element("FN001001", "ABCDEFGHIJKLMNOP").element("FN001001", "+QRSTUVWXYZABCDE").element("FN001002", "MARIO");
+    fn.number("FN001015", "9999999999999999").number("FN001016", "9999999999999999");
+    CommRecord se = HeaderOf('D', "00000004");
+    se.element("SE001007", "ABCDEFGHIJKLMNOP").element("SE001007", "+QRSTUVWXYZABCDE");
+    se.number("SE001015", "9999999999999999").number("SE001016", "9999999999999999");
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"reference", {}},
+        {"full", testsupport::RecordA().bytes() + b.bytes() + testsupport::RecordFE().bytes() + df.bytes() +
+                     fn.bytes() + se.bytes() + testsupport::RecordE().bytes()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.empty()) testsupport::WriteReferenceFile(file);
+        else std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const auto document = preview(file);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(messages.messages().empty());
+        testsupport::ExpectWholeOnPaper(*document, QString::fromStdString(dir.file(c.name + std::string(".pdf"))));
+    }
 }
 
 TEST(ModelPictures, EveryElementOfImage1IsAnA4PageOf992By1403Pixels) {

@@ -2,6 +2,8 @@
 #include "withholding/forms/stara.h"
 #include "forms_fixture.h"
 
+#include "paper_fit.h"
+
 #include "core/state.h"
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -71,6 +73,19 @@ TEST_F(StaraTest, WithThePreviewTheWindowClosesAfterIt) {
     EXPECT_EQ(previewPages, 3);
     QApplication::processEvents();
     EXPECT_EQ(shell::OpenForm("STARA"), nullptr);
+}
+
+// The summary printed with the installed left margin of 15 mm, a supplier of the longest name and the
+// largest amounts among them: every page whole on the paper.
+TEST_F(StaraTest, TheSummaryLiesWholeOnThePaper) {
+    core::State().PrintMarginLeft = "15mm";
+    AddAccount("00302", std::string(40, 'G'), "f");
+    PutWithholding("00000006", "20240601", "00302", 99999999.99, 20, 19999999.99, 0, 79999999.99, "");
+    STARA *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
+                                    QString::fromStdString(dir.file("riepilogo.pdf")));
 }
 
 }  // namespace
