@@ -273,13 +273,7 @@ protected:
 
     // The entry defaults of a key ("FV" & customer code), when there are any.
     std::optional<core::EntryDefaultsRecord> Defaults(const std::string &key) {
-        std::int32_t handle = 0;
-        if (core::ArchiveOpen(core::ArchivePath("nx"), handle) != 0) return std::nullopt;
-        core::EntryDefaultsRecord record;
-        const int st = core::ArchiveGet(handle, 0, isam::kReadKey, key, record);
-        core::ArchiveClose(handle);
-        if (st != 0) return std::nullopt;
-        return record;
+        return testsupport::StoredRecord<core::EntryDefaultsRecord>("nx", key);
     }
     void PutDefaults(const std::string &key, const std::string &account, const std::string &vatCode) {
         if (!isam::VmxExists(core::ArchivePath("nx"))) CreateArchives({"nx"});

@@ -1,11 +1,14 @@
 // Shared fixtures of the tests: a temporary folder, the scripted message answerer and a beep counter.
 #pragma once
 
+#include "core/archives.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,19 @@ protected:
     void AddAccount(const std::string &code, const std::string &name, const std::string &kind,
                     const std::string &paymentTerms = "");
 };
+
+// A record of an archive of the current company year as it is stored now, read through a handle of its
+// own; nothing when the archive cannot be opened or holds no such key.
+template <class R>
+std::optional<R> StoredRecord(const std::string &archive, const std::string &key) {
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return std::nullopt;
+    R record;
+    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, record);
+    core::ArchiveClose(handle);
+    if (status != 0) return std::nullopt;
+    return record;
+}
 
 // The whole content of a file; "" when it cannot be read.
 std::string ReadFile(const std::string &path);

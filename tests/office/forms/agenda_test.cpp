@@ -55,13 +55,7 @@ protected:
     }
     // A page as the archive holds it now (read through a handle of its own).
     static std::optional<core::AgendaRecord> Stored(const std::string &key) {
-        std::int32_t handle = 0;
-        if (core::ArchiveOpen(core::ArchivePath("gg"), handle) != 0) return std::nullopt;
-        core::AgendaRecord r;
-        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, r);
-        core::ArchiveClose(handle);
-        if (status != 0) return std::nullopt;
-        return r;
+        return testsupport::StoredRecord<core::AgendaRecord>("gg", key);
     }
 
     shell::Form *Open() {

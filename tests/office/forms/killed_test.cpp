@@ -78,26 +78,11 @@ protected:
         child_ = -1;
     }
 
-    // The plain text of a page as the archive holds it; nothing when it has no record.
+    // The plain text of a day's page as the archive holds it; nothing when it has no record.
     static std::optional<std::string> AgendaPage(std::int32_t day) {
-        std::int32_t h = 0;
-        if (core::ArchiveOpen(core::ArchivePath("gg"), h) != 0) return std::nullopt;
-        core::AgendaRecord r;
-        const int status = core::ArchiveGet(h, 0, isam::kReadKey, office::PageKey(day), r);
-        core::ArchiveClose(h);
-        if (status != 0) return std::nullopt;
-        return r.DayText;
-    }
-    static std::optional<std::string> NotesPage(const std::string &key) {
-        std::int32_t h = 0;
-        if (core::ArchiveOpen(core::ArchivePath("nn"), h) != 0) return std::nullopt;
-        core::NoteRecord r;
-        const int status = core::ArchiveGet(h, 0, isam::kReadKey, key, r);
-        core::ArchiveClose(h);
-        if (status != 0) return std::nullopt;
-        QTextDocument doc;
-        doc.setHtml(QString::fromStdString(r.PageRtf));
-        return doc.toPlainText().toStdString();
+        const auto r = testsupport::StoredRecord<core::AgendaRecord>("gg", office::PageKey(day));
+        if (!r) return std::nullopt;
+        return r->DayText;
     }
 
     pid_t child_ = -1;
@@ -117,7 +102,7 @@ TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) 
     Kill();
     EXPECT_EQ(AgendaPage(today), "Dentista");
     EXPECT_EQ(AgendaPage(tomorrow), "Riunione");
-    EXPECT_EQ(NotesPage(office::NotebookPageKey(3, 7)), "Scadenze");
+    EXPECT_EQ(StoredNotesText(office::NotebookPageKey(3, 7)), QString("Scadenze"));
 }
 
 }  // namespace

@@ -59,18 +59,7 @@ protected:
         ASSERT_EQ(core::ArchivePut(h, key, r, isam::kPutWrite), 0);
         core::ArchiveClose(h);
     }
-    // The page's plain text as stored now; nothing when it has no record.
-    static std::optional<QString> Stored(const std::string &key) {
-        std::int32_t h = 0;
-        if (core::ArchiveOpen(core::ArchivePath("nn"), h) != 0) return std::nullopt;
-        core::NoteRecord r;
-        const int status = core::ArchiveGet(h, 0, isam::kReadKey, key, r);
-        core::ArchiveClose(h);
-        if (status != 0) return std::nullopt;
-        QTextDocument doc;
-        doc.setHtml(QString::fromStdString(r.PageRtf));
-        return doc.toPlainText();
-    }
+    static std::optional<QString> Stored(const std::string &key) { return StoredNotesText(key); }
 
     NOTES *OpenNotebook() {
         auto *notes = qobject_cast<NOTES *>(shell::ShowForm("NOTES"));

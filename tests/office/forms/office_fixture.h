@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTextDocument>
 
 // On a clean program, or on another fixture of a clean program (a company year with its chart).
 template <class Base = testsupport::ProgramFixture>
@@ -42,3 +43,12 @@ protected:
     }
 };
 using OfficeWindowFixture = OfficeWindowFixtureOn<>;
+
+// A notebook or notecard page's plain text as stored now; nothing when it has no record.
+inline std::optional<QString> StoredNotesText(const std::string &key) {
+    const auto record = testsupport::StoredRecord<core::NoteRecord>("nn", key);
+    if (!record) return std::nullopt;
+    QTextDocument doc;
+    doc.setHtml(QString::fromStdString(record->PageRtf));
+    return doc.toPlainText();
+}
