@@ -89,7 +89,7 @@ QString RunSaveDialog(QWidget *parent, const QString &startFolder) {
     // The overwrite question is the program's own (below).
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDirectory(startFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
 

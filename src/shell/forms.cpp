@@ -219,8 +219,15 @@ void ShowFormModal(const QString &name) {
     dialog.adjustSize();
     if (QWidget *main = dialog.parentWidget()) CentreIn(&dialog, main->geometry());
     QObject::connect(&dialog, &QDialog::finished, form, [form] { emit form->formClosed(); });
-    dialog.exec();
+    ExecModal(dialog);
     delete form;
+}
+
+int ExecModal(QDialog &dialog) {
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (before && before->isVisible() && QApplication::activeWindow() != before) before->activateWindow();
+    return result;
 }
 
 QButtonGroup *OneChoice(QObject *owner, std::initializer_list<QAbstractButton *> options) {

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QDialog;
 class QMdiArea;
 
 namespace shell {
@@ -78,6 +79,12 @@ Form *ShowForm(const QString &name);
 
 // Shows a form modally and returns when it has been closed.
 void ShowFormModal(const QString &name);
+
+// Runs a modal dialog (the message box, a lookup list, a file dialog) and then gives the activation back
+// to the window that had it before. A window manager does so by itself; without one (a bare X server, a
+// kiosk session) that window would stay inactive, and the focus would then move between its fields
+// without the focus events that their leave checks rely on.
+int ExecModal(QDialog &dialog);
 
 // The open form of that name, or nullptr.
 Form *OpenForm(const QString &name);

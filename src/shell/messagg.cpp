@@ -118,7 +118,7 @@ void MESSAGG::finish(int result) {
 
 int ShowMessageBox(const std::string &text, int style, const std::string &title) {
     MESSAGG box(QString::fromStdString(text), style, QString::fromStdString(title));
-    box.exec();
+    ExecModal(box);
     return box.msgResult();
 }
 

@@ -561,7 +561,7 @@ bool RunFontDialog(FontChoice &choice) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dialog) != QDialog::Accepted) return false;
     choice.family = family->currentFont().family();
     if (const double points = size->currentText().toDouble(); points > 0) choice.pointSize = points;
     for (int i = 0; i < 4; ++i) *flags[i].value = boxes[i]->isChecked();

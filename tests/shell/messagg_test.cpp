@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,25 @@ TEST(MessageBox, ButtonsGiveTheirResultsThroughShowMessage) {
     // Closed without a button: 0, which callers take as "not Yes".
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(core::ShowMessage("Testo", 292, ""), 0);
+    core::SetMessageAnswerer(nullptr);
+}
+
+// Closed, the box gives the activation back to the window it came over, so that the field that had the
+// focus has it again with its focus events (leave checks rely on them), window manager or not.
+TEST(MessageBox, TheWindowUnderneathIsActiveAgainWhenTheBoxCloses) {
+    shell::InstallMessageBox();
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTimer::singleShot(0, [] {
+        QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton *>("command1"), Qt::LeftButton);
+    });
+    core::ShowMessage("La data inserita non è valida", 48, "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000));
+    EXPECT_TRUE(field->hasFocus());
     core::SetMessageAnswerer(nullptr);
 }
 
