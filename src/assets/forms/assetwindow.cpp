@@ -13,6 +13,7 @@
 #include "shell/popups.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,7 +274,12 @@ void AssetWindow::planCellEdited(int row, int column, const QString &text) {
                           core::kStyleExclamation, "Attenzione");
     }
     TDBGrid1->setPlan(plan_);
-    TDBGrid1->viewOf(column)->setFocus(Qt::OtherFocusReason);
+    // The focus goes back to the grid only where the edit left it in the grid: an edit ended by a click
+    // elsewhere (on "Registra", say) leaves the focus where the click put it, or the button, losing its
+    // focus between press and release, would never be clicked.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == TDBGrid1 || TDBGrid1->isAncestorOf(focus))
+        TDBGrid1->viewOf(column)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace assets

@@ -394,6 +394,22 @@ TEST_F(RegbeneGridTest, EditsInBothPanesRaiseNoWarningOfTheViews) {
     EXPECT_EQ(r->RowNote[4], "fine");
 }
 
+// "Registra" clicked while a cell is still being typed: the press closes the editor and the plan is
+// reworked before the button is released; the focus stays on the button, so the click registers the
+// asset with the value typed.
+TEST_F(RegbeneGridTest, AClickOnRegistraWhileACellIsTypedRegistersIt) {
+    auto *form = OpenWithLongPlan();
+    ASSERT_TRUE(form);
+    TypeIntoOpenCell(form->TDBGrid1, 0, assets::kColAdjustPct, "1");
+    QTest::mousePress(form->Command2, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseRelease(form->Command2, Qt::LeftButton);
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowAdjustPct[0], 1);
+}
+
 // The rows of the frozen pane stand level with those of the other pane at every scroll position, the last
 // one included, and with a row of another height.
 TEST_F(RegbeneGridTest, ThePanesRowsStayLevelWhereverTheGridIsScrolled) {
