@@ -74,23 +74,4 @@ bool RenameOver(const std::string &from, const std::string &to, std::string &err
     return false;
 }
 
-std::vector<std::string> SplitCrLfLines(const std::string &bytes, bool &wellFormed) {
-    std::vector<std::string> lines;
-    wellFormed = true;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            wellFormed = false;
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    for (const std::string &line : lines)
-        if (line.find_first_of("\r\n") != std::string::npos) wellFormed = false;
-    return lines;
-}
-
 }  // namespace vatcomm

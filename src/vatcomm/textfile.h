@@ -24,10 +24,6 @@ bool WriteWholeFile(const std::string &path, const std::string &bytes, std::stri
 // Renames `from` over `to`; false with the failure's description in `error`.
 bool RenameOver(const std::string &from, const std::string &to, std::string &error);
 
-// The lines of a text file whose lines end with CR LF, without their ends. `wellFormed` is false when
-// the last line has no CR LF or a line holds a CR or LF of its own (which stays in the line).
-std::vector<std::string> SplitCrLfLines(const std::string &bytes, bool &wellFormed);
-
 // For tests: called before each piece of at most 1,900 bytes is written, with the file's path and the
 // bytes written so far; returning false makes the write fail as a full disk does.
 void SetFileWriteHook(std::function<bool(const std::string &path, std::size_t written)> hook);

@@ -4,12 +4,14 @@
 #include "commfile_fixture.h"
 #include "core/message.h"
 #include "core/state.h"
+#include "core/textlines.h"
 #include "vatcomm/commfile.h"
 #include "vatcomm/textfile.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -32,8 +34,11 @@ const Message kConfirmLoad{
 const Message kDamaged{"I dati salvati sono incompleti o danneggiati: verificare i dati caricati.", 48, ""};
 
 std::vector<std::string> LinesOf(const std::string &bytes) {
-    bool wellFormed = true;
-    return SplitCrLfLines(bytes, wellFormed);
+    std::istringstream in(bytes);
+    core::LineReader reader(in, bytes.size() + 1);
+    std::vector<std::string> lines;
+    for (core::LineReader::Line line; reader.Next(line);) lines.push_back(line.text);
+    return lines;
 }
 
 class WorkFilesTest : public testsupport::ProgramFixture {
