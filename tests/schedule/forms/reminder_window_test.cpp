@@ -74,7 +74,7 @@ protected:
         return Activated<ReminderWindow>(shell::OpenForm("SOLL"));
     }
     static std::string Key(int n) {
-        char key[9];
+        char key[16];
         std::snprintf(key, sizeof key, "%08d", n);
         return key;
     }

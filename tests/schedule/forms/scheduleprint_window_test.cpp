@@ -70,7 +70,7 @@ protected:
         return {Rule(width), heading, "Ditta Prova Srl", Rule(width), columns};
     }
     static std::string Key(int n) {
-        char key[9];
+        char key[16];
         std::snprintf(key, sizeof key, "%08d", n);
         return key;
     }
