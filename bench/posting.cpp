@@ -255,7 +255,7 @@ double Floor(sqlite3 *conn, const std::map<std::string, Place> &places, int invo
             break;
         }
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = benchsupport::Seconds(start);
     for (sqlite3_stmt *s : {iv.stmt, tt.stmt, sd.stmt, counter, defaults}) sqlite3_finalize(s);
     sqlite3_close(conn);
     return seconds;
@@ -280,7 +280,7 @@ double Run(Part part, int invoices) {
             if (registrations::PostSalesDocument(doc, Options()).outcome == registrations::PostingOutcome::Posted)
                 ++posted;
         }
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds = benchsupport::Seconds(start);
         if (posted != invoices) {
             std::fprintf(stderr, "posting: %d of %d invoices posted\n", posted, invoices);
             seconds = -1;

@@ -128,11 +128,8 @@ int RenumberIfNoRoom(Archive &a) {
         if (sqlite3_step(s) != SQLITE_ROW) return kNotAnArchive;
         if (sqlite3_column_int64(s, 0) >= 1 && sqlite3_column_int64(s, 1) <= kLastSeq) return kOk;
     }
-    const std::string columns = ColumnList(a.spec) + [&] {
-        std::string keys;
-        for (const auto &[n, def] : a.indexes) keys += "," + def.column;
-        return keys;
-    }();
+    std::string columns;
+    for (const std::string &column : RecordColumns(a)) columns += (columns.empty() ? "" : ",") + column;
     // The rows in their order go to a table of their own, whose row numbers run from 1, and come back
     // under those numbers.
     const std::string sql = "DROP TABLE IF EXISTS temp.renumbered;"
@@ -599,8 +596,8 @@ std::set<std::string> TableColumns(const FieldSpec &spec, int keyLength) {
     return columns;
 }
 
-// Whether the archive's records table has exactly `columns` and each of `indexes` on its key column (the
-// primary one unique).
+// Whether the archive's records table has exactly `columns` and each of `indexes` as this library creates
+// it.
 bool HasTable(Archive &a, const std::set<std::string> &columns, const std::map<int, IndexDef> &indexes) {
     std::set<std::string> found;
     {
@@ -615,13 +612,10 @@ bool HasTable(Archive &a, const std::set<std::string> &columns, const std::map<i
     for (const auto &[n, def] : indexes) {
         ResetGuard guard{s};
         BindText(s, 1, "i" + std::to_string(n));
-        if (sqlite3_step(s) != SQLITE_ROW) return false;
-        const std::string wanted = std::string(n == 0 ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " i" +
-                                   std::to_string(n) + " ON records(" + def.column;
-        const std::string sql = ColumnText(s, 0);
-        if (sql.compare(0, wanted.size(), wanted) != 0 || sql.size() <= wanted.size() ||
-            (sql[wanted.size()] != ',' && sql[wanted.size()] != ')'))
-            return false;
+        // The schema keeps each statement as it was written, without its closing semicolon.
+        std::string wanted = IndexSql(def);
+        wanted.pop_back();
+        if (sqlite3_step(s) != SQLITE_ROW || ColumnText(s, 0) != wanted) return false;
     }
     return true;
 }

@@ -252,6 +252,8 @@ std::string Describe(const std::string &specText, const FieldSpec &spec, int key
 bool ShapeMatches(const FieldSpec &spec, const Record &record);
 // The stored text of an index key, cut to the key length and not folded.
 std::string IndexText(const IndexDef &def, const Record &r, const std::string &pk, const FieldSpec &spec);
+// The columns of a record's row in the order BindRecord binds them: pk, the fields, the index columns, kpk.
+std::vector<std::string> RecordColumns(const Archive &a);
 // Binds pk, the fields and the key columns (index columns, then kpk) from parameter 1 on.
 void BindRecord(sqlite3_stmt *s, const Archive &a, const std::string &pk, const Record &r);
 // Reads pk and the fields from the columns 0..N of a row; false when a value is damaged.

@@ -146,6 +146,16 @@ std::string IndexText(const IndexDef &def, const Record &r, const std::string &p
     return joined;
 }
 
+std::vector<std::string> RecordColumns(const Archive &a) {
+    std::vector<std::string> columns{"pk"};
+    for (std::size_t i = 0; i < a.spec.fields.size(); ++i)
+        columns.push_back(std::string("f").append(std::to_string(i + 1)));
+    for (const auto &[n, def] : a.indexes)
+        if (n != 0) columns.push_back(def.column);
+    columns.push_back("kpk");
+    return columns;
+}
+
 void BindRecord(sqlite3_stmt *s, const Archive &a, const std::string &pk, const Record &r) {
     int col = 1;
     BindText(s, col++, pk);

@@ -48,13 +48,10 @@ int BeginWriteOf(Handle &h) {
 // keys included, the same value of the same kind. Such a write changes nothing and is not made, so that
 // an archive a posting leaves as it was takes no part in its commit.
 bool StoredAlready(Archive &a, const std::string &pk, const Record &record) {
-    std::string sql = "SELECT 1 FROM " + a.Table() + " WHERE pk IS ?1";
-    int param = 2;
-    for (std::size_t i = 0; i < a.spec.fields.size(); ++i)
-        sql += " AND f" + std::to_string(i + 1) + " IS ?" + std::to_string(param++);
-    for (const auto &[n, def] : a.indexes)
-        if (n != 0) sql += " AND " + def.column + " IS ?" + std::to_string(param++);
-    sql += " AND kpk=?" + std::to_string(param);
+    const std::vector<std::string> columns = RecordColumns(a);
+    // kpk, the last, is looked up by its index; every other column is compared with it.
+    std::string sql = "SELECT 1 FROM " + a.Table() + " WHERE kpk=?" + std::to_string(columns.size());
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) sql += " AND " + columns[i] + " IS ?" + std::to_string(i + 1);
     sqlite3_stmt *s = a.Get(sql);
     if (!s) return false;
     ResetGuard guard{s};
@@ -85,36 +82,28 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         // Compared under the write lock, where the write would go.
         if (putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
 
-        const std::string cols = ColumnList(a.spec);
-        std::string keyCols, placeholders = "?";
-        int count = 1 + static_cast<int>(a.spec.fields.size());
-        for (const auto &[n, def] : a.indexes)
-            if (n != 0) {
-                keyCols += "," + def.column;
-                ++count;
-            }
-        keyCols += ",kpk";
-        ++count;
-        for (int i = 1; i < count; ++i) placeholders += ",?";
+        const std::vector<std::string> columns = RecordColumns(a);
+        const int count = static_cast<int>(columns.size());
+        std::string cols = columns[0], placeholders = "?", excluded = "excluded." + columns[0];
+        for (int i = 1; i < count; ++i) {
+            cols += "," + columns[i];
+            placeholders += ",?";
+            excluded += ",excluded." + columns[i];
+        }
         const std::string seqParam = "?" + std::to_string(count + 1);
         std::string sql;
         std::int64_t seq = 0;
         if (putFlag == kPutRewrite) {
-            sql = "UPDATE " + a.Table() + " SET (" + cols + keyCols + ")=(" + placeholders + ") WHERE kpk=" + seqParam;
+            sql = "UPDATE " + a.Table() + " SET (" + cols + ")=(" + placeholders + ") WHERE kpk=" + seqParam;
         } else {
             if (int st = NextSeq(a, seq); st != kOk) {
                 a.NoteFailure(st);
                 return st;
             }
-            sql = "INSERT INTO " + a.Table() + "(" + cols + keyCols + ",seq) VALUES(" + placeholders + "," + seqParam +
+            sql = "INSERT INTO " + a.Table() + "(" + cols + ",seq) VALUES(" + placeholders + "," + seqParam +
                   ")";
             if (putFlag == kPutWrite) {
-                sql += " ON CONFLICT(kpk) DO UPDATE SET (" + cols + keyCols + ")=(";
-                std::string ex = "excluded.pk";
-                for (std::size_t i = 0; i < a.spec.fields.size(); ++i) ex += ",excluded.f" + std::to_string(i + 1);
-                for (const auto &[n, def] : a.indexes)
-                    if (n != 0) ex += ",excluded." + def.column;
-                sql += ex + ",excluded.kpk)";
+                sql += " ON CONFLICT(kpk) DO UPDATE SET (" + cols + ")=(" + excluded + ")";
             } else {
                 sql += " ON CONFLICT(kpk) DO NOTHING";
             }
