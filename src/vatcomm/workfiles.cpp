@@ -116,20 +116,17 @@ int AlignmentOfCell(Quadro quadro, int k) {
 // holds no more of it than this.
 constexpr std::size_t kLongestValue = 255;
 
-// A line of a work file as read: its value in Windows-1252 and whether it is a line as the save writes
-// one (ended by CR LF, not longer than kLongestValue).
-struct LineRead {
-    std::string bytes;
-    bool sound = false;
-};
+// A line of a work file as read: its value in Windows-1252.
+using LineRead = core::LineReader::Line;
 
-// Reads the next line of a work file; false at its end.
-bool NextLine(core::LineReader &reader, LineRead &line) {
-    core::LineReader::Line read;
-    if (!reader.Next(read)) return false;
-    line.bytes = std::move(read.text);
-    line.sound = !read.tooLong && read.end == core::LineReader::End::CrLf;
-    return true;
+// Whether a line read is a line as the save writes one: ended by CR LF, not longer than kLongestValue.
+bool Sound(const LineRead &line) { return !line.tooLong && line.end == core::LineReader::End::CrLf; }
+
+// Opens the work file at `path` for reading; false when it is missing or not a regular file.
+bool OpenWorkFile(const std::string &path, std::ifstream &in) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    return in.is_open();
 }
 
 // What a line of a list work file holds, by the header of its cell.
@@ -181,11 +178,11 @@ bool ApplyGeneralLines(const std::vector<LineRead> &fileLines, ScreenData &d) {
     const int count = std::min(static_cast<int>(fileLines.size()), kGeneralWorkFileLines);
     for (int line = 1; line <= count; ++line) {
         const LineRead &fileLine = fileLines[static_cast<std::size_t>(line - 1)];
-        if (!fileLine.sound) {
+        if (!Sound(fileLine)) {
             whole = false;
             continue;
         }
-        const std::string text = core::Cp1252ToUtf8(fileLine.bytes);
+        const std::string text = core::Cp1252ToUtf8(fileLine.text);
         if (line <= 2) {
             const std::optional<bool> selected = OptionOfLine(text);
             if (selected) {
@@ -212,14 +209,13 @@ bool ApplyGeneralLines(const std::vector<LineRead> &fileLines, ScreenData &d) {
 // The lines of one row block read into a new row, each judged by its kind; nothing when one of them is
 // not in the form the save writes.
 std::optional<ListRow> RowOfBlock(const OperationList &list, const std::vector<LineRead> &block) {
-    for (const LineRead &line : block)
-        if (!line.sound) return std::nullopt;
+    if (!std::all_of(block.begin(), block.end(), Sound)) return std::nullopt;
     ListRow row;
     std::size_t at = 0;
-    if (HasTagLine(list.quadro())) row.tag = core::Cp1252ToUtf8(block[at++].bytes);
-    row.itemText = core::Cp1252ToUtf8(block[at++].bytes);
+    if (HasTagLine(list.quadro())) row.tag = core::Cp1252ToUtf8(block[at++].text);
+    row.itemText = core::Cp1252ToUtf8(block[at++].text);
     for (int k = 1; k <= list.CellCount(); ++k) {
-        std::string text = core::Cp1252ToUtf8(block[at++].bytes);
+        std::string text = core::Cp1252ToUtf8(block[at++].text);
         if (!InRowForm(KindOfCell(list, k), text)) return std::nullopt;
         row.SetCell(k, std::move(text), AlignmentOfCell(list.quadro(), k));
     }
@@ -232,17 +228,14 @@ std::optional<ListRow> RowOfBlock(const OperationList &list, const std::vector<L
 bool ReadListWorkFile(OperationList &list) {
     list.SuspendRedraw();
     list.Clear();
-    std::error_code ec;
-    const std::string path = WorkFilePath(ListWorkFilePrefix(list.quadro()));
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    bool whole = in.is_open();
+    bool whole = OpenWorkFile(WorkFilePath(ListWorkFilePrefix(list.quadro())), in);
     if (whole) {
         core::LineReader reader(in, kLongestValue);
         const std::size_t perRow = static_cast<std::size_t>(LinesPerRow(list));
         std::vector<LineRead> block(perRow);
         std::size_t read = 0;
-        while (read < perRow && NextLine(reader, block[read])) {
+        while (read < perRow && reader.Next(block[read])) {
             if (++read < perRow) continue;
             read = 0;
             std::optional<ListRow> row = RowOfBlock(list, block);
@@ -318,16 +311,13 @@ bool WriteWorkFiles(const ScreenData &data, const OperationLists &lists, std::st
 }
 
 bool ReadWorkFiles(ScreenData &data, OperationLists &lists) {
-    std::error_code ec;
-    const std::string path = WorkFilePath("SPG");
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    bool whole = in.is_open();
+    bool whole = OpenWorkFile(WorkFilePath("SPG"), in);
     if (whole) {
         // One line more than the file has, to tell a longer file.
         core::LineReader reader(in, kLongestValue);
         std::vector<LineRead> lines;
-        for (LineRead line; static_cast<int>(lines.size()) <= kGeneralWorkFileLines && NextLine(reader, line);)
+        for (LineRead line; static_cast<int>(lines.size()) <= kGeneralWorkFileLines && reader.Next(line);)
             lines.push_back(std::move(line));
         const bool applied = ApplyGeneralLines(lines, data);
         whole = applied && static_cast<int>(lines.size()) == kGeneralWorkFileLines && !reader.failed();
