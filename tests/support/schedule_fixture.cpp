@@ -18,17 +18,6 @@ void PutDue(const char *archive, const std::string &key, const R &due) {
 }
 
 template <class R>
-std::optional<R> GetDue(const char *archive, const std::string &key) {
-    std::int32_t handle = 0;
-    if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return std::nullopt;
-    R due;
-    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, due);
-    core::ArchiveClose(handle);
-    if (status != 0) return std::nullopt;
-    return due;
-}
-
-template <class R>
 int CountDues(const char *archive) {
     std::int32_t handle = 0;
     if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return -1;
@@ -131,10 +120,10 @@ void ScheduleFixture::PutSupplierDue(const std::string &key, const core::Supplie
     PutDue("sf", key, due);
 }
 std::optional<core::CustomerDueDate> ScheduleFixture::CustomerDue(const std::string &key) {
-    return GetDue<core::CustomerDueDate>("sd", key);
+    return StoredRecord<core::CustomerDueDate>("sd", key);
 }
 std::optional<core::SupplierDueDate> ScheduleFixture::SupplierDue(const std::string &key) {
-    return GetDue<core::SupplierDueDate>("sf", key);
+    return StoredRecord<core::SupplierDueDate>("sf", key);
 }
 int ScheduleFixture::CustomerDueCount() { return CountDues<core::CustomerDueDate>("sd"); }
 int ScheduleFixture::SupplierDueCount() { return CountDues<core::SupplierDueDate>("sf"); }

@@ -42,13 +42,7 @@ void WithholdingFixture::PutWithholding(const std::string &key, const std::strin
 }
 
 std::optional<core::WithholdingRecord> WithholdingFixture::StoredWithholding(const std::string &key) {
-    std::int32_t handle = 0;
-    if (core::ArchiveOpen(core::ArchivePath("ra"), handle) != 0) return std::nullopt;
-    core::WithholdingRecord r;
-    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, r);
-    core::ArchiveClose(handle);
-    if (status != 0) return std::nullopt;
-    return r;
+    return StoredRecord<core::WithholdingRecord>("ra", key);
 }
 
 int WithholdingFixture::WithholdingCount() {

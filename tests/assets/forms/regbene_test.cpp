@@ -331,15 +331,8 @@ protected:
 };
 
 TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {
-    auto *form = Open<assets::REGBENE>("REGBENE");
+    auto *form = OpenWithLongPlan();
     ASSERT_TRUE(form);
-    Retype(form->text1, "Capannone");
-    form->text4->setFocus(Qt::TabFocusReason);
-    form->text4->setDateText("15/03/2024");
-    Retype(form->text6, "100000");
-    Retype(form->text9, "2");
-    form->Check1->setChecked(false);
-    QTest::mouseClick(form->command1, Qt::LeftButton);
     auto *grid = form->TDBGrid1;
     ASSERT_EQ(grid->model()->rowCount(), 50);
     grid->scrolling->scrollTo(grid->model()->index(40, assets::kColAdjustPct));
