@@ -50,44 +50,43 @@ Printers &P() {
     return printers;
 }
 
-// The measures of a font face as fractions of its size, asked once per face.
+// The measures of a font face as fractions of its size.
 struct FaceMeasures {
     double ascent;
     double lineSpacing;
 };
 
+constexpr double kFacePixels = 1000;   // the size the faces are measured at, where rounding does not count
+
+// The metrics of a font face at kFacePixels, asked once per face.
+const QFontMetricsF &FaceMetrics(const QString &family, bool bold, bool italic) {
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = family.toLower() + (bold ? "|b" : "|r") + (italic ? "i" : "");
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QFont font(family);
+        font.setPixelSize(static_cast<int>(kFacePixels));
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(font));
+    }
+    return **it;
+}
+
 FaceMeasures Measures(const QString &family, bool bold) {
-    static QHash<QString, FaceMeasures> cache;
-    const QString key = family.toLower() + (bold ? "|b" : "|r");
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    QFont font(family);
-    font.setPixelSize(1000);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF metrics(font);
-    const FaceMeasures m{metrics.ascent() / 1000, metrics.lineSpacing() / 1000};
-    cache.insert(key, m);
-    return m;
+    const QFontMetricsF &metrics = FaceMetrics(family, bold, false);
+    return {metrics.ascent() / kFacePixels, metrics.lineSpacing() / kFacePixels};
 }
 
 // The width of a line of text on the page in millimetres, without its trailing blanks (they leave
-// nothing on the paper). The faces are measured once, at a size where rounding does not count.
+// nothing on the paper).
 double TextWidthMm(const PrintFont &f, const QString &text) {
     qsizetype length = text.size();
     while (length > 0 && text.at(length - 1).isSpace()) --length;
     if (length == 0) return 0;
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = f.family.toLower() + (f.bold ? "|b" : "|r") + (f.italic ? "i" : "");
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QFont font(f.family);
-        font.setPixelSize(1000);
-        font.setBold(f.bold);
-        font.setItalic(f.italic);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(font));
-    }
-    return (*it)->horizontalAdvance(text.left(length)) / 1000 * f.pointSize * kMmPerPoint;
+    return FaceMetrics(f.family, f.bold, f.italic).horizontalAdvance(text.left(length)) / kFacePixels * f.pointSize *
+           kMmPerPoint;
 }
 
 // The paint device on which rich texts are laid out: it lives as long as the program.

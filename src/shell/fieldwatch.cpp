@@ -10,7 +10,13 @@
 
 namespace shell {
 
+namespace {
+
+// Whether a field has the focus, or has it as soon as its window is active again (the focus given to a
+// field of a window that is not active).
 bool HoldsFocus(const QWidget *field) { return field->hasFocus() || field->window()->focusWidget() == field; }
+
+}  // namespace
 
 void RefusedLeave::left(QWidget *field, const QFocusEvent *event) {
     if (HoldsFocus(field)) refused(field, event);

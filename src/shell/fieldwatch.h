@@ -31,10 +31,6 @@ class QFocusEvent;
 
 namespace shell {
 
-// Whether a field has the focus, or has it as soon as its window is active again (the focus given to a
-// field of a window that is not active).
-bool HoldsFocus(const QWidget *field);
-
 // The field that a mouse click has just left and whose leave check refused it, giving the focus back:
 // the refusal is told, so the button clicked does nothing more (backTo). A key typed in the field
 // since (its mending, or an Alt key that runs the button without leaving the field) lifts the hold:
