@@ -97,6 +97,16 @@ protected:
         TypeAndLeave(form->text3, "alfa srl");
     }
 
+    // "Salva" on a screen where nothing is saved yet, then "Chiudi": the screen opened again, or nothing.
+    ELENCO *SaveAndOpenAgain(ELENCO *form) {
+        messages.clear();
+        Click(form->command52);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{kDone, 64, ""}}));
+        Click(form->command1);
+        QApplication::processEvents();
+        return Open();
+    }
+
     // "Stampa": the document the preview showed, or nothing when none showed.
     std::optional<platform::PrintedDocument> PrintPreviewed(ELENCO *form) {
         return testsupport::PreviewedDocument([form] { Click(form->XXButton); });
@@ -141,13 +151,7 @@ TEST_F(ElencoFilesTest, ASavedScreenOpenedAgainGivesTheSameFileWithItsOptionsAnd
     EXPECT_TRUE(vatcommtest::WellFramed(generated));
     EXPECT_EQ(generated.size(), 8 * vatcomm::kRecordLength);  // A, B, a D record of each list, E, Z
 
-    messages.clear();
-    Click(form->command52);
-    EXPECT_EQ(messages.messages(), (std::vector<Message>{{kDone, 64, ""}}));
-    Click(form->command1);
-    QApplication::processEvents();
-
-    form = Open();
+    form = SaveAndOpenAgain(form);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->Option1->isChecked());
     EXPECT_EQ(form->lists()[Quadro::FE].RowCount(), 0);
@@ -271,12 +275,7 @@ TEST_F(ElencoFilesTest, NeitherOptionAndRowsOfAnyCellsComeBackAndTheGenerationJu
                 {"Autofattura", i == 6 ? "x" : ""}});
     const ScreenData saved = form->ReadScreenData();
     ASSERT_FALSE(saved.Option1 || saved.Option2);
-    Click(form->command52);
-    EXPECT_EQ(messages.messages(), (std::vector<Message>{{kDone, 64, ""}}));
-    Click(form->command1);
-    QApplication::processEvents();
-
-    form = Open();
+    form = SaveAndOpenAgain(form);
     ASSERT_TRUE(form);
     messages.clear();
     messages.answer(core::kResultYes);
