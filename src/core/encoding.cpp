@@ -52,6 +52,11 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsCp1252Character(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b < 0x80 || b >= 0xA0 || kHigh[b - 0x80] != 0;
+}
+
 std::string UpperCaseCp1252(std::string_view bytes) {
     std::string out(bytes);
     for (char &c : out) {

@@ -5,7 +5,6 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "core/textlines.h"
-#include "vatcomm/manualentry.h"
 #include "vatcomm/textfile.h"
 
 #include <algorithm>
@@ -14,8 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 namespace vatcomm {
@@ -59,35 +58,15 @@ std::string PositionText(int position, bool spaced) {
     return (spaced ? " " : "") + std::to_string(position);
 }
 
-// The chosen line that a line of the file names: its leading number, held within the range of an int.
-int LeadingPosition(const std::string &line) {
-    return static_cast<int>(std::clamp(core::LeadingNumber(line), -2e9, 2e9));
+// One line of a work file: a value in Windows-1252 followed by CR LF. A line break inside the value (no
+// field holds one) becomes a blank so that every value stays one line, and a character that the code page
+// lacks or leaves undefined a '?', as a load reads it back.
+std::string FileLine(const std::string &utf8) {
+    std::string bytes = OneLineCp1252(utf8);
+    for (char &c : bytes)
+        if (!core::IsCp1252Character(c)) c = '?';
+    return bytes + "\r\n";
 }
-
-// An option's line: "True" or "False" in any letter case, or a number (0 for not selected).
-std::optional<bool> OptionOfLine(const std::string &line) {
-    std::string lower;
-    for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "true") return true;
-    if (lower == "false") return false;
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    std::size_t i = first + (line[first] == '+' || line[first] == '-' ? 1 : 0);
-    const std::size_t digits = i;
-    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
-    if (i == digits || line.find_first_not_of(' ', i) != std::string::npos) return std::nullopt;
-    return core::LeadingNumber(line) != 0;
-}
-
-// Selecting an option of a group of two clears the other; clearing it leaves the other as it was.
-void SetOption(bool &option, bool &other, bool selected) {
-    option = selected;
-    if (selected) other = false;
-}
-
-// One line of a work file: a value in Windows-1252 followed by CR LF; a line break inside the value (no
-// field holds one) becomes a blank so that every value stays one line.
-std::string FileLine(const std::string &utf8) { return OneLineCp1252(utf8) + "\r\n"; }
 
 bool HasTagLine(Quadro quadro) { return quadro == Quadro::FE || quadro == Quadro::FR || quadro == Quadro::NE; }
 
@@ -111,147 +90,127 @@ int AlignmentOfCell(Quadro quadro, int k) {
     return kAlignLeft;
 }
 
-// The longest value a line of a work file holds: no field or cell of the screen comes near it (the
-// longest are names of 31 characters with every "&" doubled). A longer line is damage, and the reader
-// holds no more of it than this.
-constexpr std::size_t kLongestValue = 255;
-
 // A line of a work file as read: its value in Windows-1252.
 using LineRead = core::LineReader::Line;
 
-// Whether a line read is a line as the save writes one: ended by CR LF, not longer than kLongestValue.
-bool Sound(const LineRead &line) { return !line.tooLong && line.end == core::LineReader::End::CrLf; }
+// Whether a line read is a line as the save writes one: ended by CR LF, not longer than the longest value,
+// every byte a character of the code page.
+bool Sound(const LineRead &line) {
+    return !line.tooLong && line.end == core::LineReader::End::CrLf &&
+           std::all_of(line.text.begin(), line.text.end(), core::IsCp1252Character);
+}
 
-// Opens the work file at `path` for reading; false when it is missing or not a regular file.
-bool OpenWorkFile(const std::string &path, std::ifstream &in) {
+// What the opening and reading of one work file found.
+enum class FileRead { Read, Missing, Damaged };
+
+// Hands each line of the work file at `path` to `take`, in UTF-8, while `take` returns true. Missing when
+// there is no such file; damaged when it is not a regular file, cannot be opened or read, holds a line
+// that is not Sound, or `take` refused a line.
+FileRead ReadLines(const std::string &path, const std::function<bool(std::string)> &take) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    return in.is_open();
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return FileRead::Missing;
+    std::ifstream in;
+    if (!ec && std::filesystem::is_regular_file(status)) in.open(path, std::ios::binary);
+    if (!in.is_open()) return FileRead::Damaged;
+    core::LineReader reader(in, kLongestWorkFileValue);
+    for (LineRead line; reader.Next(line);)
+        if (!Sound(line) || !take(core::Cp1252ToUtf8(line.text))) return FileRead::Damaged;
+    return reader.failed() ? FileRead::Damaged : FileRead::Read;
 }
 
-// What a line of a list work file holds, by the header of its cell.
-enum class LineKind { Text, Amount, Date, Mark, Rental };
-
-LineKind KindOfCell(const OperationList &list, int k) {
-    const std::vector<ListColumn> &columns = list.columns();
-    if (k >= static_cast<int>(columns.size())) return LineKind::Text;  // the cell under no column
-    const std::string &header = columns[static_cast<std::size_t>(k)].header;
-    if (header == "Imponibile" || header == "Imposta" || header == "Importo") return LineKind::Amount;
-    if (header == "Data reg." || header == "Data" || header == "Data nascita") return LineKind::Date;
-    if (header == "IVA non esposta" || header == "Autofattura" || header == "Reverse charge") return LineKind::Mark;
-    if (header == "Noleggio" || header == "Noleggio/Leasing") return LineKind::Rental;
-    return LineKind::Text;
+// A line of the general work file that holds a whole number: blanks, a sign, digits, blanks.
+std::optional<double> WholeNumberOfLine(const std::string &line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    std::size_t i = first + (line[first] == '+' || line[first] == '-' ? 1 : 0);
+    const std::size_t digits = i;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == digits || line.find_first_not_of(' ', i) != std::string::npos) return std::nullopt;
+    return core::LeadingNumber(line);
 }
 
-bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// An option's line: "True" or "False" in any letter case, or a whole number (0 for not selected).
+std::optional<bool> OptionOfLine(const std::string &line) {
+    std::string lower;
+    for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    if (const std::optional<double> number = WholeNumberOfLine(line)) return *number != 0;
+    return std::nullopt;
 }
 
-// Whether a value is in a form that a row of the lists can hold in a cell of this kind: an amount in
-// whole euros (a sign and at most 15 digits, as the record's 16 places take it), a date "dd/mm/yyyy" or
-// the empty mask, a mark "X", one of the rental types; any of them empty.
-bool InRowForm(LineKind kind, const std::string &utf8) {
-    if (utf8.empty()) return true;
-    switch (kind) {
-    case LineKind::Text: return true;
-    case LineKind::Amount: {
-        const std::string_view digits = std::string_view(utf8).substr(utf8[0] == '-' ? 1 : 0);
-        return !digits.empty() && digits.size() <= 15 && AllDigits(digits);
-    }
-    case LineKind::Date:
-        return utf8 == kEmptyDateMask || (utf8.size() == 10 && utf8[2] == '/' && utf8[5] == '/' &&
-                                          AllDigits(utf8.substr(0, 2)) && AllDigits(utf8.substr(3, 2)) &&
-                                          AllDigits(utf8.substr(6, 4)));
-    case LineKind::Mark: return utf8 == "X";
-    case LineKind::Rental:
-        return std::find_if(std::begin(kRentalTypes), std::end(kRentalTypes),
-                            [&](const char *type) { return utf8 == type; }) != std::end(kRentalTypes);
-    }
-    return false;
+// Selecting an option of a group of two clears the other; clearing it leaves the other as it was, so
+// a file that names neither leaves both cleared.
+void SetOption(bool &option, bool &other, bool selected) {
+    option = selected;
+    if (selected) other = false;
 }
 
-// Sets the fields of the general work file from its lines, in their order; false when a line is not in
-// the form the save writes or a value is refused. A line that is not a line as the save writes it
-// leaves its field as it was.
-bool ApplyGeneralLines(const std::vector<LineRead> &fileLines, ScreenData &d) {
-    bool whole = true;
-    const int count = std::min(static_cast<int>(fileLines.size()), kGeneralWorkFileLines);
-    for (int line = 1; line <= count; ++line) {
-        const LineRead &fileLine = fileLines[static_cast<std::size_t>(line - 1)];
-        if (!Sound(fileLine)) {
-            whole = false;
-            continue;
-        }
-        const std::string text = core::Cp1252ToUtf8(fileLine.text);
+// Sets the fields of the general work file from its 34 lines, in their order; false when an option or a
+// chosen line cannot be read. A chosen line that its list lacks leaves the list as it was; a text is
+// taken as it stands.
+bool ApplyGeneralLines(const std::vector<std::string> &lines, ScreenData &d) {
+    for (int line = 1; line <= kGeneralWorkFileLines; ++line) {
+        const std::string &text = lines[static_cast<std::size_t>(line - 1)];
         if (line <= 2) {
             const std::optional<bool> selected = OptionOfLine(text);
-            if (selected) {
-                if (line == 1) SetOption(d.Option1, d.Option2, *selected);
-                else SetOption(d.Option2, d.Option1, *selected);
-            }
-            whole = whole && (text == "True" || text == "False");
+            if (!selected) return false;
+            if (line == 1) SetOption(d.Option1, d.Option2, *selected);
+            else SetOption(d.Option2, d.Option1, *selected);
             continue;
         }
         if (const ComboLine combo = ComboOfLine(d, line); combo.position) {
-            const int position = LeadingPosition(text);
-            const bool exists = position >= kNoLine && position < combo.entries;
-            if (exists) *combo.position = position;
-            whole = whole && exists && text == PositionText(position, combo.spaced);
+            const std::optional<double> number = WholeNumberOfLine(text);
+            if (!number) return false;
+            const int position = static_cast<int>(std::clamp(*number, -2e9, 2e9));
+            if (position >= kNoLine && position < combo.entries) *combo.position = position;
             continue;
         }
         for (const TextLine &field : kTextLines)
             if (field.line == line) d.*field.field = text;
     }
-    if (count >= 2 && d.Option1 == d.Option2) whole = false;  // the file named neither or both
-    return whole;
+    return true;
 }
 
-// The lines of one row block read into a new row, each judged by its kind; nothing when one of them is
-// not in the form the save writes.
-std::optional<ListRow> RowOfBlock(const OperationList &list, const std::vector<LineRead> &block) {
-    if (!std::all_of(block.begin(), block.end(), Sound)) return std::nullopt;
-    ListRow row;
-    std::size_t at = 0;
-    if (HasTagLine(list.quadro())) row.tag = core::Cp1252ToUtf8(block[at++].text);
-    row.itemText = core::Cp1252ToUtf8(block[at++].text);
-    for (int k = 1; k <= list.CellCount(); ++k) {
-        std::string text = core::Cp1252ToUtf8(block[at++].text);
-        if (!InRowForm(KindOfCell(list, k), text)) return std::nullopt;
-        row.SetCell(k, std::move(text), AlignmentOfCell(list.quadro(), k));
-    }
-    return row;
+// The rows of a list's work file, each line taken as it stands: the tag (FE, FR, NE), the item text and
+// the N cells with the alignments of a load. Damaged when its lines are not whole rows.
+FileRead ReadListRows(const OperationList &list, std::vector<ListRow> &rows) {
+    const int perRow = LinesPerRow(list);
+    const bool tagged = HasTagLine(list.quadro());
+    int inRow = 0;  // lines of the row being read
+    const FileRead read = ReadLines(WorkFilePath(ListWorkFilePrefix(list.quadro())), [&](std::string text) {
+        if (inRow == 0) rows.emplace_back();
+        ListRow &row = rows.back();
+        const int k = inRow - (tagged ? 1 : 0);  // -1 the tag, 0 the item text, then cell k
+        if (k >= 1) row.SetCell(k, std::move(text), AlignmentOfCell(list.quadro(), k));
+        else if (k == 0) row.itemText = std::move(text);
+        else row.tag = std::move(text);
+        inRow = (inRow + 1) % perRow;
+        return true;
+    });
+    return read == FileRead::Read && inRow != 0 ? FileRead::Damaged : read;
 }
 
-// Empties a list and fills it with the whole row blocks of its file, up to the first block that is cut
-// short or holds a line not in the form the save writes: from there on a line may stand in another
-// line's place, so no later row is taken. False when the file is missing, unreadable or so damaged.
-bool ReadListWorkFile(OperationList &list) {
+// Empties a list and gives it the rows read.
+void ReplaceRows(OperationList &list, std::vector<ListRow> rows) {
     list.SuspendRedraw();
     list.Clear();
-    std::ifstream in;
-    bool whole = OpenWorkFile(WorkFilePath(ListWorkFilePrefix(list.quadro())), in);
-    if (whole) {
-        core::LineReader reader(in, kLongestValue);
-        const std::size_t perRow = static_cast<std::size_t>(LinesPerRow(list));
-        std::vector<LineRead> block(perRow);
-        std::size_t read = 0;
-        while (read < perRow && reader.Next(block[read])) {
-            if (++read < perRow) continue;
-            read = 0;
-            std::optional<ListRow> row = RowOfBlock(list, block);
-            if (!row) {
-                whole = false;
-                break;
-            }
-            ListRow &added = list.AppendRow(row->itemText);
-            added.tag = std::move(row->tag);
-            added.cells = std::move(row->cells);
-        }
-        whole = whole && read == 0 && !reader.failed();
+    for (ListRow &row : rows) {
+        ListRow &added = list.AppendRow(std::move(row.itemText));
+        added.tag = std::move(row.tag);
+        added.cells = std::move(row.cells);
     }
     list.Changed();
     list.ResumeRedraw();
-    return whole;
+}
+
+// Whether every line of a work file's bytes is within the longest value.
+bool LinesWithinBound(const std::string &bytes) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        if (end - start > kLongestWorkFileValue) return false;
+    return true;
 }
 
 }  // namespace
@@ -298,6 +257,11 @@ bool WriteWorkFiles(const ScreenData &data, const OperationLists &lists, std::st
     files.push_back({WorkFilePath("SPG"), std::move(general)});
     for (Quadro quadro : kQuadri)
         files.push_back({WorkFilePath(ListWorkFilePrefix(quadro)), ListWorkFileBytes(lists[quadro])});
+    for (const File &file : files)
+        if (!LinesWithinBound(file.bytes)) {
+            error = "un valore supera i " + std::to_string(kLongestWorkFileValue) + " caratteri";
+            return false;
+        }
 
     std::size_t written = 0;
     while (written < files.size() && WriteWholeFile(TemporaryPathOf(files[written].path), files[written].bytes, error))
@@ -310,20 +274,27 @@ bool WriteWorkFiles(const ScreenData &data, const OperationLists &lists, std::st
     return renamed == files.size();
 }
 
-bool ReadWorkFiles(ScreenData &data, OperationLists &lists) {
-    std::ifstream in;
-    bool whole = OpenWorkFile(WorkFilePath("SPG"), in);
-    if (whole) {
-        // One line more than the file has, to tell a longer file.
-        core::LineReader reader(in, kLongestValue);
-        std::vector<LineRead> lines;
-        for (LineRead line; static_cast<int>(lines.size()) <= kGeneralWorkFileLines && reader.Next(line);)
-            lines.push_back(std::move(line));
-        const bool applied = ApplyGeneralLines(lines, data);
-        whole = applied && static_cast<int>(lines.size()) == kGeneralWorkFileLines && !reader.failed();
+WorkFilesRead ReadWorkFiles(ScreenData &data, OperationLists &lists) {
+    // Everything is read first, into copies: a damaged file changes nothing.
+    std::vector<std::string> general;
+    const FileRead generalRead = ReadLines(WorkFilePath("SPG"), [&](std::string text) {
+        general.push_back(std::move(text));
+        return static_cast<int>(general.size()) <= kGeneralWorkFileLines;
+    });
+    ScreenData read = data;
+    if (generalRead != FileRead::Read || static_cast<int>(general.size()) != kGeneralWorkFileLines ||
+        !ApplyGeneralLines(general, read))
+        return WorkFilesRead::Damaged;
+    std::array<std::vector<ListRow>, kQuadroCount> rows;
+    bool missing = false;
+    for (Quadro quadro : kQuadri) {
+        const FileRead listRead = ReadListRows(lists[quadro], rows[static_cast<std::size_t>(quadro)]);
+        if (listRead == FileRead::Damaged) return WorkFilesRead::Damaged;
+        missing = missing || listRead == FileRead::Missing;
     }
-    for (Quadro quadro : kQuadri) whole = ReadListWorkFile(lists[quadro]) && whole;
-    return whole;
+    data = std::move(read);
+    for (Quadro quadro : kQuadri) ReplaceRows(lists[quadro], std::move(rows[static_cast<std::size_t>(quadro)]));
+    return missing ? WorkFilesRead::ListMissing : WorkFilesRead::Whole;
 }
 
 void SaveWorkFiles(const ScreenData &data, const OperationLists &lists) {
@@ -348,11 +319,15 @@ bool LoadWorkFiles(ScreenData &data, OperationLists &lists, const std::function<
                           core::kStyleYesNoDefaultNo, "") != core::kResultYes)
         return false;
     if (busy) busy(true);
-    const bool whole = ReadWorkFiles(data, lists);
+    const WorkFilesRead read = ReadWorkFiles(data, lists);
     if (busy) busy(false);
-    if (!whole)
-        core::ShowMessage("I dati salvati sono incompleti o danneggiati: verificare i dati caricati.",
-                          core::kStyleExclamation, "");
+    if (read == WorkFilesRead::Damaged) {
+        core::ShowMessage("I dati salvati sono danneggiati: non è stato caricato nulla.", core::kStyleExclamation,
+                          "");
+        return false;
+    }
+    if (read == WorkFilesRead::ListMissing)
+        core::ShowMessage("I dati salvati sono incompleti: verificare i dati caricati.", core::kStyleExclamation, "");
     return true;
 }
 

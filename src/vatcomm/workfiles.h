@@ -6,6 +6,7 @@
 #include "vatcomm/operationlist.h"
 #include "vatcomm/screendata.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,22 +30,37 @@ std::string ListWorkFileBytes(const OperationList &list);
 
 // Writes the eight files under temporary names and renames them over the old ones only when all eight
 // are written; false with the failure's description in `error` (the earlier files then stay as they were).
+// A value longer than a line of a work file can be (kLongestWorkFileValue) fails the save before anything
+// is written, so that a save never writes what a load refuses.
 bool WriteWorkFiles(const ScreenData &data, const OperationLists &lists, std::string &error);
 
-// Reads the eight files into the screen's data and lists: the fields of the general work file in their
-// order, each list emptied and filled with the whole row blocks of its file, the cells aligned as the
-// screen aligns them. A missing or unreadable list file leaves its list empty; missing lines leave their
-// fields as they were; a value that a field refuses leaves it as it was. Returns false when the files are
-// incomplete or damaged; reads any bytes and writes nothing.
-bool ReadWorkFiles(ScreenData &data, OperationLists &lists);
+// The longest value, in characters, that a line of a work file holds.
+inline constexpr std::size_t kLongestWorkFileValue = 255;
+
+// What a read of the work files found.
+enum class WorkFilesRead {
+    Whole,        // all eight read: the fields and the seven lists replaced
+    ListMissing,  // a list work file not there: its list emptied, the rest replaced
+    Damaged,      // a file that cannot be read or that holds what no save writes: nothing changed
+};
+
+// Reads the eight files and, only when every one of them can be taken, sets the fields of the general
+// work file and replaces the rows of the seven lists, the cells aligned as the screen aligns them. Every
+// text and cell is taken as it stands; the generation's own checks judge it later. A file is damaged
+// when a line is longer than kLongestWorkFileValue, does not end with CR LF or holds a byte that
+// Windows-1252 leaves undefined, when a list file's lines are not whole rows, and when the general file
+// does not have its 34 lines or an option or a chosen line cannot be read; a chosen line that its list
+// lacks leaves the list as it was. Reads any bytes, within bounded lines, and writes nothing.
+WorkFilesRead ReadWorkFiles(ScreenData &data, OperationLists &lists);
 
 // "Salva": asks before replacing saved data, writes the eight files and tells the outcome.
 void SaveWorkFiles(const ScreenData &data, const OperationLists &lists);
 
 // "Apri": tells when nothing is saved, asks for confirmation, then reads the files (the busy pointer shown
-// through `busy`, called with true before and false after) and says once when they were damaged. True when
-// the screen's data and lists were loaded: the screen then shows them, runs the reactions of the restored
-// options and refreshes Label5 with OutputFileHint.
+// through `busy`, called with true before and false after). Damaged files change nothing and say so; a
+// missing list file empties its list and says so after the load. True when the screen's data and lists
+// were loaded: the screen then shows them, runs the reactions of the restored options and refreshes
+// Label5 with OutputFileHint.
 bool LoadWorkFiles(ScreenData &data, OperationLists &lists, const std::function<void(bool)> &busy = {});
 
 }  // namespace vatcomm

@@ -31,7 +31,8 @@ const Message kNothingSaved{"Non esistono dati salvati", 48, ""};
 const Message kConfirmLoad{
     "I dati salvati saranno caricati al posto di quelli eventualmente già visualizzati. Confermare l'operazione ?", 292,
     ""};
-const Message kDamaged{"I dati salvati sono incompleti o danneggiati: verificare i dati caricati.", 48, ""};
+const Message kDamaged{"I dati salvati sono danneggiati: non è stato caricato nulla.", 48, ""};
+const Message kIncomplete{"I dati salvati sono incompleti: verificare i dati caricati.", 48, ""};
 
 std::vector<std::string> LinesOf(const std::string &bytes) {
     std::istringstream in(bytes);
@@ -89,7 +90,7 @@ protected:
     std::map<std::string, std::string> WorkFiles() const {
         std::map<std::string, std::string> files;
         for (const char *prefix : kPrefixes)
-            if (std::filesystem::exists(Path(prefix))) files[prefix] = testsupport::ReadFile(Path(prefix));
+            if (std::filesystem::is_regular_file(Path(prefix))) files[prefix] = testsupport::ReadFile(Path(prefix));
         return files;
     }
     void Write(const char *prefix, const std::string &bytes) const {
@@ -101,22 +102,40 @@ protected:
         ASSERT_EQ(messages.messages(), std::vector<Message>{kSaved});
         messages.clear();
     }
-    // "Apri" answered Yes on a new screen: returns whether it ended with the damaged-data message.
-    bool LoadOnNewScreen(ScreenData &d, OperationLists &l) {
+    // A new screen: the VAT codes of the saved one, every other field as the screen opens, no rows.
+    void NewScreen(ScreenData &d, OperationLists &l) const {
         d = ScreenData{};
         d.vatCodeEntries = data.vatCodeEntries;
         l = OperationLists{};
         l.SetUpAllColumns();
+    }
+    // "Apri" answered Yes: the messages shown after the question, which must come first.
+    std::vector<Message> LoadAnsweredYes(ScreenData &d, OperationLists &l) {
         messages.clear();
         messages.answer(core::kResultYes);
-        EXPECT_TRUE(LoadWorkFiles(d, l));
-        const std::vector<Message> shown = messages.messages();
+        LoadWorkFiles(d, l);
+        std::vector<Message> shown = messages.messages();
         EXPECT_FALSE(shown.empty());
-        if (!shown.empty()) {
-            EXPECT_EQ(shown[0], kConfirmLoad);
+        if (shown.empty()) return shown;
+        EXPECT_EQ(shown[0], kConfirmLoad);
+        shown.erase(shown.begin());
+        return shown;
+    }
+    // Fails naming the first row or cell where two lists differ in their texts or tags.
+    static ::testing::AssertionResult SameRows(const OperationList &actual, const OperationList &expected) {
+        if (actual.RowCount() != expected.RowCount())
+            return ::testing::AssertionFailure() << actual.RowCount() << " rows instead of " << expected.RowCount();
+        for (int i = 1; i <= actual.RowCount(); ++i) {
+            const ListRow &a = actual.Row(i), &e = expected.Row(i);
+            if (a.tag != e.tag || a.itemText != e.itemText)
+                return ::testing::AssertionFailure() << "row " << i << ": \"" << a.tag << "\" \"" << a.itemText << "\"";
+            for (int k = 1; k <= actual.CellCount(); ++k)
+                if (a.Cell(k) != e.Cell(k))
+                    return ::testing::AssertionFailure()
+                           << "row " << i << ", cell " << k << ": \"" << a.Cell(k) << "\" instead of \"" << e.Cell(k)
+                           << "\"";
         }
-        EXPECT_LE(shown.size(), 2u);
-        return shown.size() == 2 && shown[1] == kDamaged;
+        return ::testing::AssertionSuccess();
     }
 
     ScreenData data;
@@ -298,114 +317,275 @@ TEST_F(WorkFilesTest, ALoadGivesBackTheScreenAndTheSameCommunicationFile) {
     EXPECT_TRUE(vatcommtest::SameBytes(after.bytes, before.bytes));
 }
 
-TEST_F(WorkFilesTest, DamagedFilesLoadWhatIsWholeAndSaySoOnce) {
+// Every state the screen can hold, saved and loaded on a new screen, comes back as it was.
+TEST_F(WorkFilesTest, EveryStateOfTheScreenIsSavedAndLoadsBackTheSame) {
+    data.text10.clear();  // the year is not saved: the new screen's stays empty
+    const ScreenData filled = data;
+    const OperationLists filledLists = lists;
+    const std::string longest(255, 'L');
+    struct Case {
+        const char *what;
+        std::function<void(ScreenData &, OperationLists &)> change;
+    };
+    const Case cases[] = {
+        {"as filled", [](ScreenData &, OperationLists &) {}},
+        {"neither person option", [](ScreenData &d, OperationLists &) { d.Option1 = d.Option2 = false; }},
+        {"a natural person",
+         [](ScreenData &d, OperationLists &) {
+             d.Option1 = false, d.Option2 = true;
+             d.text500 = "Rossi", d.text501 = "Mario", d.text502 = "01/01/1980", d.text504 = "RM", d.Combo500 = 1;
+         }},
+        {"no line chosen in any list",
+         [](ScreenData &d, OperationLists &) {
+             d.Combo500 = d.combo2 = d.ComboX1 = d.ComboX2 = d.ComboY1 = d.ComboY2 = kNoLine;
+             d.Combo1A.fill(kNoLine);
+         }},
+        {"every list at its last line",
+         [](ScreenData &d, OperationLists &) {
+             d.Combo500 = d.combo2 = 1;
+             d.ComboX1 = d.ComboX2 = d.ComboY1 = d.ComboY2 = 9;
+             d.Combo1A.fill(9);
+         }},
+        {"texts with blanks, signs and accents",
+         [](ScreenData &d, OperationLists &) {
+             d.text1 = " ", d.text3 = "  alfa & c.  ", d.Text9b = "a@b.it ", d.text503 = "Città €", d.text7 = "x";
+             d.text9 = "", d.Text8 = "00001";
+         }},
+        {"rows of every list with any cells",
+         [&](ScreenData &, OperationLists &l) {
+             const std::vector<std::string> odd = {" X ", "x", "12345678901234567890", " ", "B&&B", "16-03-2013",
+                                                   "Z - Zeppelin", "-0,5", "é€", longest};
+             for (Quadro q : kQuadri) {
+                 ListRow &row = l[q].AppendRow(q == Quadro::FE ? longest : " ");
+                 if (q == Quadro::FE || q == Quadro::FR || q == Quadro::NE) row.tag = " 00042 ";  // only these keep one
+                 for (int k = 1; k <= l[q].CellCount(); ++k)
+                     row.SetCell(k, odd[static_cast<std::size_t>(k) % odd.size()]);
+                 l[q].AppendRow("");  // a row with every cell empty
+             }
+         }},
+        {"every list empty",
+         [](ScreenData &, OperationLists &l) {
+             for (Quadro q : kQuadri) l[q].Clear();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        data = filled;
+        lists = filledLists;
+        c.change(data, lists);
+        for (const char *prefix : kPrefixes) std::filesystem::remove(Path(prefix));
+        Save();
+        ScreenData d;
+        OperationLists l;
+        NewScreen(d, l);
+        EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{});
+        EXPECT_EQ(d, data);
+        for (Quadro q : kQuadri) EXPECT_TRUE(SameRows(l[q], lists[q])) << TraitsOf(q).code;
+    }
+}
+
+// A save writes only what a load takes back: no value longer than a line can be, no byte that the code
+// page leaves undefined.
+TEST_F(WorkFilesTest, ASaveWritesOnlyWhatLoadsBack) {
+    AddRow(lists[Quadro::NR], std::string(256, 'N'), {});
+    std::string error;
+    EXPECT_FALSE(WriteWorkFiles(data, lists, error));
+    EXPECT_EQ(error, "un valore supera i 255 caratteri");
+    SaveWorkFiles(data, lists);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Salvataggio non riuscito: un valore supera i 255 caratteri", 48, "Errore"}}));
+    EXPECT_TRUE(WorkFiles().empty());
+
+    lists[Quadro::NR].Row(1).itemText = "A\u0081B";  // a character whose byte the code page leaves undefined
+    Save();
+    EXPECT_EQ(WorkFiles().at("SP4").substr(0, 5), "A?B\r\n");
+    ScreenData d;
+    OperationLists l;
+    NewScreen(d, l);
+    EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{});
+    EXPECT_EQ(l[Quadro::NR].Row(1).itemText, "A?B");
+}
+
+// Cells in no form that the screen's commands give are taken as they stand; the generation then judges
+// them by its own checks, and a save after the load writes every row again.
+TEST_F(WorkFilesTest, RowsWithAnyCellsLoadWholeAndTheGenerationJudgesThem) {
+    OperationList &fe = lists[Quadro::FE];
+    fe.Clear();
+    for (int i = 1; i <= 7; ++i)
+        AddRow(fe, "Cliente " + std::to_string(i),
+               {{"P.IVA", "0123456789" + std::to_string(i)},
+                {"Data reg.", "15/03/2013"},
+                {"N. fattura", std::to_string(i)},
+                {"Imponibile", "100"},
+                {"Imposta", "22"}});
+    const int taxable = fe.CellOf("Imponibile");
+    fe.Row(3).SetCell(taxable, "12345678901234567890", kAlignRight);
+    fe.Row(4).SetCell(fe.CellOf("IVA non esposta"), " X ", kAlignCentred);
+    fe.Row(6).SetCell(fe.CellOf("Autofattura"), "x", kAlignCentred);
+    Save();
+    const std::string sp1 = WorkFiles().at("SP1");
+
+    ScreenData d;
+    OperationLists l;
+    NewScreen(d, l);
+    EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{});
+    EXPECT_TRUE(SameRows(l[Quadro::FE], fe));
+
+    d.text10 = "2013";
+    messages.clear();
+    EXPECT_FALSE(WriteCommunicationFile(d, l));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Valore troppo lungo nel quadro FE, riga 3, colonna Imponibile. Il file non viene "
+                                     "generato.",
+                                     48, "Errore"}}));
+    // The mark of row 4 counts as the writer reads it, trimmed; the lower-case one of row 6 does not.
+    l[Quadro::FE].Row(3).SetCell(taxable, "100", kAlignRight);
+    const CommunicationFile file = BuildCommunicationFile(d, l);
+    ASSERT_EQ(file.outcome, CommunicationFile::Outcome::Built);
+    EXPECT_NE(file.bytes.find("FE004004               1"), std::string::npos);
+    EXPECT_EQ(file.bytes.find("FE006006"), std::string::npos);
+
+    l[Quadro::FE].Row(3).SetCell(taxable, "12345678901234567890", kAlignRight);
+    messages.clear();
+    messages.answer(core::kResultYes);
+    SaveWorkFiles(d, l);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{kOverwrite, kSaved}));
+    EXPECT_EQ(WorkFiles().at("SP1"), sp1);
+}
+
+// Lines that no save writes but that name a value still load: options in other forms, chosen lines
+// with blanks or signs, or beyond their list, which then stays as it was.
+TEST_F(WorkFilesTest, OptionsAndChosenLinesInOtherFormsLoad) {
+    Save();
+    const std::vector<std::string> spg = LinesOf(WorkFiles().at("SPG"));
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, std::string>> lines;
+        std::function<void(const ScreenData &)> check;
+    };
+    const Case cases[] = {
+        {"TRUE and false", {{1, "TRUE"}, {2, "false"}}, [](const ScreenData &d) { EXPECT_TRUE(d.Option1 && !d.Option2); }},
+        {"0 and 1", {{1, "0"}, {2, " 1 "}}, [](const ScreenData &d) { EXPECT_TRUE(!d.Option1 && d.Option2); }},
+        {"True and True", {{1, "True"}, {2, "True"}}, [](const ScreenData &d) { EXPECT_TRUE(!d.Option1 && d.Option2); }},
+        {"chosen lines with blanks and signs",
+         {{14, " +1 "}, {19, "7"}, {31, "-1"}},
+         [](const ScreenData &d) {
+             EXPECT_EQ(d.Combo500, 1);
+             EXPECT_EQ(d.Combo1A[0], 7);
+             EXPECT_EQ(d.ComboX1, kNoLine);
+         }},
+        {"chosen lines beyond their lists",
+         {{18, "2"}, {20, "-5"}, {32, "99999999999"}},
+         [](const ScreenData &d) {
+             EXPECT_EQ(d.combo2, 1);
+             EXPECT_EQ(d.Combo1A[1], 3);
+             EXPECT_EQ(d.ComboX2, 4);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = spg;
+        for (const auto &[line, text] : c.lines) lines[static_cast<std::size_t>(line - 1)] = text;
+        std::string bytes;
+        for (const std::string &line : lines) bytes += line + "\r\n";
+        Write("SPG", bytes);
+        ScreenData d;
+        OperationLists l;
+        NewScreen(d, l);
+        d.combo2 = 1, d.Combo1A[1] = 3, d.ComboX2 = 4;  // as the screen holds them before the load
+        EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{});
+        c.check(d);
+        EXPECT_EQ(l[Quadro::DF].RowCount(), 3);
+    }
+}
+
+// A file that no save writes and no reader can take changes nothing on the screen; a list file that is
+// not there empties its list and the rest loads.
+TEST_F(WorkFilesTest, DamagedFilesChangeNothingAndSaySo) {
     Save();
     const auto saved = WorkFiles();
     const std::vector<std::string> sp1 = LinesOf(saved.at("SP1"));
-    const auto joined = [](const std::vector<std::string> &lines, std::size_t n) {
+    const std::vector<std::string> spg = LinesOf(saved.at("SPG"));
+    const auto joined = [](const std::vector<std::string> &lines, std::size_t n, const char *end = "\r\n") {
         std::string bytes;
-        for (std::size_t i = 0; i < n && i < lines.size(); ++i) bytes += lines[i] + "\r\n";
+        for (std::size_t i = 0; i < n && i < lines.size(); ++i) bytes += lines[i] + end;
         return bytes;
     };
-    std::vector<std::string> spg = LinesOf(saved.at("SPG"));
     // A file of the saved set with its line `line` (from 1) replaced.
     const auto changed = [&](const char *prefix, int line, const std::string &text) {
         std::vector<std::string> lines = LinesOf(saved.at(prefix));
         lines[static_cast<std::size_t>(line - 1)] = text;
         return joined(lines, lines.size());
     };
-    const auto withLine = [&](int line, const std::string &text) { return changed("SPG", line, text); };
-    const auto feRows = [](int rows) {
-        return [rows](const ScreenData &, const OperationLists &l) { EXPECT_EQ(l[Quadro::FE].RowCount(), rows); };
-    };
     std::mt19937 random(49);
     std::string noise(4000, '\0');
     for (char &c : noise) c = static_cast<char>(random());
+    std::string lfInside = saved.at("SP1");
+    lfInside.erase(lfInside.find("\r\n42\r\n"), 1);
 
     struct Case {
         const char *what;
         const char *prefix;
-        std::string bytes;  // the file's new content; "-" removes it
-        std::function<void(const ScreenData &, const OperationLists &)> check;
+        std::string bytes;  // the file's new content; "/" puts a folder in its place
     };
     const Case cases[] = {
-        {"SP1 of 35 lines", "SP1", joined(sp1, 28) + joined(sp1, 7),
-         [](const ScreenData &, const OperationLists &l) { EXPECT_EQ(l[Quadro::FE].RowCount(), 2); }},
-        {"SP1 of 20 lines", "SP1", joined(sp1, 20),
-         [](const ScreenData &, const OperationLists &l) {
-             ASSERT_EQ(l[Quadro::FE].RowCount(), 1);
-             EXPECT_EQ(l[Quadro::FE].Row(1).Cell(5), "1234");
-         }},
-        {"SPG of 10 lines", "SPG", joined(spg, 10),
-         [](const ScreenData &d, const OperationLists &l) {
-             EXPECT_EQ(d.text1, "rssmra80a01h501u");
-             EXPECT_EQ(d.text501, "");
-             EXPECT_EQ(d.text502, kEmptyDateMask);  // line 11 missing: as the new screen had it
-             EXPECT_EQ(d.ComboX1, kNoLine);
-             EXPECT_EQ(l[Quadro::DF].RowCount(), 3);
-         }},
-        {"combo line abc", "SPG", withLine(14, "abc"),
-         [](const ScreenData &d, const OperationLists &) { EXPECT_EQ(d.Combo500, 0); }},
-        {"combo line 99", "SPG", withLine(31, "99"),
-         [](const ScreenData &d, const OperationLists &) { EXPECT_EQ(d.ComboX1, kNoLine); }},
-        {"option line maybe", "SPG", withLine(2, "maybe"),
-         [](const ScreenData &d, const OperationLists &) { EXPECT_TRUE(d.Option1 && !d.Option2); }},
-        {"random bytes", "SPG", noise, {}},
-        {"random bytes in a list file", "SP2", noise, {}},
-        {"lines without CR LF",
-         "SPG",
-         [&] {
-             std::string bytes;
-             for (const std::string &line : spg) bytes += line + "\n";
-             return bytes;
-         }(),
-         {}},
-        {"a line of 5 MB", "SP1", std::string(5'000'000, '7') + "\r\n",
-         [](const ScreenData &, const OperationLists &l) { EXPECT_EQ(l[Quadro::FE].RowCount(), 0); }},
-        // Lines of the right count that are not in the form the save writes: the list keeps the rows
-        // before the first such line.
-        {"an SP1 tag line of 5 MB", "SP1", changed("SP1", 1, std::string(5'000'000, 'x')), feRows(0)},
-        {"an SP1 item text of 256 characters", "SP1", changed("SP1", 16, std::string(256, 'a')), feRows(1)},
-        {"an amount with a letter", "SP1", changed("SP1", 7, "12a4"), feRows(0)},
-        {"an amount of 20 digits", "SP1", changed("SP1", 7, "12345678901234567890"), feRows(0)},
-        {"a registration date 16-03-2013", "SP1", changed("SP1", 19, "16-03-2013"), feRows(1)},
-        {"a mark other than X", "SP1", changed("SP1", 23, "x"), feRows(1)},
-        {"a line ended by LF alone", "SP1",
-         [&] {
-             std::string bytes = saved.at("SP1");
-             bytes.erase(bytes.find("\r\n42\r\n"), 1);
-             return bytes;
-         }(),
-         feRows(0)},
-        {"a rental type that is none", "SP5", changed("SP5", 12, "Z - Zeppelin"),
-         [](const ScreenData &, const OperationLists &l) {
-             ASSERT_EQ(l[Quadro::DF].RowCount(), 1);
-             EXPECT_EQ(l[Quadro::DF].Row(1).itemText, "Cliente 1");
-         }},
-        {"a general text line of 5 MB", "SPG", withLine(5, std::string(5'000'000, 'x')),
-         [](const ScreenData &d, const OperationLists &l) {
-             EXPECT_EQ(d.text3, "");  // as the new screen had it
-             EXPECT_EQ(d.text1xx, "123456");
-             EXPECT_EQ(l[Quadro::FE].RowCount(), 2);
-         }},
-        {"SP3 missing", "SP3", "-",
-         [](const ScreenData &, const OperationLists &l) {
-             EXPECT_EQ(l[Quadro::NE].RowCount(), 0);
-             EXPECT_EQ(l[Quadro::DF].RowCount(), 3);  // the next lists follow
-         }},
+        {"SP1 of 35 lines", "SP1", joined(sp1, 28) + joined(sp1, 7)},
+        {"SP1 of 20 lines", "SP1", joined(sp1, 20)},
+        {"SPG of 10 lines", "SPG", joined(spg, 10)},
+        {"SPG of 35 lines", "SPG", saved.at("SPG") + "\r\n"},
+        {"a chosen line abc", "SPG", changed("SPG", 14, "abc")},
+        {"an empty chosen line", "SPG", changed("SPG", 31, "")},
+        {"an option line maybe", "SPG", changed("SPG", 2, "maybe")},
+        {"random bytes", "SPG", noise},
+        {"random bytes in a list file", "SP2", noise},
+        {"lines ended by LF alone", "SPG", joined(spg, spg.size(), "\n")},
+        {"a line ended by LF alone", "SP1", lfInside},
+        {"a last line without CR LF", "SP7", saved.at("SP7").substr(0, saved.at("SP7").size() - 2)},
+        {"a line of 5 MB", "SP1", std::string(5'000'000, '7') + "\r\n"},
+        {"a tag line of 5 MB", "SP1", changed("SP1", 1, std::string(5'000'000, 'x'))},
+        {"an item text of 256 characters", "SP1", changed("SP1", 16, std::string(256, 'a'))},
+        {"a general text line of 5 MB", "SPG", changed("SPG", 5, std::string(5'000'000, 'x'))},
+        {"a byte the code page leaves undefined", "SP5", changed("SP5", 2, "CF\x81")},
+        {"a folder in place of a list file", "SP3", "/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto &[prefix, bytes] : saved) Write(prefix.c_str(), bytes);
-        if (c.bytes == "-") std::filesystem::remove(Path(c.prefix));
-        else Write(c.prefix, c.bytes);
+        if (c.bytes == "/") {
+            std::filesystem::remove(Path(c.prefix));
+            std::filesystem::create_directory(Path(c.prefix));
+        } else {
+            Write(c.prefix, c.bytes);
+        }
         const auto before = WorkFiles();
+        // The screen holds data of its own, and rows in a list whose saved file is empty.
         ScreenData d;
         OperationLists l;
-        EXPECT_TRUE(LoadOnNewScreen(d, l));
-        if (c.check) c.check(d, l);
+        NewScreen(d, l);
+        d.text3 = "sullo schermo";
+        d.Option1 = false, d.Option2 = true, d.ComboX1 = 4;
+        AddRow(l[Quadro::NR], "Fornitore", {{"P.IVA", "09876543210"}, {"Imponibile", "20"}});
+        AddRow(l[Quadro::FE], "Cliente", {{"Imponibile", "7"}});
+        const ScreenData screen = d;
+        const OperationLists screenLists = l;
+        EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{kDamaged});
+        EXPECT_EQ(d, screen);
+        for (Quadro q : kQuadri) EXPECT_TRUE(SameRows(l[q], screenLists[q])) << TraitsOf(q).code;
         EXPECT_EQ(WorkFiles(), before);
+        std::filesystem::remove(Path(c.prefix));
     }
+
+    // A list file that is not there: its list is emptied, the others load, and the load says so.
+    for (const auto &[prefix, bytes] : saved) Write(prefix.c_str(), bytes);
+    std::filesystem::remove(Path("SP3"));
+    ScreenData d;
+    OperationLists l;
+    NewScreen(d, l);
+    AddRow(l[Quadro::NE], "Cliente", {});
+    EXPECT_EQ(LoadAnsweredYes(d, l), std::vector<Message>{kIncomplete});
+    EXPECT_EQ(l[Quadro::NE].RowCount(), 0);
+    EXPECT_TRUE(SameRows(l[Quadro::DF], lists[Quadro::DF]));
+    EXPECT_EQ(d.text3, data.text3);
 }
 
 TEST_F(WorkFilesTest, EachYearAndCompanyHasItsOwnSet) {

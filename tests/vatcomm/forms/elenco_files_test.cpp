@@ -97,6 +97,16 @@ protected:
         TypeAndLeave(form->text3, "alfa srl");
     }
 
+    // "Salva" on a screen where nothing is saved yet, then "Chiudi": the screen opened again, or nothing.
+    ELENCO *SaveAndOpenAgain(ELENCO *form) {
+        messages.clear();
+        Click(form->command52);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{kDone, 64, ""}}));
+        Click(form->command1);
+        QApplication::processEvents();
+        return Open();
+    }
+
     // "Stampa": the document the preview showed, or nothing when none showed.
     std::optional<platform::PrintedDocument> PrintPreviewed(ELENCO *form) {
         return testsupport::PreviewedDocument([form] { Click(form->XXButton); });
@@ -141,13 +151,7 @@ TEST_F(ElencoFilesTest, ASavedScreenOpenedAgainGivesTheSameFileWithItsOptionsAnd
     EXPECT_TRUE(vatcommtest::WellFramed(generated));
     EXPECT_EQ(generated.size(), 8 * vatcomm::kRecordLength);  // A, B, a D record of each list, E, Z
 
-    messages.clear();
-    Click(form->command52);
-    EXPECT_EQ(messages.messages(), (std::vector<Message>{{kDone, 64, ""}}));
-    Click(form->command1);
-    QApplication::processEvents();
-
-    form = Open();
+    form = SaveAndOpenAgain(form);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->Option1->isChecked());
     EXPECT_EQ(form->lists()[Quadro::FE].RowCount(), 0);
@@ -231,26 +235,69 @@ TEST_F(ElencoFilesTest, ApriWithoutSavedDataOrAnsweredNoChangesNothing) {
     EXPECT_EQ(form->text3->text(), "GAMMA SNC");
 }
 
-TEST_F(ElencoFilesTest, ApriOfDamagedDataSetsWhatItHoldsAndSaysSo) {
+TEST_F(ElencoFilesTest, ApriOfDamagedDataChangesNothingAndSaysSo) {
     std::ofstream(WorkFile("SPG"), std::ios::binary)
         << "False\r\nTrue\r\nABC\r\n12345678901\r\nBETA SPA\r\n123456\r\n0612\r\na@b.it\r\nRossi\r\nMario\r\n";
     ELENCO *form = Open();
     ASSERT_TRUE(form);
+    ShowOn(form, 0);
+    TypeAndLeave(form->text3, "GAMMA SNC");
     form->lists()[Quadro::SE].AppendRow("Vecchia riga");
     messages.answer(core::kResultYes);
     Click(form->command51);
-    EXPECT_EQ(
-        messages.messages(),
-        (std::vector<Message>{{kReplaceScreen, 292, ""},
-                              {"I dati salvati sono incompleti o danneggiati: verificare i dati caricati.", 48, ""}}));
-    EXPECT_TRUE(form->Option2->isChecked());
-    EXPECT_FALSE(form->text501->isReadOnly());
-    EXPECT_EQ(form->text501->text(), "Mario");
-    EXPECT_EQ(form->text3->text(), "BETA SPA");
-    EXPECT_EQ(form->text502->dateText(), "__/__/____");  // its line missing: as it was
-    EXPECT_EQ(form->lists()[Quadro::SE].RowCount(), 0);  // its file missing: emptied
-    EXPECT_EQ(form->Label5->text().toStdString(),
-              "Il file sarà salvato nella cartella: " + dir.path() + "Spesometro/ABC-2013.spe");
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{kReplaceScreen, 292, ""},
+                                    {"I dati salvati sono danneggiati: non è stato caricato nulla.", 48, ""}}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_TRUE(form->text500->isReadOnly());
+    EXPECT_EQ(form->text3->text(), "GAMMA SNC");
+    EXPECT_EQ(form->text501->text(), "");
+    ASSERT_EQ(form->lists()[Quadro::SE].RowCount(), 1);
+    EXPECT_EQ(form->lists()[Quadro::SE].Row(1).itemText, "Vecchia riga");
+}
+
+// A screen with neither person option and rows of any cells: "Salva" and "Apri" give it back whole, and
+// "Generazione file" then judges the cells.
+TEST_F(ElencoFilesTest, NeitherOptionAndRowsOfAnyCellsComeBackAndTheGenerationJudgesThem) {
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    TypeTaxpayer(form);
+    ScreenData neither = form->ReadScreenData();
+    neither.Option1 = neither.Option2 = false;
+    form->WriteScreenData(neither);
+    auto &fe = form->lists()[Quadro::FE];
+    for (int i = 1; i <= 7; ++i)
+        AddRow(fe, "Cliente " + std::to_string(i),
+               {{"P.IVA", "0123456789" + std::to_string(i)},
+                {"Imponibile", i == 3 ? "12345678901234567890" : "100"},
+                {"IVA non esposta", i == 4 ? " X " : ""},
+                {"Autofattura", i == 6 ? "x" : ""}});
+    const ScreenData saved = form->ReadScreenData();
+    ASSERT_FALSE(saved.Option1 || saved.Option2);
+    form = SaveAndOpenAgain(form);
+    ASSERT_TRUE(form);
+    messages.clear();
+    messages.answer(core::kResultYes);
+    Click(form->command51);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{kReplaceScreen, 292, ""}}));
+    EXPECT_FALSE(form->Option1->isChecked());
+    EXPECT_FALSE(form->Option2->isChecked());
+    EXPECT_EQ(form->ReadScreenData(), saved);
+    const auto &loaded = form->lists()[Quadro::FE];
+    ASSERT_EQ(loaded.RowCount(), 7);
+    EXPECT_EQ(loaded.Row(3).Cell(loaded.CellOf("Imponibile")), "12345678901234567890");
+    EXPECT_EQ(loaded.Row(4).Cell(loaded.CellOf("IVA non esposta")), " X ");
+    EXPECT_EQ(loaded.Row(6).Cell(loaded.CellOf("Autofattura")), "x");
+
+    messages.clear();
+    ShowOn(form, 9);
+    Click(form->Command50);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{
+                  {"Valore troppo lungo nel quadro FE, riga 3, colonna Imponibile. Il file non viene generato.", 48,
+                   "Errore"}}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(FilePath())));
 }
 
 TEST_F(ElencoFilesTest, TheScreenWrittenBackReadsAsItsDataAndItsFieldsFollowTheOptions) {
