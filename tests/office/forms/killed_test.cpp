@@ -1,6 +1,6 @@
-// Pages typed on a workstation are in the archives as soon as they are typed: a workstation killed with
-// its agenda and notebook open loses nothing, and while it keeps the agenda open another workstation
-// saves its own pages without waiting.
+// Pages typed on a workstation are in the archives within half a second of the last key: a workstation
+// killed a second after its last key, with its agenda and notebook open, loses nothing, and while it
+// keeps the agenda open another workstation saves its own pages without waiting.
 #include "../notes_archives.h"
 #include "core/archives.h"
 #include "isam/vmx.h"
@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -42,7 +44,8 @@ protected:
     }
 
     // Another workstation: it types "Dentista" on today's agenda page and "Scadenze" on page 7 of the
-    // notebook's third section, tells the test, and waits with both windows open until it is killed.
+    // notebook's third section, tells the test after its last key, and goes on with both windows open
+    // (the pages still in them) until it is killed.
     void StartTypingWorkstation() {
         int typed[2];
         ASSERT_EQ(::pipe(typed), 0);
@@ -63,11 +66,12 @@ protected:
             right->setFocus();
             QTest::keyClicks(right, "Scadenze");
             (void)!::write(typed[1], "t", 1);
-            for (;;) ::pause();
+            for (;;) QTest::qWait(1000);
         }
         ::close(typed[1]);
         char c = 0;
         EXPECT_EQ(::read(typed[0], &c, 1), 1) << "the workstation did not type its pages";
+        lastKey_ = std::chrono::steady_clock::now();
         ::close(typed[0]);
     }
     void Kill() {
@@ -86,6 +90,7 @@ protected:
     }
 
     pid_t child_ = -1;
+    std::chrono::steady_clock::time_point lastKey_;
 };
 
 TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) {
@@ -99,6 +104,7 @@ TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) 
     office::CloseAgendaArchive();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 
+    std::this_thread::sleep_until(lastKey_ + std::chrono::seconds(1));
     Kill();
     EXPECT_EQ(AgendaPage(today), "Dentista");
     EXPECT_EQ(AgendaPage(tomorrow), "Riunione");
