@@ -33,9 +33,8 @@ class Agenda : public OfficeWindowFixture {
 protected:
     void SetUp() override {
         OfficeWindowFixture::SetUp();
+        UsePagesOnTwelfthDecember();
         auto &s = core::State();
-        s.UserName = "amministratore";
-        s.TodayDate = "12/12/2026";
         s.PrinterFontName = "Courier New";
         s.PrinterFontSize = 10;
     }

@@ -1,7 +1,6 @@
 // Pages typed on a workstation are in the archives within half a second of the last key: a workstation
 // killed a second after its last key, with its agenda and notebook open, loses nothing, and while it
 // keeps the agenda open another workstation saves its own pages without waiting.
-#include "../notes_archives.h"
 #include "core/archives.h"
 #include "isam/vmx.h"
 #include "office/agenda.h"
@@ -23,24 +22,17 @@
 
 namespace {
 
-class KilledWorkstation : public OfficeWindowFixture {
+class KilledWorkstation : public PagesFixture {
 protected:
     void SetUp() override {
-        OfficeWindowFixture::SetUp();
-        auto &s = core::State();
-        s.UserName = "amministratore";
-        s.TodayDate = "12/12/2026";
-        s.ParamRec.MdiPicture = 1;
-        for (const char *name : {"gg", "nn", "parnot"})
-            ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
-        PutNotesParameters(core::NotesParamRecord{});
+        PagesFixture::SetUp();
         // A write kept waiting by another workstation is refused soon, not after half a minute.
         isam::VmxSetBusyTimeout(300);
     }
     void TearDown() override {
         if (child_ > 0) Kill();
         isam::VmxSetBusyTimeout(30000);
-        OfficeWindowFixture::TearDown();
+        PagesFixture::TearDown();
     }
 
     // Another workstation: it types "Dentista" on today's agenda page and "Scadenze" on page 7 of the

@@ -2,7 +2,6 @@
 // most twice a second (every commit counted from the archive's file), whatever is typed is on disk
 // within half a second of the last key, and leaving the page (another day or page, the focus elsewhere,
 // the window closed) writes it at once.
-#include "../notes_archives.h"
 #include "commits.h"
 #include "damage.h"
 #include "office/agenda.h"
@@ -36,19 +35,8 @@ QString TypeAtTwentyKeysASecond(QTextEdit *page) {
     return typed;
 }
 
-class PageTyping : public OfficeWindowFixture {
+class PageTyping : public PagesFixture {
 protected:
-    void SetUp() override {
-        OfficeWindowFixture::SetUp();
-        auto &s = core::State();
-        s.UserName = "amministratore";
-        s.TodayDate = "12/12/2026";
-        s.ParamRec.MdiPicture = 1;
-        for (const char *name : {"gg", "nn", "parnot"})
-            ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
-        PutNotesParameters(core::NotesParamRecord{});
-    }
-
     shell::Form *Open(const char *name) {
         shell::Form *form = shell::ShowForm(name);
         form->activateWindow();
