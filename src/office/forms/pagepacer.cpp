@@ -19,6 +19,7 @@ std::vector<PagePacer *> &Pacers() {
 
 PagePacer::PagePacer(QObject *owner, std::function<void()> write) : QObject(owner), write_(std::move(write)) {
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);   // never before the half second is up
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, [this] { write_(); });
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -14,25 +14,44 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace {
 
-// 100 characters, one every 50 ms: 20 keys a second, as a fast typist keeps it up.
+// 100 characters, one every 50 ms: 20 keys a second, as a fast typist keeps it up. Each key is sent at
+// its own moment from the first, so that a machine slow for a while catches up as a typist would.
 constexpr int kTyped = 100;
-constexpr int kKeyGapMs = 50;
+constexpr auto kKeyGap = std::chrono::milliseconds(50);
 
-QString TypeAtTwentyKeysASecond(QTextEdit *page) {
-    QString typed;
+struct Typed {
+    QString text;
+    std::chrono::milliseconds lasted;   // from the first key to the last
+};
+
+Typed TypeAtTwentyKeysASecond(QTextEdit *page) {
+    using Clock = std::chrono::steady_clock;
+    Typed typed;
     page->setFocus();
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < kTyped; ++i) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(start + i * kKeyGap - Clock::now());
+        if (wait.count() > 0) QTest::qWait(static_cast<int>(wait.count()));
         const char c = static_cast<char>('a' + i % 26);
-        typed += QLatin1Char(c);
+        typed.text += QLatin1Char(c);
         QTest::keyClick(page, c);
-        QTest::qWait(kKeyGapMs);
     }
+    typed.lasted = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     return typed;
+}
+
+// Waits until the window's pending change is written.
+void UntilWritten(QWidget *window) {
+    const auto *pacer = window->findChild<office::PagePacer *>();
+    ASSERT_NE(pacer, nullptr);
+    for (int waited = 0; pacer->Pending() && waited < 5000; waited += 20) QTest::qWait(20);
 }
 
 class PageTyping : public PagesFixture {
@@ -71,15 +90,20 @@ TEST_F(PageTyping, AHundredKeysAtTwentyASecondMakeAtMostTenCommitsAndAllIsStored
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
-        auto *page = Open(c.form)->findChild<QTextEdit *>(c.page);
+        shell::Form *window = Open(c.form);
+        auto *page = window->findChild<QTextEdit *>(c.page);
         ASSERT_NE(page, nullptr);
         const std::uint32_t before = Commits(c.archive);
-        const QString typed = TypeAtTwentyKeysASecond(page);
-        QTest::qWait(office::PagePacer::kDelayMs + 100);
+        const Typed typed = TypeAtTwentyKeysASecond(page);
+        UntilWritten(window);
         const std::uint32_t commits = Commits(c.archive) - before;
-        EXPECT_LE(commits, 10u);
+        // At 20 keys a second the 100 keys take 4.95 s: at most 10 commits, one per half second. A machine
+        // that could not keep the pace took longer, and may have written once per half second more.
+        const auto halfSeconds =
+            static_cast<std::uint32_t>(typed.lasted / std::chrono::milliseconds(office::PagePacer::kDelayMs));
+        EXPECT_LE(commits, std::max(10u, halfSeconds + 1)) << "typed in " << typed.lasted.count() << " ms";
         EXPECT_GE(commits, 5u) << "a page typed without a pause is written while it is typed";
-        EXPECT_EQ(c.stored(), typed);
+        EXPECT_EQ(c.stored(), typed.text);
         shell::CloseAllForms();
     }
 }
