@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -117,6 +118,12 @@ TEST_F(PageTyping, LeavingTheAgendaPageWritesItAtOnce) {
         {"another day", [](shell::Form *f) { f->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 12, 13)); }},
         {"the focus to the search field", [](shell::Form *f) { f->findChild<QLineEdit *>("text1")->setFocus(); }},
         {"the window closed", [](shell::Form *f) { f->closeForm(); }},
+        {"the program quitting",
+         [](shell::Form *) {
+             // The program's exit ends its main loop without closing the windows first.
+             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+             QCoreApplication::exec();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
