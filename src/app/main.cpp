@@ -3,6 +3,7 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
+#include "office/forms/register.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"
@@ -33,8 +34,9 @@ int main(int argc, char *argv[]) {
     shell::InstallProgramServices();
     app::RegisterProgramForms();
     // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
-    // without its normal shutdown; what was written is committed first.
+    // without its normal shutdown; what was typed and what was written is committed first.
     company::SetProgramEndHook([] {
+        office::WritePendingPages();
         isam::VmxCloseAll();
         std::_Exit(0);
     });

@@ -1,5 +1,6 @@
 // The file set of an archive: finding it without regard to case, creating, opening and closing it,
 // and the operations on the whole set (kill, rebuild) that no other process may have open.
+#include "isam/datafile.h"
 #include "isam/internal.h"
 
 #include <algorithm>
@@ -383,6 +384,15 @@ bool VmxExists(const std::string &fileName) {
         return !FindFile(fileName, ".ISD").empty();
     } catch (...) {
         return false;
+    }
+}
+
+std::string VmxDataFile(const std::string &fileName) {
+    try {
+        const std::string found = FindFile(fileName, ".ISD");
+        return found.empty() ? NewBase(fileName) + ".ISD" : found;
+    } catch (...) {
+        return fileName + ".ISD";
     }
 }
 

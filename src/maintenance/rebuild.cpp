@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "isam/datafile.h"
 #include "isam/vmx.h"
 #include "maintenance/operations.h"
 #include "platform/beep.h"
@@ -129,7 +130,7 @@ int RebuildIndexes(const std::function<void(const std::string &)> &addLine) {
         const std::string base = BaseOf(archive.base) + archive.name;
         std::string text;
         const int status = RebuildOnce(base, text);
-        addLine(RebuildLine(base + ".isd", status, text, errors));
+        addLine(RebuildLine(isam::VmxDataFile(base), status, text, errors));
     }
     // The chart is written again through a posting, which needs the counters open.
     ReopenKeptOpen(kRebuildPositions, true);

@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "shell/forms.h"
+#include "shell/userfolders.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -21,20 +22,24 @@ FolderDialogHook &Hook() {
     return hook;
 }
 
-}  // namespace
-
-void SetFolderDialogHook(FolderDialogHook hook) { Hook() = std::move(hook); }
-
-QString ChooseFolder() {
-    // The chooser opens on the program's current folder.
+QString ChooseFolderFrom(const QString &start) {
     const QString caption = "Selezione directory";
-    const QString start = QDir::currentPath();
     QString chosen = Hook() ? Hook()(caption, start) : RunFolderDialog(caption, start);
     if (!chosen.isEmpty()) {
         chosen = QDir::cleanPath(QDir(chosen).absolutePath());
     }
     core::State().ChosenFolder = chosen.toStdString();
     return chosen;
+}
+
+}  // namespace
+
+void SetFolderDialogHook(FolderDialogHook hook) { Hook() = std::move(hook); }
+
+QString ChooseFolder() { return ChooseFolderFrom(QDir::currentPath()); }
+
+QString ChooseFolder(const QString &startFolder) {
+    return ChooseFolderFrom(!startFolder.isEmpty() && QDir(startFolder).exists() ? startFolder : DocumentsFolder());
 }
 
 }  // namespace shell

@@ -14,8 +14,11 @@
 
 namespace shell {
 
-// Shows the chooser, sets ChosenFolder and returns it.
+// Shows the chooser, sets ChosenFolder and returns it. It opens on the program's current folder, or on
+// `startFolder` when a caller names one: the folder its field shows, which when empty or gone gives way
+// to the user's documents folder.
 QString ChooseFolder();
+QString ChooseFolder(const QString &startFolder);
 
 // The dialog itself, given its caption and the folder it opens on; returns the chosen folder or "" when
 // cancelled. The default is QFileDialog::getExistingDirectory; tests replace it (nullptr restores it).

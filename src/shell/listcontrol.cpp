@@ -3,12 +3,71 @@
 #include "core/status.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 namespace shell {
 
 namespace {
 constexpr int kHeldRole = Qt::UserRole;
+
+// Where the text of a checkable line of `list` begins, in the list's own coordinates: past the frame,
+// the check box and the margin that the list's style leaves before the text.
+int LineTextLeft(const QListWidget *list) {
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = Qt::Unchecked;
+    option.text = QStringLiteral("x");
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.rect = QRect(0, 0, std::max(200, list->viewport()->width()), option.fontMetrics.height() + 4);
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->frameWidth() + list->spacing() + text.left() + margin;
+}
+
+// Sets the heading's indent whenever the heading or the list is shown, moved or resized.
+class HeadingAligner : public QObject {
+public:
+    HeadingAligner(QLabel *heading, QListWidget *list) : QObject(heading), heading_(heading), list_(list) {
+        heading->installEventFilter(this);
+        list->installEventFilter(this);
+        align();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) align();
+        return false;
+    }
+
+private:
+    void align() {
+        const QString text = heading_->text();
+        const auto blanks = std::find_if(text.begin(), text.end(), [](QChar c) { return c != u' '; }) - text.begin();
+        const int target = list_->mapTo(list_->window(), QPoint(LineTextLeft(list_), 0)).x() -
+                           QFontMetrics(heading_->font()).horizontalAdvance(QString(blanks, u' '));
+        const int start = heading_->mapTo(heading_->window(), heading_->contentsRect().topLeft()).x() + heading_->margin();
+        heading_->setIndent(std::max(0, target - start));
+    }
+
+    QLabel *heading_;
+    QListWidget *list_;
+};
+
+}  // namespace
+
+void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list) {
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    new HeadingAligner(heading, list);
 }
 
 ListControl::ListControl(QWidget *parent) : QListWidget(parent) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QComboBox;
+class QLabel;
 
 namespace shell {
 
@@ -32,5 +33,11 @@ public:
 // with a line that says so (core::IncompleteListLine); the line cannot be chosen.
 void MarkIncomplete(QListWidget *list, std::string_view archive);
 void MarkIncomplete(QComboBox *list, std::string_view archive);
+
+// Lines `heading` up over the lines of `list`, a list with check boxes in the heading's fixed-pitch font:
+// the blanks that open the heading's text stand for the check boxes, so that its first character that is
+// not a blank stands over the first character of the lines, and every later one over its column. Kept as
+// the two are placed and resized.
+void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list);
 
 }  // namespace shell

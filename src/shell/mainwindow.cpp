@@ -78,6 +78,9 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent) {
     layout->addWidget(picture5_);
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName("mdiArea");
+    // A window taller or wider than the work area is reached by scrolling the area.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(mdiArea_, 1);
     xpPanel3_ = new QFrame(central);
     xpPanel3_->setObjectName("XPPanel3");

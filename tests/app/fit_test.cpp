@@ -1,8 +1,11 @@
 // Every window of the program, opened once at the program's font: each caption shows its whole text
-// inside its control and no control covers the caption of another.
+// inside its control and no control covers the caption of another; opened in the main window's work
+// area at the main window's opening size, each control can be reached, and the windows that stand high
+// in the work area do so.
 #include "app/program.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
+#include "shell/mainwindow.h"
 #include "shell/register.h"
 #include "support.h"
 
@@ -18,17 +21,23 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,21 +219,55 @@ void FaultsOf(shell::Form *form, std::vector<std::string> &faults) {
     }
 }
 
-// The faults of a window with each page of its tabs and stacks brought to the front in turn.
-std::set<std::string> FaultsOfEveryPage(shell::Form *form) {
+// The faults that `check` finds in a window with each page of its tabs and stacks brought to the front in
+// turn.
+std::set<std::string> FaultsOfEveryPage(shell::Form *form,
+                                        const std::function<void(shell::Form *, std::vector<std::string> &)> &check) {
     std::vector<std::string> faults;
-    FaultsOf(form, faults);
+    check(form, faults);
     for (QStackedWidget *stack : form->findChildren<QStackedWidget *>()) {
         const int shown = stack->currentIndex();
         for (int page = 0; page < stack->count(); ++page) {
             if (page == shown) continue;
             stack->setCurrentIndex(page);
             QApplication::processEvents();
-            FaultsOf(form, faults);
+            check(form, faults);
         }
         stack->setCurrentIndex(shown);
     }
     return {faults.begin(), faults.end()};
+}
+
+// The controls of a window in the work area that the user cannot reach: outside the form, or outside
+// what the work area shows and scrolls to.
+void UnreachableOf(shell::Form *form, std::vector<std::string> &faults) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (!sub || !sub->mdiArea()) {
+        faults.push_back((form->objectName() + " did not open in the work area").toStdString());
+        return;
+    }
+    QMdiArea *area = sub->mdiArea();
+    QWidget *viewport = area->viewport();
+    // How far the area scrolls from where it stands, each way.
+    const auto reach = [](const QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+        if (policy == Qt::ScrollBarAlwaysOff) return std::pair{0, 0};
+        return std::pair{bar->minimum() - bar->value(), bar->maximum() - bar->value()};
+    };
+    const auto [left, right] = reach(area->horizontalScrollBar(), area->horizontalScrollBarPolicy());
+    const auto [up, down] = reach(area->verticalScrollBar(), area->verticalScrollBarPolicy());
+    const QRect reachable = viewport->rect().adjusted(left, up, right, down);
+    std::vector<QWidget *> controls;
+    Controls(form, controls);
+    for (QWidget *w : controls) {
+        const QRect inForm(w->mapTo(form, QPoint(0, 0)), w->size());
+        const QRect inArea(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        if (form->rect().contains(inForm) && reachable.contains(inArea)) continue;
+        faults.push_back((form->objectName() + " " + Name(w) + " \"" + Text(w) + "\" at " +
+                          QString("%1,%2 %3x%4").arg(inArea.x()).arg(inArea.y()).arg(inArea.width()).arg(inArea.height()) +
+                          " in the work area, which reaches " +
+                          QString("%1,%2 %3x%4").arg(reachable.x()).arg(reachable.y()).arg(reachable.width()).arg(reachable.height()))
+                             .toStdString());
+    }
 }
 
 class FitTest : public testsupport::CompanyYearFixture {
@@ -237,23 +280,79 @@ protected:
     }
 };
 
-TEST_F(FitTest, EveryCaptionOfEveryWindowShowsItsWholeText) {
-    ASSERT_EQ(QApplication::font(), shell::DialogFont());   // the windows are measured at the program's font
-    std::vector<std::string> faults;
-    int checked = 0;
+// Opens every registered window in turn, hands each that opened to `check`, and closes it; returns how
+// many opened.
+int ForEachWindow(const std::function<void(shell::Form *)> &check) {
+    int opened = 0;
     for (const QString &name : shell::RegisteredForms()) {
         shell::Form *form = shell::ShowForm(name);
         QApplication::processEvents();
         if (!form || shell::OpenForm(name) != form) continue;
-        ++checked;
-        for (const std::string &fault : FaultsOfEveryPage(form)) faults.push_back(fault);
+        ++opened;
+        check(form);
         shell::CloseAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    return opened;
+}
+
+std::string Lines(const std::vector<std::string> &faults) {
     std::string all;
     for (const std::string &fault : faults) all += fault + "\n";
-    EXPECT_EQ(faults.size(), 0u) << all;
+    return all;
+}
+
+TEST_F(FitTest, EveryCaptionOfEveryWindowShowsItsWholeText) {
+    ASSERT_EQ(QApplication::font(), shell::DialogFont());   // the windows are measured at the program's font
+    std::vector<std::string> faults;
+    const int checked = ForEachWindow([&](shell::Form *form) {
+        for (const std::string &fault : FaultsOfEveryPage(form, FaultsOf)) faults.push_back(fault);
+    });
+    EXPECT_EQ(faults.size(), 0u) << Lines(faults);
     std::printf("windows checked: %d of %d\n", checked, static_cast<int>(shell::RegisteredForms().size()));
+}
+
+// The main window at the size it opens with, its work area on the screen.
+class InTheWorkArea : public FitTest {
+protected:
+    void SetUp() override {
+        FitTest::SetUp();
+        main = std::make_unique<shell::MDIForm1>();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_EQ(main->size(), QSize(1024, 720));
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        main.reset();
+        FitTest::TearDown();
+    }
+    std::unique_ptr<shell::MDIForm1> main;
+};
+
+TEST_F(InTheWorkArea, EveryControlOfEveryWindowIsWithinReach) {
+    std::vector<std::string> faults;
+    const int checked = ForEachWindow([&](shell::Form *form) {
+        for (const std::string &fault : FaultsOfEveryPage(form, UnreachableOf)) faults.push_back(fault);
+    });
+    EXPECT_EQ(faults.size(), 0u) << Lines(faults);
+    std::printf("windows checked: %d of %d\n", checked, static_cast<int>(shell::RegisteredForms().size()));
+}
+
+// Centred across the work area, the top at one eighth of the free height.
+TEST_F(InTheWorkArea, TheWindowsPlacedHighStandAnEighthOfTheFreeHeightFromTheTop) {
+    for (const char *name : {"REGCC", "VISCC", "RIEPBENE", "ELENBENE", "REGDATI", "AGENDA"}) {
+        SCOPED_TRACE(name);
+        shell::Form *form = shell::ShowForm(name);
+        QApplication::processEvents();
+        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        ASSERT_TRUE(sub);
+        const QRect free = sub->mdiArea()->viewport()->rect();
+        ASSERT_GT(free.height(), sub->height());
+        EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 8));
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 ELENBENE::ELENBENE() : shell::Form(QStringLiteral("ELENBENE")) {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(3600));
+    shell::PlaceHighWhenShown(this);
     Place<QLabel>(this, "Label2", TwipsRect(240, 120, 3855, 255), QStringLiteral("Categoria"));
     text2 = Place<QLineEdit>(this, "text2", TwipsRect(240, 375, 3855, 300));
     text2->setMaxLength(30);

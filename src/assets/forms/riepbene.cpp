@@ -28,6 +28,7 @@ constexpr int kLastYear = 2100;
 
 RIEPBENE::RIEPBENE() : shell::Form(QStringLiteral("RIEPBENE")) {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
+    shell::PlaceHighWhenShown(this);
     Place<QLabel>(this, "Label1", TwipsRect(240, 120, 1000, 255), QStringLiteral("Anno"));
     text1 = Place<QLineEdit>(this, "text1", TwipsRect(240, 375, 800, 300));
     text1->setMaxLength(4);

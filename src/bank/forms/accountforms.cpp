@@ -56,6 +56,7 @@ private:
 BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Form(name), role_(role) {
     const int top = role == Role::Register ? 120 : 720;
     resize(shell::TwipsToPixels(7200), shell::TwipsToPixels(top + 5400));
+    if (role != Role::Change) shell::PlaceHighWhenShown(this);
     if (role != Role::Register) {
         Combo1 = Place<AccountBox>(this, "Combo1", TwipsRect(240, 180, 4800, 315));
         connect(Combo1, &QComboBox::activated, this, &BankAccountWindow::chosen);

@@ -83,7 +83,7 @@ BACK1::BACK1() : shell::Form("BACK1") {
                               : "Backup " + Combo1->currentText() + " " + combo2->currentText());
     });
     connect(Drive1, &QPushButton::clicked, this, [this] {
-        const QString folder = shell::ChooseFolder();
+        const QString folder = shell::ChooseFolder(Dir1->text().trimmed());
         if (!folder.isEmpty()) Dir1->setText(folder);
     });
     connect(command1, &QPushButton::clicked, this, &BACK1::backupArchives);

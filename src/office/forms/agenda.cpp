@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "office/agenda.h"
+#include "office/forms/pagepacer.h"
 #include "office/forms/placement.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -118,11 +119,13 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     command1_->setFocusPolicy(Qt::NoFocus);
     command1_->hide();
 
+    pacer_ = new PagePacer(this, [this] { registragg(); });
+
     NameMonths();
     connect(cSCalendar1_, &QCalendarWidget::currentPageChanged, this, &AGENDA::NameMonths);
     connect(cSCalendar1_, &QCalendarWidget::selectionChanged, this, &AGENDA::CalendarDateChanged);
     connect(hPScroll_, &QScrollBar::valueChanged, this, &AGENDA::ScrollBarMoved);
-    connect(richTextBox1_, &QTextEdit::textChanged, this, &AGENDA::registragg);
+    connect(richTextBox1_, &QTextEdit::textChanged, this, &AGENDA::PageChanged);
     connect(xPButton201_, &QToolButton::clicked, this, [this] { Align(Qt::AlignLeft); });
     connect(xPButton202_, &QToolButton::clicked, this, [this] { Align(Qt::AlignHCenter); });
     connect(xPButton204_, &QToolButton::clicked, this, [this] { Align(Qt::AlignRight); });
@@ -165,12 +168,19 @@ void AGENDA::CalendarDateChanged() { LoadDayPage(); }
 void AGENDA::ScrollBarMoved(int value) { SetCalendarDay(value); }
 
 void AGENDA::LoadDayPage() {
+    // What was typed on the day shown is written under that day before another page is shown.
+    pacer_->Flush();
     // The page shown and the day it is written under are always the calendar's day.
     currentDay_ = CalendarDay();
     loading_ = true;
     if (ReadDayPage(currentDay_)) richTextBox1_->setHtml(QString::fromStdString(core::State().AgendaRec.DayRtf));
     else richTextBox1_->clear();
     loading_ = false;
+}
+
+void AGENDA::PageChanged() {
+    if (loading_ || closed_) return;
+    pacer_->Changed();
 }
 
 void AGENDA::registragg() {
@@ -188,6 +198,7 @@ void AGENDA::GoToToday() {
 void AGENDA::SearchPages(bool forward) {
     const std::string text = text1_->text().toStdString();
     if (text.empty()) return;
+    pacer_->Flush();   // the search reads the stored pages
     std::optional<SearchHit> hit;
     {
         shell::Hourglass hourglass;
@@ -223,19 +234,22 @@ void AGENDA::PrintPage() {
     shell::EndReport();
 }
 
+// A change of the font or the alignment is written at once.
 void AGENDA::ChooseFont() {
     shell::ChooseSelectionFont(richTextBox1_);
-    registragg();
+    PageChanged();
+    pacer_->Flush();
 }
 
 void AGENDA::Align(Qt::Alignment alignment) {
     richTextBox1_->setAlignment(alignment);
-    registragg();
+    PageChanged();
+    pacer_->Flush();
 }
 
 void AGENDA::CloseArchive() {
     if (closed_) return;
-    registragg();
+    pacer_->Flush();
     closed_ = true;
     CloseAgendaArchive();
 }
@@ -248,10 +262,13 @@ bool AGENDA::queryClose() {
 bool AGENDA::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == richTextBox1_) currentDay_ = CalendarDay();
+        if (watched == richTextBox1_ && currentDay_ != CalendarDay()) {
+            pacer_->Flush();
+            currentDay_ = CalendarDay();
+        }
         break;
     case QEvent::FocusOut:
-        if (watched == richTextBox1_) registragg();
+        if (watched == richTextBox1_) pacer_->Flush();
         break;
     case QEvent::KeyPress:
         if (watched == richTextBox1_ && shell::IsKeypadDecimal(static_cast<QKeyEvent *>(event))) {

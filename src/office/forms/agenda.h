@@ -1,6 +1,8 @@
 // AGENDA, "Agenda": a rich-text page for every calendar day, chosen in the month calendar or with the
-// day scroll bar (30 days a step), written to the agenda archive at every change; alignment, font and
-// colour of the selection, print of the page, today's page and the search through the stored pages.
+// day scroll bar (30 days a step), written to the agenda archive as it is typed (PagePacer: once the
+// typing pauses, at once when the day changes, the page loses the focus or the window closes); alignment,
+// font and colour of the selection, print of the page, today's page and the search through the stored
+// pages.
 #pragma once
 
 #include "shell/forms.h"
@@ -16,6 +18,8 @@ class QToolButton;
 
 namespace office {
 
+class PagePacer;
+
 class AGENDA : public shell::Form {
     Q_OBJECT
 public:
@@ -24,7 +28,7 @@ public:
 
     std::int32_t CurrentDay() const { return currentDay_; }
 
-    void registragg();             // writes the page shown under CurrentDay
+    void registragg();             // writes the page shown under CurrentDay, now
     void LoadDayPage();            // shows the page of the calendar's day
     void GoToToday();              // "Data odierna"
     void SearchPages(bool forward);// "Ricerca avanti", "Ricerca indietro"
@@ -44,6 +48,7 @@ private:
     void ScrollBarMoved(int value);
     void NameMonths();
     void CloseArchive();
+    void PageChanged();
 
     QCalendarWidget *cSCalendar1_;  // the month calendar (CSCalendar1)
     QScrollBar *hPScroll_;          // the day scroll bar under the calendar, 30 days a step (HPScroll)
@@ -58,6 +63,7 @@ private:
     QToolButton *xPButton2012_;     // "Ricerca avanti"
     QTextEdit *richTextBox1_;       // the day's page (RichTextBox1)
     QPushButton *command1_;         // creates the agenda archive; never shown, no key reaches it
+    PagePacer *pacer_;              // writes the page's changes as the typing pauses
 
     std::int32_t currentDay_ = 0;   // the day whose page is shown, under which the page is written
     bool loading_ = false;          // a page is being put into the editor

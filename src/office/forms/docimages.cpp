@@ -88,7 +88,7 @@ DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
     text1 = shell::Place<QLineEdit>(this, "text1", QRect(590, 102, 230, 24));
     command11 = shell::Place<QPushButton>(this, "command11", QRect(730, 130, 90, 28), "Sfoglia");
     Caption(this, "Zoom", QRect(590, 440, 50, 24));
-    CSSpin1 = shell::Place<QSpinBox>(this, "CSSpin1", QRect(640, 440, 22, 24));
+    CSSpin1 = shell::Place<SpinButton>(this, "CSSpin1", QRect(640, 440, 22, 24));
     Label8 = shell::Place<QLabel>(this, "Label8", QRect(670, 440, 50, 24));
     ConnectZoom(CSSpin1, Label8, Lead1);
     Command9 = shell::Place<QPushButton>(this, "Command9", QRect(590, 470, 110, 28), "Ruota");

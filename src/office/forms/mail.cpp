@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "platform/print.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/popups.h"
 
 #include <QCheckBox>
@@ -89,6 +90,7 @@ POSTA1::POSTA1() : shell::Form("POSTA1") {
     label3_->setFont(fixed);
     list1_ = Named(new QListWidget, "List1");
     list1_->setFont(fixed);
+    shell::AlignHeadingOverCheckList(label3_, list1_);
     command3_ = Named(new QPushButton("Deseleziona tutto"), "Command3");
     namesLayout->addLayout(options);
     namesLayout->addWidget(label3_);

@@ -1,6 +1,7 @@
 #include "office/forms/notes.h"
 
 #include "core/state.h"
+#include "office/forms/pagepacer.h"
 #include "office/forms/placement.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
@@ -165,14 +166,15 @@ void NotesTabStrip::resizeEvent(QResizeEvent *event) {
 // ---------------------------------------------------------------------------------------------------
 // The two windows
 
-NotesWindow::NotesWindow(const QString &name, NotesTabStrip *strip) : shell::Form(name), vaTabPro1_(strip) {
+NotesWindow::NotesWindow(const QString &name, NotesTabStrip *strip)
+    : shell::Form(name), vaTabPro1_(strip), pacer_(new PagePacer(this, [this] { StorePendingPages(); })) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     vaTabPro1_->setParent(this);
     vaTabPro1_->installEventFilter(this);
 }
 
-NotesWindow::~NotesWindow() = default;
+NotesWindow::~NotesWindow() { CloseArchive(); }
 
 QWidget *NotesWindow::Frame() {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) return sub;
@@ -187,15 +189,30 @@ QTextEdit *NotesWindow::NewPage(const char *name, int popupSource) {
     font.setPointSizeF(9.75);
     page->document()->setDefaultFont(font);
     shell::AttachNotesPopup(page, popupSource);
+    page->installEventFilter(this);
     return page;
 }
 
 void NotesWindow::LoadPage(QTextEdit *box, const std::string &key) {
+    FlushPages();
     loading_ = true;
     if (const std::optional<std::string> rich = pages_.Read(key)) box->setHtml(QString::fromStdString(*rich));
     else box->clear();
     loading_ = false;
 }
+
+void NotesWindow::PageChanged(QTextEdit *box, const std::string &key) {
+    const auto same = [&](const auto &c) { return c.first == box && c.second == key; };
+    if (std::none_of(changed_.begin(), changed_.end(), same)) changed_.emplace_back(box, key);
+    pacer_->Changed();
+}
+
+void NotesWindow::StorePendingPages() {
+    const auto changed = std::exchange(changed_, {});
+    for (const auto &[box, key] : changed) pages_.Write(key, box->toHtml().toStdString());
+}
+
+void NotesWindow::FlushPages() { pacer_->Flush(); }
 
 void NotesWindow::ApplyTab(int tab, const NotesTab &row, bool bothColours) {
     vaTabPro1_->SetTabCaption(tab, QString::fromStdString(row.label));
@@ -224,6 +241,7 @@ void NotesWindow::DragNotesWindow(QEvent *event) {
 
 void NotesWindow::CloseArchive() {
     if (closed_) return;
+    FlushPages();
     closed_ = true;
     pages_.Close();
     Closing();
@@ -240,6 +258,7 @@ bool NotesWindow::eventFilter(QObject *watched, QEvent *event) {
         DragNotesWindow(event);
         return true;
     }
+    if (event->type() == QEvent::FocusOut && qobject_cast<QTextEdit *>(watched)) FlushPages();
     return shell::Form::eventFilter(watched, event);
 }
 
@@ -290,6 +309,7 @@ void NOTES::ApplyNotebookParameters() {
 }
 
 void NOTES::ShowNotebookSpread(int tab, int page) {
+    FlushPages();
     const NotebookSpread spread = office::ShowNotebookSpread(tab, page);
     if (spread.left) LoadPage(richTextBox1_, NotebookPageKey(spread.left->tab, spread.left->page));
     if (spread.right) LoadPage(richTextBox2_, NotebookPageKey(spread.right->tab, spread.right->page));
@@ -312,8 +332,7 @@ void NOTES::StoreNotebookPage(bool leftBox) {
     if (loading_) return;
     const std::optional<int> page = office::StoreNotebookPage(TabStrip()->CurrentPage(), leftBox);
     if (!page) return;
-    const QTextEdit *box = leftBox ? richTextBox1_ : richTextBox2_;
-    Pages().Write(NotebookPageKey(TabStrip()->CurrentTab(), *page), box->toHtml().toStdString());
+    PageChanged(leftBox ? richTextBox1_ : richTextBox2_, NotebookPageKey(TabStrip()->CurrentTab(), *page));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -353,7 +372,7 @@ void NOTES2::ShowNotecard(int card) { LoadPage(richTextBox1_, NotecardKey(card))
 
 void NOTES2::StoreNotecard() {
     if (loading_) return;
-    Pages().Write(NotecardKey(TabStrip()->CurrentTab()), richTextBox1_->toHtml().toStdString());
+    PageChanged(richTextBox1_, NotecardKey(TabStrip()->CurrentTab()));
 }
 
 void NOTES2::Closing() { core::State().LastNotecard = static_cast<std::int16_t>(TabStrip()->CurrentTab()); }

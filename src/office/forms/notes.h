@@ -1,6 +1,8 @@
 // NOTES, the notebook: five tabs of ten pages shown as facing pages; NOTES2, the notecards: eight cards of
-// one page each. Both are frameless windows moved by dragging their tab strip and closed with Esc; every
-// change of a page is stored at once in the notes archive, through a handle of the window's own.
+// one page each. Both are frameless windows moved by dragging their tab strip and closed with Esc; the
+// pages are stored in the notes archive as they are typed (PagePacer: once the typing pauses, at once when
+// the page shown changes, the page loses the focus or the window closes), through a handle of the
+// window's own.
 #pragma once
 
 #include "office/notes.h"
@@ -10,11 +12,17 @@
 #include <QPoint>
 #include <QVector>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class QButtonGroup;
 class QTextEdit;
 class QToolButton;
 
 namespace office {
+
+class PagePacer;
 
 // The tab strip of the notes windows: a row of coloured tabs and, for the notebook, the page arrows. It
 // sets its own tab and page before it tells the window (positionChanged), so that the pages loaded then are
@@ -78,8 +86,15 @@ public:
 protected:
     NotesPages &Pages() { return pages_; }
     QTextEdit *NewPage(const char *name, int popupSource);
-    // Loads a stored page into a box, without storing it again.
+    // Loads a stored page into a box, without storing it again; what was typed on the pages shown is
+    // stored first.
     void LoadPage(QTextEdit *box, const std::string &key);
+    // A change of `box`, which shows the page `key`: stored as the typing pauses.
+    void PageChanged(QTextEdit *box, const std::string &key);
+    // Stores the changes not yet stored, now (the pacer's write).
+    void StorePendingPages();
+    // Stores now what is still waiting for the pause: before another page is shown.
+    void FlushPages();
     // Applies a row of the parameters to a tab: caption, colour, caption colour by code (1 white, 2 black).
     void ApplyTab(int tab, const NotesTab &row, bool bothColours);
     // The top of the window: the free height divided by this.
@@ -98,6 +113,8 @@ private:
 
     NotesTabStrip *vaTabPro1_;   // the tab strip (vaTabPro1)
     NotesPages pages_;
+    PagePacer *pacer_;
+    std::vector<std::pair<QTextEdit *, std::string>> changed_;   // the boxes changed, each with its page's key
     bool dragging_ = false;
     QPoint dragStart_;
     bool placed_ = false;

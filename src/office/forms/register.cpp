@@ -6,6 +6,7 @@
 #include "office/forms/labels.h"
 #include "office/forms/mail.h"
 #include "office/forms/notes.h"
+#include "office/forms/pagepacer.h"
 #include "office/forms/parnote.h"
 
 namespace office {
@@ -25,5 +26,7 @@ void RegisterOfficeForms() {
     });
     InstallDocumentImageWindow();
 }
+
+void WritePendingPages() { PagePacer::FlushAll(); }
 
 }  // namespace office

@@ -8,6 +8,7 @@
 #include "platform/beep.h"
 #include "registrations/rows.h"
 #include "schedule/dueentry.h"
+#include "shell/listcontrol.h"
 #include "shell/forms.h"
 #include "shell/datebox.h"
 #include "shell/fields.h"
@@ -65,6 +66,7 @@ PaymentWindow::PaymentWindow()
     Label2->setFont(fixed);
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1440, 7900, 2700));
     List1->setFont(fixed);
+    shell::AlignHeadingOverCheckList(Label2, List1);
     List1->setFocusPolicy(Qt::ClickFocus);
     Label4 = AddLabel(this, "Label4", "Totale", TwipsRect(4200, 4200, 900, 300));
     Label5 = AddLabel(this, "Label5", "", TwipsRect(5200, 4200, 2000, 300));

@@ -10,6 +10,7 @@
 #include "shell/hourglass.h"
 #include "shell/mainwindow.h"
 #include "shell/numberbox.h"
+#include "shell/tabrows.h"
 #include "shell/twips.h"
 #include "vatcomm/commfile.h"
 #include "vatcomm/forms/entrydialogs.h"
@@ -225,6 +226,7 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     Text1ww->setFont(FieldFont());
     Text1ww->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1ww->setPlainText(HelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    shell::ShowTabsInRows(this, TabPro1);   // one row would open with the first tabs out of view
 
     SetScreenLists(&lists_);
     Load();

@@ -6,8 +6,10 @@
 #include "maintenance/backup.h"
 #include "maintenance/forms/backupforms.h"
 #include "maintenance/forms/register.h"
+#include "shell/folderchooser.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
+#include "shell/userfolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@ protected:
     }
     void TearDown() override {
         maintenance::SetRestoreFileDialogHook(nullptr);
+        shell::SetFolderDialogHook(nullptr);
         MaintenanceWindowTest::TearDown();
     }
 
@@ -119,6 +122,31 @@ TEST_F(BackupWindowTest, TheWholeFolderProposesItsOwnName) {
     EXPECT_TRUE(entries.count("dataz.ISD") && entries.count("param.ISD"));
     QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
     EXPECT_EQ(Child<QLineEdit>(form, "text1")->text().toStdString(), "Backup " + abName + " " + Year());
+}
+
+// "..." opens the folder chooser on the folder of "Directory"; on the user's documents folder when the
+// field is empty or names a folder that is gone, never on the program's working folder.
+TEST_F(BackupWindowTest, TheFolderChooserOpensOnTheDirectoryOrTheDocumentsFolder) {
+    QWidget *form = OpenBack1();
+    auto *field = Child<QLineEdit>(form, "Dir1");
+    QString opened;
+    const QString chosen = QString::fromStdString(dir.path() + "scelta");
+    shell::SetFolderDialogHook([&](const QString &, const QString &start) {
+        opened = start;
+        return chosen;
+    });
+    struct Case {
+        QString typed, opensOn;
+    };
+    const QString zips = QString::fromStdString(target);
+    for (const Case &c : {Case{zips, zips}, Case{"", shell::DocumentsFolder()},
+                          Case{QString::fromStdString(dir.path() + "missing"), shell::DocumentsFolder()}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Type(field, c.typed);
+        QTest::mouseClick(Child<QPushButton>(form, "Drive1"), Qt::LeftButton);
+        EXPECT_EQ(opened, c.opensOn);
+        EXPECT_EQ(field->text(), chosen);
+    }
 }
 
 TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {

@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "damage.h"
 
 #include "maintenance/rebuild.h"
 
@@ -65,14 +66,16 @@ TEST_F(RebuildWindowTest, AHealthyFolderGivesAnOkLinePerArchiveAndTheChartStaysW
     QObject::connect(Child<QListWidget>(form, "List1")->model(), &QAbstractItemModel::rowsInserted, form,
                      [&] { lines = Lines(form); });
     Ok(form);
+    // Each line names the archive's data file as it stands on disk.
     const std::string year = dir.path() + Year() + "AB";
     std::vector<std::string> expected;
+    const auto onDisk = [](const std::string &base) { return "OK archivio " + testsupport::ArchiveDataFile(base); };
     for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx"})
-        expected.push_back("OK archivio " + year + name + ".isd");
-    for (const char *name : {"param", "gg", "cpag", "civa", "dataz"})
-        expected.push_back("OK archivio " + dir.path() + name + ".isd");
-    expected.push_back("OK archivio " + dir.path() + "ABba.isd");
-    expected.push_back("OK archivio " + year + "ra.isd");
+        expected.push_back(onDisk(year + name));
+    for (const char *name : {"param", "gg", "cpag", "civa", "dataz"}) expected.push_back(onDisk(dir.path() + name));
+    expected.push_back(onDisk(dir.path() + "ABba"));
+    expected.push_back(onDisk(year + "ra"));
+    EXPECT_EQ(expected.front(), "OK archivio " + dir.path() + Year() + "abct.ISD");
     EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
                                        {"La ricostruzione degli indici è stata effettuata", 64, "Pivra"}}));
     EXPECT_EQ(shell::OpenForm("VALL2"), nullptr);
@@ -92,8 +95,8 @@ TEST_F(RebuildWindowTest, ADamagedArchiveGivesItsErrorLineAndTheWindowStays) {
     Ok(form);
     const auto lines = Lines(form);
     ASSERT_EQ(lines.size(), 18u);
-    EXPECT_EQ(lines[7], "ERRORE su archivio " + s.DataPath + Year() + "ABsd.isd ");
-    EXPECT_EQ(lines[6], "OK archivio " + s.DataPath + Year() + "ABsi.isd");
+    EXPECT_EQ(lines[7], "ERRORE su archivio " + s.DataPath + Year() + "absd.ISD ");
+    EXPECT_EQ(lines[6], "OK archivio " + s.DataPath + Year() + "absi.ISD");
     EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{errorsText, 64, "Attenzione"}}));
     EXPECT_NE(LogText().find("Effettuata ricostruzione indici (errori)"), std::string::npos);
     EXPECT_NE(shell::OpenForm("VALL2"), nullptr);

@@ -33,9 +33,8 @@ class Agenda : public OfficeWindowFixture {
 protected:
     void SetUp() override {
         OfficeWindowFixture::SetUp();
+        UsePagesOnTwelfthDecember();
         auto &s = core::State();
-        s.UserName = "amministratore";
-        s.TodayDate = "12/12/2026";
         s.PrinterFontName = "Courier New";
         s.PrinterFontSize = 10;
     }
@@ -145,12 +144,11 @@ TEST_F(Agenda, ATypedPageIsStoredUnderItsDayAndAnEmptiedPageStaysEmpty) {
     Open();
     Pick(1, 1, 2014);
     TypeOnPage("Riunione");
+    Pick(2, 1, 2014);   // leaving the day writes its page; a day without a page: nothing is written for it
     auto stored = Stored("00041640amministratore");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->DayText, "Riunione");
     EXPECT_NE(QString::fromStdString(stored->DayRtf).indexOf("Riunione"), -1);
-
-    Pick(2, 1, 2014);   // a day without a page: nothing is written for it
     EXPECT_TRUE(page->toPlainText().isEmpty());
     EXPECT_FALSE(Stored("00041641amministratore"));
     Pick(1, 1, 2014);
@@ -346,6 +344,7 @@ TEST_F(Agenda, TheKeypadDecimalKeyTypesACommaOnThePage) {
     QTest::keyClick(page, Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClicks(page, "5");
     EXPECT_EQ(page->toPlainText(), "1,5");
+    Pick(2, 1, 2014);
     EXPECT_EQ(Stored("00041640amministratore")->DayText, "1,5");
 }
 

@@ -196,6 +196,8 @@ TEST_F(DocumentImageWindows, TheZoomGoesInStepsOfTenOnTheViewOnly) {
     type("text3", "3");
     click("Command13");
     auto *spin = child<QSpinBox>("CSSpin1");
+    // The factor shows whole in its label; the narrow spin button shows no number of its own to cut.
+    EXPECT_LE(spin->fontMetrics().horizontalAdvance(spin->text()), spin->findChild<QLineEdit *>()->width());
     spin->stepUp();
     EXPECT_EQ(text("Label8"), "110");
     EXPECT_EQ(view()->Zoom(), 110);

@@ -1,7 +1,6 @@
-// Pages typed on a workstation are in the archives as soon as they are typed: a workstation killed with
-// its agenda and notebook open loses nothing, and while it keeps the agenda open another workstation
-// saves its own pages without waiting.
-#include "../notes_archives.h"
+// Pages typed on a workstation are in the archives within half a second of the last key: a workstation
+// killed a second after its last key, with its agenda and notebook open, loses nothing, and while it
+// keeps the agenda open another workstation saves its own pages without waiting.
 #include "core/archives.h"
 #include "isam/vmx.h"
 #include "office/agenda.h"
@@ -16,33 +15,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace {
 
-class KilledWorkstation : public OfficeWindowFixture {
+class KilledWorkstation : public PagesFixture {
 protected:
     void SetUp() override {
-        OfficeWindowFixture::SetUp();
-        auto &s = core::State();
-        s.UserName = "amministratore";
-        s.TodayDate = "12/12/2026";
-        s.ParamRec.MdiPicture = 1;
-        for (const char *name : {"gg", "nn", "parnot"})
-            ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
-        PutNotesParameters(core::NotesParamRecord{});
+        PagesFixture::SetUp();
         // A write kept waiting by another workstation is refused soon, not after half a minute.
         isam::VmxSetBusyTimeout(300);
     }
     void TearDown() override {
         if (child_ > 0) Kill();
         isam::VmxSetBusyTimeout(30000);
-        OfficeWindowFixture::TearDown();
+        PagesFixture::TearDown();
     }
 
     // Another workstation: it types "Dentista" on today's agenda page and "Scadenze" on page 7 of the
-    // notebook's third section, tells the test, and waits with both windows open until it is killed.
+    // notebook's third section, tells the test after its last key, and goes on with both windows open
+    // (the pages still in them) until it is killed.
     void StartTypingWorkstation() {
         int typed[2];
         ASSERT_EQ(::pipe(typed), 0);
@@ -63,11 +58,12 @@ protected:
             right->setFocus();
             QTest::keyClicks(right, "Scadenze");
             (void)!::write(typed[1], "t", 1);
-            for (;;) ::pause();
+            for (;;) QTest::qWait(1000);
         }
         ::close(typed[1]);
         char c = 0;
         EXPECT_EQ(::read(typed[0], &c, 1), 1) << "the workstation did not type its pages";
+        lastKey_ = std::chrono::steady_clock::now();
         ::close(typed[0]);
     }
     void Kill() {
@@ -86,6 +82,7 @@ protected:
     }
 
     pid_t child_ = -1;
+    std::chrono::steady_clock::time_point lastKey_;
 };
 
 TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) {
@@ -99,6 +96,7 @@ TEST_F(KilledWorkstation, KeepsEveryPageTypedAndNeverHoldsUpAnotherWorkstation) 
     office::CloseAgendaArchive();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 
+    std::this_thread::sleep_until(lastKey_ + std::chrono::seconds(1));
     Kill();
     EXPECT_EQ(AgendaPage(today), "Dentista");
     EXPECT_EQ(AgendaPage(tomorrow), "Riunione");

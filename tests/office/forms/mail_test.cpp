@@ -8,12 +8,14 @@
 #include "../../parties/forms/mail_catcher.h"
 #include "office_fixture.h"
 #include "platform/desktop.h"
+#include "ink.h"
 #include "popup_probe.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -132,6 +134,20 @@ TEST_F(MailWindow, ListsThePartiesOfTheChosenKindInNameOrderTickingThoseWithAnAd
     EXPECT_EQ(Ticks(), (std::vector<bool>{true}));
     click(form, "Option1");
     EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, false, true}));
+}
+
+// The heading's first column stands over the first character of the lines, past their check boxes.
+TEST_F(MailWindow, TheHeadingStandsOverItsColumn) {
+    AddParty("00060", "Neri Mario", "c", "");
+    Open();
+    form->findChild<QTabWidget *>()->setCurrentWidget(list->parentWidget());
+    list->clearSelection();   // the line drawn as the user reads it, not highlighted
+    QApplication::processEvents();
+    auto *heading = form->findChild<QLabel *>("Label3");
+    const int headingAt = testsupport::FirstInkColumn(heading, heading->rect());
+    const int lineAt = testsupport::FirstInkColumn(list->viewport(), list->visualItemRect(list->item(0)));
+    ASSERT_GE(headingAt, 0);
+    EXPECT_NEAR(lineAt, headingAt, 3);
 }
 
 TEST_F(MailWindow, WithNoSuppliersTheListStaysEmpty) {

@@ -3,6 +3,7 @@
 // popup's font and print, dragging by the tab strip, and archives that are missing.
 #include "../notes_archives.h"
 #include "office/forms/notes.h"
+#include "office/forms/pagepacer.h"
 #include "office_fixture.h"
 
 #include <QApplication>
@@ -72,10 +73,15 @@ protected:
         card = cards->findChild<QTextEdit *>("RichTextBox1");
         return cards;
     }
+    // Types on a page and pauses until what was typed is written.
     static void Type(QTextEdit *box, const QString &text) {
         box->setFocus();
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, text);
+        const auto *pacer = box->parentWidget()->findChild<office::PagePacer *>();
+        ASSERT_NE(pacer, nullptr);
+        for (int waited = 0; pacer->Pending() && waited < 5000; waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(pacer->Pending());
     }
     // Runs a modal dialog: `act` is called on it once it shows.
     static void WithDialog(const QString &name, std::function<void(shell::Form *)> act) {

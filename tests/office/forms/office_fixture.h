@@ -2,7 +2,9 @@
 // and colour dialogs back to their defaults afterwards, the office forms registered.
 #pragma once
 
+#include "../notes_archives.h"
 #include "print_settings.h"
+#include "core/archives.h"
 #include "core/state.h"
 #include "office/forms/register.h"
 #include "platform/print.h"
@@ -43,6 +45,27 @@ protected:
     }
 };
 using OfficeWindowFixture = OfficeWindowFixtureOn<>;
+
+// The pages' user as the start-up sets it, and the program's today: 12/12/2026.
+inline void UsePagesOnTwelfthDecember() {
+    auto &s = core::State();
+    s.UserName = "amministratore";
+    s.TodayDate = "12/12/2026";
+}
+
+// The agenda's and the notes' archives as the installation supplies them (empty, the notes parameters
+// blank), for the user amministratore on 12/12/2026.
+class PagesFixture : public OfficeWindowFixture {
+protected:
+    void SetUp() override {
+        OfficeWindowFixture::SetUp();
+        UsePagesOnTwelfthDecember();
+        core::State().ParamRec.MdiPicture = 1;
+        for (const char *name : {"gg", "nn", "parnot"})
+            ASSERT_EQ(core::ArchiveCreate(core::ArchivePath(name), *core::FindArchive(name)), 0) << name;
+        PutNotesParameters(core::NotesParamRecord{});
+    }
+};
 
 // A notebook or notecard page's plain text as stored now; nothing when it has no record.
 inline std::optional<QString> StoredNotesText(const std::string &key) {

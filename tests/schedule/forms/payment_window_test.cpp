@@ -3,6 +3,7 @@
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/paymentwindow.h"
 #include "schedule_window_fixture.h"
+#include "ink.h"
 
 #include "bank/bank.h"
 #include "core/archives.h"
@@ -186,6 +187,21 @@ TEST_F(PaymentWindowTest, LeavingThePartyListsItsOpenDuesInDueDateOrder) {
     ChooseParty(form, kRossini);
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_EQ(form->Label5->text(), "0,00");
+}
+
+// The heading's first column ("N. fatt.") stands over the first character of the lines, past their check
+// boxes.
+TEST_F(PaymentWindowTest, TheHeadingStandsOverItsColumns) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    ASSERT_GT(form->List1->count(), 0);
+    form->List1->clearSelection();   // the line drawn as the user reads it, not highlighted
+    const int headingAt = testsupport::FirstInkColumn(form->Label2, form->Label2->rect());
+    const int lineAt =
+        testsupport::FirstInkColumn(form->List1->viewport(), form->List1->visualItemRect(form->List1->item(0)));
+    ASSERT_GE(headingAt, 0);
+    EXPECT_NEAR(lineAt, headingAt, 3);
 }
 
 TEST_F(PaymentWindowTest, TicksSetTheDescriptionAndTheTotals) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -31,6 +32,27 @@ protected:
 
     std::string Path() const { return core::State().ProgramPath; }
 };
+
+// All eleven tabs are in view at once, each with its whole caption, and a click on one shows its page.
+TEST_F(ElencoTest, EveryTabIsInViewWhenTheScreenOpens) {
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    for (int i = 0; i < form->TabPro1->count(); ++i) {
+        SCOPED_TRACE(i);
+        auto *tab = form->findChild<QToolButton *>(QString("TabPro1_tab_%1").arg(i));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_TRUE(tab->isVisible());
+        EXPECT_EQ(tab->text(), form->TabPro1->tabText(i));
+        EXPECT_TRUE(form->rect().contains(QRect(tab->mapTo(form, QPoint(0, 0)), tab->size())));
+        EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text()));
+        EXPECT_EQ(tab->isChecked(), i == 10);
+    }
+    QTest::mouseClick(form->findChild<QToolButton *>("TabPro1_tab_2"), Qt::LeftButton);
+    EXPECT_EQ(form->TabPro1->currentIndex(), 2);
+    EXPECT_TRUE(form->findChild<QToolButton *>("TabPro1_tab_2")->isChecked());
+    form->TabPro1->setCurrentIndex(5);
+    EXPECT_TRUE(form->findChild<QToolButton *>("TabPro1_tab_5")->isChecked());
+}
 
 TEST_F(ElencoTest, OpensOnTheGuideWithTheCompanyAndTheFilePathAndOnce) {
     ELENCO *form = Open();
@@ -171,8 +193,7 @@ TEST_F(ElencoTest, TheYearChecks) {
             // No tab can be chosen; the buttons under the tabs still work.
             form->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-            QTabBar *bar = form->TabPro1->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            QTest::mouseClick(form->findChild<QToolButton *>("TabPro1_tab_0"), Qt::LeftButton);
             EXPECT_EQ(form->TabPro1->currentIndex(), 10);
             EXPECT_TRUE(form->command51->isEnabled());
             EXPECT_TRUE(form->command52->isEnabled());
