@@ -292,9 +292,9 @@ TEST_F(RegisterWindowTest, TheLargestAmountsPrintWholeAndApart) {
     // The largest sales total (999.999.999,99) and a sale of 99.999.999,99 at 22%.
     Sale("00001", "02/03/2014", "22", 819672131.14, 180327868.85);
     Sale("00002", "03/03/2014", "22", 99999999.99, 22000000.00);
-    // Ten purchases of the largest taxable amount (9.999.999,99) at 22%.
-    for (int i = 1; i <= 10; ++i)
-        Bought("0001" + std::to_string(i % 10), "04/03/2014", "22", 9999999.99, 2200000.00, "F-" + std::to_string(i));
+    // Eleven purchases of the largest taxable amount (9.999.999,99) at 22%.
+    for (int i = 10; i <= 20; ++i)
+        Bought("000" + std::to_string(i), "04/03/2014", "22", 9999999.99, 2200000.00, "F-" + std::to_string(i));
     Receipt("05/03/2014", "22", 81967213.11, 18032786.89, 99999999.99);
     const auto plain = [](double v) { return core::FormatNumber(v, "######0.00"); };
     const auto grouped = [](double v) { return core::FormatNumber(v, "###,###,##0.00"); };
@@ -305,7 +305,7 @@ TEST_F(RegisterWindowTest, TheLargestAmountsPrintWholeAndApart) {
         {"STRIV",
          {plain(819672131.14), plain(180327868.85), plain(999999999.99), plain(99999999.99), plain(22000000.00),
           plain(121999999.99), grouped(919672131.13), grouped(202327868.85)}},
-        {"STRIA", {plain(9999999.99), plain(2200000.00), plain(12199999.99), grouped(99999999.90), grouped(22000000.00)}},
+        {"STRIA", {plain(9999999.99), plain(2200000.00), plain(12199999.99), grouped(109999999.89), grouped(24200000.00)}},
         {"STRIC",
          {plain(81967213.11), plain(18032786.89), plain(99999999.99), plain(99999999.99), grouped(81967213.11),
           grouped(18032786.89), grouped(100000000.00)}},
