@@ -1,10 +1,10 @@
 // The amount boxes of the sales and purchase entry windows hold the digits of their window: the largest
 // amount is taken and shown whole, a digit more is refused whether typed or pasted, and a document whose
 // total passes the largest total is refused with its message and writes nothing.
+#include "field_fit.h"
 #include "purchase_fixture.h"
 
 #include <QClipboard>
-#include <QStyle>
 
 namespace {
 
@@ -23,14 +23,6 @@ void PrintTo(const Window &w, std::ostream *os) { *os << w.name; }
 
 class AmountLimits : public salestest::PurchaseFixture, public ::testing::WithParamInterface<Window> {
 protected:
-    // Whether the box shows its whole text: the text's width within the box's room for text.
-    static bool ShowsWhole(const QLineEdit *box) {
-        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-        const QMargins margins = box->textMargins();
-        const int room = box->width() - 2 * frame - 4 - margins.left() - margins.right();   // 2 px each side
-        return box->fontMetrics().horizontalAdvance(box->text()) <= room;
-    }
-
     // What a posting would have written: lines, row copies, dues and counter values.
     std::vector<std::int32_t> Counters() { return {Counter("iv"), Counter("dati"), Counter("prot1")}; }
     void ExpectNothingWrittenSince(const std::vector<std::int32_t> &counters) {
@@ -71,21 +63,21 @@ TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
     EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
     Tab();
     EXPECT_EQ(box->text().toStdString(), w.shown.toStdString());
-    EXPECT_TRUE(ShowsWhole(box));
+    EXPECT_TRUE(testsupport::ShowsWhole(box, box->text()));
 
     // Each amount box of every row shows its largest and its smallest value whole.
     for (auto *cells : {&form->imponibile, &form->importoiva})
         for (shell::NumberBox *cell : *cells)
             for (const double value : {cell->maximum(), cell->minimum()}) {
                 cell->setValue(value);
-                EXPECT_TRUE(ShowsWhole(cell)) << cell->objectName().toStdString() << " " << cell->text().toStdString();
+                EXPECT_TRUE(testsupport::ShowsWhole(cell, cell->text())) << cell->objectName().toStdString() << " " << cell->text().toStdString();
             }
     // The total box shows the largest total whole.
     auto *total = form->findChild<shell::NumberBox *>("text6");
     ASSERT_NE(total, nullptr);
     total->setValue(total->maximum());
     EXPECT_EQ(total->text().toStdString(), w.maximum);
-    EXPECT_TRUE(ShowsWhole(total));
+    EXPECT_TRUE(testsupport::ShowsWhole(total, total->text()));
     EXPECT_TRUE(Messages().empty());
 }
 
