@@ -18,9 +18,9 @@ std::size_t Characters(const std::string &text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string Amount(double value, std::size_t width) { return core::RightField(core::FormatNumber(value, kAmountMask), width); }
+std::string Amount(double value, std::size_t width) { return core::AmountField(core::FormatNumber(value, kAmountMask), width); }
 std::string Amount(core::Money value, std::size_t width) {
-    return core::RightField(core::FormatNumber(value, kAmountMask), width);
+    return core::AmountField(core::FormatNumber(value, kAmountMask), width);
 }
 std::string Percent(double value, std::size_t width) { return core::RightField(core::FormatNumber(value, kPercentMask), width); }
 
@@ -77,7 +77,8 @@ std::vector<std::string> AssetCardLines(const core::FixedAssetRecord &r, const C
                                    AssetCardCompanyLine(s.CompanyRec.Name, sheet, s.AccountingYear)};
     if (options.fullHeading)
         lines.insert(lines.end(), {s.CompanyRec.Address, s.CompanyRec.City, "P.IVA " + s.CompanyRec.VatNumber});
-    const auto left = [](double value) { return core::LeftField(core::FormatNumber(value, kAmountMask), 14); };
+    // An amount left-aligned in 14 characters before the next label, never cut and never touching it.
+    const auto left = [](double value) { return core::PadRight(core::FormatNumber(value, kAmountMask), 13) + " "; };
     lines.insert(lines.end(),
                  {rule, "Categoria: " + core::LeftField(r.Category, 30) + "  Classe: " + r.Class,
                   "Data: " + r.PurchaseDate + "  Rif. doc.: " + r.Document,

@@ -12,7 +12,7 @@ namespace assets {
 
 namespace {
 std::string Amount(double value, std::size_t width) {
-    return core::RightField(core::FormatNumber(value, "###,###,##0.00"), width);
+    return core::AmountField(core::FormatNumber(value, "###,###,##0.00"), width);
 }
 }  // namespace
 
@@ -88,7 +88,7 @@ std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping,
         }
     });
     const auto line = [](const std::string &name, core::Money amount) {
-        return core::LeftField(name, 31) + core::RightField(core::FormatNumber(amount, "###,###,##0.00"), 14);
+        return core::LeftField(name, 31) + core::AmountField(core::FormatNumber(amount, "###,###,##0.00"), 14);
     };
     std::vector<std::string> lines;
     if (grouping == SummaryGrouping::kGeneral) return {line("Totale:", total)};

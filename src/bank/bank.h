@@ -106,8 +106,6 @@ void MovementsFrom(const std::string &fromKey, const RowSink &sink);
 
 // A text in a column of `width` characters: filled with blanks on the right, or cut.
 std::string LeftColumn(const std::string &text, std::size_t width);
-// A text right-aligned in `width` characters (a longer one keeps its first characters).
-std::string RightColumn(const std::string &text, std::size_t width);
 
 // Grid cells: an amount "###,##0.00", empty when zero; a balance always shown.
 std::string GridAmount(double value);

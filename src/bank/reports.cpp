@@ -8,13 +8,6 @@ namespace bank {
 
 namespace {
 
-std::size_t Characters(const std::string &text) {
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // The first `width` characters of a UTF-8 text.
 std::string FirstCharacters(const std::string &text, std::size_t width) {
     std::size_t n = 0;
@@ -43,7 +36,7 @@ core::Money Effect(const core::CashMovementRecord &m) {
 
 std::string PrintAmount(double value, std::size_t width, std::size_t blanks) {
     if (core::Money::FromDouble(value) == core::Money()) return std::string(blanks, ' ');
-    return RightColumn(core::FormatNumber(value, "#,###,##0.00"), width);
+    return core::AmountField(core::FormatNumber(value, "#,###,##0.00"), width);
 }
 
 
@@ -53,10 +46,6 @@ std::string LeftColumn(const std::string &text, std::size_t width) {
     return core::PadRight(FirstCharacters(text, width), width);
 }
 
-std::string RightColumn(const std::string &text, std::size_t width) {
-    const std::size_t n = Characters(text);
-    return n >= width ? FirstCharacters(text, width) : std::string(width - n, ' ') + text;
-}
 
 void AccountMovements(const std::string &accountKey, const std::string &fromKey, const std::string &toKey,
                       const RowSink &sink) {
@@ -133,7 +122,7 @@ std::string AccountPrintColumns() {
 std::string AccountPrintLine(const MovementRow &row) {
     std::string line = row.date + " " + LeftColumn(row.description, 41) + PrintAmount(row.dare, 14, 14) +
                        PrintAmount(row.avere, 14, 14);
-    if (row.balance != core::Money()) line += RightColumn(core::FormatNumber(row.balance, "#,###,##0.00"), 14);
+    if (row.balance != core::Money()) line += core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 14);
     return line;
 }
 
@@ -150,7 +139,7 @@ std::string JournalPrintLine(const MovementRow &row, bool withAccount) {
     std::string line = row.date + " " + LeftColumn(row.description, 41) + PrintAmount(row.dare, 12, 14) +
                        PrintAmount(row.avere, 12, 14);
     line += row.balance == core::Money() ? std::string(12, ' ')
-                                         : RightColumn(core::FormatNumber(row.balance, "#,###,##0.00"), 12);
+                                         : core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 12);
     if (withAccount) line += "  " + FirstCharacters(row.account, 30);
     return line;
 }
@@ -159,7 +148,7 @@ std::string CancellationLine(const MovementRow &row) {
     const auto amount = [](double value) {
         return core::Money::FromDouble(value) == core::Money()
                    ? std::string(12, ' ')
-                   : RightColumn(core::FormatNumber(value, "###,##0.00"), 12);
+                   : core::AmountField(core::FormatNumber(value, "###,##0.00"), 12);
     };
     return row.date + " " + LeftColumn(row.description, 41) + amount(row.dare) + amount(row.avere) +
            std::string(8, ' ') + row.number;
@@ -169,7 +158,7 @@ std::vector<std::string> BalancesOverview() {
     auto &s = core::State();
     std::vector<std::string> lines;
     const auto line = [](const std::string &description, core::Money amount) {
-        return LeftColumn(description, 31) + RightColumn(core::FormatNumber(amount, "###,##0.00"), 12);
+        return LeftColumn(description, 31) + core::AmountField(core::FormatNumber(amount, "###,##0.00"), 12);
     };
     const auto balance = [](const core::BankAccountRecord &r) {
         return core::Money::FromDouble(r.OpeningBalance) + core::Money::FromDouble(r.Balance);

@@ -36,11 +36,16 @@ std::string UpperCase(const std::string &text);
 // The UTF-8 text followed by blanks up to `width` characters (not bytes); a longer text is kept whole.
 std::string PadRight(const std::string &text, std::size_t width);
 
-// The fields of a fixed-width text line, counted in characters: a left-aligned field is filled with
-// blanks on the right and cut at its width; a right-aligned one is filled with blanks on the left, and a
-// longer text keeps its leftmost characters.
+// The fields of a fixed-width text line, counted in characters. A left-aligned field (a name, a
+// description) is filled with blanks on the right and cut at its width. A right-aligned field holds a
+// figure (a number, a rate) and is never cut: it is filled with blanks on the left, and a longer text is
+// kept whole after one blank, so that it never runs into the column before it; the line then grows, and
+// the print control scales a page whose lines pass the paper.
 std::string LeftField(const std::string &text, std::size_t width);
 std::string RightField(const std::string &text, std::size_t width);
+// An amount right-aligned in its column, as every report prints amounts: as RightField, and an amount
+// that fills its column exactly is kept after one blank too, since the column before it may be full.
+std::string AmountField(const std::string &text, std::size_t width);
 
 // A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values

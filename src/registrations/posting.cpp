@@ -63,9 +63,12 @@ std::optional<PostingResult> CheckDocumentDates(const std::string &registrationD
     return std::nullopt;
 }
 
-std::optional<PostingResult> CheckTotalNotNegative(double total, const DocumentRows &rows) {
-    if (core::Money::FromDouble(total) < core::Money() || RowsTotal(rows) < core::Money())
-        return RefusedWith(kNegativeTotalText, kErrorTitle);
+std::optional<PostingResult> CheckTotalInRange(double total, const DocumentRows &rows, double maximum) {
+    const core::Money typed = core::Money::FromDouble(total), sum = RowsTotal(rows);
+    if (typed < core::Money() || sum < core::Money()) return RefusedWith(kNegativeTotalText, kErrorTitle);
+    const core::Money top = core::Money::FromDouble(maximum);
+    if (top < typed || top < sum)
+        return RefusedWith(kTotalTooLargeText + core::FormatNumber(top, "###,###,##0.00"), kErrorTitle);
     return std::nullopt;
 }
 

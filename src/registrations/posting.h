@@ -49,10 +49,12 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
 // documento", empty title). Nothing when they pass; `documentDate` then holds the date posted.
 std::optional<PostingResult> CheckDocumentDates(const std::string &registrationDate, std::string &documentDate);
 
-// A document's rows may carry negative amounts, its total may not: a total, or a sum of the rows, below
-// 0 is refused ("Il totale del documento non può essere negativo", title "Errore", after a beep; the
-// focus stays). Every sales and purchase document is held to it before its amounts are checked.
-std::optional<PostingResult> CheckTotalNotNegative(double total, const DocumentRows &rows);
+// A document's rows may carry negative amounts, its total may not; nor may it pass the largest total its
+// form's total box shows (`maximum`). A total, or a sum of the rows, below 0 is refused ("Il totale del
+// documento non può essere negativo"), one above `maximum` with "Il totale del documento supera
+// l'importo massimo di 999.999.999,99" (title "Errore", after a beep; the focus stays). Every sales and
+// purchase document is held to it before its amounts are checked.
+std::optional<PostingResult> CheckTotalInRange(double total, const DocumentRows &rows, double maximum);
 
 // The total against the rows: a difference of half a cent or more is refused with the difference
 // ("0,50", title "SBILANCIO").

@@ -65,7 +65,7 @@ std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind
         if (!FiveDigitNumber(doc.salesNumber))
             return RefusedWith(kNoSalesNumberText, kErrorTitle, SalesField::SalesNumber);
     }
-    if (auto refused = CheckTotalNotNegative(doc.total, doc.rows)) return refused;
+    if (auto refused = CheckTotalInRange(doc.total, doc.rows, PurchaseAmountMaximum(kind))) return refused;
     if (kind == PurchaseDocumentKind::Invoice || selfInvoiced) {
         if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {
@@ -178,6 +178,10 @@ bool ProtocolInRegister(const std::string &protocolKey) {
 }
 
 }  // namespace
+
+double PurchaseAmountMaximum(PurchaseDocumentKind kind) {
+    return kind == PurchaseDocumentKind::InvoiceWithoutAccount ? 999999.99 : 9999999.99;
+}
 
 std::string ProposeProtocol() {
     auto &s = core::State();

@@ -50,6 +50,10 @@ enum class PurchaseDocumentKind {
     SelfInvoiced,           // MCREVERSE, MCINTRA: an invoice with cost accounts and its self-invoice
 };
 
+// The largest amount a row or the total of a purchase document takes: seven digits before the decimal
+// point and two after (9.999.999,99), six in the invoice without cost account (999.999,99).
+double PurchaseAmountMaximum(PurchaseDocumentKind kind);
+
 // The protocol box got the focus: ProtocolSeriesKey := "prot1", LastProtocol := its value (a counter
 // not written yet counts as 0; another failed read is reported) and ProposedProtocol := the next one.
 // The text the box shows: the next protocol, or "" when the counter is at 99999 (five digits at most).
@@ -72,7 +76,7 @@ bool ProtocolRegistered(const std::string &protocol);
 //  4. credit notes: a protocol no line of ia carries ("Protocollo già registrato", title "Errore");
 //  4b. self-invoiced purchases: a customer ("NON E' STATO INSERITO IL CLIENTE") and a sales number of
 //     one to five digits and not 0 ("NON E' STATO INSERITO IL NUMERO DELLA FATTURA");
-//  4c. a total, and a sum of the rows, not below 0 (CheckTotalNotNegative);
+//  4c. a total, and a sum of the rows, not below 0 and not above PurchaseAmountMaximum (CheckTotalInRange);
 //  5. invoices: some taxable amount (no beep); invoices without account and credit notes: a total
 //     ("NON E' STATO INSERITO L'IMPORTO DELLA FATTURA");
 //  6. the balance of the total with the rows ("SBILANCIO");

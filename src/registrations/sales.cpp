@@ -59,7 +59,7 @@ std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &
     if (DocumentNumberRegistered(doc.number))
         return RefusedWith(kAlreadyRegisteredText, kErrorTitle, SalesField::Number);
 
-    if (auto refused = CheckTotalNotNegative(doc.total, doc.rows)) return refused;
+    if (auto refused = CheckTotalInRange(doc.total, doc.rows, kSalesTotalMaximum)) return refused;
     if (options.kind == SalesDocumentKind::Invoice) {
         if (!AnyTaxable(doc.rows)) return RefusedWith(kNoTaxableText, kErrorTitle, SalesField::None, 0, false);
     } else if (doc.totalText.empty() || IsZeroAmount(doc.total)) {

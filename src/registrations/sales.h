@@ -13,6 +13,9 @@
 
 namespace registrations {
 
+// The largest total of a sales document: nine digits before the decimal point (999.999.999,99).
+inline constexpr double kSalesTotalMaximum = 999999999.99;
+
 // The fields of a sales document's form.
 struct SalesDocument {
     std::string registrationDate;  // text1, read with its mask's blanks
@@ -50,8 +53,9 @@ struct PostingOptions {
 //     registration date (doc.documentDate is changed, for the form to show); it must be a date;
 //  3. the registration date not before the document date;
 //  4. a customer; 5. a document number of digits only and not 0; 6. a number no line of iv carries;
-//  6b. a total, and a sum of the rows, not below 0 (CheckTotalNotNegative): rows may be negative, the
-//     document may not, so a credit note's due always has the sign of its lines;
+//  6b. a total, and a sum of the rows, not below 0 and not above kSalesTotalMaximum (CheckTotalInRange):
+//     rows may be negative, the document may not, so a credit note's due always has the sign of its
+//     lines;
 //  7. invoices: some taxable amount; invoices without account and credit notes: a total;
 //  8. the balance of the total with the rows, to the cent ("SBILANCIO", the difference as "#0.00");
 //  9. the row checks of the kind, row by row;

@@ -79,6 +79,8 @@ inline constexpr const char *kAlreadyRegisteredText = "Fattura già registrata";
 inline constexpr const char *kNoTaxableText = "Non è stato inserito nessun imponibile";
 inline constexpr const char *kNoTotalText = "NON E' STATO INSERITO L'IMPORTO DELLA FATTURA";
 inline constexpr const char *kNegativeTotalText = "Il totale del documento non può essere negativo";
+// Followed by the largest total the document takes, "9.999.999,99".
+inline constexpr const char *kTotalTooLargeText = "Il totale del documento supera l'importo massimo di ";
 inline constexpr const char *kAccountWithoutTaxableText = "E' STATO INSERITO IL CONTO MA NON L'IMPONIBILE";
 inline constexpr const char *kTaxableWithoutAccountText = "E' STATO INSERITO L'IMPONIBILE MA NON IL CONTO ";
 inline constexpr const char *kTaxableWithoutVatCodeText = "E' STATO INSERITO L'IMPONIBILE MA NON IL CODICE IVA";

@@ -89,7 +89,7 @@ std::string MasterLine(const MasterTotal &master) { return TotalLine(master.desc
 namespace {
 
 std::string AmountColumn(core::Money amount) {
-    return core::RightField(core::FormatNumber(amount, "##,###,##0.00"), 14);
+    return core::AmountField(core::FormatNumber(amount, "##,###,##0.00"), 14);
 }
 
 }  // namespace

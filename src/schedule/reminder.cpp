@@ -22,9 +22,6 @@ constexpr int kParamRead = 2401, kParamWrite = 2402, kParamReadBack = 2404;
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-std::string RightAligned(const std::string &text, std::size_t width) {
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
 
 // 3 blanks and 50 macrons.
 std::string LetterRule() {
@@ -43,7 +40,7 @@ std::string ReminderDueLine(const core::CustomerDueDate &due) {
     const std::string last5 = stored.size() > 5 ? stored.substr(stored.size() - 5) : stored;
     const long long n = std::atoll(last5.c_str());
     const std::string number = n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "#####");
-    return Blanks(5) + RightAligned(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) +
+    return Blanks(5) + core::RightField(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) +
            AmountColumn(due.Amount) + Blanks(3) + ShownDate(due.DueDate);
 }
 

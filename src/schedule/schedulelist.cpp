@@ -238,9 +238,7 @@ std::string DocumentNumberColumn(bool customers, const std::string &stored) {
 }
 
 std::string AmountColumn(double amount) {
-    std::string text = core::FormatNumber(amount, "###,###,##0.00");
-    if (text.size() < kAmountWidth) text.insert(0, kAmountWidth - text.size(), ' ');
-    return text;
+    return core::AmountField(core::FormatNumber(amount, "###,###,##0.00"), kAmountWidth);
 }
 
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate) {

@@ -115,11 +115,12 @@ void NumberBox::insertAsTyped(const QString &text) {
         insert(text);
         return;
     }
-    const QString taken = typedPart(text);
-    if (!taken.isEmpty()) insert(taken);
+    bool digitRefused = false;
+    const QString taken = typedPart(text, digitRefused);
+    if (!taken.isEmpty() && !digitRefused) insert(taken);
 }
 
-QString NumberBox::typedPart(const QString &text) const {
+QString NumberBox::typedPart(const QString &text, bool &digitRefused) const {
     QString shown = this->text();
     int at = hasSelectedText() ? selectionStart() : cursorPosition();
     int replaced = hasSelectedText() ? selectionLength() : 0;   // a refused character keeps the selection
@@ -128,8 +129,10 @@ QString NumberBox::typedPart(const QString &text) const {
         QString candidate = shown;
         candidate.replace(at, replaced, ch);
         int position = at + 1;
-        if (candidate.size() > maxLength() || validator()->validate(candidate, position) == QValidator::Invalid)
+        if (candidate.size() > maxLength() || validator()->validate(candidate, position) == QValidator::Invalid) {
+            if (ch.isDigit()) digitRefused = true;
             continue;
+        }
         shown = candidate;
         ++at;
         replaced = 0;

@@ -21,11 +21,14 @@ namespace shell {
 // thousands grouped and exactly `decimals` decimals (two unless set), "1.234,50".
 //
 // What the box takes is held to one rule: digits, points, one comma followed by at most `decimals`
-// digits, a leading minus only when the range allows negative values, and a value within the range.
-// Typed characters meet it one by one, and so do the characters of a paste (the keyboard's, the middle
-// button's, the edit popup's "Incolla") and of a drop: those the rule refuses are left out, as they
-// would be if typed, so "12a" gives "12" and forty nines give the eleven that the range allows. The
-// numeric keypad's decimal key types a comma. A double click raises activated() (the box's own
+// digits, a leading minus only when the range allows negative values, and a value within the range (so
+// the range also sets how many digits the box takes before the comma). Typed characters meet it one by
+// one, and so do the characters of a paste (the keyboard's, the middle button's, the edit popup's
+// "Incolla") and of a drop: the other characters the rule refuses are left out, as they would be if
+// typed, so "12a" gives "12"; but a paste holding a digit the rule refuses (a digit too many before or
+// after the comma) is refused whole, so that no amount is ever taken with digits missing: forty nines
+// give nothing, where typing them gives the nines that the range allows. The numeric keypad's decimal
+// key types a comma. A double click raises activated() (the box's own
 // activation, which forms use to open a read-only box for editing).
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -46,8 +49,9 @@ public:
     void takeOverText();
 
     // Puts text in at the cursor, over the selection, as typing its characters one by one would: the
-    // characters that typing refuses are left out, and when none is taken nothing changes. An empty
-    // text removes the selection. Nothing happens in a read-only box.
+    // characters that typing refuses are left out, and when none is taken nothing changes; when typing
+    // would refuse one of its digits, nothing is taken. An empty text removes the selection. Nothing
+    // happens in a read-only box.
     void insertAsTyped(const QString &text);
 
     // What a text says, as the box reads it.
@@ -65,8 +69,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The characters of `text` that typing them one by one at the cursor, over the selection, takes.
-    QString typedPart(const QString &text) const;
+    // The characters of `text` that typing them one by one at the cursor, over the selection, takes;
+    // `digitRefused` tells whether typing refused one of its digits.
+    QString typedPart(const QString &text, bool &digitRefused) const;
 
     int decimals_ = 2;
     double minimum_ = -99999999999.99;

@@ -1,6 +1,6 @@
 // The pieces of the fixed-width lines of the VAT reports. Widths count characters, never bytes. A text
-// column (a name, a description, a rate) is cut to its width; an amount is always printed whole, and a
-// longer one pushes the rest of the line to the right.
+// column (a name, a description, a rate) is cut to its width; an amount is always printed whole, after at
+// least one blank, and a longer one pushes the rest of the line to the right (core::AmountField).
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ std::string Blanks(std::size_t length);
 // The text left-aligned in `width`, cut to it.
 std::string TextColumn(const std::string &text, std::size_t width);
 
-// An amount text (plain ASCII) right-aligned in `width`, never cut.
+// An amount text right-aligned in `width`, never cut, never touching the column before it.
 std::string AmountColumn(const std::string &text, std::size_t width);
 
 // An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").

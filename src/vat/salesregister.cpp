@@ -60,9 +60,10 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
             const std::string numberText = value == 0 ? std::string() : Trimmed(core::NumberText(static_cast<std::int64_t>(value)));
             const double rate = std::atof(line.VatRateText.c_str());
             const std::string rateText = rate == 0 ? std::string() : RateText(rate);
-            // The total is printed whole: a longer figure widens the line rather than lose its first digits.
+            // The amounts are printed whole and apart: a longer figure widens the line rather than lose its first
+            // digits or run into the column before it.
             const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + " " +
-                AmountColumn(rateText, 4) + AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) +
+                core::RightField(rateText, 4) + AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) +
                 AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
                 TextColumn(note, 15) + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
             std::string first = core::FormatNumber(static_cast<double>(documents.next()), "00000") + " " +

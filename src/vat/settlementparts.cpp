@@ -322,7 +322,7 @@ Money Document::summary(double previous, const Figures &figures, const BodyChoic
     summaryRow(previous >= 0 ? "Credito precedente:" : "Debito precedente :", std::fabs(previous));
     summaryRow("Iva acquisti:      ", totals.purchases);
     if (choice.proRata)
-        line("Pro-rata " + AmountColumn(core::FormatNumber(choice.proRataPercent, "##0"), 3) + "%" +
+        line("Pro-rata " + core::RightField(core::FormatNumber(choice.proRataPercent, "##0"), 3) + "%" +
              AmountColumn(AmountText(figures.deductible.toDouble()), 21));
     summaryRow("Iva vendite:       ", totals.sales);
     summaryRow("Iva corrispettivi: ", totals.receipts);

@@ -55,10 +55,6 @@ std::string WholeDigits(double value, bool &negative) {
     return buffer;
 }
 
-std::string RightAligned(const std::string &text, std::size_t width) {
-    if (text.size() >= width) return text.substr(0, width);
-    return std::string(width - text.size(), ' ') + text;
-}
 
 // Record bytes into printed text: Windows-1252 to UTF-8, control characters as blanks.
 std::string Printable(std::string bytes) {
@@ -337,14 +333,14 @@ std::string AmountText(std::string_view value, std::size_t width) {
         grouped += digits[i];
     }
     if (negative && !grouped.empty()) grouped.insert(0, 1, '-');
-    return RightAligned(grouped, width);
+    return core::RightField(grouped, width);
 }
 
 std::string CountText(std::string_view value) {
     bool negative = false;
     std::string digits = WholeDigits(NumericValue(value), negative);
     if (negative && !digits.empty()) digits.insert(0, 1, '-');
-    return RightAligned(digits, 16);
+    return core::RightField(digits, 16);
 }
 
 const ModelBox *ElementPage::Find(std::string_view row, std::string_view field) const {

@@ -17,8 +17,7 @@ const std::string kMacron = "\u00AF";
 
 // An amount right-aligned in its field after the label; an amount wider than the field is printed whole.
 std::string AmountLine(const char *label, core::Money value) {
-    const std::string text = core::FormatNumber(value, "###,###,##0.00");
-    return label + (text.size() < kAmountWidth ? std::string(kAmountWidth - text.size(), ' ') : std::string()) + text;
+    return label + core::AmountField(core::FormatNumber(value, "###,###,##0.00"), kAmountWidth);
 }
 
 std::string Rule() {

@@ -1,11 +1,13 @@
 // Every window of the program, opened once at the program's font: each caption shows its whole text
-// inside its control and no control covers the caption of another; opened in the main window's work
-// area at the main window's opening size, each control can be reached, and the windows that stand high
-// in the work area do so.
+// inside its control, each amount box shows its largest and its smallest value whole, and no control
+// covers the caption of another; opened in the main window's work area at the main window's opening
+// size, each control can be reached, and the windows that stand high in the work area do so.
 #include "app/program.h"
 #include "shell/desktop.h"
+#include "field_fit.h"
 #include "shell/forms.h"
 #include "shell/mainwindow.h"
+#include "shell/numberbox.h"
 #include "shell/register.h"
 #include "support.h"
 
@@ -191,6 +193,12 @@ void FaultsOf(shell::Form *form, std::vector<std::string> &faults) {
     std::vector<Caption> captions;
     for (QWidget *w : controls) {
         if (auto *view = qobject_cast<QAbstractItemView *>(w)) CheckHeadings(view, faults, form->objectName());
+        if (auto *box = qobject_cast<shell::NumberBox *>(w); box && box->isVisible())
+            for (const double value : {box->maximum(), box->minimum()}) {
+                const QString text = shell::NumberBox::Format(value, box->decimals());
+                if (!testsupport::ShowsWhole(box, text))
+                    faults.push_back((form->objectName() + " " + Name(w) + ": \"" + text + "\" is not shown whole").toStdString());
+            }
         QString fault;
         const QRect place = TextPlace(w, &fault);
         if (!fault.isEmpty()) faults.push_back((form->objectName() + " " + Name(w) + ": " + fault).toStdString());

@@ -3,6 +3,9 @@
 #include "bank/bank.h"
 #include "bank_fixture.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace {
 
 class Reports : public banktest::BankFixture {
@@ -44,6 +47,36 @@ TEST_F(Reports, OneAccountsMovementsCarryTheRunningBalance) {
     EXPECT_EQ(bank::GridAmount(0), "");
     EXPECT_EQ(bank::GridAmount(1234.5), "1.234,50");
     EXPECT_EQ(bank::GridBalance(core::Money()), "0,00");
+}
+
+// Amounts wider than their columns, in every line that prints movements: each figure whole and apart
+// from its neighbours (the line grows).
+TEST(MovementLines, KeepWideAmountsWholeAndApart) {
+    bank::MovementRow row;
+    row.number = "00000007";
+    row.date = "05/01/2024";
+    row.description = std::string(45, 'D');
+    row.dare = 27702770.00;
+    row.avere = 99999999999.99;
+    row.balance = core::Money::FromDouble(-99972297229.99);
+    const auto words = [](const std::string &line) {
+        std::vector<std::string> out;
+        std::istringstream in(line);
+        for (std::string word; in >> word;) out.push_back(word);
+        return out;
+    };
+    const auto holds = [](const std::vector<std::string> &all, const std::string &word) {
+        return std::find(all.begin(), all.end(), word) != all.end();
+    };
+    for (const std::string &line : {bank::AccountPrintLine(row), bank::JournalPrintLine(row, true)}) {
+        const auto all = words(line);
+        for (const char *figure : {"27.702.770,00", "99.999.999.999,99", "-99.972.297.229,99"})
+            EXPECT_TRUE(holds(all, figure)) << figure << " in " << line;
+    }
+    const auto cancellation = words(bank::CancellationLine(row));
+    EXPECT_TRUE(holds(cancellation, "27.702.770,00"));
+    EXPECT_TRUE(holds(cancellation, "99.999.999.999,99"));
+    EXPECT_TRUE(holds(cancellation, "00000007"));
 }
 
 TEST_F(Reports, TheAccountPrintLineHasItsColumns) {

@@ -142,13 +142,30 @@ TEST(PadRight, CountsCharactersNotBytes) {
     EXPECT_EQ(core::PadRight("", 2), "  ");
 }
 
-TEST(FixedWidthFields, FillAndCutInCharacters) {
+// A text column is cut at its width; a figure never is, and never touches the column before it.
+TEST(FixedWidthFields, CutTextsButKeepFiguresWholeAfterABlank) {
     EXPECT_EQ(core::LeftField("Attività", 10), "Attività  ");
     EXPECT_EQ(core::LeftField("Attività varie", 8), "Attività");
-    EXPECT_EQ(core::RightField("1.000,00", 10), "  1.000,00");
-    EXPECT_EQ(core::RightField("città", 6), " città");
-    EXPECT_EQ(core::RightField("123.456.789,00", 10), "123.456.78");
     EXPECT_EQ(core::LeftField("", 3), "   ");
+    const struct {
+        const char *text;
+        std::size_t width;
+        const char *right, *amount;
+    } cases[] = {
+        {"1.000,00", 10, "  1.000,00", "  1.000,00"},
+        {"città", 6, " città", " città"},
+        {"1.000,00", 9, " 1.000,00", " 1.000,00"},
+        {"1.000,00", 8, "1.000,00", " 1.000,00"},   // an amount that fills its column keeps a blank
+        {"123.456.789,12", 13, " 123.456.789,12", " 123.456.789,12"},
+        {"-99.999.999,99", 10, " -99.999.999,99", " -99.999.999,99"},
+        {"", 4, "    ", "    "},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(core::RightField(c.text, c.width), c.right) << c.text << " in " << c.width;
+        EXPECT_EQ(core::AmountField(c.text, c.width), c.amount) << c.text << " in " << c.width;
+    }
+    EXPECT_EQ("  22" + core::AmountField("2199999,99", 10) + core::AmountField("12199999,99", 10),
+              "  22 2199999,99 12199999,99");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(ReviewList, EachRegisterHasItsColumnsAndAnAmpersandIsHeldDoubled) {
     for (int i = 1; i < 5; ++i) EXPECT_EQ(cases[i].line.size(), 115u) << cases[i].what;
 }
 
-TEST_F(ReviewList, AmountsTooWideForTheirColumnsKeepTheNumberLast) {
+TEST_F(ReviewList, AmountsTooWideForTheirColumnsStayWholeAndKeepTheNumberLast) {
     core::SalesVatLine line;
     line.RegistrationDate = "20/03/2024";
     line.DocumentNumber = "123456";  // six digits in "#####"
@@ -99,10 +99,11 @@ TEST_F(ReviewList, AmountsTooWideForTheirColumnsKeepTheNumberLast) {
     line.OutsideVatAmount = -123456789.0;
     line.RegistrationNumber = "00000046";
     const std::string text = reports::ReviewLine(line);
-    EXPECT_EQ(text.size(), 115u);
+    EXPECT_EQ(text.size(), 126u);   // the line grows
     EXPECT_EQ(Number(text), "00000046");
     EXPECT_EQ(text.substr(10, 8), "  123456");
-    EXPECT_EQ(text.substr(62, 10), "-12345678,");  // its first ten characters
+    EXPECT_EQ(text.substr(62, 13), " -12345678,90");
+    EXPECT_NE(text.find(" 123456789012,00 -123456789,00 "), std::string::npos) << text;
 }
 
 TEST_F(ReviewList, TheFillFollowsTheDateIndexFromTheDateOrWhole) {

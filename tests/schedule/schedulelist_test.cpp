@@ -124,7 +124,7 @@ TEST_F(ScheduleList, LongTextsAreCutToTheirColumnAndALongAmountPushesTheLineRigh
     PutSupplierDue("00000002", SupplierDueOf("FT-2024/000123456789", "20240110", kBianchiCode, 1, "20240305"));
 
     const auto customer = ListDuesForChange(true, "05/03/2024").at(0);
-    EXPECT_EQ(customer, "1                10/01/2024 Società Cooperativa Agricola d1.234.567.890,50 05/03/2024"
+    EXPECT_EQ(customer, "1                10/01/2024 Società Cooperativa Agricola d 1.234.567.890,50 05/03/2024"
                         "                    00000001");
     const auto fields = schedule::ReadChangeLine(customer);
     EXPECT_EQ(fields.amount, "1.234.567.890,50");

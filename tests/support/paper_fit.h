@@ -81,4 +81,14 @@ inline void ExpectWholeOnPaper(const platform::PrintedDocument &document, const 
     }
 }
 
+// Every figure of `figures` is printed whole and apart from its neighbours in the PDF file written by
+// ExpectWholeOnPaper: it is read back as a word of its own, blanks (or the line's ends) on both sides.
+inline void ExpectFiguresApart(const QString &pdf, const std::vector<std::string> &figures) {
+    QStringList words;
+    for (const PdfPage &page : PdfPages(pdf))
+        for (const PdfWord &word : page.words) words << word.text;
+    for (const std::string &figure : figures)
+        EXPECT_TRUE(words.contains(QString::fromStdString(figure))) << figure << " is not printed whole and apart";
+}
+
 }  // namespace testsupport

@@ -161,9 +161,10 @@ TEST_F(SalesRegisterTest, GroupingFollowsTheDocumentNumberAndTheAmountsOutsideVa
     EXPECT_EQ(lines[first + 6], std::string(36, ' ') + Padded("     50,00   22     11,00     61,00 Iva 22%", 61));
     EXPECT_EQ(lines[first + 7], separator);
     EXPECT_EQ(lines[first + 8], "00004 04/03/2014      9 04/03/2014");
-    // A total past ten million is printed whole: the line grows rather than lose its first digit.
-    EXPECT_EQ(lines[first + 9], "      " + Padded("BIANCHI SPA", 30) + "20000000,00" + " " + "  22" + "4400000,00" +
-                                    "24400000,00" + " " + Padded("Iva 22%", 15) + std::string(10, ' '));
+    // A total past ten million is printed whole and apart from the rate and the VAT: the line grows
+    // rather than lose its first digit or run into the next column.
+    EXPECT_EQ(lines[first + 9], "      " + Padded("BIANCHI SPA", 30) + " 20000000,00" + " " + "  22" + " 4400000,00" +
+                                    " 24400000,00" + " " + Padded("Iva 22%", 15) + std::string(10, ' '));
     EXPECT_EQ(r.lastProgressive, 4);
     EXPECT_LT(IndexOf(lines, std::string(80, ' ') + "Totale:" + "     20,00"), lines.size());
 }

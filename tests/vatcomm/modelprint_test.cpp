@@ -78,7 +78,10 @@ TEST(Conversions, AmountsAreGroupedByPointsAndCountsAreNot) {
         {"", 18, std::string(18, ' ')},
         {"-1234", 18, std::string(12, ' ') + "-1.234"},
         {"999", 18, std::string(15, ' ') + "999"},
-        {"1234567890123456", 13, "1.234.567.890"},   // a longer text keeps its left part
+        // A longer amount is printed whole, after a blank; one that fills its width stays in it.
+        {"1234567890123456", 13, " 1.234.567.890.123.456"},
+        {"999999999999999", 18, " 999.999.999.999.999"},
+        {"9999999999", 13, "9.999.999.999"},
         {"12ab", 18, std::string(16, ' ') + "12"},
     };
     for (const Case &c : amounts) EXPECT_EQ(vatcomm::AmountText(c.value, c.width), c.text) << c.value;

@@ -97,14 +97,14 @@ TEST_F(CertificateTest, TheLinesWithAndWithoutTheCompanyHeading) {
     EXPECT_EQ(without[11], expected[11]);
 }
 
-TEST_F(CertificateTest, AmountsTooWideKeepTheirLeftmostCharacters) {
+TEST_F(CertificateTest, AmountsTooWideArePrintedWholeAfterABlank) {
     withholding::CertificationRow row{"01/01/2024", "", core::Money::FromCents(1234567800), core::Money::FromCents(10000),
                                       core::Money::FromCents(123456700), {}, {}};
     const std::string line = withholding::CertificateRowLine(row);
-    EXPECT_EQ(line.size(), 98u);
-    EXPECT_EQ(line.substr(42, 12), "12.345.678,0");
-    EXPECT_EQ(line.substr(56, 5), "100,0");
-    EXPECT_EQ(line.substr(61, 11), "1.234.567,0");
+    EXPECT_EQ(line.size(), 104u);   // the line grows
+    EXPECT_EQ(line.substr(42, 14), " 12.345.678,00");
+    EXPECT_EQ(line.substr(58, 7), " 100,00");
+    EXPECT_EQ(line.substr(65, 13), " 1.234.567,00");
 }
 
 TEST_F(CertificateTest, TheAccountsCertifiedAreSuppliersAndAgentsInNameOrder) {

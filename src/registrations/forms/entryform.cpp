@@ -38,12 +38,13 @@ const QColor kReadOnlyBack(224, 224, 224);
 constexpr double kRowMinimum = -9999999999.99;
 constexpr double kRowMaximum = 99999999999.99;
 
-// The columns of the rows, in twips.
+// The columns of the rows, in twips: the amount boxes wide enough to show their largest value whole
+// ("-9.999.999.999,99"), the account box still wide enough for its 30 characters.
 constexpr int kFieldHeight = 300;
-constexpr int kAccountLeft = 120, kAccountWidth = 4200;
-constexpr int kTaxableLeft = 4380, kAmountWidth = 1620;
-constexpr int kVatCodeLeft = 6060, kVatCodeWidth = 900;
-constexpr int kVatLeft = 7200;
+constexpr int kAccountLeft = 120, kAccountWidth = 3600;
+constexpr int kTaxableLeft = 3780, kAmountWidth = 1920;
+constexpr int kVatCodeLeft = 5760, kVatCodeWidth = 900;
+constexpr int kVatLeft = 6900;
 constexpr int kRowStep = 330;
 
 template <class T>

@@ -23,6 +23,7 @@ VARPROT::VARPROT() : shell::Form("VARPROT") {
     text1 = new shell::NumberBox(this);
     text1->setObjectName("text1");
     text1->setDecimals(0);
+    text1->setRange(0, 999999);   // a protocol past 99999 can be typed, to be refused by the change
     text1->setGeometry(TwipsRect(3840, 240, 1200, 300));
     command1 = new QPushButton(QString::fromUtf8("&Varia"), this);
     command1->setObjectName("command1");

@@ -21,9 +21,6 @@ namespace {
 
 using shell::TwipsRect;
 
-// The total from 0 to 999.999.999.
-constexpr double kTotalMaximum = 999999999.99;
-
 // Layout, in twips: three header lines above the rows.
 constexpr int kFormWidth = 9060;
 constexpr int kButtonsHeight = 420, kBottomMargin = 300;
@@ -69,7 +66,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     addLabel("Label6", traits.totalLabel, TwipsRect(5580, kLine3 + 30, 1500, 255));
     text6 = new shell::NumberBox(this);
     text6->setObjectName("text6");
-    text6->setRange(0, kTotalMaximum);
+    text6->setRange(0, PurchaseAmountMaximum(traits.kind));
     text6->setGeometry(TwipsRect(7260, kLine3, 1620, kFieldHeight));
     text6->setFocusPolicy(Qt::ClickFocus);
     GreyOut(text6);
@@ -86,12 +83,10 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     rowsLayout.firstRowTop = kFirstRowTop;
     createRows(rowsLayout, tabOrder);
     if (traits.selfInvoice) createSelfInvoice(tabOrder);
-    if (traits.amountMaximum > 0) {
-        text6->setRange(0, traits.amountMaximum);
-        for (int r = 0; r < rowCount(); ++r) {
-            imponibile[static_cast<std::size_t>(r)]->setRange(-traits.amountMaximum, traits.amountMaximum);
-            importoiva[static_cast<std::size_t>(r)]->setRange(-traits.amountMaximum, traits.amountMaximum);
-        }
+    const double maximum = PurchaseAmountMaximum(traits.kind);
+    for (int r = 0; r < rowCount(); ++r) {
+        imponibile[static_cast<std::size_t>(r)]->setRange(-maximum, maximum);
+        importoiva[static_cast<std::size_t>(r)]->setRange(-maximum, maximum);
     }
 
     int buttonsTop = traits.selfInvoice ? kSelfInvoiceButtonsTop : rowsBottom() + 180;
@@ -239,6 +234,8 @@ void PurchaseDocumentForm::createCostPanel() {
     panel_ << text50 << addLabel("Label15", "Importo:", TwipsRect(5580, top + 30, 1500, 255));
     text60 = new shell::NumberBox(this);
     text60->setObjectName("text60");
+    const double costMaximum = PurchaseAmountMaximum(PurchaseDocumentKind::Invoice);
+    text60->setRange(-costMaximum, costMaximum);
     text60->setGeometry(TwipsRect(7260, top, 1620, kFieldHeight));
     panel_ << text60 << addLabel("Label16", "Causale:", TwipsRect(120, top + 450, 1100, 255));
     text200 = new QLineEdit(this);
@@ -394,11 +391,9 @@ PurchaseFormTraits PurchaseInvoiceTraits(const char *name) {
     return t;
 }
 
-// Two decimals and six digits before the decimal point.
 PurchaseFormTraits WithoutAccountTraits(const char *name) {
     PurchaseFormTraits t = NineRowTraits(name, PurchaseDocumentKind::InvoiceWithoutAccount);
     t.accounts = false;
-    t.amountMaximum = 999999.99;
     return t;
 }
 

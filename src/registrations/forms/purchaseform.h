@@ -31,7 +31,6 @@ struct PurchaseFormTraits {
     bool costPanel = false;            // after an invoice with non-deductible VAT, the panel of its cost row
     bool priorYearBox = false;         // credit notes: the check box Check1 for notes on invoices of earlier years
     bool selfInvoice = false;          // five rows with cost accounts, and below them the self-invoice
-    double amountMaximum = 0;          // the largest amount a row or the total takes (0: the boxes' own limits)
     int height = 0;                    // twips (0: as far as the buttons need)
     const char *totalLabel = "Totale:";
     // A revision window: centred, no year masks and no protocol proposal, "&Elimina"; "&Registra"

@@ -20,9 +20,6 @@ namespace {
 
 using shell::TwipsRect;
 
-// The total from 0 to 999.999.999.
-constexpr double kTotalMaximum = 999999999.99;
-
 // Layout, in twips.
 constexpr int kFormWidth = 9060, kFormHeight = 5160;
 constexpr int kFieldHeight = 300;
@@ -58,7 +55,7 @@ SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
     addLabel("Label5", traits.totalLabel, TwipsRect(5580, 570, 1800, 255));
     text6 = new shell::NumberBox(this);
     text6->setObjectName("text6");
-    text6->setRange(0, kTotalMaximum);
+    text6->setRange(0, kSalesTotalMaximum);
     text6->setGeometry(TwipsRect(7260, 540, 1620, kFieldHeight));
     if (!traits.totalEditable) text6->setFocusPolicy(Qt::ClickFocus);
     GreyOut(text6);

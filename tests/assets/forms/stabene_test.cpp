@@ -34,8 +34,8 @@ protected:
 
     // An asset of 1000 at 20 % bought in 2024, its first row registered, with category and class.
     void PutCard(const std::string &key, const std::string &description, const std::string &category = "",
-                 bool halfFirstYear = false) {
-        auto plan = assets::ComputeDepreciationPlan(1000, 20, halfFirstYear, 2024);
+                 bool halfFirstYear = false, double amount = 1000) {
+        auto plan = assets::ComputeDepreciationPlan(amount, 20, halfFirstYear, 2024);
         plan.rows[0].registered = true;
         PutAsset(key, description, plan);
         auto r = *StoredAsset(key);
@@ -297,6 +297,7 @@ TEST_F(StabeneTest, TheCardsLieWholeOnThePaper) {
     core::State().PrintMarginLeft = "15mm";
     PutCard("00001", "Tornio CNC", "MACCHINARI", true);
     PutCard("00002", "Furgone");
+    PutCard("00003", "Capannone", "IMMOBILI", false, 99999999999.99);   // the largest amount the box takes
     STABENE *form = Open();
     ASSERT_TRUE(form);
     form->Option3->click();
@@ -304,8 +305,9 @@ TEST_F(StabeneTest, TheCardsLieWholeOnThePaper) {
     Retype(form->text10, "5");
     form->Check5->click();
     Ok(form);
-    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                    QString::fromStdString(dir.file("schede.pdf")));
+    const QString pdf = QString::fromStdString(dir.file("schede.pdf"));
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+    testsupport::ExpectFiguresApart(pdf, {"99.999.999.999,99", "19.999.999.999,99"});
 }
 
 }  // namespace

@@ -34,22 +34,9 @@ protected:
 
     // A document of one row of -100,00 at "22" typed into an entry window, the header first.
     static void TypeNegativeDocument(RowsForm *form, bool purchase) {
-        if (!purchase) {
-            auto *sales = static_cast<registrations::SalesDocumentForm *>(form);
-            TypeHeader(sales, "1503", "12", "ROSSINI SRL");
-            TypeRows(sales, {{"RICAVI VENDITE", "-100,00", "22"}});
-            return;
-        }
-        auto *doc = static_cast<registrations::PurchaseDocumentForm *>(form);
-        TypePurchaseHeader(doc, "1503", "12", "A/12", "1003", "BIANCHI SPA");
-        TypePurchaseRow(doc, 0, {"ACQUISTO MERCI", "-100,00", "22"});
-        if (doc->Text2x) {
-            Enter(doc->Text2x);
-            Type("7");
-            Tab();
-            Type("ROSSI MARIO");
-            Tab();
-        }
+        TypeEntryHeader(form, purchase);
+        if (!purchase) TypeRows(form, {{"RICAVI VENDITE", "-100,00", "22"}});
+        else TypePurchaseRow(static_cast<registrations::PurchaseDocumentForm *>(form), 0, {"ACQUISTO MERCI", "-100,00", "22"});
     }
 
     // The document a revision window takes out of the books, of customer ROSSINI SRL or supplier

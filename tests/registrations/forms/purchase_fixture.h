@@ -54,6 +54,25 @@ protected:
         Tab();
     }
 
+    // Types the header of an entry window registered on 15/03, number 12: of a sales window for ROSSINI
+    // SRL; of a purchase window for BIANCHI SPA, invoice "A/12" of 10/03, with the self-invoice's number 7
+    // and customer ROSSI MARIO where the window has them.
+    static void TypeEntryHeader(registrations::RowsForm *form, bool purchase) {
+        if (!purchase) {
+            TypeHeader(static_cast<registrations::SalesDocumentForm *>(form), "1503", "12", "ROSSINI SRL");
+            return;
+        }
+        auto *doc = static_cast<registrations::PurchaseDocumentForm *>(form);
+        TypePurchaseHeader(doc, "1503", "12", "A/12", "1003", "BIANCHI SPA");
+        if (doc->Text2x) {
+            Enter(doc->Text2x);
+            Type("7");
+            Tab();
+            Type("ROSSI MARIO");
+            Tab();
+        }
+    }
+
     // The invoice "A/12" of 10/03/2024, protocol 12, VERDI SRL, registered on 15/03/2024: rows 0, 3
     // and 7 (421,00 in all).
     registrations::MCFA *TypePurchaseInvoice() {

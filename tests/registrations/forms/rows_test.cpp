@@ -167,14 +167,18 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     EXPECT_EQ(form->controp[2]->text(), "A,");
 }
 
+// A paste or a drop takes what typing its characters would take, but a digit too many refuses it whole.
 TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
     shell::NumberBox *cell = form->imponibile[0];
     Enter(cell);
     const struct {
-        QString text, shown;
+        QString text, shown, pasted;
         double value;
-    } cases[] = {
-        {QString(40, '9'), "99999999999", 99999999999.0}, {"12a", "12", 12}, {"1e5", "15", 15}, {"abc", "", 0}};
+    } cases[] = {{QString(40, '9'), "99999999999", "", 0},
+                 {"12a", "12", "12", 12},
+                 {"1e5", "15", "15", 15},
+                 {"abc", "", "", 0},
+                 {"1,234", "1,23", "", 0}};
     const std::pair<const char *, std::function<void(const QString &)>> routes[] = {
         {"Ctrl+V",
          [&](const QString &text) {
@@ -202,7 +206,7 @@ TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
         for (const auto &[route, put] : routes) {
             cell->clear();
             put(c.text);
-            EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << route << " " << c.text.toStdString();
+            EXPECT_EQ(cell->text().toStdString(), c.pasted.toStdString()) << route << " " << c.text.toStdString();
             EXPECT_EQ(form->rows()[0].taxable, c.value) << route << " " << c.text.toStdString();
         }
     }

@@ -105,18 +105,23 @@ TEST_F(CardForm, TypingCompletesAnOrdinaryAccount) {
     EXPECT_EQ(form->text1->selectedText(), "sa");
 }
 
-// The card printed with the installed left margin of 15 mm, its lines filled to their widest: every page
-// whole on the paper, the rule and the amounts at the ends of the lines included.
+// The card printed with the installed left margin of 15 mm, its lines filled to their widest and its
+// amounts up to the largest a sales row takes: every page whole on the paper, the rule and the amounts
+// at the ends of the lines included, and every amount and the total printed whole and apart.
 TEST_F(CardForm, TheCardLiesWholeOnThePaper) {
     core::State().PrintMarginLeft = "15mm";
     Purchase("00000001", "15/03/2024", "99999", std::string(16, '9'), "10/03/2024", "00010", "00003", 99999999.99);
     Sale("00000002", "16/03/2024", std::string(16, '8'), "00011", "00003", -99999999.99);
     Receipt("00000003", "17/03/2024", std::string(40, 'G'), "00003", 12345678.9);
+    Sale("00000004", "18/03/2024", "00012", "00011", "00003", 99999999999.99);
+    Sale("00000005", "19/03/2024", "00013", "00011", "00003", 123456789.12);
     Type(form->text1, "Cassa");
     QTest::mouseClick(form->command1, Qt::LeftButton);
     EXPECT_TRUE(messages.messages().empty());
-    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                    QString::fromStdString(dir.file("scheda.pdf")));
+    const QString pdf = QString::fromStdString(dir.file("scheda.pdf"));
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+    testsupport::ExpectFiguresApart(pdf, {"99.999.999,99", "-99.999.999,99", "12.345.678,90", "99.999.999.999,99",
+                                          "123.456.789,12", "100.135.802.468,01"});
 }
 
 }  // namespace

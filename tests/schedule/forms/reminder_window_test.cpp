@@ -157,7 +157,7 @@ TEST_F(ReminderTest, TheDuesTakenAndTheLinesOfTheLetterFollowTheDuesAndTheDate) 
          {"                   1   10/01/2024        100,00   15/03/2024",
           "                   2   10/01/2024        -30,00   15/03/2024"},
          "             Totale: 70,00"},
-        {"Cliente Tre", {123456789}, {"                   1   10/01/2024123.456.789,00   15/03/2024"}, rule},
+        {"Cliente Tre", {123456789}, {"                   1   10/01/2024 123.456.789,00   15/03/2024"}, rule},
     };
     int code = 90, key = 0;
     for (const Case &c : cases) {

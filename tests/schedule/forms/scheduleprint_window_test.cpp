@@ -128,7 +128,7 @@ TEST_F(SchedulePrintTest, TheSupplierListCutsALongNumberAndNeverAnAmount) {
         "Ditta Prova Srl",
         rule,
         "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo",
-        std::string(16, '7') + " 01/03/2024  Bianchi Srl                   1.234.567.890,12  30/04/2024" +
+        std::string(16, '7') + " 01/03/2024  Bianchi Srl                    1.234.567.890,12  30/04/2024" +
             std::string(13, ' ') + "rd",
         rule,
         "Totale importo: 1.234.567.890,12"};
@@ -412,8 +412,9 @@ TEST_F(SchedulePrintTest, ListsAndCardsLieWholeOnThePaper) {
         form->text10->setText(QString::fromUtf8(c.party));
         Print(form, "0101", "3112");
         EXPECT_TRUE(messages.messages().empty());
-        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                        QString::fromStdString(dir.file(name + ".pdf")));
+        const QString pdf = QString::fromStdString(dir.file(name + ".pdf"));
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+        testsupport::ExpectFiguresApart(pdf, {"1.234.567.890,12", "-987.654.321,98"});
     }
 }
 

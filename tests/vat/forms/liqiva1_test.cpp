@@ -168,4 +168,19 @@ TEST_F(Liqiva1Test, TheSettlementLiesWholeOnThePaper) {
     }
 }
 
+// A year whose sums pass 100.000.000,00, of documents with the largest amounts the entry windows take:
+// every sum printed whole and apart from its neighbours, every page whole on the paper.
+TEST_F(Liqiva1Test, SumsPastAHundredMillionPrintWholeAndApart) {
+    Sale("03", "22", 819672131.14, 180327868.85);   // the largest sales total
+    Sale("04", "22", 99999999.99, 22000000.00);
+    for (int i = 0; i < 11; ++i) Purchase("03", "22", 9999999.99, 2200000.00);   // the largest purchase rows
+    LIQIVA1 *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    const QString pdf = QString::fromStdString(dir.file("large.pdf"));
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+    testsupport::ExpectFiguresApart(pdf, {"919.672.131,13", "202.327.868,85", "109.999.999,89", "24.200.000,00"});
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "settlementwindow_fixture.h"
 
 #include "core/archives.h"
+#include "core/text.h"
 #include "paper_fit.h"
 #include "shell/numberbox.h"
 
@@ -281,6 +282,45 @@ TEST_F(RegisterWindowTest, EveryRegisterLiesWholeOnThePaper) {
         testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
                                         QString::fromStdString(dir.file(name + std::string(".pdf"))));
         shell::CloseAllForms();
+    }
+}
+
+// The largest amounts the entry forms take, and a month whose totals pass 100.000.000,00: in every
+// register each figure is printed as stored, whole and apart from the next column, on pages whole on
+// the paper.
+TEST_F(RegisterWindowTest, TheLargestAmountsPrintWholeAndApart) {
+    // The largest sales total (999.999.999,99) and a sale of 99.999.999,99 at 22%.
+    Sale("00001", "02/03/2014", "22", 819672131.14, 180327868.85);
+    Sale("00002", "03/03/2014", "22", 99999999.99, 22000000.00);
+    // Eleven purchases of the largest taxable amount (9.999.999,99) at 22%.
+    for (int i = 10; i <= 20; ++i)
+        Bought("000" + std::to_string(i), "04/03/2014", "22", 9999999.99, 2200000.00, "F-" + std::to_string(i));
+    Receipt("05/03/2014", "22", 81967213.11, 18032786.89, 99999999.99);
+    const auto plain = [](double v) { return core::FormatNumber(v, "######0.00"); };
+    const auto grouped = [](double v) { return core::FormatNumber(v, "###,###,##0.00"); };
+    const struct {
+        const char *name;
+        std::vector<std::string> figures;
+    } registers[] = {
+        {"STRIV",
+         {plain(819672131.14), plain(180327868.85), plain(999999999.99), plain(99999999.99), plain(22000000.00),
+          plain(121999999.99), grouped(919672131.13), grouped(202327868.85)}},
+        {"STRIA", {plain(9999999.99), plain(2200000.00), plain(12199999.99), grouped(109999999.89), grouped(24200000.00)}},
+        {"STRIC",
+         {plain(81967213.11), plain(18032786.89), plain(99999999.99), plain(99999999.99), grouped(81967213.11),
+          grouped(18032786.89), grouped(100000000.00)}},
+    };
+    for (const auto &r : registers) {
+        SCOPED_TRACE(r.name);
+        RegisterWindow *form = OpenWindow<RegisterWindow>(r.name);
+        ASSERT_TRUE(form);
+        form->mese[2]->setChecked(true);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        const QString pdf = QString::fromStdString(dir.file(r.name + std::string("-large.pdf")));
+        testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+        testsupport::ExpectFiguresApart(pdf, r.figures);
+        shell::CloseAllForms();
+        messages.clear();
     }
 }
 

@@ -84,8 +84,9 @@ TEST_F(StaraTest, TheSummaryLiesWholeOnThePaper) {
     STARA *form = Open();
     ASSERT_TRUE(form);
     QTest::mouseClick(form->command1, Qt::LeftButton);
-    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
-                                    QString::fromStdString(dir.file("riepilogo.pdf")));
+    const QString pdf = QString::fromStdString(dir.file("riepilogo.pdf"));
+    testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
+    testsupport::ExpectFiguresApart(pdf, {"99.999.999,99", "19.999.999,99", "79.999.999,99"});
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The amount boxes of the sales and purchase entry windows hold the digits of their window: the largest
+// amount is taken and shown whole, a digit more is refused whether typed or pasted, and a document whose
+// total passes the largest total is refused with its message and writes nothing.
+#include "field_fit.h"
+#include "purchase_fixture.h"
+
+#include <QClipboard>
+
+namespace {
+
+using registrations::RowsForm;
+using salestest::Message;
+
+struct Window {
+    const char *name;
+    bool purchase;
+    QString largest;      // the largest row amount, typed
+    QString shown;        //   as the box shows it once left
+    const char *maximum;  // the largest total, as the refusal names it
+};
+
+void PrintTo(const Window &w, std::ostream *os) { *os << w.name; }
+
+class AmountLimits : public salestest::PurchaseFixture, public ::testing::WithParamInterface<Window> {
+protected:
+    // What a posting would have written: lines, row copies, dues and counter values.
+    std::vector<std::int32_t> Counters() { return {Counter("iv"), Counter("dati"), Counter("prot1")}; }
+    void ExpectNothingWrittenSince(const std::vector<std::int32_t> &counters) {
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(PurchaseLines().empty());
+        EXPECT_TRUE(Dues().empty());
+        EXPECT_TRUE(SupplierDues().empty());
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_EQ(Counters(), counters);
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
+    }
+};
+
+TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
+    const Window &w = GetParam();
+    auto *form = testsupport::OpenAsTheMenuDoes<RowsForm>(w.name);
+    ASSERT_NE(form, nullptr);
+    const QString integer = w.largest.section(',', 0, 0);
+    shell::NumberBox *box = form->imponibile[0];
+    Enter(box);
+    Retype(w.largest);
+    EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
+
+    // A digit more: typed, it is refused as a letter is; pasted, the whole paste is refused.
+    Retype(integer);
+    Type("9");
+    EXPECT_EQ(box->text().toStdString(), integer.toStdString());
+    Type(",999");
+    EXPECT_EQ(box->text().toStdString(), (integer + ",99").toStdString());
+    for (const QString &paste : {integer + "9", "1" + integer, w.largest + "9", integer + "9,99"}) {
+        box->clear();
+        QApplication::clipboard()->setText(paste);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), "") << paste.toStdString();
+    }
+    QApplication::clipboard()->setText(w.largest);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
+    Tab();
+    EXPECT_EQ(box->text().toStdString(), w.shown.toStdString());
+    EXPECT_TRUE(testsupport::ShowsWhole(box, box->text()));
+
+    // Each amount box of every row shows its largest and its smallest value whole.
+    for (auto *cells : {&form->imponibile, &form->importoiva})
+        for (shell::NumberBox *cell : *cells)
+            for (const double value : {cell->maximum(), cell->minimum()}) {
+                cell->setValue(value);
+                EXPECT_TRUE(testsupport::ShowsWhole(cell, cell->text())) << cell->objectName().toStdString() << " " << cell->text().toStdString();
+            }
+    // The total box shows the largest total whole.
+    auto *total = form->findChild<shell::NumberBox *>("text6");
+    ASSERT_NE(total, nullptr);
+    total->setValue(total->maximum());
+    EXPECT_EQ(total->text().toStdString(), w.maximum);
+    EXPECT_TRUE(testsupport::ShowsWhole(total, total->text()));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_P(AmountLimits, ATotalPastTheLargestIsRefusedWithNothingWritten) {
+    const Window &w = GetParam();
+    const auto before = Counters();
+    auto *form = testsupport::OpenAsTheMenuDoes<RowsForm>(w.name);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeEntryHeader(form, w.purchase));
+    // The largest taxable amount at 22%: its VAT takes the total past the largest.
+    const char *account = w.purchase ? "ACQUISTO MERCI" : "RICAVI VENDITE";
+    if (form->controp[0]) {
+        Enter(form->controp[0]);
+        Retype(account);
+        Tab();
+    } else {
+        Enter(form->imponibile[0]);
+    }
+    Retype(w.largest);
+    Tab();
+    Retype("22");
+    Tab();
+    ASSERT_TRUE(Messages().empty());
+    Click(form->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{
+                              {std::string("Il totale del documento supera l'importo massimo di ") + w.maximum, 48, "Errore"}}));
+    EXPECT_TRUE(form->isVisible());
+    ExpectNothingWrittenSince(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryWindows, AmountLimits,
+    ::testing::Values(Window{"mcfv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
+                      Window{"mcfvw", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
+                      Window{"mccv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
+                      Window{"MCFA", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
+                      Window{"MCFAW", true, "999999,99", "999.999,99", "999.999,99"},
+                      Window{"MCCA", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
+                      Window{"MCREVERSE", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
+                      Window{"MCINTRA", true, "9999999,99", "9.999.999,99", "9.999.999,99"}),
+    [](const ::testing::TestParamInfo<Window> &info) { return std::string(info.param.name); });
+
+}  // namespace
