@@ -323,7 +323,7 @@ TEST_F(PrintPreviewTest, CreaPdfAsksBeforeOverwritingAndLeavesThePreviewOpen) {
     EXPECT_FALSE(form.isNull());
 }
 
-// Qt's own dialogs and menus speak Italian whatever the system's language (the tests run with LANG=C):
+// Qt's own dialogs and menus speak Italian whatever the system's language (also run under LANG=C):
 // the save dialog of the PDF export and the standard edit menu of a text box.
 TEST_F(PrintPreviewTest, QtsOwnDialogsAndMenusSpeakItalian) {
     platform::PrintControl &vs = ThreePageReport(true);
