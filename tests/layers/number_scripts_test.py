@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""The check of locale-dependent number conversions on small trees of its own: every call that reads or
-writes the decimal separator of the process locale is named with its file and line; the locale-free
-conversions, comments and texts that only mention such a call pass."""
+"""The scripts that keep numbers free of the process locale.
+
+NumberCheck: scripts/check-numbers on small sources: every call that reads or writes the decimal separator
+of the process locale is named with its file and line; the locale-free conversions, comments and texts
+that only mention such a call pass.
+
+LocaleSetup: the locales of the suite on a machine that has none of them: scripts/locales generates them
+into a folder without root, names that folder, and a process given it as LOCPATH writes and reads the
+decimal comma under it_IT.UTF-8 and de_DE.UTF-8."""
 
 import argparse
 import importlib.machinery
@@ -12,7 +18,8 @@ import sys
 import tempfile
 import unittest
 
-SCRIPT = None
+CHECK_NUMBERS = None
+LOCALES = None
 
 # One line of C++ on line 2 of src/core/x.cpp, and the call the check names (None: it passes).
 CASES = [
@@ -44,11 +51,11 @@ CASES = [
 
 
 def run(root):
-    return subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
+    return subprocess.run([sys.executable, CHECK_NUMBERS, "--root", root], capture_output=True, text=True)
 
 
 def load_script():
-    loader = importlib.machinery.SourceFileLoader("check_numbers", SCRIPT)
+    loader = importlib.machinery.SourceFileLoader("check_numbers", CHECK_NUMBERS)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
     return module
@@ -77,9 +84,36 @@ class NumberCheck(unittest.TestCase):
         self.assertEqual(result.stdout, "src/core/x.cpp:3: atof: reads the decimal separator of LC_NUMERIC\n")
 
 
+PROBE = ("import locale, sys\n"
+         "locale.setlocale(locale.LC_ALL, sys.argv[1])\n"
+         "print(locale.localeconv()['decimal_point'], locale.atof('1234,5'))\n")
+
+
+class LocaleSetup(unittest.TestCase):
+    def test_generated_into_a_folder_and_used_through_locpath(self):
+        with tempfile.TemporaryDirectory() as root:
+            folder = os.path.join(root, "locales")
+            result = subprocess.run([LOCALES, folder, "--always"], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout, folder + "\n")
+            environment = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
+            environment["LOCPATH"] = folder
+            for name in ("it_IT.UTF-8", "de_DE.UTF-8"):
+                with self.subTest(locale=name):
+                    probe = subprocess.run([sys.executable, "-c", PROBE, name], env=environment,
+                                           capture_output=True, text=True)
+                    self.assertEqual(probe.returncode, 0, probe.stderr)
+                    self.assertEqual(probe.stdout, ", 1234.5\n")
+            # A second run finds them made and makes nothing again.
+            again = subprocess.run([LOCALES, folder, "--always"], capture_output=True, text=True)
+            self.assertEqual((again.returncode, again.stdout), (0, folder + "\n"), again.stderr)
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--script", required=True)
+    parser.add_argument("--check-numbers", required=True)
+    parser.add_argument("--locales", required=True)
     args, rest = parser.parse_known_args()
-    SCRIPT = args.script
+    CHECK_NUMBERS = args.check_numbers
+    LOCALES = args.locales
     unittest.main(argv=[sys.argv[0], *rest])
