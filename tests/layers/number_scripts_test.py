@@ -9,7 +9,6 @@ LocaleSetup: the locales of the suite on a machine that has none of them: script
 into a folder without root, names that folder, and a process given it as LOCPATH writes and reads the
 decimal comma under it_IT.UTF-8 and de_DE.UTF-8."""
 
-import argparse
 import importlib.machinery
 import importlib.util
 import os
@@ -18,8 +17,9 @@ import sys
 import tempfile
 import unittest
 
-CHECK_NUMBERS = None
-LOCALES = None
+# The scripts under test, named by the test's environment.
+CHECK_NUMBERS = os.environ.get("CHECK_NUMBERS", "")
+LOCALES = os.environ.get("LOCALES", "")
 
 # One line of C++ on line 2 of src/core/x.cpp, and the call the check names (None: it passes).
 CASES = [
@@ -110,10 +110,4 @@ class LocaleSetup(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--check-numbers", required=True)
-    parser.add_argument("--locales", required=True)
-    args, rest = parser.parse_known_args()
-    CHECK_NUMBERS = args.check_numbers
-    LOCALES = args.locales
-    unittest.main(argv=[sys.argv[0], *rest])
+    unittest.main()
