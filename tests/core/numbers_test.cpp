@@ -38,6 +38,8 @@ std::vector<Conversion> Conversions() {
         {"smallest amount", core::FormatNumber(-99999999.99, amount), "-99.999.999,99"},
         {"largest amount", core::FormatNumber(999999999.99, amount), "999.999.999,99"},
         {"money sum", core::FormatNumber(core::Money::FromDouble(19800200.0), amount), "19.800.200,00"},
+        {"month December", core::FormatNumber(12.0, "00"), "12"},
+        {"month December stored", core::NumberText(12.0), " 12"},
         {"rate 22 stored", core::NumberText(22.0), " 22"},
         {"rate 4,5 stored", core::NumberText(4.5), " 4.5"},
         {"negative stored", core::NumberText(-0.5), "-.5"},
