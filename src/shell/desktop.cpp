@@ -33,7 +33,6 @@ struct QtText {
 constexpr QtText kQtTexts[] = {
     {"QAbstractFileIconProvider", "Folder", "Cartella"},
     {"QAbstractFileIconProvider", "Drive", "Unità"},
-    {"QAbstractFileIconProvider", "%1 File", "File %1"},
     {"QPrintSettingsOutput", "Pages", "Pagine"},
     {"QPrintSettingsOutput", "Double Sided Printing", "Stampa fronte/retro"},
     {"QPrintSettingsOutput", "Off", "Disattivata"},
@@ -90,8 +89,7 @@ private:
         QHeaderView *header = details->header();
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
-        if (!dynamic_cast<ItalianFileColumns *>(dialog.proxyModel()))
-            dialog.setProxyModel(new ItalianFileColumns(&dialog));
+        if (!dialog.proxyModel()) dialog.setProxyModel(new ItalianFileColumns(&dialog));
         for (int i = 0; i < header->count(); ++i) {
             const int before = i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)] : 0;
             header->resizeSection(i, std::max(before, header->sectionSizeHint(i)));
