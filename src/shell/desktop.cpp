@@ -26,9 +26,7 @@ constexpr const char *kDialogFamily = "MS Sans Serif";
 // Qt's texts that its Italian catalogue leaves in English, by Qt's context and source text. A table in
 // the program rather than a catalogue file: a handful of texts needs no translation tool in the build.
 struct QtText {
-    const char *context;
-    const char *source;
-    const char *italian;
+    const char *context, *source, *italian;
 };
 constexpr QtText kQtTexts[] = {
     {"QAbstractFileIconProvider", "Folder", "Cartella"},
