@@ -13,10 +13,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // Qt has set the C library's locale from the environment. The program's conversions never depend
+    // on it, but a library's might: numbers keep the period, while texts and sorting keep the user's
+    // language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Pivra");
     QApplication::setApplicationVersion("8.0.16");
     shell::InstallDesktopLook();

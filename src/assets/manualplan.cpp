@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "isam/numbers.h"
 
 namespace assets {
 
@@ -21,7 +22,7 @@ constexpr int kManualPlanCommit = 9968;
 double ManualNumber(std::string text) {
     for (char &c : text)
         if (c == ',') c = '.';
-    return std::strtod(text.c_str(), nullptr);
+    return isam::ReadDouble(text);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/notesmode.h"
 
 #include "core/text.h"
+#include "isam/numbers.h"
 
 #include <cstdlib>
 
@@ -16,9 +17,9 @@ NotesWindow NotesModeWindow(const std::string &mode, NotesReading reading) {
         if (text.empty()) {
             value = 1;
         } else {
-            char *end = nullptr;
-            value = std::strtod(text.c_str(), &end);
-            if (end != text.c_str() + text.size()) return NotesWindow::None;
+            std::size_t used = 0;
+            value = isam::ReadDouble(text, &used);
+            if (used != text.size()) return NotesWindow::None;
         }
     }
     if (value == 1) return NotesWindow::Notebook;

@@ -1,11 +1,11 @@
 #include "core/text.h"
 
+#include "isam/numbers.h"
 #include "isam/utf8.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace core {
@@ -18,14 +18,14 @@ double LeadingNumber(const std::string &text) {
         if (text[i] == '-') sign = -1;
         ++i;
     }
-    double value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-            value += (text[i] - '0') * scale;
-    }
-    return sign * value;
+    // The digits and the decimals alone, read by the locale-free reader (an exponent is not part of it).
+    const std::size_t start = i;
+    const auto skipDigits = [&] {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    };
+    skipDigits();
+    if (i < text.size() && text[i] == '.') ++i, skipDigits();
+    return sign * isam::ReadDouble(std::string_view(text).substr(start, i - start));
 }
 
 std::string TrimBlanks(const std::string &text) {
@@ -132,12 +132,12 @@ Decimal FromDouble(double value) {
     Decimal d;
     if (!std::isfinite(value) || value == 0) return d;
     d.negative = value < 0;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // d.dddddddddddddde±XX
+    const std::string buf = isam::DoubleText(std::fabs(value), std::chars_format::scientific, 14);  // d.ddd…de±XX
+    const std::size_t e = buf.find('e');
     std::string digits;
-    for (const char *p = buf; *p && *p != 'e'; ++p)
-        if (*p != '.') digits += *p;
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    for (char c : buf.substr(0, e))
+        if (c != '.') digits += c;
+    const int exponent = std::atoi(buf.c_str() + e + 1);
     const int point = exponent + 1;  // digits before the decimal point
     if (point <= 0) {
         d.fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;

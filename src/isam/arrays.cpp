@@ -1,10 +1,10 @@
 // Array fields are stored as one JSON array per column, so that the sqlite3 tool shows them plainly.
 #include "isam/internal.h"
+#include "isam/numbers.h"
 #include "isam/utf8.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace isam::detail {
 
@@ -37,9 +37,8 @@ void AppendDouble(std::string &out, double d) {
         out += "null";
         return;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    out += buf;
+    // The shortest text that reads back as the same double, with a period whatever the locale.
+    out += DoubleText(d);
 }
 
 struct Parser {
@@ -117,11 +116,10 @@ struct Parser {
             out = 0;
             return true;
         }
-        const char *begin = s.c_str() + i;
-        char *end = nullptr;
-        out = std::strtod(begin, &end);
-        if (end == begin) return false;
-        i += static_cast<std::size_t>(end - begin);
+        std::size_t used = 0;
+        out = ReadDouble(std::string_view(s).substr(i), &used);
+        if (used == 0) return false;
+        i += used;
         return true;
     }
 };

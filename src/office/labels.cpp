@@ -4,6 +4,7 @@
 #include "core/encoding.h"
 #include "core/state.h"
 #include "core/textlines.h"
+#include "isam/numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,9 +31,7 @@ std::function<bool(int)> &WriteHook() {
 // A number in list-print form: a blank for the sign of a number that is not negative, the shortest
 // form with at most `digits` significant digits and the decimal comma, then one blank.
 std::string ListPrintNumber(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    std::string text = buffer;
+    std::string text = isam::DoubleText(value, std::chars_format::general, digits);
     for (char &c : text)
         if (c == '.') c = ',';
     if (text == "-0") text = "0";

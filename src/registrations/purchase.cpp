@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "isam/numbers.h"
 #include "platform/beep.h"
 
 #include <cstdlib>
@@ -349,7 +350,7 @@ CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row) {
 
 void OfferPurchaseDocumentImage(const std::string &protocol) {
     auto &s = core::State();
-    s.DocImageNumber = std::strtod(protocol.c_str(), nullptr);
+    s.DocImageNumber = isam::ReadDouble(protocol);
     s.DocImageFlag = 1;
     core::AskRegisterDocumentImage();
 }

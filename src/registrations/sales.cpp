@@ -12,6 +12,7 @@
 #include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "isam/numbers.h"
 
 #include <cstdlib>
 #include <vector>
@@ -160,7 +161,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
 
 void OfferSalesDocumentImage(const std::string &documentNumber) {
     auto &s = core::State();
-    s.DocImageNumber = std::strtod(documentNumber.c_str(), nullptr);
+    s.DocImageNumber = isam::ReadDouble(documentNumber);
     s.DocImageFlag = 2;
     core::AskRegisterDocumentImage();
 }

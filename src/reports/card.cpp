@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "isam/numbers.h"
 #include "reports/scan.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ std::string CardPrintLine(const CardLine &line) {
     const bool digits = !line.protocol.empty() &&
                         std::all_of(line.protocol.begin(), line.protocol.end(),
                                     [](unsigned char c) { return std::isdigit(c) != 0; });
-    if (digits) protocol = core::FormatNumber(std::stod(line.protocol), "######");
+    if (digits) protocol = core::FormatNumber(isam::ReadDouble(line.protocol), "######");
     else protocol = line.protocol;
     return core::DigitsToDate(core::KeyToMaskDigits(line.dateKey)) + " " + core::RightField(protocol, 6) + " " +
            core::LeftField(line.documentDate, 10) + " " + core::LeftField(line.number, 16) + " " +

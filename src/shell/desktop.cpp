@@ -4,15 +4,96 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace shell {
 
 namespace {
 
 constexpr const char *kDialogFamily = "MS Sans Serif";
+
+// Qt's texts that its Italian catalogue leaves in English, by Qt's context and source text. A table in
+// the program rather than a catalogue file: a handful of texts needs no translation tool in the build.
+struct QtText {
+    const char *context, *source, *italian;
+};
+constexpr QtText kQtTexts[] = {
+    {"QAbstractFileIconProvider", "Folder", "Cartella"},
+    {"QAbstractFileIconProvider", "Drive", "Unità"},
+    {"QPrintSettingsOutput", "Pages", "Pagine"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Stampa fronte/retro"},
+    {"QPrintSettingsOutput", "Off", "Disattivata"},
+    {"QPrintSettingsOutput", "Long side binding", "Rilegatura sul lato lungo"},
+    {"QPrintSettingsOutput", "Short side binding", "Rilegatura sul lato corto"},
+    {"QPrintPropertiesWidget", "Advanced", "Avanzate"},
+};
+
+// Installed after Qt's own catalogue, so asked before it.
+class QtTextsInItalian : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override {
+        if (!context || !sourceText) return {};
+        for (const QtText &t : kQtTexts)
+            if (std::strcmp(context, t.context) == 0 && std::strcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.italian);
+        return {};
+    }
+};
+
+// The file dialog's model writes dates and sizes in the system's locale, which may not be Italian: the
+// program gives them in Italian, as the rest of the dialog speaks.
+class ItalianFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 1 && !files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Dresses every file dialog of Qt's own as it is shown: Italian dates and sizes, and columns at least
+// as wide as their captions ("Dimensione" is wider than the width Qt gives the size column).
+class FileDialogDresser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched)) Dress(*dialog);
+        return false;
+    }
+
+private:
+    static void Dress(QFileDialog &dialog) {
+        auto *details = dialog.findChild<QTreeView *>("treeView");
+        if (!details) return;  // the desktop's own dialog
+        QHeaderView *header = details->header();
+        std::vector<int> widths;
+        for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+        if (!dialog.proxyModel()) dialog.setProxyModel(new ItalianFileColumns(&dialog));
+        for (int i = 0; i < header->count(); ++i) {
+            const int before = i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)] : 0;
+            header->resizeSection(i, std::max(before, header->sectionSizeHint(i)));
+        }
+    }
+};
 
 }  // namespace
 
@@ -37,6 +118,8 @@ void InstallDesktopLook() {
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+    QCoreApplication::installTranslator(new QtTextsInItalian(qApp));
+    qApp->installEventFilter(new FileDialogDresser(qApp));
 
     // The windows were laid out for a sans font of narrow widths: the metric twin of the usual one
     // where the platform has it, before the wider sans of the system.

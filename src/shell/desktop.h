@@ -1,5 +1,6 @@
-// The program as the desktop sees it: Qt's own texts and the default locale in Italian, the program's
-// dialog font, its icon and its desktop file name.
+// The program as the desktop sees it: Qt's own texts and the default locale in Italian (with the texts
+// Qt's Italian catalogue lacks, and file dialogs dressed the Italian way), the program's dialog font, its
+// icon and its desktop file name.
 #pragma once
 
 #include <QFont>

@@ -76,7 +76,7 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
             outsideTotal += line.OutsideVatAmount;
 
             const long protocol = std::atol(line.ProtocolNumber.c_str());
-            const double rate = std::atof(line.VatRateText.c_str());
+            const double rate = core::LeadingNumber(line.VatRateText);
             // Amounts are printed whole: a longer figure widens the line rather than lose its first digits.
             const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + "  " +
                 TextColumn(rate == 0 ? std::string() : RateText(rate), 4) +

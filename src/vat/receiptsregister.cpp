@@ -47,7 +47,7 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
         kScanRead, MonthText(settings), [&](const core::ReceiptsVatLine &line) {
             const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
-            const double rate = std::atof(line.VatRateText.c_str());
+            const double rate = core::LeadingNumber(line.VatRateText);
             pages.print(DayMonth(line.RegistrationDateKey) + "  " + TextColumn(line.Description, 30) +
                         AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 9) + "  " +
                         TextColumn(rate == 0 ? std::string() : RateText(rate), 4) +

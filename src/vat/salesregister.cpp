@@ -58,7 +58,7 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
             outsideTotal += line.OutsideVatAmount;
 
             const std::string numberText = value == 0 ? std::string() : Trimmed(core::NumberText(static_cast<std::int64_t>(value)));
-            const double rate = std::atof(line.VatRateText.c_str());
+            const double rate = core::LeadingNumber(line.VatRateText);
             const std::string rateText = rate == 0 ? std::string() : RateText(rate);
             // The amounts are printed whole and apart: a longer figure widens the line rather than lose its first
             // digits or run into the column before it.

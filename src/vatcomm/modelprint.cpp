@@ -3,6 +3,7 @@
 #include "core/encoding.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "isam/numbers.h"
 #include "vatcomm/modelfile.h"
 
 #include <algorithm>
@@ -50,9 +51,7 @@ std::string WholeDigits(double value, bool &negative) {
     const double rounded = std::round(value);
     negative = rounded < 0;
     if (rounded == 0 || !std::isfinite(rounded)) return {};
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(rounded));
-    return buffer;
+    return isam::DoubleText(std::fabs(rounded), std::chars_format::fixed, 0);
 }
 
 
@@ -321,7 +320,7 @@ double NumericValue(std::string_view text) {
         }
     }
     if (!digits) return 0;
-    return std::strtod(number.c_str(), nullptr);
+    return isam::ReadDouble(number);
 }
 
 std::string AmountText(std::string_view value, std::size_t width) {

@@ -7,6 +7,7 @@
 #include "shell/popups.h"
 #include "support.h"
 
+#include "locales.h"
 #include "pdf_tools.h"
 
 #include <QAction>
@@ -147,7 +148,10 @@ TEST_F(PrintPreviewTest, TheFormHasItsCaptionControlsAndTheZoomOfTheParameters) 
     EXPECT_EQ(LabelText(form, "Label5"), "1/3");
 }
 
+// Also on an Italian desktop, whose C library writes a decimal comma.
 TEST_F(PrintPreviewTest, ZoomOfTheParametersWithAFallbackOf100) {
+    testsupport::ProcessLocale italian("it_IT.UTF-8");
+    ASSERT_TRUE(italian.ok());
     const std::pair<const char *, const char *> cases[] = {
         {"100", "100"}, {"80", "80"}, {"150", "150"}, {"", "100"}, {"abc", "100"}, {" 75 ", "75"},
     };
@@ -323,7 +327,7 @@ TEST_F(PrintPreviewTest, CreaPdfAsksBeforeOverwritingAndLeavesThePreviewOpen) {
     EXPECT_FALSE(form.isNull());
 }
 
-// Qt's own dialogs and menus speak Italian whatever the system's language (the tests run with LANG=C):
+// Qt's own dialogs and menus speak Italian whatever the system's language (also run under LANG=C):
 // the save dialog of the PDF export and the standard edit menu of a text box.
 TEST_F(PrintPreviewTest, QtsOwnDialogsAndMenusSpeakItalian) {
     platform::PrintControl &vs = ThreePageReport(true);

@@ -2,8 +2,8 @@
 
 #include "core/archives.h"
 #include "core/state.h"
+#include "isam/numbers.h"
 
-#include <cstdio>
 
 namespace testsupport {
 
@@ -47,11 +47,8 @@ R Due(const char *number, const char *date, const char *party, double amount, co
     return due;
 }
 
-std::string Amount(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
+// As %g writes it in the C locale, whatever the process locale.
+std::string Amount(double value) { return isam::DoubleText(value, std::chars_format::general, 6); }
 
 template <class R>
 std::string OpenFields(const R &due) {

@@ -6,12 +6,21 @@
 #include "isam/vmx.h"
 #include "platform/beep.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace testsupport {
+
+namespace {
+
+// The tests of the rules run under the environment's locale, as the program does once Qt has set it: a
+// conversion that followed the locale fails here too (scripts/test runs the suite under it_IT.UTF-8).
+[[maybe_unused]] const bool kEnvironmentLocale = std::setlocale(LC_ALL, "") != nullptr;
+
+}  // namespace
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/pivra-test-XXXXXX";

@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/state.h"
+#include "isam/numbers.h"
 #include "office/forms/placement.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -310,9 +311,8 @@ void ETIC::ChooseLabelFont() {
 
 // The font's name, a blank, and its size with a blank for the sign: "Courier New  10".
 void ETIC::ShowFontLabel() {
-    char size[32];
-    std::snprintf(size, sizeof size, "%.7g", static_cast<double>(fontSize_));
-    label2_->setText(fontName_ + "  " + QString::fromLatin1(size));
+    const std::string size = isam::DoubleText(fontSize_, std::chars_format::general, 7);
+    label2_->setText(fontName_ + "  " + QString::fromStdString(size));
     label2_->setFont(QFont(fontName_));
 }
 

@@ -2,6 +2,7 @@
 // the refusals in their order with their exact messages, and an archive failure in the middle.
 #include "core/counters.h"
 #include "core/message.h"
+#include "locales.h"
 #include "sales_fixture.h"
 
 namespace {
@@ -65,6 +66,30 @@ TEST_F(Posting, AnInvoiceWritesItsLinesRowsCountersAndEntryDefaultsAndTheFormSta
         EXPECT_EQ(form->codiva[i]->text(), "") << i;
         EXPECT_EQ(form->importoiva[i]->text(), "") << i;
     }
+}
+
+// On an Italian desktop the C library writes and reads a decimal comma: the invoice is the same.
+TEST_F(Posting, UnderTheItalianLocaleAnInvoiceShowsAndRegistersItsAmounts) {
+    testsupport::ProcessLocale italian("it_IT.UTF-8");
+    ASSERT_TRUE(italian.ok());
+    registrations::mcfv *form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    TypeHeader(form, "1503", "12", "ROSSI MARIO");
+    TypeRows(form, {{"RICAVI VENDITE", "1234,5", "22"}});
+    EXPECT_EQ(form->imponibile[0]->text(), "1.234,50");
+    EXPECT_EQ(form->importoiva[0]->text(), "271,59");
+    EXPECT_EQ(form->text6->text(), "1.506,09");
+    Register(form);
+
+    EXPECT_TRUE(Messages().empty());
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines.count(" 102"));
+    ExpectRecord(lines.at(" 102"), InvoiceLine(1234.5, "22", " 22", 271.59, "00051", "00000101"), "iv 102");
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows.count(" 51"));
+    ExpectRecord(rows.at(" 51"), InvoiceRow("00000101", "1.234,50", "22", "271,59"), "tt 51");
 }
 
 TEST_F(Posting, ACustomerWithTermsGetsItsInstalmentsTheRestGoingToTheFirst) {

@@ -8,6 +8,7 @@
 #include "bank/bank.h"
 #include "core/archives.h"
 #include "core/state.h"
+#include "isam/numbers.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -80,10 +80,10 @@ protected:
         const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, m);
         core::ArchiveClose(handle);
         if (status != 0) return "";
-        char amounts[96];
-        std::snprintf(amounts, sizeof amounts, "%.2f|%.2f|", m.Dare, m.Avere);
+        const std::string amounts = isam::DoubleText(m.Dare, std::chars_format::fixed, 2) + "|" +
+                                    isam::DoubleText(m.Avere, std::chars_format::fixed, 2) + "|";
         return m.Account + "|" + m.DateKey + "|" + m.AccountDate + "|" + m.Description + "|" + amounts + m.Spare1 +
-               "|" + std::to_string(m.FromPayment);
+               "|" + isam::DoubleText(m.FromPayment, std::chars_format::fixed, 6);
     }
 
     PaymentWindow *Open() { return Activated<PaymentWindow>(shell::ShowForm("REGPF")); }
