@@ -75,13 +75,13 @@ class ClosingTest : public testsupport::CompanyYearFixture {
 protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
-        auto &s = core::State();
-        s.YearDateMask = "__/__/2016";
-        s.TodayDate = "15/03/2026";
         ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
         CreateArchives({"pc", "pr", "iv", "ia", "ic", "tt", "sd", "sf", "cc", "cx", "ra"});
         OpenCounters();
         OpenChartOfAccounts();
+        // Today's date lies outside the accounting year, as in the books of a past year.
+        core::State().YearDateMask = "__/__/2016";
+        core::State().TodayDate = "15/03/2026";
         shell::RegisterShellForms();
         app::RegisterProgramForms();
         area.resize(1024, 720);

@@ -2,13 +2,9 @@
 // it. The button is clicked with the mouse as a window system delivers the click: its press takes the
 // focus from the cell's editor and its release follows before the event loop runs again.
 #include "assets/forms/pianobene.h"
-#include "assets/forms/regbene.h"
 #include "assets/forms/varbene.h"
 #include "forms_fixture.h"
 
-#include "shell/datebox.h"
-
-#include <QCheckBox>
 #include <QPushButton>
 
 #include <functional>
@@ -18,7 +14,6 @@
 namespace {
 
 using assets::PIANOBENE;
-using assets::REGBENE;
 using assets::VARBENE;
 
 enum class Window { Registration, Change, ManualPlan };
@@ -47,19 +42,7 @@ class GridEditsTest : public testsupport::AssetFormsTest, public ::testing::With
 protected:
     // The window with its plan shown.
     shell::Form *OpenWindow(Window window) {
-        if (window == Window::Registration) {
-            // A machine of 1.500,00 at 20 %, planned.
-            auto *form = Open<REGBENE>("REGBENE");
-            if (!form) return nullptr;
-            Retype(form->text1, "Tornio");
-            form->text4->setFocus(Qt::TabFocusReason);
-            form->text4->setDateText("15/03/2024");
-            Retype(form->text6, "1500");
-            Retype(form->text9, "20");
-            form->Check1->setChecked(false);
-            QTest::mouseClick(form->command1, Qt::LeftButton);
-            return form;
-        }
+        if (window == Window::Registration) return OpenPlanned("Tornio", "1500", "20");   // 1.500,00 at 20 %
         PutAsset("00005", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
         QLineEdit *chooser = nullptr;
         shell::Form *form = nullptr;
