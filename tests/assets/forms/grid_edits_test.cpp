@@ -70,6 +70,7 @@ TEST_P(GridEditsTest, TheButtonTakesTheCellStillBeingTyped) {
     auto *button = form->findChild<QPushButton *>(QString::fromUtf8(c.button));
     ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();   // nothing typed arrives late
     c.check([this](const char *key) { return StoredAsset(key); }, grid);
     EXPECT_TRUE(messages.messages().empty());
 }
