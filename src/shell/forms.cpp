@@ -208,7 +208,9 @@ Form *ShowForm(const QString &name) {
     CentreIn(sub, area->viewport()->rect());
     sub->show();
     area->setActiveSubWindow(sub);
-    form->setFocus();
+    // The window shown has given the focus to its first control already: that field stays entered
+    // (taking the focus to the form would leave it, and check it, as the window opens).
+    if (QWidget *focus = QApplication::focusWidget(); !focus || !form->isAncestorOf(focus)) form->setFocus();
     return form;
 }
 

@@ -3,6 +3,7 @@
 // and each close is pressed with the mouse, so that the focus moves as a window system moves it (the
 // press takes it out of the field before the release closes the window).
 #include "app/program.h"
+#include "core/dates.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
@@ -101,8 +102,11 @@ protected:
 
     // Opens the window with the bad value typed in its checked field, which keeps the focus.
     QWidget *OpenWithBadValue(const CheckedField &c) {
+        messages.clear();
         shell::Form *form = shell::ShowForm(QString::fromUtf8(c.form));
         QApplication::processEvents();
+        // Opening the window leaves none of its fields.
+        for (const std::string &text : messages.texts()) EXPECT_NE(text, core::kInvalidDateText) << c.form;
         auto *field = form ? form->findChild<QWidget *>(QString::fromUtf8(c.field)) : nullptr;
         EXPECT_TRUE(field) << c.form << " " << c.field;
         if (!field) return nullptr;
