@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "shell/forms.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -33,8 +34,21 @@ void ShowTyped(QLineEdit *field, const QString &text) {
 
 }  // namespace
 
-bool IsFocusMove(const QFocusEvent *event) {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+bool LeavesItsForm(const QFocusEvent *event, const QWidget *field) {
+    if (event->type() != QEvent::FocusOut || !field) return false;
+    // The outermost form holding the field: the window whose controls the focus moves between.
+    const Form *form = nullptr;
+    for (const QWidget *w = field; w; w = w->parentWidget())
+        if (auto *f = qobject_cast<const Form *>(w)) form = f;
+    if (!form) return false;
+    if (form->closing()) return true;
+    const QWidget *now = QApplication::focusWidget();
+    return now && now != form && !form->isAncestorOf(now);
+}
+
+bool IsFocusMove(const QFocusEvent *event, const QWidget *field) {
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
+           !LeavesItsForm(event, field);
 }
 
 // ---- F5 lookup and status hint ----
@@ -89,7 +103,7 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::FocusOut:
         hintOff();
-        if (IsFocusMove(static_cast<QFocusEvent *>(event))) {
+        if (IsFocusMove(static_cast<QFocusEvent *>(event), field_)) {
             refused_.clear();
             emit fieldLeft();
             if (field_) refused_.left(field_, static_cast<QFocusEvent *>(event));

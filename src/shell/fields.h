@@ -29,12 +29,18 @@
 
 class QFocusEvent;
 class QLineEdit;
+class QWidget;
 
 namespace shell {
 
-// True when a focus change is a move between controls (Tab, a click, a program call), false when it
-// only follows the activation of another window or of a popup menu.
-bool IsFocusMove(const QFocusEvent *event);
+// True when a focus change of `field` is a move between the controls of its window (Tab, a click, a
+// program call), false when it only follows the activation of another window or of a popup menu. A
+// field that loses the focus leaves it for no other control, and is not left, when the focus goes out
+// of its form (to the frame of its window, as its close box or title bar is pressed, or to another
+// window of the work area) and while its form is closing: closing a window discards what was typed.
+bool IsFocusMove(const QFocusEvent *event, const QWidget *field);
+// The focus-out `event` of `field` takes the focus out of the field's form, or comes as the form closes.
+bool LeavesItsForm(const QFocusEvent *event, const QWidget *field);
 
 // F5 lookup of a field, with the status hint while the field has the focus.
 //

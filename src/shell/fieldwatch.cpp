@@ -52,6 +52,7 @@ void FieldWatch::enter(QWidget *field) {
 void FieldWatch::stop() {
     stopped_ = true;
     entered_ = nullptr;
+    outside_ = false;
     refused_.clear();
 }
 
@@ -59,12 +60,20 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
     refused_.seen(watched, event);
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() && !stopped_) {
-        const bool move = IsFocusMove(static_cast<QFocusEvent *>(event));
+        auto *focus = static_cast<QFocusEvent *>(event);
         auto *field = static_cast<QWidget *>(watched);
-        if (type == QEvent::FocusIn && (move || !everEntered_)) {
+        const bool move = IsFocusMove(focus, field);
+        if (type == QEvent::FocusIn && outside_ && field == entered_) {
+            outside_ = false;
+        } else if (type == QEvent::FocusIn && outside_ && !leaving_) {
+            outside_ = false;
+            arrivedUnseen(field);
+        } else if (type == QEvent::FocusIn && (move || !everEntered_)) {
             entered(field);
         } else if (type == QEvent::FocusIn && field != entered_ && !leaving_) {
             arrivedUnseen(field);
+        } else if (type == QEvent::FocusOut && field == entered_ && LeavesItsForm(focus, field)) {
+            outside_ = true;
         } else if (move && type == QEvent::FocusOut && field == entered_ && delivering_ != field) {
             entered_ = nullptr;
             delivering_ = field;

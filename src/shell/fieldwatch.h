@@ -18,6 +18,12 @@
 // other field is not entered). So every field is left through its handler however the focus came to
 // it. While a leave handler runs, an activation enters nothing: the handler decides where the focus
 // goes.
+//
+// A field whose focus goes out of its form (the frame of its window pressed, for its close box or its
+// title bar; another window of the work area) or that loses it as its window closes is not left: closing
+// a window discards what was typed, and a window is left without checking its fields. The focus coming
+// back to that field does not enter it again; coming to another field of the window, it runs the leave
+// handler of the field first, as an activation does (see IsFocusMove).
 #pragma once
 
 #include <QObject>
@@ -67,6 +73,7 @@ public:
     // The field that had been entered is taken as left without its leave handler (its content is gone).
     void forget() {
         entered_ = nullptr;
+        outside_ = false;
         refused_.clear();
     }
     // The window is closing: nothing is entered or left any more.
@@ -93,6 +100,7 @@ private:
     RefusedLeave refused_;
     bool everEntered_ = false;
     bool leaving_ = false;  // a leave handler is running
+    bool outside_ = false;  // the field entered has lost the focus out of its form without being left
     bool stopped_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/forms.h"
 
 #include "shell/appearance.h"
+#include "shell/celledits.h"
 #include "shell/desktop.h"
 #include "shell/fitcaptions.h"
 #include "shell/popups.h"
@@ -53,6 +54,18 @@ public:
     }
 };
 
+// "&Annulla" closes without taking the focus from a field; every other button's action (its click,
+// which follows its release however it came: mouse, Space, Alt key) comes after the cells being typed.
+void ActBehindOpenEdits(Form *form) {
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+        if (button->text() == QLatin1String(kCloseButtonCaption)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            continue;
+        }
+        QObject::connect(button, &QAbstractButton::released, form, [form] { TakeOpenEdits(form); });
+    }
+}
+
 Form *Create(const QString &name) {
     auto &reg = Reg();
     Form *form = nullptr;
@@ -67,6 +80,7 @@ Form *Create(const QString &name) {
     });
     ApplyFormBackground(form);
     AttachEditPopups(form);
+    ActBehindOpenEdits(form);
     return form;
 }
 
@@ -94,6 +108,7 @@ void Form::closeEvent(QCloseEvent *event) {
         return;
     }
     event->accept();
+    closing_ = true;
     emit formClosed();
 }
 
@@ -193,7 +208,9 @@ Form *ShowForm(const QString &name) {
     CentreIn(sub, area->viewport()->rect());
     sub->show();
     area->setActiveSubWindow(sub);
-    form->setFocus();
+    // The window shown has given the focus to its first control already: that field stays entered
+    // (taking the focus to the form would leave it, and check it, as the window opens).
+    if (QWidget *focus = QApplication::focusWidget(); !focus || !form->isAncestorOf(focus)) form->setFocus();
     return form;
 }
 

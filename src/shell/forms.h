@@ -20,7 +20,10 @@ class QMdiArea;
 namespace shell {
 
 // What every form does: its name as objectName, its caption, centring in the work area, the window
-// background of the parameters, Esc to close, the edit popup on its text fields.
+// background of the parameters, Esc to close, the edit popup on its text fields. Its buttons: "&Annulla"
+// closes the window without storing and takes no focus from a click, so that no field of the window is
+// left (checked) as it is pressed; every other button first takes the cell still being typed in a grid
+// of the window (TakeOpenEdits), as Enter would, before its action runs.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
 
     // Closes the form (its window in the work area or its dialog).
     void closeForm();
+    // The form has accepted to close: what its fields lose now is discarded, never left (IsFocusMove).
+    bool closing() const { return closing_; }
 
 signals:
     // The form has closed; it no longer counts as open, even before it is deleted.
@@ -39,7 +44,13 @@ protected:
     // Asked when the form is about to close; false keeps it open.
     virtual bool queryClose() { return true; }
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool closing_ = false;
 };
+
+// The caption of the button that closes a window without storing.
+inline constexpr const char *kCloseButtonCaption = "&Annulla";
 
 using FormFactory = std::function<Form *()>;
 

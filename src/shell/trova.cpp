@@ -236,10 +236,10 @@ bool TROVA::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
         case QEvent::FocusIn:
-            if (IsFocusMove(static_cast<QFocusEvent *>(event))) list1_->clear();
+            if (IsFocusMove(static_cast<QFocusEvent *>(event), text1_)) list1_->clear();
             break;
         case QEvent::FocusOut:
-            if (IsFocusMove(static_cast<QFocusEvent *>(event))) search();
+            if (IsFocusMove(static_cast<QFocusEvent *>(event), text1_)) search();
             break;
         default: break;
         }

@@ -103,7 +103,6 @@ AssetWindow::AssetWindow(const QString &name, int top)
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         if (fields_->backToRefused()) return;
-        TDBGrid1->finishEdit();
         takeOverFocusedAmount();
         saveAsset();
     });

@@ -94,7 +94,6 @@ void PIANOBENE::deletePlanRow() {
 }
 
 void PIANOBENE::saveManualPlan() {
-    TDBGrid1->finishEdit();
     if (text17->text().isEmpty() || loadedDescription_.empty() ||
         text17->text().toStdString() != loadedDescription_)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "platform/beep.h"
+#include "shell/celledits.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
@@ -285,7 +286,11 @@ PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this
     layout->addLayout(panes, 1);
 
     setFocusProxy(scrolling);
-    connect(model_, &PlanModel::cellEdited, this, &PlanGrid::cellEdited, Qt::QueuedConnection);
+    // The window reworks the plan only once the editor has closed (a new plan resets the views).
+    auto *handover = new shell::CellHandover(this);
+    connect(model_, &PlanModel::cellEdited, this, [this, handover](int row, int column, const QString &text) {
+        handover->post([this, row, column, text] { emit cellEdited(row, column, text); });
+    });
     model_->setPlan(Plan{});
 }
 
@@ -305,19 +310,6 @@ void PlanGrid::setPlan(const Plan &plan) {
     scrolling->verticalScrollBar()->setValue(vertical);
     frozen->verticalScrollBar()->setValue(vertical);
     scrolling->horizontalScrollBar()->setValue(horizontal);
-}
-
-void PlanGrid::finishEdit() {
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor->objectName() != QLatin1String("planEditor")) return;
-    for (PlanView *view : {frozen, scrolling}) {
-        if (!view->isAncestorOf(editor)) continue;
-        QAbstractItemDelegate *delegate = view->itemDelegate();
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        return;
-    }
 }
 
 void PlanGrid::setLimitedColumns(const std::vector<int> &columns) {

@@ -1,8 +1,9 @@
 // The plan grid of the asset windows, "Piano ammortamento": the plan table shown in two panes, the row
 // number and the year frozen on the left and the other columns scrolling on the right. Only "-Ri +Ac",
 // "% Ant." and "Note" take typing, through the plan's typing rules; an accepted cell is handed to the
-// window (cellEdited) after its editor has closed, and the window shows the reworked plan again with
-// setPlan, which keeps the current cell and the scroll position.
+// window (cellEdited) after its editor has closed, through a shell::CellHandover (so that a button of
+// the window takes it first), and the window shows the reworked plan again with setPlan, which keeps the
+// current cell and the scroll position.
 #pragma once
 
 #include "assets/plan.h"
@@ -100,9 +101,6 @@ public:
     const Plan &plan() const { return model_->plan(); }
     void setCaption(const QString &caption);
     QString caption() const;
-    // A cell editor still open hands its text over, as leaving it does, and cellEdited is raised before
-    // this returns (a button reached by its key leaves the focus in the editor).
-    void finishEdit();
     // The pane that shows `column`.
     PlanView *viewOf(int column) const { return column < kColCost ? frozen : scrolling; }
     // Room for the columns up to "Totale", whole, and for ten rows.

@@ -37,7 +37,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         refused_->seen(watched, event);
-        if (event->type() != QEvent::FocusOut || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return false;
+        if (event->type() != QEvent::FocusOut || !shell::IsFocusMove(static_cast<QFocusEvent *>(event), field_)) return false;
         refused_->clear();
         if (accepted_()) return false;
         refused_->refused(field_, static_cast<QFocusEvent *>(event));

@@ -57,7 +57,7 @@ bool DateBehaviour::eventFilter(QObject *watched, QEvent *event) {
     if (watched != box_ || (type != QEvent::FocusIn && type != QEvent::FocusOut)) return false;
     // Only moves between the controls of the window count; the first focus of the box, which may come
     // with the activation of its window, enters too.
-    const bool move = shell::IsFocusMove(static_cast<QFocusEvent *>(event));
+    const bool move = shell::IsFocusMove(static_cast<QFocusEvent *>(event), box_);
     if (type == QEvent::FocusIn ? (move || !entered_) : move) {
         if (type == QEvent::FocusIn) {
             entered_ = true;

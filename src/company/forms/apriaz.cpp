@@ -55,7 +55,7 @@ bool APRIAZ::eventFilter(QObject *watched, QEvent *event) {
                 platform::Beep();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event))) {
+        } else if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text_[5])) {
             const int year = LeadingNumber(text_[5]->text());
             refusedYear_.clear();
             if (year != 0 && !IsAcceptedFirstYear(year)) {

@@ -116,7 +116,7 @@ PASSW::PASSW() : shell::Form("PASSW") {
 }
 
 bool PASSW::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == text1_ && event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event)))
+    if (watched == text1_ && event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text1_))
         checkCurrent();
     return shell::Form::eventFilter(watched, event);
 }

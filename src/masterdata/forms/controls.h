@@ -31,7 +31,7 @@ inline QLineEdit *DescriptionField(QWidget *parent, const QString &name, const Q
 // window becomes active again), after the click that moved the focus has placed the caret. Called with
 // the field's focus-in events.
 inline void SelectOnEntry(QLineEdit *field, QEvent *event) {
-    if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event))) return;
+    if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event), field)) return;
     QTimer::singleShot(0, field, [field] { field->selectAll(); });
 }
 

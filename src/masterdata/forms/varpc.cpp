@@ -39,7 +39,7 @@ VARPC::VARPC() : shell::Form("VARPC") {
 
 bool VARPC::eventFilter(QObject *watched, QEvent *event) {
     // Only a move between controls: the window becoming active again changes nothing.
-    if (watched == text7_ && event->type() == QEvent::FocusIn && shell::IsFocusMove(static_cast<QFocusEvent *>(event)))
+    if (watched == text7_ && event->type() == QEvent::FocusIn && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text7_))
         text1_->clear();
     else if (watched == text1_) SelectOnEntry(text1_, event);
     return shell::Form::eventFilter(watched, event);

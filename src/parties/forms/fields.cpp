@@ -299,7 +299,8 @@ bool PartyFields::eventFilter(QObject *watched, QEvent *event) {
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event))) {
+    } else if (event->type() == QEvent::FocusOut &&
+               shell::IsFocusMove(static_cast<QFocusEvent *>(event), static_cast<QWidget *>(watched))) {
         if (watched == text6 || watched == text9) {
             auto *field = static_cast<QLineEdit *>(watched);
             field->setText(field->text().toUpper());

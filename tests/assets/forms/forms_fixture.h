@@ -6,14 +6,18 @@
 #include "../asset_fixture.h"
 
 #include "assets/forms/plangrid.h"
+#include "assets/forms/regbene.h"
 #include "assets/forms/register.h"
 #include "core/state.h"
 #include "shell/forms.h"
+#include "shell/datebox.h"
 #include "shell/numberbox.h"
 #include "shell/register.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace testsupport {
@@ -63,6 +67,21 @@ protected:
         // The editor commits once the key has been handled, and the rework runs after it has closed.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+    }
+
+    // REGBENE opened with an asset bought on 15/03/2024 typed in (no half rate the first year) and its
+    // plan computed by "&Pianifica".
+    assets::REGBENE *OpenPlanned(const QString &description, const QString &amount, const QString &rate) {
+        auto *form = Open<assets::REGBENE>("REGBENE");
+        if (!form) return nullptr;
+        Retype(form->text1, description);
+        form->text4->setFocus(Qt::TabFocusReason);
+        form->text4->setDateText("15/03/2024");
+        Retype(form->text6, amount);
+        Retype(form->text9, rate);
+        form->Check1->setChecked(false);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        return form;
     }
 
     static std::vector<QString> ColumnTexts(assets::PlanGrid *grid, int column) {

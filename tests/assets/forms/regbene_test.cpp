@@ -316,18 +316,7 @@ namespace {
 class RegbeneGridTest : public testsupport::AssetFormsTest {
 protected:
     // The building of 100000 at 2 %: a plan of 50 rows, more than the grid shows.
-    assets::REGBENE *OpenWithLongPlan() {
-        auto *form = Open<assets::REGBENE>("REGBENE");
-        if (!form) return nullptr;
-        Retype(form->text1, "Capannone");
-        form->text4->setFocus(Qt::TabFocusReason);
-        form->text4->setDateText("15/03/2024");
-        Retype(form->text6, "100000");
-        Retype(form->text9, "2");
-        form->Check1->setChecked(false);
-        QTest::mouseClick(form->command1, Qt::LeftButton);
-        return form;
-    }
+    assets::REGBENE *OpenWithLongPlan() { return OpenPlanned("Capannone", "100000", "2"); }
 };
 
 TEST_F(RegbeneGridTest, TheScrollPositionComesBackAfterTheRework) {

@@ -165,9 +165,10 @@ TEST_F(NewCompany, AMissingOrBlankNameIsRefused) {
 }
 
 TEST_F(NewCompany, AYearOutsideTheAcceptedRangeIsRefusedWithABeep) {
-    // A year refused as it is left beeps as "OK" is clicked from it, and "OK" beeps no more; leaving it
-    // again for "&Annulla" beeps again. An empty or zero year is refused by "OK" alone.
-    const std::pair<const char *, int> cases[] = {{"", 1}, {"0", 1}, {"1989", 2}, {"2031", 2}, {"0999", 2}};
+    // A year refused as it is left beeps as "OK" is clicked from it, and "OK" beeps no more; "&Annulla"
+    // then closes the window without checking the year again. An empty or zero year is refused by "OK"
+    // alone.
+    const std::pair<const char *, int> cases[] = {{"", 1}, {"0", 1}, {"1989", 1}, {"2031", 1}, {"0999", 1}};
     for (const auto &[year, beepsTold] : cases) {
         const int beepsBefore = beeps.count();
         const auto before = Snapshot(dir.path());
