@@ -1,7 +1,8 @@
 // Speed of the backup and the restore of a company year: 100,000 VAT lines (iv), 50,000 dues (sd) and
 // 20,000 cash movements (cx). Prints the times of the backup, of the restore, and of libzip alone
 // writing the same files' bytes (read beforehand) into a zip file flushed to the disk, each warm and
-// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone.
+// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone. Also the time to
+// refuse a zip of 20,000 empty entries that stand for nothing (goal: under a second, nothing written).
 // Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
@@ -12,7 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,22 @@ double LibzipAlone(const std::string &data, const std::vector<std::string> &file
     return synced ? Seconds(start) : -1;
 }
 
+// A zip of `count` empty entries, each a lock file without its archive.
+bool ManyEmptyEntries(const std::string &zipPath, int count) {
+    int error = 0;
+    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) return false;
+    for (int i = 0; i < count; ++i)
+        zip_file_add(za, ("e" + std::to_string(i) + ".ISF").c_str(), zip_source_buffer(za, "", 0, 0), 0);
+    return zip_close(za) == 0;
+}
+
+// Seconds with three decimals, whatever the C library's locale.
+std::string Fixed(double seconds) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3).ptr);
+}
+
 struct Figures {
     std::vector<double> runs;
     void Add(double s) { runs.push_back(s); }
@@ -121,6 +138,14 @@ int main(int argc, char **argv) {
         restore.Add(Seconds(start));
         isam::VmxCloseAll();
     }
+    const std::string many = root + "/many.zip";
+    Figures refused;
+    ok = ok && ManyEmptyEntries(many, 20000);
+    for (int r = 0; r < runs && ok; ++r) {
+        auto start = Clock::now();
+        ok = maintenance::RestoreBackup(many, data, false, {}, {}).code == maintenance::kNameNotAllowed;
+        refused.Add(Seconds(start));
+    }
     if (!ok) {
         std::fprintf(stderr, "backup: a backup, a restore or libzip failed\n");
         std::filesystem::remove_all(root);
@@ -133,6 +158,9 @@ int main(int argc, char **argv) {
     std::printf("%-48s %9.3f %9.3f\n", "libzip alone (same bytes, zip file flushed)", libzip.Min(), libzip.Median());
     std::printf("backup / libzip %.2f (minimum)  %.2f (median) (goal: at most 1.50)\n", backup.Min() / libzip.Min(),
                 backup.Median() / libzip.Median());
+    std::fputs(("zip of 20,000 empty entries refused: " + Fixed(refused.Min()) + " (minimum)  " +
+                Fixed(refused.Median()) + " (median) (goal: under 1.000)\n").c_str(),
+               stdout);
     isam::VmxCloseAll();
     std::filesystem::remove_all(root);
     return 0;

@@ -2,7 +2,7 @@
 #include "app/program.h"
 #include "company/company.h"
 #include "isam/vmx.h"
-#include "maintenance/backup.h"
+#include "maintenance/forms/backupforms.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"
@@ -39,7 +39,7 @@ int main(int argc, char *argv[]) {
         std::_Exit(0);
     });
     shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
-    shell::SetDataFolderHook(maintenance::RecoverInterruptedRestore);
+    shell::SetDataFolderHook(maintenance::RemoveLeftoversAtStart);
     shell::Splash splash;
     splash.show();
     QApplication::processEvents();

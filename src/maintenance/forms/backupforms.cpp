@@ -53,6 +53,11 @@ RestoreFileDialogHook &RestoreFileDialog() {
 
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
 
+void RemoveLeftoversAtStart(const std::string &dataPath) {
+    RemoveLeftovers(dataPath);
+    RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
+}
+
 BACK1::BACK1() : shell::Form("BACK1") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4500));
     Caption(this, "Label1", "Azienda", TwipsRect(240, 240, 1440, 255));
