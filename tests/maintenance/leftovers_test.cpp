@@ -38,22 +38,35 @@ protected:
         isam::VmxCloseAll();
     }
 
-    // Runs `work` over and over in a child process killed at a random short moment, 30 times; after each
-    // kill, what a start does leaves no work file in the data folder nor in the backups' folder.
+    // Runs `work` over and over in a child process killed 30 times, each at a random moment of a run of
+    // it (once the child has done one whole, so that a loaded machine's slow start does not matter);
+    // after each kill, what a start does leaves no work file in the data folder nor in the backups' folder.
     void KilledThirtyTimes(const std::function<void()> &work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();   // how long one run takes here
+        const auto once = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        isam::VmxCloseAll();
         std::mt19937 random(67);
         int leftBehind = 0;
         for (int round = 0; round < 30; ++round) {
             SCOPED_TRACE(round);
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
             std::fflush(nullptr);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
+                work();
+                (void)!::write(ready[1], "r", 1);
                 for (;;) work();
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 8000));
+            char c;
+            EXPECT_EQ(::read(ready[0], &c, 1), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (once.count() + 1)));
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
+            ::close(ready[0]);
+            ::close(ready[1]);
             leftBehind += !WorkFiles(data).empty() || !WorkFiles(backups).empty();
             maintenance::RemoveLeftovers(data);
             maintenance::RemoveBackupLeftovers(backups);
