@@ -2,7 +2,7 @@
 #include "app/program.h"
 #include "company/company.h"
 #include "isam/vmx.h"
-#include "maintenance/forms/backupforms.h"
+#include "maintenance/forms/register.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"

@@ -110,30 +110,16 @@ TEST_F(LeftoversTest, ACopyKilledAtAnyMomentLeavesNothingAfterTheNextStart) {
 // leaves it, and removes it once the work is gone.
 TEST_F(LeftoversTest, AWorkFileHeldByAWorkUnderWayStays) {
     const std::string work = data + "made.ISD.new4242x1f";
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    HeldElsewhere held([work] {
         const int fd = ::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
         struct flock fl {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) ::_exit(1);
-        char c;
-        (void)!::write(ready[1], "r", 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+    });
     maintenance::RemoveLeftovers(data);
     EXPECT_EQ(WorkFiles(data), std::vector<std::string>{"made.ISD.new4242x1f"});
-    (void)!::write(done[1], "d", 1);
-    ::waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    held.Release();
     maintenance::RemoveLeftovers(data);
     EXPECT_EQ(WorkFiles(data), std::vector<std::string>{});
 }

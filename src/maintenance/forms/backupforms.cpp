@@ -1,4 +1,5 @@
 #include "maintenance/forms/backupforms.h"
+#include "maintenance/forms/register.h"
 
 #include "company/choice.h"
 #include "core/message.h"

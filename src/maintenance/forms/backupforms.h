@@ -5,7 +5,6 @@
 #include "shell/forms.h"
 
 #include <functional>
-#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -56,9 +55,5 @@ private:
 // replace it (nullptr restores it).
 using RestoreFileDialogHook = std::function<QString(const QString &startFolder)>;
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook);
-
-// What a start does for the work that was cut short: RemoveLeftovers in the data folder, and the
-// backups' leftovers removed in the folder the backups go into as well.
-void RemoveLeftoversAtStart(const std::string &dataPath);
 
 }  // namespace maintenance
