@@ -169,8 +169,10 @@ int VmxRebuild(const std::string &fileName);
 int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string> &images);
 
 // Copies the archive `fromName` (an image of it, and its .ISM) to the new base name `toName`; an archive
-// already standing at `toName` is killed first (106 when another process has it open). The copy appears
-// whole or not at all.
+// already standing at `toName` is killed first (106 when another process has it open), and a link standing
+// under one of its names is removed, never written through. Like VmxCreate, the copy is written into a work
+// file of its own, held locked, and appears whole or not at all; a work file that a killed process left is
+// removed by VmxRemoveWorkFiles.
 int VmxCopy(const std::string &fromName, const std::string &toName);
 
 // Whether the database file at `isdPath` (any name) is a sound archive of ours, of whatever layout (as
