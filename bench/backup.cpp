@@ -4,6 +4,7 @@
 // repeated (minimum and median); the goal is a backup within 1.5 times libzip alone. Also the time to
 // refuse a zip of 20,000 empty entries that stand for nothing (goal: under a second, nothing written).
 // Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
+#include "core/archive_table.h"
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
 
@@ -27,18 +28,26 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void Fill(const std::string &base, int count, const char *spec) {
-    isam::VmxCreate(base, 12, 0, 0, 0, spec);
+// Creates the archive `base` with the layout its name stands for in the archive table, holding `count`
+// records whose every field holds a value of its kind.
+void Fill(const std::string &base, int count) {
+    const core::ArchiveDef *def = core::ArchiveStandingFor(base.substr(base.find_last_of('/') + 1));
+    const std::string spec(def->fieldSpec);
+    isam::VmxCreate(base, def->keyLength, 0, 0, 0, spec);
     isam::FieldSpec fields;
     isam::ParseFieldSpec(spec, fields);
     std::int32_t h = 0;
     isam::VmxOpen(base, 0, 0, h);
     for (int i = 0; i < count; ++i) {
         isam::Record r = isam::BlankRecord(fields);
-        r[0] = std::to_string(i);
-        r[1] = "Descrizione della riga " + std::to_string(i % 977);
-        r[2] = 1000.0 + i % 4096;
-        r[3] = "2024-" + std::to_string(1 + i % 12);
+        for (std::size_t f = 0; f < fields.fields.size(); ++f) {
+            if (fields.fields[f].arrayLength) continue;
+            switch (fields.fields[f].type) {
+            case isam::FieldType::Text: r[f] = std::string("Descrizione ").append(std::to_string((i + f) % 977)); break;
+            case isam::FieldType::Double: r[f] = 1000.0 + (i + f) % 4096; break;
+            default: r[f] = static_cast<std::int32_t>((i + f) % 1000); break;
+            }
+        }
         isam::VmxPut(h, std::to_string(i), r, isam::kPutWrite);
         if (i % 1000 == 999) isam::VmxFlush(h);
     }
@@ -78,7 +87,8 @@ bool ManyEmptyEntries(const std::string &zipPath, int count) {
     zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za) return false;
     for (int i = 0; i < count; ++i)
-        zip_file_add(za, ("e" + std::to_string(i) + ".ISF").c_str(), zip_source_buffer(za, "", 0, 0), 0);
+        zip_file_add(za, std::string("e").append(std::to_string(i)).append(".ISF").c_str(),
+                     zip_source_buffer(za, "", 0, 0), 0);
     return zip_close(za) == 0;
 }
 
@@ -107,11 +117,10 @@ int main(int argc, char **argv) {
     const std::string root = std::filesystem::temp_directory_path() / ("pivra-bench-backup-" + std::to_string(::getpid()));
     const std::string data = root + "/data/";
     std::filesystem::create_directories(data);
-    const char *spec = "x12$,x30$,#,x8$,$,$,#,#";
-    Fill(data + "2024ABiv", static_cast<int>(100000 * scale), spec);
-    Fill(data + "2024ABsd", static_cast<int>(50000 * scale), spec);
-    Fill(data + "2024ABcx", static_cast<int>(20000 * scale), spec);
-    Fill(data + "dataz", 2, spec);
+    Fill(data + "2024ABiv", static_cast<int>(100000 * scale));
+    Fill(data + "2024ABsd", static_cast<int>(50000 * scale));
+    Fill(data + "2024ABcx", static_cast<int>(20000 * scale));
+    Fill(data + "dataz", 2);
     isam::VmxCloseAll();
     const auto files = maintenance::CompanyYearBackupFiles(data, "2024", "AB");
     const std::string zip = root + "/b.zip", alone = root + "/alone.zip";
@@ -134,7 +143,9 @@ int main(int argc, char **argv) {
         }
         if (!ok) break;
         auto start = Clock::now();
-        ok = maintenance::RestoreBackup(zip, data, false, {}, {}).code == 0;
+        const int code = maintenance::RestoreBackup(zip, data, false, {}, {}).code;
+        if (code != 0) std::fputs(("restore refused: " + std::to_string(code) + "\n").c_str(), stderr);
+        ok = code == 0;
         restore.Add(Seconds(start));
         isam::VmxCloseAll();
     }
