@@ -1,8 +1,10 @@
 // Speed of the backup and the restore of a company year: 100,000 VAT lines (iv), 50,000 dues (sd) and
 // 20,000 cash movements (cx). Prints the times of the backup, of the restore, and of libzip alone
 // writing the same files' bytes (read beforehand) into a zip file flushed to the disk, each warm and
-// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone.
+// repeated (minimum and median); the goal is a backup within 1.5 times libzip alone. Also the time to
+// refuse a zip of 20,000 empty entries that stand for nothing (goal: under a second, nothing written).
 // Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
+#include "core/archive_table.h"
 #include "isam/vmx.h"
 #include "maintenance/backup.h"
 
@@ -12,7 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,18 +28,26 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void Fill(const std::string &base, int count, const char *spec) {
-    isam::VmxCreate(base, 12, 0, 0, 0, spec);
+// Creates the archive `base` with the layout its name stands for in the archive table, holding `count`
+// records whose every field holds a value of its kind.
+void Fill(const std::string &base, int count) {
+    const core::ArchiveDef *def = core::ArchiveStandingFor(base.substr(base.find_last_of('/') + 1));
+    const std::string spec(def->fieldSpec);
+    isam::VmxCreate(base, def->keyLength, 0, 0, 0, spec);
     isam::FieldSpec fields;
     isam::ParseFieldSpec(spec, fields);
     std::int32_t h = 0;
     isam::VmxOpen(base, 0, 0, h);
     for (int i = 0; i < count; ++i) {
         isam::Record r = isam::BlankRecord(fields);
-        r[0] = std::to_string(i);
-        r[1] = "Descrizione della riga " + std::to_string(i % 977);
-        r[2] = 1000.0 + i % 4096;
-        r[3] = "2024-" + std::to_string(1 + i % 12);
+        for (std::size_t f = 0; f < fields.fields.size(); ++f) {
+            if (fields.fields[f].arrayLength) continue;
+            switch (fields.fields[f].type) {
+            case isam::FieldType::Text: r[f] = std::string("Descrizione ").append(std::to_string((i + f) % 977)); break;
+            case isam::FieldType::Double: r[f] = 1000.0 + (i + f) % 4096; break;
+            default: r[f] = static_cast<std::int32_t>((i + f) % 1000); break;
+            }
+        }
         isam::VmxPut(h, std::to_string(i), r, isam::kPutWrite);
         if (i % 1000 == 999) isam::VmxFlush(h);
     }
@@ -71,6 +81,23 @@ double LibzipAlone(const std::string &data, const std::vector<std::string> &file
     return synced ? Seconds(start) : -1;
 }
 
+// A zip of `count` empty entries, each a lock file without its archive.
+bool ManyEmptyEntries(const std::string &zipPath, int count) {
+    int error = 0;
+    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) return false;
+    for (int i = 0; i < count; ++i)
+        zip_file_add(za, std::string("e").append(std::to_string(i)).append(".ISF").c_str(),
+                     zip_source_buffer(za, "", 0, 0), 0);
+    return zip_close(za) == 0;
+}
+
+// Seconds with three decimals, whatever the C library's locale.
+std::string Fixed(double seconds) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3).ptr);
+}
+
 struct Figures {
     std::vector<double> runs;
     void Add(double s) { runs.push_back(s); }
@@ -90,11 +117,10 @@ int main(int argc, char **argv) {
     const std::string root = std::filesystem::temp_directory_path() / ("pivra-bench-backup-" + std::to_string(::getpid()));
     const std::string data = root + "/data/";
     std::filesystem::create_directories(data);
-    const char *spec = "x12$,x30$,#,x8$,$,$,#,#";
-    Fill(data + "2024ABiv", static_cast<int>(100000 * scale), spec);
-    Fill(data + "2024ABsd", static_cast<int>(50000 * scale), spec);
-    Fill(data + "2024ABcx", static_cast<int>(20000 * scale), spec);
-    Fill(data + "dataz", 2, spec);
+    Fill(data + "2024ABiv", static_cast<int>(100000 * scale));
+    Fill(data + "2024ABsd", static_cast<int>(50000 * scale));
+    Fill(data + "2024ABcx", static_cast<int>(20000 * scale));
+    Fill(data + "dataz", 2);
     isam::VmxCloseAll();
     const auto files = maintenance::CompanyYearBackupFiles(data, "2024", "AB");
     const std::string zip = root + "/b.zip", alone = root + "/alone.zip";
@@ -117,9 +143,19 @@ int main(int argc, char **argv) {
         }
         if (!ok) break;
         auto start = Clock::now();
-        ok = maintenance::RestoreBackup(zip, data, false, {}, {}).code == 0;
+        const int code = maintenance::RestoreBackup(zip, data, false, {}, {}).code;
+        if (code != 0) std::fputs(("restore refused: " + std::to_string(code) + "\n").c_str(), stderr);
+        ok = code == 0;
         restore.Add(Seconds(start));
         isam::VmxCloseAll();
+    }
+    const std::string many = root + "/many.zip";
+    Figures refused;
+    ok = ok && ManyEmptyEntries(many, 20000);
+    for (int r = 0; r < runs && ok; ++r) {
+        auto start = Clock::now();
+        ok = maintenance::RestoreBackup(many, data, false, {}, {}).code == maintenance::kNameNotAllowed;
+        refused.Add(Seconds(start));
     }
     if (!ok) {
         std::fprintf(stderr, "backup: a backup, a restore or libzip failed\n");
@@ -133,6 +169,9 @@ int main(int argc, char **argv) {
     std::printf("%-48s %9.3f %9.3f\n", "libzip alone (same bytes, zip file flushed)", libzip.Min(), libzip.Median());
     std::printf("backup / libzip %.2f (minimum)  %.2f (median) (goal: at most 1.50)\n", backup.Min() / libzip.Min(),
                 backup.Median() / libzip.Median());
+    std::fputs(("zip of 20,000 empty entries refused: " + Fixed(refused.Min()) + " (minimum)  " +
+                Fixed(refused.Median()) + " (median) (goal: under 1.000)\n").c_str(),
+               stdout);
     isam::VmxCloseAll();
     std::filesystem::remove_all(root);
     return 0;

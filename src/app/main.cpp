@@ -2,7 +2,7 @@
 #include "app/program.h"
 #include "company/company.h"
 #include "isam/vmx.h"
-#include "maintenance/backup.h"
+#include "maintenance/forms/register.h"
 #include "office/forms/register.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
@@ -46,7 +46,7 @@ int main(int argc, char *argv[]) {
         std::_Exit(0);
     });
     shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
-    shell::SetDataFolderHook(maintenance::RecoverInterruptedRestore);
+    shell::SetDataFolderHook(maintenance::RemoveLeftoversAtStart);
     shell::Splash splash;
     splash.show();
     QApplication::processEvents();

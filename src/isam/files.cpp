@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <set>
 
 #include <dirent.h>
@@ -18,8 +17,6 @@
 namespace isam::detail {
 
 namespace {
-
-constexpr int kFormatVersion = 1;
 
 std::string ToLowerAscii(std::string s) {
     for (char &c : s)
@@ -45,17 +42,8 @@ std::string NewBase(const std::string &base) {
     return (base.find('/') == std::string::npos ? std::string() : dir) + ToLowerAscii(name);
 }
 
-bool WriteTextFile(const std::string &path, const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec, int keyLength) {
-    const std::string sql = "PRAGMA journal_mode=DELETE;BEGIN;"
-                            "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);" +
-                            TableSql(spec, keyLength);
+    const std::string sql = "BEGIN;" + SchemaSql(spec, keyLength);
     if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT INTO meta VALUES(?,?)", -1, &s, nullptr) != SQLITE_OK) return kStorageError;
@@ -73,14 +61,6 @@ int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec
     sqlite3_finalize(s);
     if (st == kOk) st = StatusOf(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     return st;
-}
-
-bool IntegrityOk(sqlite3 *db) {
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) return false;
-    const bool ok = sqlite3_step(s) == SQLITE_ROW && ColumnText(s, 0) == "ok";
-    sqlite3_finalize(s);
-    return ok;
 }
 
 // Takes byte 0 of the archive's lock file exclusively without waiting, once this process holds it no
@@ -115,9 +95,6 @@ int WithArchiveExclusive(const std::string &fileName, Work work) {
     if (fd >= 0) ::close(fd);
     return st;
 }
-
-// The highest place in the order of writing that leaves room for the next one.
-constexpr std::int64_t kLastSeq = std::numeric_limits<std::int64_t>::max() - 1;
 
 // An order of writing that has no room left after its last record (a damaged place at the largest
 // value, or one below the first) is renumbered from 1 in the order the records stand.
@@ -309,8 +286,7 @@ std::string BaseOf(const std::string &isdPath) { return isdPath.substr(0, isdPat
 int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     auto a = std::make_shared<Archive>();
     a->isdPath = isdPath;
-    if (int rc = sqlite3_open_v2(isdPath.c_str(), &a->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        rc != SQLITE_OK)
+    if (int rc = OpenConnection(isdPath, SQLITE_OPEN_READWRITE, a->db); rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
     sqlite3_busy_handler(a->db, BusyHandler, a->db);
     sqlite3_stmt *s = nullptr;
@@ -354,28 +330,18 @@ int VmxCreate(const std::string &fileName, int keyLength, int, int, int, const s
         // A name must remain once the folder is taken off.
         if (keyLength <= 0 || keyLength > 255 || fileName.empty() || fileName.back() == '/') return kBadArgument;
         if (VmxExists(fileName) || !FindFile(fileName, ".ISD").empty()) return kAlreadyExists;
-        const std::string base = NewBase(fileName);
-        const std::string temp = base + ".ISD.new" + std::to_string(::getpid());
-        ::unlink(temp.c_str());
+        // The new database is made in memory and placed whole: a creation cut short leaves nothing.
         sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        int st = rc == SQLITE_OK ? CreateSchema(db, fieldSpec, spec, keyLength)
-                                 : (errno == ENOENT ? kFileNotFound : StatusOf(rc));
+        if (int rc = OpenConnection(":memory:", SQLITE_OPEN_READWRITE, db); rc != SQLITE_OK) return StatusOf(rc);
+        int st = CreateSchema(db, fieldSpec, spec, keyLength);
+        sqlite3_int64 size = 0;
+        unsigned char *bytes = st == kOk ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
         sqlite3_close_v2(db);
-        if (st == kOk) {
-            // The archive appears whole or not at all; a concurrent creator finds it taken.
-            if (::link(temp.c_str(), (base + ".ISD").c_str()) != 0)
-                st = errno == EEXIST ? kAlreadyExists : (errno == ENOSPC ? kDiskFull : kDiskError);
-        }
-        ::unlink(temp.c_str());
-        ::unlink((temp + "-journal").c_str());
         if (st != kOk) return st;
-        const std::string isf = base + ".ISF";
-        const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT, 0666);
-        if (fd < 0) return kDiskError;
-        ::close(fd);
-        WriteTextFile(base + ".ISM", Describe(fieldSpec, spec, keyLength));
-        return kOk;
+        if (!bytes) return kOutOfMemory;
+        const std::string image(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(size));
+        sqlite3_free(bytes);
+        return PlaceNewArchive(NewBase(fileName), image, Describe(fieldSpec, spec, keyLength));
     });
 }
 
@@ -413,7 +379,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
                 if (int st = OpenDatabase(isd, opened); st != kOk) return st;
                 isf = BaseOf(isd) + ".ISF";
             }
-            const int fd = ::open(isf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            const int fd = OpenLockFile(isf);
             if (fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
             if (!TakeInUseLock(fd)) {
                 ::close(fd);
@@ -541,8 +507,7 @@ int BeginImage(const std::string &fileName, ImageSource &src) {
     const std::string isd = FindFile(fileName, ".ISD");
     if (isd.empty()) return kFileNotFound;
     // Read-write, so that a journal left by a crashed writer is rolled back before the read.
-    if (int rc = sqlite3_open_v2(isd.c_str(), &src.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        rc != SQLITE_OK)
+    if (int rc = OpenConnection(isd, SQLITE_OPEN_READWRITE, src.db); rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
     sqlite3_busy_handler(src.db, BusyHandler, src.db);
     if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
@@ -565,17 +530,6 @@ int TakeImage(ImageSource &src, std::string &image) {
     return kOk;
 }
 
-bool WriteWhole(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string ReadWhole(const std::string &path) {
     std::string out;
     if (FILE *f = std::fopen(path.c_str(), "rb")) {
@@ -595,38 +549,6 @@ bool SameLayout(const FieldSpec &a, const FieldSpec &b) {
             return false;
     for (std::size_t i = 0; i < a.derived.size(); ++i)
         if (a.derived[i].number != b.derived[i].number || a.derived[i].fields != b.derived[i].fields) return false;
-    return true;
-}
-
-// The columns of the records table that the layout calls for.
-std::set<std::string> TableColumns(const FieldSpec &spec, int keyLength) {
-    std::set<std::string> columns = {"pk", "kpk", "seq"};
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) columns.insert("f" + std::to_string(i + 1));
-    for (const auto &[n, def] : IndexesOf(spec, keyLength)) columns.insert(def.column);
-    return columns;
-}
-
-// Whether the archive's records table has exactly `columns` and each of `indexes` as this library creates
-// it.
-bool HasTable(Archive &a, const std::set<std::string> &columns, const std::map<int, IndexDef> &indexes) {
-    std::set<std::string> found;
-    {
-        sqlite3_stmt *s = a.Get("SELECT name FROM pragma_table_info('records')");
-        if (!s) return false;
-        ResetGuard guard{s};
-        while (sqlite3_step(s) == SQLITE_ROW) found.insert(ColumnText(s, 0));
-    }
-    if (found != columns) return false;
-    sqlite3_stmt *s = a.Get("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='records' AND name=?1");
-    if (!s) return false;
-    for (const auto &[n, def] : indexes) {
-        ResetGuard guard{s};
-        BindText(s, 1, "i" + std::to_string(n));
-        // The schema keeps each statement as it was written, without its closing semicolon.
-        std::string wanted = IndexSql(def);
-        wanted.pop_back();
-        if (sqlite3_step(s) != SQLITE_ROW || ColumnText(s, 0) != wanted) return false;
-    }
     return true;
 }
 
@@ -666,26 +588,13 @@ int VmxCopy(const std::string &fromName, const std::string &toName) {
         if (int st = VmxImages({fromName}, images); st != kOk) return st;
         const std::string ism = ReadWhole(FindFile(BaseOf(FindFile(fromName, ".ISD")), ".ISM"));
         if (int st = VmxKill(toName); st != kOk) return st;
+        // Whatever else stands at the copy's names (a link, for one) is replaced, never written through.
         const std::string base = NewBase(toName);
-        const std::string temp = base + ".ISD.new" + std::to_string(::getpid());
-        ::unlink(temp.c_str());
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return errno == ENOENT ? kFileNotFound : kDiskError;
-        bool ok = WriteWhole(fd, images[0]) && ::fsync(fd) == 0;
-        const int err = errno;
-        ok = ::close(fd) == 0 && ok;
-        int st = ok ? kOk : (err == ENOSPC ? kDiskFull : kDiskError);
-        if (st == kOk && ::link(temp.c_str(), (base + ".ISD").c_str()) != 0)
-            st = errno == EEXIST ? kAlreadyExists : (errno == ENOSPC ? kDiskFull : kDiskError);
-        ::unlink(temp.c_str());
-        if (st != kOk) return st;
-        const int isf = ::open((base + ".ISF").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (isf < 0) return kDiskError;
-        ::close(isf);
-        // A name left standing there (a link too) is replaced, never written through.
-        ::unlink((base + ".ISM").c_str());
-        if (!ism.empty()) WriteTextFile(base + ".ISM", ism);
-        return static_cast<int>(kOk);
+        for (const char *ext : {".ISD", ".ISF", ".ISM", ".ISD-journal"}) {
+            struct stat st {};
+            if (::lstat((base + ext).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ::unlink((base + ext).c_str());
+        }
+        return PlaceNewArchive(base, images[0], ism);
     });
 }
 
@@ -694,7 +603,7 @@ int VmxCheckFile(const std::string &isdPath) {
         if (!FileExists(isdPath)) return kFileNotFound;
         std::shared_ptr<Archive> a;
         if (int st = OpenDatabase(isdPath, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
-        return IntegrityOk(a->db) ? kOk : kNotAnArchive;
+        return ArchiveSound(*a) ? kOk : kNotAnArchive;
     });
 }
 
@@ -707,10 +616,8 @@ int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string
         if (isd.empty()) return kFileNotFound;
         std::shared_ptr<Archive> a;
         if (int st = OpenDatabase(isd, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
-        if (!anyLayout && (a->keyLength != keyLength || !SameLayout(a->spec, wanted) ||
-                           !HasTable(*a, TableColumns(wanted, keyLength), IndexesOf(wanted, keyLength))))
-            return kNotAnArchive;
-        return IntegrityOk(a->db) ? kOk : kNotAnArchive;
+        if (!anyLayout && (a->keyLength != keyLength || !SameLayout(a->spec, wanted))) return kNotAnArchive;
+        return ArchiveSound(*a) ? kOk : kNotAnArchive;
     });
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,11 @@ extern int g_busyTimeoutMs;
 int StatusOf(int rc);
 // Waits a few milliseconds while another process writes, keeping the windows painted.
 int BusyHandler(void *, int count);
+// Opens a connection on the database at `path` (SQLite's open flags), defended as every connection of the
+// library is: SQLite's defensive mode on, the schema not trusted, no extension loadable, and no trigger
+// or view run, so that a schema object the library did not create never runs. The SQLite result code;
+// on a failure `db` is null.
+int OpenConnection(const std::string &path, int flags, sqlite3 *&db);
 // Runs a statement that takes a write lock; when another process holds it, this process's open reads
 // are released before it waits, so that two processes never wait for each other.
 int ExecReleasingReads(sqlite3 *db, const char *sql);
@@ -244,6 +250,8 @@ std::map<int, IndexDef> IndexesOf(const FieldSpec &spec, int keyLength);
 std::string ColumnList(const FieldSpec &spec);
 // The statements that create the records table and its indexes (without the meta table).
 std::string TableSql(const FieldSpec &spec, int keyLength);
+// The statements that create a new archive's whole schema: the meta table, then TableSql.
+std::string SchemaSql(const FieldSpec &spec, int keyLength);
 std::string IndexSql(const IndexDef &def);
 // A human-readable description of the layout, for the .ISM file.
 std::string Describe(const std::string &specText, const FieldSpec &spec, int keyLength);
@@ -264,6 +272,32 @@ bool DecodeArray(const std::string &json, FieldType type, int length, FieldValue
 
 // Opens the database of an archive on a connection of its own and reads its meta table.
 int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out);
+
+// ---------------------------------------------------------------------------------------------
+// Archives taken in and the library's work files (intake.cpp)
+
+// The version of the archives' format, kept in their meta table.
+constexpr int kFormatVersion = 1;
+// The highest place in the order of writing that leaves room for the next one.
+constexpr std::int64_t kLastSeq = INT64_MAX - 1;
+
+// Whether the archive opened by OpenDatabase is whole and sound as this library writes one: its schema
+// exactly the one the library creates for its layout, its meta table exactly the library's, its next
+// place in the order of writing after every record's, every record read back whole with each value
+// fitting its field and each key column holding its key, and the integrity check passed.
+bool ArchiveSound(Archive &a);
+// Whether SQLite's integrity check of the connection's main database passes.
+bool IntegrityOk(sqlite3 *db);
+
+// Writes `image` as the database of the new archive at the lower-case base path `base`, through a work
+// file of ours created new beside it (never through a link) and held locked while it is written, so
+// that the archive appears whole or not at all; then its lock file and, when `description` is not
+// empty, its .ISM. 104 when a file or a link already stands at base.ISD.
+int PlaceNewArchive(const std::string &base, const std::string &image, const std::string &description);
+
+// Opens (creating it when missing) the lock file at `path`, never through a link: a link standing
+// there is removed and a file of ours created. The descriptor, or -1 (errno tells why).
+int OpenLockFile(const std::string &path);
 
 // ---------------------------------------------------------------------------------------------
 // The posting (posting.cpp)

@@ -71,12 +71,8 @@ int FinishPosting(bool commit) {
 // commit over several archives lies beside it.
 int OpenPostingConnection(const Archive &a, const std::string &real) {
     PostingConnection &p = Reg().posting;
-    if (int rc = sqlite3_open_v2(a.isdPath.c_str(), &p.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        rc != SQLITE_OK) {
-        sqlite3_close_v2(p.db);
-        p.db = nullptr;
+    if (int rc = OpenConnection(a.isdPath, SQLITE_OPEN_READWRITE, p.db); rc != SQLITE_OK)
         return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
-    }
     sqlite3_busy_handler(p.db, BusyHandler, p.db);
     p.attached[real] = {"main", a.device, a.inode};
     return kOk;

@@ -61,6 +61,10 @@ std::string TableSql(const FieldSpec &spec, int keyLength) {
     return sql;
 }
 
+std::string SchemaSql(const FieldSpec &spec, int keyLength) {
+    return "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);" + TableSql(spec, keyLength);
+}
+
 std::string IndexSql(const IndexDef &def) {
     if (def.number == 0) return "CREATE UNIQUE INDEX i0 ON records(kpk);";
     return "CREATE INDEX i" + std::to_string(def.number) + " ON records(" + def.column + ", seq);";

@@ -33,6 +33,23 @@ int StatusOf(int rc) {
     }
 }
 
+int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
+    db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return rc;
+    }
+    // An archive may come from elsewhere (a restored backup, another company's copy): what its schema
+    // holds beyond the library's own tables and indexes never runs, and no statement can damage it.
+    for (const int option : {SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW,
+                             SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION})
+        sqlite3_db_config(db, option, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return SQLITE_OK;
+}
+
 int BusyHandler(void *db, int count) {
     if (count * 5 >= g_busyTimeoutMs) return 0;
     // The reads this process keeps for its posting may be what the other process waits for in turn.

@@ -158,6 +158,9 @@ int VmxKill(const std::string &fileName);
 // key columns are computed again and every index is created afresh, also when it was dropped or damaged.
 int VmxRebuild(const std::string &fileName);
 
+// Every connection of the library is defended as SQLite advises for files that may come from elsewhere:
+// defensive mode on, the schema not trusted, no extension loadable; triggers and views never run.
+
 // Images of archives, each its .ISD file's bytes as a consistent database: a read transaction is
 // begun on every archive named before the first image is taken, so that the images show the archives
 // at one moment, never half a write of another process (whose commits wait meanwhile). `images` holds
@@ -166,21 +169,34 @@ int VmxRebuild(const std::string &fileName);
 int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string> &images);
 
 // Copies the archive `fromName` (an image of it, and its .ISM) to the new base name `toName`; an archive
-// already standing at `toName` is killed first (106 when another process has it open). The copy appears
-// whole or not at all.
+// already standing at `toName` is killed first (106 when another process has it open), and a link standing
+// under one of its names is removed, never written through. Like VmxCreate, the copy is written into a work
+// file of its own, held locked, and appears whole or not at all; a work file that a killed process left is
+// removed by VmxRemoveWorkFiles.
 int VmxCopy(const std::string &fromName, const std::string &toName);
 
-// Whether the database file at `isdPath` (any name) is a sound archive of ours: 0, 105 when it is no
-// archive, lacks its layout or fails the integrity check, 13 when it does not exist.
+// Whether the database file at `isdPath` (any name) is a sound archive of ours, of whatever layout (as
+// VmxCheckLayout with a key length of 0): 0, 105 when it is not, 13 when it does not exist.
 int VmxCheckFile(const std::string &isdPath);
 
 // Whether the archive `fileName` (found as VmxOpen finds it) is a sound archive of the layout given by
-// `keyLength` and `fieldSpec`: the same key length, the same fields (types, arrays, index lengths) and
-// derived indexes, a records table with exactly the layout's columns and every index the layout
-// declares, and the integrity check passed. 0; 105 when it is no archive or one of another layout (or
-// damaged); 13 when it does not exist; 103 when `fieldSpec` does not parse. A `keyLength` of 0 asks
-// only for a sound archive, of whatever layout.
+// `keyLength` and `fieldSpec`, whole as this library writes one, so that a file taken in from elsewhere
+// breaks nothing later:
+// - the same key length, the same fields (types, arrays, index lengths) and derived indexes;
+// - its whole schema exactly the one VmxCreate writes for that layout (the tables, their columns with
+//   types and constraints, the indexes; no trigger, view, other index or table);
+// - its meta table exactly the library's, its next place in the order of writing after every record's;
+// - every record read back whole: each value of its field's kind and fitting it, the primary key within
+//   its length, each key column holding its key;
+// - the integrity check passed.
+// 0; 105 when it is no archive, one of another layout, or not sound; 13 when it does not exist; 103 when
+// `fieldSpec` does not parse. A `keyLength` of 0 asks for a sound archive of whatever layout it holds.
 int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string &fieldSpec);
+
+// Removes from the folder the work files that a creation or a copy of an archive cut short left behind
+// (its process was killed), and links standing under their names. A creation or copy under way, here or
+// at another workstation, holds its work file locked, and that stays.
+void VmxRemoveWorkFiles(const std::string &folder);
 
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each
 // existing set's lock file, taken without waiting; 106 (and nothing held) when another process, or a

@@ -1,5 +1,7 @@
 #include "maintenance/backup.h"
 
+#include "company/choice.h"
+#include "company/registry.h"
 #include "core/archives.h"
 #include "isam/vmx.h"
 #include "platform/zip.h"
@@ -14,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <set>
@@ -76,7 +80,109 @@ std::string ReadFile(const std::string &path, bool &ok) {
     return out.str();
 }
 
+// Takes the write lock of the whole file at `fd` without waiting.
+bool LockWhole(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// A work under way in this process (a backup, a restore): its id, and its lock file "<prefix><id>.lock"
+// in `folder`, held while it runs, so that a start elsewhere tells the files it names by its id from
+// those a work cut short left behind. The lock file goes last.
+class WorkOwner {
+public:
+    WorkOwner(const std::string &folder, const char *prefix) {
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(entropy()));
+            lock_ = folder + prefix + id + ".lock";
+            const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return;
+            }
+            // A start elsewhere may have taken this file for one left behind between its creation and the
+            // lock: it counts only while it still stands at its name.
+            struct stat held {}, named {};
+            if (LockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(lock_.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                fd_ = fd;
+                id_ = id;
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~WorkOwner() {
+        if (fd_ < 0) return;
+        ::unlink(lock_.c_str());
+        ::close(fd_);
+    }
+    WorkOwner(const WorkOwner &) = delete;
+    WorkOwner &operator=(const WorkOwner &) = delete;
+
+    bool Held() const { return fd_ >= 0; }
+    const std::string &Id() const { return id_; }
+
+private:
+    int fd_ = -1;
+    std::string id_, lock_;
+};
+
+// Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
+// the id of the work that named them. A work under way, here or at another workstation, holds its lock
+// "<lockPrefix><id>.lock" and is left alone; for every other id `settle` is called first (false keeps
+// everything of that work for a later start), then its files and its lock are removed.
+void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, std::initializer_list<const char *> prefixes,
+                           const std::function<bool(const std::string &id)> &settle) {
+    std::map<std::string, std::vector<std::string>> byWork;
+    if (DIR *d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent *de = ::readdir(d)) {
+            const std::string name = de->d_name;
+            for (const std::string prefix : prefixes) {
+                if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+                const auto end = name.find_first_of("-.", prefix.size());
+                byWork[name.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size())].push_back(name);
+            }
+        }
+        ::closedir(d);
+    }
+    for (const auto &[id, names] : byWork) {
+        const std::string lock = folder + lockPrefix + id + ".lock";
+        const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && !LockWhole(fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (settle && !settle(id)) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        for (const auto &name : names)
+            if (folder + name != lock) ::unlink((folder + name).c_str());
+        ::unlink(lock.c_str());   // a link standing there too
+        if (fd >= 0) ::close(fd);
+    }
+}
+
 }  // namespace
+
+std::size_t MostBackupEntries() {
+    const std::size_t slots = company::SlotKeys().size();
+    const std::size_t years = company::kLastListedYear - company::kFirstListedYear + 1;
+    std::size_t archives = 0;
+    for (const core::ArchiveDef *def = core::ArchivesBegin(); def != core::ArchivesEnd(); ++def) {
+        switch (def->level) {
+        case core::ArchiveLevel::Installation: archives += 1; break;
+        case core::ArchiveLevel::Company: archives += slots; break;
+        case core::ArchiveLevel::CompanyYear: archives += slots * years; break;
+        }
+    }
+    return 3 * archives + 2 * slots * years;
+}
 
 bool BackupNameAllowed(const std::string &name) { return name.find_first_of(".\"*?<>/|") == std::string::npos; }
 
@@ -138,9 +244,11 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
     }
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
     const auto slash = zipPath.find_last_of('/');
-    const std::string temp = (slash == std::string::npos ? std::string() : zipPath.substr(0, slash + 1)) +
-                             kBackupTempPrefix + std::to_string(::getpid()) + ".zip";
-    ::unlink(temp.c_str());
+    const std::string folder = slash == std::string::npos ? std::string("./") : zipPath.substr(0, slash + 1);
+    RemoveBackupLeftovers(folder);
+    const WorkOwner owner(folder, kBackupTempPrefix);
+    if (!owner.Held()) return false;
+    const std::string temp = folder + kBackupTempPrefix + owner.Id() + ".zip";
     if (!platform::WriteZip(temp, entries, progress)) return false;
     // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -168,57 +276,6 @@ bool Exists(const std::string &path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
-
-// Takes the write lock of the whole file at `fd` without waiting.
-bool LockWhole(int fd) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
-}
-
-// The restore under way in this process: its id, and its lock file held while it runs, so that a start
-// elsewhere tells its files from those a restore cut short left behind. The lock file goes last.
-class RestoreOwner {
-public:
-    explicit RestoreOwner(const std::string &dataPath) {
-        std::random_device entropy;
-        for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-            char id[32];
-            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(entropy()));
-            lock_ = dataPath + kTempPrefix + id + ".lock";
-            const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                return;
-            }
-            // A start elsewhere may have taken this file for one left behind between its creation and the
-            // lock: it counts only while it still stands at its name.
-            struct stat held {}, named {};
-            if (LockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(lock_.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-                fd_ = fd;
-                id_ = id;
-            } else {
-                ::close(fd);
-            }
-        }
-    }
-    ~RestoreOwner() {
-        if (fd_ < 0) return;
-        ::unlink(lock_.c_str());
-        ::close(fd_);
-    }
-    RestoreOwner(const RestoreOwner &) = delete;
-    RestoreOwner &operator=(const RestoreOwner &) = delete;
-
-    bool Held() const { return fd_ >= 0; }
-    const std::string &Id() const { return id_; }
-
-private:
-    int fd_ = -1;
-    std::string id_, lock_;
-};
 
 // Puts back what the steps moved, last first, and removes the temporary files.
 void RollBack(const std::vector<SwapStep> &steps) {
@@ -286,16 +343,29 @@ bool RollBackNote(const std::string &path, const std::string &dataPath) {
     return true;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z'); }
+
+// The longest base name of an archive a backup may hold.
+constexpr std::size_t kLongestStem = 32;
+
+// Whether `name` is one a backup writes: an archive's file, its base name letters and digits (also a
+// base name that stands for none of the program's archives: a folder backup may hold one); a company
+// year's error log "<year><code>--.isx" or its "<year><code>BK.DAT".
 bool NameAllowed(const std::string &name) {
-    if (name.empty() || name[0] == '.' || name.find_first_of("/\\:") != std::string::npos ||
-        name.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : name)
-        if (c < 0x20) return false;
     std::string stem, ext;
     if (!SplitName(name, stem, ext)) return false;
-    return IsArchiveExt(ext) || ext == "isx" || (ext == "dat" && EndsWith(stem, "bk"));
+    const auto all = [&](std::size_t from, std::size_t to, bool (*is)(char)) {
+        return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(from),
+                           stem.begin() + static_cast<std::ptrdiff_t>(to), is);
+    };
+    if (IsArchiveExt(ext)) return stem.size() <= kLongestStem && all(0, stem.size(), IsLetterOrDigit);
+    const bool yearAndCode = stem.size() == 8 && all(0, 4, IsDigit) && all(4, 6, IsLetterOrDigit);
+    return yearAndCode && ((ext == "isx" && EndsWith(stem, "--")) || (ext == "dat" && EndsWith(stem, "bk")));
 }
+
+// The company year a log or BK.DAT belongs to: its year and code ("2024ab").
+std::string CompanyYearOf(const std::string &stem) { return stem.substr(0, 6); }
 
 // A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
 bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
@@ -309,23 +379,41 @@ struct Entry {
 
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress) {
-    // 1. The zip is read and judged; nothing on disk changes.
+    // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
+    // before any entry is looked at further, so that the judgement is bounded.
     platform::ZipReader zip;
     if (!zip.Open(zipPath)) return {kUnreadableZip, ""};
-    std::set<std::string> seen;
-    std::vector<Entry> entries;
+    if (zip.Entries().size() > limits.entries) return {kTooLarge, ""};
+    std::set<std::string> seen, databases;   // lower-case names; stems of the .ISD entries
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
-        const auto &e = zip.Entries()[i];
+    for (const auto &e : zip.Entries()) {
         if (e.folder || e.link || e.encrypted) return {kLinkFolderOrEncrypted, e.name};
         if (!NameAllowed(e.name)) return {kNameNotAllowed, e.name};
         if (!seen.insert(Lower(e.name)).second) return {kNameNotAllowed, e.name};
         if (e.size > limits.perEntry) return {kTooLarge, e.name};
         total += e.size;
         if (total > limits.perZip) return {kTooLarge, e.name};
+        std::string stem, ext;
+        SplitName(e.name, stem, ext);
+        if (ext == "isd") databases.insert(stem);
+    }
+    // Every entry must stand for something: a lock file or a description only with its archive's
+    // database, a database only of a size SQLite can write (whole pages, of 512 bytes at least). A log
+    // or a BK.DAT of a company year none of whose archives the zip holds is left out, as a whole-folder
+    // backup may carry one of a year deleted since.
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
+        const auto &e = zip.Entries()[i];
         Entry entry{i, e.name, {}, {}, {}};
         SplitName(e.name, entry.stem, entry.ext);
+        if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) return {kNameNotAllowed, e.name};
+        if (entry.ext == "isd" && (e.size == 0 || e.size % 512 != 0)) return {kBadArchive, e.name};
         if (entry.stem == "tmpdataz" || (entry.stem == "dataz" && !withDataz)) continue;
+        if (!IsArchiveExt(entry.ext) &&
+            std::none_of(databases.begin(), databases.end(), [&](const std::string &d) {
+                return d.size() > 6 && d.compare(0, 6, CompanyYearOf(entry.stem)) == 0;
+            }))
+            continue;
         entries.push_back(entry);
     }
     struct statvfs vfs {};
@@ -334,7 +422,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return {kTooLarge, ""};
 
     // From here on every file of ours in the data folder is named by the restore's id.
-    const RestoreOwner owner(dataPath);
+    const WorkOwner owner(dataPath, kTempPrefix);
     if (!owner.Held()) return {kSwapFailed, ""};
 
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
@@ -463,41 +551,22 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 }
 
 void RecoverInterruptedRestore(const std::string &dataPath) {
-    // The files of ours in the data folder, by the id of the restore that named them.
-    std::map<std::string, std::vector<std::string>> byRestore;
-    if (DIR *d = ::opendir(dataPath.c_str())) {
-        while (dirent *de = ::readdir(d)) {
-            const std::string name = de->d_name;
-            for (const std::string prefix : {kTempPrefix, kAsidePrefix}) {
-                if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-                const auto end = name.find_first_of("-.", prefix.size());
-                byRestore[name.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size())].push_back(name);
-            }
-        }
-        ::closedir(d);
-    }
-    for (const auto &[id, names] : byRestore) {
-        // A restore under way, here or at another workstation, holds its lock: it is left to finish.
-        const std::string lock = dataPath + kTempPrefix + id + ".lock";
-        const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && !LockWhole(fd)) {
-            ::close(fd);
-            continue;
-        }
-        // A swap it cut short is rolled back first; while its sets are open elsewhere, a later start
-        // does it, and everything of that restore is kept until then.
+    // A swap the restore cut short is rolled back first; while its sets are open elsewhere, a later start
+    // does it, and everything of that restore is kept until then.
+    SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
         const std::string note = dataPath + kTempPrefix + id + ".note";
-        if (Exists(note) && !RollBackNote(note, dataPath)) {
-            if (fd >= 0) ::close(fd);
-            continue;
-        }
-        for (const auto &name : names)
-            if (dataPath + name != lock) ::unlink((dataPath + name).c_str());
-        if (fd >= 0) {
-            ::unlink(lock.c_str());
-            ::close(fd);
-        }
-    }
+        return !Exists(note) || RollBackNote(note, dataPath);
+    });
+}
+
+void RemoveBackupLeftovers(const std::string &folder) {
+    SettleWorksLeftBehind(folder, kBackupTempPrefix, {kBackupTempPrefix}, {});
+}
+
+void RemoveLeftovers(const std::string &dataPath) {
+    RecoverInterruptedRestore(dataPath);
+    RemoveBackupLeftovers(dataPath);
+    isam::VmxRemoveWorkFiles(dataPath);
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

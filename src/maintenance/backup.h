@@ -30,8 +30,14 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath);
 bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
                  bool oneMoment, const Progress &progress);
 
+// The most entries a backup can hold: three files for every archive the archive table names in a data
+// folder (the installation's, each company slot's, each of its years from the first to the last listed),
+// and a log and a BK.DAT for each company year.
+std::size_t MostBackupEntries();
+
 // The limits of a restore, lowered by the tests.
 struct RestoreLimits {
+    std::size_t entries = MostBackupEntries();   // entries of the zip
     std::uint64_t perEntry = 4ull << 30;   // inflated bytes of one entry
     std::uint64_t perZip = 16ull << 30;    // declared inflated bytes of the whole zip
     // Called before each rename of the swap; false makes that rename fail (the tests' injected failure).
@@ -67,6 +73,16 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 
 // The second line of the failure message: the cause, with the entry where there is one.
 std::string RestoreFailureText(const RestoreResult &result);
+
+// Removes what a backup into `folder` cut short (its process killed) left there: its partial zip and the
+// zip library's work file beside it. A backup under way, here or at another workstation, holds its lock
+// and its files stay.
+void RemoveBackupLeftovers(const std::string &folder);
+
+// What a start does in the data folder for the work that was cut short: the restores settled
+// (RecoverInterruptedRestore), the backups' files removed, and the archive library's work files of
+// creations and copies (isam::VmxRemoveWorkFiles).
+void RemoveLeftovers(const std::string &dataPath);
 
 // Settles, at a start, every restore that a crash cut short: a swap interrupted is rolled back from its
 // note (the data folder holds again what it held before), and then every file the restore left in the

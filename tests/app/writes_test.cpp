@@ -75,7 +75,7 @@ const SingleWrite kSingleWrites[] = {
     {"a protocol correction refused by the storage",
      [](EachSingleWrite &t) {
          t.SetCounter("prot1", 7);
-         testsupport::RefuseWrite(core::ArchivePath("pr"), "INSERT", "prot1");
+         testsupport::RefuseWrite(core::ArchivePath("pr"), "prot1");
          company::CorrectLastProtocolNumber(9);
      },
      "pr", "prot1", true},

@@ -16,12 +16,12 @@ protected:
         PutAccount("00008", "Banca A");
         PutAccount("00009", "Banca B", 250);
     }
-    // Makes the storage of an archive refuse to add (INSERT) or rewrite (UPDATE) the record `key`, as a
-    // failing disk would.
-    static void Refuse(const char *archive, const char *write, const std::string &key) {
-        testsupport::RefuseWrite(core::ArchivePath(archive), write, key);
+    // Makes the storage of an archive refuse to write (add or rewrite) the record `key`, as a failing disk
+    // would.
+    static void Refuse(const char *archive, const std::string &key) {
+        testsupport::RefuseWrite(core::ArchivePath(archive), key);
     }
-    static void RefuseAdd(const std::string &number) { Refuse("cx", "INSERT", number); }
+    static void RefuseAdd(const std::string &number) { Refuse("cx", number); }
 };
 
 const std::optional<std::string> kBank = std::string("00008");
@@ -199,7 +199,7 @@ TEST_F(Cancellation, APaymentMovementReopensTheDuesItPaidAndNoOther) {
 }
 
 TEST_F(Cancellation, ADueThatCannotBeRewrittenIsReportedAndTheOthersAreStillReopened) {
-    Refuse("sd", "UPDATE", "00000001");
+    Refuse("sd", "00000001");
     ASSERT_TRUE(bank::CancelMovement("00000005"));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("8505"), std::string::npos) << Texts()[0];

@@ -76,7 +76,7 @@ TEST_F(RegistryTest, TakingASlotWritesTheCompanyAndEveryFullRegistryYieldsNoCode
 TEST_F(RegistryTest, ASlotWhoseWriteFailsIsNotHeld) {
     for (const auto &code : company::SlotKeys())
         if (code > "AD") SetSlot(code, "Ditta " + code, 1, 1);
-    testsupport::RefuseWrite(core::ArchivePath("dataz"), "UPDATE", "AD");
+    testsupport::RefuseWrite(core::ArchivePath("dataz"), "AD");
     core::CompanyRecord data;
     data.Name = "Nuova Srl";
     const company::TakenSlot slot = company::TakeSlot(data);

@@ -348,5 +348,30 @@ TEST_F(ArchiveTest, AnotherProcessCommitsOnceTheScanIsReleasedAndTheScanSeesItsW
     EXPECT_EQ(All(h, 0), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
 }
 
+// An archive may come from elsewhere carrying schema objects of its own: a trigger or a view never runs
+// (the library opens every archive defended), so a write neither empties the table nor reaches past it;
+// and the check of an archive taken in refuses it.
+TEST_F(ArchiveTest, ATriggerOrAViewPlantedInAnArchiveNeverRuns) {
+    Create("planted", 4, "$,x4$");
+    std::int32_t h = Open("planted");
+    for (const char *pk : {"1", "2"}) ASSERT_EQ(isam::VmxPut(h, pk, Record{Text(pk), Text("v")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    isam::VmxCloseAll();
+    EXPECT_EQ(isam::VmxCheckFile(Isd("planted")), kOk);
+    Sql(Isd("planted"), "CREATE TABLE seen(x)");
+    Sql(Isd("planted"), "CREATE TRIGGER wipe AFTER INSERT ON records BEGIN DELETE FROM records; "
+                        "INSERT INTO seen VALUES('trigger'); END");
+    Sql(Isd("planted"), "CREATE VIEW records_view AS SELECT pk FROM records");
+    EXPECT_EQ(isam::VmxCheckFile(Isd("planted")), isam::kNotAnArchive);
+
+    h = Open("planted");
+    ASSERT_EQ(isam::VmxPut(h, "3", Record{Text("3"), Text("v")}, 0), kOk);
+    ASSERT_EQ(isam::VmxFlush(h), kOk);
+    EXPECT_EQ(All(h, 0), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(Close(h), kOk);
+    isam::VmxCloseAll();
+    EXPECT_EQ(Sql(Isd("planted"), "SELECT count(*) FROM seen"), (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
 }  // namespace
 }  // namespace isam_test

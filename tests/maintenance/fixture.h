@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,10 +95,16 @@ inline std::string Differences(const std::map<std::string, std::string> &a, cons
     return out;
 }
 
-// An archive held open by another process (another workstation) for the object's lifetime.
+// An archive held open by another process (another workstation) for the object's lifetime; or whatever
+// `take` takes in that process (false: it could not).
 class HeldElsewhere {
 public:
-    explicit HeldElsewhere(const std::string &base) {
+    explicit HeldElsewhere(const std::string &base)
+        : HeldElsewhere([base] {
+              std::int32_t h = 0;
+              return isam::VmxOpen(base, 0, 0, h) == 0;
+          }) {}
+    explicit HeldElsewhere(const std::function<bool()> &take) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(done_) != 0) {
             ADD_FAILURE() << "pipe failed";
@@ -105,15 +112,14 @@ public:
         }
         child_ = ::fork();
         if (child_ == 0) {
-            std::int32_t h = 0;
-            if (isam::VmxOpen(base, 0, 0, h) != 0) ::_exit(1);
+            if (!take()) ::_exit(1);
             (void)!::write(ready[1], "r", 1);
             char c;
             (void)!::read(done_[0], &c, 1);
             ::_exit(0);
         }
         char c;
-        EXPECT_EQ(::read(ready[0], &c, 1), 1) << base << " did not open";
+        EXPECT_EQ(::read(ready[0], &c, 1), 1) << "not taken in the other process";
         ::close(ready[0]);
         ::close(ready[1]);
     }

@@ -1,11 +1,13 @@
 #include "fixture.h"
 #include "core/archive_table.h"
+#include "damage.h"
 #include "maintenance/backup.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -90,7 +92,8 @@ TEST_F(RestoreTest, AnEntryReplacesTheFileOfItsNameWhateverItsCaseAndALinkIsRepl
     AddLine();
     ::unlink((data + "2024abpr.ISM").c_str());
     ASSERT_EQ(::symlink((outside + "2024ABiv.ISD").c_str(), (data + "2024abpr.ISM").c_str()), 0);
-    MakeZip(zip, {{"2024ABIV.ISD", isd}, {"2024ABPR.ISM", "described"}});
+    MakeZip(zip, {{"2024ABIV.ISD", isd}, {"2024ABPR.ISD", ZipEntries(backup).at("2024abpr.ISD")},
+                  {"2024ABPR.ISM", "described"}});
     EXPECT_EQ(Restore(zip).code, 0);
     const auto after = Snapshot(data);
     EXPECT_EQ(after.count("2024ABIV.ISD"), 0u);
@@ -114,6 +117,8 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
     };
     RestoreLimits small;
     small.perZip = 1000;
+    RestoreLimits few;
+    few.entries = 1;
     std::vector<Case> cases = {
         {"parent folder", {{"../2024ABiv.ISD", good}}, 2, "../2024ABiv.ISD"},
         {"absolute path", {{"/srv/2024ABiv.ISD", good}}, 2, "/srv/2024ABiv.ISD"},
@@ -128,6 +133,15 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
         {"over the total", {{"2024ABpr.ISD", good}}, 4, "2024ABpr.ISD", small},
         {"not SQLite", {{"2024ABpr.ISM", "x"}, {"2024ABpr.ISD", std::string(4096, 'q')}}, 5, "2024ABpr.ISD"},
         {"damaged page", {{"2024ABpr.ISD", damaged}}, 5, "2024ABpr.ISD"},
+        // Names that stand for nothing, and more entries than a backup holds: refused before any is written.
+        {"a lock file without its archive", {{"2024ABpr.ISD", good}, {"2024ABxx.ISF", ""}}, 2, "2024ABxx.ISF"},
+        {"a description without its archive", {{"2024ABxx.ISM", "x"}}, 2, "2024ABxx.ISM"},
+        {"a log of no company year", {{"note--.isx", "log"}}, 2, "note--.isx"},
+        {"a BK.DAT of no company year", {{"2024A-BK.DAT", "01/01/2024\r\n"}}, 2, "2024A-BK.DAT"},
+        {"an archive name of other characters", {{"2024AB_pr.ISD", good}}, 2, "2024AB_pr.ISD"},
+        {"an empty database", {{"2024ABpr.ISD", ""}}, 5, "2024ABpr.ISD"},
+        {"a database of no whole page", {{"2024ABpr.ISD", good.substr(0, good.size() - 100)}}, 5, "2024ABpr.ISD"},
+        {"more entries than a backup holds", {{"2024ABpr.ISD", good}, {"2024ABpr.ISF", ""}}, 4, "", few},
     };
     const auto before = Snapshot(data);
     const auto sentinel = Snapshot(outside);
@@ -195,6 +209,76 @@ TEST_F(RestoreTest, AnArchiveOfAnotherLayoutUnderAnArchivesNameIsRefused) {
     MakeZip(dir.path() + "right.zip", {{"2024ABiv.ISD", cases[0].bytes}, {"2024ABzz.ISD", cases[1].bytes}});
     EXPECT_EQ(Restore(dir.path() + "right.zip").code, 0);
     EXPECT_TRUE(Records(data + "2024abiv").empty());
+}
+
+// An archive that is not whole as the archive library writes one would break the books once restored:
+// a trigger emptying the table at the next write, a constraint or an index refusing later writes, a
+// counter of the order of writing that every later write trips on, a value no read can take. Each is
+// refused as an archive that is not valid, and the data folder stays as it was, byte for byte.
+TEST_F(RestoreTest, AnArchiveNotWholeAsTheLibraryWritesItIsRefused) {
+    const std::map<std::string, std::string> sound = ZipEntries(backup);
+    const std::string scratch = dir.path() + "scratch";
+    // The backup with its 2024abiv changed by `change`, run on the database's file.
+    auto changed = [&](const std::function<void()> &change) {
+        WriteBytes(scratch + ".ISD", sound.at("2024abiv.ISD"));
+        change();
+        std::vector<ZipItem> items;
+        for (const auto &[name, bytes] : sound)
+            items.push_back({name, name == "2024abiv.ISD" ? testsupport::ReadFile(scratch + ".ISD") : bytes});
+        const std::string zip = dir.path() + "unsound.zip";
+        MakeZip(zip, items);
+        return zip;
+    };
+    auto sql = [&](const std::string &statements) {
+        return [&, statements] { testsupport::RunOnArchiveFile(scratch, statements); };
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a trigger", sql("CREATE TRIGGER wipe AFTER INSERT ON records BEGIN DELETE FROM records; END")},
+        {"a view", sql("CREATE VIEW lines AS SELECT pk FROM records")},
+        {"a CHECK constraint", [&] { testsupport::RefuseWrite(scratch, "9"); }},
+        {"an extra unique index", sql("CREATE UNIQUE INDEX extra ON records(f1)")},
+        {"an extra table", sql("CREATE TABLE more(x)")},
+        {"a counter too high", sql("UPDATE meta SET value = '9223372036854775807' WHERE name = 'next_seq'")},
+        {"a counter too low", sql("UPDATE meta SET value = '2' WHERE name = 'next_seq'")},
+        {"a counter that is no number", sql("UPDATE meta SET value = '3x' WHERE name = 'next_seq'")},
+        {"another row in meta", sql("INSERT INTO meta VALUES('more', '1')")},
+        {"a text in a number field", sql("UPDATE records SET f5 = 'x' WHERE pk = '1'")},
+        {"a damaged record: bytes where a text belongs", sql("UPDATE records SET f1 = X'00FF' WHERE pk = '2'")},
+        {"a key column that does not hold its key", sql("UPDATE records SET k2 = 'zz' WHERE pk = '2'")},
+        {"a primary key past its length", sql("UPDATE records SET pk = '123456789' WHERE pk = '2'")},
+    };
+    AddLine();
+    const auto before = Snapshot(data);
+    for (const auto &c : cases) {
+        const RestoreResult r = Restore(changed(c.change), true);
+        EXPECT_EQ(r.code, maintenance::kBadArchive) << c.what;
+        EXPECT_EQ(r.entry, "2024abiv.ISD") << c.what;
+        EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
+    }
+    // The sound backup still restores; a log of a company year it holds no archive of is left out.
+    std::vector<ZipItem> items;
+    for (const auto &[name, bytes] : sound) items.push_back({name, bytes});
+    items.push_back({"2019ZZ--.isx", "log"});
+    MakeZip(dir.path() + "sound.zip", items);
+    EXPECT_EQ(Restore(dir.path() + "sound.zip").code, 0);
+    EXPECT_EQ(Records(data + "2024abiv").size(), 2u);
+    EXPECT_EQ(Snapshot(data).count("2019ZZ--.isx"), 0u);
+}
+
+// A zip of many entries that stand for nothing is refused as soon as it is read, before any is written.
+TEST_F(RestoreTest, AZipOfTwentyThousandEmptyEntriesIsRefusedWithNothingWritten) {
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 20000; ++i) items.push_back({"e" + std::to_string(i) + ".ISF", ""});
+    MakeZip(dir.path() + "many.zip", items);
+    const auto before = Snapshot(data);
+    const RestoreResult r = Restore(dir.path() + "many.zip");
+    EXPECT_EQ(r.code, maintenance::kNameNotAllowed);
+    EXPECT_EQ(r.entry, "e0.ISF");
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
 // An entry that declares a small size and inflates far beyond it is stopped as it is written.

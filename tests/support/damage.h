@@ -39,10 +39,31 @@ inline void DamageNumberField(const std::string &archive, const std::string &key
     RunOnArchiveFile(archive, "UPDATE records SET f" + std::to_string(field) + " = 'x' WHERE pk = '" + key + "'");
 }
 
-// The storage refuses to add (`write` "INSERT") or rewrite ("UPDATE") the record `key`.
-inline void RefuseWrite(const std::string &archive, const std::string &write, const std::string &key) {
-    RunOnArchiveFile(archive, "DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE " + write +
-                                  " ON records WHEN NEW.pk = '" + key + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+// The storage refuses every write (an add or a rewrite) of the record `key`: its table gains a CHECK
+// constraint, as a damaged or foreign archive may carry one (the library runs no trigger).
+inline void RefuseWrite(const std::string &archive, const std::string &key) {
+    const std::string file = ArchiveDataFile(archive);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << archive;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql, (SELECT schema_version FROM pragma_schema_version) FROM sqlite_schema "
+                           "WHERE name = 'records'", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW) << archive;
+    std::string table = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+    const std::string version = std::to_string(sqlite3_column_int64(s, 1) + 1);
+    sqlite3_finalize(s);
+    table.insert(table.rfind(')'), ", CHECK(pk <> '" + key + "')");
+    sqlite3_prepare_v2(db, "PRAGMA writable_schema = ON", -1, &s, nullptr);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "UPDATE sqlite_schema SET sql = ?1 WHERE name = 'records'", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    // Every connection that holds the schema reads it again.
+    const std::string bump = "PRAGMA schema_version = " + version + "; PRAGMA writable_schema = OFF";
+    EXPECT_EQ(sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "maintenance/forms/backupforms.h"
+#include "maintenance/forms/register.h"
 
 #include "company/choice.h"
 #include "core/message.h"
@@ -52,6 +53,11 @@ RestoreFileDialogHook &RestoreFileDialog() {
 }  // namespace
 
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
+
+void RemoveLeftoversAtStart(const std::string &dataPath) {
+    RemoveLeftovers(dataPath);
+    RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
+}
 
 BACK1::BACK1() : shell::Form("BACK1") {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4500));

@@ -1,9 +1,11 @@
 #include "windowfixture.h"
+#include "damage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
 #include <map>
 
 namespace maintenancetest {
@@ -170,27 +172,43 @@ TEST_F(ChartCopyWindowTest, AYearWithoutControlArchiveOrNoChoiceGivesArchiviNonP
     EXPECT_NE(shell::OpenForm("COPIAPC"), nullptr);
 }
 
-// A target archive of another layout than the chart's or the counters' would take the copy and stay
-// unreadable: it is reported as a failed open and nothing is written.
-TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutIsRefusedWithNothingWritten) {
+// A target archive of another layout than the chart's or the counters', or one not whole as the archive
+// library writes one (a trigger that would empty the chart at the first write, a counter of the order of
+// writing that every write would trip on), would take the copy and break: it is reported as a failed
+// open and nothing is written.
+TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutOrNotWholeIsRefusedWithNothingWritten) {
     const std::string pcSpec(core::FindArchive("pc")->fieldSpec);
     struct Case {
         const char *archive;
-        int keyLength;
-        std::string spec;
-        std::map<std::string, isam::Record> records;
+        std::function<void(const std::string &path)> make;
         testsupport::Message refusal;
     };
+    // Each case's archive is made empty afresh after it: those needing the target's counters come first.
     const std::vector<Case> cases = {
-        {"pc", 5, pcSpec.substr(0, pcSpec.find(';')), {}, WrongLayout("apertura file", "piano conti", 962)},
-        {"pr", 5, "&,$", {{"conto", isam::Record{std::int32_t{50}, std::string()}}},
+        {"pc",
+         [](const std::string &path) {
+             testsupport::RunOnArchiveFile(path, "CREATE TRIGGER wipe AFTER INSERT ON records BEGIN DELETE FROM "
+                                                 "records; END");
+         },
+         WrongLayout("apertura file", "piano conti", 962)},
+        {"pc", [&](const std::string &path) { Replace(path, 5, pcSpec.substr(0, pcSpec.find(';')), {}); },
+         WrongLayout("apertura file", "piano conti", 962)},
+        {"pr",
+         [](const std::string &path) {
+             testsupport::RunOnArchiveFile(path, "UPDATE meta SET value = '1' WHERE name = 'next_seq'");
+         },
+         WrongLayout("apertura file", "progressivi", 959)},
+        {"pr",
+         [&](const std::string &path) {
+             Replace(path, 5, "&,$", {{"conto", isam::Record{std::int32_t{50}, std::string()}}});
+         },
          WrongLayout("apertura file", "progressivi", 959)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.archive);
         messages.clear();
         const std::string path = core::CompanyYearPath(Year(), "AC", c.archive);
-        Replace(path, c.keyLength, c.spec, c.records);
+        c.make(path);
         auto targetFiles = [&] {
             auto files = Snapshot(dir.path());
             std::erase_if(files, [](const auto &file) {

@@ -1,0 +1,272 @@
+// Archives taken in from elsewhere, and the files the library writes: the check that a database is an
+// archive exactly as this library writes one, and new archives placed whole through work files of ours
+// that a process cut short leaves to be removed.
+#include "isam/internal.h"
+
+#include <cerrno>
+#include <charconv>
+#include <random>
+
+#include <dirent.h>
+#include <fcntl.h>
+
+namespace isam::detail {
+
+namespace {
+
+// The work file of a creation or a copy: the archive's database name, this mark, then the id of the
+// work (the process number, "x" and a random number in hex).
+const std::string kWorkMark = ".ISD.new";
+
+// The objects of a database's schema, each as its type, name, table and statement, in one order.
+bool SchemaOf(sqlite3 *db, std::vector<std::string> &objects) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name", -1, &s,
+                           nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string object;
+        for (int i = 0; i < 4; ++i)
+            object.append(sqlite3_column_type(s, i) == SQLITE_NULL ? std::string("\x01") : ColumnText(s, i)).push_back('\0');
+        objects.push_back(std::move(object));
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+// Whether the archive's schema is exactly the one this library creates for its layout: the same tables
+// with the same columns, types and constraints, the same indexes, and nothing else (no trigger, view,
+// other index or table). Compared with the schema SQLite keeps for the library's own statements.
+bool SchemaAsCreated(const Archive &a) {
+    std::vector<std::string> found, created;
+    if (!SchemaOf(a.db, found)) return false;
+    sqlite3 *db = nullptr;
+    if (OpenConnection(":memory:", SQLITE_OPEN_READWRITE, db) != SQLITE_OK) return false;
+    const std::string sql = SchemaSql(a.spec, a.keyLength);
+    const bool made = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && SchemaOf(db, created);
+    sqlite3_close_v2(db);
+    return made && found == created;
+}
+
+// Whether the meta table holds exactly what the library writes: the format, the key length and the
+// layout as they were read, and the next place in the order of writing, given back in `next`.
+bool MetaAsWritten(const Archive &a, std::int64_t &next) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(a.db, "SELECT name, value, typeof(name)='text' AND typeof(value)='text' FROM meta", -1, &s,
+                           nullptr) != SQLITE_OK)
+        return false;
+    std::map<std::string, std::string> meta;
+    bool texts = true;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        texts = texts && sqlite3_column_int(s, 2) == 1;
+        meta[ColumnText(s, 0)] = ColumnText(s, 1);
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE || !texts || meta.size() != 4 || meta["format"] != std::to_string(kFormatVersion) ||
+        meta["key_length"] != std::to_string(a.keyLength) || meta["field_spec"] != a.specText)
+        return false;
+    const std::string &text = meta["next_seq"];
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, next);
+    return error == std::errc() && stop == end && !text.empty() && text[0] >= '1' && text[0] <= '9';
+}
+
+// Whether every record reads back whole: each value of its field's kind and fitting it, the primary key
+// within its length, each key column holding the key computed from the record; and the order of
+// writing, from 1, before `next`, which leaves room for another record.
+bool RecordsWhole(Archive &a, std::int64_t next) {
+    std::string sql = "SELECT " + ColumnList(a.spec);
+    for (const auto &[n, def] : a.indexes)
+        if (n != 0) sql += "," + def.column;
+    sql += ",kpk,seq FROM records";
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(a.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+    const int keys = static_cast<int>(a.spec.fields.size()) + 1;   // the first key column
+    bool whole = next <= kLastSeq;
+    int rc = SQLITE_DONE;
+    std::string pk;
+    Record r;
+    while (whole && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        whole = ReadRow(s, a, pk, r) && ShapeMatches(a.spec, r) && CutToLength(pk, a.keyLength) == pk &&
+                !NormaliseKey(pk, a.keyLength).empty();
+        int col = keys;
+        for (const auto &[n, def] : a.indexes) {
+            if (!whole) break;
+            const std::string key = NormaliseKey(IndexText(def, r, pk, a.spec), def.keyLength);
+            const int at = n == 0 ? keys + static_cast<int>(a.indexes.size()) - 1 : col++;
+            whole = sqlite3_column_type(s, at) == SQLITE_TEXT && ColumnText(s, at) == key;
+        }
+        const std::int64_t seq = sqlite3_column_int64(s, keys + static_cast<int>(a.indexes.size()));
+        whole = whole && seq >= 1 && seq < next;
+    }
+    sqlite3_finalize(s);
+    return whole && rc == SQLITE_DONE;
+}
+
+std::string WorkId() {
+    static std::random_device entropy;
+    char id[40];
+    char *end = std::to_chars(id, id + 20, static_cast<long>(::getpid())).ptr;
+    *end++ = 'x';
+    end = std::to_chars(end, id + sizeof id, static_cast<unsigned>(entropy()), 16).ptr;
+    return std::string(id, end);
+}
+
+// Takes the write lock of the whole file at `fd` without waiting.
+bool LockWholeFile(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// Whether the file open at `fd` is the one standing at `path` (not a link).
+bool StandsAt(int fd, const std::string &path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Creates a new work file named `prefix` & an id of its own, never through an existing name, and holds
+// its lock until it is closed: a clean-up elsewhere leaves it while it is held. The descriptor (its
+// name in `path`), or -1 with errno telling why.
+int CreateWorkFile(const std::string &prefix, std::string &path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        path = prefix + WorkId();
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A clean-up may have taken it for a leftover between its creation and the lock: it counts only
+        // while it still stands at its name.
+        if (LockWholeFile(fd) && StandsAt(fd, path)) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteWhole(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int StatusOfErrno(int error) {
+    return error == ENOENT ? kFileNotFound : error == ENOSPC || error == EDQUOT ? kDiskFull : kDiskError;
+}
+
+// Whether `name` is a work file of a creation or a copy (or the journal an older creation left beside
+// one); the name of the work file in `work`.
+bool IsWorkFile(const std::string &name, std::string &work) {
+    const auto mark = name.find(kWorkMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    work = name;
+    if (work.size() > 8 && work.compare(work.size() - 8, 8, "-journal") == 0) work.resize(work.size() - 8);
+    const std::string id = work.substr(mark + kWorkMark.size());
+    return !id.empty() && id.find_first_not_of("0123456789abcdefx") == std::string::npos;
+}
+
+}  // namespace
+
+bool IntegrityOk(sqlite3 *db) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) return false;
+    const bool ok = sqlite3_step(s) == SQLITE_ROW && ColumnText(s, 0) == "ok";
+    sqlite3_finalize(s);
+    return ok;
+}
+
+bool ArchiveSound(Archive &a) {
+    std::int64_t next = 0;
+    return IntegrityOk(a.db) && SchemaAsCreated(a) && MetaAsWritten(a, next) && RecordsWhole(a, next);
+}
+
+int OpenLockFile(const std::string &path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != ELOOP) return fd;
+        ::unlink(path.c_str());   // a link standing at the name goes, never followed
+    }
+    return -1;
+}
+
+int PlaceNewArchive(const std::string &base, const std::string &image, const std::string &description) {
+    const std::string isd = base + ".ISD";
+    std::string work;
+    const int fd = CreateWorkFile(base + kWorkMark, work);
+    if (fd < 0) return StatusOfErrno(errno);
+    int st = WriteWhole(fd, image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
+    // The archive appears whole or not at all; a concurrent creator finds it taken.
+    if (st == kOk && ::link(work.c_str(), isd.c_str()) != 0)
+        st = errno == EEXIST ? kAlreadyExists : StatusOfErrno(errno);
+    ::unlink(work.c_str());
+    ::close(fd);   // held until it is gone
+    if (st != kOk) return st;
+    const int isf = OpenLockFile(base + ".ISF");
+    if (isf < 0) return kDiskError;
+    ::close(isf);
+    // A description standing there (a link too) is replaced, never written through.
+    const std::string ism = base + ".ISM";
+    ::unlink(ism.c_str());
+    if (description.empty()) return kOk;
+    const int out = ::open(ism.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out >= 0) {
+        WriteWhole(out, description);
+        ::close(out);
+    }
+    return kOk;
+}
+
+}  // namespace isam::detail
+
+namespace isam {
+
+using namespace detail;
+
+void VmxRemoveWorkFiles(const std::string &folder) {
+    try {
+        const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        std::vector<std::string> names;
+        if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+            while (dirent *e = ::readdir(d)) names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        for (const auto &name : names) {
+            std::string work;
+            if (!IsWorkFile(name, work)) continue;
+            const std::string path = dir + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISLNK(st.st_mode)) {
+                ::unlink(path.c_str());   // a link under a work name of ours
+                continue;
+            }
+            if (!S_ISREG(st.st_mode)) continue;
+            if (work != name) {
+                // The journal of an older creation's work file goes once that file is gone.
+                if (::lstat((dir + work).c_str(), &st) != 0) ::unlink(path.c_str());
+                continue;
+            }
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue;
+            // Held: a creation or a copy under way, here or at another workstation.
+            if (LockWholeFile(fd) && StandsAt(fd, path)) {
+                ::unlink(path.c_str());
+                ::unlink((path + "-journal").c_str());
+            }
+            ::close(fd);
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace isam
