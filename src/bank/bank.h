@@ -104,9 +104,6 @@ void AllMovements(const std::string &fromKey, const std::string &toKey, const Ro
 // Every movement dated `fromKey` or later, in date order (the cancellation's list).
 void MovementsFrom(const std::string &fromKey, const RowSink &sink);
 
-// A text in a column of `width` characters: filled with blanks on the right, or cut.
-std::string LeftColumn(const std::string &text, std::size_t width);
-
 // Grid cells: an amount "###,##0.00", empty when zero; a balance always shown.
 std::string GridAmount(double value);
 std::string GridBalance(core::Money balance);

@@ -3,19 +3,11 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "isam/vmx.h"
 
 namespace bank {
 
 namespace {
-
-// The first `width` characters of a UTF-8 text.
-std::string FirstCharacters(const std::string &text, std::size_t width) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == width) return text.substr(0, i);
-    }
-    return text;
-}
 
 std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
 
@@ -42,9 +34,6 @@ std::string PrintAmount(double value, std::size_t width, std::size_t blanks) {
 
 }  // namespace
 
-std::string LeftColumn(const std::string &text, std::size_t width) {
-    return core::PadRight(FirstCharacters(text, width), width);
-}
 
 
 void AccountMovements(const std::string &accountKey, const std::string &fromKey, const std::string &toKey,
@@ -111,7 +100,7 @@ std::string GridAmount(double value) {
 std::string GridBalance(core::Money balance) { return core::FormatNumber(balance, "###,##0.00"); }
 
 std::string AccountPrintTitle(const std::string &today, const std::string &accountDescription) {
-    return "Data: " + today + std::string(20, ' ') + FirstCharacters(accountDescription, 30);
+    return "Data: " + today + std::string(20, ' ') + isam::CutToLength(accountDescription, 30);
 }
 
 std::string AccountPrintColumns() {
@@ -120,7 +109,7 @@ std::string AccountPrintColumns() {
 }
 
 std::string AccountPrintLine(const MovementRow &row) {
-    std::string line = row.date + " " + LeftColumn(row.description, 41) + PrintAmount(row.dare, 14, 14) +
+    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 14, 14) +
                        PrintAmount(row.avere, 14, 14);
     if (row.balance != core::Money()) line += core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 14);
     return line;
@@ -136,11 +125,11 @@ std::string JournalPrintColumns(bool withAccount) {
 }
 
 std::string JournalPrintLine(const MovementRow &row, bool withAccount) {
-    std::string line = row.date + " " + LeftColumn(row.description, 41) + PrintAmount(row.dare, 12, 14) +
+    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 12, 14) +
                        PrintAmount(row.avere, 12, 14);
     line += row.balance == core::Money() ? std::string(12, ' ')
                                          : core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 12);
-    if (withAccount) line += "  " + FirstCharacters(row.account, 30);
+    if (withAccount) line += "  " + isam::CutToLength(row.account, 30);
     return line;
 }
 
@@ -150,7 +139,7 @@ std::string CancellationLine(const MovementRow &row) {
                    ? std::string(12, ' ')
                    : core::AmountField(core::FormatNumber(value, "###,##0.00"), 12);
     };
-    return row.date + " " + LeftColumn(row.description, 41) + amount(row.dare) + amount(row.avere) +
+    return row.date + " " + core::LeftField(row.description, 41) + amount(row.dare) + amount(row.avere) +
            std::string(8, ' ') + row.number;
 }
 
@@ -158,7 +147,7 @@ std::vector<std::string> BalancesOverview() {
     auto &s = core::State();
     std::vector<std::string> lines;
     const auto line = [](const std::string &description, core::Money amount) {
-        return LeftColumn(description, 31) + core::AmountField(core::FormatNumber(amount, "###,##0.00"), 12);
+        return core::LeftField(description, 31) + core::AmountField(core::FormatNumber(amount, "###,##0.00"), 12);
     };
     const auto balance = [](const core::BankAccountRecord &r) {
         return core::Money::FromDouble(r.OpeningBalance) + core::Money::FromDouble(r.Balance);

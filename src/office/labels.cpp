@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/encoding.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/textlines.h"
 #include "isam/numbers.h"
 
@@ -75,11 +76,6 @@ std::optional<bool> LineFlag(const std::string &line) {
     if (text == "False") return false;
     if (const auto number = LineNumber(text)) return *number != 0;
     return std::nullopt;
-}
-
-std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
 }
 
 // The longest line a layout file holds: the typed lines have 30 characters, a font name fewer than 255.
@@ -166,7 +162,7 @@ std::string PartyLabelText(const core::AccountRecord &party) {
 }
 
 std::string PartyListLine(const core::AccountRecord &party, const std::string &code) {
-    return Padded(party.Description, 31) + Padded(party.Address, 31) + party.City + std::string(50, ' ') + code;
+    return core::PadRight(party.Description, 31) + core::PadRight(party.Address, 31) + party.City + std::string(50, ' ') + code;
 }
 
 std::string PartyCodeOfLine(const std::string &line) {

@@ -1,6 +1,7 @@
 // The content of the movement lists and prints: the running balance, the date range, the columns of
 // each line, and the account of each journal line.
 #include "bank/bank.h"
+#include "core/text.h"
 #include "bank_fixture.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ TEST(MovementLines, KeepWideAmountsWholeAndApart) {
 TEST_F(Reports, TheAccountPrintLineHasItsColumns) {
     const auto rows = Account("00008");
     const std::string line = bank::AccountPrintLine(rows[2]);
-    EXPECT_EQ(line, "10/02/2024 " + bank::LeftColumn("Bonifico & co", 41) + std::string(9, ' ') + "50,00" +
+    EXPECT_EQ(line, "10/02/2024 " + core::LeftField("Bonifico & co", 41) + std::string(9, ' ') + "50,00" +
                         std::string(14, ' ') + std::string(8, ' ') + "120,00");
     EXPECT_EQ(line.size(), 94u);
     EXPECT_EQ(line.substr(52, 14), std::string(9, ' ') + "50,00");
@@ -126,7 +127,7 @@ TEST_F(Reports, TheCancellationListStartsAtItsDate) {
     std::vector<std::string> lines;
     bank::MovementsFrom("20240105", [&](const bank::MovementRow &r) { lines.push_back(bank::CancellationLine(r)); });
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "05/01/2024 " + bank::LeftColumn("Mov", 41) + std::string(6, ' ') + "100,00" +
+    EXPECT_EQ(lines[0], "05/01/2024 " + core::LeftField("Mov", 41) + std::string(6, ' ') + "100,00" +
                             std::string(12, ' ') + std::string(8, ' ') + "00000001");
     EXPECT_EQ(lines[0].size(), 92u);
     EXPECT_EQ(lines[3].substr(84), "00000003");

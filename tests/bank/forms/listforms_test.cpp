@@ -1,6 +1,7 @@
 // The movement grids and prints read back: the running balance, the merged dates, the date range, the
 // page breaks, and the journal's account column.
 #include "bank_forms_fixture.h"
+#include "core/text.h"
 #include "paper_fit.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ TEST_F(ListForms, STAMOVCCPrintsTheRangeWithTheBalanceFromTheFirstMovement) {
     Click(form->command1);
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 1u);
-    const std::string line = "10/02/2024 " + bank::LeftColumn("Bonifico", 41) + "         50,00" +
+    const std::string line = "10/02/2024 " + core::LeftField("Bonifico", 41) + "         50,00" +
                              std::string(14, ' ') + "        120,00";
     Lines expected = Head("Data: 12/12/2024" + std::string(20, ' ') + "Banca A", bank::AccountPrintColumns(), 94);
     expected.push_back(line);

@@ -1,6 +1,7 @@
 // The movement windows driven by the user: a deposit, a transfer and the cancellation of the deposit
 // in a new year, the balances overview afterwards, and the refusals.
 #include "bank_forms_fixture.h"
+#include "core/text.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -73,7 +74,7 @@ TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
     Leave(cancel->List1);
     ASSERT_EQ(cancel->List1->count(), 3);
     const std::string first = cancel->List1->item(0)->text().toStdString();
-    EXPECT_EQ(first, "05/01/2024 " + bank::LeftColumn("Versamento", 41) + std::string(6, ' ') + "100,00" +
+    EXPECT_EQ(first, "05/01/2024 " + core::LeftField("Versamento", 41) + std::string(6, ' ') + "100,00" +
                          std::string(20, ' ') + "00000001");
     EXPECT_EQ(first.size(), 92u);
 
