@@ -588,11 +588,13 @@ int VmxCopy(const std::string &fromName, const std::string &toName) {
         if (int st = VmxImages({fromName}, images); st != kOk) return st;
         const std::string ism = ReadWhole(FindFile(BaseOf(FindFile(fromName, ".ISD")), ".ISM"));
         if (int st = VmxKill(toName); st != kOk) return st;
-        // Whatever else stands at the copy's names (a link, for one) is replaced, never written through.
+        // Whatever else stands at the copy's names (a link, for one) is replaced, never written through;
+        // a journal left there belongs to no archive now and would be rolled back into the copy.
         const std::string base = NewBase(toName);
-        for (const char *ext : {".ISD", ".ISF", ".ISM", ".ISD-journal"}) {
+        for (const std::string ext : {".ISD", ".ISF", ".ISM", ".ISD-journal"}) {
             struct stat st {};
-            if (::lstat((base + ext).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ::unlink((base + ext).c_str());
+            if (::lstat((base + ext).c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ext == ".ISD-journal"))
+                ::unlink((base + ext).c_str());
         }
         return PlaceNewArchive(base, images[0], ism);
     });

@@ -2,6 +2,7 @@
 // archive exactly as this library writes one, and new archives placed whole through work files of ours
 // that a process cut short leaves to be removed.
 #include "isam/internal.h"
+#include "isam/workfile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -105,48 +106,11 @@ bool RecordsWhole(Archive &a, std::int64_t next) {
     return whole && rc == SQLITE_DONE;
 }
 
-std::string WorkId() {
-    static std::random_device entropy;
-    char id[40];
-    char *end = std::to_chars(id, id + 20, static_cast<long>(::getpid())).ptr;
-    *end++ = 'x';
-    end = std::to_chars(end, id + sizeof id, static_cast<unsigned>(entropy()), 16).ptr;
-    return std::string(id, end);
-}
-
-// Takes the write lock of the whole file at `fd` without waiting.
-bool LockWholeFile(int fd) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
-}
-
 // Whether the file open at `fd` is the one standing at `path` (not a link).
 bool StandsAt(int fd, const std::string &path) {
     struct stat held {}, named {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
-}
-
-// Creates a new work file named `prefix` & an id of its own, never through an existing name, and holds
-// its lock until it is closed: a clean-up elsewhere leaves it while it is held. The descriptor (its
-// name in `path`), or -1 with errno telling why.
-int CreateWorkFile(const std::string &prefix, std::string &path) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        path = prefix + WorkId();
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        // A clean-up may have taken it for a leftover between its creation and the lock: it counts only
-        // while it still stands at its name.
-        if (LockWholeFile(fd) && StandsAt(fd, path)) return fd;
-        ::close(fd);
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 bool WriteWhole(int fd, const std::string &bytes) {
@@ -201,8 +165,8 @@ int OpenLockFile(const std::string &path) {
 
 int PlaceNewArchive(const std::string &base, const std::string &image, const std::string &description) {
     const std::string isd = base + ".ISD";
-    std::string work;
-    const int fd = CreateWorkFile(base + kWorkMark, work);
+    std::string work, id;
+    const int fd = CreateWorkFile(base + kWorkMark, "", work, id);
     if (fd < 0) return StatusOfErrno(errno);
     int st = WriteWhole(fd, image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
     // The archive appears whole or not at all; a concurrent creator finds it taken.
@@ -231,6 +195,36 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
 namespace isam {
 
 using namespace detail;
+
+bool LockWholeFile(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+int CreateWorkFile(const std::string &prefix, const std::string &suffix, std::string &path, std::string &id) {
+    static std::random_device entropy;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        char digits[40];
+        char *end = std::to_chars(digits, digits + 20, static_cast<long>(::getpid())).ptr;
+        *end++ = 'x';
+        end = std::to_chars(end, digits + sizeof digits, static_cast<unsigned>(entropy()), 16).ptr;
+        id.assign(digits, end);
+        path = prefix + id + suffix;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A clean-up may have taken it for a leftover between its creation and the lock: it counts only
+        // while it still stands at its name.
+        if (LockWholeFile(fd) && StandsAt(fd, path)) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 void VmxRemoveWorkFiles(const std::string &folder) {
     try {

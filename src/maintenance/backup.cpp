@@ -4,6 +4,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "isam/vmx.h"
+#include "isam/workfile.h"
 #include "platform/zip.h"
 
 #include <dirent.h>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -80,41 +80,13 @@ std::string ReadFile(const std::string &path, bool &ok) {
     return out.str();
 }
 
-// Takes the write lock of the whole file at `fd` without waiting.
-bool LockWhole(int fd) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
-}
-
 // A work under way in this process (a backup, a restore): its id, and its lock file "<prefix><id>.lock"
 // in `folder`, held while it runs, so that a start elsewhere tells the files it names by its id from
 // those a work cut short left behind. The lock file goes last.
 class WorkOwner {
 public:
     WorkOwner(const std::string &folder, const char *prefix) {
-        std::random_device entropy;
-        for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-            char id[32];
-            std::snprintf(id, sizeof id, "%dx%08x", static_cast<int>(::getpid()), static_cast<unsigned>(entropy()));
-            lock_ = folder + prefix + id + ".lock";
-            const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                return;
-            }
-            // A start elsewhere may have taken this file for one left behind between its creation and the
-            // lock: it counts only while it still stands at its name.
-            struct stat held {}, named {};
-            if (LockWhole(fd) && ::fstat(fd, &held) == 0 && ::lstat(lock_.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-                fd_ = fd;
-                id_ = id;
-            } else {
-                ::close(fd);
-            }
-        }
+        fd_ = isam::CreateWorkFile(folder + prefix, ".lock", lock_, id_);
     }
     ~WorkOwner() {
         if (fd_ < 0) return;
@@ -153,7 +125,7 @@ void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, st
     for (const auto &[id, names] : byWork) {
         const std::string lock = folder + lockPrefix + id + ".lock";
         const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 && !LockWhole(fd)) {
+        if (fd >= 0 && !isam::LockWholeFile(fd)) {
             ::close(fd);
             continue;
         }

@@ -63,7 +63,7 @@ std::string SpreadFrontispieceCode(std::string_view value);
 // point, up to the first other character; 0 when there is no number.
 double NumericValue(std::string_view text);
 // The amount with its thousands grouped by "." and no decimals ("" for 0), right-aligned in `width`
-// characters; a text that fills them or passes them is printed whole after a blank (core::RightField).
+// characters; a longer text is printed whole after a blank (core::RightField).
 std::string AmountText(std::string_view value, std::size_t width);
 // The count without grouping ("" for 0), right-aligned in 16 characters.
 std::string CountText(std::string_view value);
