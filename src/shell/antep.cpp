@@ -219,7 +219,7 @@ ANTEP::ANTEP(QWidget *parent) : Form("ANTEP", parent) {
     connect(command1_, &QPushButton::clicked, this, &ANTEP::print);
     connect(command2_, &QPushButton::clicked, this, &ANTEP::choosePrinterAndPrint);
     connect(commad5_, &QPushButton::clicked, this, &ANTEP::createPdf);
-    connect(command3_, &QPushButton::clicked, this, &Form::closeForm);
+    shell::CloseButton(this, command3_);
 
     // Load: centred on the screen, the window background, the zoom of the parameters.
     resize(sizeHint());

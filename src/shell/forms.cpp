@@ -54,17 +54,30 @@ public:
     }
 };
 
-// "&Annulla" closes without taking the focus from a field; every other button's action (its click,
-// which follows its release however it came: mouse, Space, Alt key) comes after the cells being typed.
+// The mark of a close button.
+constexpr const char *kClosesForm = "closesForm";
+
+// Every button's action but a close button's (its click, which follows its release however it came:
+// mouse, Space, Alt key) comes after the cells being typed.
 void ActBehindOpenEdits(Form *form) {
     for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
-        if (button->text() == QLatin1String(kCloseButtonCaption)) {
-            button->setFocusPolicy(Qt::TabFocus);
-            continue;
-        }
+        if (button->property(kClosesForm).toBool()) continue;
         QObject::connect(button, &QAbstractButton::released, form, [form] { TakeOpenEdits(form); });
     }
 }
+
+}  // namespace
+
+void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first) {
+    button->setProperty(kClosesForm, true);
+    button->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(button, &QAbstractButton::clicked, form, [form, first = std::move(first)] {
+        if (first) first();
+        form->closeForm();
+    });
+}
+
+namespace {
 
 Form *Create(const QString &name) {
     auto &reg = Reg();

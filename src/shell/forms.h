@@ -20,10 +20,10 @@ class QMdiArea;
 namespace shell {
 
 // What every form does: its name as objectName, its caption, centring in the work area, the window
-// background of the parameters, Esc to close, the edit popup on its text fields. Its buttons: "&Annulla"
-// closes the window without storing and takes no focus from a click, so that no field of the window is
-// left (checked) as it is pressed; every other button first takes the cell still being typed in a grid
-// of the window (TakeOpenEdits), as Enter would, before its action runs.
+// background of the parameters, Esc to close, the edit popup on its text fields. Its buttons: a close
+// button (CloseButton) closes the window without storing and takes no focus from a click, so that no
+// field of the window is left (checked) as it is pressed; every other button first takes the cell still
+// being typed in a grid of the window (TakeOpenEdits), as Enter would, before its action runs.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -49,8 +49,10 @@ private:
     bool closing_ = false;
 };
 
-// The caption of the button that closes a window without storing.
-inline constexpr const char *kCloseButtonCaption = "&Annulla";
+// Makes `button` one that closes `form` without storing ("&Annulla", "Chiudi", a revision's "&Elimina"):
+// on a click `first` runs (when given), then the form closes. A click on it takes no focus and no cell
+// being typed, so that nothing of the window is checked or taken as it closes.
+void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first = {});
 
 using FormFactory = std::function<Form *()>;
 

@@ -102,7 +102,7 @@ ABOUT::ABOUT() : Form("ABOUT") {
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(2760, 4080, 1335, 375));
     command1->setDefault(true);
-    connect(command1, &QPushButton::clicked, this, &Form::closeForm);
+    shell::CloseButton(this, command1);
 }
 
 void ABOUT::openHelp() {

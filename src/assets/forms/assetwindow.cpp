@@ -106,7 +106,7 @@ AssetWindow::AssetWindow(const QString &name, int top)
         takeOverFocusedAmount();
         saveAsset();
     });
-    connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command3);
     connect(TDBGrid1, &PlanGrid::cellEdited, this, &AssetWindow::planCellEdited);
 }
 

@@ -38,7 +38,7 @@ ELENBENE::ELENBENE() : shell::Form(QStringLiteral("ELENBENE")) {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 2880, 1335, 375), QStringLiteral("&Annulla"));
     shell::AttachEditPopups(this);
     connect(command1, &QPushButton::clicked, this, &ELENBENE::printAssetList);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void ELENBENE::printAssetList() {

@@ -48,7 +48,7 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     connect(command1, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::insertPlanRow));
     connect(Command4, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::deletePlanRow));
     connect(Command2, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::saveManualPlan));
-    connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command3);
     fields_ = new shell::FieldWatch(
         this, [this](QWidget *field) { if (field == text17) clearPlan(); },
         [this](QWidget *field) { if (field == text17) loadManualPlan(); });

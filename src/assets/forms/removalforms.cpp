@@ -52,7 +52,7 @@ DIMISBENE::DIMISBENE() : shell::Form("DIMISBENE") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(1200, 2340, 1335, 375), "&Registra");
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(2760, 2340, 1335, 375), "&Annulla");
     connect(command1, &QPushButton::clicked, this, &DIMISBENE::disposeAsset);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     fields_ = new shell::FieldWatch(
         this,
         [this](QWidget *field) {
@@ -96,7 +96,7 @@ ANNBENE::ANNBENE() : shell::Form("ANNBENE") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(1200, 900, 1335, 375), "&Elimina");
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(2760, 900, 1335, 375), "&Annulla");
     connect(command1, &QPushButton::clicked, this, &ANNBENE::deleteAsset);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     fields_ = new shell::FieldWatch(this, [](QWidget *) {}, [this](QWidget *field) {
         if (field == text17) CheckAssetBox(text17);
     });

@@ -48,7 +48,7 @@ RIEPBENE::RIEPBENE() : shell::Form(QStringLiteral("RIEPBENE")) {
     shell::AttachEditPopups(this);
     connect(Command3, &QPushButton::clicked, this, &RIEPBENE::showDepreciationSummary);
     connect(Command2, &QPushButton::clicked, this, &RIEPBENE::printDepreciationSummary);
-    connect(command1, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command1);
 }
 
 RIEPBENE::Settings RIEPBENE::settings() const {

@@ -77,7 +77,7 @@ STABENE::STABENE() : shell::Form(QStringLiteral("STABENE")) {
     connect(Check3, &QCheckBox::toggled, this, &STABENE::headingSwitched);
     connect(Check4, &QCheckBox::toggled, this, &STABENE::numberingSwitched);
     connect(command1, &QPushButton::clicked, this, &STABENE::printCards);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     Option1->setChecked(true);
 }
 

@@ -39,7 +39,7 @@ YearRunWindow::YearRunWindow(const QString &name, RunDirection direction)
     command1 = Place<QPushButton>(this, "command1", TwipsRect(5025, 4860, 1335, 375), "&Annulla");
     connect(Command2, &QPushButton::clicked, this, &YearRunWindow::registerRun);
     connect(Command3, &QPushButton::clicked, this, &YearRunWindow::listQuotas);
-    connect(command1, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command1);
     shell::PlaceHighWhenShown(this);
 }
 

@@ -111,7 +111,7 @@ BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Fo
         command1 = Place<QPushButton>(this, "command1", TwipsRect(4200, top + 4620, 1335, 375), QString::fromUtf8("&Registra"));
         Command2 = Place<QPushButton>(this, "Command2", TwipsRect(5640, top + 4620, 1335, 375), QString::fromUtf8("&Annulla"));
         connect(command1, &QPushButton::clicked, this, &BankAccountWindow::save);
-        connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+        shell::CloseButton(this, Command2);
         new LeaveWatcher(text1, [this] { return descriptionLeft(); }, &descriptionRefused_);
         shell::TypeCommaOnKeypadDecimal(this);
         setTabOrder(text1, text2);
@@ -199,7 +199,7 @@ ANNCC::ANNCC() : shell::Form("ANNCC") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(2300, 840, 1335, 375), QString::fromUtf8("OK"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(3780, 840, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &ANNCC::deleteAccount);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     Combo1->setAccounts(LoadAccountList(false));
 }
 

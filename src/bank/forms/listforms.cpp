@@ -146,7 +146,7 @@ MovementPrintWindow::MovementPrintWindow(const QString &name, Scope scope) : she
     new DateBehaviour(text1, true);
     new DateBehaviour(text2, true);
     connect(command1, &QPushButton::clicked, this, &MovementPrintWindow::print);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void MovementPrintWindow::print() {

@@ -68,7 +68,7 @@ REGMOVCC::REGMOVCC() : shell::Form("REGMOVCC") {
     connect(Option1, &QRadioButton::clicked, this, [this] { optionChosen(true); });
     connect(Option2, &QRadioButton::clicked, this, [this] { optionChosen(false); });
     connect(command1, &QPushButton::clicked, this, &REGMOVCC::registerMovement);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::TypeCommaOnKeypadDecimal(this);
 
     Combo1->setAccounts(LoadAccountList(true));
@@ -119,7 +119,7 @@ REGMVCC2::REGMVCC2() : shell::Form("REGMVCC2") {
 
     date_ = new DateBehaviour(text1, false, [](shell::DateBox *box) { return DateBehaviour::Valid(box); });
     connect(command1, &QPushButton::clicked, this, &REGMVCC2::registerTransfer);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::TypeCommaOnKeypadDecimal(this);
 
     const AccountList accounts = LoadAccountList(true);
@@ -162,7 +162,7 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
         return true;
     });
     connect(command1, &QPushButton::clicked, this, &ANNMOVCA::cancelSelected);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void ANNMOVCA::fill() {

@@ -20,7 +20,7 @@ APANNO::APANNO() : shell::Form("APANNO") {
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(1560, 900, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(3105, 900, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &APANNO::openNewYear);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void APANNO::openNewYear() {

@@ -40,7 +40,7 @@ APRIAZ::APRIAZ() : shell::Form("APRIAZ") {
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3240, 2460, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(4785, 2460, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &APRIAZ::createCompanyArchives);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 bool APRIAZ::eventFilter(QObject *watched, QEvent *event) {

@@ -62,7 +62,7 @@ NUMERAZ::NUMERAZ() : shell::Form("NUMERAZ") {
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(4440, 4080, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(5985, 4080, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &NUMERAZ::PrintNumberedSheets);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void NUMERAZ::PrintNumberedSheets() {

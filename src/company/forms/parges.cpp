@@ -128,7 +128,7 @@ Parges::Parges() : shell::Form("Parges") {
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(5880, 5700, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(7425, 5700, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &Parges::save);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 
     // The decimal key of the numeric keypad types a comma in every field of the window.
     shell::TypeCommaOnKeypadDecimal(this);

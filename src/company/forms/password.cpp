@@ -107,7 +107,7 @@ PASSW::PASSW() : shell::Form("PASSW") {
     command1_ = AddButton(this, "command1", "OK", TwipsRect(1560, 1740, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(3105, 1740, 1335, 375));
     connect(command1_, &QPushButton::clicked, this, &PASSW::save);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
     text1_->installEventFilter(this);
 
     for (QWidget *w : std::initializer_list<QWidget *>{text2_, text3_, label2_, label3_, command1_})

@@ -20,7 +20,7 @@ REGDATI::REGDATI() : shell::Form("REGDATI") {
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3240, 2040, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(4785, 2040, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &REGDATI::save);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 
     ReadCurrentCompany();
     const auto &s = core::State();

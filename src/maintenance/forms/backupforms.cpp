@@ -93,7 +93,7 @@ BACK1::BACK1() : shell::Form("BACK1") {
         if (!folder.isEmpty()) Dir1->setText(folder);
     });
     connect(command1, &QPushButton::clicked, this, &BACK1::backupArchives);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 
     Combo1->setCurrentIndex(-1);
     Combo1->setCurrentIndex(Combo1->findText(Q(s.CompanyRec.Name)));
@@ -176,7 +176,7 @@ BACK2::BACK2() : shell::Form("BACK2") {
                                                                           nullptr, QFileDialog::ReadOnly));
     });
     connect(command2, &QPushButton::clicked, this, &BACK2::restoreArchives);
-    connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command3);
 }
 
 void BACK2::restoreArchives() {

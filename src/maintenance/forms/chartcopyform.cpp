@@ -38,7 +38,7 @@ COPIAPC::COPIAPC() : shell::Form("COPIAPC") {
         Check2->setEnabled(ticked);
     });
     connect(command1, &QPushButton::clicked, this, &COPIAPC::copyArchivesToCompany);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 bool COPIAPC::queryClose() {

@@ -36,7 +36,7 @@ cancella::cancella() : shell::Form("cancella") {
     ListOtherCompanies(Combo1);
     connect(Combo1, &QComboBox::currentTextChanged, this, &cancella::listCompanyYears);
     connect(command1, &QPushButton::clicked, this, &cancella::deleteCompanyYear);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 bool cancella::queryClose() {

@@ -28,7 +28,7 @@ DUPLICA::DUPLICA() : shell::Form("DUPLICA") {
     auto *command2 = Named(new QPushButton("&Annulla", this), "Command2", TwipsRect(5025, 2160, 1335, 375));
     text1->setText(Q(ProposedDuplicateName(core::State().CompanyRec.Name)));
     connect(command1, &QPushButton::clicked, this, &DUPLICA::duplicateCompany);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void DUPLICA::duplicateCompany() {

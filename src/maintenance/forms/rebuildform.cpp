@@ -21,7 +21,7 @@ VALL2::VALL2() : shell::Form("VALL2") {
     auto *command1 = Named(new QPushButton("OK", this), "command1", TwipsRect(5880, 4680, 1335, 375));
     auto *command2 = Named(new QPushButton("&Annulla", this), "Command2", TwipsRect(7425, 4680, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &VALL2::rebuildIndexes);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void VALL2::rebuildIndexes() {

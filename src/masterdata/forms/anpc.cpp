@@ -30,7 +30,7 @@ anpc::anpc() : shell::Form("anpc") {
     connect(lookup_, &shell::LookupField::fieldLeft, this, [this] { checkField(false); });
     connect(lookup_, &shell::LookupField::lookupClosed, this, [this] { checkField(true); });
     connect(command1, &QPushButton::clicked, this, &anpc::checkAccountDeletable);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 QString anpc::description() const { return text1_->text(); }
@@ -87,7 +87,7 @@ anpc1::anpc1(const QString &description) : shell::Form("anpc1") {
     auto *command2 =
         Place<QPushButton>(this, "Command2", TwipsRect(3225, 1200, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &anpc1::deleteAccount);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void anpc1::deleteAccount() {

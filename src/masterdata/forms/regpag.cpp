@@ -131,7 +131,7 @@ REGPAG::REGPAG() : shell::Form("REGPAG") {
     list1_->viewport()->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &REGPAG::insertPaymentTerms);
     connect(command2, &QPushButton::clicked, this, &REGPAG::deletePaymentTerms);
-    connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command3);
 
     loadPaymentTermsList();
 }

@@ -55,7 +55,7 @@ RPC::RPC() : shell::Form("RPC") {
         if (on) showAccountOptions();
     });
     connect(command1, &QPushButton::clicked, this, &RPC::registerAccount);
-    connect(command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command3);
 
     picture1_->hide();
     const DescriptionList masters = MasterDescriptions();

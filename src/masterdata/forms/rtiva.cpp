@@ -116,7 +116,7 @@ rtiva::rtiva() : shell::Form("rtiva") {
     auto *command2 =
         Place<QPushButton>(this, "Command2", TwipsRect(4065, buttonsTop, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1_, &QPushButton::clicked, this, &rtiva::saveVatCodeTable);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 
     // The buttons, then row by row code, rate and description, then the boxes from the last row up.
     QWidget *previous = command1_;

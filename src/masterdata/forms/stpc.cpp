@@ -54,7 +54,7 @@ STPC::STPC() : shell::Form("STPC") {
     auto *command2 =
         Place<QPushButton>(this, "Command2", TwipsRect(3105, 1680, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &STPC::printChart);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void STPC::printChart() {

@@ -34,7 +34,7 @@ VARPC::VARPC() : shell::Form("VARPC") {
     text7_->installEventFilter(this);
     text1_->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &VARPC::renameAccount);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 bool VARPC::eventFilter(QObject *watched, QEvent *event) {

@@ -29,7 +29,7 @@ vispc::vispc() : shell::Form("vispc") {
     shell::LookupField *lookup = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
     connect(lookup, &shell::LookupField::fieldLeft, this, &vispc::showRecord);
     connect(command1, &QPushButton::clicked, this, &vispc::showRecord);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void vispc::showRecord() {

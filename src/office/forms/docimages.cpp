@@ -97,7 +97,7 @@ DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
 
     connect(command11, &QPushButton::clicked, this, &DocumentImageForm::ChooseFolder);
     connect(Command9, &QPushButton::clicked, Lead1, &ImageView::Rotate);
-    connect(Command1, &QPushButton::clicked, this, &DocumentImageForm::closeForm);
+    shell::CloseButton(this, Command1);
     resize(830, 540);
 }
 

@@ -218,7 +218,7 @@ ETIC::ETIC() : shell::Form("ETIC") {
     connect(command2_, &QPushButton::clicked, this, &ETIC::SaveLabelLayout);
     connect(command3_, &QPushButton::clicked, this, &ETIC::LoadLabelLayout);
     connect(command4_, &QPushButton::clicked, this, &ETIC::PrintLabels);
-    connect(command5_, &QPushButton::clicked, this, &ETIC::closeForm);
+    shell::CloseButton(this, command5_);
     connect(command6_, &QPushButton::clicked, this, &ETIC::ToggleSelectAll);
 
     shell::ExcludeFromEditPopups(text6_);

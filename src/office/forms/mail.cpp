@@ -112,7 +112,7 @@ POSTA1::POSTA1() : shell::Form("POSTA1") {
     connect(option1_, &QRadioButton::clicked, this, [this] { LoadMailRecipients(parties::PartyKind::Customer); });
     connect(option2_, &QRadioButton::clicked, this, [this] { LoadMailRecipients(parties::PartyKind::Supplier); });
     connect(command1_, &QPushButton::clicked, this, &POSTA1::SendToCheckedRecipients);
-    connect(command2_, &QPushButton::clicked, this, &POSTA1::closeForm);
+    shell::CloseButton(this, command2_);
     connect(command3_, &QPushButton::clicked, this, &POSTA1::ClearRecipientChecks);
     connect(command6_, &QPushButton::clicked, this, &POSTA1::ChooseAttachment);
 

@@ -88,7 +88,7 @@ NotesParametersForm::NotesParametersForm(const QString &name, bool notebook)
     command5_ = NewButton(this, "command5", "OK", QRect(300, y, 90, 28));
     command6_ = NewButton(this, "Command6", "&Annulla", QRect(400, y, 90, 28));
     connect(command5_, &QPushButton::clicked, this, &NotesParametersForm::Save);
-    connect(command6_, &QPushButton::clicked, this, &NotesParametersForm::closeForm);
+    shell::CloseButton(this, command6_);
     resize(510, y + 40);
 
     ReadNotesParameters();

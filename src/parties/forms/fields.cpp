@@ -403,7 +403,7 @@ PartyEntryForm::PartyEntryForm(const QString &name, PartyKind kind) : shell::For
     command2_->setGeometry(TwipsRect(9225, 4140, 1335, 375));
     QWidget::setTabOrder(fields_->combo1, command1_);
     QWidget::setTabOrder(command1_, command2_);
-    connect(command2_, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2_);
 }
 
 }  // namespace parties

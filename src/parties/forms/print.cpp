@@ -90,7 +90,7 @@ PrintWindow::PrintWindow(const QString &name, PartyKind kind) : shell::Form(name
     command2->setObjectName("Command2");
     command2->setGeometry(TwipsRect(4785, 3240, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &PrintWindow::printPartyList);
-    connect(command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command2);
 }
 
 void PrintWindow::updateColumnWidth() {

@@ -89,7 +89,7 @@ void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
         if (std::exchange(postingHeld_, false) && focusWidget() != command1) return;
         post();
     });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     command1->installEventFilter(this);
 }
 

@@ -32,7 +32,7 @@ VARPROT::VARPROT() : shell::Form("VARPROT") {
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(4500, 840, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &VARPROT::FreeProtocolNumber);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 

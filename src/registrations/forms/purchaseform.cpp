@@ -250,7 +250,7 @@ void PurchaseDocumentForm::createCostPanel() {
     command6->setGeometry(TwipsRect(4900, top + 900, 1335, kButtonsHeight));
     panel_ << text200 << command5 << command6;
     connect(command5, &QPushButton::clicked, this, &PurchaseDocumentForm::PostNonDeductibleCostRow);
-    connect(command6, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, command6);
     setTabOrder(text50, text60);
     setTabOrder(text60, text200);
     setTabOrder(text200, command5);

@@ -50,7 +50,7 @@ REGBP::REGBP() : shell::Form("REGBP") {
     connect(lookup_, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
     text5->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 

@@ -38,7 +38,7 @@ STASCHE::STASCHE() : shell::Form("STASCHE") {
     lookup_ = shell::AttachNameField(text1, "ricerca5", {"cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &STASCHE::checkAccount);
     connect(command1, &QPushButton::clicked, this, &STASCHE::printAccountCard);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 

@@ -63,7 +63,7 @@ ANN::ANN() : ReviewWindow("ANN", 840) {
     Option1->setChecked(true);
     text1->setDateText(Q(core::State().TodayDate));
     connect(command1, &QPushButton::clicked, this, &ANN::OpenRegistrationRevision);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     fields_ = new shell::FieldWatch(
         this,
         [this](QWidget *field) {

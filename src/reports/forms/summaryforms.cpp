@@ -101,7 +101,7 @@ riep2::riep2() : shell::Form("riep2") {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 1440, 1335, 375), QString::fromUtf8("&Annulla"));
     SetYearRange(text1, text2);
     connect(command1, &QPushButton::clicked, this, &riep2::printGeneralSummary);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 
@@ -145,7 +145,7 @@ riep3::riep3() : shell::Form("riep3") {
     command1 = Place<QPushButton>(this, "command1", TwipsRect(3480, 2400, 1335, 375), QString::fromUtf8("OK"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 2400, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &riep3::printBudgetReport);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 

@@ -47,7 +47,7 @@ CarryOverWindow::CarryOverWindow() : shell::Form(QStringLiteral("TRAPA")) {
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(2920, 1740, 1400, 420));
     connect(command1, &QPushButton::clicked, this, &CarryOverWindow::carryOver);
-    connect(Command2, &QPushButton::clicked, this, &CarryOverWindow::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void CarryOverWindow::showEvent(QShowEvent *event) {

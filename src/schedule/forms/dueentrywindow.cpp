@@ -92,7 +92,7 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(3200, 3900, 1700, 420));
     connect(command1, &QPushButton::clicked, this, &DueEntryWindow::registerEntry);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     const QList<QWidget *> order{text1, Text2F, text2, text3, text4, text5, command1, Command2,
                                  Option1, Option2, Option3, Option4};

@@ -110,7 +110,7 @@ PaymentWindow::PaymentWindow()
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4400, 7260, 1700, 420));
     Command2->setText(QStringLiteral("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &PaymentWindow::registerPayment);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     const QList<QWidget *> order{text1, text2, text4, text5, combo4, command1, Command2,
                                  Option1, Option3, Option5, Option6};

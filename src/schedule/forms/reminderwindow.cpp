@@ -102,7 +102,7 @@ ReminderWindow::ReminderWindow()
     connect(lookup_, &shell::LookupField::fieldLeft, this, &ReminderWindow::customerLeft);
     connect(Option1, &QRadioButton::toggled, text1, &QLineEdit::setEnabled);
     connect(command1, &QPushButton::clicked, this, &ReminderWindow::PrintReminderLetters);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     shell::TypeCommaOnKeypadDecimal(this);
     text1->setFocus(Qt::OtherFocusReason);
 }

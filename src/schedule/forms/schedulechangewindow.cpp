@@ -70,7 +70,7 @@ ScheduleChangeWindow::ScheduleChangeWindow()
     connect(List1, &QListWidget::itemClicked, this, &ScheduleChangeWindow::lineChosen);
     connect(command1, &QPushButton::clicked, this, &ScheduleChangeWindow::UpdateScheduleEntry);
     connect(Command2, &QPushButton::clicked, this, &ScheduleChangeWindow::DeleteScheduleEntry);
-    connect(Command3, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command3);
     shell::TypeCommaOnKeypadDecimal(this);
 }
 

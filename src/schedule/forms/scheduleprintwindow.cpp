@@ -109,7 +109,7 @@ SchedulePrintWindow::SchedulePrintWindow()
     connect(Option6, &QRadioButton::clicked, this, &SchedulePrintWindow::generalChosen);
     connect(Option7, &QRadioButton::clicked, this, &SchedulePrintWindow::singlePartyChosen);
     connect(command1, &QPushButton::clicked, this, &SchedulePrintWindow::PrintSchedule);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
     text1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -50,7 +50,7 @@ REGCRED::REGCRED() : shell::Form(QStringLiteral("REGCRED")) {
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(480, 1000, 1500, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(2400, 1000, 1500, 420));
     connect(command1, &QPushButton::clicked, this, &REGCRED::SavePreviousYearCredit);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void REGCRED::SavePreviousYearCredit() {
@@ -70,7 +70,7 @@ varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3600, 2900, 1500, 420));
     connect(text1, &QLineEdit::editingFinished, text1, [this] { text1->takeOverText(); });
     connect(command1, &QPushButton::clicked, this, &varsi::ChangeSettlementBalance);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 }
 
 void varsi::ChangeSettlementBalance() {

@@ -54,7 +54,7 @@ LIQIVA1::LIQIVA1() : shell::Form(QStringLiteral("LIQIVA1")) {
     connect(Check2, &QCheckBox::toggled, this, &LIQIVA1::ventilationSwitched);
     connect(Check7, &QCheckBox::toggled, this, [this](bool on) { SwitchProRata(Check2, text900, on); });
     connect(command1, &QPushButton::clicked, this, [this] { PrintAnnualVatSettlement(Settings()); });
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     const auto &s = core::State();
     Label1->setText(QString::fromUtf8("Dati riepilogativi iva ") + QString::fromStdString(s.AccountingYear));

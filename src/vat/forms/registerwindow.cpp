@@ -106,7 +106,7 @@ RegisterWindow::RegisterWindow(const Traits &traits) : shell::Form(QString::from
     connect(heading(), &QCheckBox::toggled, this, &RegisterWindow::headingSwitched);
     connect(Check4, &QCheckBox::toggled, this, &RegisterWindow::pageNumbersSwitched);
     connect(command1, &QPushButton::clicked, this, &RegisterWindow::print);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     if (definitive) {
         // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.

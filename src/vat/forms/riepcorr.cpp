@@ -86,7 +86,7 @@ RIEPCORR::RIEPCORR() : shell::Form(QStringLiteral("RIEPCORR")) {
     fields_->watch(text1);
     fields_->watch(text2);
     connect(command1, &QPushButton::clicked, this, &RIEPCORR::ShowReceiptsVatSummary);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     text1->setDateText(Q(core::State().TodayDate));
 }

@@ -143,7 +143,7 @@ SettlementWindow::SettlementWindow(const QString &name, PeriodLayout layout) : s
     connect(Check2, &QCheckBox::toggled, this, &SettlementWindow::ventilationSwitched);
     connect(Check7, &QCheckBox::toggled, this, [this](bool on) { SwitchProRata(Check2, text900, on); });
     CommitOnLeaving(text600);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     ventilationSwitched(false);
 }

@@ -58,7 +58,7 @@ VIVA::VIVA() : shell::Form(QStringLiteral("VIVA")) {
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1400, 4500, 1800, 420));
     Command2 = Named(new QPushButton(QStringLiteral("&Annulla"), this), "Command2", TwipsRect(3800, 4500, 1800, 420));
     connect(command1, &QPushButton::clicked, this, &VIVA::ShowVatPosition);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     // Any period option, clicked or set, empties the values.
     std::vector<QRadioButton *> options{Option1, Option2};

@@ -210,7 +210,7 @@ ELENCO::ELENCO() : shell::Form("ELENCO") {
     command51 = Button(this, "command51", "Apri", TwipsRect(240, 8400, 1215, 375));
     command52 = Button(this, "command52", "Salva", TwipsRect(1560, 8400, 1215, 375));
     command1 = Button(this, "command1", "Chiudi", TwipsRect(12600, 8400, 1215, 375));
-    connect(command1, &QPushButton::clicked, this, [this] { closeForm(); });
+    shell::CloseButton(this, command1);
     connect(command51, &QPushButton::clicked, this, [this] { OpenWorkFiles(); });
     connect(command52, &QPushButton::clicked, this, [this] {
         // A click straight from a date refused as it is left: that has told the user, and it is not kept.

@@ -104,7 +104,7 @@ EntryDialog::EntryDialog(const EntryDialogTraits &traits, OperationList &list)
     Command2 = shell::Place<QPushButton>(this, "Command2", TwipsRect(3700, RowTop(kButtonRows), 1700, 420),
                                          QStringLiteral("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &EntryDialog::addRow);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     Label2 = HiddenLabel(this, "Label2");
     Label4 = HiddenLabel(this, "Label4");
@@ -300,10 +300,9 @@ ELENCO2X::ELENCO2X() : shell::Form(QStringLiteral("ELENCO2X")) {
         core::State().AccountKey = "si";
         closeForm();
     });
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    shell::CloseButton(this, Command2, [] {
         core::State().ScratchText.clear();
         core::State().AccountKey = "no";
-        closeForm();
     });
     command1->setFocus(Qt::OtherFocusReason);
 }

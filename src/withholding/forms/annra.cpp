@@ -57,7 +57,7 @@ ANNRA::ANNRA()
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(6400, 4700, 1700, 420));
     connect(command1, &QPushButton::clicked, this, &ANNRA::deleteSelectedWithholding);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     text1->setDateText(Q(core::State().YearStartDate));
     fields_->watch(text1);

@@ -90,7 +90,7 @@ REGRA::REGRA()
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(6500, 3240, 1700, 420));
     connect(command1, &QPushButton::clicked, this, &REGRA::saveWithholding);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     const QList<QWidget *> order{text1, text50, text2, text4, text5, text3, text7, text6, command1, Command2};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);

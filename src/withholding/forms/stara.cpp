@@ -30,7 +30,7 @@ STARA::STARA() : shell::Form(QStringLiteral("STARA")) {
     Command2->setObjectName("Command2");
     Command2->setGeometry(TwipsRect(4000, 1600, 1700, 420));
     connect(command1, &QPushButton::clicked, this, &STARA::printWithholdingSummary);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     shell::Hourglass busy;
     for (const std::string &entry : SummaryAccounts()) Combo1->addItem(QString::fromStdString(entry));

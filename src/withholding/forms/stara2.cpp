@@ -59,7 +59,7 @@ STARA2::STARA2()
 
     connect(Option1, &QRadioButton::toggled, this, &STARA2::supplierChoiceChanged);
     connect(command1, &QPushButton::clicked, this, &STARA2::printCertifications);
-    connect(Command2, &QPushButton::clicked, this, &shell::Form::closeForm);
+    shell::CloseButton(this, Command2);
 
     shell::AttachNameField(text50, QStringLiteral("ricerca3"), {QString::fromUtf8(kSupplierKind)});
     fields_->watch(text50);
