@@ -90,19 +90,20 @@ bool ReadDayPage(std::int32_t dayNumber) {
     return core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, PageKey(dayNumber), s.AgendaRec) == 0;
 }
 
-void WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich) {
+bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich) {
     auto &s = core::State();
     s.AgendaRecW.DayText = text;
     s.AgendaRecW.DayRtf = rich;
-    if (!g_open) return;
+    if (!g_open) return true;
     const std::string key = PageKey(dayNumber);
     if (text.empty()) {
         // An empty page replaces a stored one; a day without a page gets none.
         core::AgendaRecord stored;
-        if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return;
+        if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return true;
     }
-    core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite);
+    const bool written = core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0;
     core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
+    return written;
 }
 
 std::optional<SearchHit> SearchPages(std::int32_t fromDay, const std::string &text, bool forward) {

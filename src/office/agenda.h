@@ -42,8 +42,10 @@ bool ReadDayPage(std::int32_t dayNumber);
 // Writes the page shown for a day: `text` its plain text, `rich` the page as rich text. A page with text
 // is written (added or replaced); an empty page is written only over a page stored before, so that text
 // deleted entirely stays deleted and a day never written keeps no record. The page is in the archive when
-// the call returns, for every workstation, and the archive is left free for their writes.
-void WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich);
+// the call returns, for every workstation, and the archive is left free for their writes. A failed write
+// is reported (4, 21, 1289). True when the page is in the archive or there was nothing to write (also
+// while the archive is not open, its open having been reported); false when the write failed.
+bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich);
 
 // A page found by the search: its day, its rich text, and the first occurrence of the text searched in
 // its plain text (position and length in UTF-16 characters, as the page editor counts them).

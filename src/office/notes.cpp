@@ -145,15 +145,18 @@ std::optional<std::string> NotesPages::Read(const std::string &key) {
     return s.NoteRec.PageRtf;
 }
 
-void NotesPages::Write(const std::string &key, const std::string &rich) {
+bool NotesPages::Write(const std::string &key, const std::string &rich, bool tell) {
     auto &s = core::State();
     s.NoteRecW = core::NoteRecord{};
     s.NoteRecW.PageRtf = rich;
     if (open_) core::ArchivePutAtOnce(handle_, key, s.NoteRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
-    if (s.ArchiveStatus == 0 || writeFailureReported_) return;
-    writeFailureReported_ = true;
-    core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
+    if (s.ArchiveStatus == 0) return true;
+    if (!writeFailureReported_ || (tell && open_)) {
+        writeFailureReported_ = true;
+        core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
+    }
+    return !open_;
 }
 
 void ReadNotesParameters() {

@@ -57,8 +57,10 @@ public:
     std::optional<std::string> Read(const std::string &key);
     // Writes the page (add or replace); it is in the archive when the call returns, and the archive is
     // left free for the writes of other workstations. The first write that fails is reported (4, 48), the
-    // later ones of the same window only leave their status.
-    void Write(const std::string &key, const std::string &rich);
+    // later ones of the same window only leave their status, unless `tell` asks for the report. False
+    // when the write failed on the open archive and the page is still to be written; a page written while
+    // the archive is not open (its open reported) is lost, and the call answers true.
+    bool Write(const std::string &key, const std::string &rich, bool tell = false);
 
 private:
     std::int32_t handle_ = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -39,9 +40,9 @@ inline void DamageNumberField(const std::string &archive, const std::string &key
     RunOnArchiveFile(archive, "UPDATE records SET f" + std::to_string(field) + " = 'x' WHERE pk = '" + key + "'");
 }
 
-// The storage refuses every write (an add or a rewrite) of the record `key`: its table gains a CHECK
-// constraint, as a damaged or foreign archive may carry one (the library runs no trigger).
-inline void RefuseWrite(const std::string &archive, const std::string &key) {
+// Rewrites the declaration of the archive's records table with `change`, as a damaged or foreign archive
+// may carry it (the library runs no trigger); every connection that holds the schema reads it again.
+inline void ChangeRecordsTable(const std::string &archive, const std::function<void(std::string &)> &change) {
     const std::string file = ArchiveDataFile(archive);
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << archive;
@@ -52,7 +53,7 @@ inline void RefuseWrite(const std::string &archive, const std::string &key) {
     std::string table = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
     const std::string version = std::to_string(sqlite3_column_int64(s, 1) + 1);
     sqlite3_finalize(s);
-    table.insert(table.rfind(')'), ", CHECK(pk <> '" + key + "')");
+    change(table);
     sqlite3_prepare_v2(db, "PRAGMA writable_schema = ON", -1, &s, nullptr);
     sqlite3_step(s);
     sqlite3_finalize(s);
@@ -60,10 +61,27 @@ inline void RefuseWrite(const std::string &archive, const std::string &key) {
     sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
     sqlite3_finalize(s);
-    // Every connection that holds the schema reads it again.
     const std::string bump = "PRAGMA schema_version = " + version + "; PRAGMA writable_schema = OFF";
     EXPECT_EQ(sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// The CHECK constraint by which the storage refuses the record `key`.
+inline std::string RefusalOf(const std::string &key) { return ", CHECK(pk <> '" + key + "')"; }
+
+// The storage refuses every write (an add or a rewrite) of the record `key`: its table gains a CHECK
+// constraint.
+inline void RefuseWrite(const std::string &archive, const std::string &key) {
+    ChangeRecordsTable(archive, [&](std::string &table) { table.insert(table.rfind(')'), RefusalOf(key)); });
+}
+
+// The storage takes the record `key` again, as room made on a full disk lets a write through.
+inline void AllowWrite(const std::string &archive, const std::string &key) {
+    ChangeRecordsTable(archive, [&](std::string &table) {
+        const auto at = table.find(RefusalOf(key));
+        ASSERT_NE(at, std::string::npos) << archive << " does not refuse " << key;
+        table.erase(at, RefusalOf(key).size());
+    });
 }
 
 }  // namespace testsupport

@@ -119,7 +119,7 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     command1_->setFocusPolicy(Qt::NoFocus);
     command1_->hide();
 
-    pacer_ = new PagePacer(this, [this] { registragg(); });
+    pacer_ = new PagePacer(this, [this](bool) { return registragg(); });
 
     NameMonths();
     connect(cSCalendar1_, &QCalendarWidget::currentPageChanged, this, &AGENDA::NameMonths);
@@ -173,19 +173,31 @@ void AGENDA::LoadDayPage() {
     // The page shown and the day it is written under are always the calendar's day.
     currentDay_ = CalendarDay();
     loading_ = true;
-    if (ReadDayPage(currentDay_)) richTextBox1_->setHtml(QString::fromStdString(core::State().AgendaRec.DayRtf));
-    else richTextBox1_->clear();
+    if (const auto kept = unwritten_.find(currentDay_); kept != unwritten_.end())
+        richTextBox1_->setHtml(QString::fromStdString(kept->second.rich));   // newer than the stored page
+    else if (ReadDayPage(currentDay_))
+        richTextBox1_->setHtml(QString::fromStdString(core::State().AgendaRec.DayRtf));
+    else
+        richTextBox1_->clear();
     loading_ = false;
 }
 
 void AGENDA::PageChanged() {
     if (loading_ || closed_) return;
+    pageChanged_ = true;
     pacer_->Changed();
 }
 
-void AGENDA::registragg() {
-    if (loading_ || closed_) return;
-    WriteDayPage(currentDay_, richTextBox1_->toPlainText().toStdString(), richTextBox1_->toHtml().toStdString());
+bool AGENDA::registragg() {
+    if (closed_) return true;
+    if (pageChanged_) {
+        unwritten_[currentDay_] = {richTextBox1_->toPlainText().toStdString(), richTextBox1_->toHtml().toStdString()};
+        pageChanged_ = false;
+    }
+    std::erase_if(unwritten_, [](const auto &kept) {
+        return WriteDayPage(kept.first, kept.second.text, kept.second.rich);
+    });
+    return unwritten_.empty();
 }
 
 void AGENDA::GoToToday() {
@@ -249,12 +261,14 @@ void AGENDA::Align(Qt::Alignment alignment) {
 
 void AGENDA::CloseArchive() {
     if (closed_) return;
-    pacer_->Flush();
+    pacer_->Finish();
     closed_ = true;
     CloseAgendaArchive();
 }
 
+// A page that cannot be written keeps the window open with its text; the failure has been told.
 bool AGENDA::queryClose() {
+    if (!closed_ && !pacer_->Finish()) return false;
     CloseArchive();
     return true;
 }

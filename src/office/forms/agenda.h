@@ -1,6 +1,7 @@
 // AGENDA, "Agenda": a rich-text page for every calendar day, chosen in the month calendar or with the
 // day scroll bar (30 days a step), written to the agenda archive as it is typed (PagePacer: once the
-// typing pauses, at once when the day changes, the page loses the focus or the window closes); alignment,
+// typing pauses, at once when the day changes, the page loses the focus or the window closes; a page
+// whose write failed is kept and tried again, and keeps the window from closing); alignment,
 // font and colour of the selection, print of the page, today's page and the search through the stored
 // pages.
 #pragma once
@@ -8,6 +9,8 @@
 #include "shell/forms.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -28,7 +31,9 @@ public:
 
     std::int32_t CurrentDay() const { return currentDay_; }
 
-    void registragg();             // writes the page shown under CurrentDay, now
+    // Writes the page shown under CurrentDay, now, when it changed, with the pages kept from failed
+    // writes; true when every page is in the archive.
+    bool registragg();
     void LoadDayPage();            // shows the page of the calendar's day
     void GoToToday();              // "Data odierna"
     void SearchPages(bool forward);// "Ricerca avanti", "Ricerca indietro"
@@ -65,7 +70,14 @@ private:
     QPushButton *command1_;         // creates the agenda archive; never shown, no key reaches it
     PagePacer *pacer_;              // writes the page's changes as the typing pauses
 
+    // A page as it was when its write failed: its plain text and its rich text.
+    struct KeptPage {
+        std::string text, rich;
+    };
+
     std::int32_t currentDay_ = 0;   // the day whose page is shown, under which the page is written
+    bool pageChanged_ = false;      // the page shown changed since it was last handed to a write
+    std::map<std::int32_t, KeptPage> unwritten_;   // the pages whose write failed, by day
     bool loading_ = false;          // a page is being put into the editor
     bool closed_ = false;           // the archive has been closed
     bool placed_ = false;           // the window has been placed once

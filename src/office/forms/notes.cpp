@@ -167,7 +167,7 @@ void NotesTabStrip::resizeEvent(QResizeEvent *event) {
 // The two windows
 
 NotesWindow::NotesWindow(const QString &name, NotesTabStrip *strip)
-    : shell::Form(name), vaTabPro1_(strip), pacer_(new PagePacer(this, [this] { StorePendingPages(); })) {
+    : shell::Form(name), vaTabPro1_(strip), pacer_(new PagePacer(this, [this](bool tell) { return StorePendingPages(tell); })) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     vaTabPro1_->setParent(this);
@@ -196,7 +196,8 @@ QTextEdit *NotesWindow::NewPage(const char *name, int popupSource) {
 void NotesWindow::LoadPage(QTextEdit *box, const std::string &key) {
     FlushPages();
     loading_ = true;
-    if (const std::optional<std::string> rich = pages_.Read(key)) box->setHtml(QString::fromStdString(*rich));
+    if (const auto kept = unwritten_.find(key); kept != unwritten_.end()) box->setHtml(QString::fromStdString(kept->second));
+    else if (const std::optional<std::string> rich = pages_.Read(key)) box->setHtml(QString::fromStdString(*rich));
     else box->clear();
     loading_ = false;
 }
@@ -207,9 +208,10 @@ void NotesWindow::PageChanged(QTextEdit *box, const std::string &key) {
     pacer_->Changed();
 }
 
-void NotesWindow::StorePendingPages() {
-    const auto changed = std::exchange(changed_, {});
-    for (const auto &[box, key] : changed) pages_.Write(key, box->toHtml().toStdString());
+bool NotesWindow::StorePendingPages(bool tell) {
+    for (const auto &[box, key] : std::exchange(changed_, {})) unwritten_[key] = box->toHtml().toStdString();
+    std::erase_if(unwritten_, [&](const auto &kept) { return pages_.Write(kept.first, kept.second, tell); });
+    return unwritten_.empty();
 }
 
 void NotesWindow::FlushPages() { pacer_->Flush(); }
@@ -241,13 +243,15 @@ void NotesWindow::DragNotesWindow(QEvent *event) {
 
 void NotesWindow::CloseArchive() {
     if (closed_) return;
-    FlushPages();
+    pacer_->Finish();
     closed_ = true;
     pages_.Close();
     Closing();
 }
 
+// A page that cannot be written keeps the window open with its text; the failure has been told.
 bool NotesWindow::queryClose() {
+    if (!closed_ && !pacer_->Finish()) return false;
     CloseArchive();
     return true;
 }

@@ -1,8 +1,8 @@
 // NOTES, the notebook: five tabs of ten pages shown as facing pages; NOTES2, the notecards: eight cards of
 // one page each. Both are frameless windows moved by dragging their tab strip and closed with Esc; the
 // pages are stored in the notes archive as they are typed (PagePacer: once the typing pauses, at once when
-// the page shown changes, the page loses the focus or the window closes), through a handle of the
-// window's own.
+// the page shown changes, the page loses the focus or the window closes; a page whose write failed is
+// kept and tried again, and keeps the window from closing), through a handle of the window's own.
 #pragma once
 
 #include "office/notes.h"
@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QVector>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,13 +87,14 @@ public:
 protected:
     NotesPages &Pages() { return pages_; }
     QTextEdit *NewPage(const char *name, int popupSource);
-    // Loads a stored page into a box, without storing it again; what was typed on the pages shown is
-    // stored first.
+    // Loads a stored page into a box, without storing it again (a page kept from a failed write shows as
+    // it was typed); what was typed on the pages shown is stored first.
     void LoadPage(QTextEdit *box, const std::string &key);
     // A change of `box`, which shows the page `key`: stored as the typing pauses.
     void PageChanged(QTextEdit *box, const std::string &key);
-    // Stores the changes not yet stored, now (the pacer's write).
-    void StorePendingPages();
+    // Stores the changes not yet stored and the pages kept from failed writes, now (the pacer's write);
+    // true when every page is in the archive.
+    bool StorePendingPages(bool tell);
     // Stores now what is still waiting for the pause: before another page is shown.
     void FlushPages();
     // Applies a row of the parameters to a tab: caption, colour, caption colour by code (1 white, 2 black).
@@ -115,6 +117,7 @@ private:
     NotesPages pages_;
     PagePacer *pacer_;
     std::vector<std::pair<QTextEdit *, std::string>> changed_;   // the boxes changed, each with its page's key
+    std::map<std::string, std::string> unwritten_;   // the pages whose write failed: key, rich text
     bool dragging_ = false;
     QPoint dragStart_;
     bool placed_ = false;

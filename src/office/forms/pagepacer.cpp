@@ -17,32 +17,44 @@ std::vector<PagePacer *> &Pacers() {
 
 }  // namespace
 
-PagePacer::PagePacer(QObject *owner, std::function<void()> write) : QObject(owner), write_(std::move(write)) {
+PagePacer::PagePacer(QObject *owner, Write write) : QObject(owner), write_(std::move(write)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);   // never before the half second is up
     timer_.setInterval(kDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { write_(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { WriteNow(false); });
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &PagePacer::Flush);
+        connect(app, &QCoreApplication::aboutToQuit, this, &PagePacer::Finish);
     Pacers().push_back(this);
 }
 
 PagePacer::~PagePacer() { std::erase(Pacers(), this); }
 
-// The timer runs from the first change not yet written: later changes ride along with it.
+// The timer runs from the first change not yet written: later changes ride along with it. After a
+// failed write the next change tries again as any other does.
 void PagePacer::Changed() {
     if (!timer_.isActive()) timer_.start();
 }
 
-void PagePacer::Flush() {
-    if (!timer_.isActive()) return;
+bool PagePacer::Flush() { return !Pending() || WriteNow(false); }
+
+bool PagePacer::Finish() { return !Pending() || WriteNow(true); }
+
+// A flush asked while a write is under way (the focus leaving the page for its failure's message) waits
+// for that write's answer.
+bool PagePacer::WriteNow(bool tell) {
+    if (writing_) return false;
+    writing_ = true;
     timer_.stop();
-    write_();
+    unwritten_ = !write_(tell);
+    writing_ = false;
+    return !unwritten_;
 }
 
-void PagePacer::FlushAll() {
+bool PagePacer::FinishAll() {
     const std::vector<PagePacer *> pacers = Pacers();
-    for (PagePacer *pacer : pacers) pacer->Flush();
+    bool written = true;
+    for (PagePacer *pacer : pacers) written = pacer->Finish() && written;
+    return written;
 }
 
 }  // namespace office

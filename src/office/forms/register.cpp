@@ -27,6 +27,6 @@ void RegisterOfficeForms() {
     InstallDocumentImageWindow();
 }
 
-void WritePendingPages() { PagePacer::FlushAll(); }
+void WritePendingPages() { PagePacer::FinishAll(); }
 
 }  // namespace office

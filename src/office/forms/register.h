@@ -7,8 +7,8 @@ namespace office {
 // after a registration whose document image is to be registered.
 void RegisterOfficeForms();
 
-// Writes what was typed on the open agenda and notes pages and is still waiting for the typing's pause:
-// the program's end, before the archives are closed.
+// Writes what was typed on the open agenda and notes pages and is still waiting for the typing's pause
+// or was kept from a failed write, a failure told: the program's end, before the archives are closed.
 void WritePendingPages();
 
 }  // namespace office
