@@ -3,7 +3,6 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "maintenance/forms/register.h"
-#include "office/forms/register.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"
@@ -14,7 +13,6 @@
 #include <QCommandLineParser>
 
 #include <clocale>
-#include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -40,11 +38,11 @@ int main(int argc, char *argv[]) {
     app::RegisterProgramForms();
     // Closing the company choice without a choice, or the sixth wrong password, ends the program at once,
     // without its normal shutdown; what was typed and what was written is committed first.
-    company::SetProgramEndHook([] {
-        office::WritePendingPages();
-        isam::VmxCloseAll();
-        std::_Exit(0);
-    });
+    company::SetProgramEndHook([] { app::EndProgram(false); });
+    // A logout, a shutdown, the terminal gone or Ctrl+C end it the same way, and once a company has been
+    // chosen as the exit procedure ends it, without its questions.
+    static bool working = false;
+    app::EndProgramOnSignals([] { return working; });
     shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
     shell::SetDataFolderHook(maintenance::RemoveLeftoversAtStart);
     shell::Splash splash;
@@ -52,11 +50,17 @@ int main(int argc, char *argv[]) {
     QApplication::processEvents();
 
     shell::MDIForm1 window;
-    QObject::connect(&window, &shell::MDIForm1::exitRequested, &app, [] { QApplication::exit(0); });
+    QObject::connect(&window, &shell::MDIForm1::exitRequested, &app, [] {
+        working = false;   // the archives are shut down: a signal now only ends what is left
+        QApplication::exit(0);
+    });
     const shell::StartupResult started = shell::RunStartup(window, folder, [&splash] { splash.close(); });
     splash.close();
     int rc = 1;
-    if (started == shell::StartupResult::Working) rc = QApplication::exec();
+    if (started == shell::StartupResult::Working) {
+        working = true;
+        rc = QApplication::exec();
+    }
     shell::UnloadPrintPreview();
     isam::VmxCloseAll();
     return rc;

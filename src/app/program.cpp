@@ -14,6 +14,13 @@
 #include "vatcomm/forms/register.h"
 #include "withholding/forms/register.h"
 
+#include "core/session.h"
+#include "core/state.h"
+#include "isam/vmx.h"
+#include "platform/endsignals.h"
+
+#include <cstdlib>
+
 namespace app {
 
 void RegisterProgramForms() {
@@ -30,6 +37,23 @@ void RegisterProgramForms() {
     assets::RegisterAssetForms();
     reports::RegisterReportForms();
     vatcomm::RegisterVatCommForms();
+}
+
+void EndProgram(bool companyChosen) {
+    // A posting that the end came in the middle of goes back whole, as after a crash; the pages would
+    // otherwise join it and go back with it.
+    while (isam::VmxPostingDepth() > 0) isam::VmxEndPosting(false);
+    office::WritePendingPages();
+    if (companyChosen) core::ShutdownArchives();
+    isam::VmxCloseAll();
+    // A work this process had under way holds its lock as this process, which a clean-up run here does
+    // not see as held: the clean-up of a start settles it as the work of a process that died.
+    if (const std::string &data = core::State().DataPath; !data.empty()) maintenance::RemoveLeftoversAtStart(data);
+    std::_Exit(0);
+}
+
+void EndProgramOnSignals(bool (*companyChosen)()) {
+    platform::EndOnSignals([companyChosen] { EndProgram(companyChosen()); });
 }
 
 }  // namespace app
