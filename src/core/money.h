@@ -3,9 +3,12 @@
 // differences are exact.
 #pragma once
 
+#include "isam/numbers.h"
+
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 namespace core {
 
@@ -13,17 +16,19 @@ class Money {
 public:
     constexpr Money() = default;
 
-    // The exact value of the double, rounded to the nearest ten-thousandth; an exact half goes to the
-    // even neighbour.
+    // The exact value of the double, rounded to the nearest ten-thousandth (an exact half goes to the
+    // even neighbour); none when no amount holds it: a NaN, an infinity, or a value beyond what the
+    // count holds (isam::NumberFits). Every number read from an archive fits: the archive library
+    // reads a stored number beyond as damage (105), reported with its archive.
+    static std::optional<Money> FromDoubleIfFits(double value) {
+        if (!isam::NumberFits(value)) return std::nullopt;
+        return Rounded(value);
+    }
+    // As FromDoubleIfFits, for a double that fits. One that does not (a computation gone past every
+    // amount) gives the amount nearest to it, and a NaN zero: never an undefined conversion.
     static Money FromDouble(double value) {
-        const double p = value * 10000.0;
-        const double residual = std::fma(value, 10000.0, -p);   // value * 10000 == p + residual exactly
-        double r = std::nearbyint(p);                            // ties to even
-        const double below = std::floor(p);
-        if (p - below == 0.5 && residual != 0) r = residual > 0 ? below + 1 : below;   // not a true tie
-        Money m;
-        m.units_ = static_cast<std::int64_t>(r);
-        return m;
+        if (const auto fits = FromDoubleIfFits(value)) return *fits;
+        return value > 0 ? Rounded(isam::kLargestNumber) : value < 0 ? Rounded(-isam::kLargestNumber) : Money();
     }
     static constexpr Money FromUnits(std::int64_t tenThousandths) {
         Money m;
@@ -65,6 +70,17 @@ public:
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    // The double, within ±isam::kLargestNumber, to the nearest ten-thousandth: its product by 10000 stays
+    // below 2^63, whatever it rounds to.
+    static Money Rounded(double value) {
+        const double p = value * 10000.0;
+        const double residual = std::fma(value, 10000.0, -p);   // value * 10000 == p + residual exactly
+        double r = std::nearbyint(p);                            // ties to even
+        const double below = std::floor(p);
+        if (p - below == 0.5 && residual != 0) r = residual > 0 ? below + 1 : below;   // not a true tie
+        return FromUnits(static_cast<std::int64_t>(r));
+    }
+
     std::int64_t units_ = 0;
 };
 

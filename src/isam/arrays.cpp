@@ -172,7 +172,9 @@ bool DecodeArray(const std::string &json, FieldType type, int length, FieldValue
     }
     case FieldType::Double: {
         std::vector<double> v;
-        if (!ParseArray(json, length, v, [](Parser &p, double &x) { return p.Number(x); })) return false;
+        // An element no amount can hold is damage.
+        if (!ParseArray(json, length, v, [](Parser &p, double &x) { return p.Number(x) && NumberFits(x); }))
+            return false;
         out = std::move(v);
         return true;
     }

@@ -50,8 +50,22 @@ bool SchemaAsCreated(const Archive &a) {
     return made && found == created;
 }
 
+// The next place in the order of writing of an archive written before that place was kept in its meta
+// table: after its highest record, as the first write takes it. False when no room is left.
+bool NextAfterRecords(const Archive &a, std::int64_t &next) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(a.db, "SELECT coalesce(max(seq), 0) FROM records", -1, &s, nullptr) != SQLITE_OK)
+        return false;
+    const bool read = sqlite3_step(s) == SQLITE_ROW;
+    const std::int64_t last = read ? sqlite3_column_int64(s, 0) : kLastSeq;
+    sqlite3_finalize(s);
+    next = last + (last < kLastSeq ? 1 : 0);
+    return read && last < kLastSeq;
+}
+
 // Whether the meta table holds exactly what the library writes: the format, the key length and the
-// layout as they were read, and the next place in the order of writing, given back in `next`.
+// layout as they were read, and the next place in the order of writing, given back in `next`. An
+// archive written before that place was kept has none, and takes it after its highest record.
 bool MetaAsWritten(const Archive &a, std::int64_t &next) {
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v2(a.db, "SELECT name, value, typeof(name)='text' AND typeof(value)='text' FROM meta", -1, &s,
@@ -65,9 +79,12 @@ bool MetaAsWritten(const Archive &a, std::int64_t &next) {
         meta[ColumnText(s, 0)] = ColumnText(s, 1);
     }
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE || !texts || meta.size() != 4 || meta["format"] != std::to_string(kFormatVersion) ||
-        meta["key_length"] != std::to_string(a.keyLength) || meta["field_spec"] != a.specText)
+    const bool kept = meta.count("next_seq") == 1;
+    if (rc != SQLITE_DONE || !texts || meta.size() != (kept ? 4u : 3u) ||
+        meta["format"] != std::to_string(kFormatVersion) || meta["key_length"] != std::to_string(a.keyLength) ||
+        meta["field_spec"] != a.specText)
         return false;
+    if (!kept) return NextAfterRecords(a, next);
     const std::string &text = meta["next_seq"];
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, next);
@@ -104,6 +121,22 @@ bool RecordsWhole(Archive &a, std::int64_t next) {
     }
     sqlite3_finalize(s);
     return whole && rc == SQLITE_DONE;
+}
+
+// Whether the database file of the connection has a header this library can write under and the size
+// that header declares (VmxDeclaredSize). Read through SQLite's own descriptor, within a read
+// transaction: a descriptor of ours, once closed, would drop the process's locks on the file.
+bool FileAsDeclared(sqlite3 *db) {
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    char header[100];
+    sqlite3_int64 size = 0;
+    std::uint64_t declared = 0;
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+           file->pMethods->xFileSize(file, &size) == SQLITE_OK &&
+           VmxDeclaredSize(std::string_view(header, sizeof header), declared) == kOk && size >= 0 &&
+           static_cast<std::uint64_t>(size) == declared;
 }
 
 // Whether the file open at `fd` is the one standing at `path` (not a link).
@@ -150,8 +183,17 @@ bool IntegrityOk(sqlite3 *db) {
 }
 
 bool ArchiveSound(Archive &a) {
+    // One read transaction holds the file as it is while it is judged: its first read takes it (and
+    // rolls back what a writer cut short), and no other process commits meanwhile.
+    if (sqlite3_exec(a.db, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(a.db)) sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     std::int64_t next = 0;
-    return IntegrityOk(a.db) && SchemaAsCreated(a) && MetaAsWritten(a, next) && RecordsWhole(a, next);
+    const bool sound = FileAsDeclared(a.db) && IntegrityOk(a.db) && SchemaAsCreated(a) && MetaAsWritten(a, next) &&
+                       RecordsWhole(a, next);
+    sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
+    return sound;
 }
 
 int OpenLockFile(const std::string &path) {
@@ -195,6 +237,26 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
 namespace isam {
 
 using namespace detail;
+
+int VmxDeclaredSize(std::string_view header, std::uint64_t &size) {
+    size = 0;
+    if (header.size() < 100) return kNotAnArchive;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(header[at]); };
+    const auto number = [&](std::size_t at) {
+        return std::uint32_t{byte(at)} << 24 | std::uint32_t{byte(at + 1)} << 16 | std::uint32_t{byte(at + 2)} << 8 |
+               std::uint32_t{byte(at + 3)};
+    };
+    const std::uint32_t sizeField = std::uint32_t{byte(16)} << 8 | byte(17);
+    const std::uint32_t pageSize = sizeField == 1 ? 65536 : sizeField;
+    const bool versions = byte(18) >= 1 && byte(18) <= 2 && byte(19) >= 1 && byte(19) <= 2;
+    const bool expansion = header.substr(72, 20).find_first_not_of('\0') == std::string_view::npos;
+    if (header.substr(0, 16) != std::string_view("SQLite format 3\0", 16) || pageSize < 512 ||
+        (pageSize & (pageSize - 1)) != 0 || !versions || byte(20) != 0 || byte(21) != 64 || byte(22) != 32 ||
+        byte(23) != 32 || !expansion || number(92) != number(24) || number(28) == 0)
+        return kNotAnArchive;
+    size = std::uint64_t{pageSize} * number(28);
+    return kOk;
+}
 
 bool LockWholeFile(int fd) {
     struct flock fl {};

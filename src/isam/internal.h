@@ -284,7 +284,8 @@ constexpr std::int64_t kLastSeq = INT64_MAX - 1;
 // Whether the archive opened by OpenDatabase is whole and sound as this library writes one: its schema
 // exactly the one the library creates for its layout, its meta table exactly the library's, its next
 // place in the order of writing after every record's, every record read back whole with each value
-// fitting its field and each key column holding its key, and the integrity check passed.
+// fitting its field and each key column holding its key, the integrity check passed, and the file
+// writable by this library and of the size its header declares; judged within one read transaction.
 bool ArchiveSound(Archive &a);
 // Whether SQLite's integrity check of the connection's main database passes.
 bool IntegrityOk(sqlite3 *db);

@@ -12,6 +12,13 @@
 
 namespace isam {
 
+// The largest magnitude a number field holds: the program keeps amounts as 64-bit counts of
+// ten-thousandths, whose largest is 922,337,203,685,477.5807; this is the largest double within it.
+constexpr double kLargestNumber = 922337203685477.5;
+
+// Whether a number field may hold the value: finite and within ±kLargestNumber (false for a NaN).
+constexpr bool NumberFits(double value) { return value >= -kLargestNumber && value <= kLargestNumber; }
+
 // The shortest text that reads back as the same double: "0.1", "1234.5", "-22", "1e+20".
 std::string DoubleText(double value);
 

@@ -1,7 +1,6 @@
 // The records table of an archive: its columns and indexes, and the codec between a record and a row.
 #include "isam/internal.h"
-
-#include <cmath>
+#include "isam/numbers.h"
 
 namespace isam::detail {
 
@@ -105,16 +104,16 @@ bool ShapeMatches(const FieldSpec &spec, const Record &record) {
                 return false;
             break;
         case FieldType::Double:
+            // A number no amount can hold (a NaN, an infinity, beyond the 64-bit count of
+            // ten-thousandths) is never stored.
             if (n) {
-                // An array element is stored as a JSON number, which has no infinity and no NaN.
                 const auto *arr = std::get_if<std::vector<double>>(&v);
                 if (!arr || arr->size() != n) return false;
                 for (double x : *arr)
-                    if (!std::isfinite(x)) return false;
+                    if (!NumberFits(x)) return false;
             } else {
-                // Infinities are stored as they are; a NaN would be stored as no value at all.
                 const auto *x = std::get_if<double>(&v);
-                if (!x || std::isnan(*x)) return false;
+                if (!x || !NumberFits(*x)) return false;
             }
             break;
         case FieldType::Int16:
@@ -200,9 +199,12 @@ bool ReadRow(sqlite3_stmt *s, const Archive &a, std::string &pk, Record &r) {
             if (auto *t = std::get_if<std::string>(&r[i])) t->assign(p ? p : "", p ? len : 0);
             else r[i] = std::string(p ? p : "", p ? len : 0);
         } else if (f.type == FieldType::Double) {
-            // A value that is not a number (text, a blob, none) is damage, never a silent zero.
+            // A value that is not a number (text, a blob, none), or a number no amount can hold, is
+            // damage, never a silent zero or an amount out of range.
             if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) return false;
-            r[i] = sqlite3_column_double(s, col);
+            const double x = sqlite3_column_double(s, col);
+            if (!NumberFits(x)) return false;
+            r[i] = x;
         } else {
             // A value that does not fit its field is damage, never wrapped.
             if (stored != SQLITE_INTEGER) return false;

@@ -39,11 +39,11 @@
 // posting begun inside another joins it, and taking back the inner one takes back the whole. At most
 // ten archives are written by one posting.
 //
-// Values. A value that does not fit its field (a 16-bit field outside -32768..32767, a NaN, an
-// infinity inside an array) is refused by VmxPut with 102; a stored value that does not fit its field
-// or is not of its field's kind is read as damage (105), never wrapped or turned into zero. Infinities
-// of a single Double field are stored as they are. No routine throws: memory that cannot be had
-// answers 12.
+// Values. A value that does not fit its field (a 16-bit field outside -32768..32767; a number that no
+// amount of the program can hold: a NaN, an infinity, beyond ±922,337,203,685,477.5, see
+// isam/numbers.h) is refused by VmxPut with 102; a stored value that does not fit its field or is not of
+// its field's kind is read as damage (105), never wrapped, turned into zero or handed on out of range.
+// No routine throws: memory that cannot be had answers 12.
 //
 // Locks. VmxLock takes a POSIX advisory lock on one byte of B.ISF chosen by the key; the lock belongs to
 // the process, is released when the process ends, and closing another handle of the archive does not drop
@@ -77,6 +77,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -175,6 +176,16 @@ int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string
 // removed by VmxRemoveWorkFiles.
 int VmxCopy(const std::string &fromName, const std::string &toName);
 
+// The size in bytes that the first 100 bytes of an archive's database file (`header`; bytes beyond
+// them are not looked at) declare for the whole file, when they are the header of a database this library
+// can write as well as read: SQLite's own mark, a page size of 512 to 65536 bytes, read and write
+// versions 1 or 2, no bytes reserved on each page, the payload fractions 64, 32 and 32, a page count
+// the header vouches for (its version-valid-for number equals the change counter) and not 0, and its
+// reserved expansion bytes zero. 0 and `size` (page size times page count); 105 when the header is
+// not such a header (also when it is shorter than 100 bytes). A file of another size than declared is
+// not an archive: what lies past the declared size is no part of it, and a shorter file lacks pages.
+int VmxDeclaredSize(std::string_view header, std::uint64_t &size);
+
 // Whether the database file at `isdPath` (any name) is a sound archive of ours, of whatever layout (as
 // VmxCheckLayout with a key length of 0): 0, 105 when it is not, 13 when it does not exist.
 int VmxCheckFile(const std::string &isdPath);
@@ -186,9 +197,12 @@ int VmxCheckFile(const std::string &isdPath);
 // - its whole schema exactly the one VmxCreate writes for that layout (the tables, their columns with
 //   types and constraints, the indexes; no trigger, view, other index or table);
 // - its meta table exactly the library's, its next place in the order of writing after every record's;
-// - every record read back whole: each value of its field's kind and fitting it, the primary key within
-//   its length, each key column holding its key;
-// - the integrity check passed.
+// - every record read back whole: each value of its field's kind and fitting it (every number finite
+//   and within what an amount holds), the primary key within its length, each key column holding its key;
+// - the integrity check passed;
+// - a file this library can write as well as read, of the size its header declares (VmxDeclaredSize).
+// An archive written before the next place in the order of writing was kept in its meta table (it has
+// no such row, and takes it at its first write) is as sound as one that has it.
 // 0; 105 when it is no archive, one of another layout, or not sound; 13 when it does not exist; 103 when
 // `fieldSpec` does not parse. A `keyLength` of 0 asks for a sound archive of whatever layout it holds.
 int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string &fieldSpec);

@@ -6,6 +6,8 @@
 #include "core/textlines.h"
 
 #include <QString>
+#include <cmath>
+#include <limits>
 
 #include <sstream>
 
@@ -63,6 +65,23 @@ TEST(Money, DoublesEnterAtTheNearestTenThousandthWithTiesToEven) {
     EXPECT_EQ(core::Money::FromUnits(10051).floorToCent().units(), 10000);
     EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(12345678), "###,###,##0.00"), "1.234,57");
     EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(-5), "#0.00"), "0,00");
+}
+
+// A double no amount can hold is no amount: the checked conversion says so, and the plain one gives a
+// defined amount (the nearest, zero for a NaN) rather than an overflowing conversion.
+TEST(Money, ADoubleBeyondEveryAmountIsNoAmountAndNeverOverflows) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double largest = 922337203685477.5;   // the largest double whose ten-thousandths fit 64 bits
+    const double beyond = std::nextafter(largest, inf);
+    for (const double value : {1e300, -1e300, inf, -inf, std::nan(""), beyond, -beyond, 9.3e14, 1e19})
+        EXPECT_FALSE(core::Money::FromDoubleIfFits(value).has_value()) << value;
+    ASSERT_TRUE(core::Money::FromDoubleIfFits(largest).has_value());
+    EXPECT_GT(core::Money::FromDoubleIfFits(largest)->units(), 9223372036854770000);
+    EXPECT_EQ(core::Money::FromDoubleIfFits(-largest), -*core::Money::FromDoubleIfFits(largest));
+    EXPECT_EQ(core::Money::FromDoubleIfFits(-1.0051)->units(), -10051);
+    EXPECT_EQ(core::Money::FromDouble(1e300), core::Money::FromDouble(largest));
+    EXPECT_EQ(core::Money::FromDouble(-inf), core::Money::FromDouble(-largest));
+    EXPECT_EQ(core::Money::FromDouble(std::nan("")), core::Money());
 }
 
 TEST(UpperCase, LatinLettersAsQtUpperCasesThem) {

@@ -43,13 +43,13 @@ TEST_F(ArchiveTest, ArraysStoredWithSeventeenDigitsReadUnderACommaLocale) {
     std::int32_t h = Open("older");
     ASSERT_EQ(isam::VmxPut(h, "k", Record{FieldValue(std::vector<double>(4))}, isam::kPutWrite), isam::kOk);
     ASSERT_EQ(Close(h), isam::kOk);
-    Sql(Isd("older"), "UPDATE records SET f1 = '[0.10000000000000001, 271.58999999999997,-1234.5599999999999,1e+300]'");
+    Sql(Isd("older"), "UPDATE records SET f1 = '[0.10000000000000001, 271.58999999999997,-1234.5599999999999,1e+14]'");
     testsupport::ProcessLocale locale("it_IT.UTF-8");
     ASSERT_TRUE(locale.ok());
     h = Open("older");
     const ReadResult r = Get(h, 0, isam::kReadKey, "k");
     ASSERT_EQ(r.status, isam::kOk);
-    EXPECT_EQ(r.record, Record{FieldValue(std::vector<double>{0.1, 271.59, -1234.56, 1e300})});
+    EXPECT_EQ(r.record, Record{FieldValue(std::vector<double>{0.1, 271.59, -1234.56, 1e14})});
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(ArchiveTest, ADuplicateWrittenAfterTheLastOneWasDeletedComesAfterThePosit
 // Values that do not fit
 
 TEST_F(ArchiveTest, AStoredValueThatDoesNotFitItsFieldIsReadAsDamage) {
-    Create("fit", 4, "$,%,&,#,A2%");
+    Create("fit", 4, "$,%,&,#,A2%,A2#");
     const struct {
         const char *column;
         const char *value;
@@ -208,10 +208,14 @@ TEST_F(ArchiveTest, AStoredValueThatDoesNotFitItsFieldIsReadAsDamage) {
         {"f2", "40000"},       {"f2", "99999999999"}, {"f2", "1.5"},      {"f3", "5000000000"},
         {"f3", "-5000000000"}, {"f4", "'text'"},      {"f4", "x'00ff'"}, {"f4", "NULL"},
         {"f5", "'[1,40000]'"}, {"f5", "'[1,2.5]'"},   {"f1", "x'41'"},
+        // Numbers no amount can hold.
+        {"f4", "1e300"}, {"f4", "-9e999"}, {"f4", "922337203685477.625"}, {"f6", "'[1,1e300]'"},
+        {"f6", "'[nan,1]'"}, {"f6", "'[1e999,1]'"},
     };
     for (const auto &c : cases) {
         std::int32_t h = Open("fit");
-        ASSERT_EQ(VmxPut(h, "1", Record{Text("a"), Int(1), Int(2), Num(3), FieldValue(std::vector<std::int32_t>{1, 2})}, 0), kOk);
+        ASSERT_EQ(VmxPut(h, "1", Record{Text("a"), Int(1), Int(2), Num(3), FieldValue(std::vector<std::int32_t>{1, 2}),
+                                        FieldValue(std::vector<double>{1, 2})}, 0), kOk);
         ASSERT_EQ(Close(h), kOk);
         Sql(Isd("fit"), std::string("UPDATE records SET ") + c.column + "=" + c.value);
         h = Open("fit");
@@ -220,10 +224,11 @@ TEST_F(ArchiveTest, AStoredValueThatDoesNotFitItsFieldIsReadAsDamage) {
     }
 }
 
-TEST_F(ArchiveTest, AValueThatWouldNotComeBackIsRefusedAndInfinitiesRoundTrip) {
+TEST_F(ArchiveTest, AValueThatWouldNotComeBackOrThatNoAmountHoldsIsRefused) {
     Create("inf", 4, "#,A2#,%");
     const std::int32_t h = Open("inf");
     const double inf = std::numeric_limits<double>::infinity();
+    const double largest = 922337203685477.5;
     const auto put = [&](double scalar, double element, std::int32_t small) {
         return VmxPut(h, "1", Record{Num(scalar), FieldValue(std::vector<double>{element, 0}), Int(small)}, 0);
     };
@@ -231,12 +236,18 @@ TEST_F(ArchiveTest, AValueThatWouldNotComeBackIsRefusedAndInfinitiesRoundTrip) {
     EXPECT_EQ(put(0, inf, 0), isam::kBadRecord);
     EXPECT_EQ(put(0, std::nan(""), 0), isam::kBadRecord);
     EXPECT_EQ(put(0, 0, 40000), isam::kBadRecord);
+    EXPECT_EQ(put(inf, 0, 0), isam::kBadRecord);
+    EXPECT_EQ(put(-inf, 0, 0), isam::kBadRecord);
+    EXPECT_EQ(put(1e300, 0, 0), isam::kBadRecord);
+    EXPECT_EQ(put(0, -1e300, 0), isam::kBadRecord);
+    EXPECT_EQ(put(std::nextafter(largest, inf), 0, 0), isam::kBadRecord);
     EXPECT_EQ(Get(h, 0, kReadKey, "1").status, kNotFound);
-    for (double value : {inf, -inf}) {
-        ASSERT_EQ(put(value, 1.5, -32768), kOk);
+    for (double value : {largest, -largest}) {
+        ASSERT_EQ(put(value, value, -32768), kOk);
         const ReadResult r = Get(h, 0, kReadKey, "1");
         ASSERT_EQ(r.status, kOk);
         EXPECT_EQ(std::get<double>(r.record[0]), value);
+        EXPECT_EQ(std::get<std::vector<double>>(r.record[1])[0], value);
     }
 }
 

@@ -106,7 +106,7 @@ const std::vector<std::string> kTexts = {
     "  blanks around  ",
     "[1,2] {\"json\": null}",
 };
-const std::vector<double> kDoubles = {0.0, 0.1, -1234.56, 1e300, -1e-300, 5e-324, 123456789.125, -0.5};
+const std::vector<double> kDoubles = {0.0, 0.1, -1234.56, 922337203685477.5, -1e-300, 5e-324, 123456789.125, -0.5};
 const std::vector<std::int32_t> kInt16s = {-32768, -1, 0, 1, 32767};
 const std::vector<std::int32_t> kInt32s = {INT32_MIN, -32769, 0, 32768, INT32_MAX};
 
@@ -164,7 +164,7 @@ TEST_F(ArchiveTest, TheRecordsTableShowsEveryFieldInItsColumn) {
     Create("view", 6, "x5$,#,%,&,A3#,A2$,A3%,x4$");
     std::int32_t h = Open("view");
     const Record first{Text("Èrba Verde"), Num(-1234.56), Int(-32768), Int(2147483647),
-                       FieldValue(std::vector<double>{0.1, -1234.56, 1e300}),
+                       FieldValue(std::vector<double>{0.1, -1234.56, 1e14}),
                        FieldValue(std::vector<std::string>{"say \"hi\"", "a\\b\nc"}),
                        FieldValue(std::vector<std::int32_t>{1, -2, 32767}), Text("ABCDEF")};
     const Record second{Text("x"), Num(0.5), Int(1), Int(2), FieldValue(std::vector<double>{0, 0, 0}),
@@ -183,7 +183,7 @@ TEST_F(ArchiveTest, TheRecordsTableShowsEveryFieldInItsColumn) {
     const auto rows = Sql(Isd("view"),
                           "SELECT pk, typeof(f1), f1, typeof(f2), f2 = -1234.56, typeof(f3), f3, typeof(f4), f4,"
                           " typeof(f5), json_valid(f5), json_array_length(f5), json_extract(f5, '$[0]') = 0.1,"
-                          " json_extract(f5, '$[1]') = -1234.56, json_extract(f5, '$[2]') = 1e300,"
+                          " json_extract(f5, '$[1]') = -1234.56, json_extract(f5, '$[2]') = 1e14,"
                           " json_valid(f6), json_extract(f6, '$[0]'), json_extract(f6, '$[1]'),"
                           " json_valid(f7), json_extract(f7, '$[1]'), json_extract(f7, '$[2]'),"
                           " typeof(f8), f8, k1, k8, kpk, typeof(seq) FROM records WHERE pk = 'Ab1'");

@@ -493,5 +493,89 @@ TEST_F(RestoreTest, AStartDuringARestoreUnderWayElsewhereLeavesItAlone) {
     }
 }
 
+// An archive the library could read but not write, one longer than its header declares, or one holding a
+// number no amount can hold would break the books once restored: each is refused as an archive that is not
+// valid, and the data folder stays as it was, byte for byte.
+TEST_F(RestoreTest, AnArchiveTheLibraryCannotWriteOrBeyondItsDeclaredSizeOrAmountsIsRefused) {
+    const std::map<std::string, std::string> sound = ZipEntries(backup);
+    const std::string scratch = dir.path() + "scratch";
+    // The entry's database as `sql` leaves it.
+    auto sql = [&](const std::string &statements) {
+        return [&, statements](const std::string &bytes) {
+            WriteBytes(scratch + ".ISD", bytes);
+            testsupport::RunOnArchiveFile(scratch, statements);
+            return testsupport::ReadFile(scratch + ".ISD");
+        };
+    };
+    auto writeVersion = [](unsigned char version) {
+        return [version](std::string bytes) {
+            bytes[18] = static_cast<char>(version);
+            return bytes;
+        };
+    };
+    struct Case {
+        const char *what;
+        std::string entry;
+        std::function<std::string(const std::string &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"write version 3", "2024abiv.ISD", writeVersion(3)},
+        {"write version 127", "2024abiv.ISD", writeVersion(127)},
+        {"a sound archive followed by zeros", "2024abpr.ISD",
+         [](const std::string &bytes) { return bytes + std::string(4 << 20, '\0'); }},
+        {"a VAT amount of 1e300", "2024abiv.ISD", sql("UPDATE records SET f8 = 1e300 WHERE pk = '1'")},
+        {"a VAT amount of infinity", "2024abiv.ISD", sql("UPDATE records SET f8 = -9e999 WHERE pk = '1'")},
+        {"a quota of 1e300", "abba.ISD", sql("UPDATE records SET f18 = '[1e300' || substr(f18, 3)")},
+        {"a quota of NaN", "abba.ISD", sql("UPDATE records SET f18 = '[nan' || substr(f18, 3)")},
+    };
+    ASSERT_EQ(Records(data + "abba").size(), 1u);
+    const auto before = Snapshot(data);
+    for (const auto &c : cases) {
+        std::vector<ZipItem> items;
+        for (const auto &[name, bytes] : sound) items.push_back({name, name == c.entry ? c.change(bytes) : bytes});
+        const std::string zip = dir.path() + "unwritable.zip";
+        MakeZip(zip, items);
+        const RestoreResult r = Restore(zip, true);
+        EXPECT_EQ(r.code, maintenance::kBadArchive) << c.what;
+        EXPECT_EQ(r.entry, c.entry) << c.what;
+        EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
+    }
+}
+
+// Every form of archive the library reads and writes comes back from a backup the program made, and takes
+// writes: one written before its next place in the order of writing was kept in its meta table too.
+TEST_F(RestoreTest, ABackupOfEveryFormTheLibraryWritesRestoresAndTakesWrites) {
+    struct Form {
+        const char *what;
+        std::function<void()> make;
+    };
+    const std::vector<Form> forms = {
+        {"as written now", [] {}},
+        {"without its next place in meta",
+         [&] { testsupport::RunOnArchiveFile(data + "2024abpr", "DELETE FROM meta WHERE name = 'next_seq'"); }},
+    };
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.what);
+        form.make();
+        const std::string zip = dir.path() + "forms.zip";
+        ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::CompanyYearBackupFiles(data, "2024", "AB"), true, {}));
+        isam::VmxCloseAll();
+        const auto saved = Records(data + "2024abpr");
+        AddLine();
+        const RestoreResult r = Restore(zip);
+        ASSERT_EQ(r.code, maintenance::kRestored) << maintenance::RestoreFailureText(r);
+        EXPECT_EQ(Records(data + "2024abiv").size(), 2u);
+        EXPECT_EQ(Records(data + "2024abpr"), saved);
+        std::int32_t h = 0;
+        ASSERT_EQ(isam::VmxOpen(data + "2024abpr", 0, 0, h), 0);
+        EXPECT_EQ(isam::VmxPut(h, "conto", TextRecord(h, "nuovo"), isam::kPutWrite), 0);
+        EXPECT_EQ(isam::VmxClose(h), 0);
+        isam::VmxCloseAll();
+        EXPECT_EQ(Records(data + "2024abpr").at("conto"), "nuovo");
+        const core::ArchiveDef &pr = *core::FindArchive("pr");
+        EXPECT_EQ(isam::VmxCheckLayout(data + "2024abpr", pr.keyLength, std::string(pr.fieldSpec)), 0);
+    }
+}
+
 }  // namespace
 }  // namespace maintenancetest

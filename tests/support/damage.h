@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,17 @@ inline void RunOnArchiveFile(const std::string &archive, const std::string &sql)
 // fails with status 105.
 inline void DamageNumberField(const std::string &archive, const std::string &key, int field) {
     RunOnArchiveFile(archive, "UPDATE records SET f" + std::to_string(field) + " = 'x' WHERE pk = '" + key + "'");
+}
+
+// Sets the byte at `offset` of the archive's data file to `value`: its database header says what the
+// file says, as another program may have written it (byte 18: the version of SQLite that may write it).
+inline void SetFileByte(const std::string &archive, std::size_t offset, unsigned char value) {
+    const std::string file = ArchiveDataFile(archive);
+    FILE *f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr) << archive;
+    std::fseek(f, static_cast<long>(offset), SEEK_SET);
+    std::fputc(value, f);
+    std::fclose(f);
 }
 
 // Rewrites the declaration of the archive's records table with `change`, as a damaged or foreign archive

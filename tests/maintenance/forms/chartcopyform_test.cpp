@@ -174,8 +174,8 @@ TEST_F(ChartCopyWindowTest, AYearWithoutControlArchiveOrNoChoiceGivesArchiviNonP
 
 // A target archive of another layout than the chart's or the counters', or one not whole as the archive
 // library writes one (a trigger that would empty the chart at the first write, a counter of the order of
-// writing that every write would trip on), would take the copy and break: it is reported as a failed
-// open and nothing is written.
+// writing that every write would trip on, a file only a later SQLite may write), would take the copy and
+// break: it is reported as a failed open and nothing is written.
 TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutOrNotWholeIsRefusedWithNothingWritten) {
     const std::string pcSpec(core::FindArchive("pc")->fieldSpec);
     struct Case {
@@ -193,6 +193,8 @@ TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutOrNotWholeIsRefusedWith
          WrongLayout("apertura file", "piano conti", 962)},
         {"pc", [&](const std::string &path) { Replace(path, 5, pcSpec.substr(0, pcSpec.find(';')), {}); },
          WrongLayout("apertura file", "piano conti", 962)},
+        {"pc", [](const std::string &path) { testsupport::SetFileByte(path, 18, 127); },
+         WrongLayout("apertura file", "piano conti", 962)},
         {"pr",
          [](const std::string &path) {
              testsupport::RunOnArchiveFile(path, "UPDATE meta SET value = '1' WHERE name = 'next_seq'");
@@ -202,6 +204,9 @@ TEST_F(ChartCopyWindowTest, ATargetArchiveOfAnotherLayoutOrNotWholeIsRefusedWith
          [&](const std::string &path) {
              Replace(path, 5, "&,$", {{"conto", isam::Record{std::int32_t{50}, std::string()}}});
          },
+         WrongLayout("apertura file", "progressivi", 959)},
+        // A header saying that only a later SQLite may write the file: every write would fail.
+        {"pr", [](const std::string &path) { testsupport::SetFileByte(path, 18, 3); },
          WrongLayout("apertura file", "progressivi", 959)},
     };
     for (const auto &c : cases) {

@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "damage.h"
 
 #include "company/registry.h"
 #include "core/counters.h"
@@ -256,6 +257,33 @@ TEST_F(DuplicateWindowTest, AnArchiveOfAnotherLayoutIsNotDuplicated) {
         shell::CloseAllForms();
         core::ArchiveKill(c.path);
         CreateIfMissing(c.path, c.archive);
+    }
+}
+
+// An archive whose header says that only a later SQLite may write it would reach the new company as a
+// file every write fails on: the duplication is refused with the archive reported, and the data folder
+// stays as it was but for the report's line in the error log.
+TEST_F(DuplicateWindowTest, AnArchiveTheLibraryCannotWriteIsNotDuplicated) {
+    auto &s = core::State();
+    const std::string code = company::FindFreeSlot();
+    const std::string log = Year() + "AB--.isx";
+    for (const unsigned char version : {3, 127}) {
+        SCOPED_TRACE(int{version});
+        messages.clear();
+        testsupport::SetFileByte(core::ArchivePath("sd"), 18, version);
+        auto before = Snapshot(dir.path());
+        QWidget *form = OpenNamed("Duplicato");
+        messages.answer(6);
+        Ok(form);
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
+                                           confirm, WrongLayout("creazione archivi", "scad. clienti rd", 658)}));
+        auto after = Snapshot(dir.path());
+        before.erase(log);
+        after.erase(log);
+        EXPECT_EQ(Differences(before, after), "");
+        EXPECT_TRUE(Slot(code).Name.empty());
+        EXPECT_EQ(s.CompanyRec.Name, abName);
+        shell::CloseAllForms();
     }
 }
 
