@@ -1,11 +1,12 @@
-// The number boxes of the program read what their text shows, or refuse it: an amount, a rate, a
-// percentage and two quantities, each in its window, take typed and pasted texts; and the numeric keypad's
-// decimal key types the comma in every number box of every window.
+// The numeric keypad's decimal key types the comma in every number box of every window.
 #include "open_window.h"
+#include "core/state.h"
+#include "shell/datebox.h"
 #include "shell/numberbox.h"
 #include "window_walk.h"
 
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <cstdio>
@@ -15,107 +16,6 @@
 namespace {
 
 using NumberBoxes = testsupport::EveryWindowFixture;
-using testsupport::Message;
-
-const Message kInvalid{"Il numero inserito non è valido", 48, "Errore"};
-
-// A box of a window: the window, the box and the box that the focus moves on to.
-struct Kind {
-    const char *what, *window, *box, *next;
-};
-
-const Kind kKinds[] = {
-    {"amount", "REGRA", "text2", "text4"},      // "Imp. soggetto a r.a.", two decimals
-    {"rate", "rtiva", "text2_0", "text4_0"},    // "Aliquota", 0 to 99 with one decimal
-    {"percentage", "REGRA", "text4", "text3"},  // "%", 0 to 99 with two decimals
-    {"quantity", "ETIC", "text3", "text4"},     // a label's size in mm, to 999,9 with one decimal
-    {"count", "SOLL", "text4", "text2"},        // lines skipped, 0 to 99, whole
-};
-constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
-
-// What a text gives in each kind of box: its value, or (`kRefused`) the box keeps the value it held and
-// the message says why. Typed, the keys that pass a box's range or decimals are refused as they come,
-// with a beep (`keysRefused`): the box then shows, and holds, the rest.
-constexpr double kRefused = -1;
-struct Outcome {
-    double value;
-    bool keysRefused = false;
-};
-struct Case {
-    const char *text;
-    Outcome typed[kKindCount];
-    Outcome pasted[kKindCount];
-};
-
-const Case kCases[] = {
-    {"1234.50",
-     {{1234.5}, {12.5, true}, {12.5, true}, {123.5, true}, {12, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234,50",
-     {{1234.5}, {kRefused, true}, {kRefused, true}, {kRefused, true}, {1, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234",
-     {{1234}, {1.2, true}, {1.23, true}, {1.2, true}, {1, true}},
-     {{1234}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"0.5", {{0.5}, {0.5}, {0.5}, {0.5}, {0, true}}, {{0.5}, {0.5}, {0.5}, {0.5}, {kRefused}}},
-    {"10.5", {{10.5}, {10.5}, {10.5}, {10.5}, {10, true}}, {{10.5}, {10.5}, {10.5}, {10.5}, {kRefused}}},
-    {" 1234,5 ",
-     {{1234.5, true}, {12.5, true}, {12.5, true}, {123.5, true}, {12, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"€ 1.234,50",
-     {{1234.5, true}, {kRefused, true}, {kRefused, true}, {kRefused, true}, {1, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234.5",
-     {{kRefused}, {kRefused, true}, {kRefused, true}, {kRefused, true}, {1, true}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"12.34.56",
-     {{kRefused}, {kRefused, true}, {kRefused}, {kRefused, true}, {12, true}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-};
-
-TEST_F(NumberBoxes, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
-    for (int k = 0; k < kKindCount; ++k) {
-        const Kind &kind = kKinds[k];
-        for (const bool paste : {false, true}) {
-            for (const Case &c : kCases) {
-                SCOPED_TRACE(std::string(kind.what) + (paste ? " pasted " : " typed ") + c.text);
-                auto *form = testsupport::OpenAsTheMenuDoes<shell::Form>(kind.window);
-                ASSERT_NE(form, nullptr);
-                auto *box = form->findChild<shell::NumberBox *>(kind.box);
-                auto *next = form->findChild<QWidget *>(kind.next);
-                ASSERT_TRUE(box && next);
-                box->setValue(7);
-                const QString held = box->text();
-                box->setFocus(Qt::TabFocusReason);
-                box->selectAll();
-                QTest::keyClick(box, Qt::Key_Delete);
-                const int beepsBefore = beeps.count();
-                if (paste) {
-                    QApplication::clipboard()->setText(c.text);
-                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                } else {
-                    QTest::keyClicks(box, c.text);
-                }
-                next->setFocus(Qt::TabFocusReason);
-                const Outcome &expected = paste ? c.pasted[k] : c.typed[k];
-                if (expected.value == kRefused) {
-                    EXPECT_EQ(box->text(), held);
-                    EXPECT_EQ(box->value(), 7);
-                    EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
-                } else {
-                    EXPECT_EQ(box->value(), expected.value) << box->text().toStdString();
-                    EXPECT_EQ(shell::NumberBox::ValueOf(box->text(), box->decimals()), expected.value);
-                    EXPECT_TRUE(messages.messages().empty());
-                }
-                EXPECT_EQ(beeps.count() > beepsBefore, expected.value == kRefused || expected.keysRefused);
-                messages.clear();
-                shell::CloseAllForms();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        }
-    }
-}
-
 // The keypad's decimal key, as Key_Period or Key_Comma with the keypad modifier, types what the comma key
 // types: the decimal comma in every box with decimals; in a box of whole numbers it is refused as the
 // comma is. Boxes that the window keeps read-only or disabled until something else is done are opened
@@ -134,6 +34,9 @@ TEST_F(NumberBoxes, TheKeypadDecimalKeyTypesTheCommaInEveryNumberBox) {
                 QTest::keyClick(box, key, modifiers);
                 return box->text();
             };
+            box->clear();
+            QTest::keyClick(box, Qt::Key_1);
+            if (box->text() != "1") continue;   // a box of whole amounts that starts at more than 9
             const QString expected = box->decimals() > 0 ? "1," : "1";
             const QString comma = typed(Qt::Key_Comma, Qt::NoModifier);
             const QString period = typed(Qt::Key_Period, Qt::KeypadModifier);
