@@ -165,7 +165,7 @@ QString NumberBox::Format(double value, int decimals) {
     return QString::fromStdString(core::FormatNumber(value, mask));
 }
 
-void NumberBox::insertAsTyped(const QString &text) {
+void NumberBox::insertPasted(const QString &text) {
     if (isReadOnly()) return;
     if (text.isEmpty()) {
         insert(text);
@@ -197,7 +197,7 @@ void NumberBox::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
-        insertAsTyped(QGuiApplication::clipboard()->text());
+        insertPasted(QGuiApplication::clipboard()->text());
         event->accept();
         return;
     }
@@ -237,7 +237,7 @@ void NumberBox::mouseReleaseEvent(QMouseEvent *event) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
         deselect();
-        insertAsTyped(clipboard->text(QClipboard::Selection));
+        insertPasted(clipboard->text(QClipboard::Selection));
         event->accept();
         return;
     }
@@ -252,7 +252,7 @@ void NumberBox::dropEvent(QDropEvent *event) {
     }
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    insertAsTyped(event->mimeData()->text());
+    insertPasted(event->mimeData()->text());
     event->acceptProposedAction();
 }
 

@@ -66,7 +66,7 @@ public:
 
     // Puts a pasted or dropped text in at the cursor, over the selection, whole or not at all (see
     // above). An empty text removes the selection. Nothing happens in a read-only box.
-    void insertAsTyped(const QString &text);
+    void insertPasted(const QString &text);
 
     // What a text says in a box with `decimals` decimals; nothing when it says no number.
     static std::optional<double> ValueOf(const QString &text, int decimals);

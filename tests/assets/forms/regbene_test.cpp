@@ -4,6 +4,7 @@
 #include "forms_fixture.h"
 
 #include "shell/datebox.h"
+#include "shell/popups.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -233,12 +234,12 @@ TEST_F(RegbeneTest, ACellReadsAPastedNumberAsANumberBoxDoes) {
         ASSERT_TRUE(editor);
         editor->selectAll();
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        shell::PopupItemSelected("popc");   // "Incolla" of the edit popup
         QTest::keyClick(Focused(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
     };
-    for (const char *text : {"1.234.5", "12.34.56", "1,2,3"}) {
+    for (const char *text : {"1.2.3", "1.2,5", "1,2,3"}) {   // within the cell's five characters
         SCOPED_TRACE(text);
         const int before = beeps.count();
         paste(text);
