@@ -3,6 +3,7 @@
 #include "isam/numbers.h"
 #include "isam/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,83 @@ double LeadingNumber(const std::string &text) {
     skipDigits();
     if (i < text.size() && text[i] == '.') ++i, skipDigits();
     return sign * isam::ReadDouble(std::string_view(text).substr(start, i - start));
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The groups of an integer part split at its points: whether they group thousands (a first group of one
+// to three digits that does not start with 0, then groups of three), or, with `unfinished`, would once
+// more digits end the last group.
+bool GroupsThousands(std::string_view whole, bool unfinished) {
+    std::size_t start = 0;
+    for (int group = 0;; ++group) {
+        const std::size_t point = whole.find('.', start);
+        const std::string_view digits = whole.substr(start, point == std::string_view::npos ? point : point - start);
+        if (!AllDigits(digits)) return false;
+        const bool last = point == std::string_view::npos;
+        if (group == 0) {
+            if (digits.empty() || digits.size() > 3 || digits[0] == '0') return false;
+        } else if (digits.size() != 3 && !(last && unfinished && digits.size() < 3)) {
+            return false;
+        }
+        if (last) return group > 0;
+        start = point + 1;
+    }
+}
+
+std::string WithoutPoints(std::string_view text) {
+    std::string digits;
+    for (const char c : text)
+        if (c != '.') digits += c;
+    return digits;
+}
+
+}  // namespace
+
+TypedNumber ReadTypedNumber(std::string_view text, int decimals) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {TypedNumber::Number, 0};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const auto number = [negative](TypedNumber::Reading reading, const std::string &digits) {
+        const double value = isam::ReadDouble(digits);
+        return TypedNumber{reading, negative && value != 0 ? -value : value};
+    };
+    const std::size_t comma = text.find(',');
+    const std::string_view whole = text.substr(0, comma);
+    if (comma != std::string_view::npos) {
+        const std::string_view fraction = text.substr(comma + 1);
+        if (!AllDigits(fraction)) return {};
+        if (decimals <= 0 || fraction.size() > static_cast<std::size_t>(decimals)) return {TypedNumber::TooManyDecimals};
+        if (whole.find('.') != std::string_view::npos && !GroupsThousands(whole, false)) return {};
+        if (!AllDigits(WithoutPoints(whole))) return {};
+        return number(TypedNumber::Number, WithoutPoints(whole) + "." + std::string(fraction));
+    }
+    const std::size_t point = whole.find('.');
+    if (point == std::string_view::npos) {
+        if (!AllDigits(whole)) return {};
+        return number(TypedNumber::Number, std::string(whole));
+    }
+    if (GroupsThousands(whole, false)) return number(TypedNumber::Number, WithoutPoints(whole));
+    const std::string_view before = whole.substr(0, point), after = whole.substr(point + 1);
+    // One point not followed by exactly three digits: the decimal separator.
+    if (AllDigits(before) && AllDigits(after) && after.size() != 3 &&
+        after.size() <= static_cast<std::size_t>(std::max(decimals, 0)))
+        return number(TypedNumber::Number, std::string(before) + "." + std::string(after));
+    if (GroupsThousands(whole, true)) {
+        std::string digits = WithoutPoints(whole);
+        digits.append(3 - (whole.size() - whole.rfind('.') - 1), '0');
+        return number(TypedNumber::Unfinished, digits);
+    }
+    if (AllDigits(before) && AllDigits(after) && after.size() != 3) return {TypedNumber::TooManyDecimals};
+    return {};
 }
 
 std::string TrimBlanks(const std::string &text) {

@@ -25,6 +25,26 @@ std::string NumberText(double d);
 // text that does not start with a number reads as 0.
 double LeadingNumber(const std::string &text);
 
+// How a number typed into an entry box reads, the Italian way: an optional leading minus, digits, points
+// that group thousands, a comma before at most `decimals` decimals; blanks at either end do not count.
+// Where no comma is typed and the box has decimals, a point not followed by exactly three digits is the
+// decimal separator ("1234.50" is 1234.5, "0.5" is 0.5), while points that stand before groups of three
+// digits group thousands ("1.234", "1.234.567,5"; the first group has one to three digits and does not
+// start with 0). A text that reads two ways or none ("1.234.5", "12.34.56", "1,2,3", "0.500", a decimal
+// too many) reads as nothing; so does any other character. A text without a digit ("", "-", ",") is 0.
+//   Number      the text reads as `value`
+//   Unfinished  it reads as nothing yet, but more digits typed at its end make it a number of thousands
+//               grouped by points ("1.234.5"); `value` is the smallest such number ("1.234.500")
+//   TooManyDecimals  it reads as nothing: more digits follow its decimal separator than `decimals`
+//               ("1,234" or "1.2345" with two decimals; any comma with none)
+//   None        it reads as nothing otherwise
+struct TypedNumber {
+    enum Reading { Number, Unfinished, TooManyDecimals, None };
+    Reading reading = None;
+    double value = 0;
+};
+TypedNumber ReadTypedNumber(std::string_view text, int decimals);
+
 // The text without the blanks at either end.
 std::string TrimBlanks(const std::string &text);
 

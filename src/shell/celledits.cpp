@@ -1,5 +1,7 @@
 #include "shell/celledits.h"
 
+#include "shell/numberbox.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -26,6 +28,8 @@ void CellHandover::deliverNow() {
 
 void TakeOpenEdits(QWidget *window) {
     if (!window) return;
+    // A number box still being typed (a button that takes no focus, an Alt key) reads its text first.
+    if (auto *box = qobject_cast<NumberBox *>(window->focusWidget())) box->takeOverReading();
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
         // An Enter just typed: its delegate closes the editor from the event loop, now.

@@ -34,7 +34,8 @@ private:
 };
 
 // Closes the cell editors still open in the grids of `window`, as Enter closes them, and delivers the
-// cells handed over and not yet delivered. Nothing when no cell is being typed.
+// cells handed over and not yet delivered; a number box that has the focus reads its text (a text that
+// says no number is refused, NumberBox::takeOverReading). Nothing when no cell is being typed.
 void TakeOpenEdits(QWidget *window);
 
 }  // namespace shell

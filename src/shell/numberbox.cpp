@@ -1,6 +1,8 @@
 #include "shell/numberbox.h"
 
+#include "core/message.h"
 #include "core/text.h"
+#include "shell/fields.h"
 #include "platform/beep.h"
 
 #include <QClipboard>
@@ -9,7 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QRegularExpression>
+#include <QStyle>
 #include <QValidator>
 
 #include <string>
@@ -24,21 +26,28 @@ QKeyEvent CommaFor(const QKeyEvent *event) {
                      event->isAutoRepeat(), static_cast<quint16>(event->count()));
 }
 
-// Digits, grouping points, one comma with at most the box's decimals, a minus first when the range has
-// negative values, and a value within the range.
+// What typing takes: digits, points and commas, a minus first where the range has negative values; a
+// key that passes the range or the decimals is refused. A text that reads as no number for a misplaced
+// point or comma is taken while it is typed, and refused once the focus moves on (takeOverReading).
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(NumberBox *box) : QValidator(box), box_(box) {}
 
     State validate(QString &input, int &) const override {
-        const QString sign = box_->minimum() < 0 ? QStringLiteral("-?") : QString();
-        const QString fraction =
-            box_->decimals() > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(box_->decimals()) : QString();
-        const QRegularExpression shape(QStringLiteral("^%1[0-9.]*%2$").arg(sign, fraction));
-        if (!shape.match(input).hasMatch()) return Invalid;
-        const double value = NumberBox::ValueOf(input);
-        if (value < box_->minimum() || value > box_->maximum()) return Invalid;
-        return Acceptable;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar ch = input.at(i);
+            if (ch == QLatin1Char('-') ? i > 0 || box_->minimum() >= 0
+                                       : !ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(','))
+                return Invalid;
+        }
+        const core::TypedNumber read = core::ReadTypedNumber(input.toStdString(), box_->decimals());
+        switch (read.reading) {
+            case core::TypedNumber::TooManyDecimals: return Invalid;
+            case core::TypedNumber::None: return Intermediate;
+            default: break;
+        }
+        if (read.value < box_->minimum() || read.value > box_->maximum()) return Invalid;
+        return read.reading == core::TypedNumber::Number ? Acceptable : Intermediate;
     }
 
 private:
@@ -75,6 +84,33 @@ public:
 NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new AmountValidator(this));
+    // What the program puts in the box is what a refusal shows again; what the user types is not.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!hasFocus() && ValueOf(text, decimals_)) held_ = text;
+        fitText();
+    });
+    // A key refused beeps: the box never takes less than was typed in silence.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (hasFocus()) platform::Beep();
+    });
+    ownFont_ = font();
+}
+
+void NumberBox::fitText() {
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const QMargins margins = textMargins();
+    const int room = width() - 2 * frame - 4 - margins.left() - margins.right();   // a line edit keeps 2 px a side
+    QFont fit = ownFont_;
+    const bool points = fit.pointSizeF() > 0;
+    for (qreal size = points ? fit.pointSizeF() : fit.pixelSize();
+         size > 1 && QFontMetrics(fit).horizontalAdvance(text()) > room; size -= points ? 0.25 : 1) {
+        if (points) fit.setPointSizeF(size - 0.25);
+        else fit.setPixelSize(static_cast<int>(size) - 1);
+    }
+    if (fit == font()) return;
+    fitting_ = true;
+    setFont(fit);
+    fitting_ = false;
 }
 
 void NumberBox::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
@@ -84,23 +120,43 @@ void NumberBox::setRange(double minimum, double maximum) {
     maximum_ = maximum;
 }
 
-void NumberBox::setValue(double value) { setText(Format(value, decimals_)); }
-
-void NumberBox::takeOverText() {
-    if (text().trimmed().isEmpty()) {
-        clear();
-        return;
-    }
-    setValue(value());
+double NumberBox::value() const {
+    if (const auto shown = ValueOf(text(), decimals_)) return *shown;
+    return ValueOf(held_, decimals_).value_or(0);
 }
 
-double NumberBox::ValueOf(const QString &text) {
-    QString number = text.trimmed();
-    number.remove(QLatin1Char('.'));
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
+void NumberBox::setValue(double value) {
+    setText(Format(value, decimals_));
+    held_ = text();
+}
+
+void NumberBox::takeOverText() {
+    takeOverReading();
+    if (text().trimmed().isEmpty()) clear();
+    else setValue(value());
+    held_ = text();
+}
+
+bool NumberBox::takeOverReading() {
+    if (ValueOf(text(), decimals_)) {
+        held_ = text();
+        return true;
+    }
+    setText(held_);
+    RefuseTypedNumber();
+    return false;
+}
+
+std::optional<double> NumberBox::ValueOf(const QString &text, int decimals) {
+    const core::TypedNumber read = core::ReadTypedNumber(text.toStdString(), decimals);
+    if (read.reading != core::TypedNumber::Number) return std::nullopt;
+    return read.value;
+}
+
+bool NumberBox::takes(const QString &text) const {
+    QString candidate = text;
+    int position = 0;
+    return candidate.size() <= maxLength() && validator()->validate(candidate, position) == QValidator::Acceptable;
 }
 
 QString NumberBox::Format(double value, int decimals) {
@@ -109,51 +165,66 @@ QString NumberBox::Format(double value, int decimals) {
     return QString::fromStdString(core::FormatNumber(value, mask));
 }
 
-void NumberBox::insertAsTyped(const QString &text) {
+void NumberBox::insertPasted(const QString &text) {
     if (isReadOnly()) return;
     if (text.isEmpty()) {
         insert(text);
         return;
     }
-    bool digitRefused = false;
-    const QString taken = typedPart(text, digitRefused);
-    if (!taken.isEmpty() && !digitRefused) insert(taken);
-}
-
-QString NumberBox::typedPart(const QString &text, bool &digitRefused) const {
-    QString shown = this->text();
-    int at = hasSelectedText() ? selectionStart() : cursorPosition();
-    int replaced = hasSelectedText() ? selectionLength() : 0;   // a refused character keeps the selection
-    QString taken;
-    for (const QChar ch : text) {
-        QString candidate = shown;
-        candidate.replace(at, replaced, ch);
-        int position = at + 1;
-        if (candidate.size() > maxLength() || validator()->validate(candidate, position) == QValidator::Invalid) {
-            if (ch.isDigit()) digitRefused = true;
-            continue;
-        }
-        shown = candidate;
-        ++at;
-        replaced = 0;
-        taken += ch;
+    QString number;
+    bool refused = false;
+    for (const QChar ch : text.section(QLatin1Char('\n'), 0, 0)) {
+        if (ch.isSpace() || ch == QChar(0x20AC)) continue;   // blanks and the euro sign
+        if (!ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-')) refused = true;
+        number += ch;
     }
-    return taken;
+    if (number.isEmpty() && !refused) return;
+    QString candidate = this->text();
+    if (hasSelectedText()) candidate.replace(selectionStart(), selectionLength(), number);
+    else candidate.insert(cursorPosition(), number);
+    if (refused || !takes(candidate)) {
+        RefuseTypedNumber();
+        return;
+    }
+    insert(number);
 }
 
 void NumberBox::keyPressEvent(QKeyEvent *event) {
-    if (!isReadOnly()) {
-        const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        QString typed;
-        if (IsKeypadDecimal(event)) typed = QStringLiteral(",");
-        else if (!chord && !event->text().isEmpty() && event->text().at(0).isPrint()) typed = event->text();
-        if (!typed.isEmpty() || event->matches(QKeySequence::Paste)) {
-            insertAsTyped(typed.isEmpty() ? QGuiApplication::clipboard()->text() : typed);
-            event->accept();
-            return;
-        }
+    if (!isReadOnly() && IsKeypadDecimal(event)) {
+        QKeyEvent comma = CommaFor(event);
+        QLineEdit::keyPressEvent(&comma);
+        event->setAccepted(comma.isAccepted());
+        return;
+    }
+    if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+        insertPasted(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void NumberBox::focusInEvent(QFocusEvent *event) {
+    if (ValueOf(text(), decimals_)) held_ = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void NumberBox::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (IsFocusMove(event, this)) takeOverReading();
+}
+
+void NumberBox::changeEvent(QEvent *event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !fitting_) {
+        ownFont_ = font();
+        fitText();
+    }
+}
+
+void NumberBox::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    fitText();
 }
 
 void NumberBox::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -166,7 +237,7 @@ void NumberBox::mouseReleaseEvent(QMouseEvent *event) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
         deselect();
-        insertAsTyped(clipboard->text(QClipboard::Selection));
+        insertPasted(clipboard->text(QClipboard::Selection));
         event->accept();
         return;
     }
@@ -181,8 +252,13 @@ void NumberBox::dropEvent(QDropEvent *event) {
     }
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    insertAsTyped(event->mimeData()->text());
+    insertPasted(event->mimeData()->text());
     event->acceptProposedAction();
+}
+
+void RefuseTypedNumber() {
+    platform::Beep();
+    core::ShowMessage("Il numero inserito non è valido", core::kStyleExclamation, "Errore");
 }
 
 // ---- DigitBox ----

@@ -1,6 +1,7 @@
 // Entry boxes for numbers, shared by the entry forms of every subsystem.
 //
-//   NumberBox  an amount: its value is always what its text says, typed the Italian way ("1.234,56")
+//   NumberBox  a number (an amount, a rate, a quantity): its value is what its text says, typed the
+//              Italian way ("1.234,56")
 //   DigitBox   a document or protocol number: digits only, however they arrive
 //
 // and TypeCommaOnKeypadDecimal, which makes the numeric keypad's decimal key type a comma in the text
@@ -9,26 +10,36 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 class QDropEvent;
+class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QResizeEvent;
 
 namespace shell {
 
-// An amount box. The text is what the box shows; the value is always what that text says: points
-// group thousands, a comma comes before the decimals, a leading minus makes it negative; an empty
-// text, or one that says no number ("-", ","), is 0. setValue shows a value in the box's format:
-// thousands grouped and exactly `decimals` decimals (two unless set), "1.234,50".
+// A number box (an amount, a rate, a percentage, a quantity). The text is what the box shows; the value is
+// what that text says as core::ReadTypedNumber reads it with the box's decimals: points group thousands, a
+// comma comes before the decimals, and where no comma is typed a point not followed by exactly three digits
+// is the decimal point ("1234.50" is 1.234,50); a leading minus makes it negative; an empty text, or one
+// without a digit ("-", ","), is 0. setValue shows a value in the box's format: thousands grouped and
+// exactly `decimals` decimals (two unless set), "1.234,50".
 //
-// What the box takes is held to one rule: digits, points, one comma followed by at most `decimals`
-// digits, a leading minus only when the range allows negative values, and a value within the range (so
-// the range also sets how many digits the box takes before the comma). Typed characters meet it one by
-// one, and so do the characters of a paste (the keyboard's, the middle button's, the edit popup's
-// "Incolla") and of a drop: the other characters the rule refuses are left out, as they would be if
-// typed, so "12a" gives "12"; but a paste holding a digit the rule refuses (a digit too many before or
-// after the comma) is refused whole, so that no amount is ever taken with digits missing: forty nines
-// give nothing, where typing them gives the nines that the range allows. The numeric keypad's decimal
-// key types a comma. A double click raises activated() (the box's own
+// What the box takes is held to one rule: digits, points and commas, a leading minus only when the range
+// allows negative values, a value within the range (which so also sets how many digits the box takes before
+// the comma) and no more decimals than the box has. A key that breaks it is refused, with a beep. A point
+// or a comma that leaves the text reading as no number ("1.234.5", "12.34.56", "1,2,3") is taken while the
+// user types; once the focus moves on from the box (or a button of its window acts on it, takeOverReading)
+// such a text is refused with a beep and "Il numero inserito non è valido", and the box shows again the
+// text it held before (its value meanwhile): the box never takes a value other than its text says. A paste
+// (the keyboard's, the middle button's, the edit popup's "Incolla") or a drop is taken whole or not at all:
+// its blanks and euro sign are left out ("€ 1.234,50"), and it is refused with the same beep and message,
+// the box unchanged, when it holds another character that is not part of a number or when the box's text
+// would not then read as a number that the rule takes. The numeric keypad's decimal key types a comma. A
+// figure wider than the box (a total that the program writes past the box's range, a negative total) is
+// shown whole, in a font made smaller as far as it needs. A double click raises activated() (the box's own
 // activation, which forms use to open a read-only box for editing).
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -42,20 +53,26 @@ public:
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
 
-    double value() const { return ValueOf(text()); }
+    // What the text says; while it says no number, what the text it held before said.
+    double value() const;
     void setValue(double value);
     // The text's value shown in the box's format; an empty box stays empty. What a form does when the
-    // user leaves a box in which an amount was typed.
+    // user leaves a box in which an amount was typed. A text that says no number is refused first
+    // (takeOverReading).
     void takeOverText();
+    // A text that says no number is refused: a beep, "Il numero inserito non è valido", and the box shows
+    // the text it held before. False when so refused.
+    bool takeOverReading();
 
-    // Puts text in at the cursor, over the selection, as typing its characters one by one would: the
-    // characters that typing refuses are left out, and when none is taken nothing changes; when typing
-    // would refuse one of its digits, nothing is taken. An empty text removes the selection. Nothing
-    // happens in a read-only box.
-    void insertAsTyped(const QString &text);
+    // Puts a pasted or dropped text in at the cursor, over the selection, whole or not at all (see
+    // above). An empty text removes the selection. Nothing happens in a read-only box.
+    void insertPasted(const QString &text);
 
-    // What a text says, as the box reads it.
-    static double ValueOf(const QString &text);
+    // What a text says in a box with `decimals` decimals; nothing when it says no number.
+    static std::optional<double> ValueOf(const QString &text, int decimals);
+    // Whether a text is one that the box takes: it reads, or more digits will make it read, within the
+    // box's range and length.
+    bool takes(const QString &text) const;
     // A value in the format of a box with `decimals` decimals.
     static QString Format(double value, int decimals);
 
@@ -64,19 +81,28 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The characters of `text` that typing them one by one at the cursor, over the selection, takes;
-    // `digitRefused` tells whether typing refused one of its digits.
-    QString typedPart(const QString &text, bool &digitRefused) const;
+    // The font that shows the whole text: the box's own, or a smaller one where the text is wider.
+    void fitText();
 
     int decimals_ = 2;
     double minimum_ = -99999999999.99;
     double maximum_ = 99999999999.99;
+    QString held_;   // the text that the box held before the user typed (what a refusal shows again)
+    QFont ownFont_;  // the font given to the box
+    bool fitting_ = false;
 };
+
+// A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido".
+void RefuseTypedNumber();
 
 // A box for a number typed as digits (a document number, a protocol number). Only the digits 0 to 9
 // enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that is

@@ -249,11 +249,11 @@ QString SelectedText(QWidget *w) {
 }
 
 // Replaces the selection with plain text. A read-only field refuses; a one-line field takes the text up to
-// its first line break; a masked or validated line edit keeps what its mask or validator allows, and an
-// amount box what typing the text would put in.
+// its first line break; a masked or validated line edit keeps what its mask or validator allows, and a
+// number box takes the number whole or refuses it (NumberBox::insertPasted).
 void ReplaceSelection(QWidget *w, const QString &text) {
     if (auto *amount = qobject_cast<NumberBox *>(w)) {
-        amount->insertAsTyped(text);
+        amount->insertPasted(text);
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(w)) {

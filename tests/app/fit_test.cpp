@@ -10,6 +10,7 @@
 #include "shell/numberbox.h"
 #include "shell/register.h"
 #include "support.h"
+#include "window_walk.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -278,31 +279,8 @@ void UnreachableOf(shell::Form *form, std::vector<std::string> &faults) {
     }
 }
 
-class FitTest : public testsupport::CompanyYearFixture {
-protected:
-    void SetUp() override {
-        CompanyYearFixture::SetUp();
-        shell::RegisterShellForms();
-        app::RegisterProgramForms();
-        messages.setFallback(6);
-    }
-};
-
-// Opens every registered window in turn, hands each that opened to `check`, and closes it; returns how
-// many opened.
-int ForEachWindow(const std::function<void(shell::Form *)> &check) {
-    int opened = 0;
-    for (const QString &name : shell::RegisteredForms()) {
-        shell::Form *form = shell::ShowForm(name);
-        QApplication::processEvents();
-        if (!form || shell::OpenForm(name) != form) continue;
-        ++opened;
-        check(form);
-        shell::CloseAllForms();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return opened;
-}
+using FitTest = testsupport::EveryWindowFixture;
+using testsupport::ForEachWindow;
 
 std::string Lines(const std::vector<std::string> &faults) {
     std::string all;

@@ -26,6 +26,42 @@ TEST(NumberText, DigitsAfterOneBlankOrTheMinusSign) {
     EXPECT_EQ(core::NumberText(0.1 + 0.2), " .3");  // fifteen significant digits
 }
 
+// A typed number reads as its text shows it, or as nothing: never as another number.
+TEST(ReadTypedNumber, PointsGroupThousandsOrStandForTheDecimalCommaButNeverBoth) {
+    using R = core::TypedNumber;
+    const struct Case {
+        const char *text;
+        int decimals;
+        R::Reading reading;
+        double value;
+    } cases[] = {
+        {"1234.50", 2, R::Number, 1234.5},   {"1.234,50", 2, R::Number, 1234.5},  {"1.234", 2, R::Number, 1234},
+        {"0.5", 2, R::Number, 0.5},          {"10.5", 1, R::Number, 10.5},        {" 1234,5 ", 2, R::Number, 1234.5},
+        {"1.234.567,5", 2, R::Number, 1234567.5}, {"1.234.567", 0, R::Number, 1234567}, {"-1.234,5", 2, R::Number, -1234.5},
+        {"-0.25", 2, R::Number, -0.25},      {".5", 1, R::Number, 0.5},           {"12.", 2, R::Number, 12},
+        {"12,", 2, R::Number, 12},           {"", 2, R::Number, 0},               {"-", 2, R::Number, 0},
+        {",", 2, R::Number, 0},              {"1.234", 3, R::Number, 1234},       {"12.5", 1, R::Number, 12.5},
+        // more digits will make these thousands grouped by points; their smallest such number
+        {"1.234.5", 2, R::Unfinished, 1234500}, {"1.23", 1, R::Unfinished, 1230}, {"1.2", 0, R::Unfinished, 1200},
+        {"12.34", 0, R::Unfinished, 12340},
+        // a decimal too many
+        {"1,234", 2, R::TooManyDecimals, 0}, {"1,5", 0, R::TooManyDecimals, 0},   {"1.2345", 2, R::TooManyDecimals, 0},
+        {"1234.56", 1, R::TooManyDecimals, 0}, {"1.234,567", 2, R::TooManyDecimals, 0},
+        // two readings, or none
+        {"12.34.56", 2, R::None, 0},         {"1,2,3", 2, R::None, 0},            {"1234.567", 2, R::None, 0},
+        {"0.500", 3, R::None, 0},            {"12.34,5", 2, R::None, 0},          {"€ 1.234,50", 2, R::None, 0},
+        {"1e5", 2, R::None, 0},              {"1 234", 2, R::None, 0},            {"1-", 2, R::None, 0},
+        {"--1", 2, R::None, 0},
+    };
+    for (const Case &c : cases) {
+        const core::TypedNumber read = core::ReadTypedNumber(c.text, c.decimals);
+        EXPECT_EQ(read.reading, c.reading) << c.text << " with " << c.decimals << " decimals";
+        if (c.reading != R::None) {
+            EXPECT_EQ(read.value, c.value) << c.text << " with " << c.decimals << " decimals";
+        }
+    }
+}
+
 TEST(FormatNumber, MasksWithItalianSeparators) {
     struct Case {
         double value;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <optional>
 
 namespace assets {
 
@@ -258,11 +259,12 @@ void AssetWindow::computeDepreciationPlan() {
 void AssetWindow::planCellEdited(int row, int column, const QString &text) {
     EditOutcome outcome = EditOutcome::kRefused;
     const bool planned = !plan_.rows.empty() && !plan_.rows.front().year.empty();
-    if (column == kColNote || planned) {
-        outcome = RecalculatePlanRow(plan_, row, column, shell::NumberBox::ValueOf(text), S(text), text9->value(),
-                                     PlanEditOptions{changing()});
-    }
-    if (outcome == EditOutcome::kRefused) platform::Beep();
+    // A number cell reads its text as a number box does; a text that says no number is refused.
+    const std::optional<double> number = column == kColNote ? 0.0 : shell::NumberBox::ValueOf(text, 2);
+    if (!number) shell::RefuseTypedNumber();
+    else if (column == kColNote || planned)
+        outcome = RecalculatePlanRow(plan_, row, column, *number, S(text), text9->value(), PlanEditOptions{changing()});
+    if (outcome == EditOutcome::kRefused && number) platform::Beep();
     if (outcome == EditOutcome::kTooManyRows) {
         platform::Beep();
         core::ShowMessage(kTooManyRowsMessage, core::kStyleExclamation, "Attenzione");

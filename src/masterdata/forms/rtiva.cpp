@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QValidator>
 
 namespace masterdata {
 
@@ -21,56 +19,35 @@ constexpr int kFirstSaveWrite = 139;
 
 constexpr double kLargestRate = 99;
 
-// Digits, at most two before the "," and one after it, and no more than the largest rate.
-class RateValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        static const QRegularExpression shape(QStringLiteral("^\\d{0,2}(,\\d?)?$"));
-        if (!shape.match(input).hasMatch()) return Invalid;
-        QString number = input;
-        number.replace(',', '.');
-        if (number.toDouble() > kLargestRate) return Invalid;
-        return Acceptable;
-    }
-};
-
-QString RateDisplay(double value) { return QString::fromStdString(core::FormatNumber(value, "#0.0")); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // RateField
 
-RateField::RateField(QWidget *parent) : QLineEdit(parent) {
-    setValidator(new RateValidator(this));
+RateField::RateField(QWidget *parent) : shell::NumberBox(parent) {
+    setDecimals(1);
+    setRange(0, kLargestRate);
     setAlignment(Qt::AlignRight);
-    setText(RateDisplay(0));
+    setValue(0);
     connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 }
 
 void RateField::setValue(double value) {
     value_ = value;
     edited_ = false;
-    setText(RateDisplay(value));
+    NumberBox::setValue(value);
 }
 
-double RateField::value() const {
-    if (!edited_) return value_;
-    QString number = text();
-    number.remove('.');
-    number.replace(',', '.');
-    return number.isEmpty() ? 0 : number.toDouble();
-}
+double RateField::value() const { return edited_ ? NumberBox::value() : value_; }
 
 void RateField::focusInEvent(QFocusEvent *event) {
-    QLineEdit::focusInEvent(event);
+    NumberBox::focusInEvent(event);
     SelectOnEntry(this, event);
 }
 
 void RateField::focusOutEvent(QFocusEvent *event) {
-    QLineEdit::focusOutEvent(event);
-    if (edited_) setText(RateDisplay(value()));
+    NumberBox::focusOutEvent(event);
+    if (edited_) NumberBox::setValue(NumberBox::value());
 }
 
 // ---------------------------------------------------------------------------------------------

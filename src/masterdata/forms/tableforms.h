@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "masterdata/vatcodes.h"
 #include "shell/forms.h"
+#include "shell/numberbox.h"
 
 #include <QLineEdit>
 
@@ -19,10 +20,10 @@ class QRadioButton;
 
 namespace masterdata {
 
-// A rate field: 0 to 99 with one decimal digit, "," before the decimal. It shows the value with one
-// decimal ("22,0"); an untouched field holds 0. A value set by the program is kept exactly until the
-// user edits the field. Entering the field selects its text.
-class RateField : public QLineEdit {
+// A rate field: a number box of 0 to 99 with one decimal digit. It shows the value with one decimal
+// ("22,0"); an untouched field holds 0. A value set by the program is kept exactly until the user edits
+// the field. Entering the field selects its text.
+class RateField : public shell::NumberBox {
     Q_OBJECT
 public:
     explicit RateField(QWidget *parent = nullptr);

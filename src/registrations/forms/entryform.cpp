@@ -65,10 +65,7 @@ EntryForm::EntryForm(const char *name, bool revision, bool yearMaskOnEntry)
       fields_(new shell::FieldWatch(
           this, [this](QWidget *field) { fieldEntered(field); }, [this](QWidget *field) { fieldLeft(field); })) {}
 
-void EntryForm::ShowTotal(shell::NumberBox *box, core::Money total) {
-    if (total < core::Money()) box->clear();
-    else box->setValue(total.toDouble());
-}
+void EntryForm::ShowTotal(shell::NumberBox *box, core::Money total) { box->setValue(total.toDouble()); }
 
 QLabel *EntryForm::addLabel(const char *name, const char *caption, const QRect &geometry) {
     auto *label = new QLabel(QString::fromUtf8(caption), this);

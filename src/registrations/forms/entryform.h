@@ -75,8 +75,8 @@ protected:
     void chainTabOrder(const QList<QWidget *> &order);
     // A box the user does not type into: grey and read-only.
     static void GreyOut(QLineEdit *box);
-    // Shows a document's total, the sum of its rows. The total box takes no negative value, nor does
-    // any posting: a negative sum leaves it empty, and "&Registra" says why.
+    // Shows a document's total, the sum of its rows, whole whatever its value: a sum past the box's
+    // range or below zero is shown as it is (with its sign), and "&Registra" refuses it with its message.
     static void ShowTotal(shell::NumberBox *box, core::Money total);
 
     // A box whose typed characters are digits only: any other printable character is swallowed with a

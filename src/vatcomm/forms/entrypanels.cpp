@@ -123,7 +123,7 @@ void DFEntryPanel::fillTaxCode() {
 
 void DFEntryPanel::addRow() {
     if (Text702->text().isEmpty()) return Refuse("Non è stato inserito il codice fiscale");
-    const double amount = shell::NumberBox::ValueOf(Text705->text());
+    const double amount = shell::NumberBox::ValueOf(Text705->text(), 0).value_or(0);
     if (amount == 0) return Refuse("Non è stato inserito l'importo");
     std::string date = S(Text703->dateText());
     if (!core::ValidateDateInYear(date)) {

@@ -4,8 +4,10 @@
 #include "forms_fixture.h"
 
 #include "shell/datebox.h"
+#include "shell/popups.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +33,14 @@ protected:
         Retype(form->text6, "1000");
         Retype(form->text9, rate);
         form->Check1->setChecked(false);
+    }
+    // The window with the lathe typed in and its plan computed ("&Pianifica").
+    REGBENE *OpenLathePlanned() {
+        REGBENE *form = Open();
+        if (!form) return nullptr;
+        TypeLathe(form);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        return form;
     }
 };
 
@@ -131,10 +141,8 @@ TEST_F(RegbeneTest, AnAmountTypedRightBeforeAltPOrAltRCounts) {
 
 // Alt+R leaves the focus in the cell being typed: its edit is reworked and stored all the same.
 TEST_F(RegbeneTest, AltRStoresTheCellStillBeingTyped) {
-    REGBENE *form = Open();
+    REGBENE *form = OpenLathePlanned();
     ASSERT_TRUE(form);
-    TypeLathe(form);
-    QTest::mouseClick(form->command1, Qt::LeftButton);
     auto *grid = form->TDBGrid1;
     TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "10");
     QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
@@ -211,6 +219,38 @@ TEST_F(RegbeneTest, TheCellsTakeOnlyWhatTheRulesAllow) {
     auto *editor = qobject_cast<QLineEdit *>(Focused());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), "5,");
+}
+
+// A number pasted into a cell is read as a number box reads it: "10.5" is 10,50; a text that reads as no
+// number is refused with its message, the plan unchanged.
+TEST_F(RegbeneTest, ACellReadsAPastedNumberAsANumberBoxDoes) {
+    REGBENE *form = OpenLathePlanned();
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    const assets::Plan planned = grid->plan();
+    const auto paste = [&](const QString &text) {
+        TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "1");
+        auto *editor = qobject_cast<QLineEdit *>(Focused());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QApplication::clipboard()->setText(text);
+        shell::PopupItemSelected("popc");   // "Incolla" of the edit popup
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+    };
+    for (const char *text : {"1.2.3", "1.2,5", "1,2,3"}) {   // within the cell's five characters
+        SCOPED_TRACE(text);
+        const int before = beeps.count();
+        paste(text);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        EXPECT_EQ(beeps.count(), before + 1);
+        EXPECT_EQ(grid->plan(), planned);
+        messages.clear();
+    }
+    paste("10.5");
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(grid->model()->cellText(0, assets::kColAdjustPct), "10,50");
 }
 
 TEST_F(RegbeneTest, RefusalsLeaveThePlan) {

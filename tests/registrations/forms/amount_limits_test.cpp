@@ -17,6 +17,7 @@ struct Window {
     QString largest;      // the largest row amount, typed
     QString shown;        //   as the box shows it once left
     const char *maximum;  // the largest total, as the refusal names it
+    const char *past;     // the total of the largest taxable amount at 22%, past the largest
 };
 
 void PrintTo(const Window &w, std::ostream *os) { *os << w.name; }
@@ -46,7 +47,7 @@ TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
     Retype(w.largest);
     EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
 
-    // A digit more: typed, it is refused as a letter is; pasted, the whole paste is refused.
+    // A digit more: typed, it is refused as a letter is; pasted, the whole paste is refused and said so.
     Retype(integer);
     Type("9");
     EXPECT_EQ(box->text().toStdString(), integer.toStdString());
@@ -57,6 +58,8 @@ TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
         QApplication::clipboard()->setText(paste);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text().toStdString(), "") << paste.toStdString();
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        messages.clear();
     }
     QApplication::clipboard()->setText(w.largest);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -101,6 +104,11 @@ TEST_P(AmountLimits, ATotalPastTheLargestIsRefusedWithNothingWritten) {
     Retype("22");
     Tab();
     ASSERT_TRUE(Messages().empty());
+    // The total box shows that total whole before the refusal.
+    auto *total = form->findChild<shell::NumberBox *>("text6");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text().toStdString(), w.past);
+    EXPECT_TRUE(testsupport::ShowsWhole(total, total->text()));
     Click(form->command1);
     EXPECT_EQ(Messages(), (std::vector<Message>{
                               {std::string("Il totale del documento supera l'importo massimo di ") + w.maximum, 48, "Errore"}}));
@@ -110,14 +118,15 @@ TEST_P(AmountLimits, ATotalPastTheLargestIsRefusedWithNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     EntryWindows, AmountLimits,
-    ::testing::Values(Window{"mcfv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
-                      Window{"mcfvw", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
-                      Window{"mccv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99"},
-                      Window{"MCFA", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
-                      Window{"MCFAW", true, "999999,99", "999.999,99", "999.999,99"},
-                      Window{"MCCA", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
-                      Window{"MCREVERSE", true, "9999999,99", "9.999.999,99", "9.999.999,99"},
-                      Window{"MCINTRA", true, "9999999,99", "9.999.999,99", "9.999.999,99"}),
+    ::testing::Values(
+        Window{"mcfv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99", "121.999.999.999,99"},
+        Window{"mcfvw", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99", "121.999.999.999,99"},
+        Window{"mccv", false, "99999999999,99", "99.999.999.999,99", "999.999.999,99", "121.999.999.999,99"},
+        Window{"MCFA", true, "9999999,99", "9.999.999,99", "9.999.999,99", "12.199.999,99"},
+        Window{"MCFAW", true, "999999,99", "999.999,99", "999.999,99", "1.219.999,99"},
+        Window{"MCCA", true, "9999999,99", "9.999.999,99", "9.999.999,99", "12.199.999,99"},
+        Window{"MCREVERSE", true, "9999999,99", "9.999.999,99", "9.999.999,99", "12.199.999,99"},
+        Window{"MCINTRA", true, "9999999,99", "9.999.999,99", "9.999.999,99", "12.199.999,99"}),
     [](const ::testing::TestParamInfo<Window> &info) { return std::string(info.param.name); });
 
 }  // namespace

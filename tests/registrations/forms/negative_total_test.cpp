@@ -1,7 +1,8 @@
 // A document's rows may carry negative amounts, its total may not: every sales and purchase document
 // window, entry and revision alike, refuses a document whose rows sum below zero with its message and
-// writes nothing (no line, no row copy, no due, no counter value), and its total box shows no negative
-// total. So a credit note never writes a due of the sign of an invoice.
+// writes nothing (no line, no row copy, no due, no counter value); its total box shows the negative
+// total whole before the message. So a credit note never writes a due of the sign of an invoice.
+#include "field_fit.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
 
@@ -57,9 +58,13 @@ protected:
         return result.registrationNumber;
     }
 
-    // "&Registra" on a negative total: its message alone, the total box empty, the window open.
-    void ExpectRefused(RowsForm *form) {
-        EXPECT_EQ(form->findChild<QLineEdit *>("text6")->text(), "");
+    // "&Registra" on a negative total: the total box shows the sum of the rows whole, with its sign,
+    // before the message; its message alone; the window open.
+    void ExpectRefused(RowsForm *form, const QString &total) {
+        auto *box = form->findChild<shell::NumberBox *>("text6");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), total);
+        EXPECT_TRUE(testsupport::ShowsWhole(box, box->text()));
         Click(form->command1);
         EXPECT_EQ(Messages(), std::vector<Message>{kNegativeTotal});
         EXPECT_TRUE(form->isVisible());
@@ -92,7 +97,7 @@ TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
         ASSERT_NE(form, nullptr);
         ASSERT_NO_FATAL_FAILURE(TypeNegativeDocument(form, w.purchase));
         ASSERT_TRUE(Messages().empty());
-        ExpectRefused(form);
+        ExpectRefused(form, "-122,00");
         ExpectNothingWrittenSince(before);
         return;
     }
@@ -107,7 +112,11 @@ TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
         ASSERT_EQ(Focused(), form->codiva[0]);
         Tab();
         ASSERT_TRUE(Messages().empty());
-        ExpectRefused(form);
+        core::Money sum;
+        for (const registrations::DocumentRow &row : form->rows())
+            sum = sum + core::Money::FromDouble(row.taxable) + core::Money::FromDouble(row.vat);
+        ASSERT_LT(sum, core::Money());
+        ExpectRefused(form, shell::NumberBox::Format(sum.toDouble(), 2));
     }));
     ExpectNothingWrittenSince(before);
 }

@@ -30,7 +30,7 @@ TEST_F(Rows, LeavingTheVatCodeComputesTheRowsVatAndTheTotal) {
         const char *taxable, *code, *vat, *total;
     } cases[] = {
         {"123,45", "22", "27,16", "150,61"},   {"10,05", "10", "1,01", "11,06"},
-        {"-10,05", "10", "-1,00", ""},  // the total box takes no negative total
+        {"-10,05", "10", "-1,00", "-11,05"},  // a negative total is shown, to be refused by the posting
         {"1.000", "22", "220,00", "1.220,00"}, {"0,02", "22", "", "0,02"},  // a VAT of 0 leaves the cell empty
     };
     for (const auto &c : cases) {
@@ -167,18 +167,52 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     EXPECT_EQ(form->controp[2]->text(), "A,");
 }
 
-// A paste or a drop takes what typing its characters would take, but a digit too many refuses it whole.
-TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
+// A typed amount is read as it shows: a point before one or two digits is the decimal point, points
+// before groups of three group thousands. A text that reads two ways or none is refused when the cell
+// is left, with its message: the cell keeps the amount it held, and so does the total.
+TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
+    const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
+    const struct {
+        const char *typed, *shown, *total;
+    } cases[] = {
+        {"1234.50", "1.234,50", "1.506,09"}, {"1.234,50", "1.234,50", "1.506,09"}, {"1.234", "1.234,00", "1.505,48"},
+        {"0.5", "0,50", "0,61"},             {"10.5", "10,50", "12,81"},          {"-7.25", "-7,25", "-8,84"},
+        {"1.234.5", nullptr, nullptr},       {"12.34.56", nullptr, nullptr},      {"1,2,3", nullptr, nullptr},
+        {"1.23,4", nullptr, nullptr},
+    };
+    TypeRow(form, 0, "100", "22");
+    ASSERT_EQ(form->text6->text(), "122,00");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString shownBefore = form->imponibile[0]->text(), totalBefore = form->text6->text();
+        const int beepsBefore = beeps.count();
+        TypeRow(form, 0, c.typed, "22");
+        if (c.shown) {
+            EXPECT_EQ(form->imponibile[0]->text().toStdString(), c.shown);
+            EXPECT_EQ(form->text6->text().toStdString(), c.total);
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(form->imponibile[0]->text(), shownBefore);
+            EXPECT_EQ(form->text6->text(), totalBefore);
+            EXPECT_EQ(Messages(), std::vector<Message>{invalid});
+            EXPECT_EQ(beeps.count() - beepsBefore, 1);
+        }
+        messages.clear();
+    }
+}
+
+// A paste or a drop is taken whole, its blanks and euro sign left out, or refused whole with the message.
+TEST_F(Rows, AnAmountPastedOrDroppedIsTakenWholeOrRefused) {
+    const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
     shell::NumberBox *cell = form->imponibile[0];
     Enter(cell);
     const struct {
-        QString text, shown, pasted;
+        QString text, pasted;
         double value;
-    } cases[] = {{QString(40, '9'), "99999999999", "", 0},
-                 {"12a", "12", "12", 12},
-                 {"1e5", "15", "15", 15},
-                 {"abc", "", "", 0},
-                 {"1,234", "1,23", "", 0}};
+    } cases[] = {{QString(40, '9'), "", 0},      {"12a", "", 0},        {"1e5", "", 0},
+                 {"abc", "", 0},                 {"1,234", "", 0},      {"1.234.5", "", 0},
+                 {"12.34.56", "", 0},            {"-", "-", 0},         {"1234.50", "1234.50", 1234.5},
+                 {"€ 1.234,50", "1.234,50", 1234.5}, {" 1234,5 ", "1234,5", 1234.5}, {"0.5", "0.5", 0.5}};
     const std::pair<const char *, std::function<void(const QString &)>> routes[] = {
         {"Ctrl+V",
          [&](const QString &text) {
@@ -201,21 +235,22 @@ TEST_F(Rows, AnAmountPastedOrDroppedIsTakenAsItsCharactersTyped) {
          }},
     };
     for (const auto &c : cases) {
-        Retype(c.text);
-        EXPECT_EQ(cell->text().toStdString(), c.shown.toStdString()) << "typed " << c.text.toStdString();
         for (const auto &[route, put] : routes) {
+            SCOPED_TRACE(route + (" " + c.text.toStdString()));
             cell->clear();
             put(c.text);
-            EXPECT_EQ(cell->text().toStdString(), c.pasted.toStdString()) << route << " " << c.text.toStdString();
-            EXPECT_EQ(form->rows()[0].taxable, c.value) << route << " " << c.text.toStdString();
+            EXPECT_EQ(cell->text().toStdString(), c.pasted.toStdString());
+            EXPECT_EQ(form->rows()[0].taxable, c.value);
+            EXPECT_EQ(Messages(), c.pasted.isEmpty() ? std::vector<Message>{invalid} : std::vector<Message>{});
+            messages.clear();
         }
     }
-    // What typing refuses leaves a selection as it was; the first character taken replaces it.
+    // A paste refused leaves a selection as it was; one taken replaces it.
     cell->setText("12");
     cell->selectAll();
-    routes[0].second("abc");
-    EXPECT_EQ(cell->text(), "12");
     routes[0].second("x7,5");
+    EXPECT_EQ(cell->text(), "12");
+    routes[0].second("7,5");
     EXPECT_EQ(cell->text(), "7,5");
     Tab();
     EXPECT_EQ(cell->text(), "7,50");
