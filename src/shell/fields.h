@@ -37,7 +37,8 @@ namespace shell {
 // program call), false when it only follows the activation of another window or of a popup menu. A
 // field that loses the focus leaves it for no other control, and is not left, when the focus goes out
 // of its form (to the frame of its window, as its close box or title bar is pressed, or to another
-// window of the work area) and while its form is closing: closing a window discards what was typed.
+// window of the work area), while its form is closing (closing a window discards what was typed) and
+// while its form is hidden (its window minimised, maximised or restored, which hides it for a moment).
 bool IsFocusMove(const QFocusEvent *event, const QWidget *field);
 // The focus-out `event` of `field` takes the focus out of the field's form, or comes as the form closes.
 bool LeavesItsForm(const QFocusEvent *event, const QWidget *field);

@@ -193,6 +193,27 @@ QMdiArea *WorkArea() { return Reg().area; }
 
 Form *OpenForm(const QString &name) { return Reg().open.value(name); }
 
+namespace {
+
+// The window of a form in the work area. Minimising, maximising or restoring it hides the form for a
+// moment, and Qt would pass the focus of a hidden field on to the next control (a move between the
+// form's fields, which leaves the field and checks it): the window itself takes the focus instead, so
+// that no field is left, and the field gets it back when the window gives it.
+class FormWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        const auto *form = qobject_cast<const Form *>(widget());
+        if (!form || form->closing() || (isVisible() && form->isVisible())) return QMdiSubWindow::focusNextPrevChild(next);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+};
+
+}  // namespace
+
 Form *ShowForm(const QString &name) {
     if (Form *open = OpenForm(name)) {
         QWidget *window = open->parentWidget() ? open->parentWidget() : open;
@@ -211,7 +232,9 @@ Form *ShowForm(const QString &name) {
     }
     // A form laid out by a layout opens at the size it gave itself, not at the least its layout allows.
     const QSize wanted = form->size();
-    QMdiSubWindow *sub = area->addSubWindow(form);
+    auto *sub = new FormWindow;
+    sub->setWidget(form);
+    area->addSubWindow(sub);
     sub->setObjectName(name + "_window");
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(ProgramIcon());
