@@ -118,6 +118,14 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return new LookupField(field, listName); }
 
+void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load) {
+    QLineEdit *field = lookup->field();
+    QObject::connect(field, &QLineEdit::returnPressed, receiver, load);
+    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load] {
+        if (!field->text().isEmpty()) load();
+    });
+}
+
 // ---- Name completion ----
 
 NameCompletion::NameCompletion(QLineEdit *field, const QStringList &kinds) : QObject(field), kinds_(kinds) {

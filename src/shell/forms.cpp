@@ -201,7 +201,9 @@ namespace {
 // that no field is left, and the field gets it back when the window gives it.
 class FormWindow : public QMdiSubWindow {
 public:
-    using QMdiSubWindow::QMdiSubWindow;
+    // Tab and Backtab go round the form's own controls: the window's frame takes the focus only from a
+    // click (its boxes, its title bar), so Tab from the last control leaves it for the first one.
+    FormWindow() { setFocusPolicy(Qt::ClickFocus); }
 
 protected:
     bool focusNextPrevChild(bool next) override {
@@ -232,9 +234,12 @@ Form *ShowForm(const QString &name) {
     }
     // A form laid out by a layout opens at the size it gave itself, not at the least its layout allows.
     const QSize wanted = form->size();
+    // The control the form gave the focus to: moving the form into its window forgets it.
+    QWidget *first = form->focusWidget();
     auto *sub = new FormWindow;
     sub->setWidget(form);
     area->addSubWindow(sub);
+    if (first) first->setFocus(Qt::OtherFocusReason);
     sub->setObjectName(name + "_window");
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(ProgramIcon());
@@ -244,8 +249,8 @@ Form *ShowForm(const QString &name) {
     CentreIn(sub, area->viewport()->rect());
     sub->show();
     area->setActiveSubWindow(sub);
-    // The window shown has given the focus to its first control already: that field stays entered
-    // (taking the focus to the form would leave it, and check it, as the window opens).
+    // The window shown has given the focus to the form's chosen control already: that field stays
+    // entered (taking the focus to the form would leave it, and check it, as the window opens).
     if (QWidget *focus = QApplication::focusWidget(); !focus || !form->isAncestorOf(focus)) form->setFocus();
     return form;
 }

@@ -9,6 +9,7 @@
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/register.h"
+#include "open_window.h"
 #include "support.h"
 
 #include <QAction>
@@ -93,11 +94,7 @@ protected:
         core::State().TodayDate = "15/03/2026";
         shell::RegisterShellForms();
         app::RegisterProgramForms();
-        area.resize(1024, 720);
-        area.show();
-        shell::SetWorkArea(&area);
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        testsupport::ShowWorkArea(area);
     }
     void TearDown() override {
         shell::CloseAllForms();
