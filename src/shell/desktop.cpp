@@ -69,8 +69,21 @@ public:
     }
 };
 
+// Widens each column of a file dialog's detail view to its caption and to the texts of the rows listed
+// (a type such as "Documento PDF" is wider than the width Qt gives the type column); never narrows one.
+void WidenFileColumns(QTreeView *details, const std::vector<int> &widths = {}) {
+    QHeaderView *header = details->header();
+    for (int i = 0; i < header->count(); ++i) {
+        const int before = i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)] : header->sectionSize(i);
+        // The name column is the one that takes the room left over: it stays as Qt sizes it.
+        const int content = i == 0 ? 0 : static_cast<const QAbstractItemView *>(details)->sizeHintForColumn(i);
+        header->resizeSection(i, std::max({before, header->sectionSizeHint(i), content}));
+    }
+}
+
 // Dresses every file dialog of Qt's own as it is shown: Italian dates and sizes, and columns at least
-// as wide as their captions ("Dimensione" is wider than the width Qt gives the size column).
+// as wide as their captions ("Dimensione" is wider than the width Qt gives the size column) and, as the
+// folder's files are listed, as their texts.
 class FileDialogDresser : public QObject {
 public:
     using QObject::QObject;
@@ -87,11 +100,13 @@ private:
         QHeaderView *header = details->header();
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
-        if (!dialog.proxyModel()) dialog.setProxyModel(new ItalianFileColumns(&dialog));
-        for (int i = 0; i < header->count(); ++i) {
-            const int before = i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)] : 0;
-            header->resizeSection(i, std::max(before, header->sectionSizeHint(i)));
+        if (!dialog.proxyModel()) {
+            dialog.setProxyModel(new ItalianFileColumns(&dialog));
+            // The files of a folder are listed after the dialog shows, a few at a time.
+            QObject::connect(dialog.proxyModel(), &QAbstractItemModel::rowsInserted, details,
+                             [details] { WidenFileColumns(details); });
         }
+        WidenFileColumns(details, widths);
     }
 };
 

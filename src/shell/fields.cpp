@@ -41,7 +41,8 @@ bool LeavesItsForm(const QFocusEvent *event, const QWidget *field) {
     for (const QWidget *w = field; w; w = w->parentWidget())
         if (auto *f = qobject_cast<const Form *>(w)) form = f;
     if (!form) return false;
-    if (form->closing()) return true;
+    // A form that is closing, or hidden for a moment as its window is minimised, maximised or restored.
+    if (form->closing() || !form->isVisible()) return true;
     const QWidget *now = QApplication::focusWidget();
     return now && now != form && !form->isAncestorOf(now);
 }
@@ -116,6 +117,14 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
 }
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return new LookupField(field, listName); }
+
+void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load) {
+    QLineEdit *field = lookup->field();
+    QObject::connect(field, &QLineEdit::returnPressed, receiver, load);
+    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load] {
+        if (!field->text().isEmpty()) load();
+    });
+}
 
 // ---- Name completion ----
 

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,7 +38,8 @@ namespace shell {
 // program call), false when it only follows the activation of another window or of a popup menu. A
 // field that loses the focus leaves it for no other control, and is not left, when the focus goes out
 // of its form (to the frame of its window, as its close box or title bar is pressed, or to another
-// window of the work area) and while its form is closing: closing a window discards what was typed.
+// window of the work area), while its form is closing (closing a window discards what was typed) and
+// while its form is hidden (its window minimised, maximised or restored, which hides it for a moment).
 bool IsFocusMove(const QFocusEvent *event, const QWidget *field);
 // The focus-out `event` of `field` takes the focus out of the field's form, or comes as the form closes.
 bool LeavesItsForm(const QFocusEvent *event, const QWidget *field);
@@ -86,6 +88,11 @@ private:
 };
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName);
+
+// A choice field whose leaving loads a record (a Tab or a click runs the window's leave handler): `load`
+// also runs on Enter in the field and at once after a choice from its F5 list (nothing when the list
+// was left without a choice).
+void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load);
 
 // Type-ahead completion of names from the chart of accounts, active while ParamRec.AutoComplete is 1
 // (read at every key, so a change of the parameter takes effect at the next key).

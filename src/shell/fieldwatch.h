@@ -20,8 +20,9 @@
 // goes.
 //
 // A field whose focus goes out of its form (the frame of its window pressed, for its close box or its
-// title bar; another window of the work area) or that loses it as its window closes is not left: closing
-// a window discards what was typed, and a window is left without checking its fields. The focus coming
+// title bar; another window of the work area) or that loses it as its window closes, or as its window is
+// minimised, maximised or restored (which hides the form for a moment), is not left: closing a window
+// discards what was typed, and a window is left or rearranged without checking its fields. The focus coming
 // back to that field does not enter it again; coming to another field of the window, it runs the leave
 // handler of the field first, as an activation does (see IsFocusMove).
 #pragma once

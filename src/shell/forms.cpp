@@ -193,6 +193,29 @@ QMdiArea *WorkArea() { return Reg().area; }
 
 Form *OpenForm(const QString &name) { return Reg().open.value(name); }
 
+namespace {
+
+// The window of a form in the work area. Minimising, maximising or restoring it hides the form for a
+// moment, and Qt would pass the focus of a hidden field on to the next control (a move between the
+// form's fields, which leaves the field and checks it): the window itself takes the focus instead, so
+// that no field is left, and the field gets it back when the window gives it.
+class FormWindow : public QMdiSubWindow {
+public:
+    // Tab and Backtab go round the form's own controls: the window's frame takes the focus only from a
+    // click (its boxes, its title bar), so Tab from the last control leaves it for the first one.
+    FormWindow() { setFocusPolicy(Qt::ClickFocus); }
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        const auto *form = qobject_cast<const Form *>(widget());
+        if (!form || form->closing() || (isVisible() && form->isVisible())) return QMdiSubWindow::focusNextPrevChild(next);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+};
+
+}  // namespace
+
 Form *ShowForm(const QString &name) {
     if (Form *open = OpenForm(name)) {
         QWidget *window = open->parentWidget() ? open->parentWidget() : open;
@@ -211,7 +234,12 @@ Form *ShowForm(const QString &name) {
     }
     // A form laid out by a layout opens at the size it gave itself, not at the least its layout allows.
     const QSize wanted = form->size();
-    QMdiSubWindow *sub = area->addSubWindow(form);
+    // The control the form gave the focus to: moving the form into its window forgets it.
+    QWidget *first = form->focusWidget();
+    auto *sub = new FormWindow;
+    sub->setWidget(form);
+    area->addSubWindow(sub);
+    if (first) first->setFocus(Qt::OtherFocusReason);
     sub->setObjectName(name + "_window");
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(ProgramIcon());
@@ -221,8 +249,8 @@ Form *ShowForm(const QString &name) {
     CentreIn(sub, area->viewport()->rect());
     sub->show();
     area->setActiveSubWindow(sub);
-    // The window shown has given the focus to its first control already: that field stays entered
-    // (taking the focus to the form would leave it, and check it, as the window opens).
+    // The window shown has given the focus to the form's chosen control already: that field stays
+    // entered (taking the focus to the form would leave it, and check it, as the window opens).
     if (QWidget *focus = QApplication::focusWidget(); !focus || !form->isAncestorOf(focus)) form->setFocus();
     return form;
 }

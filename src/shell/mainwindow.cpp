@@ -23,7 +23,9 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +60,35 @@ const ToolbarButton kToolbar[] = {
     {21, "Backup", "BAK", QColor(90, 90, 90)},
 };
 
+// Gives the keyboard back to the program when a window of it that had the keyboard goes (a dialog closed,
+// the splash window): to the modal window still open, else to the main window. Without this the window
+// manager may leave the keyboard with no window at all, and the menu bar out of the keyboard's reach.
+class KeyboardKeeper : public QObject {
+public:
+    explicit KeyboardKeeper(QMainWindow *main) : QObject(main), main_(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || window == main_ || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || !window->isActiveWindow())
+            return false;
+        // Once the hide has run its course (a modal loop ended, a dialog's caller given the activation back).
+        QTimer::singleShot(0, main_, [main = main_] {
+            const QWidget *active = QApplication::activeWindow();
+            if (active && active->isVisible()) return;
+            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *next = modal && modal->isVisible() ? modal : main;
+            if (next->isVisible() && !next->isMinimized()) next->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QMainWindow *main_;
+};
+
 }  // namespace
 
 MDIForm1 *MainWindow() { return g_main; }
@@ -67,6 +98,10 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName("MDIForm1");
     setWindowTitle(QString::fromUtf8(" Pivra 8 - Contabilità Ordavena  "));
     menuBar()->setObjectName("Menu1");
+    // The Alt key alone selects the bar's first menu (Qt's own keyboard mode of the bar); F10 opens it.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &MDIForm1::selectMenuBar);
+    qApp->installEventFilter(new KeyboardKeeper(this));
 
     auto *central = new QWidget(this);
     central->setObjectName("MDIForm1_client");
@@ -182,6 +217,13 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::selectMenuBar() {
+    // The first menu opens, none of its entries chosen yet: Down reaches the first, Left and Right the
+    // neighbouring menus, Esc closes it.
+    const QList<QAction *> menus = menuBar()->actions();
+    if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
 }
 
 void MDIForm1::setStatusHint(const QString &text) { label1_->setText(text); }

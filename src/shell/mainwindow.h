@@ -36,6 +36,9 @@ public:
     // The exit procedure: every way of leaving the program passes through it.
     void RequestExit();
 
+    // Selects the menu bar's first menu for the keyboard (F10): it opens for the arrows, Enter and Esc.
+    void selectMenuBar();
+
     // Toolbar button by its index.
     void toolbarButton(int index);
 

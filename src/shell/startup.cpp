@@ -171,6 +171,8 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         ShowForm("AGENDA");
         QApplication::restoreOverrideCursor();
     }
+    // The start's dialogs are gone: the keyboard goes to the main window, its menu bar within reach.
+    window.activateWindow();
     return StartupResult::Working;
 }
 

@@ -148,8 +148,7 @@ void SetOption(bool &option, bool &other, bool selected) {
 }
 
 // Sets the fields of the general work file from its 34 lines, in their order; false when an option or a
-// chosen line cannot be read. A chosen line that its list lacks leaves the list as it was; a text is
-// taken as it stands.
+// chosen line cannot be read or names a position that its list lacks. A text is taken as it stands.
 bool ApplyGeneralLines(const std::vector<std::string> &lines, ScreenData &d) {
     for (int line = 1; line <= kGeneralWorkFileLines; ++line) {
         const std::string &text = lines[static_cast<std::size_t>(line - 1)];
@@ -163,8 +162,9 @@ bool ApplyGeneralLines(const std::vector<std::string> &lines, ScreenData &d) {
         if (const ComboLine combo = ComboOfLine(d, line); combo.position) {
             const std::optional<double> number = WholeNumberOfLine(text);
             if (!number) return false;
-            const int position = static_cast<int>(std::clamp(*number, -2e9, 2e9));
-            if (position >= kNoLine && position < combo.entries) *combo.position = position;
+            // A position that its list does not have is none that a save writes.
+            if (*number < kNoLine || *number >= combo.entries) return false;
+            *combo.position = static_cast<int>(*number);
             continue;
         }
         for (const TextLine &field : kTextLines)

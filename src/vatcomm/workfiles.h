@@ -49,8 +49,9 @@ enum class WorkFilesRead {
 // text and cell is taken as it stands; the generation's own checks judge it later. A file is damaged
 // when a line is longer than kLongestWorkFileValue, does not end with CR LF or holds a byte that
 // Windows-1252 leaves undefined, when a list file's lines are not whole rows, and when the general file
-// does not have its 34 lines or an option or a chosen line cannot be read; a chosen line that its list
-// lacks leaves the list as it was. Reads any bytes, within bounded lines, and writes nothing.
+// does not have its 34 lines, an option or a chosen line cannot be read or a chosen line names a position
+// that its list lacks (below -1, or at or past its number of entries). Reads any bytes, within bounded
+// lines, and writes nothing.
 WorkFilesRead ReadWorkFiles(ScreenData &data, OperationLists &lists);
 
 // "Salva": asks before replacing saved data, writes the eight files and tells the outcome.

@@ -9,14 +9,17 @@
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/register.h"
+#include "open_window.h"
 #include "support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
@@ -61,15 +64,21 @@ std::map<QString, QByteArray> Files(const std::string &folder) {
     return files;
 }
 
-// The centre of the close box in the title bar of a window of the work area.
-QPoint CloseBox(QMdiSubWindow *window) {
+// The centre of a box (close, minimise, maximise, restore) in the title bar of a window of the work area.
+QPoint TitleBox(QMdiSubWindow *window, QStyle::SubControl box) {
     QStyleOptionTitleBar option;
     option.initFrom(window);
     option.subControls = QStyle::SC_All;
     option.titleBarFlags = window->windowFlags();
     option.titleBarState = window->windowState();
     option.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window));
-    return window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, window).center();
+    return window->style()->subControlRect(QStyle::CC_TitleBar, &option, box, window).center();
+}
+
+// Presses a box of the title bar with the mouse; the title bar knows the box under the mouse from its moves.
+void PressTitleBox(QMdiSubWindow *window, QStyle::SubControl box) {
+    QTest::mouseMove(window, TitleBox(window, box));
+    QTest::mouseClick(window, Qt::LeftButton, {}, TitleBox(window, box));
 }
 
 class ClosingTest : public testsupport::CompanyYearFixture {
@@ -85,11 +94,7 @@ protected:
         core::State().TodayDate = "15/03/2026";
         shell::RegisterShellForms();
         app::RegisterProgramForms();
-        area.resize(1024, 720);
-        area.show();
-        shell::SetWorkArea(&area);
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        testsupport::ShowWorkArea(area);
     }
     void TearDown() override {
         shell::CloseAllForms();
@@ -147,9 +152,7 @@ TEST_F(ClosingTest, AnnullaAndTheCloseBoxCloseWithoutCheckingWritingOrTelling) {
             if (closeBox) {
                 auto *window = qobject_cast<QMdiSubWindow *>(form->parentWidget());
                 ASSERT_TRUE(window);
-                // The window's title bar knows the box under the mouse from the mouse's moves.
-                QTest::mouseMove(window, CloseBox(window));
-                QTest::mouseClick(window, Qt::LeftButton, {}, CloseBox(window));
+                PressTitleBox(window, QStyle::SC_TitleBarCloseButton);
             } else {
                 QPushButton *annulla = nullptr;
                 for (auto *button : form->findChildren<QPushButton *>())
@@ -164,6 +167,64 @@ TEST_F(ClosingTest, AnnullaAndTheCloseBoxCloseWithoutCheckingWritingOrTelling) {
             shell::CloseAllForms();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(Files(dir.path()) == before);
+        }
+    }
+}
+
+// Minimising, maximising and restoring a window leave none of its fields, however they come: the boxes of
+// its title bar, the entries of its window menu, the main window (a call on the window). Nothing is
+// checked, told or written; the field keeps what was typed and the focus, and is checked when it is left.
+TEST_F(ClosingTest, MinimisingMaximisingAndRestoringLeaveNoField) {
+    using Change = std::function<void(QMdiSubWindow *)>;
+    // The window menu's entry of that caption.
+    const auto menuEntry = [](const char *caption) {
+        return [caption](QMdiSubWindow *window) {
+            for (QAction *entry : window->systemMenu()->actions())
+                if (entry->text() == QMdiSubWindow::tr(caption)) return entry->trigger();
+            ADD_FAILURE() << "no entry " << caption;
+        };
+    };
+    const std::pair<const char *, std::vector<Change>> ways[] = {
+        {"the title bar's boxes",
+         {[](QMdiSubWindow *w) { PressTitleBox(w, QStyle::SC_TitleBarMaxButton); },
+          [](QMdiSubWindow *w) { PressTitleBox(w, QStyle::SC_TitleBarNormalButton); },
+          [](QMdiSubWindow *w) { PressTitleBox(w, QStyle::SC_TitleBarMinButton); },
+          [](QMdiSubWindow *w) { PressTitleBox(w, QStyle::SC_TitleBarNormalButton); }}},
+        {"the window menu",
+         {menuEntry("Ma&ximize"), menuEntry("&Restore"), menuEntry("Mi&nimize"), menuEntry("&Restore")}},
+        {"calls on the window",
+         {[](QMdiSubWindow *w) { w->showMaximized(); }, [](QMdiSubWindow *w) { w->showMinimized(); },
+          [](QMdiSubWindow *w) { w->showNormal(); }}},
+    };
+    std::vector<CheckedField> fields(std::begin(kCheckedFields), std::end(kCheckedFields));
+    fields.push_back({"mcfv", "text1", ""});   // the empty date of a new invoice
+    for (const auto &[way, changes] : ways) {
+        for (const CheckedField &c : fields) {
+            SCOPED_TRACE(std::string(c.form) + " \"" + c.bad + "\", " + way);
+            QWidget *field = OpenWithBadValue(c);
+            ASSERT_TRUE(field);
+            auto *window = qobject_cast<QMdiSubWindow *>(shell::OpenForm(QString::fromUtf8(c.form))->parentWidget());
+            ASSERT_TRUE(window);
+            const auto before = Files(dir.path());
+            const QString typed = field->property("text").toString();
+            messages.clear();
+            const int beeped = beeps.count();
+            for (const Change &change : changes) {
+                change(window);
+                QApplication::processEvents();
+                EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+                EXPECT_EQ(beeps.count(), beeped);
+            }
+            EXPECT_FALSE(window->isMinimized() || window->isMaximized());
+            EXPECT_EQ(field->property("text").toString(), typed);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_TRUE(Files(dir.path()) == before);
+            // Left now, the field is checked.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(QApplication::focusWidget() == field || !messages.messages().empty() || beeps.count() > beeped);
+            shell::CloseAllForms();
+            QApplication::processEvents();
         }
     }
 }

@@ -1,5 +1,5 @@
 // Qt's own dialogs as the program dresses them: the texts Qt's Italian catalogue leaves in English come
-// from the program, the file dialog writes dates and sizes the Italian way and cuts no caption.
+// from the program, the file dialog writes dates and sizes the Italian way and cuts no caption nor text.
 #include "support.h"
 
 #include <QCoreApplication>
@@ -66,6 +66,13 @@ TEST(QtDialogs, TheFileDialogSpeaksItalianWithWholeCaptions) {
         EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << captions.last().toStdString();
     }
     EXPECT_EQ(captions, QStringList({"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+    // The texts of the rows listed show whole in their columns, the type of a PDF file among them.
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        for (int column = 1; column < header->count(); ++column) {
+            const QModelIndex cell = view->model()->index(row, column, root);
+            EXPECT_GE(header->sectionSize(column), view->sizeHintForIndex(cell).width()) << cell.data().toString().toStdString();
+        }
     dialog.close();
 }
 

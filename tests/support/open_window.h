@@ -4,6 +4,7 @@
 
 #include "shell/forms.h"
 
+#include <QMdiArea>
 #include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ Window *OpenAsTheMenuDoes(const char *name) {
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     return form;
+}
+
+// A work area in place of the main window's, shown and active: the forms open in it as in the program.
+inline void ShowWorkArea(QMdiArea &area) {
+    area.resize(1024, 720);
+    area.show();
+    shell::SetWorkArea(&area);
+    area.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
 }
 
 }  // namespace testsupport

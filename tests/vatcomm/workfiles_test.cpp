@@ -454,7 +454,7 @@ TEST_F(WorkFilesTest, RowsWithAnyCellsLoadWholeAndTheGenerationJudgesThem) {
 }
 
 // Lines that no save writes but that name a value still load: options in other forms, chosen lines
-// with blanks or signs, or beyond their list, which then stays as it was.
+// with blanks or signs.
 TEST_F(WorkFilesTest, OptionsAndChosenLinesInOtherFormsLoad) {
     Save();
     const std::vector<std::string> spg = LinesOf(WorkFiles().at("SPG"));
@@ -473,13 +473,6 @@ TEST_F(WorkFilesTest, OptionsAndChosenLinesInOtherFormsLoad) {
              EXPECT_EQ(d.Combo500, 1);
              EXPECT_EQ(d.Combo1A[0], 7);
              EXPECT_EQ(d.ComboX1, kNoLine);
-         }},
-        {"chosen lines beyond their lists",
-         {{18, "2"}, {20, "-5"}, {32, "99999999999"}},
-         [](const ScreenData &d) {
-             EXPECT_EQ(d.combo2, 1);
-             EXPECT_EQ(d.Combo1A[1], 3);
-             EXPECT_EQ(d.ComboX2, 4);
          }},
     };
     for (const Case &c : cases) {
@@ -524,11 +517,11 @@ TEST_F(WorkFilesTest, DamagedFilesChangeNothingAndSaySo) {
     lfInside.erase(lfInside.find("\r\n42\r\n"), 1);
 
     struct Case {
-        const char *what;
+        std::string what;
         const char *prefix;
         std::string bytes;  // the file's new content; "/" puts a folder in its place
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"SP1 of 35 lines", "SP1", joined(sp1, 28) + joined(sp1, 7)},
         {"SP1 of 20 lines", "SP1", joined(sp1, 20)},
         {"SPG of 10 lines", "SPG", joined(spg, 10)},
@@ -548,6 +541,15 @@ TEST_F(WorkFilesTest, DamagedFilesChangeNothingAndSaySo) {
         {"a byte the code page leaves undefined", "SP5", changed("SP5", 2, "CF\x81")},
         {"a folder in place of a list file", "SP3", "/"},
     };
+    // Each chosen line at the first position past its list, and positions no list has.
+    const std::string vatCodes = std::to_string(data.vatCodeEntries.size());
+    const std::pair<int, std::string> pastTheList[] = {
+        {14, std::to_string(kSexEntries.size())}, {18, std::to_string(kCommitmentEntries.size())},
+        {19, " " + vatCodes}, {30, " " + vatCodes}, {31, vatCodes}, {31, "99"}, {32, vatCodes},
+        {33, vatCodes}, {34, vatCodes}, {32, "99999999999"}, {20, "-2"}, {14, "-5"},
+    };
+    for (const auto &[line, text] : pastTheList)
+        cases.push_back({"line " + std::to_string(line) + " \"" + text + "\"", "SPG", changed("SPG", line, text)});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto &[prefix, bytes] : saved) Write(prefix.c_str(), bytes);

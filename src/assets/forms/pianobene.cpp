@@ -24,7 +24,8 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     Place<QLabel>(this, "Label_text17", TwipsRect(240, 120, 3855, 255), "Bene ammortizzabile");
     text17 = Place<QLineEdit>(this, "text17", TwipsRect(240, 390, 3855, 300));
     text17->setMaxLength(30);
-    shell::AttachLookup(text17, QStringLiteral("ricercab"));
+    // Leaving the choice loads the asset; so do Enter and a choice from the list.
+    shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadManualPlan(); });
     Label1 = Place<QLabel>(this, "Label1", TwipsRect(4400, 390, 6700, 300),
                            "La responsabilità dei calcoli è completamente demandata all'utente");
     TDBGrid1 = new PlanGrid(this);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace bank {
 
 QFont ListFont() { return QFont("Courier New", 10); }
@@ -57,7 +59,12 @@ bool DateBehaviour::eventFilter(QObject *watched, QEvent *event) {
     if (watched != box_ || (type != QEvent::FocusIn && type != QEvent::FocusOut)) return false;
     // Only moves between the controls of the window count; the first focus of the box, which may come
     // with the activation of its window, enters too.
-    const bool move = shell::IsFocusMove(static_cast<QFocusEvent *>(event), box_);
+    const auto *focus = static_cast<QFocusEvent *>(event);
+    const bool move = shell::IsFocusMove(focus, box_);
+    // The focus gone out of the window (its frame pressed, its window minimised or maximised) and come
+    // back neither leaves the box nor enters it again.
+    if (type == QEvent::FocusOut && entered_ && shell::LeavesItsForm(focus, box_)) outside_ = true;
+    else if (type == QEvent::FocusIn && std::exchange(outside_, false)) return false;
     if (type == QEvent::FocusIn ? (move || !entered_) : move) {
         if (type == QEvent::FocusIn) {
             entered_ = true;
@@ -66,7 +73,7 @@ bool DateBehaviour::eventFilter(QObject *watched, QEvent *event) {
             if (OnlyMask(box_)) box_->setDateText(maskDefault_ ? maskDefault_() : Q(core::State().TodayDate));
             refused_.clear();
             if (left_ && !left_(box_)) {
-                refused_.refused(box_, static_cast<QFocusEvent *>(event));
+                refused_.refused(box_, focus);
                 QTimer::singleShot(0, box_, [box = box_] { box->setFocus(); });
             }
         }

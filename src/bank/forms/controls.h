@@ -71,6 +71,7 @@ private:
     std::function<QString()> maskDefault_;
     shell::RefusedLeave refused_;
     bool entered_ = false;
+    bool outside_ = false;  // the focus went out of the window from the box entered
 };
 
 }  // namespace bank

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace office {
@@ -88,9 +89,12 @@ DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
     text1 = shell::Place<QLineEdit>(this, "text1", QRect(590, 102, 230, 24));
     command11 = shell::Place<QPushButton>(this, "command11", QRect(730, 130, 90, 28), "Sfoglia");
     Caption(this, "Zoom", QRect(590, 440, 50, 24));
-    CSSpin1 = shell::Place<SpinButton>(this, "CSSpin1", QRect(640, 440, 22, 24));
-    Label8 = shell::Place<QLabel>(this, "Label8", QRect(670, 440, 50, 24));
+    CSSpin1 = shell::Place<QSpinBox>(this, "CSSpin1", QRect(640, 440, 60, 24));
+    Label8 = shell::Place<QLabel>(this, "Label8", QRect(710, 440, 50, 24));
     ConnectZoom(CSSpin1, Label8, Lead1);
+    // The spin box as wide as its widest factor, which shows whole; the label beside it.
+    CSSpin1->resize(std::max(CSSpin1->width(), CSSpin1->sizeHint().width()), CSSpin1->height());
+    Label8->move(CSSpin1->geometry().right() + 10, Label8->y());
     Command9 = shell::Place<QPushButton>(this, "Command9", QRect(590, 470, 110, 28), "Ruota");
     Command1 = shell::Place<QPushButton>(this, "Command1", QRect(710, 500, 110, 28), "&Annulla");
     text1->setText(QString::fromStdString(core::State().ParamRec.ImageFolder));

@@ -4,9 +4,9 @@
 
 #include <QImage>
 #include <QScrollArea>
-#include <QSpinBox>
 
 class QLabel;
+class QSpinBox;
 
 namespace office {
 
@@ -33,18 +33,6 @@ private:
     QLabel *picture_;
     QImage image_;
     double zoom_ = 100;
-};
-
-// A spin button: only its two arrows, the value shown by a label beside it (a spin box as narrow as the
-// arrows would show a cut number).
-class SpinButton : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QString textFromValue(int) const override { return {}; }
-    int valueFromText(const QString &) const override { return value(); }
-    QValidator::State validate(QString &, int &) const override { return QValidator::Acceptable; }
 };
 
 // The zoom of a view: the spin button `spin` (CSSpin1) adds or takes 10 per cent a step, and `label`

@@ -196,8 +196,6 @@ TEST_F(DocumentImageWindows, TheZoomGoesInStepsOfTenOnTheViewOnly) {
     type("text3", "3");
     click("Command13");
     auto *spin = child<QSpinBox>("CSSpin1");
-    // The factor shows whole in its label; the narrow spin button shows no number of its own to cut.
-    EXPECT_LE(spin->fontMetrics().horizontalAdvance(spin->text()), spin->findChild<QLineEdit *>()->width());
     spin->stepUp();
     EXPECT_EQ(text("Label8"), "110");
     EXPECT_EQ(view()->Zoom(), 110);
@@ -206,6 +204,22 @@ TEST_F(DocumentImageWindows, TheZoomGoesInStepsOfTenOnTheViewOnly) {
     EXPECT_EQ(text("Label8"), "90");
     click("command12");
     EXPECT_EQ(office::ReadDocumentImage(file("2013AB-A-000003-0.jpg")).size(), QSize(kScanWidth, kScanHeight));
+}
+
+// The zoom's spin box of both windows shows its factor whole, the widest one too, and its label beside it.
+TEST_F(DocumentImageWindows, TheZoomShowsItsFactorWhole) {
+    for (const char *name : {"SCANN", "SCANN1"}) {
+        SCOPED_TRACE(name);
+        open(name);
+        auto *spin = child<QSpinBox>("CSSpin1");
+        auto *box = spin->findChild<QLineEdit *>();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(spin->text(), "100");
+        for (const int factor : {spin->minimum(), spin->value(), spin->maximum()})
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::number(factor)), box->contentsRect().width()) << factor;
+        EXPECT_GT(child<QLabel>("Label8")->x(), spin->geometry().right());
+        shell::CloseAllForms();
+    }
 }
 
 TEST_F(DocumentImageWindows, SaveChecksStopInTheirOrderAndKeepEverything) {
