@@ -196,6 +196,26 @@ namespace isam {
 
 using namespace detail;
 
+int VmxDeclaredSize(std::string_view header, std::uint64_t &size) {
+    size = 0;
+    if (header.size() < 100) return kNotAnArchive;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(header[at]); };
+    const auto number = [&](std::size_t at) {
+        return std::uint32_t{byte(at)} << 24 | std::uint32_t{byte(at + 1)} << 16 | std::uint32_t{byte(at + 2)} << 8 |
+               std::uint32_t{byte(at + 3)};
+    };
+    const std::uint32_t sizeField = std::uint32_t{byte(16)} << 8 | byte(17);
+    const std::uint32_t pageSize = sizeField == 1 ? 65536 : sizeField;
+    const bool versions = byte(18) >= 1 && byte(18) <= 2 && byte(19) >= 1 && byte(19) <= 2;
+    const bool expansion = header.substr(72, 20).find_first_not_of('\0') == std::string_view::npos;
+    if (header.substr(0, 16) != std::string_view("SQLite format 3\0", 16) || pageSize < 512 ||
+        (pageSize & (pageSize - 1)) != 0 || !versions || byte(20) != 0 || byte(21) != 64 || byte(22) != 32 ||
+        byte(23) != 32 || !expansion || number(92) != number(24) || number(28) == 0)
+        return kNotAnArchive;
+    size = std::uint64_t{pageSize} * number(28);
+    return kOk;
+}
+
 bool LockWholeFile(int fd) {
     struct flock fl {};
     fl.l_type = F_WRLCK;

@@ -77,6 +77,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -174,6 +175,16 @@ int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string
 // file of its own, held locked, and appears whole or not at all; a work file that a killed process left is
 // removed by VmxRemoveWorkFiles.
 int VmxCopy(const std::string &fromName, const std::string &toName);
+
+// The size in bytes that the first 100 bytes of an archive's database file (`header`; bytes beyond
+// them are not looked at) declare for the whole file, when they are the header of a database this library
+// can write as well as read: SQLite's own mark, a page size of 512 to 65536 bytes, read and write
+// versions 1 or 2, no bytes reserved on each page, the payload fractions 64, 32 and 32, a page count
+// the header vouches for (its version-valid-for number equals the change counter) and not 0, and its
+// reserved expansion bytes zero. 0 and `size` (page size times page count); 105 when the header is
+// not such a header (also when it is shorter than 100 bytes). A file of another size than declared is
+// not an archive: what lies past the declared size is no part of it, and a shorter file lacks pages.
+int VmxDeclaredSize(std::string_view header, std::uint64_t &size);
 
 // Whether the database file at `isdPath` (any name) is a sound archive of ours, of whatever layout (as
 // VmxCheckLayout with a key length of 0): 0, 105 when it is not, 13 when it does not exist.
