@@ -75,7 +75,7 @@ int TakeExclusive(const std::string &isd, int &fd) {
     const std::string isf = FindFile(BaseOf(isd), ".ISF");
     if (isf.empty()) return kOk;
     fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return kDiskError;
+    if (fd < 0) return StatusOfErrno(errno);
     if (!LockByte(fd, 0, F_WRLCK, false)) {
         ::close(fd);
         fd = -1;
@@ -287,7 +287,7 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     auto a = std::make_shared<Archive>();
     a->isdPath = isdPath;
     if (int rc = OpenConnection(isdPath, SQLITE_OPEN_READWRITE, a->db); rc != SQLITE_OK)
-        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+        return StatusOf(rc);
     sqlite3_busy_handler(a->db, BusyHandler, a->db);
     sqlite3_stmt *s = nullptr;
     if (int rc = sqlite3_prepare_v2(a->db, "SELECT name, value FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
@@ -380,7 +380,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
                 isf = BaseOf(isd) + ".ISF";
             }
             const int fd = OpenLockFile(isf);
-            if (fd < 0) return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
+            if (fd < 0) return StatusOfErrno(errno);
             if (!TakeInUseLock(fd)) {
                 ::close(fd);
                 return kInUse;
@@ -508,7 +508,7 @@ int BeginImage(const std::string &fileName, ImageSource &src) {
     if (isd.empty()) return kFileNotFound;
     // Read-write, so that a journal left by a crashed writer is rolled back before the read.
     if (int rc = OpenConnection(isd, SQLITE_OPEN_READWRITE, src.db); rc != SQLITE_OK)
-        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+        return StatusOf(rc);
     sqlite3_busy_handler(src.db, BusyHandler, src.db);
     if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
     // The first read takes the snapshot that every later read of the transaction sees.

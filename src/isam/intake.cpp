@@ -157,10 +157,6 @@ bool WriteWhole(int fd, const std::string &bytes) {
     return true;
 }
 
-int StatusOfErrno(int error) {
-    return error == ENOENT ? kFileNotFound : error == ENOSPC || error == EDQUOT ? kDiskFull : kDiskError;
-}
-
 // Whether `name` is a work file of a creation or a copy (or the journal an older creation left beside
 // one); the name of the work file in `work`.
 bool IsWorkFile(const std::string &name, std::string &work) {
@@ -218,7 +214,7 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
     ::close(fd);   // held until it is gone
     if (st != kOk) return st;
     const int isf = OpenLockFile(base + ".ISF");
-    if (isf < 0) return kDiskError;
+    if (isf < 0) return StatusOfErrno(errno);
     ::close(isf);
     // A description standing there (a link too) is replaced, never written through.
     const std::string ism = base + ".ISM";
@@ -258,11 +254,35 @@ int VmxDeclaredSize(std::string_view header, std::uint64_t &size) {
     return kOk;
 }
 
-bool LockWholeFile(int fd) {
+namespace {
+
+// Takes a lock of the whole file at `fd` without waiting. The lock belongs to the open file, not to
+// the process: closing another descriptor of the same file in this process leaves it held, and a
+// probe from this process meets it as one from elsewhere does.
+bool LockWhole(int fd, short type) {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+bool LockWholeFile(int fd) { return LockWhole(fd, F_WRLCK); }
+
+WorkFile ProbeWorkFile(const std::string &path, int &fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return WorkFile::Gone;
+        // A link standing at a work name belongs to no work; a file that cannot be read, or not now
+        // (no descriptor left), is never taken for one left behind.
+        return errno == ELOOP ? WorkFile::LeftBehind : WorkFile::Held;
+    }
+    // A read lock needs read access only, and it keeps the work from being taken up while its files go.
+    if (LockWhole(fd, F_RDLCK) && StandsAt(fd, path)) return WorkFile::LeftBehind;
+    ::close(fd);
+    fd = -1;
+    return WorkFile::Held;
 }
 
 int CreateWorkFile(const std::string &prefix, const std::string &suffix, std::string &path, std::string &id) {
@@ -312,13 +332,11 @@ void VmxRemoveWorkFiles(const std::string &folder) {
                 if (::lstat((dir + work).c_str(), &st) != 0) ::unlink(path.c_str());
                 continue;
             }
-            const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) continue;
-            // Held: a creation or a copy under way, here or at another workstation.
-            if (LockWholeFile(fd) && StandsAt(fd, path)) {
-                ::unlink(path.c_str());
-                ::unlink((path + "-journal").c_str());
-            }
+            // Held: a creation or a copy under way, here or at another workstation, of whatever user.
+            int fd = -1;
+            if (ProbeWorkFile(path, fd) != WorkFile::LeftBehind || fd < 0) continue;
+            ::unlink(path.c_str());
+            ::unlink((path + "-journal").c_str());
             ::close(fd);
         }
     } catch (...) {

@@ -25,14 +25,18 @@ namespace isam::detail {
 extern std::function<void()> g_waitCallback;
 extern int g_busyTimeoutMs;
 
-// The status of an SQLite result code.
+// The status of an SQLite result code; a file that could not be opened answers 18 when errno tells that
+// no descriptor was left (EMFILE, ENFILE), else 14.
 int StatusOf(int rc);
+// The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
+// or the quota full, the file grown past its limit), 18 no descriptor left, else 14.
+int StatusOfErrno(int error);
 // Waits a few milliseconds while another process writes, keeping the windows painted.
 int BusyHandler(void *, int count);
 // Opens a connection on the database at `path` (SQLite's open flags), defended as every connection of the
 // library is: SQLite's defensive mode on, the schema not trusted, no extension loadable, and no trigger
 // or view run, so that a schema object the library did not create never runs. The SQLite result code;
-// on a failure `db` is null.
+// on a failure `db` is null and errno holds the system's reason, as SQLite met it.
 int OpenConnection(const std::string &path, int flags, sqlite3 *&db);
 // Runs a statement that takes a write lock; when another process holds it, this process's open reads
 // are released before it waits, so that two processes never wait for each other.

@@ -72,7 +72,7 @@ int FinishPosting(bool commit) {
 int OpenPostingConnection(const Archive &a, const std::string &real) {
     PostingConnection &p = Reg().posting;
     if (int rc = OpenConnection(a.isdPath, SQLITE_OPEN_READWRITE, p.db); rc != SQLITE_OK)
-        return rc == SQLITE_CANTOPEN ? kDiskError : StatusOf(rc);
+        return StatusOf(rc);
     sqlite3_busy_handler(p.db, BusyHandler, p.db);
     p.attached[real] = {"main", a.device, a.inode};
     return kOk;

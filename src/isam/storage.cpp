@@ -33,12 +33,26 @@ int StatusOf(int rc) {
     }
 }
 
+int StatusOfErrno(int error) {
+    switch (error) {
+    case ENOENT: return kFileNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    default: return kDiskError;
+    }
+}
+
 int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
     db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        const int cause = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
         db = nullptr;
+        errno = cause;
         return rc;
     }
     // An archive may come from elsewhere (a restored backup, another company's copy): what its schema

@@ -72,6 +72,40 @@ bool SplitName(const std::string &name, std::string &stem, std::string &ext) {
 
 bool IsArchiveExt(const std::string &ext) { return ext == "isd" || ext == "isf" || ext == "ism"; }
 
+// Whether `code` (any case) is the code of a company slot.
+bool SlotCode(const std::string &code) {
+    const auto &keys = company::SlotKeys();
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string &key) { return Lower(key) == Lower(code); });
+}
+
+// Whether the base name begins with a company year a data folder may hold: a listed year and a slot's code.
+bool OfCompanyYear(const std::string &stem) {
+    if (stem.size() < 6 || !std::all_of(stem.begin(), stem.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int year = std::stoi(stem.substr(0, 4));
+    return year >= company::kFirstListedYear && year <= company::kLastListedYear && SlotCode(stem.substr(4, 2));
+}
+
+// Whether the base name (lower case) is one of the program's archives in a data folder: an installation
+// archive of the archive table by its name, a company's by a slot's code and its name, a company year's
+// by a listed year, a slot's code and its name. Nothing else is ever backed up or restored.
+bool ProgramArchive(const std::string &stem) {
+    const core::ArchiveDef *def = core::ArchiveStandingFor(stem);
+    if (!def) return false;
+    switch (def->level) {
+    case core::ArchiveLevel::Installation: return true;
+    case core::ArchiveLevel::Company: return SlotCode(stem.substr(0, 2));
+    case core::ArchiveLevel::CompanyYear: return OfCompanyYear(stem);
+    }
+    return false;
+}
+
+// Whether the file named `stem`.`ext` (lower case) is a company year's error log or its BK.DAT.
+bool CompanyYearText(const std::string &stem, const std::string &ext) {
+    return stem.size() == 8 && OfCompanyYear(stem) &&
+           ((ext == "isx" && EndsWith(stem, "--")) || (ext == "dat" && EndsWith(stem, "bk")));
+}
+
 std::string ReadFile(const std::string &path, bool &ok) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -81,12 +115,14 @@ std::string ReadFile(const std::string &path, bool &ok) {
 }
 
 // A work under way in this process (a backup, a restore): its id, and its lock file "<prefix><id>.lock"
-// in `folder`, held while it runs, so that a start elsewhere tells the files it names by its id from
-// those a work cut short left behind. The lock file goes last.
+// in `folder`, held while it runs and readable by every user, so that a start elsewhere, of any user,
+// tells the files it names by its id from those a work cut short left behind. The lock file goes last.
 class WorkOwner {
 public:
     WorkOwner(const std::string &folder, const char *prefix) {
         fd_ = isam::CreateWorkFile(folder + prefix, ".lock", lock_, id_);
+        // Every user sharing the folder probes it, whatever the umask of this one.
+        if (fd_ >= 0) ::fchmod(fd_, 0666);
     }
     ~WorkOwner() {
         if (fd_ < 0) return;
@@ -105,9 +141,10 @@ private:
 };
 
 // Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
-// the id of the work that named them. A work under way, here or at another workstation, holds its lock
-// "<lockPrefix><id>.lock" and is left alone; for every other id `settle` is called first (false keeps
-// everything of that work for a later start), then its files and its lock are removed.
+// the id of the work that named them. A work under way, here or at another workstation, of whatever
+// user, holds its lock "<lockPrefix><id>.lock" and is left alone (the lock is probed with read access
+// only); for every other id `settle` is called first (false keeps everything of that work for a later
+// start), then its files and its lock are removed.
 void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, std::initializer_list<const char *> prefixes,
                            const std::function<bool(const std::string &id)> &settle) {
     std::map<std::string, std::vector<std::string>> byWork;
@@ -124,11 +161,8 @@ void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, st
     }
     for (const auto &[id, names] : byWork) {
         const std::string lock = folder + lockPrefix + id + ".lock";
-        const int fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 && !isam::LockWholeFile(fd)) {
-            ::close(fd);
-            continue;
-        }
+        int fd = -1;
+        if (isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held) continue;
         if (settle && !settle(id)) {
             if (fd >= 0) ::close(fd);
             continue;
@@ -167,9 +201,9 @@ std::vector<std::string> CompanyYearBackupFiles(const std::string &dataPath, con
         std::string stem, ext;
         if (!SplitName(name, stem, ext)) continue;
         const bool yearSet = stem.size() == yearPrefix.size() + 2 && stem.rfind(yearPrefix, 0) == 0;
-        const bool ofYear = yearSet && (IsArchiveExt(ext) || (stem == yearPrefix + "bk" && ext == "dat") ||
-                                        (stem == yearPrefix + "--" && ext == "isx"));
-        const bool ofCompany = IsArchiveExt(ext) && (stem == companyPrefix + "ba" || stem == companyPrefix + "nx");
+        const bool ofYear = yearSet && ((IsArchiveExt(ext) && ProgramArchive(stem)) || CompanyYearText(stem, ext));
+        const bool ofCompany = IsArchiveExt(ext) && (stem == companyPrefix + "ba" || stem == companyPrefix + "nx") &&
+                               ProgramArchive(stem);
         if (ofYear || ofCompany) out.push_back(name);
     }
     return out;
@@ -179,8 +213,9 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath) {
     std::vector<std::string> out;
     for (const auto &name : FolderFiles(dataPath)) {
         std::string stem, ext;
-        if (!SplitName(name, stem, ext) || stem == "tmpdataz") continue;
-        if (IsArchiveExt(ext) || ext == "isx") out.push_back(name);
+        if (!SplitName(name, stem, ext)) continue;
+        if ((IsArchiveExt(ext) && ProgramArchive(stem)) || (ext == "isx" && CompanyYearText(stem, ext)))
+            out.push_back(name);
     }
     return out;
 }
@@ -315,25 +350,14 @@ bool RollBackNote(const std::string &path, const std::string &dataPath) {
     return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z'); }
-
-// The longest base name of an archive a backup may hold.
-constexpr std::size_t kLongestStem = 32;
-
-// Whether `name` is one a backup writes: an archive's file, its base name letters and digits (also a
-// base name that stands for none of the program's archives: a folder backup may hold one); a company
-// year's error log "<year><code>--.isx" or its "<year><code>BK.DAT".
+// Whether `name` is one a backup writes: a file of one of the program's archives (or of the safety copy
+// tmpdataz, which an older backup may hold and a restore leaves out); a company year's error log
+// "<year><code>--.isx" or its "<year><code>BK.DAT".
 bool NameAllowed(const std::string &name) {
     std::string stem, ext;
     if (!SplitName(name, stem, ext)) return false;
-    const auto all = [&](std::size_t from, std::size_t to, bool (*is)(char)) {
-        return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(from),
-                           stem.begin() + static_cast<std::ptrdiff_t>(to), is);
-    };
-    if (IsArchiveExt(ext)) return stem.size() <= kLongestStem && all(0, stem.size(), IsLetterOrDigit);
-    const bool yearAndCode = stem.size() == 8 && all(0, 4, IsDigit) && all(4, 6, IsLetterOrDigit);
-    return yearAndCode && ((ext == "isx" && EndsWith(stem, "--")) || (ext == "dat" && EndsWith(stem, "bk")));
+    if (IsArchiveExt(ext)) return stem == "tmpdataz" || ProgramArchive(stem);
+    return CompanyYearText(stem, ext);
 }
 
 // The company year a log or BK.DAT belongs to: its year and code ("2024ab").
@@ -353,6 +377,9 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
                             const RestoreLimits &limits, const Progress &progress) {
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
+    // The count its end record declares first: a zip of more entries than any backup is refused before
+    // its directory is read at all.
+    if (platform::ZipDeclaredEntries(zipPath) > static_cast<std::int64_t>(limits.entries)) return {kTooLarge, ""};
     platform::ZipReader zip;
     if (!zip.Open(zipPath)) return {kUnreadableZip, ""};
     if (zip.Entries().size() > limits.entries) return {kTooLarge, ""};
@@ -370,9 +397,9 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (ext == "isd") databases.insert(stem);
     }
     // Every entry must stand for something: a lock file or a description only with its archive's
-    // database, a database only of a size SQLite can write (whole pages, of 512 bytes at least). A log
-    // or a BK.DAT of a company year none of whose archives the zip holds is left out, as a whole-folder
-    // backup may carry one of a year deleted since.
+    // database, a database only of the size its header declares (whole pages, of 512 bytes at least), read
+    // before anything of it is written out. A log or a BK.DAT of a company year none of whose archives the
+    // zip holds is left out, as a whole-folder backup may carry one of a year deleted since.
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
         const auto &e = zip.Entries()[i];
@@ -380,6 +407,12 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         SplitName(e.name, entry.stem, entry.ext);
         if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) return {kNameNotAllowed, e.name};
         if (entry.ext == "isd" && (e.size == 0 || e.size % 512 != 0)) return {kBadArchive, e.name};
+        if (entry.ext == "isd") {
+            std::string header;
+            if (!zip.ReadStart(i, 100, header)) return {kUnreadableZip, e.name};
+            std::uint64_t declared = 0;
+            if (isam::VmxDeclaredSize(header, declared) != isam::kOk || declared != e.size) return {kBadArchive, e.name};
+        }
         if (entry.stem == "tmpdataz" || (entry.stem == "dataz" && !withDataz)) continue;
         if (!IsArchiveExt(entry.ext) &&
             std::none_of(databases.begin(), databases.end(), [&](const std::string &d) {
@@ -388,6 +421,9 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             continue;
         entries.push_back(entry);
     }
+    // A zip that holds no archive to put back is no backup of ours (an empty zip, for one).
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry &e) { return e.ext == "isd"; }))
+        return {kNoArchives, ""};
     struct statvfs vfs {};
     if (::statvfs(dataPath.c_str(), &vfs) == 0 &&
         static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
@@ -395,7 +431,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 
     // From here on every file of ours in the data folder is named by the restore's id.
     const WorkOwner owner(dataPath, kTempPrefix);
-    if (!owner.Held()) return {kSwapFailed, ""};
+    if (!owner.Held()) return {NoRoom(errno) ? kSwapNoRoom : kSwapFailed, ""};
 
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     auto removeTemps = [&] {
@@ -409,8 +445,9 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         const std::string temp = tempBase + std::to_string(n) + (e.ext == "isd" ? ".ISD" : "");
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
+            const int cause = errno;
             removeTemps();
-            return {kSwapFailed, e.name};
+            return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, e.name};
         }
         e.temp = temp;
         auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
@@ -454,10 +491,16 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         ~Release() { isam::VmxReleaseExclusive(hold); }
     } release{hold};
 
-    // 4. The safety copy of the companies archive.
-    if (isam::VmxExists(dataPath + "dataz") && isam::VmxCopy(dataPath + "dataz", dataPath + "tmpdataz") != isam::kOk) {
-        removeTemps();
-        return {kSwapFailed, ""};
+    // 4. The safety copy of the companies archive; what stops it is named: its copy open at another
+    // workstation (or the companies archive kept busy there), or no room left.
+    if (isam::VmxExists(dataPath + "dataz")) {
+        const int copied = isam::VmxCopy(dataPath + "dataz", dataPath + "tmpdataz");
+        if (copied != isam::kOk) {
+            removeTemps();
+            if (copied == isam::kInUse) return {kSwapInUse, "tmpdataz"};
+            if (copied == isam::kBusy) return {kSwapInUse, "dataz"};
+            return {copied == isam::kDiskFull ? kSwapNoRoom : kSwapFailed, ""};
+        }
     }
 
     // 5. The swap, noted first so that a crash in its middle is rolled back at the next start.
@@ -494,12 +537,16 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     }
     const std::string note = dataPath + kTempPrefix + owner.Id() + ".note";
     if (!WriteNote(note, steps)) {
+        const int cause = errno;
         ::unlink((note + ".new").c_str());
         removeTemps();
-        return {kSwapFailed, ""};
+        return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, ""};
     }
     auto renameStep = [&](const std::string &from, const std::string &to) {
-        if (limits.beforeRename && !limits.beforeRename()) return false;
+        if (limits.beforeRename && !limits.beforeRename()) {
+            errno = 0;
+            return false;
+        }
         return std::rename(from.c_str(), to.c_str()) == 0;
     };
     bool ok = true;
@@ -509,10 +556,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (ok && !s.temp.empty()) ok = renameStep(s.temp, s.target);
     }
     if (!ok) {
+        const int cause = errno;
         RollBack(steps);
         ::unlink(note.c_str());
         removeTemps();
-        return {kSwapFailed, ""};
+        return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, ""};
     }
     ::unlink(note.c_str());
     if (limits.afterSwap) limits.afterSwap();
@@ -550,6 +598,12 @@ std::string RestoreFailureText(const RestoreResult &result) {
     case kBadArchive: return "Il backup contiene un archivio non valido: " + result.entry;
     case kArchivesInUse: return "Gli archivi sono in uso da un'altra postazione";
     case kSwapFailed: return "Errore durante la sostituzione: gli archivi sono rimasti come prima";
+    case kNoArchives: return "Il backup non contiene archivi da ripristinare";
+    case kSwapInUse:
+        return "Errore durante la sostituzione: l'archivio " + result.entry +
+               " è in uso da un'altra postazione; gli archivi sono rimasti come prima";
+    case kSwapNoRoom:
+        return "Errore durante la sostituzione: spazio su disco insufficiente; gli archivi sono rimasti come prima";
     default: return "";
     }
 }

@@ -16,11 +16,14 @@ using Progress = std::function<bool(int percent)>;
 bool BackupNameAllowed(const std::string &name);
 
 // The files of the data folder that a backup of the company year holds, their names as on disk (matched
-// without regard to case): every archive set of the year (year & code & two characters), the year's
-// BK.DAT and error log, and the company's all-years sets ba and nx.
+// without regard to case): every archive set of the year (year & code & the name of a company-year
+// archive of the archive table), the year's BK.DAT and error log, and the company's all-years sets ba
+// and nx.
 std::vector<std::string> CompanyYearBackupFiles(const std::string &dataPath, const std::string &year,
                                                 const std::string &code);
-// Every archive set of the data folder and every error log (no BK.DAT, no safety copy tmpdataz).
+// Every set of the data folder that is one of the program's archives (an installation archive of the
+// archive table, a company's or a company year's of a slot's code and a listed year) and every company
+// year's error log (no BK.DAT, no safety copy tmpdataz, nothing under another name).
 std::vector<std::string> FolderBackupFiles(const std::string &dataPath);
 
 // Writes the zip `zipPath` holding `files` of the data folder flat under their names; each archive's
@@ -56,6 +59,9 @@ enum RestoreCode : int {
     kBadArchive = 5,
     kArchivesInUse = 6,
     kSwapFailed = 7,
+    kNoArchives = 8,   // the zip holds no archive to restore
+    kSwapInUse = 9,    // an archive to be replaced is open at another workstation (the entry names it)
+    kSwapNoRoom = 10,  // no room left on the disk while the archives were replaced
 };
 
 struct RestoreResult {
@@ -63,11 +69,13 @@ struct RestoreResult {
     std::string entry;   // the entry concerned, where there is one
 };
 
-// Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first, its
-// entries written to temporary files of ours and their archives checked, the sets to be replaced taken
-// exclusively, dataz saved as tmpdataz, and only then are the files swapped. Without `withDataz` the
-// zip's dataz is left out; a tmpdataz in a zip never is restored. On any refusal or failure the data
-// folder holds what it held before (tmpdataz aside). The caller has closed its own handles on them.
+// Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
+// more entries than a backup holds, only names a backup writes, each database of the size its header
+// declares, at least one archive to put back), its entries written to temporary files of ours and their
+// archives checked, the sets to be replaced taken exclusively, dataz saved as tmpdataz, and only then
+// are the files swapped. Without `withDataz` the zip's dataz is left out; a tmpdataz in a zip never is
+// restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside). The
+// caller has closed its own handles on them.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 
@@ -101,6 +102,60 @@ bool ZipReader::Open(const std::string &path) {
         entries_.push_back(std::move(e));
     }
     return true;
+}
+
+std::int64_t ZipDeclaredEntries(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    const auto number = [](const std::string &bytes, std::size_t at, int size) {
+        std::uint64_t n = 0;
+        for (int i = size - 1; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return n;
+    };
+    const auto readAt = [f](long long at, std::size_t size, std::string &bytes) {
+        bytes.assign(size, '\0');
+        return at >= 0 && ::fseeko(f, at, SEEK_SET) == 0 && std::fread(bytes.data(), 1, size, f) == size;
+    };
+    std::int64_t entries = -1;
+    std::string tail;
+    ::fseeko(f, 0, SEEK_END);
+    const long long size = ::ftello(f);
+    // The end record (22 bytes) stands last, before a comment of at most 65535 bytes.
+    const long long from = std::max(0LL, size - 22 - 65535);
+    if (size >= 22 && readAt(from, static_cast<std::size_t>(size - from), tail)) {
+        for (std::size_t at = tail.size() - 22 + 1; at-- > 0;) {
+            if (tail.compare(at, 4, "PK\x05\x06") != 0) continue;
+            entries = static_cast<std::int64_t>(number(tail, at + 10, 2));
+            // A zip64 locator right before it points at the zip64 end record, which holds the count.
+            std::string locator, record;
+            if (entries == 0xFFFF && readAt(from + static_cast<long long>(at) - 20, 20, locator) &&
+                locator.compare(0, 4, "PK\x06\x07") == 0 &&
+                readAt(static_cast<long long>(number(locator, 8, 8)), 56, record) && record.compare(0, 4, "PK\x06\x06") == 0)
+                entries = static_cast<std::int64_t>(std::min<std::uint64_t>(number(record, 32, 8), INT64_MAX));
+            break;
+        }
+    }
+    std::fclose(f);
+    return entries;
+}
+
+bool ZipReader::ReadStart(std::size_t index, std::size_t count, std::string &bytes) {
+    bytes.clear();
+    if (!impl_->za || index >= entries_.size()) return false;
+    zip_file_t *zf = zip_fopen_index(impl_->za, index, 0);
+    if (!zf) return false;
+    bytes.resize(count);
+    std::size_t got = 0;
+    bool ok = true;
+    while (got < count) {
+        const zip_int64_t n = zip_fread(zf, bytes.data() + got, count - got);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    zip_fclose(zf);
+    bytes.resize(got);
+    return ok;
 }
 
 ZipReader::Extract ZipReader::ExtractTo(std::size_t index, int fd, std::uint64_t limit) {

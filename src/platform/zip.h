@@ -22,6 +22,10 @@ using ZipProgress = std::function<bool(int percent)>;
 // False when it could not be written whole; a file left half-written is removed.
 bool WriteZip(const std::string &path, const std::vector<ZipInput> &entries, const ZipProgress &progress);
 
+// The number of entries the end record of the zip file at `path` declares (its zip64 record where there
+// is one), read without going through the central directory; -1 when no end record is found.
+std::int64_t ZipDeclaredEntries(const std::string &path);
+
 struct ZipEntry {
     std::string name;
     std::uint64_t size = 0;   // the declared inflated size
@@ -40,6 +44,9 @@ public:
     // Opens the zip file at `path` for reading; false when it is no readable zip.
     bool Open(const std::string &path);
     const std::vector<ZipEntry> &Entries() const { return entries_; }
+
+    // The first `count` bytes of entry `index` (fewer when it is shorter); false on a damaged entry.
+    bool ReadStart(std::size_t index, std::size_t count, std::string &bytes);
 
     enum class Extract { Ok, TooBig, Failed, WriteFailed };
     // Inflates entry `index` into the open descriptor `fd`, refusing it (TooBig) as soon as it passes

@@ -1,6 +1,8 @@
 // Bad arguments, damaged files, a writer killed in the middle of its work, and writes seen across processes.
 #include "archive_fixture.h"
 
+#include <sys/resource.h>
+
 namespace isam_test {
 namespace {
 
@@ -371,6 +373,65 @@ TEST_F(ArchiveTest, ATriggerOrAViewPlantedInAnArchiveNeverRuns) {
     ASSERT_EQ(Close(h), kOk);
     isam::VmxCloseAll();
     EXPECT_EQ(Sql(Isd("planted"), "SELECT count(*) FROM seen"), (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
+// While it holds no descriptor more than `free`, this process can open no file: the soft limit of open
+// files is lowered and what is left under it is taken by copies of a descriptor, given back (and the limit
+// restored) when it goes.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(int free) {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = std::min<rlim_t>(old_.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::dup(2)) >= 0;) taken_.push_back(fd);
+        for (int i = 0; i < free && !taken_.empty(); ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~DescriptorsTaken() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &old_);
+    }
+    DescriptorsTaken(const DescriptorsTaken &) = delete;
+    DescriptorsTaken &operator=(const DescriptorsTaken &) = delete;
+
+private:
+    rlimit old_ {};
+    std::vector<int> taken_;
+};
+
+// A file the library cannot open or create for want of descriptors answers 18 ("too many open files"),
+// never a disk error: the creation's work file, the database of an open (its lock file taken) and of a
+// copy. Once descriptors are free again each works.
+TEST_F(ArchiveTest, NoDescriptorLeftAnswersTooManyOpenFilesOnEveryPath) {
+    Create("source", 10, "x10$,$");
+    std::int32_t h = Open("source");
+    ASSERT_EQ(VmxPut(h, "k", Record{Text("uno"), Text("due")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    isam::VmxCloseAll();
+    int created, opened, openedWithOne, copied;
+    {
+        const DescriptorsTaken none(0);
+        created = isam::VmxCreate(Path("made"), 10, 0, 0, 0, "x10$,$");
+        opened = isam::VmxOpen(Path("source"), 0, 0, h);
+        copied = isam::VmxCopy(Path("source"), Path("copied"));
+    }
+    {
+        const DescriptorsTaken one(1);   // the lock file's, and none for the database
+        openedWithOne = isam::VmxOpen(Path("source"), 0, 0, h);
+    }
+    EXPECT_EQ(created, isam::kTooManyFiles);
+    EXPECT_EQ(opened, isam::kTooManyFiles);
+    EXPECT_EQ(openedWithOne, isam::kTooManyFiles);
+    EXPECT_EQ(copied, isam::kTooManyFiles);
+    EXPECT_FALSE(isam::VmxExists(Path("made")));
+    EXPECT_FALSE(isam::VmxExists(Path("copied")));
+    EXPECT_EQ(isam::VmxCreate(Path("made"), 10, 0, 0, 0, "x10$,$"), kOk);
+    EXPECT_EQ(isam::VmxCopy(Path("source"), Path("copied")), kOk);
+    EXPECT_EQ(Get(Open("copied"), 0, kReadKey, "k").status, kOk);
 }
 
 }  // namespace

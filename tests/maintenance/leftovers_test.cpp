@@ -5,6 +5,8 @@
 #include "maintenance/backup.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -73,8 +75,9 @@ protected:
             EXPECT_EQ(WorkFiles(data), std::vector<std::string>{});
             EXPECT_EQ(WorkFiles(backups), std::vector<std::string>{});
         }
-        // How many kills found work files to remove (for a reader of the log: the moments vary).
+        // Some kills must have cut a work short, or nothing here was shown.
         RecordProperty("left_behind", leftBehind);
+        EXPECT_GT(leftBehind, 0);
     }
 
     std::string backups, backup;
@@ -122,6 +125,106 @@ TEST_F(LeftoversTest, AWorkFileHeldByAWorkUnderWayStays) {
     held.Release();
     maintenance::RemoveLeftovers(data);
     EXPECT_EQ(WorkFiles(data), std::vector<std::string>{});
+}
+
+// Two user ids share the data and backup folders (one group, the folders writable by it, files made under
+// the usual umask): a start of one user leaves a backup and a restore of the other, paused while under way,
+// alone, and each completes. The works run in a child process under the one id, the start in another
+// child under the other id, since the test itself runs as root, to whom no permission is ever refused.
+TEST_F(LeftoversTest, AWorkOfAnotherUserIsLeftAloneByAStart) {
+    const uid_t holderId = 65534, starterId = 65533;
+    const gid_t group = 65534;
+    const auto becomes = [&](uid_t uid) {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
+    };
+    {
+        std::fflush(nullptr);
+        const pid_t probe = ::fork();
+        ASSERT_GE(probe, 0);
+        if (probe == 0) ::_exit(becomes(holderId) ? 0 : 1);
+        int status = 0;
+        ::waitpid(probe, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            GTEST_SKIP() << "this process cannot switch to other user ids (it needs to run as root)";
+    }
+    // A line added after the backup, which the restore takes away.
+    std::int32_t h = 0;
+    ASSERT_EQ(isam::VmxOpen(data + "2024abiv", 0, 0, h), 0);
+    ASSERT_EQ(isam::VmxPut(h, "3", TextRecord(h, "riga tre"), isam::kPutWrite), 0);
+    ASSERT_EQ(isam::VmxClose(h), 0);
+    isam::VmxCloseAll();
+    // The folders belong to the holder and its group, which the starter shares.
+    for (const std::string &folder : {data, backups}) {
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+            ASSERT_EQ(::lchown(e.path().c_str(), holderId, group), 0) << e.path();
+        ASSERT_EQ(::chown(folder.c_str(), holderId, group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+
+    struct Work {
+        const char *what;
+        std::string folder;   // where its files stand while it runs
+        std::function<bool(const maintenance::Progress &)> run;
+    };
+    const std::vector<Work> works = {
+        {"restore", data,
+         [&](const maintenance::Progress &progress) {
+             return maintenance::RestoreBackup(backup, data, false, {}, progress).code == 0;
+         }},
+        {"backup", backups,
+         [&](const maintenance::Progress &progress) {
+             return maintenance::WriteBackup(backups + "again.zip", data, maintenance::FolderBackupFiles(data), false,
+                                             progress);
+         }},
+    };
+    for (const auto &work : works) {
+        SCOPED_TRACE(work.what);
+        int paused[2], resume[2];
+        ASSERT_EQ(::pipe(paused), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        std::fflush(nullptr);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            if (!becomes(holderId)) ::_exit(2);
+            ::umask(022);
+            bool once = false;
+            const bool done = work.run([&](int percent) {
+                if (!once && percent > 0 && percent < 100) {
+                    once = true;
+                    char c;
+                    (void)!::write(paused[1], "p", 1);
+                    (void)!::read(resume[0], &c, 1);
+                }
+                return true;
+            });
+            ::_exit(done ? 0 : 1);
+        }
+        char c;
+        ASSERT_EQ(::read(paused[0], &c, 1), 1);
+        const auto midway = Snapshot(work.folder);
+        EXPECT_FALSE(WorkFiles(work.folder).empty());
+        const pid_t starter = ::fork();
+        ASSERT_GE(starter, 0);
+        if (starter == 0) {
+            if (!becomes(starterId)) ::_exit(2);
+            maintenance::RemoveLeftovers(data);
+            maintenance::RemoveBackupLeftovers(backups);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(starter, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(Differences(midway, Snapshot(work.folder)), "");
+        (void)!::write(resume[1], "r", 1);
+        ::waitpid(holder, &status, 0);
+        for (int fd : {paused[0], paused[1], resume[0], resume[1]}) ::close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work did not complete";
+        EXPECT_EQ(WorkFiles(work.folder), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Records(data + "2024abiv").size(), 2u);   // restored
+    EXPECT_EQ(ZipEntries(backups + "again.zip").count("2024abiv.ISD"), 1u);
 }
 
 // A link planted under each name the program writes its work to in the data folder, pointing outside

@@ -1,4 +1,6 @@
 #include "fixture.h"
+#include "company/choice.h"
+#include "company/registry.h"
 #include "core/archive_table.h"
 #include "damage.h"
 #include "maintenance/backup.h"
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -117,8 +120,6 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
     };
     RestoreLimits small;
     small.perZip = 1000;
-    RestoreLimits few;
-    few.entries = 1;
     std::vector<Case> cases = {
         {"parent folder", {{"../2024ABiv.ISD", good}}, 2, "../2024ABiv.ISD"},
         {"absolute path", {{"/srv/2024ABiv.ISD", good}}, 2, "/srv/2024ABiv.ISD"},
@@ -141,8 +142,27 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
         {"an archive name of other characters", {{"2024AB_pr.ISD", good}}, 2, "2024AB_pr.ISD"},
         {"an empty database", {{"2024ABpr.ISD", ""}}, 5, "2024ABpr.ISD"},
         {"a database of no whole page", {{"2024ABpr.ISD", good.substr(0, good.size() - 100)}}, 5, "2024ABpr.ISD"},
-        {"more entries than a backup holds", {{"2024ABpr.ISD", good}, {"2024ABpr.ISF", ""}}, 4, "", few},
     };
+    // Only the program's own archives are taken, whole as their headers declare them, and a zip must hold one.
+    std::vector<ZipItem> madeUp;
+    for (int i = 0; i < 2000; ++i) {
+        char name[20];
+        std::snprintf(name, sizeof name, "junk%05d.ISD", i);
+        madeUp.push_back({name, good});
+    }
+    const std::vector<Case> ownArchives = {
+        {"2,000 sound archives under made-up names", madeUp, 2, "junk00000.ISD"},
+        {"a name of no archive of the table", {{"2024ABpr.ISD", good}, {"2024ABzz.ISD", good}}, 2, "2024ABzz.ISD"},
+        {"a company code of no slot", {{"2024XApr.ISD", good}}, 2, "2024XApr.ISD"},
+        {"a year not listed", {{"1989ABpr.ISD", good}}, 2, "1989ABpr.ISD"},
+        {"a company archive of no slot", {{"A1ba.ISD", good}}, 2, "A1ba.ISD"},
+        {"a log of no slot", {{"2024ABpr.ISD", good}, {"2024WW--.isx", "log"}}, 2, "2024WW--.isx"},
+        {"a sound archive followed by zeros", {{"2024ABpr.ISD", good + std::string(16 << 20, '\0')}}, 5, "2024ABpr.ISD"},
+        {"a sound archive cut after its header", {{"2024ABpr.ISD", good.substr(0, 512)}}, 5, "2024ABpr.ISD"},
+        {"no archive: a log and a BK.DAT", {{"2024AB--.isx", "log"}, {"2024ABBK.DAT", "01/01/2024\r\n"}}, 8, ""},
+        {"no archive but the safety copy", {{"tmpdataz.ISD", good}}, 8, ""},
+    };
+    cases.insert(cases.end(), ownArchives.begin(), ownArchives.end());
     const auto before = Snapshot(data);
     const auto sentinel = Snapshot(outside);
     for (const auto &c : cases) {
@@ -154,6 +174,12 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
         EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
         EXPECT_EQ(Differences(sentinel, Snapshot(outside)), "") << c.what;
     }
+    // A zip of no entry at all (its end record alone).
+    WriteBytes(dir.path() + "empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    const RestoreResult empty = Restore(dir.path() + "empty.zip");
+    EXPECT_EQ(empty.code, maintenance::kNoArchives);
+    EXPECT_EQ(maintenance::RestoreFailureText(empty), "Il backup non contiene archivi da ripristinare");
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
     // No zip at all.
     WriteBytes(dir.path() + "plain.zip", "not a zip at all");
     EXPECT_EQ(Restore(dir.path() + "plain.zip").code, 1);
@@ -205,8 +231,8 @@ TEST_F(RestoreTest, AnArchiveOfAnotherLayoutUnderAnArchivesNameIsRefused) {
         EXPECT_EQ(maintenance::RestoreFailureText(r), "Il backup contiene un archivio non valido: " + c.entry) << c.what;
         EXPECT_EQ(Differences(before, Snapshot(data)), "") << c.what;
     }
-    // The same archive under its own name, and under a name that stands for none of the program's, is taken.
-    MakeZip(dir.path() + "right.zip", {{"2024ABiv.ISD", cases[0].bytes}, {"2024ABzz.ISD", cases[1].bytes}});
+    // The same archive under its own name is taken.
+    MakeZip(dir.path() + "right.zip", {{"2024ABiv.ISD", cases[0].bytes}});
     EXPECT_EQ(Restore(dir.path() + "right.zip").code, 0);
     EXPECT_TRUE(Records(data + "2024abiv").empty());
 }
@@ -269,6 +295,98 @@ TEST_F(RestoreTest, AnArchiveNotWholeAsTheLibraryWritesItIsRefused) {
     EXPECT_EQ(Snapshot(data).count("2019ZZ--.isx"), 0u);
 }
 
+// Every name a backup may hold: the three files of each archive of the archive table in a data folder
+// (the installation's, each company slot's, each of its listed years), and each company year's log and
+// BK.DAT.
+std::vector<std::string> EveryBackupName() {
+    std::vector<std::string> bases, names;
+    std::vector<std::string> years;
+    for (int year = company::kFirstListedYear; year <= company::kLastListedYear; ++year) years.push_back(std::to_string(year));
+    for (const core::ArchiveDef *def = core::ArchivesBegin(); def != core::ArchivesEnd(); ++def) {
+        const std::string name(def->name);
+        if (def->level == core::ArchiveLevel::Installation) bases.push_back(name);
+        for (const auto &slot : company::SlotKeys()) {
+            if (def->level == core::ArchiveLevel::Company) bases.push_back(slot + name);
+            if (def->level == core::ArchiveLevel::CompanyYear)
+                for (const auto &year : years) bases.push_back(year + slot + name);
+        }
+    }
+    for (const auto &base : bases)
+        for (const char *ext : {".ISD", ".ISF", ".ISM"}) names.push_back(base + ext);
+    for (const auto &year : years)
+        for (const auto &slot : company::SlotKeys()) {
+            names.push_back(year + slot + "--.isx");
+            names.push_back(year + slot + "BK.DAT");
+        }
+    return names;
+}
+
+// Writes a zip of the entries `names` by hand, straight to the file (a zip library takes minutes over a
+// million entries): each database the archive whose entry `sample` (a zip of that one entry) holds, deflated
+// as there, every other entry empty; zip64 end records, as a zip of more than 65535 entries has.
+void WriteManyEntries(const std::string &path, const std::vector<std::string> &names, const std::string &sample) {
+    const auto number = [](std::uint64_t n, int size) {
+        std::string out;
+        for (int i = 0; i < size; ++i, n >>= 8) out.push_back(static_cast<char>(n & 0xFF));
+        return out;
+    };
+    const auto field = [&](std::size_t at, int size) {
+        std::uint64_t n = 0;
+        for (int i = size - 1; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(sample[at + static_cast<std::size_t>(i)]);
+        return n;
+    };
+    const std::uint64_t crc = field(14, 4), packed = field(18, 4), size = field(22, 4);
+    const std::string deflated = sample.substr(30 + field(26, 2) + field(28, 2), packed);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::string central;
+    std::uint64_t offset = 0;
+    for (const auto &name : names) {
+        const bool database = name.size() > 4 && name.compare(name.size() - 4, 4, ".ISD") == 0;
+        const std::string data = database ? deflated : "";
+        const std::string sizes = number(database ? crc : 0, 4) + number(data.size(), 4) + number(database ? size : 0, 4);
+        const std::string common = number(20, 2) + number(0, 2) + number(database ? 8 : 0, 2) + number(0, 2) +
+                                   number(0x21, 2) + sizes + number(name.size(), 2) + number(0, 2);
+        const std::string local = "PK\x03\x04" + common + name + data;
+        central += "PK\x01\x02" + number(0x0314, 2) + common + number(0, 2) + number(0, 2) + number(0, 2) +
+                   number(0100644u << 16, 4) + number(offset, 4) + name;
+        std::fwrite(local.data(), 1, local.size(), f);
+        offset += local.size();
+    }
+    const std::uint64_t count = names.size();
+    const std::string end = central + "PK\x06\x06" + number(44, 8) + number(45, 2) + number(45, 2) + number(0, 4) +
+                            number(0, 4) + number(count, 8) + number(count, 8) + number(central.size(), 8) +
+                            number(offset, 8) + "PK\x06\x07" + number(0, 4) + number(offset + central.size(), 8) +
+                            number(1, 4) + "PK\x05\x06" + number(0, 4) + number(0xFFFF, 2) + number(0xFFFF, 2) +
+                            number(central.size(), 4) + number(offset, 4) + number(0, 2);
+    std::fwrite(end.data(), 1, end.size(), f);
+    ASSERT_EQ(std::fclose(f), 0);
+}
+
+// The bound on entries is the most a backup can hold, every name of the program's archives in a data folder:
+// a zip of one more entry, whole archives under names the program gives, is refused before its directory
+// is read, and before anything is written.
+TEST_F(RestoreTest, AZipOfMoreEntriesThanAnyBackupHoldsIsRefusedByItsCount) {
+    std::vector<std::string> names = EveryBackupName();
+    ASSERT_EQ(names.size(), maintenance::MostBackupEntries());
+    names.push_back("tmpdataz.ISD");
+    const std::string sample = dir.path() + "sample.zip";
+    MakeZip(sample, {{"2024ABpr.ISD", ZipEntries(backup).at("2024abpr.ISD")}});
+    // The writer's zip reads back as written.
+    const std::string few = dir.path() + "few.zip";
+    WriteManyEntries(few, {"2024ABpr.ISD", "2024ABpr.ISF"}, testsupport::ReadFile(sample));
+    EXPECT_EQ(ZipEntries(few), (std::map<std::string, std::string>{
+                                   {"2024ABpr.ISD", ZipEntries(sample).at("2024ABpr.ISD")}, {"2024ABpr.ISF", ""}}));
+    const std::string zip = dir.path() + "most.zip";
+    WriteManyEntries(zip, names, testsupport::ReadFile(sample));
+    const auto before = Snapshot(data);
+    const RestoreResult r = Restore(zip);
+    EXPECT_EQ(r.code, maintenance::kTooLarge);
+    EXPECT_EQ(r.entry, "");
+    EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    ::unlink(zip.c_str());
+}
+
 // A zip of many entries that stand for nothing is refused as soon as it is read, before any is written.
 TEST_F(RestoreTest, AZipOfTwentyThousandEmptyEntriesIsRefusedWithNothingWritten) {
     std::vector<ZipItem> items;
@@ -284,11 +402,17 @@ TEST_F(RestoreTest, AZipOfTwentyThousandEmptyEntriesIsRefusedWithNothingWritten)
 // An entry that declares a small size and inflates far beyond it is stopped as it is written.
 TEST_F(RestoreTest, AnEntryInflatingBeyondItsDeclaredSizeIsRefused) {
     const std::string zip = dir.path() + "bomb.zip";
-    MakeZip(zip, {{"2024ABpr.ISD", std::string(10 << 20, '\0')}});
-    // Declare 1 KB in the central directory and in the local header (sizes are little-endian fields).
+    // A sound archive, as its header declares it, and zeros after it up to 10 MB.
+    std::string archive = ZipEntries(backup).at("2024abpr.ISD");
+    const std::uint32_t sound = static_cast<std::uint32_t>(archive.size());
+    archive.resize(10 << 20, '\0');
+    MakeZip(zip, {{"2024ABpr.ISD", archive}});
+    // Declare the archive's own size in the central directory and in the local header (sizes are
+    // little-endian fields).
     std::string bytes = testsupport::ReadFile(zip);
     const std::string big = {'\x00', '\x00', '\xa0', '\x00'};
-    const std::string small = {'\x00', '\x04', '\x00', '\x00'};
+    const std::string small = {static_cast<char>(sound & 0xFF), static_cast<char>(sound >> 8 & 0xFF),
+                               static_cast<char>(sound >> 16 & 0xFF), static_cast<char>(sound >> 24)};
     const std::string original = bytes;
     for (std::size_t at = bytes.find(big); at != std::string::npos; at = bytes.find(big, at + 4))
         bytes.replace(at, 4, small);
@@ -350,6 +474,48 @@ TEST_F(RestoreTest, AFailureAtAnyRenameOfTheSwapPutsEverythingBack) {
         EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
         isam::VmxCloseAll();
     }
+}
+
+// A restore that cannot make the safety copy of the companies archive says why, and changes nothing:
+// its copy is open at another workstation, or the disk has no room for it (here: a limit on the size of
+// the files this process writes, which the backup's entries pass and the companies archive does not).
+TEST_F(RestoreTest, ASafetyCopyThatCannotBeMadeNamesItsCause) {
+    ASSERT_EQ(Restore(backup).code, 0);   // leaves tmpdataz
+    AddLine();
+    {
+        HeldElsewhere held(data + "tmpdataz");
+        const auto before = Snapshot(data);
+        const RestoreResult r = Restore(backup);
+        EXPECT_EQ(r.code, maintenance::kSwapInUse);
+        EXPECT_EQ(maintenance::RestoreFailureText(r),
+                  "Errore durante la sostituzione: l'archivio tmpdataz è in uso da un'altra postazione; gli archivi "
+                  "sono rimasti come prima");
+        EXPECT_EQ(Differences(before, Snapshot(data)), "");
+    }
+    std::int32_t h = 0;
+    ASSERT_EQ(isam::VmxOpen(data + "dataz", 0, 0, h), 0);
+    for (int i = 10; i < 100; ++i)   // keys of two characters, with long texts
+        ASSERT_EQ(isam::VmxPut(h, std::to_string(i), TextRecord(h, std::string(5000, 'a')), isam::kPutWrite), 0);
+    ASSERT_EQ(isam::VmxClose(h), 0);
+    isam::VmxCloseAll();
+    std::uint64_t largestEntry = 0;
+    for (const auto &[name, bytes] : ZipEntries(backup)) largestEntry = std::max<std::uint64_t>(largestEntry, bytes.size());
+    ASSERT_GT(std::filesystem::file_size(data + "dataz.ISD"), 2 * largestEntry);
+    const auto before = WithoutSafetyCopy(Snapshot(data));
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2 * largestEntry;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RestoreResult r = Restore(backup);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(r.code, maintenance::kSwapNoRoom);
+    EXPECT_EQ(maintenance::RestoreFailureText(r),
+              "Errore durante la sostituzione: spazio su disco insufficiente; gli archivi sono rimasti come prima");
+    EXPECT_EQ(Differences(before, WithoutSafetyCopy(Snapshot(data))), "");
+    EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
 }
 
 TEST_F(RestoreTest, AnArchiveOpenInAnotherProcessRefusesTheRestore) {
