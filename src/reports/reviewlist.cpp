@@ -15,7 +15,6 @@ namespace reports {
 
 namespace {
 
-using core::AmountField;
 using core::LeftField;
 using core::RightField;
 
@@ -53,9 +52,9 @@ struct LinePieces {
 std::string Assemble(const LinePieces &p, std::size_t taxableWidth) {
     std::string line = LeftField(p.registrationDate, 10) + RightField(p.number, 8) + " " +
                        LeftField(p.documentDate.empty() ? Blanks(10) : p.documentDate, 10) + Blanks(3) +
-                       LeftField(p.description, 30) + AmountField(Amount(p.taxable, "######0.00"), taxableWidth) +
-                       Blanks(4) + LeftField(p.vatCode, 3) + AmountField(Amount(p.vat, "######0.00"), 11) +
-                       AmountField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) + LeftField(p.registrationNumber, 8);
+                       LeftField(p.description, 30) + RightField(Amount(p.taxable, "######0.00"), taxableWidth) +
+                       Blanks(4) + LeftField(p.vatCode, 3) + RightField(Amount(p.vat, "######0.00"), 11) +
+                       RightField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) + LeftField(p.registrationNumber, 8);
     std::string held;
     held.reserve(line.size() + 4);
     for (char c : line) {
