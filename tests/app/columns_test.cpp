@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "register_fixture.h"
 #include "reports/reports.h"
+#include "reports/reviewlist.h"
 #include "schedule/payment.h"
 #include "schedule/reminder.h"
 #include "schedule/schedulelist.h"
@@ -240,6 +241,24 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
                  }
              }
              return lines;
+         }},
+        {"registration review list",
+         [] {
+             const auto line = [](double taxable, double vat, double outside, std::vector<std::string> figures) {
+                 core::ReceiptsVatLine receipt;
+                 receipt.RegistrationDateKey = "20240315";
+                 receipt.Description = kName30;
+                 receipt.TaxableAmount = taxable;
+                 receipt.VatCode = "22";
+                 receipt.VatAmount = vat;
+                 receipt.OutsideVatAmount = outside;
+                 receipt.RegistrationNumber = "00000045";
+                 figures.push_back(receipt.RegistrationNumber);
+                 return Printed{reports::ReviewLine(receipt), std::move(figures)};
+             };
+             return std::vector<Printed>{line(100, 22, 1, {"100,00", "22,00", "1,00"}),
+                                         line(9999999.99, 99999999.99, 999999.99, {"9999999,99", "99999999,99", "999999,99"}),
+                                         line(5, 0.5, 0.5, {"5,00", "0,50", "0,50"})};
          }},
         {"general summary",
          [] {
