@@ -18,9 +18,9 @@ std::size_t Characters(const std::string &text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string Amount(double value, std::size_t width) { return core::AmountField(core::FormatNumber(value, kAmountMask), width); }
+std::string Amount(double value, std::size_t width) { return core::RightField(core::FormatNumber(value, kAmountMask), width); }
 std::string Amount(core::Money value, std::size_t width) {
-    return core::AmountField(core::FormatNumber(value, kAmountMask), width);
+    return core::RightField(core::FormatNumber(value, kAmountMask), width);
 }
 std::string Percent(double value, std::size_t width) { return core::RightField(core::FormatNumber(value, kPercentMask), width); }
 
@@ -63,7 +63,7 @@ std::string AssetCardRowLine(const core::FixedAssetRecord &r, int row) {
     const auto i = static_cast<std::size_t>(row);
     std::string line = std::to_string(r.RowYear[i]) + Amount(r.RowCost[i], 15) + Percent(r.RowOrdinaryPct[i], 7) +
                        Percent(r.RowAdjustPct[i], 7) + Percent(r.RowTotalPct[i], 7) +
-                       Amount(r.RowOrdinaryQuota[i], 15) + Percent(r.RowAnticipatedPct[i], 6) +
+                       Amount(r.RowOrdinaryQuota[i], 15) + " " + Percent(r.RowAnticipatedPct[i], 6) +
                        Amount(r.RowAnticipatedQuota[i], 15) + Amount(r.RowTotalQuota[i], 15);
     if (r.RowRegistered[i] == 1) line += " ammort.";
     return line;
@@ -85,7 +85,7 @@ std::vector<std::string> AssetCardLines(const core::FixedAssetRecord &r, const C
                   "Importo: " + left(r.Amount) + "Importo già amm.: " + left(r.AlreadyDepreciated) +
                       "Importo da amm.: " + left(r.ToDepreciate),
                   r.Notes, "",
-                  "anno          costo  %ord. -ri+an  %tot.   quota ordin. %ant.   quota antic.   quota totale"});
+                  "anno          costo  %ord. -ri+an  %tot.   quota ordin.  %ant.   quota antic.   quota totale"});
     const int last = LastPlanRow(r);
     for (int i = 0; i <= last; ++i) {
         lines.push_back(AssetCardRowLine(r, i));
@@ -93,9 +93,9 @@ std::vector<std::string> AssetCardLines(const core::FixedAssetRecord &r, const C
         if (options.rowNotes && !core::TrimBlanks(note).empty()) lines.push_back("     " + note);
     }
     const CardTotals totals = CardTotalsOf(r);
-    lines.insert(lines.end(), {"", "Importo da ammortizzare:" + Amount(totals.total, 14),
-                               "Importo ammortizzato:   " + Amount(totals.registered, 14),
-                               "Residuo da ammortizzare:" + Amount(totals.residual, 14), ""});
+    lines.insert(lines.end(), {"", "Importo da ammortizzare: " + Amount(totals.total, 14),
+                               "Importo ammortizzato:    " + Amount(totals.registered, 14),
+                               "Residuo da ammortizzare: " + Amount(totals.residual, 14), ""});
     if (r.Disposed == 1) lines.push_back("Bene dismesso: " + r.DisposalDate + " " + r.DisposalNote);
     return lines;
 }

@@ -12,7 +12,7 @@ namespace assets {
 
 namespace {
 std::string Amount(double value, std::size_t width) {
-    return core::AmountField(core::FormatNumber(value, "###,###,##0.00"), width);
+    return core::RightField(core::FormatNumber(value, "###,###,##0.00"), width);
 }
 }  // namespace
 
@@ -34,20 +34,20 @@ AssetFigures FiguresOf(const core::FixedAssetRecord &r) {
 std::string AssetListTitle() { return std::string(33, ' ') + "ELENCO BENI AMMORTIZZABILI "; }
 
 std::string AssetListColumns() {
-    return "Descrizione                    Da ammortizz.  Già ammortizz. Residuo da amm.";
+    return "Descrizione                     Da ammortizz.  Già ammortizz. Residuo da amm.";
 }
 
 std::string AssetListLine(const std::string &description, const AssetFigures &f, bool disposed) {
-    std::string line = core::LeftField(description, 30) + Amount(f.total, 14) + Amount(f.registered, 16) +
+    std::string line = core::LeftField(description, 30) + " " + Amount(f.total, 14) + Amount(f.registered, 16) +
                        Amount(f.residual, 16);
     if (disposed) line += " dismesso";
     return line;
 }
 
-std::string AssetListUnderline() { return std::string(30, ' ') + std::string(46, '-'); }
+std::string AssetListUnderline() { return std::string(31, ' ') + std::string(46, '-'); }
 
 std::string AssetListTotals(const AssetFigures &t) {
-    return std::string(30, ' ') + Amount(t.total, 14) + Amount(t.registered, 16) + Amount(t.residual, 16);
+    return std::string(31, ' ') + Amount(t.total, 14) + Amount(t.registered, 16) + Amount(t.residual, 16);
 }
 
 void ListAssets(const AssetListFilter &filter, const std::function<void(const core::FixedAssetRecord &)> &listed) {
@@ -88,7 +88,7 @@ std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping,
         }
     });
     const auto line = [](const std::string &name, core::Money amount) {
-        return core::LeftField(name, 31) + core::AmountField(core::FormatNumber(amount, "###,###,##0.00"), 14);
+        return core::LeftField(name, 31) + core::RightField(core::FormatNumber(amount, "###,###,##0.00"), 14);
     };
     std::vector<std::string> lines;
     if (grouping == SummaryGrouping::kGeneral) return {line("Totale:", total)};

@@ -69,7 +69,7 @@ std::vector<std::string> YearQuotaLines(const YearRunFilter &filter, RunDirectio
     for (const auto &asset : ScanAssets(filter, direction))
         for (const auto row : asset.rows)
             lines.push_back(core::LeftField(asset.record.Description, 31) +
-                            core::AmountField(core::FormatNumber(asset.record.RowTotalQuota[row], "###,###,##0.00"), 14));
+                            core::RightField(core::FormatNumber(asset.record.RowTotalQuota[row], "###,###,##0.00"), 14));
     return lines;
 }
 

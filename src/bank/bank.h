@@ -108,11 +108,11 @@ void MovementsFrom(const std::string &fromKey, const RowSink &sink);
 std::string GridAmount(double value);
 std::string GridBalance(core::Money balance);
 
-// The movement print of one account (94 characters) and of the cash journal (94, or 122 with the
-// account column).
-inline constexpr int kAccountPrintWidth = 94;
+// The movement print of one account (96 characters) and of the cash journal (94, or 123 with the
+// account column). Each figure column stands after a blank, so that two full figures never touch.
+inline constexpr int kAccountPrintWidth = 96;
 inline constexpr int kJournalPrintWidth = 94;
-inline constexpr int kJournalPrintWidthWithAccount = 122;
+inline constexpr int kJournalPrintWidthWithAccount = 123;
 std::string AccountPrintTitle(const std::string &today, const std::string &accountDescription);
 std::string AccountPrintColumns();
 std::string AccountPrintLine(const MovementRow &row);

@@ -26,11 +26,11 @@ core::Money Effect(const core::CashMovementRecord &m) {
     return core::Money::FromDouble(m.Dare) - core::Money::FromDouble(m.Avere);
 }
 
-std::string PrintAmount(double value, std::size_t width, std::size_t blanks) {
-    if (core::Money::FromDouble(value) == core::Money()) return std::string(blanks, ' ');
-    return core::AmountField(core::FormatNumber(value, "#,###,##0.00"), width);
+// An amount of a print right-aligned in `width`, or `width` blanks when it is zero.
+std::string PrintAmount(double value, std::size_t width) {
+    if (core::Money::FromDouble(value) == core::Money()) return std::string(width, ' ');
+    return core::RightField(core::FormatNumber(value, "#,###,##0.00"), width);
 }
-
 
 }  // namespace
 
@@ -104,14 +104,15 @@ std::string AccountPrintTitle(const std::string &today, const std::string &accou
 }
 
 std::string AccountPrintColumns() {
-    return "Data       Descrizione" + std::string(40, ' ') + "Dare" + std::string(9, ' ') + "Avere" +
-           std::string(9, ' ') + "Saldo";
+    return "Data       Descrizione" + std::string(40, ' ') + "Dare" + std::string(10, ' ') + "Avere" +
+           std::string(10, ' ') + "Saldo";
 }
 
 std::string AccountPrintLine(const MovementRow &row) {
-    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 14, 14) +
-                       PrintAmount(row.avere, 14, 14);
-    if (row.balance != core::Money()) line += core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 14);
+    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 14) + " " +
+                       PrintAmount(row.avere, 14);
+    if (row.balance != core::Money())
+        line += " " + core::RightField(core::FormatNumber(row.balance, "#,###,##0.00"), 14);
     return line;
 }
 
@@ -119,16 +120,16 @@ std::string JournalPrintTitle() { return std::string(46, ' ') + "MOVIMENTI CASSA
 
 std::string JournalPrintColumns(bool withAccount) {
     std::string columns = "Data       Descrizione" + std::string(38, ' ') + "Dare" + std::string(9, ' ') + "Avere" +
-                          std::string(7, ' ') + "Saldo";
+                          std::string(8, ' ') + "Saldo";
     if (withAccount) columns += "  Riferimento";
     return columns;
 }
 
 std::string JournalPrintLine(const MovementRow &row, bool withAccount) {
-    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 12, 14) +
-                       PrintAmount(row.avere, 12, 14);
+    std::string line = row.date + " " + core::LeftField(row.description, 41) + PrintAmount(row.dare, 12) + "  " +
+                       PrintAmount(row.avere, 12) + " ";
     line += row.balance == core::Money() ? std::string(12, ' ')
-                                         : core::AmountField(core::FormatNumber(row.balance, "#,###,##0.00"), 12);
+                                         : core::RightField(core::FormatNumber(row.balance, "#,###,##0.00"), 12);
     if (withAccount) line += "  " + isam::CutToLength(row.account, 30);
     return line;
 }
@@ -137,9 +138,9 @@ std::string CancellationLine(const MovementRow &row) {
     const auto amount = [](double value) {
         return core::Money::FromDouble(value) == core::Money()
                    ? std::string(12, ' ')
-                   : core::AmountField(core::FormatNumber(value, "###,##0.00"), 12);
+                   : core::RightField(core::FormatNumber(value, "###,##0.00"), 12);
     };
-    return row.date + " " + core::LeftField(row.description, 41) + amount(row.dare) + amount(row.avere) +
+    return row.date + " " + core::LeftField(row.description, 41) + amount(row.dare) + " " + amount(row.avere) +
            std::string(8, ' ') + row.number;
 }
 
@@ -147,7 +148,7 @@ std::vector<std::string> BalancesOverview() {
     auto &s = core::State();
     std::vector<std::string> lines;
     const auto line = [](const std::string &description, core::Money amount) {
-        return core::LeftField(description, 31) + core::AmountField(core::FormatNumber(amount, "###,##0.00"), 12);
+        return core::LeftField(description, 31) + core::RightField(core::FormatNumber(amount, "###,##0.00"), 12);
     };
     const auto balance = [](const core::BankAccountRecord &r) {
         return core::Money::FromDouble(r.OpeningBalance) + core::Money::FromDouble(r.Balance);

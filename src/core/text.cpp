@@ -180,19 +180,10 @@ std::string LeftField(const std::string &text, std::size_t width) {
     return characters >= width ? text.substr(0, bytes) : text + std::string(width - characters, ' ');
 }
 
-namespace {
-
-// The text right-aligned in `width`, or whole after one blank when it has `longest` characters or more.
-std::string RightAligned(const std::string &text, std::size_t width, std::size_t longest) {
+std::string RightField(const std::string &text, std::size_t width) {
     const std::size_t characters = CharacterSpan(text, width).second;
-    return characters >= longest ? " " + text : std::string(width - characters, ' ') + text;
+    return characters > width ? " " + text : std::string(width - characters, ' ') + text;
 }
-
-}  // namespace
-
-std::string RightField(const std::string &text, std::size_t width) { return RightAligned(text, width, width + 1); }
-
-std::string AmountField(const std::string &text, std::size_t width) { return RightAligned(text, width, width); }
 
 std::string NumberText(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 

@@ -58,14 +58,13 @@ std::string PadRight(const std::string &text, std::size_t width);
 
 // The fields of a fixed-width text line, counted in characters. A left-aligned field (a name, a
 // description) is filled with blanks on the right and cut at its width. A right-aligned field holds a
-// figure (a number, a rate) and is never cut: it is filled with blanks on the left, and a longer text is
-// kept whole after one blank, so that it never runs into the column before it; the line then grows, and
-// the print control scales a page whose lines pass the paper.
+// figure (an amount, a number, a rate) and is never cut: a figure that fits its column is filled with
+// blanks on the left and ends at the column's end, so the columns after it stay in place on every line;
+// only a figure longer than its column is kept whole after one blank, so that it never runs into the
+// column before it; the line then grows, and the print control scales a page whose lines pass the paper.
+// A layout keeps a blank of its own between a figure column and a column before it that can be full.
 std::string LeftField(const std::string &text, std::size_t width);
 std::string RightField(const std::string &text, std::size_t width);
-// An amount right-aligned in its column, as every report prints amounts: as RightField, and an amount
-// that fills its column exactly is kept after one blank too, since the column before it may be full.
-std::string AmountField(const std::string &text, std::size_t width);
 
 // A number through a format mask: '0' a digit always shown, '#' a digit shown when significant, ','
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values

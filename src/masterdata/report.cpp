@@ -27,7 +27,7 @@ std::string AccountLine(std::size_t width) {
     core::AccountUsedInVatArchives();
     const std::string amount = core::FormatNumber(s.AccountVatTotal, kAmountMask);
     constexpr std::size_t kAmountWidth = 20;
-    return " " + core::PadRight(name, width) + core::AmountField(amount, kAmountWidth);
+    return " " + core::PadRight(name, width) + core::RightField(amount, kAmountWidth);
 }
 
 bool AlphabeticalBody(const Print &print) {

@@ -33,7 +33,7 @@ std::string DueLine(const Due &due, PartyKind kind) {
     // An open due (no payment date) shows blanks in place of the date.
     const QString paymentDate = LeadingNumber(paid.toStdString()) == 0 ? QString(10, ' ') : paid.leftJustified(10);
     return (number.leftJustified(customer ? 6 : 16) + ' ' + DisplayDate(due.DocumentDate).leftJustified(10) + ' ' +
-            Q(core::AmountField(core::FormatNumber(due.Amount, kDueAmountMask), 14)) + ' ' +
+            Q(core::RightField(core::FormatNumber(due.Amount, kDueAmountMask), 14)) + ' ' +
             DisplayDate(due.DueDate).leftJustified(10) + ' ' + paymentDate + QString(customer ? 2 : 4, ' ') +
             Q(due.PaymentType))
         .toStdString();

@@ -87,8 +87,8 @@ std::string CardPrintLine(const CardLine &line) {
     else protocol = line.protocol;
     return core::DigitsToDate(core::KeyToMaskDigits(line.dateKey)) + " " + core::RightField(protocol, 6) + " " +
            core::LeftField(line.documentDate, 10) + " " + core::LeftField(line.number, 16) + " " +
-           core::LeftField(line.description, 31) +
-           core::AmountField(core::FormatNumber(line.amount, "##,###,##0.00"), 13);
+           core::LeftField(line.description, 30) + " " +
+           core::RightField(core::FormatNumber(line.amount, "##,###,##0.00"), 13);
 }
 
 core::Money CardTotal(const std::vector<CardLine> &lines) {

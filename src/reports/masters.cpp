@@ -89,17 +89,18 @@ std::string MasterLine(const MasterTotal &master) { return TotalLine(master.desc
 namespace {
 
 std::string AmountColumn(core::Money amount) {
-    return core::AmountField(core::FormatNumber(amount, "##,###,##0.00"), 14);
+    return core::RightField(core::FormatNumber(amount, "##,###,##0.00"), 14);
 }
 
 }  // namespace
 
 std::string TotalLine(const std::string &label, core::Money amount) {
-    return core::LeftField(label, 30) + AmountColumn(amount);
+    return core::LeftField(label, 30) + " " + AmountColumn(amount);
 }
 
 std::string BudgetLine(const std::string &label, core::Money actual, core::Money forecast) {
-    return core::LeftField(label, 30) + AmountColumn(actual) + AmountColumn(forecast) + AmountColumn(actual - forecast);
+    return core::LeftField(label, 30) + " " + AmountColumn(actual) + " " + AmountColumn(forecast) + " " +
+           AmountColumn(actual - forecast);
 }
 
 core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::string &nature) {
@@ -145,7 +146,7 @@ std::string BudgetTitle(const std::string &today) {
 }
 
 std::string BudgetColumns() {
-    return "Descrizione                          Importo    Previsione           +/-";
+    return "Descrizione" + std::string(27, ' ') + "Importo" + std::string(5, ' ') + "Previsione" + std::string(12, ' ') + "+/-";
 }
 
 }  // namespace reports

@@ -69,9 +69,9 @@ std::vector<MasterTotal> ComputeEntryTotals(const std::string &kind, const std::
 // its accounts; with `filter` only the lines registered from `fromKey` to `toKey` (both included).
 std::vector<MasterTotal> ComputeMasterTotals(const std::string &fromKey, const std::string &toKey, bool filter);
 
-// A master's description in 30 columns and its sum right-aligned in the next 14.
+// A master's description in 30 columns, a blank, and its sum right-aligned in the next 14.
 std::string MasterLine(const MasterTotal &master);
-// A label filled to 30 columns and an amount right-aligned in the next 14.
+// A label filled to 30 columns, a blank, and an amount right-aligned in the next 14.
 std::string TotalLine(const std::string &label, core::Money amount);
 // The sum of the masters of one nature.
 core::Money NatureTotal(const std::vector<MasterTotal> &masters, const std::string &nature);
@@ -83,7 +83,8 @@ std::string SummaryColumns();
 // The budget report: the masters ("m") or the accounts ("cc") with the lines registered up to `toKey`
 // and the budget of `month` (1 to 12; any other month gives no budget).
 std::vector<MasterTotal> ComputeBudgetComparison(const std::string &kind, const std::string &toKey, int month);
-// A label in 30 columns, then the registered amount, the budget and their difference in 14 each.
+// A label in 30 columns, then the registered amount, the budget and their difference in 14 each, each
+// after a blank (a label and the figures may fill their columns).
 std::string BudgetLine(const std::string &label, core::Money actual, core::Money forecast);
 core::Money NatureForecast(const std::vector<MasterTotal> &masters, const std::string &nature);
 inline constexpr int kBudgetRuleWidth = 95;

@@ -15,7 +15,6 @@ namespace reports {
 
 namespace {
 
-using core::AmountField;
 using core::LeftField;
 using core::RightField;
 
@@ -53,9 +52,9 @@ struct LinePieces {
 std::string Assemble(const LinePieces &p, std::size_t taxableWidth) {
     std::string line = LeftField(p.registrationDate, 10) + RightField(p.number, 8) + " " +
                        LeftField(p.documentDate.empty() ? Blanks(10) : p.documentDate, 10) + Blanks(3) +
-                       LeftField(p.description, 30) + AmountField(Amount(p.taxable, "######0.00"), taxableWidth) +
-                       Blanks(4) + LeftField(p.vatCode, 3) + AmountField(Amount(p.vat, "######0.00"), 11) +
-                       AmountField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) + LeftField(p.registrationNumber, 8);
+                       LeftField(p.description, 30) + " " + RightField(Amount(p.taxable, "######0.00"), taxableWidth) +
+                       Blanks(4) + LeftField(p.vatCode, 3) + RightField(Amount(p.vat, "######0.00"), 11) + " " +
+                       RightField(Amount(p.outside, "#####0.00"), 11) + Blanks(6) + LeftField(p.registrationNumber, 8);
     std::string held;
     held.reserve(line.size() + 4);
     for (char c : line) {
@@ -143,15 +142,15 @@ std::string ReviewHeading(ReviewRegister book, bool revisionWindow) {
     switch (book) {
     case ReviewRegister::Purchases:
         return revisionWindow
-                   ? "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      "
-                     "Iva  altri importi"
-                   : "Data reg.    Prot. Data fatt.   Descrizione                   Imponibile Cod.iva      "
-                     "Iva  altri importi";
+                   ? "Data reg.    Prot. Data fatt.   Descrizione                     Imponibile Cod.iva      "
+                     "Iva   altri importi"
+                   : "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      "
+                     "Iva   altri importi";
     case ReviewRegister::Sales:
-        return "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri "
+        return "Data reg.   N.fatt.Data fatt.   Descrizione                    Imponibile Cod.iva      Iva   altri "
                "importi";
     case ReviewRegister::Receipts:
-        return "Data reg.                       Descrizione                   Imponibile Cod.iva      Iva  altri "
+        return "Data reg.                       Descrizione                    Imponibile Cod.iva      Iva   altri "
                "importi";
     }
     return {};
@@ -205,7 +204,8 @@ RevisionChoice ChooseRevision(ReviewRegister book, const std::string &heldLine) 
     choice.number = held.right(8).toStdString();
     if (NumericValue(held.right(8)) == 0) return choice;
     const QString line = QString(held).replace("&&", "&");
-    if (NumericValue(line.mid(91, 12).replace(',', '.')) != 0) {
+    // The amount outside VAT: characters 93 to 104, which hold its column on purchase and sales lines.
+    if (NumericValue(line.mid(92, 12).replace(',', '.')) != 0) {
         choice.kind = RevisionChoice::Window;
         choice.form = "mcyy2";
         choice.accountKey = book == ReviewRegister::Purchases ? "1" : book == ReviewRegister::Sales ? "2" : "3";

@@ -17,7 +17,7 @@ enum class ReviewRegister {
 
 // The heading both windows show until a register is chosen.
 inline constexpr const char *kReviewFormHeading =
-    "Data reg.    Prot. Data fatt.   Descrizione                    Imponibile Cod.iva      Iva  Altri importi";
+    "Data reg.    Prot. Data fatt.   Descrizione                     Imponibile Cod.iva      Iva   Altri importi";
 
 // The column heading of a register; the purchase heading of ANN (`revisionWindow`) has one blank more
 // before "Imponibile", over the purchase lines' wider taxable column.
@@ -25,9 +25,9 @@ std::string ReviewHeading(ReviewRegister book, bool revisionWindow);
 
 // The list line of a VAT line, as the list holds it (every "&" doubled). Columns, counted in
 // characters: the registration date (10), the number "#####" right-aligned (8), a blank, the document
-// date (10), three blanks, the description (30), the taxable amount (11 for purchases, 10 otherwise),
-// four blanks, the VAT code (3), the VAT amount (11), the amount outside VAT (11), six blanks and the
-// registration number (8): 116 characters for a purchase, 115 otherwise. Amounts have a decimal comma
+// date (10), three blanks, the description (30), a blank, the taxable amount (11 for purchases, 10
+// otherwise), four blanks, the VAT code (3), the VAT amount (11), a blank, the amount outside VAT (11),
+// six blanks and the registration number (8): 118 characters for a purchase, 117 otherwise. Amounts have a decimal comma
 // and no grouping; an amount of 0 leaves its column blank; each piece is cut or filled to its width.
 // The description is the party's name (pc, open for the program's life, read by its code; blank when it
 // is not there), the reason text for a line without party, the description of a receipts line.

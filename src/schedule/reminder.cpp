@@ -40,7 +40,7 @@ std::string ReminderDueLine(const core::CustomerDueDate &due) {
     const std::string last5 = stored.size() > 5 ? stored.substr(stored.size() - 5) : stored;
     const long long n = std::atoll(last5.c_str());
     const std::string number = n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "#####");
-    return Blanks(5) + core::RightField(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) +
+    return Blanks(5) + core::RightField(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) + " " +
            AmountColumn(due.Amount) + Blanks(3) + ShownDate(due.DueDate);
 }
 
@@ -95,7 +95,7 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
     lines.insert(lines.end(), 3, std::string());
     const std::string indent = Blanks(kTextIndent);
     lines.push_back(indent + LetterRule());
-    lines.push_back(indent + "     N.Fatt.  Data            Importo   Scadenza");
+    lines.push_back(indent + "     N.Fatt.  Data             Importo   Scadenza");
     for (const std::string &line : dues.lines) lines.push_back(indent + line);
     lines.push_back(indent + LetterRule());
     if (dues.count >= 2) lines.push_back(indent + "   Totale: " + core::FormatNumber(dues.total, "###,##0.00"));

@@ -22,8 +22,8 @@ struct ReminderDues {
     std::vector<std::string> lines;  // the first 200 due lines
 };
 
-// A due line of 50 columns: number (columns 6-10, without leading zeros), document date (14-23),
-// amount right-aligned up to column 37 (never cut), due date (41-50).
+// A due line of 51 columns: number (columns 6-10, without leading zeros), document date (14-23), a
+// blank, amount right-aligned in columns 25-38 (never cut), due date (42-51).
 std::string ReminderDueLine(const core::CustomerDueDate &due);
 
 // The open dues of the customer `customerCode` whose due date is on or before `limitKey` (yyyymmdd),

@@ -81,7 +81,7 @@ template <class R>
 std::string LineOf(const ScanSettings &settings, const R &due, const std::string &key, bool exactRead) {
     std::string line = DocumentNumberColumn(settings.customers, due.DocumentNumber) + " " +
                        ShownDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
-                       AmountColumn(due.Amount) + " " + ShownDate(due.DueDate);
+                       " " + AmountColumn(due.Amount) + " " + ShownDate(due.DueDate);
     if (settings.typeAfterScannedLines && !exactRead) line += " " + due.PaymentType;
     if (settings.paymentDateAndKey) {
         line += " " + PaymentDateColumn(due.PaymentDate);
@@ -132,7 +132,7 @@ bool PassesFilter(PaymentFilter filter, const std::string &paymentDate) {
 template <class R>
 std::string PrintedLineOf(bool customers, const R &due) {
     return NumberColumn(customers, due.DocumentNumber, customers ? 6 : kDocumentNumberWidth) + " " +
-           ShownDate(due.DocumentDate) + "  " + Column(PartyName(due.PartyCode), kNameWidth) +
+           ShownDate(due.DocumentDate) + "  " + Column(PartyName(due.PartyCode), kNameWidth) + " " +
            AmountColumn(due.Amount) + "  " + ShownDate(due.DueDate) + " " + PaymentDateColumn(due.PaymentDate) +
            std::string(customers ? 3 : 2, ' ') + due.PaymentType;
 }
@@ -238,7 +238,7 @@ std::string DocumentNumberColumn(bool customers, const std::string &stored) {
 }
 
 std::string AmountColumn(double amount) {
-    return core::AmountField(core::FormatNumber(amount, "###,###,##0.00"), kAmountWidth);
+    return core::RightField(core::FormatNumber(amount, "###,###,##0.00"), kAmountWidth);
 }
 
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate) {
@@ -260,8 +260,8 @@ std::string ScheduleListHeading(bool customers, int page) {
 
 std::string ScheduleListColumns(bool customers) {
     if (customers)
-        return " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
-    return "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo";
+        return " N. e data fatt.   Cliente                               Importo  Scadenza   Data pag.  Tipo";
+    return "N. fatt.         Data fatt.  Fornitore                             Importo  Scadenza   Data pag.  Tipo";
 }
 
 double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
@@ -305,8 +305,8 @@ std::string PartyCardTotal(double balance) {
 ChangeLineFields ReadChangeLine(const std::string &line) {
     ChangeLineFields fields;
     if (line.size() >= 8) fields.key = line.substr(line.size() - 8);
-    // Document number, document date and name fill the first 58 columns; the amount may be wider than
-    // its own 14, so it and the due date are read as the two words that follow.
+    // Document number, document date and name fill the first 58 columns, a blank follows; the amount may
+    // be wider than its own 14, so it and the due date are read as the two words that follow.
     std::size_t at = BytesOfCharacters(line, kDocumentNumberWidth + 1 + 10 + 1 + kNameWidth);
     at = line.find_first_not_of(' ', at);
     if (at == std::string::npos) return fields;

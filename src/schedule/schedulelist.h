@@ -21,8 +21,8 @@ enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
 
 // The lines of the view, from the start date ("dd/mm/yyyy", as its box reads it): the due read exactly
 // on the start date in the due-date index, then at most 500 further open dues of the group in due-date
-// order. Columns: document number (16), blank, document date, blank, party name (30), amount (14, right
-// aligned), blank, due date; a supplier line read after the exact one ends with a blank and the payment
+// order. Columns: document number (16), blank, document date, blank, party name (30), blank, amount
+// (14, right aligned), blank, due date; a supplier line read after the exact one ends with a blank and the payment
 // type. A document number or name longer than its column is cut; an amount is never cut and pushes the
 // rest of the line right.
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate);

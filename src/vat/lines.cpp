@@ -15,7 +15,7 @@ std::string Blanks(std::size_t length) { return std::string(length, ' '); }
 
 std::string TextColumn(const std::string &text, std::size_t width) { return core::LeftField(text, width); }
 
-std::string AmountColumn(const std::string &text, std::size_t width) { return core::AmountField(text, width); }
+std::string AmountColumn(const std::string &text, std::size_t width) { return core::RightField(text, width); }
 
 std::string AmountText(double amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
 

@@ -1,12 +1,17 @@
 // The pieces of the fixed-width lines of the VAT reports. Widths count characters, never bytes. A text
-// column (a name, a description, a rate) is cut to its width; an amount is always printed whole, after at
-// least one blank, and a longer one pushes the rest of the line to the right (core::AmountField).
+// column (a name, a description, a rate) is cut to its width; an amount that fits its column ends at the
+// column's end, and a longer one is printed whole after one blank and pushes the rest of the line to the
+// right (core::RightField).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 namespace vat {
+
+// The head of the totals by rate of the registers and settlements: a label of 17 characters, then the
+// taxable amounts and the VAT in 14 characters each, each figure after a blank.
+inline constexpr const char *kTotalsHeading = "Aliquota              Imponibile        Imposta";
 
 // A rule of `length` macrons ("¯").
 std::string Rule(std::size_t length);
@@ -17,7 +22,7 @@ std::string Blanks(std::size_t length);
 // The text left-aligned in `width`, cut to it.
 std::string TextColumn(const std::string &text, std::size_t width);
 
-// An amount text right-aligned in `width`, never cut, never touching the column before it.
+// An amount text right-aligned in `width`, never cut (core::RightField).
 std::string AmountColumn(const std::string &text, std::size_t width);
 
 // An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").

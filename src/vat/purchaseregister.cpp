@@ -19,7 +19,7 @@ constexpr int kCodeRows = 807;    // the read of code row k reports at 807 + k
 constexpr int kNoteLookup = 833;
 constexpr int kScanRead = 9988;   // a read of the year's lines that failed otherwise than at the end
 constexpr int kLinesIndex = 14;   // registration date, then protocol
-constexpr std::size_t kWidth = 98;
+constexpr std::size_t kWidth = 102;
 
 // One section of the totals page: its title and column heading, a row for each code row that `takes`,
 // laid out by `row`, and the sums of the printed rows between two short rules.
@@ -32,7 +32,7 @@ struct TotalsSection {
 };
 
 std::string RateRow(const core::VatCodeRecord &code, const std::string &taxable, const std::string &vat) {
-    return TextColumn(RateText(code.Rate), 4) + Blanks(13) + AmountColumn(taxable, 14) + AmountColumn(vat, 14);
+    return TextColumn(RateText(code.Rate), 17) + " " + AmountColumn(taxable, 14) + " " + AmountColumn(vat, 14);
 }
 
 void PrintSection(RegisterPages &pages, const RegisterCodeTable &table, const CodeTotals &totals,
@@ -46,9 +46,9 @@ void PrintSection(RegisterPages &pages, const RegisterCodeTable &table, const Co
         taxable += totals.taxable[k];
         vat += totals.vat[k];
     }
-    pages.print(Rule(50), 0);
+    pages.print(Rule(kTotalsRule), 0);
     pages.print(section.sums(taxable, vat), 0);
-    pages.print(Rule(50), 0);
+    pages.print(Rule(kTotalsRule), 0);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
 
     RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA ACQUISTI   ",
                         "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                              Importi ",
-                        "Ragione sociale/Descrizione         Imponibile Aliq.  Imposta     Totale Note           fuori iva",
+                        "Ragione sociale/Descrizione          Imponibile Aliq.   Imposta      Totale Note            fuori iva",
                         out.pages, kWidth);
     RegistrationGroups registrations(pages, settings.firstProgressive, "Salto protocollo dal numero:");
     double outsideTotal = 0;
@@ -79,10 +79,10 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
             const double rate = core::LeadingNumber(line.VatRateText);
             // Amounts are printed whole: a longer figure widens the line rather than lose its first digits.
             const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + "  " +
-                TextColumn(rate == 0 ? std::string() : RateText(rate), 4) +
-                AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) +
+                TextColumn(rate == 0 ? std::string() : RateText(rate), 4) + " " +
+                AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) + " " +
                 AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
-                TextColumn(note, 15) + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
+                TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
             const std::string first = core::FormatNumber(static_cast<double>(registrations.next()), "00000") + " " +
                 TextColumn(line.RegistrationDate, 10) +
                 AmountColumn(protocol == 0 ? std::string() : core::FormatNumber(static_cast<double>(protocol), "#####"), 6) +
@@ -93,26 +93,26 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
     pages.closing(outsideTotal);
     pages.totalsPage();   // the totals always begin a page
     pages.print("  ", 0);
-    const std::string heading = "Aliquota             Imponibile       Imposta";
+    const std::string heading = kTotalsHeading;
     PrintSection(pages, table, totals,
                  {"IVA NORMALE", heading.c_str(),
                   [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible == 0 && (t != 0 || v != 0); },
                   [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountText(t), AmountText(v)); },
-                  [](double t, double v) { return Blanks(17) + AmountColumn(AmountText(t), 14) + AmountColumn(AmountText(v), 14); }});
+                  [](double t, double v) { return Blanks(18) + AmountColumn(AmountText(t), 14) + " " + AmountColumn(AmountText(v), 14); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,
                  {"IVA INDETRAIBILE", heading.c_str(),
                   [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible > 0 && (t != 0 || v != 0); },
                   [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountOrBlank(t), AmountOrBlank(v)); },
-                  [](double t, double v) { return Blanks(17) + AmountColumn(AmountOrBlank(t), 14) + AmountColumn(AmountOrBlank(v), 14); }});
+                  [](double t, double v) { return Blanks(18) + AmountColumn(AmountOrBlank(t), 14) + " " + AmountColumn(AmountOrBlank(v), 14); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,
-                 {"ESENTE - NON SOGGETTO", "Articolo           Imponibile  ",
+                 {"ESENTE - NON SOGGETTO", "Articolo            Imponibile  ",
                   [](const core::VatCodeRecord &c, double t, double) { return !c.Code.empty() && c.Rate == 0 && t != 0; },
-                  [](const core::VatCodeRecord &c, double t, double) { return TextColumn(c.Description, 15) + AmountColumn(AmountText(t), 14); },
-                  [](double t, double) { return Blanks(15) + AmountColumn(AmountOrBlank(t), 14); }});
+                  [](const core::VatCodeRecord &c, double t, double) { return TextColumn(c.Description, 15) + " " + AmountColumn(AmountText(t), 14); },
+                  [](double t, double) { return Blanks(16) + AmountColumn(AmountOrBlank(t), 14); }});
     out.lastProgressive = registrations.last();
     return out;
 }

@@ -38,8 +38,8 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     CodeTotals totals;
 
     RegisterPages pages(settings, Blanks(17) + "REGISTRO IVA CORRISPETTIVI  ",
-                        "Data   Descrizione                  Imponibile Aliq. Imposta    Totale  Note            Fuori Iva",
-                        std::string(), out.pages);
+                        "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva",
+                        std::string(), out.pages, 102);
     double outsideTotal = 0;
 
     out.sound = ScanMonthLines<core::ReceiptsVatLine>(
@@ -48,12 +48,12 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
             const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
             const double rate = core::LeadingNumber(line.VatRateText);
-            pages.print(DayMonth(line.RegistrationDateKey) + "  " + TextColumn(line.Description, 30) +
+            pages.print(DayMonth(line.RegistrationDateKey) + "  " + TextColumn(line.Description, 30) + " " +
                         AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 9) + "  " +
-                        TextColumn(rate == 0 ? std::string() : RateText(rate), 4) +
-                        AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 9) +
+                        TextColumn(rate == 0 ? std::string() : RateText(rate), 4) + " " +
+                        AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 9) + " " +
                         AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "#####0.00"), 10) + "  " +
-                        TextColumn(note, 15) + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10));
+                        TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10));
             outsideTotal += line.OutsideVatAmount;
             pages.testBreak();
         });
@@ -61,23 +61,24 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     pages.closing(outsideTotal);
     if (pages.count() > kTotalsThreshold) pages.totalsPage();
     pages.print("T O T A L I", 0);
-    pages.print("Aliquota             Imponibile       Imposta        Totale", 0);
+    pages.print(std::string(kTotalsHeading) + "         Totale", 0);
     double grandTaxable = 0, grandVat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (totals.taxable[k] == 0) continue;
         const std::string label = table[k].Rate != 0 ? TextColumn(RateText(table[k].Rate), 4) + Blanks(13)
                                                      : TextColumn(table[k].Description, 17);
-        pages.print(label + AmountColumn(AmountText(totals.taxable[k]), 14) + AmountColumn(AmountOrBlank(totals.vat[k]), 14) +
+        pages.print(label + " " + AmountColumn(AmountText(totals.taxable[k]), 14) + " " +
+                        AmountColumn(AmountOrBlank(totals.vat[k]), 14) + " " +
                         AmountColumn(AmountText(totals.taxable[k] + totals.vat[k]), 14),
                     0);
         grandTaxable += totals.taxable[k];
         grandVat += totals.vat[k];
     }
-    pages.print(Rule(65), 0);
-    pages.print(Blanks(17) + AmountColumn(AmountOrBlank(grandTaxable), 14) + AmountColumn(AmountOrBlank(grandVat), 14) +
-                    AmountColumn(AmountText(grandTaxable + grandVat), 14),
+    pages.print(Rule(kTotalsRule + 15), 0);
+    pages.print(Blanks(18) + AmountColumn(AmountOrBlank(grandTaxable), 14) + " " + AmountColumn(AmountOrBlank(grandVat), 14) +
+                    " " + AmountColumn(AmountText(grandTaxable + grandVat), 14),
                 0);
-    pages.print(Rule(65), 0);
+    pages.print(Rule(kTotalsRule + 15), 0);
     return out;
 }
 

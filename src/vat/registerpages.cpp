@@ -91,7 +91,7 @@ void RegisterPages::testBreak() {
 
 void RegisterPages::closing(double outsideTotal) {
     print(Rule(width_), 0);
-    print(Blanks(width_ - 17) + "Totale:" + AmountColumn(core::FormatNumber(outsideTotal, "######0.00"), 10), 0);
+    print(Blanks(width_ - 18) + "Totale: " + AmountColumn(core::FormatNumber(outsideTotal, "######0.00"), 10), 0);
     print(Blanks(width_ - 17) + Rule(17), 0);
 }
 
@@ -140,13 +140,13 @@ void RegistrationGroups::add(const std::string &number, bool outsideVat, const s
     if (!previous_.empty() && !sameRegistration) pages_.print(separator_);
     if (outsideVat) {
         pages_.print(first);
-        pages_.print(Blanks(6) + TextColumn(name, 30) + amounts);
+        pages_.print(Blanks(6) + TextColumn(name, 30) + " " + amounts);
         pages_.print(separator_);
     } else if (!sameRegistration) {
         pages_.print(first);
-        pages_.print(Blanks(6) + TextColumn(name, 30) + amounts);
+        pages_.print(Blanks(6) + TextColumn(name, 30) + " " + amounts);
     } else {
-        pages_.print(Blanks(36) + amounts);
+        pages_.print(Blanks(37) + amounts);
         --progressive_;   // a further VAT line of the registration keeps its number
     }
     const long value = std::atol(number.c_str());

@@ -33,6 +33,9 @@ struct RegisterSettings {
 };
 
 // The refusal of a run that would number its pages from zero (style 48, title "Errore").
+// The length of the rules around the sums of the registers' totals by rate.
+inline constexpr std::size_t kTotalsRule = 50;
+
 inline constexpr const char *kFirstPageZero = "Il numero di pagina iniziale non può essere zero";
 
 // Whether the settings may be printed; when not, the refusal has been shown.
@@ -104,7 +107,7 @@ public:
     // a head of one column heading; `width` is the length of the rules. The first page's head is laid
     // out at once.
     RegisterPages(const RegisterSettings &settings, const std::string &title, std::string columns1,
-                  std::string columns2, RegisterPageLines &pages, std::size_t width = 97);
+                  std::string columns2, RegisterPageLines &pages, std::size_t width);
 
     std::size_t width() const { return width_; }
 

@@ -42,8 +42,8 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
                         settings.numberWithYear
                             ? "N.    Data reg.   Fatt.      Data                                                        Importi  "
                             : "N.    Data reg.   Fatt. Data                                                             Importi  ",
-                        "      Ragione sociale/Descrizione   Imponibile Aliq.  Imposta    Totale Note            fuori iva",
-                        out.pages);
+                        "      Ragione sociale/Descrizione    Imponibile Aliq.   Imposta     Totale Note             fuori iva",
+                        out.pages, 101);
     RegistrationGroups documents(pages, settings.firstProgressive, "Salto fattura dal numero:");
     double outsideTotal = 0;
 
@@ -63,9 +63,9 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
             // The amounts are printed whole and apart: a longer figure widens the line rather than lose its first
             // digits or run into the column before it.
             const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + " " +
-                core::RightField(rateText, 4) + AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) +
+                core::RightField(rateText, 4) + " " + AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) + " " +
                 AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
-                TextColumn(note, 15) + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
+                TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
             std::string first = core::FormatNumber(static_cast<double>(documents.next()), "00000") + " " +
                 line.RegistrationDate + "  " + AmountColumn(numberText, 5);
             if (settings.numberWithYear && !number.empty()) first += "/" + s.AccountingYear;
@@ -79,19 +79,21 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
         pages.print(std::string(), 0);
     }
     pages.print("T O T A L I", 0);
-    pages.print("Aliquota             Imponibile       Imposta", 0);
+    pages.print(kTotalsHeading, 0);
     double grandTaxable = 0, grandVat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (totals.taxable[k] == 0 && totals.vat[k] == 0) continue;
         const std::string label = table[k].Rate != 0 ? TextColumn(RateText(table[k].Rate), 4) + Blanks(13)
                                                      : TextColumn(table[k].Description, 17);
-        pages.print(label + AmountColumn(AmountOrBlank(totals.taxable[k]), 14) + AmountColumn(AmountOrBlank(totals.vat[k]), 14), 0);
+        pages.print(label + " " + AmountColumn(AmountOrBlank(totals.taxable[k]), 14) + " " +
+                        AmountColumn(AmountOrBlank(totals.vat[k]), 14),
+                    0);
         grandTaxable += totals.taxable[k];
         grandVat += totals.vat[k];
     }
-    pages.print(Rule(50), 0);
-    pages.print(Blanks(17) + AmountColumn(AmountOrBlank(grandTaxable), 14) + AmountColumn(AmountOrBlank(grandVat), 14), 0);
-    pages.print(Rule(50), 0);
+    pages.print(Rule(kTotalsRule), 0);
+    pages.print(Blanks(18) + AmountColumn(AmountOrBlank(grandTaxable), 14) + " " + AmountColumn(AmountOrBlank(grandVat), 14), 0);
+    pages.print(Rule(kTotalsRule), 0);
     out.lastProgressive = documents.last();
     return out;
 }

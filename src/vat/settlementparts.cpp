@@ -49,17 +49,16 @@ RowSums SumLines(Scan<Line> scan, const CodeTable &table, int position,
     return sums;
 }
 
-const char *kRateHeading = "Aliquota             Imponibile       Imposta";
-const char *kExemptHeading = "Articolo           Imponibile  ";
+const char *kExemptHeading = "Articolo            Imponibile  ";
 const char *kVentilationHeading = "Aliquota                Imposta";
 
 std::string RateRow(const std::string &rateText, double taxable, double vat) {
-    return TextColumn(rateText, 4) + Blanks(13) + AmountColumn(AmountOrBlank(taxable), 14) +
+    return TextColumn(rateText, 17) + " " + AmountColumn(AmountOrBlank(taxable), 14) + " " +
            AmountColumn(AmountOrBlank(vat), 14);
 }
 
 std::string TotalsRow(double taxable, double vat) {
-    return Blanks(17) + AmountColumn(AmountOrBlank(taxable), 14) + AmountColumn(AmountOrBlank(vat), 14);
+    return Blanks(18) + AmountColumn(AmountOrBlank(taxable), 14) + " " + AmountColumn(AmountOrBlank(vat), 14);
 }
 
 }  // namespace
@@ -204,7 +203,7 @@ void Document::heading(const std::string &title, bool companyHeading) {
 double Document::rateSection(const char *title, const CodeTable &table, const RowSums &sums, bool descriptions,
                              const std::function<bool(int)> &selected) {
     line(title);
-    line(kRateHeading);
+    line(kTotalsHeading);
     double taxable = 0, vat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!sums.any(k) || table[k].Rate == 0 || !selected(k)) continue;
@@ -226,11 +225,11 @@ void Document::exemptSection(const CodeTable &table, const RowSums &sums) {
     double taxable = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (sums.taxable[k] == 0 || table[k].Rate != 0) continue;
-        line(TextColumn(table[k].Description, 15) + AmountColumn(AmountOrBlank(sums.taxable[k]), 14));
+        line(TextColumn(table[k].Description, 15) + " " + AmountColumn(AmountOrBlank(sums.taxable[k]), 14));
         taxable += sums.taxable[k];
     }
     sectionRule();
-    line(Blanks(15) + AmountColumn(AmountOrBlank(taxable), 14));
+    line(Blanks(16) + AmountColumn(AmountOrBlank(taxable), 14));
     sectionRule();
 }
 
@@ -262,14 +261,14 @@ double Document::salesBlock(const CodeTable &table, const RowSums &sums, bool de
 double Document::receiptsSection(const CodeTable &table, const RowSums &sums) {
     line("                  CORRISPETTIVI");
     sectionRule();
-    line(kRateHeading);
+    line(kTotalsHeading);
     double taxable = 0, vat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!sums.any(k)) continue;
         if (table[k].Rate != 0)
             line(RateRow(RateText(table[k].Rate), sums.taxable[k], sums.vat[k]));
         else
-            line(TextColumn(table[k].Description, 17) + AmountColumn(AmountOrBlank(sums.taxable[k]), 14) +
+            line(TextColumn(table[k].Description, 17) + " " + AmountColumn(AmountOrBlank(sums.taxable[k]), 14) + " " +
                  AmountColumn(AmountOrBlank(sums.vat[k]), 14));
         taxable += sums.taxable[k];
         vat += sums.vat[k];

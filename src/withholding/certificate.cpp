@@ -14,7 +14,7 @@ constexpr const char *kAmount = "###,##0.00";
 constexpr std::size_t kCodeLength = 5;
 
 std::string Amount(core::Money value, std::size_t width) {
-    return core::AmountField(core::FormatNumber(value, kAmount), width);
+    return core::RightField(core::FormatNumber(value, kAmount), width);
 }
 
 core::Money Fixed(double value) { return core::Money::FromDouble(value); }

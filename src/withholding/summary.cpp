@@ -17,7 +17,7 @@ const std::string kMacron = "\u00AF";
 
 // An amount right-aligned in its field after the label; an amount wider than the field is printed whole.
 std::string AmountLine(const char *label, core::Money value) {
-    return label + core::AmountField(core::FormatNumber(value, "###,###,##0.00"), kAmountWidth);
+    return label + core::RightField(core::FormatNumber(value, "###,###,##0.00"), kAmountWidth);
 }
 
 std::string Rule() {

@@ -119,8 +119,8 @@ std::string ShownDate(const core::WithholdingRecord &record) {
 }
 
 std::string CancellationLine(const StoredWithholding &item) {
-    return core::LeftField(ShownDate(item.record), 10) + " " + core::LeftField(item.supplierName, 30) +
-           core::AmountField(core::FormatNumber(item.record.Withholding, "###,##0.00"), 13) + std::string(30, ' ') +
+    return core::LeftField(ShownDate(item.record), 10) + " " + core::LeftField(item.supplierName, 30) + " " +
+           core::RightField(core::FormatNumber(item.record.Withholding, "###,##0.00"), 13) + std::string(30, ' ') +
            item.key;
 }
 

@@ -72,7 +72,7 @@ std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, c
 // The date of a stored withholding as it is shown, "dd/mm/yyyy".
 std::string ShownDate(const core::WithholdingRecord &record);
 
-// A line of the cancellation list: the date, a blank, the supplier's name in 30 characters, the
+// A line of the cancellation list: the date, a blank, the supplier's name in 30 characters, a blank, the
 // withholding ("###,##0.00") right-aligned in 13, 30 blanks, then the record's key, always the line's
 // last eight characters.
 std::string CancellationLine(const StoredWithholding &item);

@@ -58,17 +58,17 @@ TEST_F(AssetCardTest, TheWholeCardOfAPlanWithARegisteredRow) {
         "Importo: 1.000,00      Importo già amm.: 0,00          Importo da amm.: 1.000,00      ",
         "reparto B",
         "",
-        "anno          costo  %ord. -ri+an  %tot.   quota ordin. %ant.   quota antic.   quota totale",
-        "2024       1.000,00  10,00   0,00  10,00         100,00  0,00           0,00         100,00 ammort.",
-        "2025       1.000,00  20,00   0,00  20,00         200,00  0,00           0,00         200,00",
-        "2026       1.000,00  20,00   0,00  20,00         200,00  0,00           0,00         200,00",
-        "2027       1.000,00  20,00   0,00  20,00         200,00  0,00           0,00         200,00",
-        "2028       1.000,00  20,00   0,00  20,00         200,00  0,00           0,00         200,00",
-        "2029       1.000,00  10,00   0,00  10,00         100,00  0,00           0,00         100,00",
+        "anno          costo  %ord. -ri+an  %tot.   quota ordin.  %ant.   quota antic.   quota totale",
+        "2024       1.000,00  10,00   0,00  10,00         100,00   0,00           0,00         100,00 ammort.",
+        "2025       1.000,00  20,00   0,00  20,00         200,00   0,00           0,00         200,00",
+        "2026       1.000,00  20,00   0,00  20,00         200,00   0,00           0,00         200,00",
+        "2027       1.000,00  20,00   0,00  20,00         200,00   0,00           0,00         200,00",
+        "2028       1.000,00  20,00   0,00  20,00         200,00   0,00           0,00         200,00",
+        "2029       1.000,00  10,00   0,00  10,00         100,00   0,00           0,00         100,00",
         "",
-        "Importo da ammortizzare:      1.000,00",
-        "Importo ammortizzato:           100,00",
-        "Residuo da ammortizzare:        900,00",
+        "Importo da ammortizzare:       1.000,00",
+        "Importo ammortizzato:            100,00",
+        "Residuo da ammortizzare:         900,00",
         "",
     };
     EXPECT_EQ(lines, expected);
@@ -116,7 +116,7 @@ TEST_F(AssetCardTest, TheResidualDropsItsPartBelowTheCentOnlyAbove0006) {
         r.RowTotalQuota[2] = 999;   // beyond the last row: not counted
         const Lines lines = AssetCardLines(r, CardOptions{}, CardSheet{});
         ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[lines.size() - 2], "Residuo da ammortizzare:" + core::RightField(c.residual, 14))
+        EXPECT_EQ(lines[lines.size() - 2], "Residuo da ammortizzare: " + core::RightField(c.residual, 14))
             << c.total << " " << c.registered;
         const assets::CardTotals totals = assets::CardTotalsOf(r);
         EXPECT_EQ(totals.total, core::Money::FromDouble(c.total)) << c.total;
@@ -139,7 +139,7 @@ TEST_F(AssetCardTest, RowNotesTheShortHeadingAndTheDisposalLine) {
     EXPECT_EQ(lines[10].rfind("2024 ", 0), 0u);
     EXPECT_EQ(lines[11], "     primo anno");
     EXPECT_EQ(lines[12], "");
-    EXPECT_EQ(lines[13], "Importo da ammortizzare:        100,00");   // row 0 alone
+    EXPECT_EQ(lines[13], "Importo da ammortizzare:         100,00");   // row 0 alone
     EXPECT_EQ(lines[17], "Bene dismesso: 10/05/2025 venduto");
 
     r.RowNote[0] = "   ";   // only blanks: no note line

@@ -84,16 +84,16 @@ TEST_F(Reports, TheAccountPrintLineHasItsColumns) {
     const auto rows = Account("00008");
     const std::string line = bank::AccountPrintLine(rows[2]);
     EXPECT_EQ(line, "10/02/2024 " + core::LeftField("Bonifico & co", 41) + std::string(9, ' ') + "50,00" +
-                        std::string(14, ' ') + std::string(8, ' ') + "120,00");
-    EXPECT_EQ(line.size(), 94u);
+                        std::string(16, ' ') + std::string(8, ' ') + "120,00");
+    EXPECT_EQ(line.size(), 96u);
     EXPECT_EQ(line.substr(52, 14), std::string(9, ' ') + "50,00");
-    EXPECT_EQ(line.substr(80, 14), std::string(8, ' ') + "120,00");
+    EXPECT_EQ(line.substr(82, 14), std::string(8, ' ') + "120,00");
     bank::MovementRow zero = rows[1];
     zero.balance = core::Money();
-    EXPECT_EQ(bank::AccountPrintLine(zero).size(), 80u);  // no balance when it is exactly zero
-    EXPECT_EQ(bank::AccountPrintColumns().size(), 94u);
+    EXPECT_EQ(bank::AccountPrintLine(zero).size(), 81u);  // no balance when it is exactly zero
+    EXPECT_EQ(bank::AccountPrintColumns().size(), 96u);
     EXPECT_EQ(bank::AccountPrintColumns().substr(62, 4), "Dare");
-    EXPECT_EQ(bank::AccountPrintColumns().substr(89, 5), "Saldo");
+    EXPECT_EQ(bank::AccountPrintColumns().substr(91, 5), "Saldo");
     EXPECT_EQ(bank::AccountPrintTitle("12/12/2024", std::string(35, 'x')),
               "Data: 12/12/2024" + std::string(20, ' ') + std::string(30, 'x'));
 }
@@ -109,18 +109,18 @@ TEST_F(Reports, TheJournalCountsEveryAccountAndNamesEach) {
     const std::string dare = bank::JournalPrintLine(rows[0], true);
     EXPECT_EQ(dare.substr(52, 12), std::string(6, ' ') + "100,00");
     EXPECT_EQ(dare.substr(64, 14), std::string(14, ' '));
-    EXPECT_EQ(dare.substr(78, 12), std::string(6, ' ') + "600,00");
-    EXPECT_EQ(dare.substr(90), "  Banca A");
+    EXPECT_EQ(dare.substr(79, 12), std::string(6, ' ') + "600,00");
+    EXPECT_EQ(dare.substr(91), "  Banca A");
     const std::string avere = bank::JournalPrintLine(rows[1], false);
     EXPECT_EQ(avere.substr(52, 14), std::string(14, ' '));
     EXPECT_EQ(avere.substr(66, 12), std::string(7, ' ') + "30,00");
-    EXPECT_EQ(avere.size(), 90u);
+    EXPECT_EQ(avere.size(), 91u);
     bank::MovementRow zero = rows[0];
     zero.balance = core::Money();
-    EXPECT_EQ(bank::JournalPrintLine(zero, true).substr(78, 15), std::string(14, ' ') + "B");
-    EXPECT_EQ(bank::JournalPrintColumns(true).size(), 103u);
-    EXPECT_EQ(bank::JournalPrintColumns(true).substr(92), "Riferimento");
-    EXPECT_EQ(bank::JournalPrintColumns(false).substr(85), "Saldo");
+    EXPECT_EQ(bank::JournalPrintLine(zero, true).substr(79, 15), std::string(14, ' ') + "B");
+    EXPECT_EQ(bank::JournalPrintColumns(true).size(), 104u);
+    EXPECT_EQ(bank::JournalPrintColumns(true).substr(93), "Riferimento");
+    EXPECT_EQ(bank::JournalPrintColumns(false).substr(86), "Saldo");
 }
 
 TEST_F(Reports, TheCancellationListStartsAtItsDate) {
@@ -128,9 +128,9 @@ TEST_F(Reports, TheCancellationListStartsAtItsDate) {
     bank::MovementsFrom("20240105", [&](const bank::MovementRow &r) { lines.push_back(bank::CancellationLine(r)); });
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "05/01/2024 " + core::LeftField("Mov", 41) + std::string(6, ' ') + "100,00" +
-                            std::string(12, ' ') + std::string(8, ' ') + "00000001");
-    EXPECT_EQ(lines[0].size(), 92u);
-    EXPECT_EQ(lines[3].substr(84), "00000003");
+                            std::string(13, ' ') + std::string(8, ' ') + "00000001");
+    EXPECT_EQ(lines[0].size(), 93u);
+    EXPECT_EQ(lines[3].substr(85), "00000003");
 }
 
 }  // namespace

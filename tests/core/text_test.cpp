@@ -197,7 +197,8 @@ TEST(PadRight, CountsCharactersNotBytes) {
     EXPECT_EQ(core::PadRight("", 2), "  ");
 }
 
-// A text column is cut at its width; a figure never is, and never touches the column before it.
+// A text column is cut at its width. A figure never is: one that fits its column ends at the column's
+// end, and only a longer one is kept whole after one blank.
 TEST(FixedWidthFields, CutTextsButKeepFiguresWholeAfterABlank) {
     EXPECT_EQ(core::LeftField("Attività", 10), "Attività  ");
     EXPECT_EQ(core::LeftField("Attività varie", 8), "Attività");
@@ -205,22 +206,18 @@ TEST(FixedWidthFields, CutTextsButKeepFiguresWholeAfterABlank) {
     const struct {
         const char *text;
         std::size_t width;
-        const char *right, *amount;
+        const char *field;
     } cases[] = {
-        {"1.000,00", 10, "  1.000,00", "  1.000,00"},
-        {"città", 6, " città", " città"},
-        {"1.000,00", 9, " 1.000,00", " 1.000,00"},
-        {"1.000,00", 8, "1.000,00", " 1.000,00"},   // an amount that fills its column keeps a blank
-        {"123.456.789,12", 13, " 123.456.789,12", " 123.456.789,12"},
-        {"-99.999.999,99", 10, " -99.999.999,99", " -99.999.999,99"},
-        {"", 4, "    ", "    "},
+        {"1.000,00", 10, "  1.000,00"},
+        {"città", 6, " città"},
+        {"1.000,00", 9, " 1.000,00"},
+        {"1.000,00", 8, "1.000,00"},   // a figure that fills its column stays in it
+        {"99.999.999,99", 13, "99.999.999,99"},
+        {"123.456.789,12", 13, " 123.456.789,12"},
+        {"-99.999.999,99", 10, " -99.999.999,99"},
+        {"", 4, "    "},
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(core::RightField(c.text, c.width), c.right) << c.text << " in " << c.width;
-        EXPECT_EQ(core::AmountField(c.text, c.width), c.amount) << c.text << " in " << c.width;
-    }
-    EXPECT_EQ("  22" + core::AmountField("2199999,99", 10) + core::AmountField("12199999,99", 10),
-              "  22 2199999,99 12199999,99");
+    for (const auto &c : cases) EXPECT_EQ(core::RightField(c.text, c.width), c.field) << c.text << " in " << c.width;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(Comparison, ByAccountsTheLinesUpToTheCutOffAgainstTheMonthsBudget) {
     const auto entries = reports::ComputeBudgetComparison("cc", "20240331", 3);
     const auto &vendite = Entry(entries, "00030");
     EXPECT_EQ(reports::BudgetLine(vendite.description, vendite.sum, vendite.forecast),
-              "Vendite merci                       1.500,00      1.000,00        500,00");
+              "Vendite merci                        1.500,00       1.000,00         500,00");
     EXPECT_EQ(Entry(entries, "00031").forecast, core::Money());
     EXPECT_EQ(Entry(entries, "00031").sum, core::Money::FromDouble(20));
     EXPECT_EQ(Entry(reports::ComputeBudgetComparison("cc", "20240330", 2), "00030").sum, core::Money::FromDouble(1000));

@@ -29,9 +29,9 @@ TEST_F(Masters, AccountsAddIntoTheirMasterFromEveryRegister) {
     Sale("00000007", "14/01/2024", "00003", "00011", "00099", 13);                          // not in the chart
     const auto masters = reports::ComputeMasterTotals("", "", false);
     ASSERT_EQ(masters.size(), 4u);
-    EXPECT_EQ(reports::MasterLine(*Find(masters, "00004")), "Ricavi vendite                      1.300,00");
-    EXPECT_EQ(reports::MasterLine(*Find(masters, "00020")), "Ricavi servizi                          0,00");
-    EXPECT_EQ(reports::MasterLine(*Find(masters, "00021")), "Spese generali                         70,75");
+    EXPECT_EQ(reports::MasterLine(*Find(masters, "00004")), "Ricavi vendite                       1.300,00");
+    EXPECT_EQ(reports::MasterLine(*Find(masters, "00020")), "Ricavi servizi                           0,00");
+    EXPECT_EQ(reports::MasterLine(*Find(masters, "00021")), "Spese generali                          70,75");
     EXPECT_EQ(Find(masters, "00022")->sum, core::Money::FromDouble(9));
     EXPECT_EQ(reports::NatureTotal(masters, "r"), core::Money::FromDouble(1300));
     EXPECT_EQ(reports::NatureTotal(masters, "c"), core::Money::FromDouble(70.75));
@@ -50,9 +50,9 @@ TEST_F(Masters, TheDateFilterIncludesBothEnds) {
 
 TEST_F(Masters, LinesKeepThirtyAndFourteenColumns) {
     reports::MasterTotal full{"00001", std::string(30, 'X') + "tail", "r", core::Money::FromDouble(-1234567.5), core::Money()};
-    EXPECT_EQ(reports::MasterLine(full), std::string(30, 'X') + " -1.234.567,50");
+    EXPECT_EQ(reports::MasterLine(full), std::string(30, 'X') + "  -1.234.567,50");
     EXPECT_EQ(reports::TotalLine("Totale ricavi:", core::Money::FromDouble(1500)),
-              "Totale ricavi:                      1.500,00");
+              "Totale ricavi:                       1.500,00");
 }
 
 }  // namespace

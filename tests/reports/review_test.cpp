@@ -68,26 +68,26 @@ TEST_F(ReviewList, EachRegisterHasItsColumnsAndAnAmpersandIsHeldDoubled) {
         std::string line, expected;
     } cases[] = {
         {"purchase", reports::ReviewLine(purchase),
-         "15/03/2024      12 10/03/2024   Rossi && C. srl                    1000,00    22      220,00                 "
+         "15/03/2024      12 10/03/2024   Rossi && C. srl                     1000,00    22      220,00                  "
          "00000042"},
         {"credit note", reports::ReviewLine(creditNote),
-         "20/03/2024       7 19/03/2024   Bianchi spa                      -500,00    22     -110,00                 "
+         "20/03/2024       7 19/03/2024   Bianchi spa                       -500,00    22     -110,00                  "
          "00000043"},
         {"outside VAT", reports::ReviewLine(outside),
-         "21/03/2024                      Bollo" + std::string(60, ' ') + "2,00      00000044"},
+         "21/03/2024                      Bollo" + std::string(62, ' ') + "2,00      00000044"},
         {"missing party", reports::ReviewLine(missingParty),
-         "20/03/2024       7 19/03/2024                                       0,50    22                             "
+         "20/03/2024       7 19/03/2024                                        0,50    22                              "
          "00000043"},
         {"receipts", reports::ReviewLine(receipts),
-         "22/03/2024                      Corrispettivi del giorno con u     81,97    22       18,03                 "
+         "22/03/2024                      Corrispettivi del giorno con u      81,97    22       18,03                  "
          "00000045"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.line, c.expected);
     }
-    EXPECT_EQ(cases[0].line.size(), 116u + 1);  // one "&" held doubled
-    for (int i = 1; i < 5; ++i) EXPECT_EQ(cases[i].line.size(), 115u) << cases[i].what;
+    EXPECT_EQ(cases[0].line.size(), 118u + 1);  // one "&" held doubled
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(cases[i].line.size(), 117u) << cases[i].what;
 }
 
 TEST_F(ReviewList, AmountsTooWideForTheirColumnsStayWholeAndKeepTheNumberLast) {
@@ -99,11 +99,11 @@ TEST_F(ReviewList, AmountsTooWideForTheirColumnsStayWholeAndKeepTheNumberLast) {
     line.OutsideVatAmount = -123456789.0;
     line.RegistrationNumber = "00000046";
     const std::string text = reports::ReviewLine(line);
-    EXPECT_EQ(text.size(), 126u);   // the line grows
+    EXPECT_EQ(text.size(), 128u);   // the line grows
     EXPECT_EQ(Number(text), "00000046");
     EXPECT_EQ(text.substr(10, 8), "  123456");
-    EXPECT_EQ(text.substr(62, 13), " -12345678,90");
-    EXPECT_NE(text.find(" 123456789012,00 -123456789,00 "), std::string::npos) << text;
+    EXPECT_EQ(text.substr(63, 13), " -12345678,90");
+    EXPECT_NE(text.find(" 123456789012,00  -123456789,00 "), std::string::npos) << text;
 }
 
 TEST_F(ReviewList, TheFillFollowsTheDateIndexFromTheDateOrWhole) {
@@ -132,12 +132,12 @@ TEST_F(ReviewList, TheFillFollowsTheDateIndexFromTheDateOrWhole) {
 }
 
 TEST_F(ReviewList, TheHeadingsOfTheRegisters) {
-    EXPECT_EQ(std::string(reports::kReviewFormHeading).size(), 105u);
-    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, true).size(), 105u);
-    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, false).size(), 104u);
+    EXPECT_EQ(std::string(reports::kReviewFormHeading).size(), 107u);
+    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, true).size(), 107u);
+    EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Purchases, false).size(), 106u);
     EXPECT_EQ(
         reports::ReviewHeading(ReviewRegister::Sales, true),
-        "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile Cod.iva      Iva  altri importi");
+        "Data reg.   N.fatt.Data fatt.   Descrizione                    Imponibile Cod.iva      Iva   altri importi");
     EXPECT_EQ(reports::ReviewHeading(ReviewRegister::Sales, false),
               reports::ReviewHeading(ReviewRegister::Sales, true));
 }

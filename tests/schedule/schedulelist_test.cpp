@@ -71,16 +71,16 @@ TEST_F(ScheduleList, ViewLinesHaveFixedColumnsAndSupplierLinesAfterTheFirstTheir
 
     EXPECT_EQ(ListOpenDues(ViewGroup::CustomerDirect, "05/03/2024"),
               std::vector<std::string>{
-                  "12               10/01/2024 Rossi Mario                         1.234,56 05/03/2024"});
+                  "12               10/01/2024 Rossi Mario                          1.234,56 05/03/2024"});
     EXPECT_EQ(ListOpenDues(ViewGroup::Suppliers, "05/03/2024"),
               (std::vector<std::string>{
-                  "FT 2024/14       10/01/2024 Bianchi Srl                           200,00 05/03/2024",
-                  "FT 2024/15       10/01/2024 Bianchi Srl                           300,00 10/03/2024 rd",
+                  "FT 2024/14       10/01/2024 Bianchi Srl                            200,00 05/03/2024",
+                  "FT 2024/15       10/01/2024 Bianchi Srl                            300,00 10/03/2024 rd",
                   // A party code without an account leaves the name blank.
-                  "                 10/01/2024                                        -5,00 11/03/2024 rb"}));
+                  "                 10/01/2024                                         -5,00 11/03/2024 rb"}));
     // Without a due on the start date every line is a scanned one.
     EXPECT_EQ(ListOpenDues(ViewGroup::Suppliers, "06/03/2024").front(),
-              "FT 2024/15       10/01/2024 Bianchi Srl                           300,00 10/03/2024 rd");
+              "FT 2024/15       10/01/2024 Bianchi Srl                            300,00 10/03/2024 rd");
 }
 
 TEST_F(ScheduleList, AFourDigitYearStartsTheListWhateverTheCentury) {
@@ -105,12 +105,12 @@ TEST_F(ScheduleList, ChangeLinesEndWithThePaymentDateAndTheKey) {
     const auto customers = ListDuesForChange(true, "05/03/2024");
     ASSERT_EQ(customers.size(), 2u);
     EXPECT_EQ(customers[0],
-              "12               10/01/2024 Rossi Mario                         1.234,56 05/03/2024                    00000007");
-    EXPECT_EQ(customers[0].size(), 111u);
-    EXPECT_EQ(customers[1].substr(83), " 01/03/2024         00000008");
+              "12               10/01/2024 Rossi Mario                          1.234,56 05/03/2024                    00000007");
+    EXPECT_EQ(customers[0].size(), 112u);
+    EXPECT_EQ(customers[1].substr(84), " 01/03/2024         00000008");
     EXPECT_EQ(ListDuesForChange(false, "05/03/2024"),
               std::vector<std::string>{
-                  "FT 2024/15       10/01/2024 Bianchi Srl                           300,00 10/03/2024                  00000003"});
+                  "FT 2024/15       10/01/2024 Bianchi Srl                            300,00 10/03/2024                  00000003"});
 
     const auto fields = schedule::ReadChangeLine(customers[0]);
     EXPECT_EQ(fields.amount, "1.234,56");
@@ -124,14 +124,14 @@ TEST_F(ScheduleList, LongTextsAreCutToTheirColumnAndALongAmountPushesTheLineRigh
     PutSupplierDue("00000002", SupplierDueOf("FT-2024/000123456789", "20240110", kBianchiCode, 1, "20240305"));
 
     const auto customer = ListDuesForChange(true, "05/03/2024").at(0);
-    EXPECT_EQ(customer, "1                10/01/2024 Società Cooperativa Agricola d 1.234.567.890,50 05/03/2024"
+    EXPECT_EQ(customer, "1                10/01/2024 Società Cooperativa Agricola d  1.234.567.890,50 05/03/2024"
                         "                    00000001");
     const auto fields = schedule::ReadChangeLine(customer);
     EXPECT_EQ(fields.amount, "1.234.567.890,50");
     EXPECT_EQ(fields.dueDate, "05/03/2024");
     EXPECT_EQ(fields.key, "00000001");
     EXPECT_EQ(ListOpenDues(ViewGroup::Suppliers, "05/03/2024").at(0),
-              "FT-2024/00012345 10/01/2024 Bianchi Srl                             1,00 05/03/2024");
+              "FT-2024/00012345 10/01/2024 Bianchi Srl                              1,00 05/03/2024");
 }
 
 class ScheduleChange : public testsupport::ScheduleFixture {

@@ -58,25 +58,25 @@ TEST_F(AnnualSettlementTest, EveryLineOfTheYearCountsAndNothingIsStored) {
         "                   IVA ACQUISTI",
         Rule(50),
         "IVA NORMALE",
-        "Aliquota             Imponibile       Imposta",
-        "22                     3.200,00        704,00",
-        "10                       800,00         80,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                      3.200,00         704,00",
+        "10                        800,00          80,00",
         Rule(50),
-        "                       4.000,00        784,00",
+        "                        4.000,00         784,00",
         Rule(50),
         "  ",
         "IVA INDETRAIBILE",
-        "Aliquota             Imponibile       Imposta",
-        "22                       100,00         22,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                        100,00          22,00",
         Rule(50),
-        "                         100,00         22,00",
+        "                          100,00          22,00",
         Rule(50),
         "  ",
         "ESENTE - NON SOGGETTO",
-        "Articolo           Imponibile  ",
-        "Esente art.10          150,00",
+        "Articolo            Imponibile  ",
+        "Esente art.10           150,00",
         Rule(50),
-        "                       150,00",
+        "                        150,00",
         Rule(50),
         " ",
         " ",
@@ -89,29 +89,29 @@ TEST_F(AnnualSettlementTest, EveryLineOfTheYearCountsAndNothingIsStored) {
         "                   IVA VENDITE ",
         Rule(50),
         "IVA NORMALE",
-        "Aliquota             Imponibile       Imposta",
-        "22                     5.500,00      1.210,00",
-        "10                     1.000,00        100,00",
-        "22                       100,00         22,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                      5.500,00       1.210,00",
+        "10                      1.000,00         100,00",
+        "22                        100,00          22,00",
         Rule(50),
-        "                       6.600,00      1.332,00",
+        "                        6.600,00       1.332,00",
         Rule(50),
         "  ",
         "ESENTE - NON SOGGETTO",
-        "Articolo           Imponibile  ",
-        "Esente art.10          700,00",
+        "Articolo            Imponibile  ",
+        "Esente art.10           700,00",
         Rule(50),
-        "                       700,00",
+        "                        700,00",
         Rule(50),
         " ",
         " ",
         "                  CORRISPETTIVI",
         Rule(50),
-        "Aliquota             Imponibile       Imposta",
-        "22                       860,65        189,35",
-        "10                       454,55         45,45",
+        "Aliquota              Imponibile        Imposta",
+        "22                        860,65         189,35",
+        "10                        454,55          45,45",
         Rule(50),
-        "                       1.315,20        234,80",
+        "                        1.315,20         234,80",
         Rule(50),
         "  ",
         "Credito precedente:       1.000,00",
@@ -137,10 +137,10 @@ TEST_F(AnnualSettlementTest, OptionsOfTheDocument) {
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6), std::vector<std::string>(4, ""));
     EXPECT_EQ(lines[6], Rule(95));
-    EXPECT_TRUE(Has(lines, "22                     3.200,00        704,00  Iva 22%"));
-    EXPECT_TRUE(Has(lines, "22                       100,00         22,00  Iva 22% indetr."));
+    EXPECT_TRUE(Has(lines, "22                      3.200,00         704,00  Iva 22%"));
+    EXPECT_TRUE(Has(lines, "22                        100,00          22,00  Iva 22% indetr."));
     // The receipts rows take no description; every section rule is 65 long.
-    EXPECT_TRUE(Has(lines, "22                       860,65        189,35"));
+    EXPECT_TRUE(Has(lines, "22                        860,65         189,35"));
     EXPECT_FALSE(Has(lines, Rule(50)));
     EXPECT_EQ(From(lines, "Iva a credito:              217,20", 2),
               (std::vector<std::string>{"Iva a credito:              217,20", Rule(65)}));
@@ -239,7 +239,7 @@ TEST_F(AnnualSettlementTest, UnreadableCodeRowIsReportedAndStaysEmpty) {
     ASSERT_EQ(core::ArchiveDelete(core::State().hVatCodes, "05"), 0);
     const auto lines = Run({});
     EXPECT_EQ(messages.texts(), std::vector<std::string>{ArchiveError("codici iva", 1006)});
-    EXPECT_FALSE(Has(lines, "22                       100,00         22,00"));
+    EXPECT_FALSE(Has(lines, "22                        100,00          22,00"));
     EXPECT_TRUE(Has(lines, "Iva vendite:              1.310,00"));
 }
 

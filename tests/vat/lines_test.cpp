@@ -10,8 +10,9 @@ TEST(VatLinesTest, ColumnsCountCharactersAndNeverGoNegative) {
     EXPECT_EQ(vat::TextColumn("Perché", 8), "Perché  ");   // eight characters, nine bytes
     EXPECT_EQ(vat::TextColumn("Esente articolo 10 lungo", 15), "Esente articolo");
     EXPECT_EQ(vat::AmountColumn("1,00", 6), "  1,00");
-    // An amount is never cut, and never touches the column before it.
-    EXPECT_EQ(vat::AmountColumn("1,00", 4), " 1,00");
+    // An amount that fills its column stays in it; a longer one is never cut and never touches the
+    // column before it.
+    EXPECT_EQ(vat::AmountColumn("1,00", 4), "1,00");
     EXPECT_EQ(vat::AmountColumn("123.456.789.012,00", 14), " 123.456.789.012,00");
 }
 

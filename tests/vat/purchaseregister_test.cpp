@@ -22,11 +22,11 @@ protected:
     // The amounts of a line from the taxable column on: taxable, rate, VAT, total, note, outside VAT.
     static std::string Amounts(const std::string &taxable, const std::string &rate, const std::string &vat,
                                const std::string &total, const std::string &note, const std::string &outside = "") {
-        return Right(taxable, 10) + "  " + Padded(rate, 4) + Right(vat, 10) + Right(total, 10) + " " + Padded(note, 15) +
-               Right(outside, 10);
+        return Right(taxable, 10) + "  " + Padded(rate, 4) + " " + Right(vat, 10) + " " + Right(total, 10) + " " +
+               Padded(note, 15) + " " + Right(outside, 10);
     }
     static std::string Second(const std::string &name, const std::string &amounts) {
-        return "      " + Padded(name, 30) + amounts;
+        return "      " + Padded(name, 30) + " " + amounts;
     }
 };
 
@@ -38,15 +38,15 @@ TEST_F(PurchaseRegisterTest, MarchGroupsEachProtocolAndWarnsOfTheGap) {
     EXPECT_EQ(r.lastProgressive, 5);
     ASSERT_EQ(r.pages.size(), 2u);
     const auto &page = r.pages[0];
-    const std::string separator(98, '-');
+    const std::string separator(102, '-');
     ASSERT_EQ(page.size(), 9u + 17u + 3u);
-    EXPECT_EQ(page[0], Macrons(98));
+    EXPECT_EQ(page[0], Macrons(102));
     EXPECT_EQ(page[1], std::string(23, ' ') + "REGISTRO IVA ACQUISTI    Mese: Marzo  Anno: 2014");
     EXPECT_EQ(page[7], "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                              Importi ");
     EXPECT_EQ(page[9], separator);
     EXPECT_EQ(page[10], "00001 03/03/2014    10    01/03/2014  F-101");
-    EXPECT_EQ(page[11], Padded("      VERDI SRL                        2000,00  22      440,00   2440,00 Iva 22%", 98));
-    EXPECT_EQ(page[12], std::string(36, ' ') + Amounts("300,00", "10", "30,00", "330,00", "Iva 10%"));
+    EXPECT_EQ(page[11], Padded("      VERDI SRL                         2000,00  22       440,00    2440,00 Iva 22%", 102));
+    EXPECT_EQ(page[12], std::string(37, ' ') + Amounts("300,00", "10", "30,00", "330,00", "Iva 10%"));
     EXPECT_EQ(page[13], separator);
     EXPECT_EQ(page[14], "00002 05/03/2014    11    04/03/2014  F-102");
     EXPECT_EQ(page[15], Second("VERDI SRL", Amounts("150,00", "", "", "150,00", "Esente art.10")));
@@ -58,9 +58,9 @@ TEST_F(PurchaseRegisterTest, MarchGroupsEachProtocolAndWarnsOfTheGap) {
     EXPECT_EQ(page[23], Padded("00005 31/03/2014", 38));
     EXPECT_EQ(page[24], Second("BOLLI", Amounts("", "", "", "", "", "80,00")));
     EXPECT_EQ(page[25], separator);
-    EXPECT_EQ(page[26], Macrons(98));
-    EXPECT_EQ(page[27], std::string(81, ' ') + "Totale:" + "     80,00");
-    EXPECT_EQ(page[28], std::string(81, ' ') + Macrons(17));
+    EXPECT_EQ(page[26], Macrons(102));
+    EXPECT_EQ(page[27], std::string(84, ' ') + "Totale: " + "     80,00");
+    EXPECT_EQ(page[28], std::string(85, ' ') + Macrons(17));
 }
 
 TEST_F(PurchaseRegisterTest, TotalsPageHasItsThreeSections) {
@@ -68,36 +68,36 @@ TEST_F(PurchaseRegisterTest, TotalsPageHasItsThreeSections) {
     const auto r = BuildPurchaseVatRegister(March(1));
     ASSERT_EQ(r.pages.size(), 2u);
     const std::vector<std::string> expected{
-        Macrons(98),
+        Macrons(102),
         std::string(23, ' ') + "REGISTRO IVA ACQUISTI    Mese: Marzo  Anno: 2014",
         "ROSSI SRL",
         "VIA ROMA 1",
         "MILANO",
         "P.IVA 01234567890",
-        Macrons(98),
+        Macrons(102),
         "  ",
         "IVA NORMALE",
-        "Aliquota             Imponibile       Imposta",
-        "22                     1.800,00        396,00",
-        "10                       300,00         30,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                      1.800,00         396,00",
+        "10                        300,00          30,00",
         Macrons(50),
-        "                       2.100,00        426,00",
+        "                        2.100,00         426,00",
         Macrons(50),
         "  ",
         "  ",
         "IVA INDETRAIBILE",
-        "Aliquota             Imponibile       Imposta",
-        "22                       100,00         22,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                        100,00          22,00",
         Macrons(50),
-        "                         100,00         22,00",
+        "                          100,00          22,00",
         Macrons(50),
         "  ",
         "  ",
         "ESENTE - NON SOGGETTO",
-        "Articolo           Imponibile  ",
-        "Esente art.10          150,00",
+        "Articolo            Imponibile  ",
+        "Esente art.10           150,00",
         Macrons(50),
-        std::string(15, ' ') + "        150,00",
+        std::string(16, ' ') + "        150,00",
         Macrons(50)};
     EXPECT_EQ(r.pages[1], expected);
 }
@@ -111,15 +111,15 @@ TEST_F(PurchaseRegisterTest, EmptyMonthPrintsZeroOrdinarySumsAndBlankOthers) {
     EXPECT_EQ(r.lastProgressive, 9);
     ASSERT_EQ(r.pages.size(), 2u);
     ASSERT_EQ(r.pages[0].size(), 9u + 3u);
-    EXPECT_EQ(r.pages[0][10], std::string(81, ' ') + "Totale:" + "      0,00");
+    EXPECT_EQ(r.pages[0][10], std::string(84, ' ') + "Totale: " + "      0,00");
     const auto &totals = r.pages[1];
     ASSERT_EQ(totals.size(), 8u + 3u * 5u + 4u);
     EXPECT_EQ(totals[8], "IVA NORMALE");
-    EXPECT_EQ(totals[11], std::string(17, ' ') + "          0,00          0,00");
+    EXPECT_EQ(totals[11], std::string(18, ' ') + "          0,00           0,00");
     EXPECT_EQ(totals[15], "IVA INDETRAIBILE");
-    EXPECT_EQ(totals[18], std::string(45, ' '));
+    EXPECT_EQ(totals[18], std::string(47, ' '));
     EXPECT_EQ(totals[22], "ESENTE - NON SOGGETTO");
-    EXPECT_EQ(totals[25], std::string(29, ' '));
+    EXPECT_EQ(totals[25], std::string(30, ' '));
 }
 
 TEST_F(PurchaseRegisterTest, GapsBackwardStepsCaseAndUnknownCodes) {
@@ -136,8 +136,8 @@ TEST_F(PurchaseRegisterTest, GapsBackwardStepsCaseAndUnknownCodes) {
     EXPECT_EQ(r.lastProgressive, 4);
     const auto lines = All(r);
     EXPECT_LT(IndexOf(lines, Second("VERDI SRL", Amounts("50,00", "", "", "50,00", ""))), lines.size());
-    EXPECT_LT(IndexOf(lines, "22                       200,00         44,00"), lines.size());
-    EXPECT_LT(IndexOf(lines, "22                       100,00         22,00"), lines.size());
+    EXPECT_LT(IndexOf(lines, "22                        200,00          44,00"), lines.size());
+    EXPECT_LT(IndexOf(lines, "22                        100,00          22,00"), lines.size());
 }
 
 TEST_F(PurchaseRegisterTest, FullPageBreaksAfterTheGroupAndTheTotalsTakeTheNextNumber) {
@@ -157,7 +157,7 @@ TEST_F(PurchaseRegisterTest, FullPageBreaksAfterTheGroupAndTheTotalsTakeTheNextN
     EXPECT_EQ(r.pages[0].size(), 10u + 7u * 3u + 1u);
     EXPECT_EQ(r.pages[0][0], "");
     EXPECT_EQ(r.pages[0][3], Padded("ROSSI SRL", 84) + "2014/12");
-    EXPECT_EQ(r.pages[0].back(), Macrons(98));
+    EXPECT_EQ(r.pages[0].back(), Macrons(102));
     EXPECT_EQ(r.pages[1][3], Padded("ROSSI SRL", 84) + "2014/13");
     EXPECT_EQ(r.pages[1][11], "00008 02/03/2014     8    02/03/2014  F-1");
     EXPECT_EQ(r.pages[2][3], Padded("ROSSI SRL", 84) + "2014/14");

@@ -32,27 +32,27 @@ TEST_F(ReceiptsRegisterTest, MarchListsEachLineAndTotalsEachCode) {
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_TRUE(messages.messages().empty());
     const std::vector<std::string> expected = {
-        Macrons(97),
+        Macrons(102),
         "                 REGISTRO IVA CORRISPETTIVI   Mese: Marzo  Anno: 2014",
         "ROSSI SRL",
         "VIA ROMA 1",
         "MILANO",
         "P.IVA 01234567890",
-        Macrons(97),
-        "Data   Descrizione                  Imponibile Aliq. Imposta    Totale  Note            Fuori Iva",
-        Padded("03/03  Incasso giornaliero              819,67  22     180,33   1000,00  Iva 22%", 98),
-        Padded("15/03  Incasso giornaliero              454,55  10      45,45    500,00  Iva 10%", 98),
-        Padded("28/03  Incasso giornaliero               40,98  22       9,02     50,00  Iva 22%", 98),
-        "31/03  " + Padded("BOLLI", 30) + std::string(51, ' ') + "     16,00",
-        Macrons(97),
-        std::string(80, ' ') + "Totale:     16,00",
-        std::string(80, ' ') + Macrons(17),
+        Macrons(102),
+        "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva",
+        Padded("03/03  Incasso giornaliero               819,67  22      180,33    1000,00  Iva 22%", 102),
+        Padded("15/03  Incasso giornaliero               454,55  10       45,45     500,00  Iva 10%", 102),
+        Padded("28/03  Incasso giornaliero                40,98  22        9,02      50,00  Iva 22%", 102),
+        "31/03  " + Padded("BOLLI", 30) + std::string(55, ' ') + "     16,00",
+        Macrons(102),
+        std::string(84, ' ') + "Totale:      16,00",
+        std::string(85, ' ') + Macrons(17),
         "T O T A L I",
-        "Aliquota             Imponibile       Imposta        Totale",
-        "22                       860,65        189,35      1.050,00",
-        "10                       454,55         45,45        500,00",
+        "Aliquota              Imponibile        Imposta         Totale",
+        "22                        860,65         189,35       1.050,00",
+        "10                        454,55          45,45         500,00",
         Macrons(65),
-        "                       1.315,20        234,80      1.550,00",
+        "                        1.315,20         234,80       1.550,00",
         Macrons(65),
     };
     EXPECT_EQ(r.pages[0], expected);
@@ -66,10 +66,10 @@ TEST_F(ReceiptsRegisterTest, EmptyMonthPrintsZeroTotalsAndNoRows) {
     ASSERT_EQ(r.pages.size(), 1u);
     const auto &page = r.pages[0];
     ASSERT_EQ(page.size(), 16u);
-    EXPECT_EQ(page[9], std::string(80, ' ') + "Totale:      0,00");
-    EXPECT_EQ(page[12], "Aliquota             Imponibile       Imposta        Totale");
+    EXPECT_EQ(page[9], std::string(84, ' ') + "Totale:       0,00");
+    EXPECT_EQ(page[12], "Aliquota              Imponibile        Imposta         Totale");
     EXPECT_EQ(page[13], Macrons(65));
-    EXPECT_EQ(page[14], std::string(45, ' ') + "          0,00");
+    EXPECT_EQ(page[14], std::string(48, ' ') + "          0,00");
     EXPECT_EQ(page[15], Macrons(65));
 }
 
@@ -80,14 +80,14 @@ TEST_F(ReceiptsRegisterTest, FiftyNineLinesBreakAfterTheFiftyEighth) {
     const auto r = BuildReceiptsVatRegister(settings);
     ASSERT_EQ(r.pages.size(), 2u);
     ASSERT_EQ(r.pages[0].size(), 8u + 58u + 1u);
-    EXPECT_EQ(r.pages[0].back(), Macrons(97));
+    EXPECT_EQ(r.pages[0].back(), Macrons(102));
     const auto &second = r.pages[1];
     ASSERT_GE(second.size(), 13u);
-    EXPECT_EQ(second[7], "Data   Descrizione                  Imponibile Aliq. Imposta    Totale  Note            Fuori Iva");
+    EXPECT_EQ(second[7], "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva");
     EXPECT_EQ(second[8].substr(0, 5), "10/04");
-    EXPECT_EQ(second[9], Macrons(97));
-    EXPECT_EQ(second[10], std::string(80, ' ') + "Totale:      0,00");
-    EXPECT_EQ(second[11], std::string(80, ' ') + Macrons(17));
+    EXPECT_EQ(second[9], Macrons(102));
+    EXPECT_EQ(second[10], std::string(84, ' ') + "Totale:       0,00");
+    EXPECT_EQ(second[11], std::string(85, ' ') + Macrons(17));
     EXPECT_EQ(second[12], "T O T A L I");
 }
 
@@ -106,7 +106,7 @@ TEST_F(ReceiptsRegisterTest, TotalsMoveToANewPagePastFifty) {
     const auto &second = r.pages[1];
     ASSERT_EQ(second.size(), 7u + 6u);
     EXPECT_EQ(second[2], Padded("ROSSI SRL", 88) + " 6");
-    EXPECT_EQ(second[6], Macrons(97));
+    EXPECT_EQ(second[6], Macrons(102));
     EXPECT_EQ(second[7], "T O T A L I");
 
     settings.month = 5;   // 42 lines leave the count at 50: the totals stay on the listing's page
@@ -120,7 +120,7 @@ TEST_F(ReceiptsRegisterTest, AnUnopenableArchiveIsReportedAndPrintsNoLines) {
     EXPECT_FALSE(r.sound);
     EXPECT_FALSE(messages.messages().empty());
     ASSERT_EQ(r.pages.size(), 1u);
-    EXPECT_EQ(r.pages[0][8], Macrons(97));
+    EXPECT_EQ(r.pages[0][8], Macrons(102));
 }
 
 // The summary groups by the rate text as stored, in the order of first occurrence in primary-key

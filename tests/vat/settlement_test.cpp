@@ -69,23 +69,23 @@ TEST_F(SettlementTest, MonthlyMarchPrintsEverySectionAndTheSummary) {
         "                   IVA ACQUISTI",
         Rule(50),
         "IVA NORMALE",
-        "Aliquota             Imponibile       Imposta",
-        "22                     1.800,00        396,00",
-        "10                       300,00         30,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                      1.800,00         396,00",
+        "10                        300,00          30,00",
         Rule(50),
-        "                       2.100,00        426,00",
+        "                        2.100,00         426,00",
         Rule(50),
         "IVA INDETRAIBILE",
-        "Aliquota             Imponibile       Imposta",
-        "22                       100,00         22,00",
+        "Aliquota              Imponibile        Imposta",
+        "22                        100,00          22,00",
         Rule(50),
-        "                         100,00         22,00",
+        "                          100,00          22,00",
         Rule(50),
         "ESENTE - NON SOGGETTO",
-        "Articolo           Imponibile  ",
-        "Esente art.10          150,00",
+        "Articolo            Imponibile  ",
+        "Esente art.10           150,00",
         Rule(50),
-        "                       150,00",
+        "                        150,00",
         Rule(50),
         " ",
         " ",
@@ -95,10 +95,10 @@ TEST_F(SettlementTest, MonthlyMarchPrintsEverySectionAndTheSummary) {
     // Sales: the I2 row counts as normal VAT.
     const std::size_t sales = IndexOf(lines, "                   IVA VENDITE ");
     ASSERT_LT(sales + 8, lines.size());
-    EXPECT_EQ(lines[sales + 4], "22                     4.500,00        990,00");
-    EXPECT_EQ(lines[sales + 5], "10                     1.000,00        100,00");
-    EXPECT_EQ(lines[sales + 6], "22                       100,00         22,00");
-    EXPECT_EQ(lines[sales + 8], "                       5.600,00      1.112,00");
+    EXPECT_EQ(lines[sales + 4], "22                      4.500,00         990,00");
+    EXPECT_EQ(lines[sales + 5], "10                      1.000,00         100,00");
+    EXPECT_EQ(lines[sales + 6], "22                        100,00          22,00");
+    EXPECT_EQ(lines[sales + 8], "                        5.600,00       1.112,00");
 
     const std::size_t summary = IndexOf(lines, "Credito precedente:         150,00");
     ASSERT_LT(summary + 9, lines.size());
@@ -117,7 +117,7 @@ TEST_F(SettlementTest, MonthlyMarchPrintsEverySectionAndTheSummary) {
     };
     EXPECT_EQ(tail, expectedTail);
     EXPECT_TRUE(Has(lines, "                  CORRISPETTIVI"));
-    EXPECT_TRUE(Has(lines, "22                       860,65        189,35"));
+    EXPECT_TRUE(Has(lines, "22                        860,65         189,35"));
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -219,7 +219,7 @@ TEST_F(SettlementTest, RoundingToTheEuroRoundsTheTotalsButNotTheSections) {
     SettlementSettings s = March();
     s.roundToEuro = true;
     const auto lines = Run(s);
-    EXPECT_TRUE(Has(lines, "                       1.315,20        234,80"));   // receipts section
+    EXPECT_TRUE(Has(lines, "                        1.315,20         234,80"));   // receipts section
     EXPECT_TRUE(Has(lines, "Iva corrispettivi:          235,00"));
     EXPECT_TRUE(Has(lines, "Iva a debito:               771,00"));
 }
@@ -296,7 +296,7 @@ TEST_F(SettlementTest, InterestOnAPayableDebitAndLongRulesWithDescriptions) {
     EXPECT_EQ(lines[6], Rule(95));
     EXPECT_EQ(lines[9], Rule(65));
     EXPECT_EQ(lines[IndexOf(lines, "Iva a debito:               870,80") - 1], Rule(65));
-    EXPECT_TRUE(Has(lines, "22                     2.800,00        616,00  Iva 22%"));
+    EXPECT_TRUE(Has(lines, "22                      2.800,00         616,00  Iva 22%"));
     EXPECT_FALSE(Has(lines, Rule(50)));
 
     // A debit not above the minimum gets no interest.
@@ -313,8 +313,8 @@ TEST_F(SettlementTest, FailedCodeReadLeavesItsRowEmptyAndIsLogged) {
     EXPECT_EQ(messages.messages()[0].text,
               "Errore:  1\rOperazione: lettura dati\rArchivio: codici iva\rPosizione:  976");
     EXPECT_NE(testsupport::ReadFile(core::ErrorLogPath()).find("976"), std::string::npos);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Esente art.10          150,00"), 1);
-    EXPECT_FALSE(Has(lines, "22                       100,00         22,00"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Esente art.10           150,00"), 1);
+    EXPECT_FALSE(Has(lines, "22                        100,00          22,00"));
     EXPECT_TRUE(Has(lines, "Iva vendite:              1.090,00"));
 }
 

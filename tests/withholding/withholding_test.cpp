@@ -169,7 +169,7 @@ TEST(CancellationLine, HoldsTheKeyAsItsLastEightCharacters) {
     item.record.Withholding = 1234.5;
     item.supplierName = "Bianchi & C. Srl";
     const std::string line = withholding::CancellationLine(item);
-    EXPECT_EQ(line, "15/03/2024 Bianchi & C. Srl                   1.234,50" + std::string(30, ' ') + "00000012");
+    EXPECT_EQ(line, "15/03/2024 Bianchi & C. Srl                    1.234,50" + std::string(30, ' ') + "00000012");
     EXPECT_EQ(withholding::KeyOfCancellationLine(line), "00000012");
     // A longer name is cut, so that every key stands in the same column.
     item.supplierName = std::string(35, 'X');

@@ -150,7 +150,7 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
     // The captions over the columns of the list.
     auto *heading = Caption(this, "Label11", "", TwipsRect(240, 720, 10900, 240));
     heading->setFont(ListFont());
-    heading->setText(QString("Data       Descrizione") + QString(38, QChar(0x20)) + "Dare" + QString(7, ' ') + "Avere");
+    heading->setText(QString("Data       Descrizione") + QString(38, QChar(0x20)) + "Dare" + QString(8, ' ') + "Avere");
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 960, 10900, 4500));
     List1->setFont(ListFont());
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -114,7 +114,7 @@ void riep2::printGeneralSummary() {
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(SummaryTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kSummaryRuleWidth, [title](int) { return title; }, Q(SummaryColumns()));
-        PrintSections(pages, masters, 45, MasterLine, [&](const std::string &label, const std::string &nature) {
+        PrintSections(pages, masters, 46, MasterLine, [&](const std::string &label, const std::string &nature) {
             return TotalLine(label, NatureTotal(masters, nature));
         });
     }
@@ -160,7 +160,7 @@ void riep3::printBudgetReport() {
         const QString title = Q(BudgetTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kBudgetRuleWidth, [title](int) { return title; }, Q(BudgetColumns()));
         PrintSections(
-            pages, entries, 73, [](const MasterTotal &entry) { return BudgetLine(entry.description, entry.sum, entry.forecast); },
+            pages, entries, 76, [](const MasterTotal &entry) { return BudgetLine(entry.description, entry.sum, entry.forecast); },
             [&](const std::string &label, const std::string &nature) {
                 return BudgetLine(label, NatureTotal(entries, nature), NatureForecast(entries, nature));
             });

@@ -47,7 +47,7 @@ ScheduleChangeWindow::ScheduleChangeWindow()
 
     Label2 = Place<QLabel>(
         this, "Label2", TwipsRect(240, 960, 12700, 255),
-        QStringLiteral(" N. fatt.         Data fatt.   Cliente                             Importo  Scadenza   Data pag."));
+        QStringLiteral(" N. fatt.         Data fatt.   Cliente                              Importo  Scadenza   Data pag."));
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1260, 12700, 5400));
 
     Label3 = Place<QLabel>(this, "Label3", TwipsRect(240, 6860, 900, 300), QStringLiteral("Importo:"));
@@ -89,8 +89,8 @@ bool ScheduleChangeWindow::queryClose() {
 void ScheduleChangeWindow::partyKindChosen() {
     Label2->setText(
         Option3->isChecked()
-            ? QStringLiteral(" N. fatt.         Data fatt. Fornitore                           Importo  Scadenza   Data pag.")
-            : QStringLiteral(" N. fatt.         Data fatt. Cliente                             Importo  Scadenza   Data pag."));
+            ? QStringLiteral(" N. fatt.         Data fatt. Fornitore                            Importo  Scadenza   Data pag.")
+            : QStringLiteral(" N. fatt.         Data fatt. Cliente                              Importo  Scadenza   Data pag."));
     ClearScheduleChange();
 }
 

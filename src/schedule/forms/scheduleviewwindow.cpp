@@ -43,7 +43,7 @@ ScheduleViewWindow::ScheduleViewWindow()
     Option3 = AddOption(groups, "Option3", "Fornitori", 720, 3200);
     Option1->setChecked(true);
 
-    Label2 = new QLabel(QStringLiteral(" N. fatt.         Data fatt.   Cliente                             Importo  Scadenza  "),
+    Label2 = new QLabel(QStringLiteral(" N. fatt.         Data fatt.   Cliente                              Importo  Scadenza  "),
                         this);
     Label2->setObjectName("Label2");
     Label2->setFont(FixedPitchFont());
@@ -72,8 +72,8 @@ bool ScheduleViewWindow::queryClose() {
 
 void ScheduleViewWindow::groupChosen() {
     Label2->setText(Option3->isChecked()
-                        ? QStringLiteral("N. fatt.         Data fatt. Fornitore                           Importo  Scadenza  ")
-                        : QStringLiteral("N. fatt.         Data fatt. Cliente                             Importo  Scadenza  "));
+                        ? QStringLiteral("N. fatt.         Data fatt. Fornitore                            Importo  Scadenza  ")
+                        : QStringLiteral("N. fatt.         Data fatt. Cliente                              Importo  Scadenza  "));
     ClearScheduleView();
 }
 

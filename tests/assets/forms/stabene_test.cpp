@@ -78,7 +78,7 @@ TEST_F(StabeneTest, TheSingleAssetChosenWithF5) {
     EXPECT_EQ(card[5], "P.IVA 01234567890");
     EXPECT_EQ(card[7], "Categoria: MACCHINARI                      Classe: ");
     EXPECT_EQ(card[13],
-              "2024       1.000,00  10,00   0,00  10,00         100,00  0,00           0,00         100,00 ammort.");
+              "2024       1.000,00  10,00   0,00  10,00         100,00   0,00           0,00         100,00 ammort.");
     EXPECT_EQ(card.back(), "");
     EXPECT_EQ(beeps.count(), 0);
 }

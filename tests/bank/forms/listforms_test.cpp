@@ -69,12 +69,12 @@ TEST_F(ListForms, STAMOVCCPrintsTheRangeWithTheBalanceFromTheFirstMovement) {
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 1u);
     const std::string line = "10/02/2024 " + core::LeftField("Bonifico", 41) + "         50,00" +
-                             std::string(14, ' ') + "        120,00";
-    Lines expected = Head("Data: 12/12/2024" + std::string(20, ' ') + "Banca A", bank::AccountPrintColumns(), 94);
+                             std::string(16, ' ') + "        120,00";
+    Lines expected = Head("Data: 12/12/2024" + std::string(20, ' ') + "Banca A", bank::AccountPrintColumns(), 96);
     expected.push_back(line);
     EXPECT_EQ(pages[0], expected);
     EXPECT_EQ(line.substr(52, 14), "         50,00");
-    EXPECT_EQ(line.substr(80, 14), "        120,00");
+    EXPECT_EQ(line.substr(82, 14), "        120,00");
 }
 
 TEST_F(ListForms, AtSixtyFiveLinesAPageHoldsSixtyOneMovements) {
@@ -92,12 +92,12 @@ TEST_F(ListForms, AtSixtyFiveLinesAPageHoldsSixtyOneMovements) {
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_EQ(pages[0].size(), 5u + 61u + 1u);
-    EXPECT_EQ(pages[0].back(), Rule(94));
+    EXPECT_EQ(pages[0].back(), Rule(96));
     EXPECT_EQ(pages[1].size(), 5u + 9u);   // 70 movements in all, no closing rule
-    EXPECT_EQ(pages[1][0], Rule(94));
+    EXPECT_EQ(pages[1][0], Rule(96));
 }
 
-TEST_F(ListForms, STAMOVCAWithTheReferencePrintsLandscapeWithTheAccountAtColumn93) {
+TEST_F(ListForms, STAMOVCAWithTheReferencePrintsLandscapeWithTheAccountAtColumn94) {
     PutMovement("00000004", "99999", "20240105", 0, 70, 0, "Spese");   // the balance comes back to 0
     auto *form = Open<bank::MovementPrintWindow>("STAMOVCA");
     ASSERT_NE(form, nullptr);
@@ -108,14 +108,14 @@ TEST_F(ListForms, STAMOVCAWithTheReferencePrintsLandscapeWithTheAccountAtColumn9
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(shell::PrintPreviewControl().Document().pages[0].landscape);
-    const Lines head = Head(std::string(46, ' ') + "MOVIMENTI CASSA", bank::JournalPrintColumns(true), 122);
+    const Lines head = Head(std::string(46, ' ') + "MOVIMENTI CASSA", bank::JournalPrintColumns(true), 123);
     ASSERT_EQ(pages[0].size(), 8u);
     EXPECT_EQ(Lines(pages[0].begin(), pages[0].begin() + 5), head);
     const std::string zero = pages[0][7];
     EXPECT_EQ(zero.substr(0, 11), "05/01/2024 ");
-    EXPECT_EQ(zero.substr(78, 14), std::string(14, ' '));
-    EXPECT_EQ(zero.substr(92), "Cassa contante");
-    EXPECT_EQ(pages[0][5].substr(92), "Banca A");
+    EXPECT_EQ(zero.substr(79, 14), std::string(14, ' '));
+    EXPECT_EQ(zero.substr(93), "Cassa contante");
+    EXPECT_EQ(pages[0][5].substr(93), "Banca A");
 }
 
 TEST_F(ListForms, VISMOVCAFillsWhenTheToDateIsLeftAndAnEmptyOneIsTheSingleDay) {

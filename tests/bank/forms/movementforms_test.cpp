@@ -75,8 +75,8 @@ TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
     ASSERT_EQ(cancel->List1->count(), 3);
     const std::string first = cancel->List1->item(0)->text().toStdString();
     EXPECT_EQ(first, "05/01/2024 " + core::LeftField("Versamento", 41) + std::string(6, ' ') + "100,00" +
-                         std::string(20, ' ') + "00000001");
-    EXPECT_EQ(first.size(), 92u);
+                         std::string(21, ' ') + "00000001");
+    EXPECT_EQ(first.size(), 93u);
 
     cancel->List1->item(0)->setSelected(true);
     messages.answer(7);   // No: nothing changes, the list stays

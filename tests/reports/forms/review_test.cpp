@@ -138,10 +138,10 @@ TEST_F(ReviewWindows, AnnFillsFromItsDateAndEmptiesOnAChangeOfRegister) {
     Click(form->Option2);
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_EQ(form->Label2->text(),
-              "Data reg.   N.fatt.Data fatt.   Descrizione                   Imponibile "
-              "Cod.iva      Iva  altri importi");
+              "Data reg.   N.fatt.Data fatt.   Descrizione                    Imponibile "
+              "Cod.iva      Iva   altri importi");
     Click(form->Option1);
-    EXPECT_EQ(form->Label2->text().size(), 105);
+    EXPECT_EQ(form->Label2->text().size(), 107);
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_TRUE(Messages().empty());
 
@@ -170,12 +170,12 @@ TEST_F(ReviewWindows, VisregShowsAWholeRegisterOnceChosenWithOneAmpersand) {
     Click(form->Option1);
     EXPECT_TRUE(hourglass);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(form->Label2->text().size(), 104);
+    EXPECT_EQ(form->Label2->text().size(), 106);
     ASSERT_EQ(form->List1->count(), 2);
     const std::string held = form->List1->lineText(0).toStdString();
     EXPECT_NE(held.find("Rossi && C. srl"), std::string::npos);
     EXPECT_TRUE(form->List1->item(0)->text().contains("Rossi & C. srl"));
-    EXPECT_EQ(form->List1->item(0)->text().size(), 116);
+    EXPECT_EQ(form->List1->item(0)->text().size(), 118);
     Click(form->Option3);
     EXPECT_EQ(form->List1->count(), 0);
 }
@@ -372,7 +372,7 @@ TEST_F(ReviewRevisions, APurchaseInvoiceWithADiscountRowGoesToItsInvoiceWindowFr
     FillFrom(form, "01012024");
     ASSERT_EQ(form->List1->count(), 2);
     // The discount row's line: the registration's taxable amounts sum to 80,00.
-    ASSERT_EQ(form->List1->lineText(1).mid(62, 11), "     -20,00");
+    ASSERT_EQ(form->List1->lineText(1).mid(63, 11), "     -20,00");
     ASSERT_TRUE(Vary<registrations::PurchaseDocumentForm>(form, 1, "MCFA2", [](registrations::PurchaseDocumentForm *r) {
         EXPECT_EQ(r->imponibile[1]->text(), "-20,00");
         Click(r->command1);

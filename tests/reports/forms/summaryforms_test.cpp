@@ -39,12 +39,12 @@ protected:
 TEST_F(SummaryForms, RIEP1ListsRevenuesAndCostsOfTheWholeYear) {
     auto *form = Open<reports::RIEP1>("RIEP1");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(ListLines(form->List1), (Lines{"Ricavi vendite                      1.507,00",
-                                             "Ricavi servizi                          0,00"}));
+    EXPECT_EQ(ListLines(form->List1), (Lines{"Ricavi vendite                       1.507,00",
+                                             "Ricavi servizi                           0,00"}));
     // A description with "&" is held doubled and shown as typed.
-    EXPECT_EQ(ListLines(form->List2), (Lines{"Spese generali                      2.300,00",
-                                             "Vitto & alloggio                        0,00"}));
-    EXPECT_EQ(form->List2->lineText(1).toStdString(), "Vitto && alloggio                        0,00");
+    EXPECT_EQ(ListLines(form->List2), (Lines{"Spese generali                       2.300,00",
+                                             "Vitto & alloggio                         0,00"}));
+    EXPECT_EQ(form->List2->lineText(1).toStdString(), "Vitto && alloggio                         0,00");
     EXPECT_EQ(form->Label3->text(), "1.507,00");
     EXPECT_EQ(form->Label4->text(), "2.300,00");
     EXPECT_EQ(form->Label5->text(), "-793,00");
@@ -70,15 +70,15 @@ TEST_F(SummaryForms, riep2PrintsTheRangeAndCloses) {
     const std::string rule = Rule(reports::kSummaryRuleWidth);
     const Lines expected = {
         rule, reports::SummaryTitle("12/12/2024"), "Azienda di prova", rule, reports::SummaryColumns(),
-        "Ricavi vendite                      1.500,00",
-        "Ricavi servizi                          0,00",
-        std::string(45, '-'),
-        "Totale ricavi:                      1.500,00", "", "",
-        "Spese generali                        300,00",
-        "Vitto & alloggio                        0,00",
-        std::string(45, '-'),
-        "Totale costi:                         300,00", "", "",
-        "Ricavi - Costi:                     1.200,00",
+        "Ricavi vendite                       1.500,00",
+        "Ricavi servizi                           0,00",
+        std::string(46, '-'),
+        "Totale ricavi:                       1.500,00", "", "",
+        "Spese generali                         300,00",
+        "Vitto & alloggio                         0,00",
+        std::string(46, '-'),
+        "Totale costi:                          300,00", "", "",
+        "Ricavi - Costi:                      1.200,00",
     };
     EXPECT_EQ(pages[0], expected);
     EXPECT_EQ(shell::OpenForm("riep2"), nullptr);
@@ -144,14 +144,14 @@ TEST_F(BudgetReport, riep3ByAccountsPrintsTheChosenMonthUpToTheCutOff) {
     const std::string rule = Rule(reports::kBudgetRuleWidth);
     const Lines expected = {
         rule, reports::BudgetTitle("12/12/2024"), "Azienda di prova", rule, reports::BudgetColumns(),
-        "Vendite merci                       1.500,00      1.000,00        500,00",
-        "Vendite prodotti                        0,00          0,00          0,00",
-        std::string(73, '-'),
-        "Totale ricavi:                      1.500,00      1.000,00        500,00", "", "",
-        "Cancelleria                           300,00          0,00        300,00",
-        std::string(73, '-'),
-        "Totale costi:                         300,00          0,00        300,00", "", "",
-        "Ricavi - Costi:                     1.200,00",
+        "Vendite merci                        1.500,00       1.000,00         500,00",
+        "Vendite prodotti                         0,00           0,00           0,00",
+        std::string(76, '-'),
+        "Totale ricavi:                       1.500,00       1.000,00         500,00", "", "",
+        "Cancelleria                            300,00           0,00         300,00",
+        std::string(76, '-'),
+        "Totale costi:                          300,00           0,00         300,00", "", "",
+        "Ricavi - Costi:                      1.200,00",
     };
     EXPECT_EQ(pages[0], expected);
 }

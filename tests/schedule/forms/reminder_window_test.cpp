@@ -131,9 +131,9 @@ TEST_F(ReminderTest, TheSingleLetterListsTheOpenDuesUpToTheDateWithTheirTotal) {
     expected.insert(expected.end(), 11, std::string(10, ' '));
     expected.insert(expected.end(), 3, "");
     expected.push_back(Rule());
-    expected.push_back("               N.Fatt.  Data            Importo   Scadenza");
-    expected.push_back("                  12   10/01/2024      1.000,00   10/02/2024");
-    expected.push_back("                  15   15/01/2024        234,50   15/02/2024");
+    expected.push_back("               N.Fatt.  Data             Importo   Scadenza");
+    expected.push_back("                  12   10/01/2024       1.000,00   10/02/2024");
+    expected.push_back("                  15   15/01/2024         234,50   15/02/2024");
     expected.push_back(Rule());
     expected.push_back("             Totale: 1.234,50");
     EXPECT_EQ(Letter(), expected);
@@ -152,10 +152,10 @@ TEST_F(ReminderTest, TheDuesTakenAndTheLinesOfTheLetterFollowTheDuesAndTheDate) 
     };
     const std::string rule = Rule();
     const std::vector<Case> cases{
-        {"Cliente Uno", {100}, {"                   1   10/01/2024        100,00   15/03/2024"}, rule},
+        {"Cliente Uno", {100}, {"                   1   10/01/2024         100,00   15/03/2024"}, rule},
         {"Cliente Due", {100, -30},
-         {"                   1   10/01/2024        100,00   15/03/2024",
-          "                   2   10/01/2024        -30,00   15/03/2024"},
+         {"                   1   10/01/2024         100,00   15/03/2024",
+          "                   2   10/01/2024         -30,00   15/03/2024"},
          "             Totale: 70,00"},
         {"Cliente Tre", {123456789}, {"                   1   10/01/2024 123.456.789,00   15/03/2024"}, rule},
     };
@@ -176,7 +176,7 @@ TEST_F(ReminderTest, TheDuesTakenAndTheLinesOfTheLetterFollowTheDuesAndTheDate) 
         ASSERT_GT(letter.size(), 3u);
         EXPECT_EQ(letter[0], std::string(50, ' ') + "Spett.");  // no skip lines, no date line
         const auto heading = std::find(letter.begin(), letter.end(),
-                                       "               N.Fatt.  Data            Importo   Scadenza");
+                                       "               N.Fatt.  Data             Importo   Scadenza");
         ASSERT_NE(heading, letter.end());
         EXPECT_EQ(Lines(heading + 1, heading + 1 + static_cast<long>(c.dueLines.size())), c.dueLines);
         EXPECT_EQ(letter.back(), c.lastLine);
@@ -206,7 +206,7 @@ TEST_F(ReminderTest, ACustomerWithoutDuesStillGetsTheLetterWithTheHeading) {
     Run(form, "Verdi Anna", "15032024");
     const Lines letter = Letter();
     ASSERT_GE(letter.size(), 2u);
-    EXPECT_EQ(letter[letter.size() - 2], "               N.Fatt.  Data            Importo   Scadenza");
+    EXPECT_EQ(letter[letter.size() - 2], "               N.Fatt.  Data             Importo   Scadenza");
     EXPECT_EQ(letter.back(), Rule());
     EXPECT_TRUE(messages.messages().empty());
 }

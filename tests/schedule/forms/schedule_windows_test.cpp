@@ -56,29 +56,29 @@ TEST_F(ScheduleWindowTest, TheViewListsTheOpenDuesOfTheChosenGroupFromTheStartDa
     EXPECT_EQ(form->windowTitle(), "Scadenzario");
     EXPECT_TRUE(form->Option1->isChecked());
     EXPECT_EQ(form->Label2->text(),
-              " N. fatt.         Data fatt.   Cliente                             Importo  Scadenza  ");
+              " N. fatt.         Data fatt.   Cliente                              Importo  Scadenza  ");
 
     StartFrom(form->text1, "0103");
     EXPECT_EQ(form->text1->dateText(), "01/03/2024");
     EXPECT_EQ(Lines(form->List1),
-              QStringList{"11               31/03/2024 Verdi Anna                            300,00 31/05/2024"});
+              QStringList{"11               31/03/2024 Verdi Anna                             300,00 31/05/2024"});
 
     // Another group empties the list and the date; nothing is listed until the date is left again.
     Click(form->Option2);
     EXPECT_EQ(form->Label2->text(),
-              "N. fatt.         Data fatt. Cliente                             Importo  Scadenza  ");
+              "N. fatt.         Data fatt. Cliente                              Importo  Scadenza  ");
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_TRUE(form->text1->isBlank());
     StartFrom(form->text1, "0103");
     EXPECT_EQ(Lines(form->List1),
-              QStringList{"7                10/01/2024 Rossi Mario                         1.220,00 05/03/2024"});
+              QStringList{"7                10/01/2024 Rossi Mario                          1.220,00 05/03/2024"});
 
     Click(form->Option3);
     EXPECT_EQ(form->Label2->text(),
-              "N. fatt.         Data fatt. Fornitore                           Importo  Scadenza  ");
+              "N. fatt.         Data fatt. Fornitore                            Importo  Scadenza  ");
     StartFrom(form->text1, "0101");
     EXPECT_EQ(Lines(form->List1),
-              QStringList{"A/12             01/03/2024 Bianchi Srl                           800,00 30/04/2024 rd"});
+              QStringList{"A/12             01/03/2024 Bianchi Srl                            800,00 30/04/2024 rd"});
     EXPECT_TRUE(messages.messages().empty());
 
     QTest::keyClick(Focused(), Qt::Key_Escape);
@@ -123,7 +123,7 @@ protected:
         core::ArchiveClose(handle);
     }
     static constexpr const char *kLine =
-        "12               10/01/2024 Rossi Mario                         1.234,56 05/03/2024                    00000007";
+        "12               10/01/2024 Rossi Mario                          1.234,56 05/03/2024                    00000007";
 };
 
 TEST_F(ScheduleChangeWindowTest, AChosenDueTakesANewDueDateAndTheListIsRebuilt) {
@@ -131,7 +131,7 @@ TEST_F(ScheduleChangeWindowTest, AChosenDueTakesANewDueDateAndTheListIsRebuilt) 
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "Variazione scadenzario");
     EXPECT_EQ(form->Label2->text(),
-              " N. fatt.         Data fatt.   Cliente                             Importo  Scadenza   Data pag.");
+              " N. fatt.         Data fatt.   Cliente                              Importo  Scadenza   Data pag.");
     StartFrom(form->text1, "0503");
     EXPECT_EQ(Lines(form->List1), QStringList{kLine});
 
@@ -156,7 +156,7 @@ TEST_F(ScheduleChangeWindowTest, AChosenDueTakesANewDueDateAndTheListIsRebuilt) 
     // Suppliers: the heading changes, the list and the fields empty, the start date stays.
     Click(form->Option3);
     EXPECT_EQ(form->Label2->text(),
-              " N. fatt.         Data fatt. Fornitore                           Importo  Scadenza   Data pag.");
+              " N. fatt.         Data fatt. Fornitore                            Importo  Scadenza   Data pag.");
     EXPECT_EQ(form->List1->count(), 0);
     EXPECT_EQ(form->text1->dateText(), "05/03/2024");
 }
@@ -169,7 +169,7 @@ TEST_F(ScheduleChangeWindowTest, AnAmpersandInTheNameAndAPaidDueKeepTheirColumns
     ASSERT_EQ(form->List1->count(), 2);
     const QString line = form->List1->item(1)->text();
     EXPECT_EQ(line.count('&'), 1);
-    EXPECT_EQ(line.mid(84, 10), "01/03/2024");
+    EXPECT_EQ(line.mid(85, 10), "01/03/2024");
 
     ClickLine(form->List1, 1);
     EXPECT_EQ(form->text2->value(), 1234.56);
@@ -178,7 +178,7 @@ TEST_F(ScheduleChangeWindowTest, AnAmpersandInTheNameAndAPaidDueKeepTheirColumns
     Type("99,5");
     Click(form->command1);
     EXPECT_EQ(Fields(*CustomerDue("00000008")), "00013|20240110|00090|99.5|20240306|20240301|0009020240306|rd|00000002|||0|0");
-    EXPECT_EQ(form->List1->item(1)->text().mid(84, 10), "01/03/2024");
+    EXPECT_EQ(form->List1->item(1)->text().mid(85, 10), "01/03/2024");
 }
 
 TEST_F(ScheduleChangeWindowTest, VariaRefusesAMissingAmountOrDateAndNoLineOnlyBeeps) {

@@ -85,7 +85,7 @@ protected:
     static inline const std::string kCustomerHeading =
         "Data: 15/03/2024               SCADENZARIO CLIENTI                          Pag.  1";
     static inline const std::string kCustomerColumns =
-        " N. e data fatt.   Cliente                              Importo  Scadenza   Data pag.   Tipo";
+        " N. e data fatt.   Cliente                               Importo  Scadenza   Data pag.  Tipo";
     static inline const std::string kCardColumns =
         "N. e data fatt.             Dare         Avere  Scadenza    Data pag.    Tipo";
 };
@@ -100,12 +100,12 @@ TEST_F(SchedulePrintTest, TheCustomerListPrintsEveryDueOfTheRangeWithItsHeadAndT
     Print(form, "0101", "3112");
 
     Lines expected = Head(92, kCustomerHeading, kCustomerColumns);
-    expected.push_back("13     05/01/2024  Verdi Anna                            500,00  05/02/2024 10/02/2024   rd");
-    expected.push_back("12     10/01/2024  Rossi Mario                         1.220,00  05/03/2024              rb");
+    expected.push_back("13     05/01/2024  Verdi Anna                             500,00  05/02/2024 10/02/2024   rd");
+    expected.push_back("12     10/01/2024  Rossi Mario                          1.220,00  05/03/2024              rb");
     expected.push_back(Rule(92));
     expected.push_back("Totale importo: 1.720,00");
     EXPECT_EQ(Pages(), std::vector<Lines>{expected});
-    EXPECT_EQ(expected[5].substr(76, 10), "10/02/2024");  // columns 77 to 86
+    EXPECT_EQ(expected[5].substr(77, 10), "10/02/2024");  // columns 78 to 87
     EXPECT_TRUE(messages.messages().empty());
 
     // The dialog stays open with its choices, ready for the next print.
@@ -127,8 +127,8 @@ TEST_F(SchedulePrintTest, TheSupplierListCutsALongNumberAndNeverAnAmount) {
         "Data: 15/03/2024          SCADENZARIO FORNITORI                                        Pag.  1",
         "Ditta Prova Srl",
         rule,
-        "N. fatt.         Data fatt.  Fornitore                            Importo  Scadenza   Data pag.  Tipo",
-        std::string(16, '7') + " 01/03/2024  Bianchi Srl                    1.234.567.890,12  30/04/2024" +
+        "N. fatt.         Data fatt.  Fornitore                             Importo  Scadenza   Data pag.  Tipo",
+        std::string(16, '7') + " 01/03/2024  Bianchi Srl                     1.234.567.890,12  30/04/2024" +
             std::string(13, ' ') + "rd",
         rule,
         "Totale importo: 1.234.567.890,12"};

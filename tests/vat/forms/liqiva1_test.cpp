@@ -98,7 +98,7 @@ TEST_F(Liqiva1Test, OkPrintsTheYearAndTheWindowStays) {
     QTest::mouseClick(form->command1, Qt::LeftButton);
     const auto lines = PrintedLines();
     EXPECT_TRUE(Has(lines, "                                   LIQUIDAZIONE IVA Anno: 2014"));
-    EXPECT_TRUE(Has(lines, "22                     3.200,00        704,00"));
+    EXPECT_TRUE(Has(lines, "22                      3.200,00         704,00"));
     EXPECT_TRUE(Has(lines, "Credito precedente:       1.000,00"));
     EXPECT_TRUE(Has(lines, "Iva a credito:              217,20"));
     EXPECT_TRUE(messages.messages().empty());

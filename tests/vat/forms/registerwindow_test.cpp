@@ -120,7 +120,7 @@ TEST_F(RegisterWindowTest, DefinitivePrintStoresTheMarkerThatTheNextOpeningShows
     const auto lines = PrintedLines();
     EXPECT_TRUE(Printed(lines, "00038 05/03/2014      4 05/03/2014"));
     EXPECT_TRUE(Printed(lines, "00041 25/03/2014      8 25/03/2014"));
-    EXPECT_TRUE(Printed(lines, "                       6.300,00      1.112,00"));
+    EXPECT_TRUE(Printed(lines, "                        6.300,00       1.112,00"));
     EXPECT_EQ(Marker().progressive, 41);
     EXPECT_EQ(Marker().month, "03");
     EXPECT_EQ(form->text2->text(), "38");   // the open window keeps what it showed
@@ -192,8 +192,8 @@ TEST_F(RegisterWindowTest, PurchaseWindowPrintsDefinitivelyAndStoresItsMarker) {
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Salto protocollo dal numero: 11- 13", 64, "Pivra"}}));
     const auto lines = PrintedLines();
     EXPECT_TRUE(Printed(lines, "00001 03/03/2014    10    01/03/2014  F-101"));
-    EXPECT_TRUE(Printed(lines, std::string(81, ' ') + "Totale:" + "     80,00"));
-    EXPECT_TRUE(Printed(lines, "                       2.100,00        426,00"));
+    EXPECT_TRUE(Printed(lines, std::string(84, ' ') + "Totale: " + "     80,00"));
+    EXPECT_TRUE(Printed(lines, "                        2.100,00         426,00"));
     EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).progressive, 5);
     EXPECT_EQ(Marker(vat::kPurchaseRegisterMarker).month, "03");
     EXPECT_EQ(Marker().progressive, 7);   // the sales marker is not touched
@@ -262,8 +262,8 @@ TEST_F(RegisterWindowTest, ReceiptsWindowPrintsTheMonthsReceipts) {
     EXPECT_TRUE(messages.messages().empty());
     const auto lines = PrintedLines();
     EXPECT_TRUE(Printed(lines, "                 REGISTRO IVA CORRISPETTIVI   Mese: Marzo  Anno: 2014"));
-    EXPECT_TRUE(Printed(lines, Padded("03/03  Incasso giornaliero              819,67  22     180,33   1000,00  Iva 22%", 98)));
-    EXPECT_TRUE(Printed(lines, "                         819,67        180,33      1.000,00"));
+    EXPECT_TRUE(Printed(lines, Padded("03/03  Incasso giornaliero               819,67  22      180,33    1000,00  Iva 22%", 102)));
+    EXPECT_TRUE(Printed(lines, "                          819,67         180,33       1.000,00"));
 }
 
 // The registers printed with the installed print settings (a left margin of 15 mm): every page whole on

@@ -51,8 +51,8 @@ TEST_F(AnnraTest, ListsFromTheDateOnOldestFirst) {
     EXPECT_EQ(form->List1->count(), 0);
     LeaveDate(form, "");
     EXPECT_EQ(Keys(form), (std::vector<std::string>{"00000001", "00000002", "00000003"}));
-    EXPECT_EQ(form->List1->item(0)->text().left(54),
-              "15/01/2024 Bianchi & C. Srl                      66,67");
+    EXPECT_EQ(form->List1->item(0)->text().left(55),
+              "15/01/2024 Bianchi & C. Srl                       66,67");
     LeaveDate(form, "01/03/2024");
     EXPECT_EQ(Keys(form), (std::vector<std::string>{"00000002", "00000003"}));
     LeaveDate(form, "02/03/2024");

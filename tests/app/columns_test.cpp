@@ -1,0 +1,378 @@
+// The figure columns of the reports and screen lists: printed with the largest figure each column takes
+// on one line and small figures on the lines around it, every figure is a word of its own and ends at the
+// same character of every line; only a figure longer than its column is printed whole after one blank.
+#include "assets/assetcard.h"
+#include "assets/assetlist.h"
+#include "bank/bank.h"
+#include "core/counters.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "register_fixture.h"
+#include "reports/reports.h"
+#include "reports/reviewlist.h"
+#include "schedule/payment.h"
+#include "schedule/reminder.h"
+#include "schedule/schedulelist.h"
+#include "schedule_fixture.h"
+#include "vat/purchaseregister.h"
+#include "vat/receiptsregister.h"
+#include "vat/salesregister.h"
+#include "vat/settlement.h"
+#include "withholding/certificate.h"
+#include "withholding/summary.h"
+#include "withholding/withholding.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A printed line and the figures (and the texts after them) it shows, in order.
+struct Printed {
+    std::string line;
+    std::vector<std::string> figures;
+};
+
+// Where `figure` ends in `line` (in characters) when it stands as a word of its own from `from` on;
+// -1 when it does not.
+int WordEnd(const QString &line, const QString &figure, int from) {
+    for (int at = line.indexOf(figure, from); at >= 0; at = line.indexOf(figure, at + 1)) {
+        const int end = at + static_cast<int>(figure.size());
+        if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) return end;
+    }
+    return -1;
+}
+
+// Every figure is a word of its own, and the n-th figure of every line ends at the same character.
+void ExpectColumnsInPlace(const std::string &report, const std::vector<Printed> &lines) {
+    SCOPED_TRACE(report);
+    std::vector<std::vector<int>> ends;
+    for (const Printed &p : lines) {
+        const QString line = QString::fromStdString(p.line);
+        std::vector<int> &lineEnds = ends.emplace_back();
+        int from = 0;
+        for (const std::string &figure : p.figures) {
+            const int end = WordEnd(line, QString::fromStdString(figure), from);
+            EXPECT_GE(end, 0) << "\"" << figure << "\" is not a word of its own in\n\"" << p.line << "\"";
+            if (end < 0) return;
+            lineEnds.push_back(end);
+            from = end;
+        }
+    }
+    for (std::size_t l = 1; l < lines.size(); ++l)
+        EXPECT_EQ(ends[l], ends[0]) << "columns moved between\n\"" << lines[0].line << "\"\n\"" << lines[l].line << "\"";
+}
+
+core::FixedAssetRecord AssetRow(double cost, double ordinaryPct, double adjustPct, double anticipatedPct) {
+    core::FixedAssetRecord r;
+    r.RowYear[0] = 2024;
+    r.RowCost[0] = cost;
+    r.RowOrdinaryPct[0] = ordinaryPct;
+    r.RowAdjustPct[0] = adjustPct;
+    r.RowTotalPct[0] = ordinaryPct + adjustPct;
+    r.RowOrdinaryQuota[0] = cost * (ordinaryPct + adjustPct) / 100;
+    r.RowAnticipatedPct[0] = anticipatedPct;
+    r.RowAnticipatedQuota[0] = cost * anticipatedPct / 100;
+    r.RowTotalQuota[0] = r.RowOrdinaryQuota[0] + r.RowAnticipatedQuota[0];
+    return r;
+}
+
+bank::MovementRow Movement(const std::string &description, double dare, double avere, double balance) {
+    return {"00000012", "15/03/2024", description, dare, avere, core::Money::FromDouble(balance), "Banca Popolare"};
+}
+
+// 30 characters, a full name column: a supplier and a customer.
+const std::string kName30 = "Costruzioni Meccaniche Riunite";
+const std::string kCustomer30 = "Autotrasporti Emiliani Riuniti";
+const std::string kText40 = "Versamento contanti sportello sede Moden";   // 40 characters, the most a movement takes
+
+class ColumnsTest : public testsupport::ScheduleFixture {
+protected:
+    void SetUp() override {
+        ScheduleFixture::SetUp();
+        AddAccount("00090", kName30, "f");
+        AddAccount("00091", kCustomer30, "c");
+        PutCustomerDue("00000001", CustomerDueOf("00001", "20240102", "00091", 50, "20240301"));
+        PutCustomerDue("00000002", CustomerDueOf("99999", "20240102", "00091", 999999999.99, "20240302"));
+        PutCustomerDue("00000003", CustomerDueOf("00003", "20240102", "00091", 1.5, "20240303"));
+    }
+
+    // The lines of the three dues of SetUp: the document date, the amount and the due date (and the
+    // key of a change line).
+    static std::vector<Printed> Dues(const std::vector<std::string> &lines, bool withKey) {
+        const char *figures[][3] = {{"50,00", "01/03/2024", "00000001"},
+                                    {"999.999.999,99", "02/03/2024", "00000002"},
+                                    {"1,50", "03/03/2024", "00000003"}};
+        std::vector<Printed> printed;
+        for (std::size_t i = 0; i < lines.size() && i < 3; ++i) {
+            printed.push_back({lines[i], {"02/01/2024", figures[i][0], figures[i][1]}});
+            if (withKey) printed.back().figures.push_back(figures[i][2]);
+        }
+        return printed;
+    }
+};
+
+TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
+    const struct Report {
+        const char *name;
+        std::function<std::vector<Printed>()> lines;
+    } reports[] = {
+        {"account card",
+         [] {
+             const auto line = [](const char *protocol, double amount, const char *shownProtocol, const char *shown) {
+                 return Printed{reports::CardPrintLine({"20240315", protocol, "FT 123", "10/03/2024", kName30, amount}),
+                                {shownProtocol, shown}};
+             };
+             return std::vector<Printed>{line("00012", 1234.5, "12", "1.234,50"),
+                                         line("99999", 99999999.99, "99999", "99.999.999,99"),
+                                         line("00007", -7, "7", "-7,00")};
+         }},
+        {"payment list",
+         [this] {
+             PutSupplierDue("00000001", SupplierDueOf("FT 1", "20240102", "00090", 50, "20240301"));
+             PutSupplierDue("00000002", SupplierDueOf("FT 2", "20240102", "00090", 121999999.99, "20240302"));
+             PutSupplierDue("00000003", SupplierDueOf("FT 3", "20240102", "00090", 999999999.99, "20240303"));
+             PutSupplierDue("00000004", SupplierDueOf("FT 4", "20240102", "00090", 1.5, "20240304"));
+             std::vector<Printed> lines;
+             for (const auto &due : schedule::LoadOpenDues(false, "00090").lines)
+                 lines.push_back({due.line, {due.documentDate, core::FormatNumber(due.amount, "###,###,##0.00"),
+                                             due.dueDate, due.key}});
+             return lines;
+         }},
+        {"asset card",
+         [] {
+             // A row and its figures as the card's masks give them.
+             const auto line = [](const core::FixedAssetRecord &r) {
+                 const auto amount = [](double v) { return core::FormatNumber(v, "###,###,##0.00"); };
+                 const auto rate = [](double v) { return core::FormatNumber(v, "#0.00"); };
+                 return Printed{assets::AssetCardRowLine(r, 0),
+                                {amount(r.RowCost[0]), rate(r.RowOrdinaryPct[0]), rate(r.RowAdjustPct[0]),
+                                 rate(r.RowTotalPct[0]), amount(r.RowOrdinaryQuota[0]), rate(r.RowAnticipatedPct[0]),
+                                 amount(r.RowAnticipatedQuota[0]), amount(r.RowTotalQuota[0])}};
+             };
+             return std::vector<Printed>{line(AssetRow(1000, 20, 0, 20)), line(AssetRow(400, 100, 0, 100)),
+                                         line(AssetRow(999999999.99, 60, -10.5, 49.5)), line(AssetRow(10, 2, 0, 0))};
+         }},
+        {"asset list",
+         [] {
+             const auto line = [](const std::string &name, double total, double registered, const char *t,
+                                  const char *g, const char *r) {
+                 return Printed{assets::AssetListLine(name, {total, registered, total - registered}, false), {t, g, r}};
+             };
+             return std::vector<Printed>{line("Tornio", 1000, 200, "1.000,00", "200,00", "800,00"),
+                                         line(kName30, 999999999.99, 999999999.98, "999.999.999,99", "999.999.999,98", "0,01"),
+                                         line("Fresa", 5, 0, "5,00", "0,00", "5,00"),
+                                         {assets::AssetListTotals({999999999.99, 1, 999999998.99}),
+                                          {"999.999.999,99", "1,00", "999.999.998,99"}}};
+         }},
+        {"bank account list",
+         [] {
+             const auto line = [](const std::string &text, double dare, double avere, double balance,
+                                  std::vector<std::string> figures) {
+                 return Printed{bank::AccountPrintLine(Movement(text, dare, avere, balance)), std::move(figures)};
+             };
+             return std::vector<Printed>{
+                 line("Versamento", 10, 5, 5, {"10,00", "5,00", "5,00"}),
+                 line(kText40, 999999999.99, 999999999.99, 999999999.99, {"999.999.999,99", "999.999.999,99", "999.999.999,99"}),
+                 line("Prelievo", 1, 2, -1, {"1,00", "2,00", "-1,00"})};
+         }},
+        {"cash journal",
+         [] {
+             const auto line = [](const std::string &text, double dare, double avere, double balance,
+                                  std::vector<std::string> figures) {
+                 return Printed{bank::JournalPrintLine(Movement(text, dare, avere, balance), true), std::move(figures)};
+             };
+             return std::vector<Printed>{
+                 line("Versamento", 10, 5, 5, {"10,00", "5,00", "5,00", "Banca"}),
+                 line(kText40, 9999999.99, 9999999.99, 9999999.99, {"9.999.999,99", "9.999.999,99", "9.999.999,99", "Banca"}),
+                 line("Prelievo", 1, 2, -1, {"1,00", "2,00", "-1,00", "Banca"})};
+         }},
+        {"movement cancellation list",
+         [] {
+             const auto line = [](const std::string &text, double dare, double avere, std::vector<std::string> figures) {
+                 figures.push_back("00000012");
+                 return Printed{bank::CancellationLine(Movement(text, dare, avere, 0)), std::move(figures)};
+             };
+             return std::vector<Printed>{line("Versamento", 10, 5, {"10,00", "5,00"}),
+                                         line(kText40, 9999999.99, 9999999.99, {"9.999.999,99", "9.999.999,99"}),
+                                         line("Prelievo", 1, 2, {"1,00", "2,00"})};
+         }},
+        {"withholding certificate",
+         [] {
+             const auto m = [](double v) { return core::Money::FromDouble(v); };
+             const auto line = [&](double taxable, double rate, double withheld, double notSubject, double paid,
+                                   std::vector<std::string> figures) {
+                 return Printed{withholding::CertificateRowLine({"15/03/2024", kName30, m(taxable), m(rate), m(withheld),
+                                                                 m(notSubject), m(paid)}),
+                                std::move(figures)};
+             };
+             return std::vector<Printed>{
+                 line(100, 20, 20, 1, 80, {"100,00", "20,00", "20,00", "1,00", "80,00"}),
+                 line(9999999.99, 99.99, 999999.99, 9999999.99, 9999999.99,
+                      {"9.999.999,99", "99,99", "999.999,99", "9.999.999,99", "9.999.999,99"}),
+                 line(1, 4, 0.04, 0, 0.96, {"1,00", "4,00", "0,04", "0,00", "0,96"})};
+         }},
+        {"withholding cancellation list",
+         [] {
+             const auto line = [](double withheld, const char *figure) {
+                 withholding::StoredWithholding item;
+                 item.key = "00000012";
+                 item.record.DateKey = "20240315";
+                 item.record.Withholding = withheld;
+                 item.supplierName = kName30;
+                 return Printed{withholding::CancellationLine(item), {figure, item.key}};
+             };
+             return std::vector<Printed>{line(20, "20,00"), line(99999999.99, "99.999.999,99"), line(0.5, "0,50")};
+         }},
+        {"withholding summary",
+         [] {
+             const auto m = [](double v) { return core::Money::FromDouble(v); };
+             std::vector<Printed> lines;
+             for (const auto &t : {withholding::SummaryTotals{m(80), m(1), m(100), m(20)},
+                                   withholding::SummaryTotals{m(999999999.99), m(999999999.99), m(999999999.99), m(999999999.99)}}) {
+                 for (const std::string &text : withholding::SummaryGrandTotals(t)) {
+                     const std::string figure = text.substr(text.find_last_of(' ') + 1);
+                     lines.push_back({text, {figure}});
+                 }
+             }
+             return lines;
+         }},
+        {"registration review list",
+         [] {
+             const auto line = [](double taxable, double vat, double outside, std::vector<std::string> figures) {
+                 core::ReceiptsVatLine receipt;
+                 receipt.RegistrationDateKey = "20240315";
+                 receipt.Description = kName30;
+                 receipt.TaxableAmount = taxable;
+                 receipt.VatCode = "22";
+                 receipt.VatAmount = vat;
+                 receipt.OutsideVatAmount = outside;
+                 receipt.RegistrationNumber = "00000045";
+                 figures.push_back(receipt.RegistrationNumber);
+                 return Printed{reports::ReviewLine(receipt), std::move(figures)};
+             };
+             return std::vector<Printed>{line(100, 22, 1, {"100,00", "22,00", "1,00"}),
+                                         line(9999999.99, 99999999.99, 999999.99, {"9999999,99", "99999999,99", "999999,99"}),
+                                         line(5, 0.5, 0.5, {"5,00", "0,50", "0,50"})};
+         }},
+        {"general summary",
+         [] {
+             const auto line = [](double amount, const char *figure) {
+                 return Printed{reports::TotalLine(kName30, core::Money::FromDouble(amount)), {figure}};
+             };
+             return std::vector<Printed>{line(1234.5, "1.234,50"), line(999999999.99, "999.999.999,99"), line(-1, "-1,00")};
+         }},
+        {"budget report",
+         [] {
+             const auto line = [](double actual, double forecast, std::vector<std::string> figures) {
+                 return Printed{reports::BudgetLine(kName30, core::Money::FromDouble(actual), core::Money::FromDouble(forecast)),
+                                std::move(figures)};
+             };
+             return std::vector<Printed>{line(10, 4, {"10,00", "4,00", "6,00"}),
+                                         line(999999999.99, 99999999.99, {"999.999.999,99", "99.999.999,99", "900.000.000,00"}),
+                                         line(1, 2, {"1,00", "2,00", "-1,00"})};
+         }},
+        {"reminder letter",
+         [] {
+             const auto line = [](const char *number, double amount, std::vector<std::string> figures) {
+                 core::CustomerDueDate due = CustomerDueOf(number, "20240102", "00074", amount, "20240301");
+                 return Printed{schedule::ReminderDueLine(due), std::move(figures)};
+             };
+             return std::vector<Printed>{line("00012", 1220, {"12", "02/01/2024", "1.220,00", "01/03/2024"}),
+                                         line("99999", 999999999.99, {"99999", "02/01/2024", "999.999.999,99", "01/03/2024"}),
+                                         line("00001", 5, {"1", "02/01/2024", "5,00", "01/03/2024"})};
+         }},
+        {"schedule view",
+         [] { return Dues(schedule::ListOpenDues(schedule::ViewGroup::CustomerDirect, "01/01/2024"), false); }},
+        {"schedule change list", [] { return Dues(schedule::ListDuesForChange(true, "01/01/2024"), true); }},
+        {"schedule list",
+         [] {
+             std::vector<std::string> printed;
+             schedule::ListScheduleDues(true, schedule::PaymentFilter::All, "20240101", "20241231",
+                                        [&](const std::string &line) { printed.push_back(line); }, [] {});
+             return Dues(printed, false);
+         }},
+    };
+    for (const Report &report : reports) {
+        const std::vector<Printed> lines = report.lines();
+        EXPECT_GE(lines.size(), 3u) << report.name;
+        ExpectColumnsInPlace(report.name, lines);
+    }
+}
+
+// The VAT registers and the settlement of March, each with a line of the largest figures its columns take
+// between lines of small ones.
+class RegisterColumnsTest : public testsupport::RegisterFixture {
+protected:
+    void SetUp() override {
+        RegisterFixture::SetUp();
+        core::State().PrintLinesPerPage = 65;
+        AddAccount("C0090", kCustomer30, "C");
+        AddAccount("F0090", kName30, "F");
+    }
+
+    // The lines of `lines` that hold `text`, each with the figures of `figures` in order.
+    static std::vector<Printed> Holding(const std::vector<std::string> &lines, const std::string &text,
+                                        const std::vector<std::vector<std::string>> &figures) {
+        std::vector<Printed> printed;
+        for (const std::string &line : lines)
+            if (line.find(text) != std::string::npos && printed.size() < figures.size())
+                printed.push_back({line, figures[printed.size()]});
+        return printed;
+    }
+};
+
+TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
+    Sale("00001", "05/03/2014", "22", 100, 22, 1, "C0090");
+    Sale("00002", "06/03/2014", "22", 7999999.99, 1999999.99, 999999.99, "C0090");
+    Sale("00003", "07/03/2014", "10", 5, 0.5, 0.5, "C0090");
+    Bought("00001", "05/03/2014", "22", 100, 22);
+    Bought("00002", "06/03/2014", "22", 7999999.99, 1999999.99);
+    Bought("00003", "07/03/2014", "10", 5, 0.5);
+    Receipt("05/03/2014", "22", 100, 22, 1, kName30);
+    Receipt("06/03/2014", "22", 799999.99, 199999.99, 999999.99, kName30);
+    Receipt("07/03/2014", "10", 5, 0.5, 0.5, kName30);
+    const auto sales = All(vat::BuildSalesVatRegister(March(1)));
+    const auto purchases = All(vat::BuildPurchaseVatRegister(March(1)));
+    const auto receipts = All(vat::BuildReceiptsVatRegister(March(1)));
+    const struct Report {
+        const char *name;
+        std::vector<Printed> lines;
+    } reports[] = {
+        {"sales register",
+         Holding(sales, kCustomer30,
+                 {{"100,00", "22", "22,00", "122,00", "Iva", "1,00"},
+                  {"7999999,99", "22", "1999999,99", "9999999,98", "Iva", "999999,99"},
+                  {"5,00", "10", "0,50", "5,50", "Iva", "0,50"}})},
+        {"purchase register",
+         Holding(purchases, "VERDI SRL",
+                 {{"100,00", "22", "22,00", "122,00", "Iva"},
+                  {"7999999,99", "22", "1999999,99", "9999999,98", "Iva"},
+                  {"5,00", "10", "0,50", "5,50", "Iva"}})},
+        {"receipts register",
+         Holding(receipts, kName30,
+                 {{"100,00", "22", "22,00", "122,00", "Iva", "1,00"},
+                  {"799999,99", "22", "199999,99", "999999,98", "Iva", "999999,99"},
+                  {"5,00", "10", "0,50", "5,50", "Iva", "0,50"}})},
+    };
+    for (const Report &report : reports) {
+        EXPECT_EQ(report.lines.size(), 3u) << report.name;
+        ExpectColumnsInPlace(report.name, report.lines);
+    }
+}
+
+// Only a figure longer than its column pushes its line: it is printed whole after one blank.
+TEST(LongFigures, ArePrintedWholeAfterOneBlank) {
+    const std::string card = reports::CardPrintLine({"20240315", "00012", "FT 123", "10/03/2024", kName30, 123456789.12});
+    EXPECT_EQ(card, reports::CardPrintLine({"20240315", "00012", "FT 123", "10/03/2024", kName30, 0}).substr(0, 77) +
+                        " 123.456.789,12");
+    const std::string bank = bank::AccountPrintLine(Movement(kText40, 99999999999.99, 0, 99999999999.99));
+    EXPECT_EQ(bank, "15/03/2024 " + kText40 + "  99.999.999.999,99" + std::string(16, ' ') + " 99.999.999.999,99");
+}
+
+}  // namespace
