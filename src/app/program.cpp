@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace app {
 
 void RegisterProgramForms() {
@@ -46,8 +48,10 @@ void EndProgram(bool companyChosen) {
     office::WritePendingPages();
     if (companyChosen) core::ShutdownArchives();
     isam::VmxCloseAll();
-    // A work this process had under way holds its lock as this process, which a clean-up run here does
-    // not see as held: the clean-up of a start settles it as the work of a process that died.
+    // A work this process had under way (a backup, a restore) holds the lock of its work file through a
+    // descriptor of its own. The end closes every descriptor but the standard ones, as the process's death
+    // would, so that those locks go and the clean-up of a start settles the works as a dead process's.
+    ::close_range(3, ~0U, 0);
     if (const std::string &data = core::State().DataPath; !data.empty()) maintenance::RemoveLeftoversAtStart(data);
     std::_Exit(0);
 }
