@@ -2,7 +2,8 @@
 // 20,000 cash movements (cx). Prints the times of the backup, of the restore, and of libzip alone
 // writing the same files' bytes (read beforehand) into a zip file flushed to the disk, each warm and
 // repeated (minimum and median); the goal is a backup within 1.5 times libzip alone. Also the time to
-// refuse a zip of 20,000 empty entries that stand for nothing (goal: under a second, nothing written).
+// refuse a zip of 20,000 empty entries that stand for nothing, and a zip of 2,000 sound archives under
+// names of no archive of the program (goal: each under a second, nothing written).
 // Usage: backup [scale] [runs] (default 1: the counts above; 3 runs).
 #include "core/archive_table.h"
 #include "isam/vmx.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,22 @@ bool ManyEmptyEntries(const std::string &zipPath, int count) {
     return zip_close(za) == 0;
 }
 
+// A zip of `count` copies of the archive `archive` under names that stand for no archive ("junk00000.ISD").
+bool ManyMadeUpNames(const std::string &zipPath, const std::string &archive, int count) {
+    std::ifstream in(archive, std::ios::binary);
+    // The buffers are read when the zip is closed, below, while `bytes` still stands.
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int error = 0;
+    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    bool ok = za && !bytes.empty();
+    for (int i = 0; i < count && ok; ++i) {
+        char name[20];
+        std::snprintf(name, sizeof name, "junk%05d.ISD", i);
+        ok = zip_file_add(za, name, zip_source_buffer(za, bytes.data(), bytes.size(), 0), 0) >= 0;
+    }
+    return za && zip_close(za) == 0 && ok;
+}
+
 // Seconds with three decimals, whatever the C library's locale.
 std::string Fixed(double seconds) {
     char text[32];
@@ -157,6 +175,14 @@ int main(int argc, char **argv) {
         ok = maintenance::RestoreBackup(many, data, false, {}, {}).code == maintenance::kNameNotAllowed;
         refused.Add(Seconds(start));
     }
+    const std::string madeUp = root + "/madeup.zip";
+    Figures refusedNames;
+    ok = ok && ManyMadeUpNames(madeUp, data + "dataz.ISD", 2000);
+    for (int r = 0; r < runs && ok; ++r) {
+        auto start = Clock::now();
+        ok = maintenance::RestoreBackup(madeUp, data, false, {}, {}).code == maintenance::kNameNotAllowed;
+        refusedNames.Add(Seconds(start));
+    }
     if (!ok) {
         std::fprintf(stderr, "backup: a backup, a restore or libzip failed\n");
         std::filesystem::remove_all(root);
@@ -171,6 +197,9 @@ int main(int argc, char **argv) {
                 backup.Median() / libzip.Median());
     std::fputs(("zip of 20,000 empty entries refused: " + Fixed(refused.Min()) + " (minimum)  " +
                 Fixed(refused.Median()) + " (median) (goal: under 1.000)\n").c_str(),
+               stdout);
+    std::fputs(("zip of 2,000 archives under made-up names refused: " + Fixed(refusedNames.Min()) + " (minimum)  " +
+                Fixed(refusedNames.Median()) + " (median) (goal: under 1.000)\n").c_str(),
                stdout);
     isam::VmxCloseAll();
     std::filesystem::remove_all(root);
