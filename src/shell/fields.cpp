@@ -118,11 +118,12 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return new LookupField(field, listName); }
 
-void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load) {
+void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
+                          AfterTheList after) {
     QLineEdit *field = lookup->field();
     QObject::connect(field, &QLineEdit::returnPressed, receiver, load);
-    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load] {
-        if (!field->text().isEmpty()) load();
+    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load, after] {
+        if (after == AfterTheList::Always || !field->text().isEmpty()) load();
     });
 }
 

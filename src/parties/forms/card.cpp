@@ -133,7 +133,6 @@ CardWindow::CardWindow(const QString &name, PartyKind kind) : shell::Form(name),
     ColourTabs(tabs_, true);
 
     text1_ = AddPartyField(this, kind, "Label16", "text1", 4770, [this] { loadPartyCard(); });
-    connect(text1_, &QLineEdit::returnPressed, this, &CardWindow::loadPartyCard);
     connect(option1_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::All); });
     connect(option2_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Unpaid); });
     connect(option3_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Paid); });

@@ -75,7 +75,7 @@ QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName,
     field->setGeometry(TwipsRect(1200, top, 3960, 315));
     shell::LookupField *lookup = shell::AttachNameField(field, LookupListOf(kind), {Traits(kind).kind});
     QObject::connect(lookup, &shell::LookupField::fieldLeft, form, load);
-    QObject::connect(lookup, &shell::LookupField::lookupClosed, form, load);
+    shell::LoadOnEnterAndChoice(lookup, form, load, shell::AfterTheList::Always);
     return field;
 }
 

@@ -34,7 +34,7 @@ QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QR
 
 // The field that names the party a window works on, `top` twips from the window's top, with the
 // caption of the kind at its left, the F5 list and the completion of the kind's names. `load` runs when
-// the field is left and when the list closes.
+// the field is left, on Enter in it and after a choice from the list.
 QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName, const char *fieldName, int top,
                          const std::function<void()> &load);
 // The top of row `row` of a party's tabs, in twips.

@@ -8,6 +8,7 @@
 #include "shell/twips.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@ REGBP::REGBP() : shell::Form("REGBP") {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3600, 1335, 375), QString::fromUtf8("&Annulla"));
     lookup_ = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
+    shell::LoadOnEnterAndChoice(lookup_, this, [this] { loadBudget(); });
     text5->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
     shell::CloseButton(this, Command2);
@@ -55,7 +57,11 @@ REGBP::REGBP() : shell::Form("REGBP") {
 }
 
 bool REGBP::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == text5 && event->type() == QEvent::FocusIn) clearMonths();
+    // Only a move between controls: the window becoming active again (as the lookup list closes, after
+    // the chosen account has been loaded) keeps the amounts shown.
+    if (watched == text5 && event->type() == QEvent::FocusIn &&
+        shell::IsFocusMove(static_cast<QFocusEvent *>(event), text5))
+        clearMonths();
     return shell::Form::eventFilter(watched, event);
 }
 

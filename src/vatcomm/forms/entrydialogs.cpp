@@ -113,7 +113,7 @@ EntryDialog::EntryDialog(const EntryDialogTraits &traits, OperationList &list)
     auto *lookup = shell::AttachLookup(text1, QString::fromUtf8(traits.lookupList));
     auto *completion = shell::AttachNameCompletion(text1, {QString::fromUtf8(traits.partyKind)});
     completion->setKindAndNameIndex(true);
-    connect(lookup, &shell::LookupField::lookupClosed, this, [this] { checkName(); });
+    shell::LoadOnEnterAndChoice(lookup, this, [this] { checkName(); }, shell::AfterTheList::Always);
 
     for (QLineEdit *box : {text1, static_cast<QLineEdit *>(text3), static_cast<QLineEdit *>(Text2),
                            static_cast<QLineEdit *>(text4), static_cast<QLineEdit *>(text5)})

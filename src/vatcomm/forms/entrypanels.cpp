@@ -92,10 +92,10 @@ DFEntryPanel::DFEntryPanel(OperationList &list, QWidget *parent)
     connect(XPButton2013, &QPushButton::clicked, this, &DFEntryPanel::addRow);
 
     auto *lookup = shell::AttachLookup(Text700, QStringLiteral("ricerca2"));
-    connect(lookup, &shell::LookupField::lookupClosed, this, [this] {
-        Text700->setText(Q(core::TrimBlanks(S(Text700->text()))));
-        fillTaxCode();
-    });
+    // The chosen name comes trimmed; its tax code is looked up at once, as on Enter or leaving the name.
+    connect(lookup, &shell::LookupField::lookupClosed, this,
+            [this] { Text700->setText(Q(core::TrimBlanks(S(Text700->text())))); });
+    shell::LoadOnEnterAndChoice(lookup, this, [this] { fillTaxCode(); }, shell::AfterTheList::Always);
     for (QWidget *box : {static_cast<QWidget *>(Text700), static_cast<QWidget *>(Text702),
                          static_cast<QWidget *>(Text703), static_cast<QWidget *>(Text705)})
         fields_->watch(box);

@@ -1,0 +1,106 @@
+// The name fields of the communication whose leaving reads the party load it however they are left:
+// Tab, Enter, a click on another control, and at once after a choice from the F5 list.
+#include "vatcomm/forms/entrydialogs.h"
+#include "vatcomm/forms/entrypanels.h"
+
+#include "../../shell/lookup_driver.h"
+#include "forms_fixture.h"
+
+#include "shell/numberbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vatcomm::Quadro;
+
+// The window holding the field, the field, the control a click leaves it for, and what shows that the
+// party has been read.
+struct Opened {
+    std::unique_ptr<QWidget> window;
+    QLineEdit *field = nullptr;
+    QWidget *clickTarget = nullptr;
+    std::function<bool()> loaded;
+};
+
+struct LoadingField {
+    const char *what, *name;
+    int row;   // of the name in the customers' list
+    std::function<Opened(vatcomm::OperationLists &)> open;
+};
+
+const LoadingField kFields[] = {
+    {"issued invoice dialog", "ALFA STESSA", 0,
+     [](vatcomm::OperationLists &lists) {
+         auto dialog = std::make_unique<vatcomm::ELENCO2>(lists[Quadro::FE]);
+         auto *d = dialog.get();
+         // The company's own VAT number ticks "Autofattura".
+         return Opened{std::move(dialog), d->text1, d->text4,
+                       [d] { return d->Label4->text() == "01234567897" && d->Check3->isChecked(); }};
+     }},
+    {"operations without invoice panel", "VERDI ANNA", 4,
+     [](vatcomm::OperationLists &lists) {
+         auto host = std::make_unique<QWidget>();
+         host->resize(1000, 400);
+         auto *panel = new vatcomm::DFEntryPanel(lists[Quadro::DF], host.get());
+         panel->resize(1000, 400);
+         return Opened{std::move(host), panel->Text700, panel->Text705,
+                       [panel] { return panel->Text702->text() == "VRDNNA70A41H501X"; }};
+     }},
+};
+
+enum class Way { Tab, Enter, Click, F5 };
+const std::pair<Way, const char *> kWays[] = {
+    {Way::Tab, "Tab"}, {Way::Enter, "Enter"}, {Way::Click, "a click elsewhere"}, {Way::F5, "F5 and a choice"}};
+
+using LoadingFieldsTest = testsupport::VatCommFormsTest;
+
+TEST_F(LoadingFieldsTest, EachWayOfLeavingTheNameReadsTheParty) {
+    for (const LoadingField &c : kFields) {
+        for (const auto &[way, wayName] : kWays) {
+            SCOPED_TRACE(std::string(c.what) + ", " + wayName);
+            Opened opened = c.open(lists);
+            opened.window->show();
+            opened.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window.get()));
+            opened.field->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            const int beepsBefore = beeps.count();
+            switch (way) {
+            case Way::Tab:
+                QTest::keyClicks(opened.field, c.name);
+                QTest::keyClick(opened.field, Qt::Key_Tab);
+                break;
+            case Way::Enter:
+                QTest::keyClicks(opened.field, c.name);
+                QTest::keyClick(opened.field, Qt::Key_Return);
+                break;
+            case Way::Click:
+                QTest::keyClicks(opened.field, c.name);
+                QTest::mouseClick(opened.clickTarget, Qt::LeftButton, {}, QPoint(4, opened.clickTarget->height() / 2));
+                break;
+            case Way::F5: {
+                const lookuptest::OpenList list = lookuptest::PressF5(opened.field, lookuptest::Answer::Enter, c.row);
+                EXPECT_TRUE(list.shown);
+                EXPECT_EQ(opened.field->text().toStdString(), c.name);
+                break;
+            }
+            }
+            QApplication::processEvents();
+            EXPECT_TRUE(opened.loaded());
+            EXPECT_EQ(beeps.count(), beepsBefore);
+            EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+        }
+    }
+}
+
+}  // namespace
