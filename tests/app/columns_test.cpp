@@ -5,6 +5,7 @@
 #include "assets/assetlist.h"
 #include "bank/bank.h"
 #include "core/counters.h"
+#include "core/archives.h"
 #include "core/records.h"
 #include "core/text.h"
 #include "masterdata/report.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -357,6 +359,33 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
         {"party due list",
          [] {
              return Dues(parties::ListPartyDues(parties::PartyKind::Customer, "00091", parties::Dues::All).lines, false);
+         }},
+        {"balances overview",
+         [] {
+             std::int32_t handle = 0;
+             EXPECT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+             for (const auto &[code, name, balance] : {std::tuple{"00002", kName30, 999999998.49},
+                                                       std::tuple{"00003", std::string("Banca C"), 1.5},
+                                                       std::tuple{"99999", std::string("Cassa contante"), -3.0}}) {
+                 core::BankAccountRecord account;
+                 account.Description = name;
+                 account.OpeningBalance = balance;
+                 EXPECT_EQ(core::ArchivePut(handle, code, account, isam::kPutAddOnly), 0);
+             }
+             core::ArchiveClose(handle);
+             std::vector<Printed> lines;
+             for (const std::string &line : bank::BalancesOverview()) {
+                 const std::vector<std::string> w = Words(line);
+                 if (!w.empty() && w.back().find(',') != std::string::npos) lines.push_back({line, {w.back()}});
+             }
+             return lines;
+         }},
+        {"party schedule card",
+         [] {
+             std::vector<std::string> printed;
+             schedule::ListPartyCardDues(true, kCustomer30, "20240101", "20241231",
+                                         [&](const std::string &line) { printed.push_back(line); }, [] {});
+             return Dues(printed, false);
          }},
     };
     for (const Report &report : reports) {
