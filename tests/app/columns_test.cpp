@@ -488,6 +488,16 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
         EXPECT_EQ(report.lines.size(), 3u) << report.name;
         ExpectColumnsInPlace(report.name, report.lines);
     }
+    // The two heading lines of the amount outside VAT end where its column ends.
+    for (const auto *lines : {&sales, &purchases}) {
+        const auto end = [&](const std::string &word) {
+            for (const std::string &line : *lines)
+                if (const auto at = QString::fromStdString(line).indexOf(QString::fromStdString(word)); at >= 0)
+                    return static_cast<int>(at + static_cast<int>(word.size()));
+            return -1;
+        };
+        EXPECT_EQ(end("Importi"), end("fuori iva"));
+    }
     for (const auto &[name, lines] : {std::pair{"monthly settlement", settlement}, std::pair{"annual settlement", annual}}) {
         const SettlementColumns columns = Settlement(lines);
         EXPECT_GE(columns.byRate.size(), 9u) << name;
