@@ -22,6 +22,7 @@
 #include "vat/receiptsregister.h"
 #include "vat/salesregister.h"
 #include "vat/settlement.h"
+#include "vatcomm/modelprint.h"
 #include "withholding/certificate.h"
 #include "withholding/summary.h"
 #include "withholding/withholding.h"
@@ -228,8 +229,8 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
              };
              return std::vector<Printed>{
                  line(100, 20, 20, 1, 80, {"100,00", "20,00", "20,00", "1,00", "80,00"}),
-                 line(9999999.99, 99.99, 999999.99, 9999999.99, 9999999.99,
-                      {"9.999.999,99", "99,99", "999.999,99", "9.999.999,99", "9.999.999,99"}),
+                 line(99999999.99, 99, 99999999.99, 99999999.99, 99999999.99,
+                      {"99.999.999,99", "99,00", "99.999.999,99", "99.999.999,99", "99.999.999,99"}),
                  line(1, 4, 0.04, 0, 0.96, {"1,00", "4,00", "0,04", "0,00", "0,96"})};
          }},
         {"withholding cancellation list",
@@ -336,11 +337,11 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
              };
              return std::vector<Printed>{
                  row(100, 20.5, 1, 80, {"100,00", "20,50", "1,00", "80,00"}),
-                 row(9999999.99, 999999.99, 9999999.99, 9999999.99,
-                     {"9.999.999,99", "999.999,99", "9.999.999,99", "9.999.999,99"}),
+                 row(99999999.99, 99999999.99, 99999999.99, 99999999.99,
+                     {"99.999.999,99", "99.999.999,99", "99.999.999,99", "99.999.999,99"}),
                  totals(100, 20.5, 1, 80, {"100,00", "20,50", "1,00", "80,00"}),
-                 totals(9999999.99, 9999999.99, 9999999.99, 9999999.99,
-                        {"9.999.999,99", "9.999.999,99", "9.999.999,99", "9.999.999,99"})};
+                 totals(99999999.99, 99999999.99, 99999999.99, 99999999.99,
+                        {"99.999.999,99", "99.999.999,99", "99.999.999,99", "99.999.999,99"})};
          }},
         {"withholding summary blocks",
          [] {
@@ -386,6 +387,19 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
              schedule::ListPartyCardDues(true, kCustomer30, "20240101", "20241231",
                                          [&](const std::string &line) { printed.push_back(line); }, [] {});
              return Dues(printed, false);
+         }},
+        {"communication model",
+         [] {
+             // The boxes of a column of the model, each value right-aligned in its box: the amounts of 18
+             // and of 13 characters and the counts, with the largest amount the entry boxes take.
+             std::vector<Printed> lines;
+             for (const char *value : {"12", "999999999", "1"})
+                 lines.push_back({vatcomm::AmountText(value, 18) + " " + vatcomm::AmountText(value, 13) + " " +
+                                      vatcomm::CountText(value),
+                                  {}});
+             const char *shown[][2] = {{"12", "12"}, {"999.999.999", "999999999"}, {"1", "1"}};
+             for (std::size_t i = 0; i < lines.size(); ++i) lines[i].figures = {shown[i][0], shown[i][0], shown[i][1]};
+             return lines;
          }},
     };
     for (const Report &report : reports) {
