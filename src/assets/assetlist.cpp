@@ -65,6 +65,10 @@ void ListAssets(const AssetListFilter &filter, const std::function<void(const co
     core::CloseAssetsArchive();
 }
 
+std::string QuotaLine(const std::string &name, core::Money quota) {
+    return core::LeftField(name, 31) + core::RightField(core::FormatNumber(quota, "###,###,##0.00"), 14);
+}
+
 std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping, bool registeredOnly) {
     struct Group {
         std::string name;
@@ -87,14 +91,11 @@ std::vector<std::string> DepreciationSummary(int year, SummaryGrouping grouping,
             else group->sum += amount;
         }
     });
-    const auto line = [](const std::string &name, core::Money amount) {
-        return core::LeftField(name, 31) + core::RightField(core::FormatNumber(amount, "###,###,##0.00"), 14);
-    };
     std::vector<std::string> lines;
-    if (grouping == SummaryGrouping::kGeneral) return {line("Totale:", total)};
-    for (const Group &g : groups) lines.push_back(line(g.name, g.sum));
+    if (grouping == SummaryGrouping::kGeneral) return {QuotaLine("Totale:", total)};
+    for (const Group &g : groups) lines.push_back(QuotaLine(g.name, g.sum));
     lines.push_back(std::string(31, ' ') + std::string(14, '-'));
-    lines.push_back(line("Totale", total));
+    lines.push_back(QuotaLine("Totale", total));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // total of its plan, the part registered by the yearly runs and the residual, then the grand totals.
 #pragma once
 
+#include "core/money.h"
 #include "core/records.h"
 
 #include <functional>
@@ -40,6 +41,10 @@ std::string AssetListTotals(const AssetFigures &totals);
 void ListAssets(const AssetListFilter &filter, const std::function<void(const core::FixedAssetRecord &)> &listed);
 
 enum class SummaryGrouping { kGeneral, kCategory, kClass };
+
+// A line of the quotas of a year (the run's list and the summary): the name padded to 31, so that a
+// name of the whole 30 characters keeps a blank before the quota, and the quota right-aligned in 14.
+std::string QuotaLine(const std::string &name, core::Money quota);
 
 // The summary of the total quotas of the plan rows of `year` over every asset, disposed ones too (only
 // the registered quotas with `registeredOnly`): "Totale:" alone, or one line per category or class in

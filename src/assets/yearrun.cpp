@@ -1,6 +1,7 @@
 #include "assets/yearrun.h"
 
 #include "assets/asset.h"
+#include "assets/assetlist.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,8 +69,7 @@ std::vector<std::string> YearQuotaLines(const YearRunFilter &filter, RunDirectio
     std::vector<std::string> lines;
     for (const auto &asset : ScanAssets(filter, direction))
         for (const auto row : asset.rows)
-            lines.push_back(core::LeftField(asset.record.Description, 31) +
-                            core::RightField(core::FormatNumber(asset.record.RowTotalQuota[row], "###,###,##0.00"), 14));
+            lines.push_back(QuotaLine(asset.record.Description, core::Money::FromDouble(asset.record.RowTotalQuota[row])));
     return lines;
 }
 

@@ -24,7 +24,7 @@ struct YearRunFilter {
 };
 
 // The quota lines of the rows the run (or the undo) would change, in description order and within an
-// asset in row order: the description padded to 31, the total quota right-aligned in 14.
+// asset in row order, each a QuotaLine of the description and the total quota.
 std::vector<std::string> YearQuotaLines(const YearRunFilter &filter, RunDirection direction);
 
 // Called after each asset rewritten, with the count done and the count to do.

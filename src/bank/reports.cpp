@@ -148,7 +148,7 @@ std::vector<std::string> BalancesOverview() {
     auto &s = core::State();
     std::vector<std::string> lines;
     const auto line = [](const std::string &description, core::Money amount) {
-        return core::LeftField(description, 31) + core::RightField(core::FormatNumber(amount, "###,##0.00"), 12);
+        return core::LeftField(description, 31) + core::RightField(core::FormatNumber(amount, "###,###,##0.00"), 14);
     };
     const auto balance = [](const core::BankAccountRecord &r) {
         return core::Money::FromDouble(r.OpeningBalance) + core::Money::FromDouble(r.Balance);
@@ -163,7 +163,7 @@ std::vector<std::string> BalancesOverview() {
         lines.push_back(line(record.Description, balance(record)));
         total += balance(record);
     }
-    const std::string separator = std::string(31, ' ') + std::string(12, '-');
+    const std::string separator = std::string(31, ' ') + std::string(14, '-');
     lines.push_back(separator);
     lines.push_back(line("", total));
     lines.push_back("");

@@ -251,7 +251,7 @@ std::vector<std::string> ListDuesForChange(bool customers, const std::string &st
     return Scan(ScanSettings{customers, false, nullptr, false, true, kChangeLimit}, startDate);
 }
 
-int ScheduleListRuleWidth(bool customers) { return customers ? 92 : 100; }
+int ScheduleListRuleWidth(bool customers) { return customers ? 92 : 101; }
 
 std::string ScheduleListHeading(bool customers, int page) {
     return "Data: " + core::State().TodayDate + std::string(10, ' ') + (customers ? kCustomerTitle : kSupplierTitle) +

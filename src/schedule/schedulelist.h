@@ -36,8 +36,9 @@ std::vector<std::string> ListDuesForChange(bool customers, const std::string &st
 // The printed schedule list of one side: which dues it takes.
 enum class PaymentFilter { All, Unpaid, Paid };
 
-// Its page head: the rule's width (92 customers, 100 suppliers), the heading line with the page number
-// ("Data: " today's date, the title, "Pag. " and the number with one blank before it) and the columns.
+// Its page head: the rule's width (92 customers, 101 suppliers: as long as a line), the heading line with
+// the page number ("Data: " today's date, the title, "Pag. " and the number with one blank before it) and
+// the columns.
 int ScheduleListRuleWidth(bool customers);
 std::string ScheduleListHeading(bool customers, int page);
 std::string ScheduleListColumns(bool customers);

@@ -40,8 +40,8 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
 
     RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA VENDITE   ",
                         settings.numberWithYear
-                            ? "N.    Data reg.   Fatt.      Data                                                        Importi  "
-                            : "N.    Data reg.   Fatt. Data                                                             Importi  ",
+                            ? "N.    Data reg.   Fatt.      Data                                                             Importi"
+                            : "N.    Data reg.   Fatt. Data                                                                  Importi",
                         "      Ragione sociale/Descrizione    Imponibile Aliq.   Imposta     Totale Note             fuori iva",
                         out.pages, 101);
     RegistrationGroups documents(pages, settings.firstProgressive, "Salto fattura dal numero:");

@@ -56,14 +56,14 @@ std::string CodeOfCertifiedAccount(const std::string &entry) {
 }
 
 std::string CertificateRowLine(const CertificationRow &row) {
-    return core::LeftField(row.date, 10) + " " + core::LeftField(row.reason, 30) + " " + Amount(row.taxable, 12) +
-           "  " + core::RightField(core::FormatNumber(row.rate, "#0.00"), 5) + Amount(row.withholding, 11) + " " +
-           Amount(row.notSubject, 12) + " " + Amount(row.paid, 12);
+    return core::LeftField(row.date, 10) + " " + core::LeftField(row.reason, 30) + " " + Amount(row.taxable, 13) +
+           "  " + core::RightField(core::FormatNumber(row.rate, "#0.00"), 5) + " " + Amount(row.withholding, 13) + " " +
+           Amount(row.notSubject, 13) + " " + Amount(row.paid, 13);
 }
 
 std::string CertificateTotalsLine(const Certificate &c) {
-    return "Totali" + std::string(36, ' ') + Amount(c.taxable, 12) + std::string(6, ' ') + Amount(c.withholding, 12) +
-           " " + Amount(c.notSubject, 12) + " " + Amount(c.paid, 12);
+    return "Totali" + std::string(36, ' ') + Amount(c.taxable, 13) + std::string(8, ' ') + Amount(c.withholding, 13) +
+           " " + Amount(c.notSubject, 13) + " " + Amount(c.paid, 13);
 }
 
 std::vector<ReportLine> CertificateLines(const Certificate &certificate, const core::AccountRecord &supplier,
@@ -89,10 +89,10 @@ std::vector<ReportLine> CertificateLines(const Certificate &certificate, const c
     add("Comune di residenza:     " + supplier.City + "  " + supplier.Province);
     add("Indirizzo:               " + supplier.Address);
     empty(3);
-    add("                                             Soggetto          Ritenuta  Non soggetto    Importo", true);
-    add("Data       Causale                          a ritenuta  Aliq. effettuata  a ritenuta   corrisposto", true);
+    add("                                              Soggetto             Ritenuta   Non soggetto     Importo", true);
+    add("Data       Causale                           a ritenuta  Aliq.    effettuata   a ritenuta    corrisposto", true);
     for (const CertificationRow &row : certificate.rows) add(CertificateRowLine(row));
-    add(std::string(98, '-'));
+    add(std::string(104, '-'));
     add(CertificateTotalsLine(certificate));
     empty(4);
     for (const std::string &note : notes) add(note);

@@ -5,8 +5,11 @@
 #include "assets/assetlist.h"
 #include "bank/bank.h"
 #include "core/counters.h"
+#include "core/archives.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "masterdata/report.h"
+#include "parties/dues.h"
 #include "register_fixture.h"
 #include "reports/reports.h"
 #include "reports/reviewlist.h"
@@ -14,10 +17,12 @@
 #include "schedule/reminder.h"
 #include "schedule/schedulelist.h"
 #include "schedule_fixture.h"
+#include "vat/annualsettlement.h"
 #include "vat/purchaseregister.h"
 #include "vat/receiptsregister.h"
 #include "vat/salesregister.h"
 #include "vat/settlement.h"
+#include "vatcomm/modelprint.h"
 #include "withholding/certificate.h"
 #include "withholding/summary.h"
 #include "withholding/withholding.h"
@@ -27,7 +32,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -68,6 +75,14 @@ void ExpectColumnsInPlace(const std::string &report, const std::vector<Printed> 
         EXPECT_EQ(ends[l], ends[0]) << "columns moved between\n\"" << lines[0].line << "\"\n\"" << lines[l].line << "\"";
 }
 
+// The words of a line.
+std::vector<std::string> Words(const std::string &line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
 core::FixedAssetRecord AssetRow(double cost, double ordinaryPct, double adjustPct, double anticipatedPct) {
     core::FixedAssetRecord r;
     r.RowYear[0] = 2024;
@@ -89,6 +104,7 @@ bank::MovementRow Movement(const std::string &description, double dare, double a
 // 30 characters, a full name column: a supplier and a customer.
 const std::string kName30 = "Costruzioni Meccaniche Riunite";
 const std::string kCustomer30 = "Autotrasporti Emiliani Riuniti";
+const std::string kRevenue30 = "Ricavi vendite prodotti finiti";
 const std::string kText40 = "Versamento contanti sportello sede Moden";   // 40 characters, the most a movement takes
 
 class ColumnsTest : public testsupport::ScheduleFixture {
@@ -213,8 +229,8 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
              };
              return std::vector<Printed>{
                  line(100, 20, 20, 1, 80, {"100,00", "20,00", "20,00", "1,00", "80,00"}),
-                 line(9999999.99, 99.99, 999999.99, 9999999.99, 9999999.99,
-                      {"9.999.999,99", "99,99", "999.999,99", "9.999.999,99", "9.999.999,99"}),
+                 line(99999999.99, 99, 99999999.99, 99999999.99, 99999999.99,
+                      {"99.999.999,99", "99,00", "99.999.999,99", "99.999.999,99", "99.999.999,99"}),
                  line(1, 4, 0.04, 0, 0.96, {"1,00", "4,00", "0,04", "0,00", "0,96"})};
          }},
         {"withholding cancellation list",
@@ -297,6 +313,94 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
                                         [&](const std::string &line) { printed.push_back(line); }, [] {});
              return Dues(printed, false);
          }},
+        {"depreciation quotas",
+         [] {
+             const auto line = [](const std::string &name, double quota, const char *figure) {
+                 return Printed{assets::QuotaLine(name, core::Money::FromDouble(quota)), {figure}};
+             };
+             return std::vector<Printed>{line("Tornio", 200, "200,00"), line(kName30, 999999999.99, "999.999.999,99"),
+                                         line("Fresa", 0.5, "0,50"), line("Totale", 1000, "1.000,00")};
+         }},
+        {"withholding certificate totals",
+         [] {
+             const auto m = [](double v) { return core::Money::FromDouble(v); };
+             const auto row = [&](double taxable, double withheld, double notSubject, double paid,
+                                  std::vector<std::string> figures) {
+                 return Printed{withholding::CertificateRowLine({"15/03/2024", kName30, m(taxable), m(20), m(withheld),
+                                                                 m(notSubject), m(paid)}),
+                                std::move(figures)};
+             };
+             const auto totals = [&](double taxable, double withheld, double notSubject, double paid,
+                                     std::vector<std::string> figures) {
+                 return Printed{withholding::CertificateTotalsLine({{}, m(taxable), m(withheld), m(notSubject), m(paid)}),
+                                std::move(figures)};
+             };
+             return std::vector<Printed>{
+                 row(100, 20.5, 1, 80, {"100,00", "20,50", "1,00", "80,00"}),
+                 row(99999999.99, 99999999.99, 99999999.99, 99999999.99,
+                     {"99.999.999,99", "99.999.999,99", "99.999.999,99", "99.999.999,99"}),
+                 totals(100, 20.5, 1, 80, {"100,00", "20,50", "1,00", "80,00"}),
+                 totals(99999999.99, 99999999.99, 99999999.99, 99999999.99,
+                        {"99.999.999,99", "99.999.999,99", "99.999.999,99", "99.999.999,99"})};
+         }},
+        {"withholding summary blocks",
+         [] {
+             const auto m = [](double v) { return core::Money::FromDouble(v); };
+             core::AccountRecord supplier;
+             supplier.Description = kName30;
+             std::vector<Printed> lines;
+             for (const auto &t : {withholding::SummaryTotals{m(80), m(1), m(100), m(20)},
+                                   withholding::SummaryTotals{m(999999999.99), m(999999999.99), m(999999999.99), m(999999999.99)}})
+                 for (const std::string &text : withholding::SummaryBlock(supplier, t)) {
+                     const std::vector<std::string> words = Words(text);
+                     if (!words.empty() && words.back().find(',') != std::string::npos) lines.push_back({text, {words.back()}});
+                 }
+             return lines;
+         }},
+        {"party due list",
+         [] {
+             return Dues(parties::ListPartyDues(parties::PartyKind::Customer, "00091", parties::Dues::All).lines, false);
+         }},
+        {"balances overview",
+         [] {
+             std::int32_t handle = 0;
+             EXPECT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+             for (const auto &[code, name, balance] : {std::tuple{"00002", kName30, 999999998.49},
+                                                       std::tuple{"00003", std::string("Banca C"), 1.5},
+                                                       std::tuple{"99999", std::string("Cassa contante"), -3.0}}) {
+                 core::BankAccountRecord account;
+                 account.Description = name;
+                 account.OpeningBalance = balance;
+                 EXPECT_EQ(core::ArchivePut(handle, code, account, isam::kPutAddOnly), 0);
+             }
+             core::ArchiveClose(handle);
+             std::vector<Printed> lines;
+             for (const std::string &line : bank::BalancesOverview()) {
+                 const std::vector<std::string> w = Words(line);
+                 if (!w.empty() && w.back().find(',') != std::string::npos) lines.push_back({line, {w.back()}});
+             }
+             return lines;
+         }},
+        {"party schedule card",
+         [] {
+             std::vector<std::string> printed;
+             schedule::ListPartyCardDues(true, kCustomer30, "20240101", "20241231",
+                                         [&](const std::string &line) { printed.push_back(line); }, [] {});
+             return Dues(printed, false);
+         }},
+        {"communication model",
+         [] {
+             // The boxes of a column of the model, each value right-aligned in its box: the amounts of 18
+             // and of 13 characters and the counts, with the largest amount the entry boxes take.
+             std::vector<Printed> lines;
+             for (const char *value : {"12", "999999999", "1"})
+                 lines.push_back({vatcomm::AmountText(value, 18) + " " + vatcomm::AmountText(value, 13) + " " +
+                                      vatcomm::CountText(value),
+                                  {}});
+             const char *shown[][2] = {{"12", "12"}, {"999.999.999", "999999999"}, {"1", "1"}};
+             for (std::size_t i = 0; i < lines.size(); ++i) lines[i].figures = {shown[i][0], shown[i][0], shown[i][1]};
+             return lines;
+         }},
     };
     for (const Report &report : reports) {
         const std::vector<Printed> lines = report.lines();
@@ -316,6 +420,26 @@ protected:
         AddAccount("F0090", kName30, "F");
     }
 
+    // The lines of a settlement with figures: the rows by rate and their totals (taxable and VAT), the
+    // exempt rows and their totals, and the summary (a label and its figure).
+    struct SettlementColumns {
+        std::vector<Printed> byRate, exempt, summary;
+    };
+    static SettlementColumns Settlement(const std::vector<std::string> &lines) {
+        SettlementColumns columns;
+        const auto figure = [](const std::string &w) { return w.find(',') != std::string::npos; };
+        for (const std::string &line : lines) {
+            const std::vector<std::string> w = Words(line);
+            if (w.empty() || !figure(w.back())) continue;
+            if (line.find(':') != std::string::npos) columns.summary.push_back({line, {w.back()}});
+            else if (line.rfind("Esente", 0) == 0) columns.exempt.push_back({line, {w.back()}});
+            else if (w.size() == 3 && (w[0] == "22" || w[0] == "10")) columns.byRate.push_back({line, {w[1], w[2]}});
+            else if (w.size() == 2) columns.byRate.push_back({line, {w[0], w[1]}});
+            else if (w.size() == 1) columns.exempt.push_back({line, {w[0]}});
+        }
+        return columns;
+    }
+
     // The lines of `lines` that hold `text`, each with the figures of `figures` in order.
     static std::vector<Printed> Holding(const std::vector<std::string> &lines, const std::string &text,
                                         const std::vector<std::vector<std::string>> &figures) {
@@ -331,6 +455,11 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
     Sale("00001", "05/03/2014", "22", 100, 22, 1, "C0090");
     Sale("00002", "06/03/2014", "22", 7999999.99, 1999999.99, 999999.99, "C0090");
     Sale("00003", "07/03/2014", "10", 5, 0.5, 0.5, "C0090");
+    AddAccount("R0001", "Ricavi diversi", "cc");
+    AddAccount("R0002", kRevenue30, "cc");
+    AddAccount("R0003", "Ricavi vendite", "cc");
+    Sale("00004", "08/03/2014", "E1", 999999999.99, 0, 0, "C0001", "R0002");
+    Sale("00005", "09/03/2014", "E1", 1, 0, 0, "C0001", "R0003");
     Bought("00001", "05/03/2014", "22", 100, 22);
     Bought("00002", "06/03/2014", "22", 7999999.99, 1999999.99);
     Bought("00003", "07/03/2014", "10", 5, 0.5);
@@ -340,6 +469,13 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
     const auto sales = All(vat::BuildSalesVatRegister(March(1)));
     const auto purchases = All(vat::BuildPurchaseVatRegister(March(1)));
     const auto receipts = All(vat::BuildReceiptsVatRegister(March(1)));
+    vat::SettlementSettings march;
+    march.month = 3;
+    const std::vector<std::string> settlement = vat::RunVatSettlement(march).value_or(std::vector<std::string>{});
+    const std::vector<std::string> annual = vat::RunAnnualVatSettlement({}).value_or(std::vector<std::string>{});
+    std::vector<std::string> chart;
+    masterdata::ChartOfAccountsLines(masterdata::ChartOrder::Alphabetical,
+                                     [&](const std::string &line, masterdata::ChartLine) { chart.push_back(line); });
     const struct Report {
         const char *name;
         std::vector<Printed> lines;
@@ -354,6 +490,8 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
                  {{"100,00", "22", "22,00", "122,00", "Iva"},
                   {"7999999,99", "22", "1999999,99", "9999999,98", "Iva"},
                   {"5,00", "10", "0,50", "5,50", "Iva"}})},
+        {"chart of accounts",
+         Holding(chart, "Ricavi", {{"0,00"}, {"1,00"}, {"999.999.999,99"}})},
         {"receipts register",
          Holding(receipts, kName30,
                  {{"100,00", "22", "22,00", "122,00", "Iva", "1,00"},
@@ -363,6 +501,25 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
     for (const Report &report : reports) {
         EXPECT_EQ(report.lines.size(), 3u) << report.name;
         ExpectColumnsInPlace(report.name, report.lines);
+    }
+    // The two heading lines of the amount outside VAT end where its column ends.
+    for (const auto *lines : {&sales, &purchases}) {
+        const auto end = [&](const std::string &word) {
+            for (const std::string &line : *lines)
+                if (const auto at = QString::fromStdString(line).indexOf(QString::fromStdString(word)); at >= 0)
+                    return static_cast<int>(at + static_cast<int>(word.size()));
+            return -1;
+        };
+        EXPECT_EQ(end("Importi"), end("fuori iva"));
+    }
+    for (const auto &[name, lines] : {std::pair{"monthly settlement", settlement}, std::pair{"annual settlement", annual}}) {
+        const SettlementColumns columns = Settlement(lines);
+        EXPECT_GE(columns.byRate.size(), 9u) << name;
+        EXPECT_GE(columns.exempt.size(), 2u) << name;
+        EXPECT_GE(columns.summary.size(), 5u) << name;
+        ExpectColumnsInPlace(std::string(name) + ", rates", columns.byRate);
+        ExpectColumnsInPlace(std::string(name) + ", exempt", columns.exempt);
+        ExpectColumnsInPlace(std::string(name) + ", summary", columns.summary);
     }
 }
 

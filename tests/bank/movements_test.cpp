@@ -59,16 +59,16 @@ TEST_F(Movements, ARoundTripOfADepositATransferAndACancellation) {
     EXPECT_TRUE(Messages().empty());
 
     const auto lines = bank::BalancesOverview();
-    const std::string separator = std::string(31, ' ') + std::string(12, '-');
+    const std::string separator = std::string(31, ' ') + std::string(14, '-');
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Banca A" + std::string(24, ' ') + std::string(6, ' ') + "-30,00",
-                         "Banca B" + std::string(24, ' ') + std::string(6, ' ') + "250,00",
+                         "Banca A" + std::string(24, ' ') + std::string(8, ' ') + "-30,00",
+                         "Banca B" + std::string(24, ' ') + std::string(8, ' ') + "250,00",
                          separator,
-                         std::string(31, ' ') + std::string(6, ' ') + "220,00",
+                         std::string(31, ' ') + std::string(8, ' ') + "220,00",
                          "",
-                         "Cassa contante" + std::string(17, ' ') + std::string(7, ' ') + "30,00",
+                         "Cassa contante" + std::string(17, ' ') + std::string(9, ' ') + "30,00",
                          separator,
-                         std::string(31, ' ') + std::string(6, ' ') + "250,00",
+                         std::string(31, ' ') + std::string(8, ' ') + "250,00",
                          "",
                      }));
 }

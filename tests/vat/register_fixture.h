@@ -39,9 +39,9 @@ protected:
         Sale("00008", "25/03/2014", "I2", 100, 22);
     }
 
-    // One sales VAT line of BIANCHI SPA registered on its document date.
+    // One sales VAT line of BIANCHI SPA registered on its document date (on the revenue account `revenue`).
     void Sale(const std::string &number, const std::string &date, const std::string &code, double taxable,
-              double vat, double outside = 0, const std::string &customer = "C0001") {
+              double vat, double outside = 0, const std::string &customer = "C0001", const std::string &revenue = "") {
         core::SalesVatLine line;
         line.Month = date.substr(3, 2);
         line.DocumentNumber = number;
@@ -53,6 +53,7 @@ protected:
         line.TaxableAmount = taxable;
         line.VatAmount = vat;
         line.OutsideVatAmount = outside;
+        line.RevenueAccount = revenue;
         line.DateDocumentKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) + number;
         Put("iv", NextKey(), line);
     }

@@ -90,7 +90,7 @@ TEST_F(SalesRegisterTest, HeadCarriesCompanyAndPageNumber) {
     EXPECT_EQ(page[5], "VIA ROMA 1");
     EXPECT_EQ(page[6], "MILANO");
     EXPECT_EQ(page[7], "P.IVA 01234567890");
-    EXPECT_EQ(page[9], "N.    Data reg.   Fatt. Data                                                             Importi  ");
+    EXPECT_EQ(page[9], "N.    Data reg.   Fatt. Data                                                                  Importi");
     EXPECT_EQ(page[10], "      Ragione sociale/Descrizione    Imponibile Aliq.   Imposta     Totale Note             fuori iva");
 
     s.yearPageNumbers = true;
@@ -102,7 +102,7 @@ TEST_F(SalesRegisterTest, HeadCarriesCompanyAndPageNumber) {
     const auto &plain = r.pages.front();
     EXPECT_EQ(plain[4], "");
     EXPECT_EQ(plain[7], "");   // the heading box clear: the company lines are empty
-    EXPECT_EQ(plain[9], "N.    Data reg.   Fatt.      Data                                                        Importi  ");
+    EXPECT_EQ(plain[9], "N.    Data reg.   Fatt.      Data                                                             Importi");
     EXPECT_LT(IndexOf(All(r), "00001 05/03/2014      4/2014 05/03/2014"), All(r).size());
 }
 

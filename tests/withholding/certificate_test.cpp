@@ -37,9 +37,9 @@ TEST_F(CertificateTest, RowAndTotalsLinesStandInTheirColumns) {
     const Certificate c = Collect(kRossiCode);
     ASSERT_EQ(c.rows.size(), 1u);
     EXPECT_EQ(withholding::CertificateRowLine(c.rows[0]),
-              "15/03/2024 Consulenza                         1.000,00  20,00     200,00        50,00       850,00");
+              "15/03/2024 Consulenza                          1.000,00  20,00        200,00         50,00        850,00");
     EXPECT_EQ(withholding::CertificateTotalsLine(c),
-              "Totali                                        1.000,00            200,00        50,00       850,00");
+              "Totali                                         1.000,00               200,00         50,00        850,00");
 }
 
 TEST_F(CertificateTest, CollectsEveryWithholdingOfTheYearAndAccountInDateOrder) {
@@ -84,11 +84,11 @@ TEST_F(CertificateTest, TheLinesWithAndWithoutTheCompanyHeading) {
         {"Comune di residenza:     Roma  RM", false},
         {"Indirizzo:               Via Appia 1", false},
         {"", false}, {"", false}, {"", false},
-        {"                                             Soggetto          Ritenuta  Non soggetto    Importo", true},
-        {"Data       Causale                          a ritenuta  Aliq. effettuata  a ritenuta   corrisposto", true},
-        {"15/03/2024 Consulenza                         1.000,00  20,00     200,00        50,00       850,00", false},
-        {std::string(98, '-'), false},
-        {"Totali                                        1.000,00            200,00        50,00       850,00", false},
+        {"                                              Soggetto             Ritenuta   Non soggetto     Importo", true},
+        {"Data       Causale                           a ritenuta  Aliq.    effettuata   a ritenuta    corrisposto", true},
+        {"15/03/2024 Consulenza                          1.000,00  20,00        200,00         50,00        850,00", false},
+        {std::string(104, '-'), false},
+        {"Totali                                         1.000,00               200,00         50,00        850,00", false},
         {"", false}, {"", false}, {"", false}, {"", false},
         {"Nota uno", false}, {"", false}, {"", false}, {"", false}, {"Nota cinque", false},
     };
@@ -98,13 +98,13 @@ TEST_F(CertificateTest, TheLinesWithAndWithoutTheCompanyHeading) {
 }
 
 TEST_F(CertificateTest, AmountsTooWideArePrintedWholeAfterABlank) {
-    withholding::CertificationRow row{"01/01/2024", "", core::Money::FromCents(1234567800), core::Money::FromCents(10000),
+    withholding::CertificationRow row{"01/01/2024", "", core::Money::FromCents(12345678900), core::Money::FromCents(10000),
                                       core::Money::FromCents(123456700), {}, {}};
     const std::string line = withholding::CertificateRowLine(row);
-    EXPECT_EQ(line.size(), 104u);   // the line grows
-    EXPECT_EQ(line.substr(42, 14), " 12.345.678,00");
-    EXPECT_EQ(line.substr(58, 7), " 100,00");
-    EXPECT_EQ(line.substr(65, 13), " 1.234.567,00");
+    EXPECT_EQ(line.size(), 108u);   // the line grows
+    EXPECT_EQ(line.substr(42, 15), " 123.456.789,00");
+    EXPECT_EQ(line.substr(59, 7), " 100,00");
+    EXPECT_EQ(line.substr(66, 14), "  1.234.567,00");
 }
 
 TEST_F(CertificateTest, TheAccountsCertifiedAreSuppliersAndAgentsInNameOrder) {

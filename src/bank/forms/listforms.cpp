@@ -23,7 +23,7 @@ using shell::TwipsRect;
 
 SITCC::SITCC() : shell::Form("SITCC") {
     resize(shell::TwipsToPixels(7200), shell::TwipsToPixels(5400));
-    Label1 = Place<QLabel>(this, "Label1", TwipsRect(240, 120, 6700, 240), QString(37, ' ') + "Saldo");
+    Label1 = Place<QLabel>(this, "Label1", TwipsRect(240, 120, 6700, 240), QString(40, ' ') + "Saldo");
     Label1->setFont(ListFont());
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 420, 6700, 4700));
     List1->setFont(ListFont());

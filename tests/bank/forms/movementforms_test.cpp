@@ -97,18 +97,18 @@ TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
     auto *overview = Open<bank::SITCC>("SITCC");
     ASSERT_NE(overview, nullptr);
     const std::string blanks(31, ' ');
-    const std::string separator = blanks + std::string(12, '-');
+    const std::string separator = blanks + std::string(14, '-');
     EXPECT_EQ(ListLines(overview->List1), (banktest::Lines{
-                                              "Banca A" + std::string(24, ' ') + "      -30,00",
+                                              "Banca A" + std::string(24, ' ') + "        -30,00",
                                               separator,
-                                              blanks + "      -30,00",
+                                              blanks + "        -30,00",
                                               "",
-                                              "Cassa contante" + std::string(17, ' ') + "       30,00",
+                                              "Cassa contante" + std::string(17, ' ') + "         30,00",
                                               separator,
-                                              blanks + "        0,00",
+                                              blanks + "          0,00",
                                               "",
                                           }));
-    EXPECT_EQ(overview->Label1->text(), QString(37, ' ') + "Saldo");
+    EXPECT_EQ(overview->Label1->text(), QString(40, ' ') + "Saldo");
 }
 
 TEST_F(MovementForms, REGMOVCCRefusesInOrderAndWritesNothing) {

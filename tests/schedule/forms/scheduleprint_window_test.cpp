@@ -121,7 +121,7 @@ TEST_F(SchedulePrintTest, TheSupplierListCutsALongNumberAndNeverAnAmount) {
     Click(form->Option3);
     Print(form, "0101", "3112");
 
-    const std::string rule = Rule(100);
+    const std::string rule = Rule(101);
     Lines expected{
         rule,
         "Data: 15/03/2024          SCADENZARIO FORNITORI                                        Pag.  1",

@@ -74,13 +74,13 @@ TEST_F(Stara2Test, OneSuppliersCertificateWithItsRowsTotalsAndNotes) {
     const Lines &lines = documents[0];
     EXPECT_TRUE(Holds(lines, "Alfa Srl"));
     EXPECT_EQ(NameLine(lines), "Cognome e nome:          Rossi Mario");
-    EXPECT_TRUE(Holds(lines, "15/03/2024 Consulenza                         1.000,00  20,00     200,00        50,00       850,00"));
-    EXPECT_TRUE(Holds(lines, std::string(98, '-')));
-    EXPECT_TRUE(Holds(lines, "Totali                                        1.000,00            200,00        50,00       850,00"));
+    EXPECT_TRUE(Holds(lines, "15/03/2024 Consulenza                          1.000,00  20,00        200,00         50,00        850,00"));
+    EXPECT_TRUE(Holds(lines, std::string(104, '-')));
+    EXPECT_TRUE(Holds(lines, "Totali                                         1.000,00               200,00         50,00        850,00"));
     // The five note lines end the certificate, the empty ones as empty lines.
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(Lines(lines.end() - 5, lines.end()), (Lines{"Si rilascia per gli usi consentiti", "", "", "", ""}));
-    EXPECT_FALSE(Holds(lines, "20/03/2024 Provvigioni                          100,00  20,00      20,00         0,00        80,00"));
+    EXPECT_FALSE(Holds(lines, "20/03/2024 Provvigioni                           100,00  20,00         20,00          0,00         80,00"));
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(Stara2Test, AllSuppliersGiveOneDocumentForEachAccountWithRowsInNameOrder)
     EXPECT_EQ(NameLine(documents[2]), "Cognome e nome:          Rossi Mario");
     // Only the year's withholdings are certified.
     EXPECT_FALSE(Holds(documents[0], "31/12/2023 Anno prima                            10,00  20,00       2,00         0,00         8,00"));
-    EXPECT_TRUE(Holds(documents[0], "01/01/2024 Altro                                 10,00  20,00       2,00         0,00         8,00"));
+    EXPECT_TRUE(Holds(documents[0], "01/01/2024 Altro                                  10,00  20,00          2,00          0,00          8,00"));
 }
 
 TEST_F(Stara2Test, WithThePreviewOneModalPreviewFollowsAnother) {
