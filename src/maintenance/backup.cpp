@@ -366,6 +366,9 @@ std::string CompanyYearOf(const std::string &stem) { return stem.substr(0, 6); }
 // A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
 bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
 
+// The failure of a replacement by its cause: no room left, or another fault.
+RestoreCode SwapFailure(int cause) { return NoRoom(cause) ? kSwapNoRoom : kSwapFailed; }
+
 struct Entry {
     std::size_t index;
     std::string name, stem, ext, temp;
@@ -406,7 +409,6 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         Entry entry{i, e.name, {}, {}, {}};
         SplitName(e.name, entry.stem, entry.ext);
         if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) return {kNameNotAllowed, e.name};
-        if (entry.ext == "isd" && (e.size == 0 || e.size % 512 != 0)) return {kBadArchive, e.name};
         if (entry.ext == "isd") {
             std::string header;
             if (!zip.ReadStart(i, 100, header)) return {kUnreadableZip, e.name};
@@ -431,7 +433,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
 
     // From here on every file of ours in the data folder is named by the restore's id.
     const WorkOwner owner(dataPath, kTempPrefix);
-    if (!owner.Held()) return {NoRoom(errno) ? kSwapNoRoom : kSwapFailed, ""};
+    if (!owner.Held()) return {SwapFailure(errno), ""};
 
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     auto removeTemps = [&] {
@@ -447,7 +449,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (fd < 0) {
             const int cause = errno;
             removeTemps();
-            return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, e.name};
+            return {SwapFailure(cause), e.name};
         }
         e.temp = temp;
         auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
@@ -540,7 +542,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         const int cause = errno;
         ::unlink((note + ".new").c_str());
         removeTemps();
-        return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, ""};
+        return {SwapFailure(cause), ""};
     }
     auto renameStep = [&](const std::string &from, const std::string &to) {
         if (limits.beforeRename && !limits.beforeRename()) {
@@ -560,7 +562,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         RollBack(steps);
         ::unlink(note.c_str());
         removeTemps();
-        return {NoRoom(cause) ? kSwapNoRoom : kSwapFailed, ""};
+        return {SwapFailure(cause), ""};
     }
     ::unlink(note.c_str());
     if (limits.afterSwap) limits.afterSwap();

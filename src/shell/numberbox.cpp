@@ -171,18 +171,16 @@ void NumberBox::insertPasted(const QString &text) {
         insert(text);
         return;
     }
+    // Its first line without blanks and euro signs; any other character that is no part of a number
+    // makes the box refuse it (takes).
     QString number;
-    bool refused = false;
-    for (const QChar ch : text.section(QLatin1Char('\n'), 0, 0)) {
-        if (ch.isSpace() || ch == QChar(0x20AC)) continue;   // blanks and the euro sign
-        if (!ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-')) refused = true;
-        number += ch;
-    }
-    if (number.isEmpty() && !refused) return;
+    for (const QChar ch : text.section(QLatin1Char('\n'), 0, 0))
+        if (!ch.isSpace() && ch != QChar(0x20AC)) number += ch;
+    if (number.isEmpty()) return;
     QString candidate = this->text();
     if (hasSelectedText()) candidate.replace(selectionStart(), selectionLength(), number);
     else candidate.insert(cursorPosition(), number);
-    if (refused || !takes(candidate)) {
+    if (!takes(candidate)) {
         RefuseTypedNumber();
         return;
     }

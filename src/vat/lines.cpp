@@ -17,6 +17,10 @@ std::string TextColumn(const std::string &text, std::size_t width) { return core
 
 std::string AmountColumn(const std::string &text, std::size_t width) { return core::RightField(text, width); }
 
+std::string TotalsLine(const std::string &label, const std::string &taxable, const std::string &vat) {
+    return TextColumn(label, 17) + " " + AmountColumn(taxable, 14) + " " + AmountColumn(vat, 14);
+}
+
 std::string AmountText(double amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
 
 std::string AmountOrBlank(double amount) { return amount == 0 ? std::string() : AmountText(amount); }

@@ -25,6 +25,11 @@ std::string TextColumn(const std::string &text, std::size_t width);
 // An amount text right-aligned in `width`, never cut (core::RightField).
 std::string AmountColumn(const std::string &text, std::size_t width);
 
+// A line of the totals by rate, under kTotalsHeading: the label (a rate, a description, nothing on the
+// sums' line) in 17 characters, then the taxable amount and the VAT in 14 characters each, each after a
+// blank.
+std::string TotalsLine(const std::string &label, const std::string &taxable, const std::string &vat);
+
 // An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").
 std::string AmountText(double amount);
 // The same, but the empty text for 0.

@@ -31,10 +31,6 @@ struct TotalsSection {
     std::function<std::string(double taxable, double vat)> sums;
 };
 
-std::string RateRow(const core::VatCodeRecord &code, const std::string &taxable, const std::string &vat) {
-    return TextColumn(RateText(code.Rate), 17) + " " + AmountColumn(taxable, 14) + " " + AmountColumn(vat, 14);
-}
-
 void PrintSection(RegisterPages &pages, const RegisterCodeTable &table, const CodeTotals &totals,
                   const TotalsSection &section) {
     pages.print(section.title, 0);
@@ -97,15 +93,15 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
     PrintSection(pages, table, totals,
                  {"IVA NORMALE", heading.c_str(),
                   [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible == 0 && (t != 0 || v != 0); },
-                  [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountText(t), AmountText(v)); },
-                  [](double t, double v) { return Blanks(18) + AmountColumn(AmountText(t), 14) + " " + AmountColumn(AmountText(v), 14); }});
+                  [](const core::VatCodeRecord &c, double t, double v) { return TotalsLine(RateText(c.Rate), AmountText(t), AmountText(v)); },
+                  [](double t, double v) { return TotalsLine(std::string(), AmountText(t), AmountText(v)); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,
                  {"IVA INDETRAIBILE", heading.c_str(),
                   [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible > 0 && (t != 0 || v != 0); },
-                  [](const core::VatCodeRecord &c, double t, double v) { return RateRow(c, AmountOrBlank(t), AmountOrBlank(v)); },
-                  [](double t, double v) { return Blanks(18) + AmountColumn(AmountOrBlank(t), 14) + " " + AmountColumn(AmountOrBlank(v), 14); }});
+                  [](const core::VatCodeRecord &c, double t, double v) { return TotalsLine(RateText(c.Rate), AmountOrBlank(t), AmountOrBlank(v)); },
+                  [](double t, double v) { return TotalsLine(std::string(), AmountOrBlank(t), AmountOrBlank(v)); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,

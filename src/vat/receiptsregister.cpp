@@ -65,18 +65,16 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     double grandTaxable = 0, grandVat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (totals.taxable[k] == 0) continue;
-        const std::string label = table[k].Rate != 0 ? TextColumn(RateText(table[k].Rate), 4) + Blanks(13)
-                                                     : TextColumn(table[k].Description, 17);
-        pages.print(label + " " + AmountColumn(AmountText(totals.taxable[k]), 14) + " " +
-                        AmountColumn(AmountOrBlank(totals.vat[k]), 14) + " " +
+        const std::string label = table[k].Rate != 0 ? RateText(table[k].Rate) : table[k].Description;
+        pages.print(TotalsLine(label, AmountText(totals.taxable[k]), AmountOrBlank(totals.vat[k])) + " " +
                         AmountColumn(AmountText(totals.taxable[k] + totals.vat[k]), 14),
                     0);
         grandTaxable += totals.taxable[k];
         grandVat += totals.vat[k];
     }
     pages.print(Rule(kTotalsRule + 15), 0);
-    pages.print(Blanks(18) + AmountColumn(AmountOrBlank(grandTaxable), 14) + " " + AmountColumn(AmountOrBlank(grandVat), 14) +
-                    " " + AmountColumn(AmountText(grandTaxable + grandVat), 14),
+    pages.print(TotalsLine(std::string(), AmountOrBlank(grandTaxable), AmountOrBlank(grandVat)) + " " +
+                    AmountColumn(AmountText(grandTaxable + grandVat), 14),
                 0);
     pages.print(Rule(kTotalsRule + 15), 0);
     return out;

@@ -32,10 +32,10 @@ struct RegisterSettings {
     std::int32_t firstProgressive = 1;   // "Numero progressivo:"
 };
 
-// The refusal of a run that would number its pages from zero (style 48, title "Errore").
 // The length of the rules around the sums of the registers' totals by rate.
 inline constexpr std::size_t kTotalsRule = 50;
 
+// The refusal of a run that would number its pages from zero (style 48, title "Errore").
 inline constexpr const char *kFirstPageZero = "Il numero di pagina iniziale non può essere zero";
 
 // Whether the settings may be printed; when not, the refusal has been shown.

@@ -52,13 +52,9 @@ RowSums SumLines(Scan<Line> scan, const CodeTable &table, int position,
 const char *kExemptHeading = "Articolo            Imponibile  ";
 const char *kVentilationHeading = "Aliquota                Imposta";
 
-std::string RateRow(const std::string &rateText, double taxable, double vat) {
-    return TextColumn(rateText, 17) + " " + AmountColumn(AmountOrBlank(taxable), 14) + " " +
-           AmountColumn(AmountOrBlank(vat), 14);
-}
-
-std::string TotalsRow(double taxable, double vat) {
-    return Blanks(18) + AmountColumn(AmountOrBlank(taxable), 14) + " " + AmountColumn(AmountOrBlank(vat), 14);
+// A row of the totals by rate (a rate's, a description's, or the sums' with no label).
+std::string RateRow(const std::string &label, double taxable, double vat) {
+    return TotalsLine(label, AmountOrBlank(taxable), AmountOrBlank(vat));
 }
 
 }  // namespace
@@ -214,7 +210,7 @@ double Document::rateSection(const char *title, const CodeTable &table, const Ro
         vat += sums.vat[k];
     }
     sectionRule();
-    line(TotalsRow(taxable, vat));
+    line(RateRow(std::string(), taxable, vat));
     sectionRule();
     return vat;
 }
@@ -265,16 +261,13 @@ double Document::receiptsSection(const CodeTable &table, const RowSums &sums) {
     double taxable = 0, vat = 0;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!sums.any(k)) continue;
-        if (table[k].Rate != 0)
-            line(RateRow(RateText(table[k].Rate), sums.taxable[k], sums.vat[k]));
-        else
-            line(TextColumn(table[k].Description, 17) + " " + AmountColumn(AmountOrBlank(sums.taxable[k]), 14) + " " +
-                 AmountColumn(AmountOrBlank(sums.vat[k]), 14));
+        line(RateRow(table[k].Rate != 0 ? RateText(table[k].Rate) : table[k].Description, sums.taxable[k],
+                     sums.vat[k]));
         taxable += sums.taxable[k];
         vat += sums.vat[k];
     }
     sectionRule();
-    line(TotalsRow(taxable, vat));
+    line(RateRow(std::string(), taxable, vat));
     sectionRule();
     line("  ");
     return vat;
