@@ -6,10 +6,13 @@
 #include "shell/twips.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -25,6 +28,8 @@ namespace {
 constexpr int kClientHeight = 2145;
 constexpr int kButtonTop = 1560;
 constexpr int kButtonHeight = 375;
+// What a title bar takes besides its title: the window's icon, its three buttons and their margins.
+constexpr int kTitleBarRoom = 1800;
 
 QPixmap IconPixmap(QStyle::StandardPixmap which) {
     return QApplication::style()->standardIcon(which).pixmap(TwipsToPixels(540), TwipsToPixels(540));
@@ -90,7 +95,15 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     const QFontMetrics metrics(label2_->font());
     // The width of the whole text set on one line, its line breaks taking no room.
     textWidthTwips_ = PixelsToTwips(metrics.horizontalAdvance(QString(shown).remove('\n')));
-    const MessageLayout layout = MessageLayoutFor(textWidthTwips_);
+    // A title wider than the window would leave is cut by the window manager: the window takes the next
+    // width class until its title bar holds the title (in a bold face, as title bars show it) beside the
+    // window's icon and its buttons.
+    QFont titleFont = this->font();
+    titleFont.setBold(true);
+    const int titleTwips = PixelsToTwips(QFontMetrics(titleFont).horizontalAdvance(windowTitle())) + kTitleBarRoom;
+    MessageLayout layout = MessageLayoutFor(textWidthTwips_);
+    for (const int widthClass : {6750, 18000, 27000})
+        if (layout.windowWidth < titleTwips) layout = MessageLayoutFor(std::max(widthClass, textWidthTwips_));
     setFixedSize(TwipsToPixels(layout.windowWidth), TwipsToPixels(kClientHeight));
     label1_->setGeometry(TwipsRect(960, layout.label1Top, layout.label1Width, 1335));
     command1_->setGeometry(TwipsRect(layout.command1Left, kButtonTop, 1335, kButtonHeight));

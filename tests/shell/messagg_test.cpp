@@ -5,6 +5,8 @@
 #include "shell/twips.h"
 #include "support.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +120,19 @@ TEST(MessageBox, AShortTextIsCentredAcrossTheWindowAndCrBreaksLines) {
     EXPECT_EQ(label2->text(), "Errore:  13\nOperazione: apertura file\nArchivio: parametri\nPosizione:  1310");
     EXPECT_FALSE(label2->alignment() & Qt::AlignHCenter);
     EXPECT_EQ(label2->x(), shell::TwipsToPixels(960));
+}
+
+// A long title takes a wider window, so that the title bar shows it whole; a short one keeps the
+// window its text asks for.
+TEST(MessageBox, ALongTitleWidensTheWindowToShowItWhole) {
+    const QString title = QString::fromUtf8("Errore durante un'operazione sugli archivi");
+    shell::MESSAGG box("Errore:  11\rOperazione: registrazione dati\rArchivio: agenda\rPosizione:  1289", 48, title);
+    QFont bold = box.font();
+    bold.setBold(true);
+    EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(title) + shell::TwipsToPixels(1800));
+    EXPECT_GT(box.width(), shell::TwipsToPixels(4785));
+    shell::MESSAGG shortTitle("Errore", 48, "Titolo");
+    EXPECT_EQ(shortTitle.width(), shell::TwipsToPixels(4785));
 }
 
 // A caller's hourglass goes while the box is up, however many times the caller asked for it.
