@@ -57,8 +57,8 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
     CodeTotals totals;
 
     RegisterPages pages(settings, Blanks(23) + "REGISTRO IVA ACQUISTI   ",
-                        "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                                  Importi",
-                        "Ragione sociale/Descrizione          Imponibile Aliq.   Imposta      Totale Note            fuori iva",
+                        "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                                   Importi",
+                        "Ragione sociale/Descrizione          Imponibile Aliq.    Imposta     Totale Note             fuori iva",
                         out.pages, kWidth);
     RegistrationGroups registrations(pages, settings.firstProgressive, "Salto protocollo dal numero:");
     double outsideTotal = 0;

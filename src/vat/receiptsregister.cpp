@@ -38,7 +38,7 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     CodeTotals totals;
 
     RegisterPages pages(settings, Blanks(17) + "REGISTRO IVA CORRISPETTIVI  ",
-                        "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva",
+                        "Data   Descrizione                   Imponibile Aliq.   Imposta     Totale  Note             Fuori Iva",
                         std::string(), out.pages, 102);
     double outsideTotal = 0;
 

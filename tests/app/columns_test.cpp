@@ -512,6 +512,39 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
         };
         EXPECT_EQ(end("Importi"), end("fuori iva"));
     }
+    // Every caption over a column of figures ends where its figures end.
+    const auto endOfWord = [](const std::vector<std::string> &lines, const std::string &word) {
+        for (const std::string &line : lines) {
+            const QString text = QString::fromStdString(line) + ' ';
+            const QString sought = QString::fromStdString(word);
+            for (qsizetype at = text.indexOf(sought); at >= 0; at = text.indexOf(sought, at + 1))
+                if ((at == 0 || text[at - 1] == ' ') && text[at + sought.size()] == ' ')
+                    return static_cast<int>(at + sought.size());
+        }
+        return -1;
+    };
+    const struct CaptionOver {
+        const char *report;
+        const std::vector<std::string> &lines;
+        const char *caption, *figure;
+    } captions[] = {
+        {"sales register", sales, "Imponibile", "7999999,99"},  {"sales register", sales, "Imposta", "1999999,99"},
+        {"sales register", sales, "Totale", "9999999,98"},      {"sales register", sales, "iva", "999999,99"},
+        {"purchase register", purchases, "Imponibile", "7999999,99"},
+        {"purchase register", purchases, "Imposta", "1999999,99"},
+        {"purchase register", purchases, "Totale", "9999999,98"},
+        {"receipts register", receipts, "Imponibile", "799999,99"},
+        {"receipts register", receipts, "Imposta", "199999,99"},
+        {"receipts register", receipts, "Totale", "999999,98"}, {"receipts register", receipts, "Iva", "999999,99"},
+    };
+    for (const CaptionOver &c : captions)
+        EXPECT_EQ(endOfWord(c.lines, c.caption), endOfWord(c.lines, c.figure)) << c.report << ": " << c.caption;
+    // The purchase lines hold no amount outside VAT: its caption ends with the register's rule.
+    const auto rule = std::find_if(purchases.begin(), purchases.end(), [](const std::string &line) {
+        return !line.empty() && line.find_first_not_of('-') == std::string::npos;
+    });
+    ASSERT_NE(rule, purchases.end());
+    EXPECT_EQ(endOfWord(purchases, "iva"), static_cast<int>(rule->size()));
     for (const auto &[name, lines] : {std::pair{"monthly settlement", settlement}, std::pair{"annual settlement", annual}}) {
         const SettlementColumns columns = Settlement(lines);
         EXPECT_GE(columns.byRate.size(), 9u) << name;

@@ -42,7 +42,7 @@ TEST_F(PurchaseRegisterTest, MarchGroupsEachProtocolAndWarnsOfTheGap) {
     ASSERT_EQ(page.size(), 9u + 17u + 3u);
     EXPECT_EQ(page[0], Macrons(102));
     EXPECT_EQ(page[1], std::string(23, ' ') + "REGISTRO IVA ACQUISTI    Mese: Marzo  Anno: 2014");
-    EXPECT_EQ(page[7], "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                                  Importi");
+    EXPECT_EQ(page[7], "N.    Data Reg.   N.Prot. Data doc.   N.doc.                                                   Importi");
     EXPECT_EQ(page[9], separator);
     EXPECT_EQ(page[10], "00001 03/03/2014    10    01/03/2014  F-101");
     EXPECT_EQ(page[11], Padded("      VERDI SRL                         2000,00  22       440,00    2440,00 Iva 22%", 102));

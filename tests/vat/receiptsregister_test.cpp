@@ -39,7 +39,7 @@ TEST_F(ReceiptsRegisterTest, MarchListsEachLineAndTotalsEachCode) {
         "MILANO",
         "P.IVA 01234567890",
         Macrons(102),
-        "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva",
+        "Data   Descrizione                   Imponibile Aliq.   Imposta     Totale  Note             Fuori Iva",
         Padded("03/03  Incasso giornaliero               819,67  22      180,33    1000,00  Iva 22%", 102),
         Padded("15/03  Incasso giornaliero               454,55  10       45,45     500,00  Iva 10%", 102),
         Padded("28/03  Incasso giornaliero                40,98  22        9,02      50,00  Iva 22%", 102),
@@ -83,7 +83,7 @@ TEST_F(ReceiptsRegisterTest, FiftyNineLinesBreakAfterTheFiftyEighth) {
     EXPECT_EQ(r.pages[0].back(), Macrons(102));
     const auto &second = r.pages[1];
     ASSERT_GE(second.size(), 13u);
-    EXPECT_EQ(second[7], "Data   Descrizione                   Imponibile Aliq.  Imposta     Totale  Note             Fuori Iva");
+    EXPECT_EQ(second[7], "Data   Descrizione                   Imponibile Aliq.   Imposta     Totale  Note             Fuori Iva");
     EXPECT_EQ(second[8].substr(0, 5), "10/04");
     EXPECT_EQ(second[9], Macrons(102));
     EXPECT_EQ(second[10], std::string(84, ' ') + "Totale:       0,00");
