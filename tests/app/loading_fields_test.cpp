@@ -65,10 +65,6 @@ const LoadingField kFields[] = {
      [](shell::Form *f) { return Child<QListWidget>(f, "List1")->count() == 1; }},
 };
 
-enum class Way { Tab, Enter, Click, F5 };
-const std::pair<Way, const char *> kWays[] = {
-    {Way::Tab, "Tab"}, {Way::Enter, "Enter"}, {Way::Click, "a click elsewhere"}, {Way::F5, "F5 and a choice"}};
-
 class LoadingFieldsTest : public testsupport::ScheduleFixture {
 protected:
     void SetUp() override {
@@ -99,7 +95,7 @@ protected:
 
 TEST_F(LoadingFieldsTest, EachWayOfLeavingTheChoiceLoadsTheRecord) {
     for (const LoadingField &c : kFields) {
-        for (const auto &[way, wayName] : kWays) {
+        for (const auto &[way, wayName] : lookuptest::kLeaveWays) {
             SCOPED_TRACE(std::string(c.form) + ", " + wayName);
             messages.clear();
             const int beepsBefore = beeps.count();
@@ -109,29 +105,13 @@ TEST_F(LoadingFieldsTest, EachWayOfLeavingTheChoiceLoadsTheRecord) {
             auto *field = form->findChild<QLineEdit *>(c.field);
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field);
-            switch (way) {
-            case Way::Tab:
-                QTest::keyClicks(field, c.name);
-                QTest::keyClick(field, Qt::Key_Tab);
-                break;
-            case Way::Enter:
-                QTest::keyClicks(field, c.name);
-                QTest::keyClick(field, Qt::Key_Return);
-                break;
-            case Way::Click: {
-                QTest::keyClicks(field, c.name);
-                QWidget *target = c.clickTarget(form);
-                ASSERT_TRUE(target);
-                QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
-                break;
-            }
-            case Way::F5: {
-                // Each name comes first in its list.
-                const lookuptest::OpenList list = lookuptest::PressF5(field, lookuptest::Answer::Enter, 0);
+            QWidget *elsewhere = c.clickTarget(form);
+            ASSERT_TRUE(elsewhere);
+            // Each name comes first in its list.
+            const lookuptest::OpenList list = lookuptest::LeaveField(field, way, c.name, elsewhere);
+            if (way == lookuptest::Leave::F5) {
                 EXPECT_TRUE(list.shown);
                 EXPECT_EQ(field->text().toStdString(), c.name);
-                break;
-            }
             }
             QApplication::processEvents();
             EXPECT_TRUE(c.loaded(form));

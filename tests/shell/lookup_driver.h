@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace lookuptest {
 
 struct OpenList {
@@ -63,6 +65,22 @@ inline OpenList PressF5(QLineEdit *field, Answer answer, int row = -1) {
     });
     QTest::keyClick(field, Qt::Key_F5);
     return seen;
+}
+
+// The ways a user leaves a choice field whose leaving loads a record.
+enum class Leave { Tab, Enter, Click, F5 };
+inline constexpr std::pair<Leave, const char *> kLeaveWays[] = {
+    {Leave::Tab, "Tab"}, {Leave::Enter, "Enter"}, {Leave::Click, "a click elsewhere"}, {Leave::F5, "F5 and a choice"}};
+
+// Leaves `field` the way `way` says: `name` typed, then Tab, Enter, or a click at the left of
+// `elsewhere`; or row `row` of its F5 list chosen with Enter. The list opened (F5 only).
+inline OpenList LeaveField(QLineEdit *field, Leave way, const char *name, QWidget *elsewhere, int row = 0) {
+    if (way == Leave::F5) return PressF5(field, Answer::Enter, row);
+    QTest::keyClicks(field, name);
+    if (way == Leave::Tab) QTest::keyClick(field, Qt::Key_Tab);
+    else if (way == Leave::Enter) QTest::keyClick(field, Qt::Key_Return);
+    else QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(4, elsewhere->height() / 2));
+    return {};
 }
 
 }  // namespace lookuptest

@@ -27,10 +27,6 @@ const LoadingField kFields[] = {
     {"PIANOBENE", [](shell::Form *f) { return f->findChild<assets::PlanGrid *>("TDBGrid1")->model()->rowCount() > 1; }},
 };
 
-enum class Way { Tab, Enter, Click, F5 };
-const std::pair<Way, const char *> kWays[] = {
-    {Way::Tab, "Tab"}, {Way::Enter, "Enter"}, {Way::Click, "a click on the plan"}, {Way::F5, "F5 and a choice"}};
-
 class LoadingFieldsTest : public testsupport::AssetFormsTest {
 protected:
     void SetUp() override {
@@ -47,7 +43,7 @@ protected:
 
 TEST_F(LoadingFieldsTest, EachWayOfLeavingTheChoiceLoadsTheAsset) {
     for (const LoadingField &c : kFields) {
-        for (const auto &[way, wayName] : kWays) {
+        for (const auto &[way, wayName] : lookuptest::kLeaveWays) {
             SCOPED_TRACE(std::string(c.form) + ", " + wayName);
             shell::Form *form = shell::ShowForm(c.form);
             ASSERT_TRUE(form);
@@ -56,26 +52,11 @@ TEST_F(LoadingFieldsTest, EachWayOfLeavingTheChoiceLoadsTheAsset) {
             ASSERT_TRUE(field);
             // The user starts typing in the choice field, where the window put the focus.
             EXPECT_EQ(Focused(), field) << (Focused() ? Focused()->objectName().toStdString() + " " + Focused()->metaObject()->className() : "none");
-            switch (way) {
-            case Way::Tab:
-                QTest::keyClicks(field, "Furgone");
-                QTest::keyClick(field, Qt::Key_Tab);
-                break;
-            case Way::Enter:
-                QTest::keyClicks(field, "Furgone");
-                QTest::keyClick(field, Qt::Key_Return);
-                break;
-            case Way::Click: {
-                QTest::keyClicks(field, "Furgone");
-                auto *grid = form->findChild<assets::PlanGrid *>("TDBGrid1");
-                QTest::mouseClick(grid->viewOf(assets::kColCost)->viewport(), Qt::LeftButton);
-                break;
-            }
-            case Way::F5: {
-                const lookuptest::OpenList list = lookuptest::PressF5(field, lookuptest::Answer::Enter, 0);
+            auto *grid = form->findChild<assets::PlanGrid *>("TDBGrid1");
+            const lookuptest::OpenList list =
+                lookuptest::LeaveField(field, way, "Furgone", grid->viewOf(assets::kColCost)->viewport());
+            if (way == lookuptest::Leave::F5) {
                 EXPECT_EQ(list.lines.size(), 1);
-                break;
-            }
             }
             QApplication::processEvents();
             EXPECT_TRUE(c.loaded(form));

@@ -58,15 +58,11 @@ const LoadingField kFields[] = {
      }},
 };
 
-enum class Way { Tab, Enter, Click, F5 };
-const std::pair<Way, const char *> kWays[] = {
-    {Way::Tab, "Tab"}, {Way::Enter, "Enter"}, {Way::Click, "a click elsewhere"}, {Way::F5, "F5 and a choice"}};
-
 using LoadingFieldsTest = testsupport::VatCommFormsTest;
 
 TEST_F(LoadingFieldsTest, EachWayOfLeavingTheNameReadsTheParty) {
     for (const LoadingField &c : kFields) {
-        for (const auto &[way, wayName] : kWays) {
+        for (const auto &[way, wayName] : lookuptest::kLeaveWays) {
             SCOPED_TRACE(std::string(c.what) + ", " + wayName);
             Opened opened = c.open(lists);
             opened.window->show();
@@ -75,25 +71,10 @@ TEST_F(LoadingFieldsTest, EachWayOfLeavingTheNameReadsTheParty) {
             opened.field->setFocus(Qt::OtherFocusReason);
             QApplication::processEvents();
             const int beepsBefore = beeps.count();
-            switch (way) {
-            case Way::Tab:
-                QTest::keyClicks(opened.field, c.name);
-                QTest::keyClick(opened.field, Qt::Key_Tab);
-                break;
-            case Way::Enter:
-                QTest::keyClicks(opened.field, c.name);
-                QTest::keyClick(opened.field, Qt::Key_Return);
-                break;
-            case Way::Click:
-                QTest::keyClicks(opened.field, c.name);
-                QTest::mouseClick(opened.clickTarget, Qt::LeftButton, {}, QPoint(4, opened.clickTarget->height() / 2));
-                break;
-            case Way::F5: {
-                const lookuptest::OpenList list = lookuptest::PressF5(opened.field, lookuptest::Answer::Enter, c.row);
+            const lookuptest::OpenList list = lookuptest::LeaveField(opened.field, way, c.name, opened.clickTarget, c.row);
+            if (way == lookuptest::Leave::F5) {
                 EXPECT_TRUE(list.shown);
                 EXPECT_EQ(opened.field->text().toStdString(), c.name);
-                break;
-            }
             }
             QApplication::processEvents();
             EXPECT_TRUE(opened.loaded());
