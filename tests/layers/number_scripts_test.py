@@ -6,8 +6,8 @@ of the process locale is named with its file and line; the locale-free conversio
 that only mention such a call pass.
 
 LocaleSetup: the locales of the suite on a machine that has none of them: scripts/locales generates them
-into a folder without root, names that folder, and a process given it as LOCPATH writes and reads the
-decimal comma under it_IT.UTF-8 and de_DE.UTF-8."""
+into the build folder it is given, without root, names that folder, and a process given it as LOCPATH writes
+and reads the decimal comma under it_IT.UTF-8 and de_DE.UTF-8; the source tree is never given them."""
 
 import importlib.machinery
 import importlib.util
@@ -93,7 +93,7 @@ class LocaleSetup(unittest.TestCase):
     def test_generated_into_a_folder_and_used_through_locpath(self):
         with tempfile.TemporaryDirectory() as root:
             folder = os.path.join(root, "locales")
-            result = subprocess.run([LOCALES, folder, "--always"], capture_output=True, text=True)
+            result = subprocess.run([LOCALES, root, "--always"], capture_output=True, text=True)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stdout, folder + "\n")
             environment = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
@@ -105,8 +105,18 @@ class LocaleSetup(unittest.TestCase):
                     self.assertEqual(probe.returncode, 0, probe.stderr)
                     self.assertEqual(probe.stdout, ", 1234.5\n")
             # A second run finds them made and makes nothing again.
-            again = subprocess.run([LOCALES, folder, "--always"], capture_output=True, text=True)
+            again = subprocess.run([LOCALES, root, "--always"], capture_output=True, text=True)
             self.assertEqual((again.returncode, again.stdout), (0, folder + "\n"), again.stderr)
+
+    def test_never_generated_into_the_source_tree(self):
+        tree = os.path.dirname(os.path.dirname(os.path.abspath(LOCALES)))
+        for target in (tree, os.path.join(tree, "src")):
+            with self.subTest(target=target):
+                result = subprocess.run([LOCALES, target, "--always"], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, "")
+                self.assertIn("is not a build folder", result.stderr)
+                self.assertFalse(os.path.exists(os.path.join(target, "locales")))
 
 
 if __name__ == "__main__":
