@@ -148,7 +148,7 @@ std::optional<std::vector<VentilatedRow>> Ventilate(const VentilationChoice &cho
         anyPositive |= sums.taxable[k] > Money();
     }
     const double base = sum.toDouble();
-    if (!anyPositive || !(base > 0)) {
+    if (!anyPositive || (!sum.outOfRange() && !(base > 0))) {
         core::ShowMessage(kNoVentilationPurchases, 48, "Errore");
         return std::nullopt;
     }
@@ -158,7 +158,8 @@ std::optional<std::vector<VentilatedRow>> Ventilate(const VentilationChoice &cho
         const double rate = table[k].Rate;
         const double share = (sums.vat[k] + sums.taxable[k]).toDouble() * choice.receiptsAmount / base;
         const double taxable = share / ((rate + 100) / 100);
-        rows.push_back({rate, Round(taxable * rate / 100).toCentHalfUp()});
+        // A base past the range gives no share: the row's VAT is out of range as the base is.
+        rows.push_back({rate, sum.outOfRange() ? sum : Round(taxable * rate / 100).toCentHalfUp()});
     }
     return rows;
 }

@@ -161,4 +161,20 @@ TEST_F(SettlementSums, ABalancePastTheRangeIsTheMarkAndIsNotStored) {
     EXPECT_TRUE(Has(debit, Summary("Totale a debito:   ", kMark)));
 }
 
+// Purchases whose VAT passes the range give the ventilation no share to figure: its rows and total are
+// the mark, and so are the receipts' VAT and the balance.
+TEST_F(SettlementSums, AVentilationOverPurchasesPastTheRangeIsTheMark) {
+    Purchase("03", "22", 100, 9e14);
+    Purchase("03", "22", 100, 9e14);
+    vat::SettlementSettings s = Month(3);
+    s.ventilation = true;
+    s.receiptsAmount = 1220;
+    const Lines lines = RunMonth(s);
+    EXPECT_TRUE(Has(lines, "22  " + vat::Blanks(13) + kMark));
+    EXPECT_TRUE(Has(lines, vat::Blanks(17) + kMark));
+    EXPECT_TRUE(Has(lines, Summary("Iva corrispettivi: ", kMark)));
+    ExpectNoWrongFigure(lines);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 }  // namespace
