@@ -11,7 +11,7 @@
 namespace assets {
 
 namespace {
-std::string Amount(double value, std::size_t width) {
+std::string Amount(core::Money value, std::size_t width) {
     return core::RightField(core::FormatNumber(value, "###,###,##0.00"), width);
 }
 }  // namespace
@@ -24,8 +24,9 @@ AssetFigures FiguresOf(const core::FixedAssetRecord &r) {
     AssetFigures f;
     const int last = LastPlanRow(r);
     for (int i = 0; i <= last; ++i) {
-        f.total += r.RowTotalQuota[i];
-        if (r.RowRegistered[i] == 1) f.registered += r.RowTotalQuota[i];
+        const core::Money quota = core::Money::FromDouble(r.RowTotalQuota[i]);
+        f.total += quota;
+        if (r.RowRegistered[i] == 1) f.registered += quota;
     }
     f.residual = f.total - f.registered;
     return f;

@@ -19,9 +19,9 @@ struct AssetListFilter {
 
 // Figures of one asset over its plan rows: the plan total, the registered part and the residual.
 struct AssetFigures {
-    double total = 0;
-    double registered = 0;
-    double residual = 0;
+    core::Money total;
+    core::Money registered;
+    core::Money residual;
 };
 
 AssetFigures FiguresOf(const core::FixedAssetRecord &record);

@@ -295,8 +295,16 @@ std::string NumberText(double value) {
     return (d.negative ? "-" : " ") + out;
 }
 
-std::string FormatNumber(double value, std::string_view mask) { return Format(FromDouble(value), mask); }
+std::string FormatNumber(double value, std::string_view mask) {
+    if (!isam::NumberFits(value)) return OutOfRangeMark(mask);
+    return Format(FromDouble(value), mask);
+}
 
-std::string FormatNumber(Money value, std::string_view mask) { return Format(FromMoney(value), mask); }
+std::string FormatNumber(Money value, std::string_view mask) {
+    if (value.outOfRange()) return OutOfRangeMark(mask);
+    return Format(FromMoney(value), mask);
+}
+
+std::string OutOfRangeMark(std::string_view mask) { return std::string(mask.size(), '*'); }
 
 }  // namespace core

@@ -70,7 +70,13 @@ std::string RightField(const std::string &text, std::size_t width);
 // in the integer part groups thousands (shown as '.'), '.' the decimal point (shown as ','). Values
 // are rounded half away from zero at the mask's last decimal. Examples: "00000", "###,###,##0.00",
 // "#0.00", "###".
+// A value that no amount holds (a sum past the range, an amount out of range, an infinity or a NaN) is
+// never shown as a figure: it is OutOfRangeMark(mask).
 std::string FormatNumber(double value, std::string_view mask);
 std::string FormatNumber(Money value, std::string_view mask);
+
+// The mark of a figure past the range of amounts, the same in every report and list: a row of asterisks
+// as wide as the figure's mask, so that its column keeps its place.
+std::string OutOfRangeMark(std::string_view mask);
 
 }  // namespace core

@@ -23,6 +23,11 @@ std::string PartyName(const std::string &code) {
     return party.Description;
 }
 
+// A line's figure: its taxable amount and its amount outside VAT.
+core::Money LineAmount(double taxable, double outside) {
+    return core::Money::FromDouble(taxable) + core::Money::FromDouble(outside);
+}
+
 bool InRange(const std::string &key, const std::string &fromKey, const std::string &toKey) {
     return key >= fromKey && key <= toKey;
 }
@@ -49,7 +54,7 @@ std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std
         if (r.CostAccount != accountCode || !InRange(key, fromKey, toKey)) return;
         lines.push_back({key, r.ProtocolNumber, r.SupplierInvoiceNumber, r.DocumentDate,
                          r.SupplierCode.empty() ? r.Reason : PartyName(r.SupplierCode),
-                         r.TaxableAmount + r.OutsideVatAmount});
+                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
     });
     ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13,
                                 [&](const core::SalesVatLine &r) {
@@ -57,13 +62,13 @@ std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std
         if (r.RevenueAccount != accountCode || !InRange(key, fromKey, toKey)) return;
         lines.push_back({key, std::string(), r.DocumentNumber, r.DocumentDate,
                          r.CustomerCode.empty() ? r.Reason : PartyName(r.CustomerCode),
-                         r.TaxableAmount + r.OutsideVatAmount});
+                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
     });
     ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
                                    s.hCorrispettiviVat, 2, [&](const core::ReceiptsVatLine &r) {
         if (r.RevenueAccount != accountCode || !InRange(r.RegistrationDateKey, fromKey, toKey)) return;
         lines.push_back({r.RegistrationDateKey, std::string(), std::string(), std::string(), r.Description,
-                         r.TaxableAmount + r.OutsideVatAmount});
+                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
     });
     std::stable_sort(lines.begin(), lines.end(),
                      [](const CardLine &a, const CardLine &b) { return a.dateKey < b.dateKey; });
@@ -93,7 +98,7 @@ std::string CardPrintLine(const CardLine &line) {
 
 core::Money CardTotal(const std::vector<CardLine> &lines) {
     core::Money total;
-    for (const CardLine &line : lines) total += core::Money::FromDouble(line.amount);
+    for (const CardLine &line : lines) total += line.amount;
     return total;
 }
 

@@ -29,7 +29,7 @@ struct CardLine {
     std::string number;
     std::string documentDate;
     std::string description;
-    double amount = 0;
+    core::Money amount;         // taxable amount and amount outside VAT
 };
 
 // Every VAT line posted to `accountCode` with a registration date from `fromKey` to `toKey` (both

@@ -23,7 +23,11 @@ std::string TotalsLine(const std::string &label, const std::string &taxable, con
 
 std::string AmountText(double amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
 
+std::string AmountText(core::Money amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
+
 std::string AmountOrBlank(double amount) { return amount == 0 ? std::string() : AmountText(amount); }
+
+std::string AmountOrBlank(core::Money amount) { return amount == core::Money() ? std::string() : AmountText(amount); }
 
 std::string AmountOrBlank(double amount, const char *mask) {
     return amount == 0 ? std::string() : core::FormatNumber(amount, mask);

@@ -4,6 +4,8 @@
 // right (core::RightField).
 #pragma once
 
+#include "core/money.h"
+
 #include <cstddef>
 #include <string>
 
@@ -32,8 +34,10 @@ std::string TotalsLine(const std::string &label, const std::string &taxable, con
 
 // An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").
 std::string AmountText(double amount);
+std::string AmountText(core::Money amount);
 // The same, but the empty text for 0.
 std::string AmountOrBlank(double amount);
+std::string AmountOrBlank(core::Money amount);
 // An amount under `mask`, or the empty text for 0.
 std::string AmountOrBlank(double amount, const char *mask);
 

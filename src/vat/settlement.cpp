@@ -147,8 +147,11 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
     doc.line(settings.note1);
     doc.line(settings.note2);
 
-    // A debit above the minimum is paid now: the period carries nothing.
-    if (settings.definitive && sound)
+    // A debit above the minimum is paid now: the period carries nothing. A balance past the range of
+    // amounts is no figure to carry.
+    if (settings.definitive && sound && balance.outOfRange())
+        core::ShowMessage(kBalanceOutOfRange, 48, "Errore");
+    else if (settings.definitive && sound)
         StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b, kBalancesReread,
                             kBalancesWrite);
     return doc.take();

@@ -33,6 +33,10 @@ struct SettlementSettings {
 // The messages of a refused run (style 48, title "Errore").
 inline constexpr const char *kNoReceiptsAmount = "Non è stato inserito l'importo";
 inline constexpr const char *kNoVentilationPurchases = "Non risultano acquisti per la ventilazione dei corrispettivi";
+// A definitive run whose balance passes the range of amounts prints it as the mark and stores nothing
+// (style 48, title "Errore").
+inline constexpr const char *kBalanceOutOfRange =
+    "Il saldo supera l'importo massimo: la liquidazione non è stata memorizzata";
 
 // Runs the settlement: reads the VAT code table, the balances and the VAT lines, computes the figures
 // and, on a definitive run that met no archive failure, stores the period's balance. Returns the lines

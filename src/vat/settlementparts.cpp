@@ -53,7 +53,7 @@ const char *kExemptHeading = "Articolo            Imponibile  ";
 const char *kVentilationHeading = "Aliquota                Imposta";
 
 // A row of the totals by rate (a rate's, a description's, or the sums' with no label).
-std::string RateRow(const std::string &label, double taxable, double vat) {
+std::string RateRow(const std::string &label, Money taxable, Money vat) {
     return TotalsLine(label, AmountOrBlank(taxable), AmountOrBlank(vat));
 }
 
@@ -71,8 +71,8 @@ void AddLine(const CodeTable &table, RowSums &sums, const std::string &code, dou
     if (code.empty()) return;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (table[k].Code.empty() || !masterdata::SameVatCode(table[k].Code, code)) continue;
-        sums.taxable[k] += taxable;
-        sums.vat[k] += vat;
+        sums.taxable[k] += Money::FromDouble(taxable);
+        sums.vat[k] += Money::FromDouble(vat);
     }
 }
 
@@ -141,43 +141,44 @@ std::optional<std::vector<VentilatedRow>> Ventilate(const VentilationChoice &cho
             if (line.VatCode == excluded) return;
         AddLine(table, sums, line.VatCode, line.TaxableAmount, line.VatAmount);
     });
-    double base = 0;
+    Money sum;
     bool anyPositive = false;
     for (int k = 0; k < kVatCodeRows; ++k) {
-        base += sums.taxable[k] + sums.vat[k];
-        anyPositive |= sums.taxable[k] > 0;
+        sum += sums.taxable[k] + sums.vat[k];
+        anyPositive |= sums.taxable[k] > Money();
     }
-    if (!anyPositive || !(base > 0)) {
+    const double base = sum.toDouble();
+    if (!anyPositive || (!sum.outOfRange() && !(base > 0))) {
         core::ShowMessage(kNoVentilationPurchases, 48, "Errore");
         return std::nullopt;
     }
     std::vector<VentilatedRow> rows;
     for (int k = 0; k < kVatCodeRows; ++k) {
-        if (!(sums.taxable[k] > 0)) continue;
+        if (!(sums.taxable[k] > Money())) continue;
         const double rate = table[k].Rate;
-        const double share = (sums.vat[k] + sums.taxable[k]) * choice.receiptsAmount / base;
+        const double share = (sums.vat[k] + sums.taxable[k]).toDouble() * choice.receiptsAmount / base;
         const double taxable = share / ((rate + 100) / 100);
-        rows.push_back({rate, Round(taxable * rate / 100).toCentHalfUp()});
+        // A base past the range gives no share: the row's VAT is out of range as the base is.
+        rows.push_back({rate, sum.outOfRange() ? sum : Round(taxable * rate / 100).toCentHalfUp()});
     }
     return rows;
 }
 
-double VentilatedVat(const std::vector<VentilatedRow> &rows) {
+Money VentilatedVat(const std::vector<VentilatedRow> &rows) {
     Money total;
     for (const VentilatedRow &row : rows) total += row.vat;
-    return total.toDouble();
+    return total;
 }
 
 Money Round(double value) { return Money::FromDouble(value); }
 Money ToEuro(Money value) { return (value + Money::FromUnits(5000)).floorToUnit(); }
 VatTotals RoundedToEuro(const VatTotals &totals) {
-    const auto euro = [](double value) { return ToEuro(Round(value)).toDouble(); };
-    return {euro(totals.purchases), euro(totals.sales), euro(totals.receipts)};
+    return {ToEuro(totals.purchases), ToEuro(totals.sales), ToEuro(totals.receipts)};
 }
 
-Money Deductible(double purchasesVat, bool proRata, double proRataPercent, bool roundToEuro) {
-    if (!proRata) return Round(purchasesVat);
-    Money deductible = Round(proRataPercent * purchasesVat / 100).toCentHalfUp();
+Money Deductible(Money purchasesVat, bool proRata, double proRataPercent, bool roundToEuro) {
+    if (!proRata) return purchasesVat;
+    Money deductible = Round(proRataPercent * purchasesVat.toDouble() / 100).toCentHalfUp();
     return roundToEuro ? ToEuro(deductible) : deductible;
 }
 
@@ -196,11 +197,11 @@ void Document::heading(const std::string &title, bool companyHeading) {
     line(" ");
 }
 
-double Document::rateSection(const char *title, const CodeTable &table, const RowSums &sums, bool descriptions,
-                             const std::function<bool(int)> &selected) {
+Money Document::rateSection(const char *title, const CodeTable &table, const RowSums &sums, bool descriptions,
+                            const std::function<bool(int)> &selected) {
     line(title);
     line(kTotalsHeading);
-    double taxable = 0, vat = 0;
+    Money taxable, vat;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!sums.any(k) || table[k].Rate == 0 || !selected(k)) continue;
         std::string row = RateRow(RateText(table[k].Rate), sums.taxable[k], sums.vat[k]);
@@ -218,9 +219,9 @@ double Document::rateSection(const char *title, const CodeTable &table, const Ro
 void Document::exemptSection(const CodeTable &table, const RowSums &sums) {
     line("ESENTE - NON SOGGETTO");
     line(kExemptHeading);
-    double taxable = 0;
+    Money taxable;
     for (int k = 0; k < kVatCodeRows; ++k) {
-        if (sums.taxable[k] == 0 || table[k].Rate != 0) continue;
+        if (sums.taxable[k] == Money() || table[k].Rate != 0) continue;
         line(TextColumn(table[k].Description, 15) + " " + AmountColumn(AmountOrBlank(sums.taxable[k]), 14));
         taxable += sums.taxable[k];
     }
@@ -229,10 +230,10 @@ void Document::exemptSection(const CodeTable &table, const RowSums &sums) {
     sectionRule();
 }
 
-double Document::purchasesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced) {
+Money Document::purchasesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced) {
     line("                   IVA ACQUISTI");
     sectionRule();
-    const double vat =
+    const Money vat =
         rateSection("IVA NORMALE", table, sums, descriptions, [&](int k) { return table[k].NonDeductible == 0; });
     if (spaced) line("  ");
     rateSection("IVA INDETRAIBILE", table, sums, descriptions, [&](int k) { return table[k].NonDeductible > 0; });
@@ -243,10 +244,10 @@ double Document::purchasesBlock(const CodeTable &table, const RowSums &sums, boo
     return vat;
 }
 
-double Document::salesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced) {
+Money Document::salesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced) {
     line("                   IVA VENDITE ");
     sectionRule();
-    const double vat = rateSection("IVA NORMALE", table, sums, descriptions, [](int) { return true; });
+    const Money vat = rateSection("IVA NORMALE", table, sums, descriptions, [](int) { return true; });
     if (spaced) line("  ");
     exemptSection(table, sums);
     line(" ");
@@ -254,11 +255,11 @@ double Document::salesBlock(const CodeTable &table, const RowSums &sums, bool de
     return vat;
 }
 
-double Document::receiptsSection(const CodeTable &table, const RowSums &sums) {
+Money Document::receiptsSection(const CodeTable &table, const RowSums &sums) {
     line("                  CORRISPETTIVI");
     sectionRule();
     line(kTotalsHeading);
-    double taxable = 0, vat = 0;
+    Money taxable, vat;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!sums.any(k)) continue;
         line(RateRow(table[k].Rate != 0 ? RateText(table[k].Rate) : table[k].Description, sums.taxable[k],
@@ -279,15 +280,19 @@ void Document::ventilationSection(const std::vector<VentilatedRow> &rows, bool z
     line(kVentilationHeading);
     for (const VentilatedRow &row : rows)
         if (row.vat > Money())
-            line(TextColumn(RateText(row.rate), 4) + Blanks(13) + AmountColumn(AmountText(row.vat.toDouble()), 14));
+            line(TextColumn(RateText(row.rate), 4) + Blanks(13) + AmountColumn(AmountText(row.vat), 14));
     sectionRule();
-    const double total = VentilatedVat(rows);
+    const Money total = VentilatedVat(rows);
     line(Blanks(17) + AmountColumn(zeroTotal ? AmountText(total) : AmountOrBlank(total), 14));
     line(" ");
     line(" ");
 }
 
 void Document::summaryRow(const std::string &label, double amount) {
+    line(label + AmountColumn(AmountText(amount), 15));
+}
+
+void Document::summaryRow(const std::string &label, Money amount) {
     line(label + AmountColumn(AmountText(amount), 15));
 }
 
@@ -315,13 +320,12 @@ Money Document::summary(double previous, const Figures &figures, const BodyChoic
     summaryRow("Iva acquisti:      ", totals.purchases);
     if (choice.proRata)
         line("Pro-rata " + core::RightField(core::FormatNumber(choice.proRataPercent, "##0"), 3) + "%" +
-             AmountColumn(AmountText(figures.deductible.toDouble()), 21));
+             AmountColumn(AmountText(figures.deductible), 21));
     summaryRow("Iva vendite:       ", totals.sales);
     summaryRow("Iva corrispettivi: ", totals.receipts);
     sectionRule();
-    const Money balance = Round(previous) + figures.deductible - Round(totals.sales) - Round(totals.receipts);
-    const double b = balance.toDouble();
-    summaryRow(b >= 0 ? "Iva a credito:     " : "Iva a debito:      ", std::fabs(b));
+    const Money balance = Round(previous) + figures.deductible - totals.sales - totals.receipts;
+    summaryRow(balance >= Money() ? "Iva a credito:     " : "Iva a debito:      ", balance >= Money() ? balance : -balance);
     return balance;
 }
 

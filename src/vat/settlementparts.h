@@ -21,9 +21,9 @@ using CodeTable = std::array<core::VatCodeRecord, masterdata::kVatCodeRows>;
 
 // The taxable and VAT sums of each row of the code table.
 struct RowSums {
-    std::array<double, masterdata::kVatCodeRows> taxable{};
-    std::array<double, masterdata::kVatCodeRows> vat{};
-    bool any(int k) const { return taxable[k] != 0 || vat[k] != 0; }
+    std::array<core::Money, masterdata::kVatCodeRows> taxable{};
+    std::array<core::Money, masterdata::kVatCodeRows> vat{};
+    bool any(int k) const { return taxable[k] != core::Money() || vat[k] != core::Money(); }
 };
 
 // Reads the 25 rows, each read reported at `positionOf(row)`. A row that could not be read, or whose
@@ -72,13 +72,13 @@ std::optional<std::vector<VentilatedRow>> Ventilate(const VentilationChoice &cho
                                                     bool &sound);
 
 // The sum of the ventilated VAT.
-double VentilatedVat(const std::vector<VentilatedRow> &rows);
+core::Money VentilatedVat(const std::vector<VentilatedRow> &rows);
 
 // The three totals of a settlement's summary.
 struct VatTotals {
-    double purchases = 0;
-    double sales = 0;
-    double receipts = 0;
+    core::Money purchases;
+    core::Money sales;
+    core::Money receipts;
 };
 // Each total to the whole euro.
 VatTotals RoundedToEuro(const VatTotals &totals);
@@ -88,7 +88,7 @@ core::Money Round(double value);
 core::Money ToEuro(core::Money value);
 
 // The deductible VAT: the purchase VAT, or its pro-rata share rounded to cents (to the euro when asked).
-core::Money Deductible(double purchasesVat, bool proRata, double proRataPercent, bool roundToEuro);
+core::Money Deductible(core::Money purchasesVat, bool proRata, double proRataPercent, bool roundToEuro);
 
 // What a settlement chooses for the body of its document.
 struct BodyChoice {
@@ -124,18 +124,18 @@ public:
 
     // A section of rate rows ("IVA NORMALE", "IVA INDETRAIBILE"): the rows with a rate that `selected`
     // picks, their totals between two rules; returns the VAT total.
-    double rateSection(const char *title, const CodeTable &table, const RowSums &sums, bool descriptions,
+    core::Money rateSection(const char *title, const CodeTable &table, const RowSums &sums, bool descriptions,
                        const std::function<bool(int)> &selected);
     // "ESENTE - NON SOGGETTO": the rows whose rate is 0, their taxable sums and total.
     void exemptSection(const CodeTable &table, const RowSums &sums);
     // "IVA ACQUISTI": the normal, non-deductible and exempt sections, then two " "; returns the VAT of
     // the normal section. `spaced`: a line of two blanks follows each section of rates.
-    double purchasesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced);
+    core::Money purchasesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced);
     // "IVA VENDITE ": the normal section (every rate, whatever its non-deductible percentage) and the
     // exempt one, then two " "; returns the VAT of the normal section.
-    double salesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced);
+    core::Money salesBlock(const CodeTable &table, const RowSums &sums, bool descriptions, bool spaced);
     // "CORRISPETTIVI": every row with a sum, ending with "  "; returns the VAT total.
-    double receiptsSection(const CodeTable &table, const RowSums &sums);
+    core::Money receiptsSection(const CodeTable &table, const RowSums &sums);
     // "VENTILAZIONE IVA CORRISPETTIVI": the rows with VAT above 0 and the total (printed also when 0
     // when `zeroTotal`), ending with two " ".
     void ventilationSection(const std::vector<VentilatedRow> &rows, bool zeroTotal);
@@ -148,6 +148,7 @@ public:
     core::Money summary(double previous, const Figures &figures, const BodyChoice &choice);
     // "Iva a credito:" or "Iva a debito:" and the amount, or another of the summary's lines.
     void summaryRow(const std::string &label, double amount);
+    void summaryRow(const std::string &label, core::Money amount);
 
 private:
     std::string sectionRule_;

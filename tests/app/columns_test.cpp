@@ -141,7 +141,8 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
         {"account card",
          [] {
              const auto line = [](const char *protocol, double amount, const char *shownProtocol, const char *shown) {
-                 return Printed{reports::CardPrintLine({"20240315", protocol, "FT 123", "10/03/2024", kName30, amount}),
+                 return Printed{reports::CardPrintLine({"20240315", protocol, "FT 123", "10/03/2024", kName30,
+                                                                core::Money::FromDouble(amount)}),
                                 {shownProtocol, shown}};
              };
              return std::vector<Printed>{line("00012", 1234.5, "12", "1.234,50"),
@@ -178,12 +179,15 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
          [] {
              const auto line = [](const std::string &name, double total, double registered, const char *t,
                                   const char *g, const char *r) {
-                 return Printed{assets::AssetListLine(name, {total, registered, total - registered}, false), {t, g, r}};
+                 const core::Money sum = core::Money::FromDouble(total), done = core::Money::FromDouble(registered);
+                 return Printed{assets::AssetListLine(name, {sum, done, sum - done}, false), {t, g, r}};
              };
              return std::vector<Printed>{line("Tornio", 1000, 200, "1.000,00", "200,00", "800,00"),
                                          line(kName30, 999999999.99, 999999999.98, "999.999.999,99", "999.999.999,98", "0,01"),
                                          line("Fresa", 5, 0, "5,00", "0,00", "5,00"),
-                                         {assets::AssetListTotals({999999999.99, 1, 999999998.99}),
+                                         {assets::AssetListTotals({core::Money::FromDouble(999999999.99),
+                                                                   core::Money::FromDouble(1),
+                                                                   core::Money::FromDouble(999999998.99)}),
                                           {"999.999.999,99", "1,00", "999.999.998,99"}}};
          }},
         {"bank account list",
@@ -558,8 +562,9 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
 
 // Only a figure longer than its column pushes its line: it is printed whole after one blank.
 TEST(LongFigures, ArePrintedWholeAfterOneBlank) {
-    const std::string card = reports::CardPrintLine({"20240315", "00012", "FT 123", "10/03/2024", kName30, 123456789.12});
-    EXPECT_EQ(card, reports::CardPrintLine({"20240315", "00012", "FT 123", "10/03/2024", kName30, 0}).substr(0, 77) +
+    const std::string card = reports::CardPrintLine(
+        {"20240315", "00012", "FT 123", "10/03/2024", kName30, core::Money::FromDouble(123456789.12)});
+    EXPECT_EQ(card, reports::CardPrintLine({"20240315", "00012", "FT 123", "10/03/2024", kName30, core::Money()}).substr(0, 77) +
                         " 123.456.789,12");
     const std::string bank = bank::AccountPrintLine(Movement(kText40, 99999999999.99, 0, 99999999999.99));
     EXPECT_EQ(bank, "15/03/2024 " + kText40 + "  99.999.999.999,99" + std::string(16, ' ') + " 99.999.999.999,99");

@@ -103,8 +103,8 @@ TEST(Money, DoublesEnterAtTheNearestTenThousandthWithTiesToEven) {
     EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(-5), "#0.00"), "0,00");
 }
 
-// A double no amount can hold is no amount: the checked conversion says so, and the plain one gives a
-// defined amount (the nearest, zero for a NaN) rather than an overflowing conversion.
+// A double no amount can hold is no amount: the checked conversion says so, and the plain one gives an
+// amount out of range of the double's sign (zero for a NaN) rather than an overflowing conversion.
 TEST(Money, ADoubleBeyondEveryAmountIsNoAmountAndNeverOverflows) {
     const double inf = std::numeric_limits<double>::infinity();
     const double largest = 922337203685477.5;   // the largest double whose ten-thousandths fit 64 bits
@@ -115,9 +115,86 @@ TEST(Money, ADoubleBeyondEveryAmountIsNoAmountAndNeverOverflows) {
     EXPECT_GT(core::Money::FromDoubleIfFits(largest)->units(), 9223372036854770000);
     EXPECT_EQ(core::Money::FromDoubleIfFits(-largest), -*core::Money::FromDoubleIfFits(largest));
     EXPECT_EQ(core::Money::FromDoubleIfFits(-1.0051)->units(), -10051);
-    EXPECT_EQ(core::Money::FromDouble(1e300), core::Money::FromDouble(largest));
-    EXPECT_EQ(core::Money::FromDouble(-inf), core::Money::FromDouble(-largest));
+    EXPECT_FALSE(core::Money::FromDouble(largest).outOfRange());
+    for (const double value : {1e300, beyond, inf}) {
+        EXPECT_TRUE(core::Money::FromDouble(value).outOfRange()) << value;
+        EXPECT_GT(core::Money::FromDouble(value), core::Money::FromDouble(largest)) << value;
+        EXPECT_TRUE(core::Money::FromDouble(-value).outOfRange()) << value;
+        EXPECT_LT(core::Money::FromDouble(-value), core::Money::FromDouble(-largest)) << value;
+    }
     EXPECT_EQ(core::Money::FromDouble(std::nan("")), core::Money());
+}
+
+// Sums and differences are exact up to the largest amount either way; one that passes it is out of
+// range with the sign of its exact result, and stays so whatever is added after, so that no total is
+// ever wrapped or turned.
+TEST(Money, ASumPastTheRangeIsOutOfRangeWithItsSign) {
+    using core::Money;
+    const Money top = Money::FromUnits(Money::kLargestUnits), cent = Money::FromCents(1);
+    const Money vat = Money::FromDouble(9e14), over = vat + vat;
+    struct Case {
+        const char *what;
+        Money result;
+        int sign;   // of an out-of-range result: +1, -1, 0 when unknown; 2 for an amount in range
+        std::int64_t units;   // of an amount in range
+    };
+    const Case cases[] = {
+        {"top", top, 2, Money::kLargestUnits},
+        {"top - cent + cent", top - cent + cent, 2, Money::kLargestUnits},
+        {"-top", -top, 2, -Money::kLargestUnits},
+        {"top + cent", top + cent, 1, 0},
+        {"-top - cent", -top - cent, -1, 0},
+        {"9e14 + 9e14", over, 1, 0},
+        {"-9e14 - 9e14", -vat - vat, -1, 0},
+        {"9e14 + 9e14 - 9e14", over - vat, 1, 0},
+        {"top + top", top + top, 1, 0},   // past the 64 bits themselves
+        {"-top + -top", -top + -top, -1, 0},
+        {"cent - (9e14 + 9e14)", cent - over, -1, 0},
+        {"over + over", over + over, 1, 0},
+        {"over - over", over - over, 0, 0},
+        {"over to the cent", over.toCentHalfUp().floorToUnit(), 1, 0},
+        {"units past the top", Money::FromUnits(Money::kLargestUnits + 1), 1, 0},
+        {"9e14 - 9e14 + cent", vat - vat + cent, 2, 100},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.result.outOfRange(), c.sign != 2) << c.what;
+        if (c.sign == 2) {
+            EXPECT_EQ(c.result.units(), c.units) << c.what;
+            EXPECT_TRUE(isam::NumberFits(c.result.toDouble())) << c.what;
+            continue;
+        }
+        const double d = c.result.toDouble();
+        EXPECT_FALSE(isam::NumberFits(d)) << c.what;
+        if (c.sign != 0) {
+            EXPECT_EQ(d > 0, c.sign > 0) << c.what;
+            EXPECT_EQ(c.result > top, c.sign > 0) << c.what;
+            EXPECT_EQ(c.result < -top, c.sign < 0) << c.what;
+        }
+        Money sum = c.result;
+        sum += -c.result;
+        EXPECT_TRUE(sum.outOfRange()) << c.what;
+    }
+    Money running;
+    running += vat;
+    running += vat;
+    running -= vat;
+    EXPECT_TRUE(running.outOfRange());
+}
+
+// A figure that no amount holds is shown as the one mark, as wide as its mask, never as a figure.
+TEST(FormatNumber, AFigurePastTheRangeIsTheMarkAsWideAsItsMask) {
+    const core::Money over = core::Money::FromDouble(9e14) + core::Money::FromDouble(9e14);
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(core::FormatNumber(over, "###,###,##0.00"), "**************");
+    EXPECT_EQ(core::FormatNumber(-over, "#,###,##0.00"), "************");
+    EXPECT_EQ(core::FormatNumber(over - over, "###,##0.00"), "**********");
+    for (const double value : {1.8e15, -1.8e15, inf, -inf, std::nan(""), std::nextafter(922337203685477.5, inf)})
+        EXPECT_EQ(core::FormatNumber(value, "###,###,##0.00"), "**************") << value;
+    EXPECT_EQ(core::OutOfRangeMark("######0.00"), "**********");
+    EXPECT_EQ(core::FormatNumber(core::Money::FromUnits(core::Money::kLargestUnits), "###,###,###,###,##0.0000"),
+              "922.337.203.685.477,5000");
+    EXPECT_EQ(core::FormatNumber(-core::Money::FromUnits(core::Money::kLargestUnits), "###,###,##0.00"),
+              "-922.337.203.685.477,50");
 }
 
 TEST(UpperCase, LatinLettersAsQtUpperCasesThem) {

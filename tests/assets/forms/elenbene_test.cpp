@@ -6,6 +6,7 @@
 #include "../../support/paper_fit.h"
 #include "../../support/print_settings.h"
 #include "core/records.h"
+#include "core/text.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -117,6 +118,46 @@ TEST_F(ElenbeneTest, TheListLiesWholeOnThePaper) {
         testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(),
                                         QString::fromStdString(dir.file(all ? "all.pdf" : "plain.pdf")));
     }
+}
+
+// Plans at the largest amount the asset window takes add up to the cent; quotas that pass the range
+// together (hand made, 9e14 each) are the mark on their asset's line and in every total they enter, never
+// a wrapped or clamped figure.
+TEST_F(ElenbeneTest, TheLargestPlansSumToTheCentAndASumPastTheRangeIsTheMark) {
+    // The asset's plan made `quotas`, the first `registered` of them registered.
+    const auto plan = [this](const std::string &key, const std::vector<double> &quotas, int registered) {
+        auto r = *StoredAsset(key);
+        r.LastRow = static_cast<std::int16_t>(quotas.size() - 1);
+        for (std::size_t i = 0; i < quotas.size(); ++i) {
+            r.RowTotalQuota[i] = quotas[i];
+            r.RowRegistered[i] = static_cast<std::int16_t>(static_cast<int>(i) < registered ? 1 : 0);
+        }
+        RewriteAsset(key, r);
+    };
+    const auto line = [](const std::string &description, const std::string &total, const std::string &registered,
+                         const std::string &residual) {
+        return core::LeftField(description, 30) + " " + core::RightField(total, 14) +
+               core::RightField(registered, 16) + core::RightField(residual, 16);
+    };
+    const std::vector<double> largest(5, 19999999999.99);   // 99.999.999.999,95 over five years
+    for (const char *key : {"00001", "00002", "00003"}) {
+        PutListed(key, std::string("Capannone ") + static_cast<char>('A' + (key[4] - '1')), "", 0, "");
+        plan(key, largest, 2);
+    }
+    const std::string each = line("", "99.999.999.999,95", "39.999.999.999,98", "59.999.999.999,97");
+    Lines expected = Head();
+    expected.insert(expected.end(), {"Capannone A" + each.substr(11), "Capannone B" + each.substr(11),
+                                     "Capannone C" + each.substr(11), Underline(),
+                                     line("", "299.999.999.999,85", "119.999.999.999,94", "179.999.999.999,91")});
+    EXPECT_EQ(Print("", false, false), expected);
+
+    plan("00002", {9e14, 9e14}, 2);
+    const std::string mark(14, '*');
+    expected = Head();
+    expected.insert(expected.end(), {"Capannone A" + each.substr(11), line("Capannone B", mark, mark, mark),
+                                     "Capannone C" + each.substr(11), Underline(), line("", mark, mark, mark)});
+    EXPECT_EQ(Print("", false, false), expected);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 }  // namespace

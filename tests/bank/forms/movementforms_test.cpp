@@ -192,3 +192,66 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
 }
 
 }  // namespace
+
+namespace {
+
+// The balances overview with accounts at the edges of the amounts, read from its window: a year of the
+// largest movements the boxes take adds up to the cent; an opening balance and a balance of 9e14 (hand
+// made) give a sum past the range, shown as the mark on its line and on every total it enters, never
+// wrapped or turned.
+TEST_F(MovementForms, TheBalancesOverviewSumsToTheCentAndMarksASumPastTheRange) {
+    const auto put = [](const std::string &key, const std::string &description, double opening, double balance) {
+        core::BankAccountRecord a;
+        a.Description = description;
+        a.OpeningBalance = opening;
+        a.Balance = balance;
+        Put("cc", key, a);
+    };
+    const auto overview = [this] {
+        auto *window = Open<bank::SITCC>("SITCC");
+        const banktest::Lines lines = window ? ListLines(window->List1) : banktest::Lines{};
+        if (window) window->closeForm();
+        return lines;
+    };
+    const std::string blanks(31, ' '), separator = blanks + std::string(14, '-'), mark(14, '*');
+    const auto line = [](const std::string &name, const std::string &figure) {
+        return core::LeftField(name, 31) + core::RightField(figure, 14);
+    };
+
+    // 365 movements of 99.999.999.999,99 on each bank, and a year's opening balance of the same.
+    const double year = 36499999999996.35, largest = 99999999999.99;
+    put("00008", "Banca A", largest, year);
+    put("00009", "Banca B", -largest, -year);
+    put("00010", "Banca C", largest, year);
+    put(bank::kCashAccount, "Cassa contante", largest, year);
+    EXPECT_EQ(overview(), (banktest::Lines{
+                              line("Banca A", "36.599.999.999.996,34"),
+                              line("Banca B", "-36.599.999.999.996,34"),
+                              line("Banca C", "36.599.999.999.996,34"),
+                              separator,
+                              line("", "36.599.999.999.996,34"),
+                              "",
+                              line("Cassa contante", "36.599.999.999.996,34"),
+                              separator,
+                              line("", "73.199.999.999.992,68"),
+                              "",
+                          }));
+
+    put("00009", "Banca B", 9e14, 9e14);
+    put(bank::kCashAccount, "Cassa contante", -9e14, -9e14);
+    EXPECT_EQ(overview(), (banktest::Lines{
+                              line("Banca A", "36.599.999.999.996,34"),
+                              line("Banca B", mark),
+                              line("Banca C", "36.599.999.999.996,34"),
+                              separator,
+                              line("", mark),
+                              "",
+                              line("Cassa contante", mark),
+                              separator,
+                              line("", mark),
+                              "",
+                          }));
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 #include "paper_fit.h"
 #include "report_forms_fixture.h"
 #include "reports/forms/cardform.h"
+#include "core/text.h"
 #include "reports/reports.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QPushButton>
 
 namespace {
@@ -122,6 +124,54 @@ TEST_F(CardForm, TheCardLiesWholeOnThePaper) {
     testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
     testsupport::ExpectFiguresApart(pdf, {"99.999.999,99", "-99.999.999,99", "12.345.678,90", "99.999.999.999,99",
                                           "123.456.789,12", "100.135.802.468,01"});
+}
+
+// A year of the largest amounts the windows take (up to today, the card's last date) adds up to the cent; a line whose taxable amount and
+// amount outside VAT (hand made, 9e14 each) pass the range together is the mark, and so is the total it
+// enters: never a wrapped or clamped figure.
+TEST_F(CardForm, TheLargestAmountsSumToTheCentAndASumPastTheRangeIsTheMark) {
+    const auto print = [this] {
+        Type(form->text1, "Cassa");
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        reportstest::Lines lines;
+        for (const auto &page : Pages()) lines.insert(lines.end(), page.begin(), page.end());
+        return lines;
+    };
+    // The end of a line of the supplier, its figure in the 13 characters of the amount column.
+    const auto rossiLine = [](const std::string &figure) {
+        return core::LeftField("Rossi srl", 30) + " " + core::RightField(figure, 13);
+    };
+    int n = 0;
+    const auto number = [&n] {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08d", ++n);
+        return std::string(text);
+    };
+    for (int month = 1; month <= 12; ++month) {
+        const std::string date = std::string("10/") + (month < 10 ? "0" : "") + std::to_string(month) + "/2024";
+        for (int i = 0; i < 2; ++i) Sale(number(), date, number(), "00011", "00003", 99999999999.99);
+    }
+    Purchase(number(), "11/12/2024", "00099", "FT 1", "11/12/2024", "00010", "00003", 9999999.99, 9999999.99);
+    reportstest::Lines lines = print();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Totale: 2.400.019.999.999,74");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &l) { return l.ends_with("  99.999.999.999,99"); }),
+              24);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string &l) { return l.ends_with(rossiLine("19.999.999,98")); }),
+              1);
+
+    Purchase(number(), "12/12/2024", "00100", "FT 2", "12/12/2024", "00010", "00003", 9e14, 9e14);
+    lines = print();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Totale: " + std::string(14, '*'));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string &l) { return l.ends_with(rossiLine(std::string(13, '*'))); }),
+              1);
+    for (const std::string &line : lines)
+        for (const char *wrong : {"922.337", "1.800.", "1.799.", "-"}) EXPECT_EQ(line.find(wrong), std::string::npos) << line;
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 }  // namespace
