@@ -45,6 +45,7 @@ bool (*g_companyChosen)() = nullptr;
 bool g_endAsked = false;
 bool g_stepPosted = false;
 QPointer<QWidget> g_escaped;   // the last window closed as its Esc would close it
+QPointer<QWidget> g_closed;    // the last window closed as its close button would close it
 
 // The innermost window that runs a loop of its own: a popup, else a modal window (a message box, a
 // dialog, a form shown modally).
@@ -53,9 +54,15 @@ QWidget *InnerWindow() {
     return QApplication::activeModalWidget();
 }
 
+// Closes the window as its close button would: a dialog rejected, another window closed.
+void CloseWindow(QWidget *window) {
+    if (auto *dialog = qobject_cast<QDialog *>(window)) dialog->reject();
+    else window->close();
+}
+
 // Presses Esc on the window, on the window alone (not through the application's shortcuts, which follow
 // the focus and may be another window's): the Esc shortcut nearest to its focus (a form's own Esc), else
-// what Esc does to a dialog, its rejection, or to a popup, its close.
+// what Esc does to a dialog or a popup, its close.
 void PressEsc(QWidget *window) {
     const QKeySequence esc(Qt::Key_Escape);
     QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
@@ -67,13 +74,13 @@ void PressEsc(QWidget *window) {
             return;
         }
     }
-    if (auto *dialog = qobject_cast<QDialog *>(window)) dialog->reject();
-    else window->close();
+    CloseWindow(window);
 }
 
 // One step of the end, posted by an event loop about to wait: the innermost window closed as its Esc
-// would (one that its Esc leaves open is the user's to close), or, once only the outermost loop runs, the
-// end itself.
+// would close it, or, when its Esc leaves it open (a window that ignores Esc, as the company choice
+// does), as its close button would; one that stays open even so is the user's to close. Once only the
+// outermost loop runs, the end itself.
 void StepTowardsEnd() {
     g_stepPosted = false;
     if (!g_endAsked) return;
@@ -81,6 +88,9 @@ void StepTowardsEnd() {
         if (inner != g_escaped) {
             g_escaped = inner;
             PressEsc(inner);
+        } else if (inner != g_closed) {
+            g_closed = inner;
+            CloseWindow(inner);
         }
         return;
     }
@@ -93,7 +103,7 @@ void StepTowardsEnd() {
 void OnLoopIdle() {
     if (!g_endAsked || g_stepPosted) return;
     QWidget *inner = InnerWindow();
-    if (inner ? inner == g_escaped : QThread::currentThread()->loopLevel() > 1) return;
+    if (inner ? inner == g_closed : QThread::currentThread()->loopLevel() > 1) return;
     g_stepPosted = true;
     QTimer::singleShot(0, QCoreApplication::instance(), StepTowardsEnd);
 }

@@ -16,9 +16,10 @@ void RegisterProgramForms();
 // SIGTERM, SIGHUP and SIGINT end the program by EndProgram, from the outermost event loop only, never
 // inside an event handler or a call of the archive library: from the signal on, a wait of the library
 // for another process gives up at once with its ordinary refusal, each window that runs a loop of its own
-// (a message box, a dialog, a popup) is closed as its Esc would close it, and once the outermost loop is
-// about to wait for events the program ends. A second signal ends it at once. `companyChosen` tells,
-// when the end runs, whether a company has been chosen.
+// (a message box, a dialog, a popup) is closed as its Esc would close it (as its close button would, when
+// its Esc leaves it open), and once the outermost loop is about to wait for events the program ends. A
+// second signal ends it at once. `companyChosen` tells, when the end runs, whether a company has been
+// chosen.
 void EndProgramOnSignals(bool (*companyChosen)());
 
 }  // namespace app
