@@ -13,8 +13,13 @@ void RegisterProgramForms();
 // removed; then the process ends with status 0.
 [[noreturn]] void EndProgram(bool companyChosen);
 
-// SIGTERM, SIGHUP and SIGINT end the program by EndProgram; a second signal while it runs ends it at
-// once. `companyChosen` tells, when a signal comes, whether a company has been chosen.
+// SIGTERM, SIGHUP and SIGINT end the program by EndProgram, from the outermost event loop only, never
+// inside an event handler or a call of the archive library: from the signal on, a wait of the library
+// for another process gives up at once with its ordinary refusal, each window that runs a loop of its own
+// (a message box, a dialog, a popup) is closed as its Esc would close it (as its close button would, when
+// its Esc leaves it open), and once the outermost loop is about to wait for events the program ends. A
+// second signal ends it at once. `companyChosen` tells, when the end runs, whether a company has been
+// chosen.
 void EndProgramOnSignals(bool (*companyChosen)());
 
 }  // namespace app

@@ -1,6 +1,11 @@
 #include "core/archives.h"
 
+#include "core/accessdenied.h"
 #include "core/status.h"
+#include "isam/refusals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -31,12 +36,36 @@ int Store(int status) {
 }
 
 const ArchiveDef &Def(std::string_view name) { return *FindArchive(name); }
+
+// Which file of the archive at `path` the access rights refuse this user, for the report of the refusal:
+// its data file or its lock file when one of them is there and cannot be read and written, else its
+// folder when no file can be made there, else its data file.
+std::string RefusedFileOf(const std::string &path) {
+    const auto refused = [](const std::string &file, int mode) {
+        return ::faccessat(AT_FDCWD, file.c_str(), F_OK, AT_EACCESS) == 0 &&
+               ::faccessat(AT_FDCWD, file.c_str(), mode, AT_EACCESS) != 0;
+    };
+    for (const char *ext : {".ISD", ".ISF"})
+        if (refused(path + ext, R_OK | W_OK)) return path + ext;
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    if (refused(folder, W_OK | X_OK)) return folder;
+    return path + ".ISD";
+}
+
+// An open or a creation: a refusal of the access rights notes the file refused.
+int StoreOpening(int status, const std::string &path) {
+    if (status == isam::kAccessDenied) NoteAccessDenied(RefusedFileOf(path));
+    return Store(status);
+}
 }  // namespace
 
-int ArchiveOpen(const std::string &path, std::int32_t &handle) { return Store(isam::VmxOpen(path, 0, 3, handle)); }
+int ArchiveOpen(const std::string &path, std::int32_t &handle) {
+    return StoreOpening(isam::VmxOpen(path, 0, 3, handle), path);
+}
 int ArchiveClose(std::int32_t handle) { return Store(isam::VmxClose(handle)); }
 int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
-    return Store(isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)));
+    return StoreOpening(isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)), path);
 }
 int ArchiveDelete(std::int32_t handle, const std::string &key) { return Store(isam::VmxDelete(handle, key)); }
 int ArchiveFlush(std::int32_t handle) { return Store(isam::VmxFlush(handle)); }

@@ -1,15 +1,21 @@
 #include "core/status.h"
 
+#include "core/accessdenied.h"
 #include "core/archive_table.h"
 #include "core/archives.h"
 
 #include "core/message.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "isam/refusals.h"
 #include "platform/beep.h"
 
 #include <ctime>
 #include <fstream>
+#include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -64,7 +70,33 @@ std::string ArchiveNumberName(int archiveNumber) {
 
 namespace {
 void ReportArchiveStatus(int operation, int archiveNumber, int position);
+
+// The name under which this process runs, whose access rights the system judges; its number when the
+// system knows no name for it.
+std::string SystemUserName() {
+    const uid_t uid = ::geteuid();
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+std::string g_accessDeniedFile;
+
+// What the refusal of the access rights names: the file refused, where an open or a creation noted it,
+// and the user refused.
+std::string AccessDeniedText() {
+    std::string text = "ACCESSO NEGATO";
+    if (const std::string file = TakeAccessDeniedFile(); !file.empty()) text += "\rFile: " + file;
+    return text + "\rUtente: " + SystemUserName();
+}
 }  // namespace
+
+void NoteAccessDenied(const std::string &file) { g_accessDeniedFile = file; }
+
+std::string TakeAccessDeniedFile() { return std::exchange(g_accessDeniedFile, std::string()); }
 
 bool ReadToEnd(int status, std::string_view archive, int position) {
     if (status == 0 || status == isam::kNotFound) return true;
@@ -116,6 +148,7 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
             break;
         }
     }
+    if (status == isam::kAccessDenied) ShowMessage(AccessDeniedText(), kStyleStop, "Errore");
     if (operation != kOpClose) ShowMessage(message, kStyleExclamation, "Errore durante operazione sugli archivi");
     s.LastArchiveErrorLine =
         "Errore: " + statusText + " Operazione: " + op + " Archivio: " + arch + " Posizione: " + positionText;

@@ -3,12 +3,14 @@
 // Nothing here is seen outside src/isam.
 #pragma once
 
+#include "isam/refusals.h"
 #include "isam/vmx.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,14 +26,18 @@ namespace isam::detail {
 
 extern std::function<void()> g_waitCallback;
 extern int g_busyTimeoutMs;
+extern std::atomic<bool> g_giveUpWaits;
 
 // The status of an SQLite result code; a file that could not be opened answers 18 when errno tells that
-// no descriptor was left (EMFILE, ENFILE), else 14.
+// no descriptor was left (EMFILE, ENFILE), 112 when its access rights refuse this user (EACCES, EPERM),
+// else 14.
 int StatusOf(int rc);
 // The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
-// or the quota full, the file grown past its limit), 18 no descriptor left, else 14.
+// or the quota full, the file grown past its limit), 18 no descriptor left, 112 refused by the access
+// rights, else 14.
 int StatusOfErrno(int error);
-// Waits a few milliseconds while another process writes, keeping the windows painted.
+// Waits a few milliseconds while another process writes, keeping the windows painted; gives up at once
+// while waits are given up (VmxGiveUpWaits).
 int BusyHandler(void *, int count);
 // Opens a connection on the database at `path` (SQLite's open flags), defended as every connection of the
 // library is: SQLite's defensive mode on, the schema not trusted, no extension loadable, and no trigger

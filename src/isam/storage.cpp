@@ -15,6 +15,8 @@ namespace isam::detail {
 
 std::function<void()> g_waitCallback;
 int g_busyTimeoutMs = 30000;
+std::atomic<bool> g_giveUpWaits{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 int StatusOf(int rc) {
     switch (rc & 0xFF) {
@@ -24,7 +26,9 @@ int StatusOf(int rc) {
     case SQLITE_FULL: return kDiskFull;
     case SQLITE_NOMEM: return kOutOfMemory;
     case SQLITE_IOERR: return kDiskError;
-    case SQLITE_CANTOPEN: return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
+    case SQLITE_CANTOPEN:
+        if (errno == EACCES || errno == EPERM) return kAccessDenied;
+        return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return kBusy;
     case SQLITE_CORRUPT:
@@ -41,6 +45,8 @@ int StatusOfErrno(int error) {
     case EFBIG: return kDiskFull;
     case EMFILE:
     case ENFILE: return kTooManyFiles;
+    case EACCES:
+    case EPERM: return kAccessDenied;
     default: return kDiskError;
     }
 }
@@ -65,7 +71,7 @@ int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
 }
 
 int BusyHandler(void *db, int count) {
-    if (count * 5 >= g_busyTimeoutMs) return 0;
+    if (count * 5 >= g_busyTimeoutMs || g_giveUpWaits.load()) return 0;
     // The reads this process keeps for its posting may be what the other process waits for in turn.
     if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -202,5 +208,7 @@ namespace isam {
 void VmxSetWaitCallback(std::function<void()> callback) { detail::g_waitCallback = std::move(callback); }
 
 void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
+
+void VmxGiveUpWaits(bool giveUp) { detail::g_giveUpWaits.store(giveUp); }
 
 }  // namespace isam

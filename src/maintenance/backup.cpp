@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -30,8 +32,11 @@ namespace {
 // Names of ours. A backup is written beside its zip under a temporary name. A restore names every file
 // it leaves in the data folder after itself, by an id of its own: its lock ".pivra-restore-<id>.lock",
 // held while it runs; its entries ".pivra-restore-<id>-<n>"; the note of its swap
-// ".pivra-restore-<id>.note"; and the files its swap moved aside ".pivra-aside-<id>-<n>".
+// ".pivra-restore-<id>.note"; and the files its swap moved aside ".pivra-aside-<id>-<n>". A backup
+// written into another folder than the data folder leaves in the data folder, while it runs, a note of
+// that folder ".pivra-backupnote-<id>.where" under its lock ".pivra-backupnote-<id>.lock".
 const char *const kBackupTempPrefix = ".pivra-backup-";
+const char *const kBackupNotePrefix = ".pivra-backupnote-";
 const char *const kTempPrefix = ".pivra-restore-";
 const char *const kAsidePrefix = ".pivra-aside-";
 
@@ -174,6 +179,47 @@ void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, st
     }
 }
 
+// The note in the data folder of a backup written elsewhere, held while the backup runs: a start that
+// finds it left behind settles the backup's folder too (RemoveLeftovers), whether that folder is
+// remembered or not. Nothing is noted for a backup into the data folder itself, which every start settles.
+class BackupNote {
+public:
+    BackupNote(const std::string &dataPath, const std::string &folder) {
+        std::error_code error;
+        if (std::filesystem::equivalent(dataPath, folder, error)) return;
+        owner_ = std::make_unique<WorkOwner>(dataPath, kBackupNotePrefix);
+        if (!owner_->Held()) return;
+        note_ = dataPath + kBackupNotePrefix + owner_->Id() + ".where";
+        const int fd = ::open(note_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        (void)!::write(fd, folder.data(), folder.size());
+        ::close(fd);
+    }
+    ~BackupNote() {
+        if (!note_.empty()) ::unlink(note_.c_str());
+    }
+    BackupNote(const BackupNote &) = delete;
+    BackupNote &operator=(const BackupNote &) = delete;
+
+private:
+    std::unique_ptr<WorkOwner> owner_;   // its lock goes after the note
+    std::string note_;
+};
+
+// Settles the folders of the backups written elsewhere that were cut short, by the notes they left in the
+// data folder. A note whose folder is not there now (a stick taken out) stays for a later start.
+void SettleNotedBackupFolders(const std::string &dataPath) {
+    SettleWorksLeftBehind(dataPath, kBackupNotePrefix, {kBackupNotePrefix}, [&](const std::string &id) {
+        bool ok = true;
+        const std::string folder = ReadFile(dataPath + kBackupNotePrefix + id + ".where", ok);
+        if (!ok || folder.empty()) return true;
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error)) return false;
+        RemoveBackupLeftovers(folder.back() == '/' ? folder : folder + "/");
+        return true;
+    });
+}
+
 }  // namespace
 
 std::size_t MostBackupEntries() {
@@ -253,6 +299,7 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
     const auto slash = zipPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : zipPath.substr(0, slash + 1);
     RemoveBackupLeftovers(folder);
+    const BackupNote note(dataPath, folder);
     const WorkOwner owner(folder, kBackupTempPrefix);
     if (!owner.Held()) return false;
     const std::string temp = folder + kBackupTempPrefix + owner.Id() + ".zip";
@@ -588,6 +635,7 @@ void RemoveBackupLeftovers(const std::string &folder) {
 void RemoveLeftovers(const std::string &dataPath) {
     RecoverInterruptedRestore(dataPath);
     RemoveBackupLeftovers(dataPath);
+    SettleNotedBackupFolders(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);
 }
 

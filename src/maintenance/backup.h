@@ -29,7 +29,9 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath);
 // Writes the zip `zipPath` holding `files` of the data folder flat under their names; each archive's
 // database goes in as a consistent image, all of them taken at one moment when `oneMoment`, else each on
 // its own. The zip is written under a temporary name and takes the place of an older one only when
-// whole. False when it was not written (an older zip of that name is left as it was).
+// whole; while it is written into another folder than the data folder, a note in the data folder names
+// that folder, so that the next start removes what a backup cut short left there. False when it was not
+// written (an older zip of that name is left as it was).
 bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
                  bool oneMoment, const Progress &progress);
 
@@ -88,8 +90,9 @@ std::string RestoreFailureText(const RestoreResult &result);
 void RemoveBackupLeftovers(const std::string &folder);
 
 // What a start does in the data folder for the work that was cut short: the restores settled
-// (RecoverInterruptedRestore), the backups' files removed, and the archive library's work files of
-// creations and copies (isam::VmxRemoveWorkFiles).
+// (RecoverInterruptedRestore), the backups' files removed, there and in every other folder that a backup
+// cut short was writing into (each such backup left a note of its folder in the data folder), and the
+// archive library's work files of creations and copies (isam::VmxRemoveWorkFiles).
 void RemoveLeftovers(const std::string &dataPath);
 
 // Settles, at a start, every restore that a crash cut short: a swap interrupted is rolled back from its

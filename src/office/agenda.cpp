@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/status.h"
+#include "office/writefailures.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@ constexpr int kClosePosition = 1293;
 constexpr std::int32_t kEpochOffset = 25569;
 
 bool g_open = false;
+WriteFailures g_failures;   // of the agenda window's writes
 
 // Days from 1 January 1970 (proleptic Gregorian calendar).
 std::int32_t DaysFromCivil(int y, int m, int d) {
@@ -72,6 +74,7 @@ void OpenAgendaArchive() {
     auto &s = core::State();
     g_open = core::ArchiveOpen(core::ArchivePath(kArchive), s.hAgenda) == 0;
     core::CheckArchiveStatus(core::kOpOpen, kArchive, kOpenPosition);
+    g_failures.Reset();
 }
 
 void CloseAgendaArchive() {
@@ -90,7 +93,7 @@ bool ReadDayPage(std::int32_t dayNumber) {
     return core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, PageKey(dayNumber), s.AgendaRec) == 0;
 }
 
-bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich) {
+bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich, bool tell) {
     auto &s = core::State();
     s.AgendaRecW.DayText = text;
     s.AgendaRecW.DayRtf = rich;
@@ -102,7 +105,7 @@ bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::st
         if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return true;
     }
     const bool written = core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0;
-    core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
+    if (!written && g_failures.Tells(tell)) core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
     return written;
 }
 

@@ -123,7 +123,7 @@ std::optional<int> StoreNotebookPage(int page, bool leftBox) {
 NotesPages::~NotesPages() { Close(); }
 
 void NotesPages::Open() {
-    writeFailureReported_ = false;
+    failures_.Reset();
     open_ = core::ArchiveOpen(core::ArchivePath(kPagesArchive), handle_) == 0;
     core::CheckArchiveStatus(core::kOpOpen, kPagesArchive, kPagesOpenPosition);
 }
@@ -152,10 +152,7 @@ bool NotesPages::Write(const std::string &key, const std::string &rich, bool tel
     if (open_) core::ArchivePutAtOnce(handle_, key, s.NoteRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     if (s.ArchiveStatus == 0) return true;
-    if (!writeFailureReported_ || (tell && open_)) {
-        writeFailureReported_ = true;
-        core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
-    }
+    if (failures_.Tells(tell && open_)) core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
     return !open_;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "office/writefailures.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +66,7 @@ public:
 private:
     std::int32_t handle_ = 0;
     bool open_ = false;
-    bool writeFailureReported_ = false;
+    WriteFailures failures_;
 };
 
 // One row of a parameters dialog: a tab of the notebook or a card.

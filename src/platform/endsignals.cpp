@@ -23,6 +23,9 @@ bool g_handled[std::size(kEndSignals)] = {};
 // The two ends of the pair: the handler writes into the first, the event loop reads the second.
 int g_ends[2] = {-1, -1};
 
+// What the handler runs itself.
+void (*g_asked)() = nullptr;
+
 // Only async-signal-safe calls: the default action back for the next signal, one byte to the loop.
 void OnEndSignal(int) {
     const int saved = errno;
@@ -31,6 +34,7 @@ void OnEndSignal(int) {
     sigemptyset(&byDefault.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
         if (g_handled[i]) ::sigaction(kEndSignals[i], &byDefault, nullptr);
+    if (g_asked) g_asked();
     const char byte = 1;
     (void)!::write(g_ends[0], &byte, 1);
     errno = saved;
@@ -38,8 +42,9 @@ void OnEndSignal(int) {
 
 }  // namespace
 
-void EndOnSignals(std::function<void()> end) {
+void EndOnSignals(std::function<void()> end, void (*asked)()) {
     if (g_ends[0] >= 0) return;
+    g_asked = asked;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_ends) != 0) return;
     auto *notifier = new QSocketNotifier(g_ends[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, end = std::move(end)] {

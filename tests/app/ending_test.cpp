@@ -1,7 +1,10 @@
 // The program ends in order when the system asks it to (SIGTERM at a logout or a shutdown, SIGHUP, SIGINT):
 // what was typed a moment before is on disk, the archives are closed, a work of its own cut short leaves
-// no file, and the program exits with status 0; a second signal while it ends ends it at once.
+// no file, and the program exits with status 0; a second signal while it ends ends it at once. The end
+// waits for the outermost event loop: a write waiting for another process's read gives up and is written
+// by the end, and a message box open meanwhile is closed first.
 #include "../office/notes_archives.h"
+#include "damage.h"
 #include "app/program.h"
 #include "core/archives.h"
 #include "core/session.h"
@@ -13,7 +16,11 @@
 #include "platform/endsignals.h"
 #include "shell/forms.h"
 #include "shell/register.h"
+#include "shell/startup.h"
 #include "support.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -68,6 +76,15 @@ int Ended(pid_t child) {
     return status;
 }
 
+// Waits until the file exists; false after 20 seconds.
+bool Appears(const std::string &file) {
+    for (int waited = 0; waited < 20000; waited += 5) {
+        if (::access(file.c_str(), F_OK) == 0) return true;
+        ::usleep(5000);
+    }
+    return false;
+}
+
 std::string Ending(int status) {
     if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
@@ -76,7 +93,8 @@ std::string Ending(int status) {
 
 const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-class SignalledProgram : public testsupport::CompanyYearFixture, public ::testing::WithParamInterface<int> {
+// A company year with the agenda, the notes and the counters, and every window registered.
+class ProgramChildren : public testsupport::CompanyYearFixture {
 protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
@@ -105,7 +123,20 @@ protected:
         page->setFocus();
         QTest::keyClicks(page, text);
     }
+
+    // The child's event loop, as the program's: it never comes back.
+    [[noreturn]] static void RunLoop() {
+        QApplication::exec();
+        ::_exit(98);
+    }
+
+    // The journals left in the data folder.
+    static QStringList Journals() {
+        return QDir(QString::fromStdString(core::State().DataPath)).entryList({"*-journal"}, QDir::Files | QDir::Hidden);
+    }
 };
+
+class SignalledProgram : public ProgramChildren, public ::testing::WithParamInterface<int> {};
 
 // The program with its agenda and notebook open types a page on each, and the signal comes at once
 // after the last key, while a creation of an archive of its own is under way.
@@ -122,7 +153,7 @@ TEST_P(SignalledProgram, WritesThePagesJustTypedClosesTheArchivesRemovesItsWorkF
         TypeOn("NOTES", "RichTextBox2", "Scadenze");
         TypeOn("AGENDA", "RichTextBox1", "Dentista alle 9");
         Tell(typed[1]);
-        for (;;) QTest::qWait(1000);
+        RunLoop();
     });
     ::close(typed[1]);
     ASSERT_TRUE(ByteFrom(typed[0])) << "the program did not type its pages";
@@ -145,6 +176,123 @@ TEST_P(SignalledProgram, WritesThePagesJustTypedClosesTheArchivesRemovesItsWorkF
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledProgram, ::testing::ValuesIn(kSignals),
                          [](const ::testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
+
+// A window with a page: the page typed on, and its text as stored now.
+struct PageWindow {
+    const char *form;
+    const char *box;
+    const char *archive;
+    std::string (*key)();
+};
+
+void PrintTo(const PageWindow &w, std::ostream *os) { *os << w.form; }
+
+const PageWindow kPageWindows[] = {
+    {"AGENDA", "RichTextBox1", "gg", [] { return office::PageKey(office::DayNumber(2026, 12, 12)); }},
+    {"NOTES", "RichTextBox2", "nn", [] { return office::NotebookPageKey(0, 1); }},
+    {"NOTES2", "RichTextBox1", "nn", [] { return office::NotecardKey(0); }},
+};
+
+QString StoredPage(const PageWindow &w) {
+    if (std::string(w.archive) == "gg") {
+        const auto day = testsupport::StoredRecord<core::AgendaRecord>("gg", w.key());
+        return day ? QString::fromStdString(day->DayText) : "(none)";
+    }
+    const auto note = testsupport::StoredRecord<core::NoteRecord>("nn", w.key());
+    if (!note) return "(none)";
+    QTextDocument doc;
+    doc.setHtml(QString::fromStdString(note->PageRtf));
+    return doc.toPlainText();
+}
+
+// The program as it runs for a user: its services installed (the message box, the window kept painted
+// while the archive library waits), the end on signals, one page window open.
+using WindowAndSignal = std::tuple<PageWindow, int>;
+class EndWhileAPageWaits : public ProgramChildren, public ::testing::WithParamInterface<WindowAndSignal> {
+protected:
+    // `ready` gets one byte once the window shows; the child then waits for one byte on `go`, types the
+    // page and runs its loop, `whileRunning` started first.
+    pid_t Program(const PageWindow &w, int ready, int go, const std::function<void()> &whileRunning = {}) {
+        return Child([&] {
+            shell::InstallProgramServices();
+            app::EndProgramOnSignals([] { return true; });
+            shell::Form *window = shell::ShowForm(w.form);
+            auto *page = window ? window->findChild<QTextEdit *>(w.box) : nullptr;
+            if (!page) ::_exit(2);
+            Tell(ready);
+            if (!ByteFrom(go)) ::_exit(3);
+            page->setFocus();
+            QTest::keyClicks(page, kPage);
+            if (whileRunning) whileRunning();
+            RunLoop();
+        });
+    }
+    static inline const QString kPage = "Chiamare il commercialista per il saldo IVA";
+};
+
+// The page's write waits for the read of another process (a search at another workstation, the sqlite3
+// tool) when the signal comes: the wait gives up, the end writes the page once the read is over.
+TEST_P(EndWhileAPageWaits, ForAnotherProcesssReadTheEndWritesTheWholePage) {
+    const auto &[w, signal] = GetParam();
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = Program(w, ready[1], go[0]);
+    ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
+    // Another process reads the archive, and keeps its read open.
+    const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(w.archive));
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr), SQLITE_OK);
+    Tell(go[1]);
+    // The page's write has begun and waits for the read to end.
+    EXPECT_TRUE(Appears(file + "-journal")) << "the page was not written";
+    ::kill(child, signal);
+    ::usleep(300000);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(Ending(Ended(child)), "exit 0");
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(StoredPage(w), kPage);
+    EXPECT_EQ(Journals().join(' ').toStdString(), "");
+}
+
+// The storage refused the page's write, and its message box is open when room is made and the signal
+// comes: the box closes as its Esc would, and the end writes the page.
+TEST_P(EndWhileAPageWaits, WithTheRefusalsMessageOpenTheEndWritesTheWholePage) {
+    const auto &[w, signal] = GetParam();
+    testsupport::RefuseWrite(core::ArchivePath(w.archive), w.key());
+    int ready[2], go[2], told[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(told), 0);
+    const int toldEnd = told[1];
+    const pid_t child = Program(w, ready[1], go[0], [toldEnd] {
+        auto *watch = new QTimer(QCoreApplication::instance());
+        QObject::connect(watch, &QTimer::timeout, [watch, toldEnd] {
+            if (!QApplication::activeModalWidget()) return;
+            watch->stop();
+            Tell(toldEnd);
+        });
+        watch->start(10);
+    });
+    ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
+    Tell(go[1]);
+    ASSERT_TRUE(ByteFrom(told[0])) << "the refusal was not told";
+    testsupport::AllowWrite(core::ArchivePath(w.archive), w.key());
+    ::kill(child, signal);
+    EXPECT_EQ(Ending(Ended(child)), "exit 0");
+    for (int fd : {ready[0], ready[1], go[0], go[1], told[0], told[1]}) ::close(fd);
+    EXPECT_EQ(StoredPage(w), kPage);
+    EXPECT_EQ(Journals().join(' ').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EndWhileAPageWaits,
+                         ::testing::Combine(::testing::ValuesIn(kPageWindows), ::testing::Values(SIGTERM, SIGHUP)),
+                         [](const ::testing::TestParamInfo<WindowAndSignal> &info) {
+                             return std::string(std::get<0>(info.param).form) + "_" +
+                                    sigabbrev_np(std::get<1>(info.param));
+                         });
 
 // A second signal while the end runs ends the program at once.
 TEST(EndSignals, ASecondSignalWhileTheProgramEndsEndsItAtOnce) {

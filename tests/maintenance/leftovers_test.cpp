@@ -40,10 +40,12 @@ protected:
         isam::VmxCloseAll();
     }
 
-    // Runs `work` over and over in a child process killed 30 times, each at a random moment of a run of
-    // it (once the child has done one whole, so that a loaded machine's slow start does not matter);
-    // after each kill, what a start does leaves no work file in the data folder nor in the backups' folder.
-    void KilledThirtyTimes(const std::function<void()> &work) {
+    // Runs `work` over and over in a child process killed 30 times by `signal`, each at a random moment
+    // of a run of it (once the child has done one whole, so that a loaded machine's slow start does not
+    // matter); after each kill, what a start does leaves no work file in the data folder nor in the
+    // backups' folder. A start that does not remember the backups' folder (`remembered` false) settles the
+    // data folder only.
+    void KilledThirtyTimes(const std::function<void()> &work, int signal = SIGKILL, bool remembered = true) {
         const auto start = std::chrono::steady_clock::now();
         work();   // how long one run takes here
         const auto once = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -65,13 +67,13 @@ protected:
             char c;
             EXPECT_EQ(::read(ready[0], &c, 1), 1);
             std::this_thread::sleep_for(std::chrono::microseconds(random() % (once.count() + 1)));
-            ::kill(child, SIGKILL);
+            ::kill(child, signal);
             ::waitpid(child, nullptr, 0);
             ::close(ready[0]);
             ::close(ready[1]);
             leftBehind += !WorkFiles(data).empty() || !WorkFiles(backups).empty();
             maintenance::RemoveLeftovers(data);
-            maintenance::RemoveBackupLeftovers(backups);
+            if (remembered) maintenance::RemoveBackupLeftovers(backups);
             EXPECT_EQ(WorkFiles(data), std::vector<std::string>{});
             EXPECT_EQ(WorkFiles(backups), std::vector<std::string>{});
         }
@@ -87,6 +89,13 @@ TEST_F(LeftoversTest, ABackupKilledAtAnyMomentLeavesNothingAfterTheNextStart) {
     KilledThirtyTimes([&] {
         maintenance::WriteBackup(backups + "again.zip", data, maintenance::FolderBackupFiles(data), false, {});
     });
+}
+
+// The first backup into a new folder (a stick), which no start remembers yet, ended by SIGTERM.
+TEST_F(LeftoversTest, ABackupIntoAFolderNotRememberedEndedAtAnyMomentLeavesNothingAfterTheNextStart) {
+    KilledThirtyTimes(
+        [&] { maintenance::WriteBackup(backups + "stick.zip", data, maintenance::FolderBackupFiles(data), false, {}); },
+        SIGTERM, false);
 }
 
 TEST_F(LeftoversTest, ARestoreKilledAtAnyMomentLeavesNothingAfterTheNextStart) {

@@ -119,7 +119,7 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     command1_->setFocusPolicy(Qt::NoFocus);
     command1_->hide();
 
-    pacer_ = new PagePacer(this, [this](bool) { return registragg(); });
+    pacer_ = new PagePacer(this, [this](bool tell) { return registragg(tell); });
 
     NameMonths();
     connect(cSCalendar1_, &QCalendarWidget::currentPageChanged, this, &AGENDA::NameMonths);
@@ -188,14 +188,14 @@ void AGENDA::PageChanged() {
     pacer_->Changed();
 }
 
-bool AGENDA::registragg() {
+bool AGENDA::registragg(bool tell) {
     if (closed_) return true;
     if (pageChanged_) {
         unwritten_[currentDay_] = {richTextBox1_->toPlainText().toStdString(), richTextBox1_->toHtml().toStdString()};
         pageChanged_ = false;
     }
-    std::erase_if(unwritten_, [](const auto &kept) {
-        return WriteDayPage(kept.first, kept.second.text, kept.second.rich);
+    std::erase_if(unwritten_, [tell](const auto &kept) {
+        return WriteDayPage(kept.first, kept.second.text, kept.second.rich, tell);
     });
     return unwritten_.empty();
 }

@@ -32,8 +32,9 @@ public:
     std::int32_t CurrentDay() const { return currentDay_; }
 
     // Writes the page shown under CurrentDay, now, when it changed, with the pages kept from failed
-    // writes; true when every page is in the archive.
-    bool registragg();
+    // writes; true when every page is in the archive. A failure is told once while the window is open,
+    // and again when `tell` asks (the close, the program's end).
+    bool registragg(bool tell = false);
     void LoadDayPage();            // shows the page of the calendar's day
     void GoToToday();              // "Data odierna"
     void SearchPages(bool forward);// "Ricerca avanti", "Ricerca indietro"

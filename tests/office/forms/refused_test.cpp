@@ -165,6 +165,20 @@ TEST_P(RefusedPage, IsWrittenByTheNextChangeOrTheProgramsEndOnceTheDiskTakesIt) 
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// A storage that keeps refusing while the typing goes on: the refusal is told at the first of four
+// pauses only, and again when the window is asked to close.
+TEST_P(RefusedPage, IsToldOnceWhileTheTypingGoesOnAndAgainAtTheClose) {
+    TypeTheRestOnAFullDisk();   // the first pause, told
+    for (const char *more : {" uno", " due", " tre"}) {
+        Type(more);
+        QTest::qWait(office::PagePacer::kDelayMs + 200);   // the paced write, refused
+    }
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_EQ(Stored(), QString("first words"));
+    form->closeForm();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{GetParam().refusal});
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, RefusedPage, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<PageWindow> &info) { return std::string(info.param.form); });
 
