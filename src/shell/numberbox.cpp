@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/text.h"
 #include "shell/fields.h"
+#include "shell/wholefigures.h"
 #include "platform/beep.h"
 
 #include <QClipboard>
@@ -100,13 +101,7 @@ void NumberBox::fitText() {
     const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
     const QMargins margins = textMargins();
     const int room = width() - 2 * frame - 4 - margins.left() - margins.right();   // a line edit keeps 2 px a side
-    QFont fit = ownFont_;
-    const bool points = fit.pointSizeF() > 0;
-    for (qreal size = points ? fit.pointSizeF() : fit.pixelSize();
-         size > 1 && QFontMetrics(fit).horizontalAdvance(text()) > room; size -= points ? 0.25 : 1) {
-        if (points) fit.setPointSizeF(size - 0.25);
-        else fit.setPixelSize(static_cast<int>(size) - 1);
-    }
+    const QFont fit = FontShowingWhole(ownFont_, text(), room);
     if (fit == font()) return;
     fitting_ = true;
     setFont(fit);
