@@ -3,7 +3,6 @@
 #include "core/message.h"
 #include "core/text.h"
 #include "shell/fields.h"
-#include "shell/wholefigures.h"
 #include "platform/beep.h"
 
 #include <QClipboard>
@@ -94,18 +93,13 @@ NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (hasFocus()) platform::Beep();
     });
-    ownFont_ = font();
 }
 
 void NumberBox::fitText() {
     const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
     const QMargins margins = textMargins();
     const int room = width() - 2 * frame - 4 - margins.left() - margins.right();   // a line edit keeps 2 px a side
-    const QFont fit = FontShowingWhole(ownFont_, text(), room);
-    if (fit == font()) return;
-    fitting_ = true;
-    setFont(fit);
-    fitting_ = false;
+    font_.fit(text(), room);
 }
 
 void NumberBox::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
@@ -209,10 +203,7 @@ void NumberBox::focusOutEvent(QFocusEvent *event) {
 
 void NumberBox::changeEvent(QEvent *event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !fitting_) {
-        ownFont_ = font();
-        fitText();
-    }
+    if (font_.takeGiven(event)) fitText();
 }
 
 void NumberBox::resizeEvent(QResizeEvent *event) {

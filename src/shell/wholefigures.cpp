@@ -32,29 +32,34 @@ QFont FontShowingWhole(const QFont &own, const QString &text, int room) {
     return fit;
 }
 
+bool ShrinkingFont::takeGiven(const QEvent *event) {
+    if (event->type() != QEvent::FontChange || fitting_) return false;
+    given_ = box_->font();
+    return true;
+}
+
+void ShrinkingFont::fit(const QString &text, int room) {
+    const QFont fit = FontShowingWhole(given_, text, room);
+    if (fit == box_->font()) return;
+    fitting_ = true;
+    box_->setFont(fit);
+    fitting_ = false;
+}
+
 // ---- FigureLabel ----
 
-FigureLabel::FigureLabel(QWidget *parent) : QLabel(parent) { ownFont_ = font(); }
+FigureLabel::FigureLabel(QWidget *parent) : QLabel(parent) {}
 
 void FigureLabel::setFigure(const QString &figure) {
     setText(figure);
     fitText();
 }
 
-void FigureLabel::fitText() {
-    const QFont fit = FontShowingWhole(ownFont_, text(), contentsRect().width() - 2 * margin());
-    if (fit == font()) return;
-    fitting_ = true;
-    setFont(fit);
-    fitting_ = false;
-}
+void FigureLabel::fitText() { font_.fit(text(), contentsRect().width() - 2 * margin()); }
 
 void FigureLabel::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !fitting_) {
-        ownFont_ = font();
-        fitText();
-    }
+    if (font_.takeGiven(event)) fitText();
 }
 
 void FigureLabel::resizeEvent(QResizeEvent *event) {

@@ -16,6 +16,24 @@ namespace shell {
 // smallest size there is).
 QFont FontShowingWhole(const QFont &own, const QString &text, int room);
 
+// The font of a box that shows its text whole (a number box, a figure box): the font given to the box, or a
+// smaller size of it where the text is wider than the box's room. The box calls fit whenever its text or
+// its size changes, and takeGiven on each of its change events.
+class ShrinkingFont {
+public:
+    explicit ShrinkingFont(QWidget *box) : box_(box), given_(box->font()) {}
+
+    // A font given to the box (not one that fit set) becomes the font to shrink from; true when so.
+    bool takeGiven(const QEvent *event);
+    // Gives the box the font in which `text` takes no more than `room` pixels.
+    void fit(const QString &text, int room);
+
+private:
+    QWidget *box_;
+    QFont given_;
+    bool fitting_ = false;
+};
+
 // A read-only value box of a view window that shows a figure (an amount, a total): the figure whole, in
 // the box's own font or, where it is wider than the box, in a font made smaller as far as it needs.
 class FigureLabel : public QLabel {
@@ -33,8 +51,7 @@ protected:
 private:
     void fitText();
 
-    QFont ownFont_;   // the font given to the box
-    bool fitting_ = false;
+    ShrinkingFont font_{this};
 };
 
 // Keeps each column of `view` at least as wide as the widest figure it shows (a cell aligned right: every

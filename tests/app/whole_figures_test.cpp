@@ -2,22 +2,25 @@
 // filled with the largest figure each box takes beside small ones, show the text of every figure cell,
 // every list line and every figure box whole (never elided, no digit scrolled out), a grid or a list
 // scrolling sideways to what it is too narrow for.
+#include "../reports/reports_fixture.h"
+#include "app/program.h"
+#include "assets/asset.h"
 #include "assets/plan.h"
 #include "core/archives.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "shell/forms.h"
-#include "shell/numberbox.h"
+#include "shell/register.h"
 #include "shell/wholefigures.h"
 #include "vatcomm/forms/elenco.h"
 #include "vatcomm/manualentry.h"
-#include "window_walk.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -35,98 +38,67 @@ namespace {
 // The largest amount of the asset and receipt boxes, and of the bank movements.
 const QString kLargest = QStringLiteral("99.999.999.999,99");
 
-class WholeFigures : public testsupport::EveryWindowFixture {
+// The books of every window of the table, put in once: the sales, receipts and revenue masters of
+// "Ricavi vendite" (00004) and "Altri ricavi" (00002), the bank account 00008 with its movements, two
+// withholdings and the asset "Capannone", each with the largest figures its boxes take beside small ones.
+class WholeFigures : public reportstest::ReportsFixture {
 protected:
     void SetUp() override {
-        EveryWindowFixture::SetUp();
-        auto &s = core::State();
-        s.AccountingYear = "2024";
-        s.YearStartDate = "01/01/2024";
-        s.YearDateMask = "__/__/2024";
-        s.TodayDate = "12/12/2024";
-        CreateArchives({"pr", "pc", "ia", "iv", "ic", "sd", "sf"});
+        ReportsFixture::SetUp();
+        shell::RegisterShellForms();
+        app::RegisterProgramForms();
+        messages.setFallback(6);
+        core::State().YearStartDate = "01/01/2024";
+        CreateArchives({"pr", "sd", "sf"});
         OpenCounters();
-        OpenChartOfAccounts();
         core::CreateCashArchivesIfMissing();
         core::CreateAssetAndWithholdingArchivesIfMissing();
-        AddAccount("00011", "Bianchi spa", "c");
-        Chart("00004", "Ricavi vendite", "m", "", "r");
-        Chart("00030", "Vendite merci", "cc", "00004", "r");
+        AddSummaryChart();
+        // A master of small revenues beside the largest sum.
+        AddMaster("00002", "Altri ricavi", "r");
+        AddUnder("00002", "00034", "Ricavi diversi", "r");
+        Sale("00000001", "01/03/2024", "00001", "00011", "00030", 819672131.14);
+        Sale("00000002", "01/03/2024", "00002", "00011", "00030", 1);
+        Receipt("00000003", "31/03/2024", "Incassi", "00030", 99999999999.99);
+        Receipt("00000004", "31/03/2024", "Incassi", "00034", 5);
+        BankBooks();
+        Withholdings();
+        LargestAsset();
     }
     void TearDown() override {
         shell::CloseAllForms();
         QApplication::processEvents();
-        EveryWindowFixture::TearDown();
+        ReportsFixture::TearDown();
     }
 
-    template <class R>
-    static void Put(const char *archive, const std::string &key, const R &record) {
-        std::int32_t h = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), h), 0) << archive;
-        EXPECT_EQ(core::ArchivePut(h, key, record, isam::kPutWrite), 0) << archive << " " << key;
-        core::ArchiveClose(h);
-    }
-    static void Chart(const std::string &code, const std::string &name, const std::string &kind,
-                      const std::string &master, const std::string &nature) {
-        core::AccountRecord a;
-        a.Description = name;
-        a.Kind = kind;
-        a.MasterCode = master;
-        a.Nature = nature;
-        a.SortKey = master.empty() ? code + "00000" : master + code;
-        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutWrite), 0);
-    }
-    // A sales VAT line of 01/03/2024 on "Vendite merci", and a receipts line of 31/03/2024.
-    static void Sale(const std::string &number, const std::string &document, double taxable) {
-        core::SalesVatLine r;
-        r.Month = "03";
-        r.DocumentNumber = document;
-        r.DocumentDate = "01/03/2024";
-        r.CustomerCode = "00011";
-        r.TaxableAmount = taxable;
-        r.RegistrationDate = "01/03/2024";
-        r.RevenueAccount = "00030";
-        r.DateDocumentKey = "20240301" + document;
-        r.RegistrationNumber = number;
-        Put("iv", number + document, r);
-    }
-    static void Receipt(const std::string &number, double taxable) {
-        core::ReceiptsVatLine r;
-        r.Month = "03";
-        r.RegistrationDateKey = "20240331";
-        r.Description = "Incassi";
-        r.TaxableAmount = taxable;
-        r.RevenueAccount = "00030";
-        r.RegistrationNumber = number;
-        Put("ic", number, r);
-    }
-    static void Movement(const std::string &number, const std::string &account, const std::string &dateKey,
-                         double dare, double avere) {
+    static void Movement(const std::string &number, const std::string &dateKey, double dare, double avere) {
         core::CashMovementRecord m;
-        m.Account = account;
+        m.Account = "00008";
         m.DateKey = dateKey;
-        m.AccountDate = account + dateKey;
+        m.AccountDate = m.Account + dateKey;
         m.Description = "Versamento";
         m.Dare = dare;
         m.Avere = avere;
         Put("cx", number, m);
     }
-    // The bank account 00008 with the largest movement between small ones, and a cash movement.
+    // The bank account 00008 with the largest movements between small ones, and the largest balance.
     static void BankBooks() {
         core::BankAccountRecord a;
         a.Description = "Banca A";
+        a.OpeningBalance = 1;
+        a.Balance = 99999999999.99;
         Put("cc", "00008", a);
-        Movement("00000001", "00008", "20240105", 1, 0);
-        Movement("00000002", "00008", "20240106", 99999999999.99, 0);
-        Movement("00000003", "00008", "20240107", 0, 99999999999.99);
-        Movement("00000004", "00008", "20240108", 1.5, 0);
+        Movement("00000001", "20240105", 1, 0);
+        Movement("00000002", "20240106", 99999999999.99, 0);
+        Movement("00000003", "20240107", 0, 99999999999.99);
+        Movement("00000004", "20240108", 1.5, 0);
     }
-    // Two withholdings of the largest amounts the registration takes and a small one, of supplier 00011.
+    // Two withholdings of the largest amounts the registration takes and a small one, of supplier 00010.
     static void Withholdings() {
         const auto put = [](const char *key, const char *dateKey, double amount) {
             core::WithholdingRecord r;
             r.DateKey = dateKey;
-            r.Supplier = "00011";
+            r.Supplier = "00010";
             r.SupplierDate = r.Supplier + dateKey;
             r.Taxable = r.Withholding = r.NotSubject = r.Paid = amount;
             r.Rate = 20;
@@ -138,47 +110,42 @@ protected:
     }
     // An asset of the largest amount, its first year registered (the italic row).
     static void LargestAsset() {
-        const assets::Plan plan = [] {
-            auto p = assets::ComputeDepreciationPlan(99999999999.99, 20, false, 2024);
-            p.rows[0].registered = true;
-            return p;
-        }();
+        assets::Plan plan = assets::ComputeDepreciationPlan(99999999999.99, 20, false, 2024);
         core::FixedAssetRecord r;
         r.Description = "Capannone";
         r.Rate = 20;
         r.PurchaseDate = "15/03/2024";
-        r.Amount = 99999999999.99;
+        r.Amount = r.ToDepreciate = 99999999999.99;
         r.AlreadyDepreciated = 1.5;
-        r.ToDepreciate = 99999999999.99;
         r.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
-        for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-            const auto &row = plan.rows[i];
-            r.RowYear[i] = static_cast<std::int16_t>(std::stoi(row.year));
-            r.RowCost[i] = row.cost;
-            r.RowOrdinaryPct[i] = row.ordinaryPct;
-            r.RowTotalPct[i] = row.totalPct;
-            r.RowOrdinaryQuota[i] = row.ordinaryQuota;
-            r.RowTotalQuota[i] = row.totalQuota;
-            r.RowRegistered[i] = row.registered ? 1 : 0;
-        }
+        assets::StorePlanRows(r, plan);
+        r.RowRegistered[0] = 1;
         Put("ba", "00001", r);
     }
 
+    // Types an account's text into the account box and confirms it with Enter.
+    static void ChooseAccount(QWidget *form) {
+        auto *account = Child<QComboBox>(form, "Combo1");
+        account->setFocus();
+        QTest::keyClicks(account->lineEdit(), QStringLiteral("Banca A"));
+        QTest::keyClick(account->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
     template <class W>
     static W *Child(QWidget *form, const char *name) {
         W *child = form->findChild<W *>(QString::fromUtf8(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
-    static void Leave(QWidget *next) {
-        next->setFocus();
+    // Types a date into a masked box over its mask, then leaves it with Tab.
+    static void TypeDate(QWidget *form, const char *box, const char *digits) {
+        auto *field = Child<QLineEdit>(form, box);
+        field->setFocus();
         QApplication::processEvents();
-    }
-    static void TypeDate(QLineEdit *box, const char *digits) {
-        box->setFocus();
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, QString::fromUtf8(digits));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
-        box->setCursorPosition(0);
-        QTest::keyClicks(box, QString::fromUtf8(digits));
     }
 };
 
@@ -241,70 +208,37 @@ std::set<QString> ExpectWhole(QWidget *form) {
 TEST_F(WholeFigures, EveryGridListAndViewBoxShowsItsFiguresWhole) {
     const struct Case {
         const char *window;
-        std::function<void()> books;                 // what the window shows, put in before it opens
-        std::function<void(QWidget *)> fill;         // the user's steps that fill it
-        std::vector<QString> shown;                  // figures that must be among the texts checked
+        std::function<void(QWidget *)> fill;   // the user's steps that fill it
+        std::vector<QString> shown;            // figures that must be among the texts checked
     } cases[] = {
-        {"VISMOVCC", BankBooks,
-         [](QWidget *form) {
-             auto *account = Child<QComboBox>(form, "Combo1");
-             account->setFocus();
-             QTest::keyClicks(account->lineEdit(), QStringLiteral("Banca A"));
-             QTest::keyClick(account->lineEdit(), Qt::Key_Return);
-             QApplication::processEvents();
-         },
+        {"VISCC", ChooseAccount, {QStringLiteral("100.000.000.000,99")}},
+        {"VISMOVCC", ChooseAccount,
          {kLargest, QStringLiteral("100.000.000.000,99"), QStringLiteral("1,00")}},
-        {"VISMOVCA", BankBooks,
+        {"VISMOVCA",
          [](QWidget *form) {
-             TypeDate(Child<QLineEdit>(form, "text1"), "0101");
-             TypeDate(Child<QLineEdit>(form, "text2"), "3112");
-             Leave(Child<QLineEdit>(form, "text1"));
+             TypeDate(form, "text1", "0101");
+             TypeDate(form, "text2", "3112");
          },
          {kLargest, QStringLiteral("100.000.000.000,99")}},
-        {"ANNMOVCA", BankBooks,
+        {"ANNMOVCA", [](QWidget *form) { TypeDate(form, "text1", "0101"); }, {kLargest}},
+        {"VISRA",
          [](QWidget *form) {
-             TypeDate(Child<QLineEdit>(form, "text1"), "0101");
-             Leave(Child<QWidget>(form, "List1"));
-         },
-         {}},
-        {"VISRA", Withholdings,
-         [](QWidget *form) {
-             TypeDate(Child<QLineEdit>(form, "text1"), "0101");
-             TypeDate(Child<QLineEdit>(form, "text2"), "3112");
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-             QApplication::processEvents();
+             TypeDate(form, "text1", "0101");
+             TypeDate(form, "text2", "3112");
          },
          {QStringLiteral("99.999.999,99"), QStringLiteral("200.000.000,98")}},
-        {"ANNRA", Withholdings,
+        {"ANNRA", [](QWidget *form) { TypeDate(form, "text1", "0101"); }, {QStringLiteral("99.999.999,99")}},
+        {"VISREG", [](QWidget *form) { QTest::mouseClick(Child<QRadioButton>(form, "Option2"), Qt::LeftButton); },
+         {QStringLiteral("819672131,14")}},
+        {"RIEPCORR",
          [](QWidget *form) {
-             TypeDate(Child<QLineEdit>(form, "text1"), "0101");
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-             QApplication::processEvents();
+             TypeDate(form, "text1", "0103");
+             TypeDate(form, "text2", "3103");
+             QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
          },
-         {QStringLiteral("99.999.999,99")}},
-        {"VISREG",
-         [] {
-             Sale("00000001", "00001", 819672131.14);
-             Sale("00000002", "00002", 1);
-         },
-         [](QWidget *form) { QTest::mouseClick(Child<QRadioButton>(form, "Option2"), Qt::LeftButton); }, {}},
-        {"RIEP1",
-         [] {
-             // A master of small revenues listed before the largest sum.
-             Chart("00002", "Altri ricavi", "m", "", "r");
-             Chart("00031", "Ricavi diversi", "cc", "00002", "r");
-             Sale("00000001", "00001", 819672131.14);
-             Receipt("00000002", 99999999999.99);
-             core::ReceiptsVatLine small;
-             small.Month = "03";
-             small.RegistrationDateKey = "20240331";
-             small.TaxableAmount = 5;
-             small.RevenueAccount = "00031";
-             small.RegistrationNumber = "00000003";
-             Put("ic", "00000003", small);
-         },
-         [](QWidget *) {}, {QStringLiteral("100.819.672.132,13"), QStringLiteral("5,00")}},   // VISREG's sale of 1,00 too
-        {"VISBENE", LargestAsset,
+         {QStringLiteral("100.000.000.004,99")}},
+        {"RIEP1", [](QWidget *) {}, {QStringLiteral("100.819.672.132,13"), QStringLiteral("5,00")}},
+        {"VISBENE",
          [](QWidget *form) {
              auto *choice = Child<QLineEdit>(form, "text17");
              choice->setFocus();
@@ -313,7 +247,7 @@ TEST_F(WholeFigures, EveryGridListAndViewBoxShowsItsFiguresWhole) {
              QApplication::processEvents();
          },
          {kLargest, QStringLiteral("1,50")}},
-        {"ELENCO", [] {},
+        {"ELENCO",
          [](QWidget *form) {
              auto &lists = static_cast<vatcomm::ELENCO *>(form)->lists();
              for (const auto quadro : {vatcomm::Quadro::FE, vatcomm::Quadro::NE}) {
@@ -332,7 +266,6 @@ TEST_F(WholeFigures, EveryGridListAndViewBoxShowsItsFiguresWhole) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
-        c.books();
         QWidget *form = shell::ShowForm(QString::fromUtf8(c.window));
         ASSERT_NE(form, nullptr);
         form->activateWindow();
