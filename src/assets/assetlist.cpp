@@ -11,8 +11,15 @@
 namespace assets {
 
 namespace {
+// A figure column of the list: a blank of its own, then the figure right-aligned in `width`, so that a
+// figure that fills its column (or one pushed past it) never touches the one before.
 std::string Amount(core::Money value, std::size_t width) {
-    return core::RightField(core::FormatNumber(value, "###,###,##0.00"), width);
+    return " " + core::RightField(core::FormatNumber(value, "###,###,##0.00"), width);
+}
+
+// The three figures of an asset or of the totals, after the description's 30 characters.
+std::string Figures(const AssetFigures &f) {
+    return Amount(f.total, 14) + Amount(f.registered, 16) + Amount(f.residual, 16);
 }
 }  // namespace
 
@@ -35,21 +42,18 @@ AssetFigures FiguresOf(const core::FixedAssetRecord &r) {
 std::string AssetListTitle() { return std::string(33, ' ') + "ELENCO BENI AMMORTIZZABILI "; }
 
 std::string AssetListColumns() {
-    return "Descrizione                     Da ammortizz.  Già ammortizz. Residuo da amm.";
+    return "Descrizione                     Da ammortizz.   Già ammortizz.  Residuo da amm.";
 }
 
 std::string AssetListLine(const std::string &description, const AssetFigures &f, bool disposed) {
-    std::string line = core::LeftField(description, 30) + " " + Amount(f.total, 14) + Amount(f.registered, 16) +
-                       Amount(f.residual, 16);
+    std::string line = core::LeftField(description, 30) + Figures(f);
     if (disposed) line += " dismesso";
     return line;
 }
 
-std::string AssetListUnderline() { return std::string(31, ' ') + std::string(46, '-'); }
+std::string AssetListUnderline() { return std::string(31, ' ') + std::string(48, '-'); }
 
-std::string AssetListTotals(const AssetFigures &t) {
-    return std::string(31, ' ') + Amount(t.total, 14) + Amount(t.registered, 16) + Amount(t.residual, 16);
-}
+std::string AssetListTotals(const AssetFigures &t) { return std::string(30, ' ') + Figures(t); }
 
 void ListAssets(const AssetListFilter &filter, const std::function<void(const core::FixedAssetRecord &)> &listed) {
     auto &s = core::State();

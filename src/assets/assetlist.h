@@ -29,6 +29,9 @@ AssetFigures FiguresOf(const core::FixedAssetRecord &record);
 // The index of the last row of the asset's plan (field 10), held within the 61 rows.
 int LastPlanRow(const core::FixedAssetRecord &record);
 
+// An asset's line: the description in 30 characters, then "Da ammortizz." (14), "Già ammortizz." (16) and
+// "Residuo da amm." (16), each after a blank of its own, the captions ending over their figures (columns 45,
+// 62 and 79); a figure longer than its column is printed whole and pushes the rest of its line.
 constexpr int kAssetListRuleWidth = 88;
 std::string AssetListTitle();
 std::string AssetListColumns();

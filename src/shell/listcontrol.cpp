@@ -73,7 +73,9 @@ void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list) {
 ListControl::ListControl(QWidget *parent) : QListWidget(parent) {
     setFont(QFont("Courier New", 10));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    // Each line as wide as its text: a line that a long figure pushes is shown whole, the list scrolling
+    // sideways to it, never elided to the width of the first line.
+    setUniformItemSizes(false);
 }
 
 void ListControl::beginFill() { setUpdatesEnabled(false); }

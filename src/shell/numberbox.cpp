@@ -93,24 +93,13 @@ NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (hasFocus()) platform::Beep();
     });
-    ownFont_ = font();
 }
 
 void NumberBox::fitText() {
     const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
     const QMargins margins = textMargins();
     const int room = width() - 2 * frame - 4 - margins.left() - margins.right();   // a line edit keeps 2 px a side
-    QFont fit = ownFont_;
-    const bool points = fit.pointSizeF() > 0;
-    for (qreal size = points ? fit.pointSizeF() : fit.pixelSize();
-         size > 1 && QFontMetrics(fit).horizontalAdvance(text()) > room; size -= points ? 0.25 : 1) {
-        if (points) fit.setPointSizeF(size - 0.25);
-        else fit.setPixelSize(static_cast<int>(size) - 1);
-    }
-    if (fit == font()) return;
-    fitting_ = true;
-    setFont(fit);
-    fitting_ = false;
+    font_.fit(text(), room);
 }
 
 void NumberBox::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
@@ -214,10 +203,7 @@ void NumberBox::focusOutEvent(QFocusEvent *event) {
 
 void NumberBox::changeEvent(QEvent *event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !fitting_) {
-        ownFont_ = font();
-        fitText();
-    }
+    if (font_.takeGiven(event)) fitText();
 }
 
 void NumberBox::resizeEvent(QResizeEvent *event) {

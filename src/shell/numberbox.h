@@ -8,6 +8,8 @@
 // fields of a form (the decimal separator of amounts).
 #pragma once
 
+#include "shell/wholefigures.h"
+
 #include <QLineEdit>
 
 #include <optional>
@@ -97,8 +99,7 @@ private:
     double minimum_ = -99999999999.99;
     double maximum_ = 99999999999.99;
     QString held_;   // the text that the box held before the user typed (what a refusal shows again)
-    QFont ownFont_;  // the font given to the box
-    bool fitting_ = false;
+    ShrinkingFont font_{this};   // the font given to the box, or a smaller one that shows the text whole
 };
 
 // A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido".

@@ -103,6 +103,11 @@ bank::MovementRow Movement(const std::string &description, double dare, double a
 
 // 30 characters, a full name column: a supplier and a customer.
 const std::string kName30 = "Costruzioni Meccaniche Riunite";
+
+// The asset list's three figures from plain numbers.
+assets::AssetFigures AssetFiguresOf(double total, double registered, double residual) {
+    return {core::Money::FromDouble(total), core::Money::FromDouble(registered), core::Money::FromDouble(residual)};
+}
 const std::string kCustomer30 = "Autotrasporti Emiliani Riuniti";
 const std::string kRevenue30 = "Ricavi vendite prodotti finiti";
 const std::string kText40 = "Versamento contanti sportello sede Moden";   // 40 characters, the most a movement takes
@@ -182,13 +187,15 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
                  const core::Money sum = core::Money::FromDouble(total), done = core::Money::FromDouble(registered);
                  return Printed{assets::AssetListLine(name, {sum, done, sum - done}, false), {t, g, r}};
              };
-             return std::vector<Printed>{line("Tornio", 1000, 200, "1.000,00", "200,00", "800,00"),
+             // The heading's captions end over their figures.
+             return std::vector<Printed>{{assets::AssetListColumns(), {"ammortizz.", "ammortizz.", "amm."}},
+                                         line("Tornio", 1000, 200, "1.000,00", "200,00", "800,00"),
                                          line(kName30, 999999999.99, 999999999.98, "999.999.999,99", "999.999.999,98", "0,01"),
+                                         {assets::AssetListLine(kName30, AssetFiguresOf(999999999.99, 9999999999.99, 9999999999.99), false),
+                                          {"999.999.999,99", "9.999.999.999,99", "9.999.999.999,99"}},
                                          line("Fresa", 5, 0, "5,00", "0,00", "5,00"),
-                                         {assets::AssetListTotals({core::Money::FromDouble(999999999.99),
-                                                                   core::Money::FromDouble(1),
-                                                                   core::Money::FromDouble(999999998.99)}),
-                                          {"999.999.999,99", "1,00", "999.999.998,99"}}};
+                                         {assets::AssetListTotals(AssetFiguresOf(999999999.99, 9999999999.99, 9999999999.99)),
+                                          {"999.999.999,99", "9.999.999.999,99", "9.999.999.999,99"}}};
          }},
         {"bank account list",
          [] {
@@ -557,6 +564,24 @@ TEST_F(RegisterColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
         ExpectColumnsInPlace(std::string(name) + ", rates", columns.byRate);
         ExpectColumnsInPlace(std::string(name) + ", exempt", columns.exempt);
         ExpectColumnsInPlace(std::string(name) + ", summary", columns.summary);
+    }
+}
+
+// The largest figures that the asset windows take, longer than the asset list's columns: each is printed
+// whole and apart from its neighbours, on an asset's line and on the totals.
+TEST(LongFigures, NeverTouchInTheAssetList) {
+    const std::string largest = "99.999.999.999,99";
+    const struct {
+        assets::AssetFigures figures;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {AssetFiguresOf(99999999999.99, 1500000000, 98499999999.99), {largest, "1.500.000.000,00", "98.499.999.999,99"}},
+        {AssetFiguresOf(99999999999.99, 99999999999.99, 0), {largest, largest, "0,00"}},
+        {AssetFiguresOf(1, 99999999999.99, -99999999998.99), {"1,00", largest, "-99.999.999.998,99"}},
+    };
+    for (const auto &c : cases) {
+        ExpectColumnsInPlace("asset list", {{assets::AssetListLine(kName30, c.figures, true), c.shown}});
+        ExpectColumnsInPlace("asset list totals", {{assets::AssetListTotals(c.figures), c.shown}});
     }
 }
 

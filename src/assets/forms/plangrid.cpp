@@ -5,6 +5,7 @@
 #include "shell/celledits.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -249,6 +250,8 @@ PlanGrid::PlanGrid(QWidget *parent) : QWidget(parent), model_(new PlanModel(this
             view->setColumnHidden(c, !shown);
             if (view == frozen && shown) frozenWidth += shell::TwipsToPixels(kColumns[c].widthTwips);
         }
+        // A figure wider than its column (the italic rows of a registered year among them) widens it.
+        shell::KeepFiguresWhole(view);
     }
     scrolling->setSelectionModel(frozen->selectionModel());
     frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

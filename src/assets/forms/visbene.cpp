@@ -8,6 +8,7 @@
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QFont>
 #include <QLabel>
@@ -24,10 +25,11 @@ constexpr int kCaptionHeight = 255;
 constexpr int kValueHeight = 285;
 
 // A caption label above its value label; the value shows in Courier New.
-QLabel *AddValue(QWidget *parent, const char *captionName, const char *caption, const char *name, int left, int top,
-                 int width) {
+template <class Value = QLabel>
+Value *AddValue(QWidget *parent, const char *captionName, const char *caption, const char *name, int left, int top,
+                int width) {
     Place<QLabel>(parent, captionName, TwipsRect(left, top, width, kCaptionHeight), QString::fromUtf8(caption));
-    auto *value = Place<QLabel>(parent, name, TwipsRect(left, top + kCaptionHeight, width, kValueHeight));
+    auto *value = Place<Value>(parent, name, TwipsRect(left, top + kCaptionHeight, width, kValueHeight));
     value->setFont(QFont(QStringLiteral("Courier New"), 10));
     value->setFrameShape(QFrame::Panel);
     value->setFrameShadow(QFrame::Sunken);
@@ -52,10 +54,11 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
     Label103 = AddValue(this, "Label3", "Classe", "Label103", 4320, 720, 3735);
     Label104 = AddValue(this, "Label4", "Data", "Label104", 240, 1320, 1335);
     Label105 = AddValue(this, "Label5", "Documento", "Label105", 1800, 1320, 2295);
-    Label106 = AddValue(this, "Label7", "Importo", "Label106", 4320, 1320, 1815);
-    Label107 = AddValue(this, "Label8", "Importo già ammort.", "Label107", 240, 1920, 1815);
-    Label108 = AddValue(this, "Label9", "Importo da ammort.", "Label108", 2280, 1920, 1815);
-    Label109 = AddValue(this, "Label10", "%", "Label109", 4320, 1920, 855);
+    // The figures show whole from their first digit, in a smaller font where the box is narrower.
+    Label106 = AddValue<shell::FigureLabel>(this, "Label7", "Importo", "Label106", 4320, 1320, 1815);
+    Label107 = AddValue<shell::FigureLabel>(this, "Label8", "Importo già ammort.", "Label107", 240, 1920, 1815);
+    Label108 = AddValue<shell::FigureLabel>(this, "Label9", "Importo da ammort.", "Label108", 2280, 1920, 1815);
+    Label109 = AddValue<shell::FigureLabel>(this, "Label10", "%", "Label109", 4320, 1920, 855);
     for (QLabel *amount : {Label106, Label107, Label108, Label109}) amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label200 = Place<QLabel>(this, "Label200", TwipsRect(5400, 2175, 3000, kValueHeight));
     Label110 = AddValue(this, "Label6", "Note", "Label110", 240, 2520, 10920);
@@ -95,10 +98,10 @@ void VISBENE::loadAssetCard() {
     Label103->setText(QString::fromStdString(r.Class));
     Label104->setText(QString::fromStdString(r.PurchaseDate));
     Label105->setText(QString::fromStdString(r.Document));
-    Label106->setText(Money(r.Amount));
-    Label107->setText(Money(r.AlreadyDepreciated));
-    Label108->setText(Money(r.ToDepreciate));
-    Label109->setText(QString::fromStdString(core::FormatNumber(r.Rate, "#0.00")));
+    Label106->setFigure(Money(r.Amount));
+    Label107->setFigure(Money(r.AlreadyDepreciated));
+    Label108->setFigure(Money(r.ToDepreciate));
+    Label109->setFigure(QString::fromStdString(core::FormatNumber(r.Rate, "#0.00")));
     Label110->setText(QString::fromStdString(r.Notes));
     Label200->setText(r.HalfFirstYear == 1 ? QStringLiteral("Riduzione 50% primo anno") : QString());
     TDBGrid1->setCaption(r.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,10 +27,10 @@ public:
     QLabel *Label103;     // class ("Classe")
     QLabel *Label104;     // purchase date ("Data")
     QLabel *Label105;     // document ("Documento")
-    QLabel *Label106;     // amount ("Importo")
-    QLabel *Label107;     // amount already depreciated ("Importo già ammort.")
-    QLabel *Label108;     // amount to depreciate ("Importo da ammort.")
-    QLabel *Label109;     // ordinary rate ("%")
+    shell::FigureLabel *Label106;   // amount ("Importo")
+    shell::FigureLabel *Label107;   // amount already depreciated ("Importo già ammort.")
+    shell::FigureLabel *Label108;   // amount to depreciate ("Importo da ammort.")
+    shell::FigureLabel *Label109;   // ordinary rate ("%")
     QLabel *Label200;     // "Riduzione 50% primo anno"
     QLabel *Label110;     // note ("Note")
     PlanGrid *TDBGrid1;   // the plan ("Piano ammortamento")

@@ -101,7 +101,7 @@ BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Fo
     }
     if (role == Role::View) {
         Place<QLabel>(dati, "LabelSaldo", TwipsRect(240, 4020, 1000, 300), QString::fromUtf8("Saldo"));
-        Label[10] = Place<QLabel>(dati, "Label10", TwipsRect(1440, 4020, 2000, 300));
+        Label[10] = balance_ = Place<shell::FigureLabel>(dati, "Label10", TwipsRect(1440, 4020, 2000, 300));
     }
     RichTextBox1 = Place<QTextEdit>(note, "RichTextBox1", TwipsRect(120, 120, 6600, 3900));
     RichTextBox1->setAcceptRichText(false);
@@ -153,7 +153,7 @@ void BankAccountWindow::chosen() {
                                       account->AccountNumber, account->Abi, account->Cab, account->Phone,
                                       account->Fax, account->ExtraLine};
         for (int i = 1; i <= 9; ++i) Label[i]->setText(Q(fields[i]));
-        Label[10]->setText(Q(AccountBalanceText(*account)));
+        balance_->setFigure(Q(AccountBalanceText(*account)));
         RichTextBox1->setPlainText(Q(account->Notes));
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "bank/forms/controls.h"
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,7 @@ public:
     QPushButton *Command2 = nullptr;      // "&Annulla"
 
 private:
+    shell::FigureLabel *balance_ = nullptr;   // VISCC: Label10, the balance shown whole
     core::BankAccountRecord boxes() const;
     void clearBoxes();
     void loadList();

@@ -7,6 +7,7 @@
 #include "shell/hourglass.h"
 #include "shell/reportpages.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -58,6 +59,8 @@ MovementGridWindow::MovementGridWindow(const QString &name, Scope scope) : shell
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->verticalHeader()->hide();
     setUpGrid();
+    // A figure wider than its column widens it; the grid scrolls sideways where it is narrower.
+    shell::KeepFiguresWhole(Grid1);
 }
 
 void MovementGridWindow::setUpGrid() {

@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "platform/desktop.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QEvent>
 #include <QFont>
@@ -32,8 +33,9 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-QLabel *CardWindow::value(QWidget *page, const char *name, const QRect &geometry) {
-    auto *label = new QLabel(page);
+template <class Label>
+Label *CardWindow::value(QWidget *page, const char *name, const QRect &geometry) {
+    auto *label = new Label(page);
     label->setObjectName(name);
     label->setFont(QFont("Courier New", 10));
     label->setFrameShape(QFrame::Box);
@@ -106,7 +108,7 @@ CardWindow::CardWindow(const QString &name, PartyKind kind) : shell::Form(name),
     totalCaption_ = new QLabel(QString::fromUtf8("Totale:"), schedule);
     totalCaption_->setObjectName("Label3");
     totalCaption_->setGeometry(TwipsRect(5880, 3600, 1080, 255));
-    total_ = value(schedule, "Label4", TwipsRect(7080, 3570, 2160, 315));
+    total_ = value<shell::FigureLabel>(schedule, "Label4", TwipsRect(7080, 3570, 2160, 315));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totalCaption_->hide();
     total_->hide();
@@ -211,7 +213,7 @@ void CardWindow::fillDueDateList(Dues dues) {
     }
     const DueList list = ListPartyDues(kind_, s.PrimaryKeyOut, dues);
     for (const std::string &line : list.lines) list1_->addItem(Q(line));
-    total_->setText(Q(core::FormatNumber(list.total, kDueAmountMask)));
+    total_->setFigure(Q(core::FormatNumber(list.total, kDueAmountMask)));
 }
 
 void CardWindow::openMailLink() {

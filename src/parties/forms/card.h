@@ -4,6 +4,7 @@
 #include "parties/dues.h"
 #include "parties/party.h"
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *value(QWidget *page, const char *name, const QRect &geometry);
+    template <class Label = QLabel>
+    Label *value(QWidget *page, const char *name, const QRect &geometry);
 
     PartyKind kind_;
     QTabWidget *tabs_;                 // SSTab1: "Anagrafica", "Scadenze", birth data, "Note"
@@ -58,7 +60,7 @@ private:
     QRadioButton *option3_;            // paid dues ("Pagate")
     QListWidget *list1_;               // the dues, under the heading "N. e data fatt. ... Tipo"
     QLabel *totalCaption_;             // "Totale:", shown with the open dues
-    QLabel *total_;                    // the total of the open dues
+    shell::FigureLabel *total_;        // the total of the open dues
 };
 
 }  // namespace parties

@@ -12,6 +12,7 @@
 #include "shell/listcontrol.h"
 #include "shell/reportpages.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,9 +65,9 @@ RIEP1::RIEP1() : shell::Form("RIEP1") {
     List1 = Place<shell::ListControl>(this, "List1", TwipsRect(240, 420, 5700, 5000));
     Place<QLabel>(this, "Label1", TwipsRect(6120, 120, 5000, 240), QString::fromUtf8("Costi"));
     List2 = Place<shell::ListControl>(this, "List2", TwipsRect(6120, 420, 5700, 5000));
-    Label3 = Place<QLabel>(this, "Label3", TwipsRect(3900, 5520, 2040, 300));
-    Label4 = Place<QLabel>(this, "Label4", TwipsRect(9780, 5520, 2040, 300));
-    Label5 = Place<QLabel>(this, "Label5", TwipsRect(5010, 6000, 2040, 300));
+    Label3 = Place<shell::FigureLabel>(this, "Label3", TwipsRect(3900, 5520, 2040, 300));
+    Label4 = Place<shell::FigureLabel>(this, "Label4", TwipsRect(9780, 5520, 2040, 300));
+    Label5 = Place<shell::FigureLabel>(this, "Label5", TwipsRect(5010, 6000, 2040, 300));
     for (QWidget *w : std::initializer_list<QWidget *>{List1, List2, Label3, Label4, Label5}) w->setFont(ListFont());
     for (QLabel *label : {Label3, Label4}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label5->setAlignment(Qt::AlignCenter);
@@ -83,9 +84,9 @@ void RIEP1::fillCostRevenueSummary() {
     }
     const core::Money revenues = NatureTotal(masters, "r");
     const core::Money costs = NatureTotal(masters, "c");
-    Label3->setText(Amount(revenues));
-    Label4->setText(Amount(costs));
-    Label5->setText(Amount(revenues - costs));
+    Label3->setFigure(Amount(revenues));
+    Label4->setFigure(Amount(costs));
+    Label5->setFigure(Amount(revenues - costs));
 }
 
 // ---- riep2 ----

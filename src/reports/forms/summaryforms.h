@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,9 +25,9 @@ public:
     RIEP1();
     shell::ListControl *List1;   // "Ricavi": the revenue masters
     shell::ListControl *List2;   // "Costi": the cost masters
-    QLabel *Label3;       // the revenue total
-    QLabel *Label4;       // the cost total
-    QLabel *Label5;       // revenues minus costs
+    shell::FigureLabel *Label3;   // the revenue total
+    shell::FigureLabel *Label4;   // the cost total
+    shell::FigureLabel *Label5;   // revenues minus costs
 
 private:
     void fillCostRevenueSummary();

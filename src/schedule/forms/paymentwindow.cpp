@@ -15,6 +15,7 @@
 #include "shell/fieldwatch.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,8 +38,9 @@ std::string S(const QString &text) { return text.toStdString(); }
 
 using shell::Place;
 
-QLabel *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place) {
-    auto *label = Place<QLabel>(parent, name, place);
+template <class Label = QLabel>
+Label *AddLabel(QWidget *parent, const char *name, const char *caption, const QRect &place) {
+    auto *label = Place<Label>(parent, name, place);
     label->setText(QString::fromUtf8(caption));
     return label;
 }
@@ -69,7 +71,7 @@ PaymentWindow::PaymentWindow()
     shell::AlignHeadingOverCheckList(Label2, List1);
     List1->setFocusPolicy(Qt::ClickFocus);
     Label4 = AddLabel(this, "Label4", "Totale", TwipsRect(4200, 4200, 900, 300));
-    Label5 = AddLabel(this, "Label5", "", TwipsRect(5200, 4200, 2000, 300));
+    Label5 = AddLabel<shell::FigureLabel>(this, "Label5", "", TwipsRect(5200, 4200, 2000, 300));
     Label5->setFont(fixed);
 
     Label3 = AddLabel(this, "Label3", "Data pagamento:", TwipsRect(240, 4620, 2400, 300));
@@ -195,7 +197,7 @@ void PaymentWindow::loadDues() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    Label5->setText(Q(core::FormatNumber(dues_.total, "###,###,##0.00")));
+    Label5->setFigure(Q(core::FormatNumber(dues_.total, "###,###,##0.00")));
 }
 
 void PaymentWindow::tickChanged(QListWidgetItem *item) {

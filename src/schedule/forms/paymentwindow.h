@@ -5,6 +5,7 @@
 #include "schedule/payment.h"
 #include "bank/bank.h"
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QComboBox;
 class QLabel;
@@ -36,7 +37,7 @@ public:
     QLabel *Label2;            // heading of the list
     QListWidget *List1;        // the party's open dues, a check box per line
     QLabel *Label4;            // "Totale"
-    QLabel *Label5;            // total of the listed dues
+    shell::FigureLabel *Label5;   // total of the listed dues
     QLabel *Label3;            // "Data pagamento:"
     shell::DateBox *text2;     // payment date ("Data pagamento:")
     QLabel *Label6;            // "Totale importi selezionati:"

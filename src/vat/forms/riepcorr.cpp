@@ -6,6 +6,7 @@
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 #include "vat/forms/periodoptions.h"
 #include "vat/lines.h"
 #include "vat/receiptssummary.h"
@@ -33,17 +34,20 @@ constexpr int kColumnWidth = 1500;
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
-QLabel *Cell(QWidget *parent, const char *array, int element, int column, int top, const QString &caption,
-             Qt::Alignment align) {
-    auto *label = Named(new QLabel(caption, parent), QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(element),
+// A cell of the rows: the rate a plain label, the figures each a box that shows its figure whole.
+template <class Label = shell::FigureLabel>
+Label *Cell(QWidget *parent, const char *array, int element, int column, int top, const QString &caption,
+            Qt::Alignment align) {
+    auto *label = Named(new Label(parent), QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(element),
                         TwipsRect(kColumnLeft[column], top, kColumnWidth, kRowHeight - 20));
+    label->setText(caption);
     label->setAlignment(align | Qt::AlignVCenter);
     return label;
 }
 
 RIEPCORR::Row Cells(QWidget *parent, int element, int top, bool captions) {
     const auto right = Qt::AlignRight;
-    return {Cell(parent, "Aliquota", element, 0, top, captions ? QStringLiteral("Aliquota") : QString(), Qt::AlignLeft),
+    return {Cell<QLabel>(parent, "Aliquota", element, 0, top, captions ? QStringLiteral("Aliquota") : QString(), Qt::AlignLeft),
             Cell(parent, "Totale", element, 1, top, captions ? QStringLiteral("Totale") : QString(), right),
             Cell(parent, "imponibile", element, 2, top, captions ? QStringLiteral("Imponibile") : QString(), right),
             Cell(parent, "Iva", element, 3, top, captions ? QStringLiteral("Iva") : QString(), right)};
@@ -73,7 +77,7 @@ RIEPCORR::RIEPCORR() : shell::Form(QStringLiteral("RIEPCORR")) {
     rowsArea_->resize(shell::TwipsToPixels(6100), shell::TwipsToPixels(kVisibleRows * kRowHeight));
     scroll_->setWidget(rowsArea_);
     for (int i = 0; i < kVisibleRows; ++i) row(static_cast<std::size_t>(i));
-    Label3 = Named(new QLabel(this), "Label3", TwipsRect(360 + kColumnLeft[1], 3300, kColumnWidth, 300));
+    Label3 = Named(new shell::FigureLabel(this), "Label3", TwipsRect(360 + kColumnLeft[1], 3300, kColumnWidth, 300));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     command1 = Named(new QPushButton(QStringLiteral("OK"), this), "command1", TwipsRect(1300, 3800, 1800, 420));
@@ -100,7 +104,9 @@ RIEPCORR::Row &RIEPCORR::row(std::size_t index) {
     while (rows.size() <= index) {
         const int n = static_cast<int>(rows.size()) + 1;
         rows.push_back(Cells(rowsArea_, n < kHeadingElement ? n : n + 1, (n - 1) * kRowHeight, false));
-        for (QLabel *cell : {rows.back().Aliquota, rows.back().Totale, rows.back().imponibile, rows.back().Iva}) cell->show();
+        const Row &added = rows.back();
+        for (QLabel *cell : std::initializer_list<QLabel *>{added.Aliquota, added.Totale, added.imponibile, added.Iva})
+            cell->show();
     }
     const int height = static_cast<int>(std::max<std::size_t>(rows.size(), kVisibleRows)) * kRowHeight;
     rowsArea_->resize(rowsArea_->width(), shell::TwipsToPixels(height));
@@ -109,7 +115,7 @@ RIEPCORR::Row &RIEPCORR::row(std::size_t index) {
 
 void RIEPCORR::clearRows() {
     for (Row &r : rows)
-        for (QLabel *cell : {r.Aliquota, r.Totale, r.imponibile, r.Iva}) cell->clear();
+        for (QLabel *cell : std::initializer_list<QLabel *>{r.Aliquota, r.Totale, r.imponibile, r.Iva}) cell->clear();
     Label3->clear();
 }
 
@@ -153,12 +159,12 @@ void RIEPCORR::ShowReceiptsVatSummary() {
     for (std::size_t i = 0; i < totals.size(); ++i) {
         Row &r = row(i);
         r.Aliquota->setText(Q(totals[i].rate));
-        r.imponibile->setText(Q(AmountOrBlank(totals[i].taxable)));
-        r.Iva->setText(Q(AmountOrBlank(totals[i].vat)));
-        r.Totale->setText(Q(AmountOrBlank(totals[i].taxable + totals[i].vat)));
+        r.imponibile->setFigure(Q(AmountOrBlank(totals[i].taxable)));
+        r.Iva->setFigure(Q(AmountOrBlank(totals[i].vat)));
+        r.Totale->setFigure(Q(AmountOrBlank(totals[i].taxable + totals[i].vat)));
         grand += totals[i].taxable + totals[i].vat;
     }
-    Label3->setText(Q(AmountOrBlank(grand)));
+    Label3->setFigure(Q(AmountOrBlank(grand)));
 }
 
 }  // namespace vat

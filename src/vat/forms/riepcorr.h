@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 #include <vector>
 
@@ -27,10 +28,10 @@ public:
     // One result row: elements i of the label arrays (the heading row is element 8; the rows past the
     // seventh take the elements after it, 9, 10, ...).
     struct Row {
-        QLabel *Aliquota;     // the rate text as stored
-        QLabel *Totale;       // taxable + VAT
-        QLabel *imponibile;   // taxable total
-        QLabel *Iva;          // VAT total
+        QLabel *Aliquota;                 // the rate text as stored
+        shell::FigureLabel *Totale;       // taxable + VAT
+        shell::FigureLabel *imponibile;   // taxable total
+        shell::FigureLabel *Iva;          // VAT total
     };
 
     // Adds up the lines of the range and shows them; a to-date that is not a date of the year is
@@ -43,7 +44,7 @@ public:
     shell::DateBox *text2;          // last date of the range
     Row heading;                    // "Aliquota", "Totale", "Imponibile", "Iva" (element 8)
     std::vector<Row> rows;          // the result rows shown, row 1 first
-    QLabel *Label3;                 // the grand total, under the Totale column
+    shell::FigureLabel *Label3;     // the grand total, under the Totale column
     QPushButton *command1;          // "OK"
     QPushButton *Command2;          // "&Annulla"
 

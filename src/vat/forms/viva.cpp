@@ -2,6 +2,7 @@
 
 #include "shell/hourglass.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 #include "vat/forms/periodoptions.h"
 #include "vat/lines.h"
 #include "vat/vatposition.h"
@@ -37,7 +38,7 @@ VIVA::VIVA() : shell::Form(QStringLiteral("VIVA")) {
         return Named(new QLabel(QString::fromUtf8(text), this), name, TwipsRect(1200, top, 2000, 280));
     };
     auto value = [this](const char *name, int top) {
-        auto *label = Named(new QLabel(this), name, TwipsRect(3300, top, 2000, 280));
+        auto *label = Named(new shell::FigureLabel(this), name, TwipsRect(3300, top, 2000, 280));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
@@ -71,7 +72,7 @@ VIVA::VIVA() : shell::Form(QStringLiteral("VIVA")) {
 }
 
 void VIVA::ClearVatPositionValues() {
-    for (QLabel *label : {Label6, Label7, Label8, Label9, Label10, Label11}) label->clear();
+    for (QLabel *label : std::initializer_list<QLabel *>{Label6, Label7, Label8, Label9, Label10, Label11}) label->clear();
 }
 
 void VIVA::ShowVatPosition() {
@@ -84,11 +85,11 @@ void VIVA::ShowVatPosition() {
     for (int i = 0; i < 4; ++i)
         if (trim[i]->isChecked()) period.quarter = i + 1;
     const VatPosition position = ComputeVatPosition(period);
-    Label6->setText(Amount(position.previous));
-    Label7->setText(Amount(position.purchases));
-    Label8->setText(Amount(position.sales));
-    Label9->setText(Amount(position.receipts));
-    Label10->setText(Amount(std::fabs(position.balance)));
+    Label6->setFigure(Amount(position.previous));
+    Label7->setFigure(Amount(position.purchases));
+    Label8->setFigure(Amount(position.sales));
+    Label9->setFigure(Amount(position.receipts));
+    Label10->setFigure(Amount(std::fabs(position.balance)));
     Label5->setText(position.balance >= 0 ? QStringLiteral("Iva a credito:") : QStringLiteral("Iva a debito:"));
 }
 

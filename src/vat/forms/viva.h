@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 #include <array>
 
@@ -34,11 +35,11 @@ public:
     QLabel *Label3;                        // "Iva vendite:"
     QLabel *Label4;                        // "Iva corrispettivi:"
     QLabel *Label5;                        // "Iva a credito:" or "Iva a debito:"
-    QLabel *Label6;                        // the previous balance
-    QLabel *Label7;                        // the purchase VAT
-    QLabel *Label8;                        // the sales VAT
-    QLabel *Label9;                        // the receipts VAT
-    QLabel *Label10;                       // the balance, without its sign
+    shell::FigureLabel *Label6;            // the previous balance
+    shell::FigureLabel *Label7;            // the purchase VAT
+    shell::FigureLabel *Label8;            // the sales VAT
+    shell::FigureLabel *Label9;            // the receipts VAT
+    shell::FigureLabel *Label10;           // the balance, without its sign
     QLabel *Label11;                       // never filled; emptied with the values
     QFrame *Line1;                         // the rule above the balance
 };

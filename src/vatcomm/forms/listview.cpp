@@ -1,5 +1,7 @@
 #include "vatcomm/forms/listview.h"
 
+#include "shell/wholefigures.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
@@ -111,6 +113,8 @@ OperationListView::OperationListView(OperationList &list, QWidget *parent)
         const int minimum = columns[static_cast<std::size_t>(section)].minimumWidth;
         if (size < minimum && !isColumnHidden(section)) header()->resizeSection(section, minimum);
     });
+    // A figure wider than its column widens it; the view scrolls sideways where it is narrower.
+    shell::KeepFiguresWhole(this);
     ApplyColumns();
     StoreToSelection();
 }
@@ -131,6 +135,7 @@ void OperationListView::ApplyColumns() {
         setColumnHidden(i, column.width == 0);
         if (newColumns && column.width > 0) setColumnWidth(i, std::max(column.width, HeadingWidth(i)));
     }
+    if (newColumns) shell::WidenToFigures(this);
 }
 
 void OperationListView::SelectionToStore() {

@@ -8,6 +8,7 @@
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
 #include "shell/twips.h"
+#include "shell/wholefigures.h"
 #include "withholding/withholding.h"
 
 #include <QHeaderView>
@@ -77,11 +78,12 @@ VISRA::VISRA()
     }
     XPLV1->setHeaderItem(header);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) XPLV1->setColumnWidth(i, kColumns[i].width);
+    shell::KeepFiguresWhole(XPLV1);
 
     auto *totalCaption = new QLabel(QStringLiteral("Totale rit.acconto:"), this);
     totalCaption->setObjectName("Label4");
     totalCaption->setGeometry(TwipsRect(9000, 6600, 2000, 300));
-    Label3 = new QLabel(this);
+    Label3 = new shell::FigureLabel(this);
     Label3->setObjectName("Label3");
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label3->setGeometry(TwipsRect(11100, 6600, 1800, 300));
@@ -132,7 +134,7 @@ void VISRA::loadWithholdingList() {
         }
         total += core::Money::FromDouble(r.Withholding);
     }
-    Label3->setText(Q(core::FormatNumber(total, kAmount)));
+    Label3->setFigure(Q(core::FormatNumber(total, kAmount)));
     XPLV1->setUpdatesEnabled(true);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/forms.h"
+#include "shell/wholefigures.h"
 
 class QLabel;
 class QTreeWidget;
@@ -22,7 +23,7 @@ public:
     shell::DateBox *text1;   // from date ("Dalla data:")
     shell::DateBox *text2;   // to date ("Alla data:")
     QTreeWidget *XPLV1;      // the withholdings, eight columns
-    QLabel *Label3;          // the total of the withholdings ("Totale rit.acconto:")
+    shell::FigureLabel *Label3;   // the total of the withholdings ("Totale rit.acconto:")
 
 protected:
     bool queryClose() override;

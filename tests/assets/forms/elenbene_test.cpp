@@ -53,24 +53,24 @@ protected:
     }
     static Lines Head() {
         return {Rule(), std::string(33, ' ') + "ELENCO BENI AMMORTIZZABILI ", "Azienda di prova", Rule(),
-                "Descrizione                     Da ammortizz.  Già ammortizz. Residuo da amm."};
+                "Descrizione                     Da ammortizz.   Già ammortizz.  Residuo da amm."};
     }
-    static std::string Underline() { return std::string(31, ' ') + std::string(46, '-'); }
+    static std::string Underline() { return std::string(31, ' ') + std::string(48, '-'); }
 };
 
 TEST_F(ElenbeneTest, ListsThePlanTotalsAndOnRequestTheDisposedAssetsAndTheNotes) {
     PutListed("00001", "Tornio CNC", "MACCHINARI", 0, "reparto A");
     PutListed("00002", "Furgone", "AUTOMEZZI", 1, "   ");
-    const std::string tornio = "Tornio CNC                          10.000,00        2.000,00        8.000,00";
-    const std::string furgone = "Furgone                             10.000,00        2.000,00        8.000,00";
+    const std::string tornio = "Tornio CNC                          10.000,00         2.000,00         8.000,00";
+    const std::string furgone = "Furgone                             10.000,00         2.000,00         8.000,00";
 
     Lines expected = Head();
-    expected.insert(expected.end(), {tornio, Underline(), std::string(31, ' ') + "     10.000,00        2.000,00        8.000,00"});
+    expected.insert(expected.end(), {tornio, Underline(), std::string(31, ' ') + "     10.000,00         2.000,00         8.000,00"});
     EXPECT_EQ(Print("", false, false), expected);
 
     expected = Head();
     expected.insert(expected.end(), {furgone + " dismesso", tornio, "  reparto A", Underline(),
-                                     std::string(31, ' ') + "     20.000,00        4.000,00       16.000,00"});
+                                     std::string(31, ' ') + "     20.000,00         4.000,00        16.000,00"});
     EXPECT_EQ(Print("", true, true), expected);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ElenbeneTest, APageBreaksAfterAnAssetAndItsNote) {
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 2u);
     Lines first = Head();
-    first.insert(first.end(), {"Furgone                             10.000,00        2.000,00        8.000,00",
+    first.insert(first.end(), {"Furgone                             10.000,00         2.000,00         8.000,00",
                                "  targa AB123CD", Rule()});
     EXPECT_EQ(pages[0], first);
     ASSERT_GE(pages[1].size(), 6u);
@@ -101,7 +101,7 @@ TEST_F(ElenbeneTest, APageBreaksAfterAnAssetAndItsNote) {
 
 TEST_F(ElenbeneTest, NoMatchingAssetGivesTheHeadTheUnderlineAndZeroTotals) {
     Lines expected = Head();
-    expected.insert(expected.end(), {Underline(), std::string(31, ' ') + "          0,00            0,00            0,00"});
+    expected.insert(expected.end(), {Underline(), std::string(31, ' ') + "          0,00             0,00             0,00"});
     EXPECT_EQ(Print("", false, false), expected);
 }
 
@@ -136,8 +136,8 @@ TEST_F(ElenbeneTest, TheLargestPlansSumToTheCentAndASumPastTheRangeIsTheMark) {
     };
     const auto line = [](const std::string &description, const std::string &total, const std::string &registered,
                          const std::string &residual) {
-        return core::LeftField(description, 30) + " " + core::RightField(total, 14) +
-               core::RightField(registered, 16) + core::RightField(residual, 16);
+        return core::LeftField(description, 30) + " " + core::RightField(total, 14) + " " +
+               core::RightField(registered, 16) + " " + core::RightField(residual, 16);
     };
     const std::vector<double> largest(5, 19999999999.99);   // 99.999.999.999,95 over five years
     for (const char *key : {"00001", "00002", "00003"}) {

@@ -22,8 +22,8 @@ protected:
 
     static std::vector<std::string> Values(VIVA *form) {
         std::vector<std::string> values;
-        for (QLabel *label : {form->Label5, form->Label6, form->Label7, form->Label8, form->Label9, form->Label10,
-                              form->Label11})
+        for (QLabel *label : std::initializer_list<QLabel *>{form->Label5, form->Label6, form->Label7, form->Label8,
+                                                             form->Label9, form->Label10, form->Label11})
             values.push_back(label->text().toStdString());
         return values;
     }
