@@ -66,8 +66,8 @@ enum RestoreCode : int {
     kNoArchives = 8,   // the zip holds no archive to restore
     kSwapInUse = 9,    // an archive to be replaced is open at another workstation (the entry names it)
     kSwapNoRoom = 10,  // no room left on the disk while the archives were replaced
-    kFileTooLarge = 11,  // a file that is no database passes the size the program writes into it (the entry)
-    kNotText = 12,       // a file the program writes as text holds something else (the entry)
+    kFileTooLarge = 11,    // a file that is no database is larger than the program writes it (the entry)
+    kNotText = 12,         // a file the program writes as text holds something else (the entry)
     kSwapUnfinished = 13,  // the swap failed and its rollback too: the next start finishes it
 };
 
@@ -78,11 +78,12 @@ struct RestoreResult {
 };
 
 // Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
-// more entries than a backup holds, only names a backup writes, each database of the size its header
-// declares, at least one archive to put back), its entries written to temporary files of ours and their
-// archives checked, the sets to be replaced taken exclusively, dataz saved as tmpdataz, and only then
-// are the files swapped. Without `withDataz` the zip's dataz is left out; a tmpdataz in a zip never is
-// restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside), but
+// more entries than a backup holds, only names the program writes into its data folder, each database
+// of the size its header declares and in UTF-8, every other file within the size the program writes
+// there, at least one archive to put back), its entries written to temporary files of ours (the other
+// files judged as text there) and their archives checked, the sets to be replaced taken exclusively,
+// dataz saved as tmpdataz, and only then are the files swapped. Without `withDataz` the zip's dataz is
+// left out; a tmpdataz or a chart's working archive in a zip never is restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside), but
 // for kSwapUnfinished: a rollback that failed too, which the next start finishes. It is done once the
 // note of its swap is gone. The caller has closed its own handles on them.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,

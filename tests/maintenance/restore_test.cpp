@@ -5,6 +5,7 @@
 #include "damage.h"
 #include "maintenance/backup.h"
 #include "maintenance/operations.h"
+#include "core/message.h"
 #include "core/state.h"
 
 #include <sys/resource.h>
@@ -574,6 +575,44 @@ TEST_F(RestoreTest, AFileOperationFailingAtAnyPointLeavesTheFolderWhollyOldOrWho
     for (const char *outcome : {"done", "done, files left behind", "as before", "finished at the start",
                                 "rolled back at the start"})
         EXPECT_GT(outcomes[outcome], 0) << outcome;
+}
+
+// A swap whose rollback stopped waits for the first start that can hold its archives: a start that finds
+// one open at another workstation keeps everything and says so; the next one finishes it and says how.
+TEST_F(RestoreTest, AnUnfinishedSwapWaitsForItsArchivesAndEachStartSaysWhatStands) {
+    using FileOp = RestoreLimits::FileOp;
+    AddLine();
+    const auto old = Decided(Snapshot(data));
+    RestoreLimits limits;
+    int renames = 0;
+    // The note placed and the first step made, every file operation fails from then on.
+    limits.fileOp = [&](FileOp op) { return (renames += op == FileOp::Rename) < 4; };
+    const RestoreResult r = Restore(backup, false, limits);
+    ASSERT_EQ(r.code, maintenance::kSwapUnfinished);
+    EXPECT_EQ(maintenance::RestoreFailureText(r), "Errore durante la sostituzione: il ripristino sarà concluso al "
+                                                  "prossimo avvio del programma; chiudere il programma e avviarlo di "
+                                                  "nuovo");
+    testsupport::ScriptedAnswerer messages;
+    {
+        HeldElsewhere held(data + "2024abiv");
+        const auto midway = Snapshot(data);
+        maintenance::SettleLeftoversAtStart(data);
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<testsupport::Message>{{"Un ripristino interrotto non è stato ancora concluso: sarà "
+                                                      "concluso al prossimo avvio del programma",
+                                                      core::kStyleExclamation, "Attenzione"}}));
+        EXPECT_EQ(Differences(midway, Snapshot(data)), "");
+    }
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{{"Un ripristino interrotto è stato annullato: gli archivi sono "
+                                                  "rimasti come prima",
+                                                  core::kStyleInformation, "Attenzione"}}));
+    EXPECT_EQ(Differences(old, Decided(Snapshot(data))), "");
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 // A folder's files by their names in lower case.
