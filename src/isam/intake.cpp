@@ -248,7 +248,7 @@ int VmxDeclaredSize(std::string_view header, std::uint64_t &size) {
     const bool expansion = header.substr(72, 20).find_first_not_of('\0') == std::string_view::npos;
     if (header.substr(0, 16) != std::string_view("SQLite format 3\0", 16) || pageSize < 512 ||
         (pageSize & (pageSize - 1)) != 0 || !versions || byte(20) != 0 || byte(21) != 64 || byte(22) != 32 ||
-        byte(23) != 32 || !expansion || number(92) != number(24) || number(28) == 0)
+        byte(23) != 32 || !expansion || number(92) != number(24) || number(28) == 0 || number(56) != 1)
         return kNotAnArchive;
     size = std::uint64_t{pageSize} * number(28);
     return kOk;

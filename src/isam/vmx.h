@@ -180,8 +180,9 @@ int VmxCopy(const std::string &fromName, const std::string &toName);
 // them are not looked at) declare for the whole file, when they are the header of a database this library
 // can write as well as read: SQLite's own mark, a page size of 512 to 65536 bytes, read and write
 // versions 1 or 2, no bytes reserved on each page, the payload fractions 64, 32 and 32, a page count
-// the header vouches for (its version-valid-for number equals the change counter) and not 0, and its
-// reserved expansion bytes zero. 0 and `size` (page size times page count); 105 when the header is
+// the header vouches for (its version-valid-for number equals the change counter) and not 0, its
+// reserved expansion bytes zero, and its text encoding UTF-8 (1), the one every archive is written in: a
+// database of another encoding cannot take part in a posting with the others. 0 and `size` (page size times page count); 105 when the header is
 // not such a header (also when it is shorter than 100 bytes). A file of another size than declared is
 // not an archive: what lies past the declared size is no part of it, and a shorter file lacks pages.
 int VmxDeclaredSize(std::string_view header, std::uint64_t &size);

@@ -1,8 +1,10 @@
 #include "maintenance/backup.h"
+#include "maintenance/rebuild.h"
 
 #include "company/choice.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "isam/utf8.h"
 #include "isam/vmx.h"
 #include "isam/workfile.h"
 #include "platform/zip.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace maintenance {
 
@@ -111,6 +114,19 @@ bool CompanyYearText(const std::string &stem, const std::string &ext) {
            ((ext == "isx" && EndsWith(stem, "--")) || (ext == "dat" && EndsWith(stem, "bk")));
 }
 
+// Whether the file named `stem`.`ext` (lower case) is the error log "--.isx" or the BK.DAT written while
+// no company is chosen (the start's archive failures, a backup made before any choice).
+bool NoCompanyText(const std::string &stem, const std::string &ext) {
+    return (stem == "--" && ext == "isx") || (stem == "bk" && ext == "dat");
+}
+
+// Whether the base name (lower case) is the chart's working archive of a company year, which a rebuild
+// cut short leaves in the data folder.
+bool ChartWorkArchive(const std::string &stem) {
+    const std::string work = kChartWorkArchive;
+    return stem.size() == 6 + work.size() && OfCompanyYear(stem) && EndsWith(stem, work);
+}
+
 std::string ReadFile(const std::string &path, bool &ok) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -145,13 +161,9 @@ private:
     std::string id_, lock_;
 };
 
-// Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
-// the id of the work that named them. A work under way, here or at another workstation, of whatever
-// user, holds its lock "<lockPrefix><id>.lock" and is left alone (the lock is probed with read access
-// only); for every other id `settle` is called first (false keeps everything of that work for a later
-// start), then its files and its lock are removed.
-void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, std::initializer_list<const char *> prefixes,
-                           const std::function<bool(const std::string &id)> &settle) {
+// The files named "<prefix><id>..." in `folder` for each prefix, by the id of the work that named them.
+std::map<std::string, std::vector<std::string>> WorkFilesById(const std::string &folder,
+                                                              std::initializer_list<const char *> prefixes) {
     std::map<std::string, std::vector<std::string>> byWork;
     if (DIR *d = ::opendir(folder.empty() ? "." : folder.c_str())) {
         while (dirent *de = ::readdir(d)) {
@@ -164,7 +176,17 @@ void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, st
         }
         ::closedir(d);
     }
-    for (const auto &[id, names] : byWork) {
+    return byWork;
+}
+
+// Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
+// the id of the work that named them. A work under way, here or at another workstation, of whatever
+// user, holds its lock "<lockPrefix><id>.lock" and is left alone (the lock is probed with read access
+// only); for every other id `settle` is called first (false keeps everything of that work for a later
+// start), then its files and its lock are removed.
+void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, std::initializer_list<const char *> prefixes,
+                           const std::function<bool(const std::string &id)> &settle) {
+    for (const auto &[id, found] : WorkFilesById(folder, prefixes)) {
         const std::string lock = folder + lockPrefix + id + ".lock";
         int fd = -1;
         if (isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held) continue;
@@ -172,6 +194,8 @@ void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, st
             if (fd >= 0) ::close(fd);
             continue;
         }
+        // Settling may have put files of the work back under its names (a rollback's entries).
+        const auto names = settle ? WorkFilesById(folder, prefixes)[id] : found;
         for (const auto &name : names)
             if (folder + name != lock) ::unlink((folder + name).c_str());
         ::unlink(lock.c_str());   // a link standing there too
@@ -260,7 +284,8 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath) {
     for (const auto &name : FolderFiles(dataPath)) {
         std::string stem, ext;
         if (!SplitName(name, stem, ext)) continue;
-        if ((IsArchiveExt(ext) && ProgramArchive(stem)) || (ext == "isx" && CompanyYearText(stem, ext)))
+        if ((IsArchiveExt(ext) && ProgramArchive(stem)) ||
+            (ext == "isx" && (CompanyYearText(stem, ext) || NoCompanyText(stem, ext))))
             out.push_back(name);
     }
     return out;
@@ -322,6 +347,12 @@ namespace {
 
 // One step of the swap: `temp` (a file of ours holding an entry) goes to `target`, the file there first
 // moved to `aside`. A journal moved aside has no `temp`. A step with an empty `aside` had no file.
+//
+// The swap moves files by renames only, so that each step's state shows in which of its names exist:
+// its temp gone means its entry is in place (and its aside, if any, holds the file it replaced); its
+// aside gone means the file it replaced is back. Nothing is removed while the note stands: the note is
+// removed once the folder is wholly the old or wholly the new one, and only then do the files moved
+// aside (after the new one) or the entries (after the old one) go.
 struct SwapStep {
     std::string temp, target, aside;
 };
@@ -331,19 +362,59 @@ bool Exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Puts back what the steps moved, last first, and removes the temporary files.
-void RollBack(const std::vector<SwapStep> &steps) {
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        if (!it->aside.empty() && Exists(it->aside)) {
-            std::rename(it->aside.c_str(), it->target.c_str());
-        } else if (it->aside.empty() && !it->temp.empty() && !Exists(it->temp) && Exists(it->target)) {
-            ::unlink(it->target.c_str());   // placed where no file stood
-        }
-        if (!it->temp.empty()) ::unlink(it->temp.c_str());
+// The file operations of a restore in the data folder, each offered to the seam first.
+class FileOps {
+public:
+    explicit FileOps(std::function<bool(RestoreLimits::FileOp)> seam = {}) : seam_(std::move(seam)) {}
+    bool Rename(const std::string &from, const std::string &to) {
+        return Allowed(RestoreLimits::FileOp::Rename) && std::rename(from.c_str(), to.c_str()) == 0;
     }
+    // A file already gone counts as removed.
+    bool Unlink(const std::string &path) {
+        return Allowed(RestoreLimits::FileOp::Unlink) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+    }
+    bool Sync(int fd) { return Allowed(RestoreLimits::FileOp::Sync) && ::fsync(fd) == 0; }
+    // The folder's names on the disk, so that the renames made so far outlast a power cut.
+    bool SyncFolder(const std::string &folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = Sync(fd);
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return ok;
+    }
+
+private:
+    bool Allowed(RestoreLimits::FileOp op) {
+        if (!seam_ || seam_(op)) return true;
+        errno = EIO;
+        return false;
+    }
+    std::function<bool(RestoreLimits::FileOp)> seam_;
+};
+
+// Whether every step of the swap is made: the folder is wholly the new one.
+bool AllPlaced(const std::vector<SwapStep> &steps) {
+    return std::all_of(steps.begin(), steps.end(), [](const SwapStep &s) {
+        if (s.temp.empty()) return Exists(s.aside);
+        return !Exists(s.temp) && Exists(s.target) && (s.aside.empty() || Exists(s.aside));
+    });
 }
 
-bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps) {
+// Puts back what the steps moved, last first, by renames: an entry in place goes back to its temp, then
+// the file moved aside back to its name. False at the first rename that fails: the rollback stops there,
+// and what is left of it can be taken up again from the note.
+bool RollBack(const std::vector<SwapStep> &steps, FileOps &ops) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        const bool placed = !it->temp.empty() && !Exists(it->temp) && (it->aside.empty() || Exists(it->aside));
+        if (placed && Exists(it->target) && !ops.Rename(it->target, it->temp)) return false;
+        if (!it->aside.empty() && Exists(it->aside) && !ops.Rename(it->aside, it->target)) return false;
+    }
+    return true;
+}
+
+bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, FileOps &ops) {
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -355,9 +426,9 @@ bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps) {
     }
     bool ok = true;
     for (const auto &s : steps) ok = std::fprintf(f, "%s\t%s\t%s\n", s.temp.c_str(), s.target.c_str(), s.aside.c_str()) > 0 && ok;
-    ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fflush(f) == 0 && ops.Sync(fileno(f)) && ok;
     ok = std::fclose(f) == 0 && ok;
-    return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    return ok && ops.Rename(temp, path);
 }
 
 // The steps of the note at `path`, those that stay inside the data folder.
@@ -378,9 +449,13 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
     return steps;
 }
 
-// Rolls back the swap of the note at `path` under an exclusive hold of its sets; false, with nothing
-// done, while another process has one of them open.
-bool RollBackNote(const std::string &path, const std::string &dataPath) {
+// What a start did with the swap of one note.
+enum class Settled { Pending, RolledBack, Completed };
+
+// Finishes the swap of the note at `path` under an exclusive hold of its sets, as the folder shows it:
+// with every step made it is complete (the files moved aside go), else it is rolled back. Pending, the
+// note kept, while another process has one of its sets open or a rename or the note's removal fails.
+Settled SettleNote(const std::string &path, const std::string &dataPath) {
     const std::vector<SwapStep> steps = ReadNote(path, dataPath);
     std::vector<std::string> sets;
     for (const auto &s : steps) {
@@ -390,21 +465,30 @@ bool RollBackNote(const std::string &path, const std::string &dataPath) {
         if (dot != std::string::npos && dot > dataPath.size()) sets.push_back(target.substr(0, dot));
     }
     std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return false;
-    RollBack(steps);
-    ::unlink(path.c_str());
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return Settled::Pending;
+    FileOps ops;
+    const bool forward = AllPlaced(steps);
+    const bool settled = (forward || RollBack(steps, ops)) && ops.Unlink(path);
     isam::VmxReleaseExclusive(hold);
-    return true;
+    if (!settled) return Settled::Pending;
+    return forward ? Settled::Completed : Settled::RolledBack;
 }
 
-// Whether `name` is one a backup writes: a file of one of the program's archives (or of the safety copy
-// tmpdataz, which an older backup may hold and a restore leaves out); a company year's error log
-// "<year><code>--.isx" or its "<year><code>BK.DAT".
+// Whether `name` is one the program writes into its data folder and a backup of any release may hold: a
+// file of one of the program's archives, of the safety copy tmpdataz or of the chart's working archive
+// (both left out by the restore); a company year's error log "<year><code>--.isx" or its
+// "<year><code>BK.DAT"; the error log "--.isx" and the BK.DAT of no company.
 bool NameAllowed(const std::string &name) {
     std::string stem, ext;
     if (!SplitName(name, stem, ext)) return false;
-    if (IsArchiveExt(ext)) return stem == "tmpdataz" || ProgramArchive(stem);
-    return CompanyYearText(stem, ext);
+    if (IsArchiveExt(ext)) return stem == "tmpdataz" || ProgramArchive(stem) || ChartWorkArchive(stem);
+    return CompanyYearText(stem, ext) || NoCompanyText(stem, ext);
+}
+
+// Whether the restore leaves the entry of this base name out: the safety copy tmpdataz, the chart's
+// working archive, and dataz unless it is asked for.
+bool LeftOut(const std::string &stem, bool withDataz) {
+    return stem == "tmpdataz" || ChartWorkArchive(stem) || (stem == "dataz" && !withDataz);
 }
 
 // The company year a log or BK.DAT belongs to: its year and code ("2024ab").
@@ -420,6 +504,73 @@ struct Entry {
     std::size_t index;
     std::string name, stem, ext, temp;
 };
+
+// The most bytes the program writes into a file that is no database, by its kind: nothing into a lock
+// file; a description of a few lines into an .ISM (the longest layout's takes a few kilobytes); one line
+// holding a date into a BK.DAT; an error log grows as long as the books are kept, bounded as an archive.
+constexpr std::uint64_t kMostDescription = 64 << 10;
+constexpr std::uint64_t kMostOneLine = 256;
+std::uint64_t MostBytes(const Entry &e, const RestoreLimits &limits) {
+    if (e.ext == "isf") return 0;
+    if (e.ext == "ism") return std::min(kMostDescription, limits.perEntry);
+    if (e.ext == "dat") return std::min(kMostOneLine, limits.perEntry);
+    return limits.perEntry;
+}
+
+// Judges text as the program writes it, piece by piece: no control character but tab, carriage return
+// and line feed, and in UTF-8 (descriptions, logs) only whole sequences of a character; a one-line file
+// is Windows-1252, where every other byte is a character.
+class TextJudge {
+public:
+    explicit TextJudge(bool utf8) : utf8_(utf8) {}
+    void Add(std::string_view piece) {
+        pending_.append(piece);
+        std::size_t i = 0;
+        while (ok_ && i < pending_.size()) {
+            const auto b = static_cast<unsigned char>(pending_[i]);
+            if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) ok_ = false;
+            if (!ok_ || !utf8_ || b < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+            if (len != 0 && i + len > pending_.size()) break;   // the rest comes with the next piece
+            std::size_t at = i;
+            const char32_t cp = isam::NextCodePoint(pending_, at);
+            const char32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+            ok_ = len != 0 && at == i + len && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+            i = at;
+        }
+        pending_.erase(0, i);
+    }
+    // Whether everything added was text, ending with a whole character.
+    bool Text() const { return ok_ && pending_.empty(); }
+
+private:
+    bool utf8_;
+    bool ok_ = true;
+    std::string pending_;
+};
+
+// Whether the file at `path` is text as the program writes it into a file of the entry's kind.
+bool TextAsWritten(const std::string &path, const Entry &e) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    TextJudge judge(e.ext != "dat");
+    char buf[65536];
+    bool text = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            text = n == 0 && judge.Text();
+            break;
+        }
+        judge.Add(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+    return text;
+}
 
 }  // namespace
 
@@ -446,24 +597,29 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         SplitName(e.name, stem, ext);
         if (ext == "isd") databases.insert(stem);
     }
-    // Every entry must stand for something: a lock file or a description only with its archive's
-    // database, a database only of the size its header declares (whole pages, of 512 bytes at least), read
-    // before anything of it is written out. A log or a BK.DAT of a company year none of whose archives the
-    // zip holds is left out, as a whole-folder backup may carry one of a year deleted since.
+    // Every entry is judged by what the program writes under its name: a database only of the size its
+    // header declares (whole pages, of 512 bytes at least), read before anything of it is written out;
+    // the other files no larger than the program writes them (MostBytes), their text judged once unpacked
+// (TextAsWritten). A lock file or a description without its
+    // archive's database (a kill cut short leaves them) is left out, and so is a log or a BK.DAT of a
+    // company year none of whose archives the zip holds, as a whole-folder backup may carry one of a year
+    // deleted since; the log and the BK.DAT of no company go with any archive.
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
         const auto &e = zip.Entries()[i];
         Entry entry{i, e.name, {}, {}, {}};
         SplitName(e.name, entry.stem, entry.ext);
-        if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) return {kNameNotAllowed, e.name};
         if (entry.ext == "isd") {
             std::string header;
             if (!zip.ReadStart(i, 100, header)) return {kUnreadableZip, e.name};
             std::uint64_t declared = 0;
             if (isam::VmxDeclaredSize(header, declared) != isam::kOk || declared != e.size) return {kBadArchive, e.name};
+        } else if (e.size > MostBytes(entry, limits)) {
+            return {kFileTooLarge, e.name};
         }
-        if (entry.stem == "tmpdataz" || (entry.stem == "dataz" && !withDataz)) continue;
-        if (!IsArchiveExt(entry.ext) &&
+        if (LeftOut(entry.stem, withDataz)) continue;
+        if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) continue;
+        if (!IsArchiveExt(entry.ext) && !NoCompanyText(entry.stem, entry.ext) &&
             std::none_of(databases.begin(), databases.end(), [&](const std::string &d) {
                 return d.size() > 6 && d.compare(0, 6, CompanyYearOf(entry.stem)) == 0;
             }))
@@ -483,9 +639,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (!owner.Held()) return {SwapFailure(errno), ""};
 
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
+    // What of them stays when a removal fails goes at the next start (by the restore's id).
+    FileOps ops(limits.fileOp);
     auto removeTemps = [&] {
         for (const auto &e : entries)
-            if (!e.temp.empty()) ::unlink(e.temp.c_str());
+            if (!e.temp.empty()) ops.Unlink(e.temp);
     };
     const std::string tempBase = dataPath + kTempPrefix + owner.Id() + "-";
     std::uint64_t done = 0;
@@ -499,9 +657,10 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             return {SwapFailure(cause), e.name};
         }
         e.temp = temp;
-        auto extracted = zip.ExtractTo(e.index, fd, limits.perEntry);
+        const bool database = e.ext == "isd";
+        auto extracted = zip.ExtractTo(e.index, fd, database ? limits.perEntry : MostBytes(e, limits));
         int cause = errno;
-        if (extracted == platform::ZipReader::Extract::Ok && ::fsync(fd) != 0) {
+        if (extracted == platform::ZipReader::Extract::Ok && !ops.Sync(fd)) {
             extracted = platform::ZipReader::Extract::WriteFailed;
             cause = errno;
         }
@@ -509,11 +668,16 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (extracted != platform::ZipReader::Extract::Ok) {
             removeTemps();
             using Extract = platform::ZipReader::Extract;
+            if (extracted == Extract::TooBig && !database) return {kFileTooLarge, e.name};
             if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
                 return {kTooLarge, e.name};
             return {extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
         }
-        if (e.ext == "isd" &&
+        if (!database && !TextAsWritten(temp, e)) {
+            removeTemps();
+            return {kNotText, e.name};
+        }
+        if (database &&
             core::CheckArchiveFile(tempBase + std::to_string(n), core::ArchiveStandingFor(e.stem)) != isam::kOk) {
             removeTemps();
             ::unlink((temp + "-journal").c_str());
@@ -573,7 +737,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (e.ext == "isf" && found != onDisk.end()) {
             struct stat st {};
             if (::lstat((dataPath + found->second).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                ::unlink(e.temp.c_str());
+                ops.Unlink(e.temp);
                 continue;
             }
         }
@@ -584,59 +748,68 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
     }
+    // The note is on the disk, under its name, before the first rename.
     const std::string note = dataPath + kTempPrefix + owner.Id() + ".note";
-    if (!WriteNote(note, steps)) {
+    if (!WriteNote(note, steps, ops)) {
         const int cause = errno;
-        ::unlink((note + ".new").c_str());
+        ops.Unlink(note + ".new");
         removeTemps();
         return {SwapFailure(cause), ""};
     }
-    auto renameStep = [&](const std::string &from, const std::string &to) {
-        if (limits.beforeRename && !limits.beforeRename()) {
-            errno = 0;
-            return false;
-        }
-        return std::rename(from.c_str(), to.c_str()) == 0;
-    };
-    bool ok = true;
+    bool ok = ops.SyncFolder(dataPath);
     for (std::size_t i = 0; ok && i < steps.size(); ++i) {
         const SwapStep &s = steps[i];
-        if (!s.aside.empty()) ok = renameStep(s.target, s.aside);
-        if (ok && !s.temp.empty()) ok = renameStep(s.temp, s.target);
+        if (!s.aside.empty()) ok = ops.Rename(s.target, s.aside);
+        if (ok && !s.temp.empty()) ok = ops.Rename(s.temp, s.target);
     }
+    // Done once the new names are on the disk and the note is gone; on any failure before that the swap
+    // is rolled back, and the note goes only once the folder is wholly the old one again. A rollback that
+    // stops keeps its note: the next start finishes the swap, one way or the other, as the folder shows.
+    ok = ok && ops.SyncFolder(dataPath) && ops.Unlink(note);
     if (!ok) {
         const int cause = errno;
-        RollBack(steps);
-        ::unlink(note.c_str());
-        removeTemps();
+        if (!RollBack(steps, ops)) return {kSwapUnfinished, ""};
+        ops.SyncFolder(dataPath);
+        if (ops.Unlink(note)) removeTemps();
         return {SwapFailure(cause), ""};
     }
-    ::unlink(note.c_str());
     if (limits.afterSwap) limits.afterSwap();
+    // The files moved aside are no longer needed; one that stays is removed at the next start.
+    RestoreResult result{kRestored, ""};
     for (const auto &s : steps)
-        if (!s.aside.empty()) ::unlink(s.aside.c_str());
+        if (!s.aside.empty() && !ops.Unlink(s.aside)) result.leftBehind = true;
     if (progress) progress(100);
-    return {kRestored, ""};
+    return result;
 }
 
-void RecoverInterruptedRestore(const std::string &dataPath) {
-    // A swap the restore cut short is rolled back first; while its sets are open elsewhere, a later start
-    // does it, and everything of that restore is kept until then.
+RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
+    // A swap the restore cut short is finished first, as its note and the folder show; while its sets are
+    // open elsewhere, or a rename fails, a later start does it, and everything of that restore is kept
+    // until then.
+    RestoreRecovery told;
     SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
         const std::string note = dataPath + kTempPrefix + id + ".note";
-        return !Exists(note) || RollBackNote(note, dataPath);
+        if (!Exists(note)) return true;
+        switch (SettleNote(note, dataPath)) {
+        case Settled::Pending: ++told.pending; return false;
+        case Settled::RolledBack: ++told.rolledBack; return true;
+        case Settled::Completed: ++told.completed; return true;
+        }
+        return false;
     });
+    return told;
 }
 
 void RemoveBackupLeftovers(const std::string &folder) {
     SettleWorksLeftBehind(folder, kBackupTempPrefix, {kBackupTempPrefix}, {});
 }
 
-void RemoveLeftovers(const std::string &dataPath) {
-    RecoverInterruptedRestore(dataPath);
+RestoreRecovery RemoveLeftovers(const std::string &dataPath) {
+    const RestoreRecovery told = RecoverInterruptedRestore(dataPath);
     RemoveBackupLeftovers(dataPath);
     SettleNotedBackupFolders(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);
+    return told;
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {
@@ -654,6 +827,11 @@ std::string RestoreFailureText(const RestoreResult &result) {
                " è in uso da un'altra postazione; gli archivi sono rimasti come prima";
     case kSwapNoRoom:
         return "Errore durante la sostituzione: spazio su disco insufficiente; gli archivi sono rimasti come prima";
+    case kSwapUnfinished:
+        return "Errore durante la sostituzione: il ripristino sarà concluso al prossimo avvio del programma; "
+               "chiudere il programma e avviarlo di nuovo";
+    case kFileTooLarge: return "Il backup contiene un file di dimensioni non ammesse: " + result.entry;
+    case kNotText: return "Il backup contiene un file che non è di testo: " + result.entry;
     default: return "";
     }
 }

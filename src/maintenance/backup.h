@@ -45,8 +45,12 @@ struct RestoreLimits {
     std::size_t entries = MostBackupEntries();   // entries of the zip
     std::uint64_t perEntry = 4ull << 30;   // inflated bytes of one entry
     std::uint64_t perZip = 16ull << 30;    // declared inflated bytes of the whole zip
-    // Called before each rename of the swap; false makes that rename fail (the tests' injected failure).
-    std::function<bool()> beforeRename;
+    // The restore's file operations in the data folder once its lock is taken: the syncs of its entries,
+    // its note and the folder, the renames of the swap and of its rollback, the removal of its files.
+    enum class FileOp { Rename, Unlink, Sync };
+    // Called before each of them with its kind; false makes it fail as a fault of the disk would (EIO),
+    // the tests' injected failure.
+    std::function<bool(FileOp)> fileOp;
     // Called once the swap is done and its note removed, before the files moved aside are deleted.
     std::function<void()> afterSwap;
 };
@@ -64,20 +68,26 @@ enum RestoreCode : int {
     kNoArchives = 8,   // the zip holds no archive to restore
     kSwapInUse = 9,    // an archive to be replaced is open at another workstation (the entry names it)
     kSwapNoRoom = 10,  // no room left on the disk while the archives were replaced
+    kFileTooLarge = 11,    // a file that is no database is larger than the program writes it (the entry)
+    kNotText = 12,         // a file the program writes as text holds something else (the entry)
+    kSwapUnfinished = 13,  // the swap failed and its rollback too: the next start finishes it
 };
 
 struct RestoreResult {
     int code = kRestored;
-    std::string entry;   // the entry concerned, where there is one
+    std::string entry;      // the entry concerned, where there is one
+    bool leftBehind = false;   // restored, but files it moved aside stay until the next start
 };
 
 // Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
-// more entries than a backup holds, only names a backup writes, each database of the size its header
-// declares, at least one archive to put back), its entries written to temporary files of ours and their
-// archives checked, the sets to be replaced taken exclusively, dataz saved as tmpdataz, and only then
-// are the files swapped. Without `withDataz` the zip's dataz is left out; a tmpdataz in a zip never is
-// restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside). The
-// caller has closed its own handles on them.
+// more entries than a backup holds, only names the program writes into its data folder, each database
+// of the size its header declares and in UTF-8, every other file within the size the program writes
+// there, at least one archive to put back), its entries written to temporary files of ours (the other
+// files judged as text there) and their archives checked, the sets to be replaced taken exclusively,
+// dataz saved as tmpdataz, and only then are the files swapped. Without `withDataz` the zip's dataz is
+// left out; a tmpdataz or a chart's working archive in a zip never is restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside), but
+// for kSwapUnfinished: a rollback that failed too, which the next start finishes. It is done once the
+// note of its swap is gone. The caller has closed its own handles on them.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress);
 
@@ -89,17 +99,24 @@ std::string RestoreFailureText(const RestoreResult &result);
 // and its files stay.
 void RemoveBackupLeftovers(const std::string &folder);
 
+// What a start did with the restores left unfinished: how many it rolled back (the folder as before
+// them), completed (the folder as the backup) or could not finish yet.
+struct RestoreRecovery {
+    int rolledBack = 0, completed = 0, pending = 0;
+};
+
 // What a start does in the data folder for the work that was cut short: the restores settled
 // (RecoverInterruptedRestore), the backups' files removed, there and in every other folder that a backup
 // cut short was writing into (each such backup left a note of its folder in the data folder), and the
 // archive library's work files of creations and copies (isam::VmxRemoveWorkFiles).
-void RemoveLeftovers(const std::string &dataPath);
+RestoreRecovery RemoveLeftovers(const std::string &dataPath);
 
-// Settles, at a start, every restore that a crash cut short: a swap interrupted is rolled back from its
-// note (the data folder holds again what it held before), and then every file the restore left in the
-// data folder (its entries, the files its swap moved aside, its note and lock) is removed. A restore
-// under way, here or at another workstation, is left alone, and so is one whose swap cannot be rolled
-// back yet because its sets are open elsewhere.
-void RecoverInterruptedRestore(const std::string &dataPath);
+// Settles, at a start, every restore that was cut short or whose rollback stopped: its swap is finished
+// from its note as the folder shows it, completed when every step of it was made, else rolled back (the
+// data folder holds again what it held before), and then every file the restore left in the data
+// folder (its entries, the files its swap moved aside, its note and lock) is removed. A restore under
+// way, here or at another workstation, is left alone; one whose sets are open elsewhere, or whose
+// renames fail, is kept whole for a later start.
+RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath);
 
 }  // namespace maintenance

@@ -94,8 +94,13 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress);
-    if (result.code == kRestored) core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
-    else
+    if (result.code == kRestored) {
+        core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
+        if (result.leftBehind)
+            core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
+                              "prossimo avvio del programma",
+                              core::kStyleExclamation, "Attenzione");
+    } else
         core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
                               RestoreFailureText(result),
                           core::kStyleExclamation, "");
@@ -104,6 +109,20 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
         Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
             zipPath);
     return result.code == kRestored;
+}
+
+void SettleLeftoversAtStart(const std::string &dataPath) {
+    const RestoreRecovery told = RemoveLeftovers(dataPath);
+    if (told.completed > 0)
+        core::ShowMessage("Un ripristino interrotto è stato completato: gli archivi sono quelli del backup",
+                          core::kStyleInformation, "Attenzione");
+    if (told.rolledBack > 0)
+        core::ShowMessage("Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima",
+                          core::kStyleInformation, "Attenzione");
+    if (told.pending > 0)
+        core::ShowMessage("Un ripristino interrotto non è stato ancora concluso: sarà concluso al prossimo avvio "
+                          "del programma",
+                          core::kStyleExclamation, "Attenzione");
 }
 
 }  // namespace maintenance

@@ -35,8 +35,13 @@ void Log(const std::string &line);
 void ReadCurrentCompany();
 
 // Restores `zipPath` into the data folder (with the companies archive when `withDataz`), showing
-// "Ripristino effettuato" or the failure with its cause; the log line follows a success. True on success.
+// "Ripristino effettuato" (with a warning when files it moved aside stay for the next start) or the
+// failure with its cause; the log line follows a success. True on success.
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,
                 const RestoreLimits &limits = {});
+
+// What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
+// stands after each restore it finished (completed, rolled back) or could not finish yet.
+void SettleLeftoversAtStart(const std::string &dataPath);
 
 }  // namespace maintenance

@@ -81,7 +81,7 @@ std::string RebuildLine(const std::string &fileName, int status, const std::stri
 bool RebuildChartByCopy() {
     auto &s = core::State();
     const std::string chart = core::ArchivePath("pc");
-    const std::string work = core::CompanyYearPath(s.AccountingYear, s.CompanyCode, "pcrb");
+    const std::string work = core::CompanyYearPath(s.AccountingYear, s.CompanyCode, kChartWorkArchive);
     isam::VmxKill(work);
     bool ok = core::ArchiveCreate(work, *core::FindArchive("pc")) == 0;
     core::CheckArchiveStatus(core::kOpCreate, "pc", 867);

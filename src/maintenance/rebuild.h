@@ -18,6 +18,10 @@ std::string RebuildLine(const std::string &fileName, int status, const std::stri
 // The status text of a rebuild that read every record of its archive.
 inline const char *const kCompleteRebuildText = "-EOF-,";
 
+// The name of the chart's working archive, a company year's (year & code & this name). A rebuild cut
+// short leaves it in the data folder, where a whole-folder backup of that moment takes it in.
+inline const char *const kChartWorkArchive = "pcrb";
+
 // Copies the chart of accounts into a working archive of its own and, when every record was copied,
 // rewrites the chart from the copy in one posting; the working archive is removed at the end. False
 // (the chart as it was) on any failure.

@@ -66,6 +66,10 @@ TEST_F(IntakeTest, TheHeaderDeclaresTheSizeOfAnArchiveTheLibraryCanWriteOnly) {
         {"a page count the header does not vouch for", WithByte(header, 95, static_cast<unsigned char>(header[95] + 1))},
         {"no page count", WithByte(WithByte(WithByte(WithByte(header, 28, 0), 29, 0), 30, 0), 31, 0)},
         {"an expansion byte set", WithByte(header, 80, 1)},
+        {"text in UTF-16le", WithByte(header, 59, 2)},
+        {"text in UTF-16be", WithByte(header, 59, 3)},
+        {"no text encoding", WithByte(header, 59, 0)},
+        {"an encoding number past a byte", WithByte(header, 58, 1)},
         {"another mark", WithByte(header, 0, 's')},
         {"a header cut short", header.substr(0, 99)},
     };

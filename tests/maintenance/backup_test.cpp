@@ -57,10 +57,12 @@ TEST_F(MaintenanceTest, FolderBackupHoldsEverySetAndLogButNoBkDatNorTheSafetyCop
     MakeCompanies();
     MakeArchive(data + "tmpdataz", {{"AB", "old"}});
     WriteBytes(data + "2024abiv.ISD-journal", "");
+    WriteBytes(data + "--.isx", "log\r\n");   // the error log of no company
+    WriteBytes(data + "BK.DAT", "12/12/2026\r\n");
     const auto files = FolderBackupFiles(data);
     std::set<std::string> names(files.begin(), files.end());
     EXPECT_TRUE(names.count("dataz.ISD") && names.count("civa.ISD") && names.count("2024acIV.ISD") == 0);
-    EXPECT_TRUE(names.count("2024AB--.isx"));
+    EXPECT_TRUE(names.count("2024AB--.isx") && names.count("--.isx"));
     for (const auto &n : names) {
         EXPECT_EQ(n.find("tmpdataz"), std::string::npos);
         EXPECT_EQ(n.find("BK.DAT"), std::string::npos);

@@ -26,20 +26,21 @@ const std::string kLayout = "x10$,$";
 // The base name of a path: what follows its last "/".
 inline std::string BaseName(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
 
-// The place of the first single text field of a layout: where the tests keep a record's text.
+// The place of the first single text field of a layout: where the tests keep a record's text; the number
+// of fields when it has none.
 inline std::size_t TextField(const isam::FieldSpec &spec) {
     for (std::size_t i = 0; i < spec.fields.size(); ++i)
         if (spec.fields[i].type == isam::FieldType::Text && spec.fields[i].arrayLength == 0) return i;
-    return 0;
+    return spec.fields.size();
 }
 
-// A record of the layout of the archive open at `h` holding `text`.
+// A record of the layout of the archive open at `h` holding `text` (a blank one when it has no text field).
 inline isam::Record TextRecord(std::int32_t h, const std::string &text) {
     isam::FieldSpec spec;
     int keyLength = 0;
     isam::VmxDescribe(h, spec, keyLength);
     isam::Record r = isam::BlankRecord(spec);
-    if (!r.empty()) r[TextField(spec)] = text;
+    if (TextField(spec) < r.size()) r[TextField(spec)] = text;
     return r;
 }
 
@@ -67,7 +68,8 @@ inline std::map<std::string, std::string> Records(const std::string &base) {
     isam::VmxDescribe(h, spec, keyLength);
     isam::Record r;
     std::string ik, pk;
-    while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = std::get<std::string>(r[TextField(spec)]);
+    while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0)
+        out[pk] = TextField(spec) < r.size() ? std::get<std::string>(r[TextField(spec)]) : std::string();
     isam::VmxClose(h);
     return out;
 }

@@ -4,6 +4,9 @@
 #include "core/archive_table.h"
 #include "damage.h"
 #include "maintenance/backup.h"
+#include "maintenance/operations.h"
+#include "core/message.h"
+#include "core/state.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -162,6 +165,19 @@ TEST_F(RestoreTest, HostileZipsAreRefusedAndChangeNothing) {
         {"no archive: a log and a BK.DAT", {{"2024AB--.isx", "log"}, {"2024ABBK.DAT", "01/01/2024\r\n"}}, 8, ""},
         {"no archive but the safety copy", {{"tmpdataz.ISD", good}}, 8, ""},
     };
+    // The files that are no database as the program writes them: an empty lock file, a description of a
+    // few lines, a BK.DAT of one line, a log of text lines.
+    const std::vector<Case> notDatabases = {
+        {"a description of 64 MiB", {{"2024ABpr.ISD", good}, {"2024ABpr.ISM", std::string(64 << 20, 'a')}}, 11, "2024ABpr.ISM"},
+        {"a BK.DAT of more than a line", {{"2024ABpr.ISD", good}, {"2024ABBK.DAT", std::string(4096, '1')}}, 11, "2024ABBK.DAT"},
+        {"a lock file that holds bytes", {{"2024ABpr.ISD", good}, {"2024ABpr.ISF", "x"}}, 11, "2024ABpr.ISF"},
+        {"a binary BK.DAT", {{"2024ABpr.ISD", good}, {"2024ABBK.DAT", std::string("\x7f\x45LF\x02\x01\x00\x00", 8)}}, 12, "2024ABBK.DAT"},
+        {"a description with a NUL", {{"2024ABpr.ISD", good}, {"2024ABpr.ISM", std::string("Archive\0", 8)}}, 12, "2024ABpr.ISM"},
+        {"a log in UTF-16", {{"2024ABpr.ISD", good}, {"2024AB--.isx", std::string("l\0o\0g\0\r\0\n\0", 10)}}, 12, "2024AB--.isx"},
+        {"a log of no company cut inside a character", {{"2024ABpr.ISD", good}, {"--.isx", "Citt\xc3"}}, 12, "--.isx"},
+        {"a log with a stray byte", {{"2024ABpr.ISD", good}, {"2024AB--.isx", "Citt\xe0\r\n"}}, 12, "2024AB--.isx"},
+    };
+    cases.insert(cases.end(), notDatabases.begin(), notDatabases.end());
     cases.insert(cases.end(), ownArchives.begin(), ownArchives.end());
     const auto before = Snapshot(data);
     const auto sentinel = Snapshot(outside);
@@ -448,31 +464,265 @@ TEST_F(RestoreTest, ADiskThatFillsWhileAnEntryIsWrittenSaysSoAndChangesNothing) 
     EXPECT_EQ(Differences(before, Snapshot(data)), "");
 }
 
-// A failure at each rename of the swap in turn puts every file back.
-TEST_F(RestoreTest, AFailureAtAnyRenameOfTheSwapPutsEverythingBack) {
+// The names of ours in a folder.
+std::vector<std::string> LeftBehind(const std::string &folder) {
+    std::vector<std::string> out;
+    for (const auto &[name, bytes] : Snapshot(folder))
+        if (name.rfind(".pivra-", 0) == 0) out.push_back(name);
+    return out;
+}
+
+// The folder's files that a restore and a start decide: without the safety copy of dataz and the error
+// log of no company, which the restore's log line goes to.
+std::map<std::string, std::string> Decided(std::map<std::string, std::string> files) {
+    files.erase("--.isx");
+    return WithoutSafetyCopy(files);
+}
+
+// The restore of an older backup into a folder that has moved on, with its n-th file operation (a rename,
+// an unlink, a sync) failing, once or from then on, for every n; then the next start. The folder ends
+// wholly as before or wholly as the backup, never mixed, nothing of the restore left; the user is told
+// which: "Ripristino effettuato" only for a folder that stays restored, a failure that left it as before,
+// or a swap that the start finished with what it did.
+TEST_F(RestoreTest, AFileOperationFailingAtAnyPointLeavesTheFolderWhollyOldOrWhollyNewAndSaysWhich) {
+    using FileOp = RestoreLimits::FileOp;
     AddLine();
-    int renames = 0;
+    MakeArchive(data + "param", {});   // opened again after the restore
+    const auto old = Decided(Snapshot(data));
+    const std::string template_ = dir.path() + "template/";
+    std::filesystem::copy(data, template_);
+    std::map<FileOp, int> counted;
+    std::map<std::string, std::string> restored;
     {
-        // Count the renames of a restore that succeeds, on a copy of the folder.
         RestoreLimits counting;
-        counting.beforeRename = [&] { ++renames; return true; };
+        counting.fileOp = [&](FileOp op) { return ++counted[op], true; };
         const std::string copy = dir.path() + "copy/";
-        std::filesystem::copy(data, copy);
-        ASSERT_EQ(RestoreBackup(backup, copy, false, counting, {}).code, 0);
+        std::filesystem::copy(template_, copy);
+        ASSERT_EQ(RestoreBackup(backup, copy, false, counting, {}).code, maintenance::kRestored);
+        restored = Decided(Snapshot(copy));
         isam::VmxCloseAll();
     }
-    ASSERT_GT(renames, 5);
-    for (int failAt = 0; failAt < renames; ++failAt) {
-        const auto before = WithoutSafetyCopy(Snapshot(data));
-        RestoreLimits limits;
-        int seen = 0;
-        limits.beforeRename = [&] { return seen++ != failAt; };
-        const RestoreResult r = Restore(backup, false, limits);
-        EXPECT_EQ(r.code, 7) << failAt;
-        const auto after = WithoutSafetyCopy(Snapshot(data));
-        EXPECT_EQ(Differences(before, after), "") << failAt;
-        EXPECT_EQ(Records(data + "2024abiv").size(), 3u);
+    ASSERT_NE(old, restored);
+    ASSERT_GT(counted[FileOp::Rename], 10);
+    ASSERT_GT(counted[FileOp::Unlink], 5);
+    ASSERT_GT(counted[FileOp::Sync], 5);
+    const int operations = counted[FileOp::Rename] + counted[FileOp::Unlink] + counted[FileOp::Sync];
+    const std::string done = "Ripristino effettuato";
+    const std::string asBefore = "Il ripristino non è stato effettuato 7\nErrore durante la sostituzione: gli archivi sono "
+                                 "rimasti come prima";
+    const std::string unfinished = "Il ripristino non è stato effettuato 13\nErrore durante la sostituzione: il ripristino "
+                                   "sarà concluso al prossimo avvio del programma; chiudere il programma e avviarlo di "
+                                   "nuovo";
+    const std::string leftBehind = "Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
+                                   "prossimo avvio del programma";
+    const std::string completedAtStart = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
+    const std::string rolledBackAtStart = "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima";
+    std::map<std::string, int> outcomes;
+    for (const bool fromThenOn : {false, true}) {
+        for (int failAt = 0; failAt < operations; ++failAt) {
+            SCOPED_TRACE(std::string(fromThenOn ? "from then on, " : "once, ") + std::to_string(failAt));
+            const std::string folder =
+                dir.path() + "fail" + std::to_string(failAt) + (fromThenOn ? "on" : "once") + "/";
+            std::filesystem::copy(template_, folder);
+            core::ResetState();
+            core::State().DataPath = folder;
+            testsupport::ScriptedAnswerer messages;
+            RestoreLimits limits;
+            int seen = 0;
+            limits.fileOp = [&](FileOp) {
+                const int n = seen++;
+                return fromThenOn ? n < failAt : n != failAt;
+            };
+            maintenance::RunRestore(backup, false, {}, limits);
+            const auto toldByRestore = messages.texts();
+            isam::VmxCloseAll();   // the program ends
+            core::ResetState();
+            messages.clear();
+            maintenance::SettleLeftoversAtStart(folder);   // and starts again
+            const auto toldAtStart = messages.texts();
+            const auto after = Decided(Snapshot(folder));
+            const bool whollyOld = after == old, whollyNew = after == restored;
+            EXPECT_TRUE(whollyOld || whollyNew) << Differences(old, after);
+            EXPECT_EQ(LeftBehind(folder), std::vector<std::string>{});
+            EXPECT_TRUE(isam::VmxExists(folder + "2024abpr"));
+            EXPECT_EQ(Records(folder + "2024abiv").size(), whollyOld ? 3u : 2u);
+            ASSERT_FALSE(toldByRestore.empty());
+            const std::string &first = toldByRestore[0];
+            if (first == done) {
+                EXPECT_TRUE(whollyNew);
+                EXPECT_EQ(toldAtStart, std::vector<std::string>{});
+                outcomes[toldByRestore.size() > 1 ? "done, files left behind" : "done"]++;
+                if (toldByRestore.size() > 1) {
+                    EXPECT_EQ(toldByRestore[1], leftBehind);
+                }
+            } else if (first == asBefore) {
+                EXPECT_TRUE(whollyOld);
+                // A note that stayed is settled by the start, which says so.
+                if (!toldAtStart.empty()) {
+                    EXPECT_EQ(toldAtStart, std::vector<std::string>{rolledBackAtStart});
+                }
+                outcomes["as before"]++;
+            } else {
+                EXPECT_EQ(first, unfinished);
+                EXPECT_EQ(toldAtStart, std::vector<std::string>{whollyNew ? completedAtStart : rolledBackAtStart});
+                outcomes[whollyNew ? "finished at the start" : "rolled back at the start"]++;
+            }
+            isam::VmxCloseAll();
+            std::filesystem::remove_all(folder);
+        }
+    }
+    // Every way out was met.
+    for (const char *outcome : {"done", "done, files left behind", "as before", "finished at the start",
+                                "rolled back at the start"})
+        EXPECT_GT(outcomes[outcome], 0) << outcome;
+}
+
+// A swap whose rollback stopped waits for the first start that can hold its archives: a start that finds
+// one open at another workstation keeps everything and says so; the next one finishes it and says how.
+TEST_F(RestoreTest, AnUnfinishedSwapWaitsForItsArchivesAndEachStartSaysWhatStands) {
+    using FileOp = RestoreLimits::FileOp;
+    AddLine();
+    const auto old = Decided(Snapshot(data));
+    RestoreLimits limits;
+    int renames = 0;
+    // The note placed and the first step made, every file operation fails from then on.
+    limits.fileOp = [&](FileOp op) { return (renames += op == FileOp::Rename) < 4; };
+    const RestoreResult r = Restore(backup, false, limits);
+    ASSERT_EQ(r.code, maintenance::kSwapUnfinished);
+    EXPECT_EQ(maintenance::RestoreFailureText(r), "Errore durante la sostituzione: il ripristino sarà concluso al "
+                                                  "prossimo avvio del programma; chiudere il programma e avviarlo di "
+                                                  "nuovo");
+    testsupport::ScriptedAnswerer messages;
+    {
+        HeldElsewhere held(data + "2024abiv");
+        const auto midway = Snapshot(data);
+        maintenance::SettleLeftoversAtStart(data);
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<testsupport::Message>{{"Un ripristino interrotto non è stato ancora concluso: sarà "
+                                                      "concluso al prossimo avvio del programma",
+                                                      core::kStyleExclamation, "Attenzione"}}));
+        EXPECT_EQ(Differences(midway, Snapshot(data)), "");
+    }
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{{"Un ripristino interrotto è stato annullato: gli archivi sono "
+                                                  "rimasti come prima",
+                                                  core::kStyleInformation, "Attenzione"}}));
+    EXPECT_EQ(Differences(old, Decided(Snapshot(data))), "");
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A folder's files by their names in lower case.
+std::map<std::string, std::string> ByLowerCaseName(const std::map<std::string, std::string> &files) {
+    std::map<std::string, std::string> out;
+    for (const auto &[name, bytes] : files) {
+        std::string lower = name;
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out[lower] = bytes;
+    }
+    return out;
+}
+
+// Whole-folder backups as the two releases before this one wrote them: flat, every file of the data folder
+// named *.IS? but the safety copy tmpdataz: every archive of the table with its lock file and description,
+// the company year's error log and the error log of no company "--.isx" (a damaged VAT code table at a
+// start writes it), the chart's working archive that a rebuild cut short left, and the log of a year
+// deleted since. The earlier of them wrote its archives without their next place in meta. Each restores
+// into the folder it came from (moved on since) and into a new installation, with the companies archive
+// and without: every file it puts back is equal to its entry, and every archive then takes a posting
+// with the counters archive.
+TEST_F(RestoreTest, WholeFolderBackupsOfTheEarlierReleasesRestoreEveryFileEqualAndTakePostings) {
+    AddLine();
+    struct Release {
+        const char *what;
+        bool withoutNextPlace;
+    };
+    const Release releases[] = {{"the release before the last", true}, {"the last release", false}};
+    for (const Release &release : releases) {
+        SCOPED_TRACE(release.what);
+        // The data folder of that release, "2024" of "AB", every subsystem used.
+        const std::string old = dir.path() + "release" + (release.withoutNextPlace ? "1" : "2") + "/";
+        std::filesystem::create_directories(old);
+        for (const core::ArchiveDef *def = core::ArchivesBegin(); def != core::ArchivesEnd(); ++def) {
+            const std::string prefix = def->level == core::ArchiveLevel::Installation ? ""
+                                       : def->level == core::ArchiveLevel::Company    ? "AB"
+                                                                                     : "2024AB";
+            const std::string base = old + prefix + std::string(def->name);
+            MakeArchive(base, {{"1", "uno"}});
+            if (release.withoutNextPlace) testsupport::RunOnArchiveFile(base, "DELETE FROM meta WHERE name = 'next_seq'");
+        }
+        MakeArchive(old + "tmpdataz", {{"AB", "Alfa"}});
+        MakeArchive(old + "2024ABpcrb", {{"1", "copia"}});
         isam::VmxCloseAll();
+        WriteBytes(old + "--.isx", "---------------\r\n08:12:40 12/12/2026\r\nErrore:  105 Operazione: apertura file "
+                                   "Archivio: codici iva Posizione:  112\r\n---------------\r\n");
+        WriteBytes(old + "2024AB--.isx", "---------------\r\n17:02:11 12/12/2026\r\nEffettuato backup Società "
+                                         "Alfa\r\n---------------\r\n");
+        WriteBytes(old + "2019AB--.isx", "---------------\r\n");
+        WriteBytes(old + "2024ABBK.DAT", "12/12/2026\r\n");   // not matched by *.IS?
+        std::vector<ZipItem> items;
+        for (const auto &[name, bytes] : Snapshot(old)) {
+            const std::string ext = name.substr(name.find('.') + 1);
+            if (ext.size() == 3 && (ext.compare(0, 2, "IS") == 0 || ext.compare(0, 2, "is") == 0) &&
+                name.rfind("tmpdataz.", 0) != 0)
+                items.push_back({name, bytes});
+        }
+        const std::string zip = dir.path() + "release.zip";
+        MakeZip(zip, items);
+        for (const bool newInstallation : {false, true}) {
+            for (const bool withDataz : {false, true}) {
+                SCOPED_TRACE(std::string(newInstallation ? "a new installation" : "the same folder") +
+                             (withDataz ? ", with dataz" : ", without dataz"));
+                const std::string folder = dir.path() + "into/";
+                std::filesystem::remove_all(folder);
+                if (newInstallation) std::filesystem::create_directories(folder);
+                else std::filesystem::copy(data, folder);
+                const auto before = ByLowerCaseName(Snapshot(folder));
+                const RestoreResult r = RestoreBackup(zip, folder, withDataz, {}, {});
+                ASSERT_EQ(r.code, maintenance::kRestored) << maintenance::RestoreFailureText(r);
+                const auto after = ByLowerCaseName(Snapshot(folder));
+                std::vector<std::string> archives;
+                for (const auto &item : items) {
+                    const std::string lower = ByLowerCaseName({{item.name, ""}}).begin()->first;
+                    const std::string stem = lower.substr(0, lower.find('.'));
+                    if (stem == "2024abpcrb" || stem == "2019ab--" || (stem == "dataz" && !withDataz)) {
+                        // Left out: what stood under the name stays.
+                        EXPECT_EQ(after.count(lower), before.count(lower)) << item.name;
+                        if (before.count(lower) && after.count(lower)) {
+                            EXPECT_TRUE(after.at(lower) == before.at(lower)) << item.name << " put back";
+                        }
+                        continue;
+                    }
+                    EXPECT_EQ(after.count(lower), 1u) << item.name;
+                    if (after.count(lower)) {
+                        EXPECT_TRUE(after.at(lower) == item.bytes) << item.name << " differs";
+                    }
+                    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".isd") == 0) archives.push_back(stem);
+                }
+                // Every archive put back takes a posting with the counters archive.
+                std::int32_t counters = 0;
+                ASSERT_EQ(isam::VmxOpen(folder + "2024abpr", 0, 0, counters), 0);
+                for (std::size_t k = 0; k < archives.size(); ++k) {
+                    const std::string &stem = archives[k];
+                    if (stem == "2024abpr") continue;
+                    std::int32_t h = 0;
+                    ASSERT_EQ(isam::VmxOpen(folder + stem, 0, 0, h), 0) << stem;
+                    ASSERT_EQ(isam::VmxBeginPosting(), 0);
+                    EXPECT_EQ(isam::VmxPut(h, "2", TextRecord(h, "nuovo"), isam::kPutWrite), 0) << stem;
+                    EXPECT_EQ(isam::VmxPut(counters, "n" + std::to_string(k), TextRecord(counters, "7"), isam::kPutWrite), 0)
+                        << stem;
+                    EXPECT_EQ(isam::VmxEndPosting(true), 0) << stem;
+                    EXPECT_EQ(isam::VmxClose(h), 0);
+                    EXPECT_EQ(Records(folder + stem).count("2"), 1u) << stem;
+                }
+                EXPECT_EQ(isam::VmxClose(counters), 0);
+                EXPECT_EQ(Records(folder + "2024abpr").size(), archives.size());
+                isam::VmxCloseAll();
+            }
+        }
     }
 }
 
@@ -540,7 +790,10 @@ struct Moments {
             for (const auto &[k, count] : *seen) n += count;
             at(n, kind, (*seen)[kind]++);
         };
-        limits.beforeRename = [next] { next(Moment::Rename); return true; };
+        limits.fileOp = [next](RestoreLimits::FileOp op) {
+            if (op == RestoreLimits::FileOp::Rename) next(Moment::Rename);
+            return true;
+        };
         limits.afterSwap = [next] { next(Moment::Swapped); };
         progress = [next](int percent) {
             next(percent == 100 ? Moment::Done : Moment::Unpacked);
@@ -548,14 +801,6 @@ struct Moments {
         };
     }
 };
-
-// The names of ours in a folder.
-std::vector<std::string> LeftBehind(const std::string &folder) {
-    std::vector<std::string> out;
-    for (const auto &[name, bytes] : Snapshot(folder))
-        if (name.rfind(".pivra-", 0) == 0) out.push_back(name);
-    return out;
-}
 
 // A process killed in any phase of a restore: the next start settles it (rolled back, or complete once its
 // swap was), every archive opens whole, and nothing of the restore stays in the data folder.
@@ -659,6 +904,48 @@ TEST_F(RestoreTest, AStartDuringARestoreUnderWayElsewhereLeavesItAlone) {
     }
 }
 
+// The database `bytes` written again with its text in UTF-16le: the same schema and rows, through scratch
+// files at `scratch`.
+std::string Utf16(const std::string &bytes, const std::string &scratch) {
+    WriteBytes(scratch + ".ISD", bytes);
+    const std::string utf16 = scratch + "16.ISD";
+    std::filesystem::remove(utf16);
+    sqlite3 *from = nullptr, *to = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((scratch + ".ISD").c_str(), &from, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(utf16.c_str(), &to), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(to, "PRAGMA encoding = 'UTF-16le'", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto text = [](sqlite3_stmt *st, int column) { return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, column))); };
+    sqlite3_stmt *st = nullptr;
+    std::vector<std::string> tables;
+    EXPECT_EQ(sqlite3_prepare_v2(from, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        EXPECT_EQ(sqlite3_exec(to, text(st, 2).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        if (text(st, 0) == "table") tables.push_back(text(st, 1));
+    }
+    sqlite3_finalize(st);
+    for (const auto &table : tables) {
+        EXPECT_EQ(sqlite3_prepare_v2(from, ("SELECT * FROM " + table).c_str(), -1, &st, nullptr), SQLITE_OK);
+        std::string insert = "INSERT INTO " + table + " VALUES(";
+        for (int i = 0; i < sqlite3_column_count(st); ++i) insert += i ? ",?" : "?";
+        sqlite3_stmt *put = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(to, (insert + ")").c_str(), -1, &put, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) sqlite3_bind_value(put, i + 1, sqlite3_column_value(st, i));
+            EXPECT_EQ(sqlite3_step(put), SQLITE_DONE);
+            sqlite3_reset(put);
+        }
+        sqlite3_finalize(put);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(from);
+    sqlite3_close(to);
+    const std::string out = testsupport::ReadFile(utf16);
+    EXPECT_EQ(out.substr(56, 4), std::string("\0\0\0\x02", 4));
+    return out;
+}
+
 // An archive the library could read but not write, one longer than its header declares, or one holding a
 // number no amount can hold would break the books once restored: each is refused as an archive that is not
 // valid, and the data folder stays as it was, byte for byte.
@@ -693,6 +980,7 @@ TEST_F(RestoreTest, AnArchiveTheLibraryCannotWriteOrBeyondItsDeclaredSizeOrAmoun
         {"a VAT amount of infinity", "2024abiv.ISD", sql("UPDATE records SET f8 = -9e999 WHERE pk = '1'")},
         {"a quota of 1e300", "abba.ISD", sql("UPDATE records SET f18 = '[1e300' || substr(f18, 3)")},
         {"a quota of NaN", "abba.ISD", sql("UPDATE records SET f18 = '[nan' || substr(f18, 3)")},
+        {"text in UTF-16", "2024abiv.ISD", [&](const std::string &bytes) { return Utf16(bytes, scratch); }},
     };
     ASSERT_EQ(Records(data + "abba").size(), 1u);
     const auto before = Snapshot(data);

@@ -55,7 +55,7 @@ RestoreFileDialogHook &RestoreFileDialog() {
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
 
 void RemoveLeftoversAtStart(const std::string &dataPath) {
-    RemoveLeftovers(dataPath);
+    SettleLeftoversAtStart(dataPath);
     RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
 }
 

@@ -9,7 +9,8 @@ namespace maintenance {
 void RegisterMaintenanceForms();
 
 // What a start does for the work that was cut short (the program's data folder hook): RemoveLeftovers in
-// the data folder, and the backups' leftovers removed in the folder the backups go into as well.
+// the data folder, telling the user what stands after a restore it finished (SettleLeftoversAtStart),
+// and the backups' leftovers removed in the folder the backups go into as well.
 void RemoveLeftoversAtStart(const std::string &dataPath);
 
 }  // namespace maintenance
