@@ -268,8 +268,8 @@ void TROVA::search() {
                 if (!match) return false;
                 any = any || *match;
             }
-            if (any)
-                AddKeyedLine(list1_, PartySearchLine(r), QString::fromStdString(r.Description).left(kPartyNameLength));
+            // The card takes the name in its 30 characters.
+            if (any) AddKeyedLine(list1_, PartySearchLine(r), Column(r.Description, kPartyNameLength));
             return true;
         };
         bool going = true;
