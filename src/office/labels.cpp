@@ -165,10 +165,6 @@ std::string PartyListLine(const core::AccountRecord &party, const std::string &c
     return core::PadRight(party.Description, 31) + core::PadRight(party.Address, 31) + party.City + std::string(50, ' ') + code;
 }
 
-std::string PartyCodeOfLine(const std::string &line) {
-    return line.size() < 5 ? line : line.substr(line.size() - 5);
-}
-
 std::vector<PartyListEntry> LabelPartyList(parties::PartyKind kind) {
     const std::string &code = core::State().PrimaryKeyOut;
     std::vector<PartyListEntry> list;

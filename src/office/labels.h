@@ -69,9 +69,9 @@ std::string ManualLabelText(const std::array<std::string, 5> &lines);
 std::string PartyLabelText(const core::AccountRecord &party);
 
 // A party list line: name and address each padded to 31 characters, the city, 50 blanks and the
-// five-character account code, which stands in the last five characters.
+// five-character account code. The list keeps the code beside the line (PartyListEntry), and the
+// labels are printed for the codes kept, never for characters read back from a line.
 std::string PartyListLine(const core::AccountRecord &party, const std::string &code);
-std::string PartyCodeOfLine(const std::string &line);
 
 // The parties of a kind read from pc in name order: a failed read ends the list.
 struct PartyListEntry {

@@ -1,10 +1,12 @@
 #include "registrations/revision.h"
 
 #include "core/dates.h"
+#include "core/money.h"
 #include "core/posting.h"
 #include "core/status.h"
 #include "registrations/vocabulary.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace registrations {
@@ -68,6 +70,26 @@ bool DeleteDues(std::int32_t handle, const std::vector<std::string> &keys, std::
     return true;
 }
 
+// The decision of DocumentRevisionForm for either side.
+template <class Line>
+std::string RevisionFormOf(const std::vector<std::pair<std::string, Line>> &lines, const char *invoice,
+                           const char *creditNote, const char *withoutAccount) {
+    if (lines.empty()) return {};
+    core::Money taxable;
+    for (const auto &[key, line] : lines) taxable += core::Money::FromDouble(line.TaxableAmount);
+    const bool noAccount = lines.front().second.NoAccountFlag == 1.0;
+    if (taxable > core::Money()) return noAccount ? withoutAccount : invoice;
+    if (taxable < core::Money() && !noAccount) return creditNote;
+    return {};
+}
+
+// Whether the lines read belong to the window `formName`: no line at all is nobody's and so the
+// window's (it opens empty, deleting nothing).
+template <class Line>
+bool OfForm(const std::vector<std::pair<std::string, Line>> &lines, const std::string &formName) {
+    return lines.empty() || DocumentRevisionForm(lines) == formName;
+}
+
 RevisionWindowOpener &Opener() {
     static RevisionWindowOpener opener;
     return opener;
@@ -93,6 +115,14 @@ void OpenRevision(const QString &formName, const std::string &registrationNumber
 
 void SetRevisionWindowOpener(RevisionWindowOpener opener) { Opener() = std::move(opener); }
 
+std::string DocumentRevisionForm(const std::vector<std::pair<std::string, core::PurchaseVatLine>> &lines) {
+    return RevisionFormOf(lines, "MCFA2", "MCCA2", "MCFAW2");
+}
+
+std::string DocumentRevisionForm(const std::vector<std::pair<std::string, core::SalesVatLine>> &lines) {
+    return RevisionFormOf(lines, "mcfv2", "mccv2", "mcfv2w");
+}
+
 std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber, int maxRows) {
     auto &s = core::State();
     std::vector<RowCopy> rows;
@@ -114,13 +144,18 @@ int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys
     return deleted;
 }
 
-SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out) {
+SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, const std::string &formName,
+                                      SalesRevisionData &out) {
     auto &s = core::State();
     out = SalesRevisionData{};
     // The dues and the lines go together, or the registration stays whole.
     core::Posting posting;
     core::OpenSalesVatArchive();
     const auto lines = RegistrationLines(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber);
+    if (!OfForm(lines, formName)) {
+        core::CloseSalesVatArchive();
+        return SalesLoadOutcome::OtherKind;
+    }
     out.rows = ReadRowCopies(registrationNumber);
     if (lines.empty()) {
         core::CloseSalesVatArchive();
@@ -168,8 +203,8 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, Sal
     return SalesLoadOutcome::Loaded;
 }
 
-SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, PurchaseRevisionData &out,
-                                         int maxRows) {
+SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
+                                         PurchaseRevisionData &out, int maxRows) {
     auto &s = core::State();
     out = PurchaseRevisionData{};
     // The dues and the lines go together, or the registration stays whole.
@@ -177,6 +212,10 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     core::OpenPurchaseVatArchive();
     const auto lines =
         RegistrationLines(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber);
+    if (!OfForm(lines, formName)) {
+        core::ClosePurchaseVatArchive();
+        return SalesLoadOutcome::OtherKind;
+    }
     out.rows = ReadRowCopies(registrationNumber, maxRows);
     if (lines.empty()) {
         core::ClosePurchaseVatArchive();
@@ -229,6 +268,11 @@ SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, Receipts
     core::OpenCorrispettiviVatArchive();
     const auto lines =
         RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
+    for (const auto &[key, line] : lines) {
+        if (line.OutsideVatAmount == 0) continue;
+        core::CloseCorrispettiviVatArchive();
+        return SalesLoadOutcome::OtherKind;
+    }
     bool deleted = true;
     if (!lines.empty()) {
         const core::ReceiptsVatLine &first = lines.front().second;
@@ -254,17 +298,20 @@ NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
 
 namespace {
 
-// The first line of a registration in an open register: read, described through `fill`, deleted and
-// the register flushed. False when the line could not be deleted (reported).
+// The first line of a registration in an open register that carries an amount outside VAT: read,
+// described through `fill`, deleted and the register flushed. Failed when the line could not be deleted
+// (reported); OtherKind, deleting nothing, when the registration has lines but none outside VAT.
 template <class Line, class Fill>
-bool TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, const std::string &registrationNumber,
-                      std::string Line::*numberField, NonVatRevisionData &out, Fill fill) {
+SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index,
+                                  const std::string &registrationNumber, std::string Line::*numberField,
+                                  NonVatRevisionData &out, Fill fill) {
     auto &s = core::State();
-    Line line;
-    if (registrationNumber.empty() || core::ArchiveGet(handle, index, isam::kReadKey, registrationNumber, line) != 0 ||
-        line.*numberField != registrationNumber)
-        return true;
-    const std::string key = s.PrimaryKeyOut;
+    const auto lines = RegistrationLines(handle, index, registrationNumber, numberField);
+    if (lines.empty()) return SalesLoadOutcome::Loaded;
+    const auto outside =
+        std::find_if(lines.begin(), lines.end(), [](const auto &line) { return line.second.OutsideVatAmount != 0; });
+    if (outside == lines.end()) return SalesLoadOutcome::OtherKind;
+    const auto &[key, line] = *outside;
     out.found = true;
     const std::string account = fill(line);
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
@@ -272,9 +319,9 @@ bool TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index, 
     core::Posting posting;
     if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) {
         posting.Abandon();
-        return false;
+        return SalesLoadOutcome::Failed;
     }
-    return true;
+    return SalesLoadOutcome::Loaded;
 }
 
 }  // namespace
@@ -283,7 +330,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
                                      NonVatRevisionData &out) {
     auto &s = core::State();
     out = NonVatRevisionData{};
-    bool taken = true;
+    SalesLoadOutcome taken = SalesLoadOutcome::Loaded;
     switch (book) {
     case NonVatRegister::Purchases:
         core::OpenPurchaseVatArchive();
@@ -321,7 +368,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
         core::CloseCorrispettiviVatArchive();
         break;
     }
-    return taken ? SalesLoadOutcome::Loaded : SalesLoadOutcome::Failed;
+    return taken;
 }
 
 }  // namespace registrations

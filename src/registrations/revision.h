@@ -6,7 +6,7 @@
 // the window. "&Registra" registers it again, edited or not, under a new registration number with the
 // rules of its entry form and closes the window; "&Elimina" or the close box leaves it cancelled,
 // without a question. The copies of the rows in tt are never deleted: the window refills its rows from
-// them.
+// them. A window handed a registration of another kind than its own refuses it and deletes nothing.
 //
 // The deletions of one archive are one transaction: every line of the registration is deleted and the
 // archive is flushed once, so that a crash during the load leaves either all of them or none.
@@ -84,6 +84,26 @@ std::vector<std::pair<std::string, Line>> RegistrationLines(std::int32_t handle,
 // delete does not stop the others; nothing is reported. Returns how many were deleted.
 int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys);
 
+// What the load of a revision window did.
+enum class SalesLoadOutcome {
+    Loaded,     // the lines (and the open dues of a document) are gone
+    Paid,       // a due of the document is paid: nothing was deleted
+    Failed,     // a due or a line could not be deleted (reported): nothing was deleted
+    OtherKind,  // the registration is not of the window's kind: nothing was deleted
+};
+
+// The message of a revision refused because the registration is of another kind than its window's
+// (style 48, kPaidDuesTitle).
+inline constexpr const char *kOtherKindText =
+    "La registrazione non è del tipo di questa finestra: non è stata modificata";
+
+// The revision window that fits a registration of the purchase or sales side, by its lines as
+// RegistrationLines reads them: the sign of the sum of their taxable amounts and the first line's
+// no-account flag decide: purchases "MCFA2" (+), "MCCA2" (-), without account "MCFAW2" (+); sales
+// "mcfv2", "mccv2", "mcfv2w" likewise; "" for no line and in any other case.
+std::string DocumentRevisionForm(const std::vector<std::pair<std::string, core::PurchaseVatLine>> &lines);
+std::string DocumentRevisionForm(const std::vector<std::pair<std::string, core::SalesVatLine>> &lines);
+
 // ---- invoices and credit notes (iv, tt, sd) ----
 
 // What the load of an invoice or credit note found.
@@ -97,19 +117,15 @@ struct SalesRevisionData {
     std::vector<RowCopy> rows;     // from tt, also when no line was found
 };
 
-enum class SalesLoadOutcome {
-    Loaded,  // the lines and the open dues of the document are gone
-    Paid,    // a due of the document is paid: nothing was deleted
-    Failed,  // a due or a line could not be deleted (reported): nothing was deleted
-};
-
-// Takes an invoice or credit note out of the books (pc open). The first line of the registration
-// (iv, index 14) gives the header; the dues of the document are those of its customer (sd, index 3)
-// with its document number and document date. When one of them is paid, nothing is deleted and the
-// result is Paid. Otherwise the dues and every line of the registration are deleted in one posting:
-// they go together or not at all. A failed delete of a due is reported (6, 17, 601), of a line
+// Takes an invoice or credit note out of the books (pc open) for the revision window `formName`
+// ("mcfv2", "mcfv2w" or "mccv2"). A registration that DocumentRevisionForm gives to another window
+// stays whole (OtherKind). The first line of the registration (iv, index 14) gives the header; the
+// dues of the document are those of its customer (sd, index 3) with its document number and document
+// date. When one of them is paid, nothing is deleted and the result is Paid. Otherwise the dues and
+// every line of the registration are deleted in one posting: they go together or not at all. A failed delete of a due is reported (6, 17, 601), of a line
 // (6, 5, 9973); either takes the whole deletion back. The opens and closes report themselves.
-SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, SalesRevisionData &out);
+SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, const std::string &formName,
+                                      SalesRevisionData &out);
 
 // ---- purchase invoices and supplier credit notes (ia, tt, sf) ----
 
@@ -125,14 +141,15 @@ struct PurchaseRevisionData {
     std::vector<RowCopy> rows;     // from tt, at most the form's rows, also when no line was found
 };
 
-// Takes a purchase document out of the books (pc open), as TakeOutSalesDocument a sales one: the
-// first line of the registration (ia, index 15) gives the header; the dues are the supplier's (sf,
+// Takes a purchase document out of the books (pc open) for `formName` ("MCFA2", "MCCA2" or "MCFAW2"),
+// as TakeOutSalesDocument a sales one (another kind stays whole, OtherKind): the first line of the
+// registration (ia, index 15) gives the header; the dues are the supplier's (sf,
 // index 3) with the document number as typed and the document date. A paid due keeps everything
 // (Paid); otherwise the dues and the lines are deleted in one posting. A failed delete of a due is
 // reported (6, 19, 601), of a line (6, 4, 9973); either takes the whole deletion back. The self-invoice
 // of a reverse-charge purchase is a sales registration of its own and stays.
-SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, PurchaseRevisionData &out,
-                                         int maxRows);
+SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
+                                         PurchaseRevisionData &out, int maxRows);
 
 // ---- receipts (ic, tt) ----
 
@@ -144,8 +161,9 @@ struct ReceiptsRevisionData {
 };
 
 // Takes a receipts registration out of the books: every line of ic with the number (index 10) is
-// deleted in one posting; the rows come from tt. A failed delete is reported (6, 7, 9973), keeps
-// every line and gives Failed.
+// deleted in one posting; the rows come from tt. A registration with a line of an amount outside VAT
+// belongs to the window of amounts outside VAT and stays whole (OtherKind). A failed delete is
+// reported (6, 7, 9973), keeps every line and gives Failed.
 SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
 
 // ---- amounts outside VAT (ia, iv or ic) ----
@@ -162,8 +180,11 @@ struct NonVatRevisionData {
 };
 
 // Takes an amount outside VAT out of its register (pc open): the first line with the registration
-// number (ia index 15, iv index 14, ic index 10) is read and deleted as a posting of its own. A failed
-// delete is reported (6, archive, 9973), keeps the line and gives Failed.
+// number (ia index 15, iv index 14, ic index 10) that carries an amount outside VAT is read and deleted
+// as a posting of its own; the registration's other lines (the VAT lines of a purchase invoice whose
+// non-deductible VAT is carried as a cost) stay. A registration without such a line is of another kind
+// and stays whole (OtherKind). A failed delete is reported (6, archive, 9973), keeps the line and gives
+// Failed.
 SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
                                      NonVatRevisionData &out);
 

@@ -2,12 +2,9 @@
 
 #include "core/archives.h"
 #include "core/dates.h"
-#include "core/money.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "registrations/revision.h"
-
-#include <QString>
 
 #include <cctype>
 
@@ -80,59 +77,34 @@ LinePieces DocumentPieces(const Line &line, const std::string &number, const std
     return p;
 }
 
-// The numeric value of a text: blanks skipped, a leading sign, "." the decimal point; reading stops at
-// any other character, and a text without a leading digit is 0.
-double NumericValue(const QString &text) {
-    QString digits;
-    for (QChar c : text) {
-        if (c == ' ') continue;
-        if (c.isDigit() || c == '.' || ((c == '-' || c == '+') && digits.isEmpty())) digits += c;
-        else break;
-    }
-    bool ok = false;
-    double value = digits.toDouble(&ok);
-    while (!ok && !digits.isEmpty()) {  // "1.2.3" reads 1.2, "-" reads 0
-        digits.chop(1);
-        value = digits.toDouble(&ok);
-    }
-    return ok ? value : 0;
-}
+using AddLine = std::function<void(const std::string &, const ReviewKey &)>;
 
 template <class Line>
-void Fill(void (*open)(), void (*close)(), const std::int32_t &handle, int index, const std::string &fromKey,
-          bool dateFilter, std::string (*dateKey)(const Line &), const std::function<void(const std::string &)> &add) {
+void Fill(ReviewRegister book, void (*open)(), void (*close)(), const std::int32_t &handle, int index,
+          const std::string &fromKey, bool dateFilter, std::string (*dateKey)(const Line &), const AddLine &add) {
     auto &s = core::State();
     open();
     if (s.ArchiveStatus != 0) return;
+    const auto list = [&](const Line &line) {
+        add(ReviewLine(line), ReviewKey{book, line.RegistrationNumber, line.OutsideVatAmount != 0});
+    };
     Line line;
-    if (core::ArchiveGet(handle, index, isam::kReadKey, dateFilter ? fromKey : std::string(), line) == 0)
-        add(ReviewLine(line));
+    if (core::ArchiveGet(handle, index, isam::kReadKey, dateFilter ? fromKey : std::string(), line) == 0) list(line);
     s.ArchiveStatus = 0;
     while (core::ArchiveGet(handle, index, isam::kReadNext, std::string(), line) == 0)
-        if (!dateFilter || dateKey(line) >= fromKey) add(ReviewLine(line));
+        if (!dateFilter || dateKey(line) >= fromKey) list(line);
     close();
 }
 
 // The choice for purchases and sales: the registration's lines read again by its number.
 template <class Line>
 RevisionChoice ChooseDocumentWindow(RevisionChoice choice, void (*open)(), void (*close)(), const std::int32_t &handle,
-                                    int index, std::string Line::*numberField, const char *invoice,
-                                    const char *creditNote, const char *withoutAccount) {
+                                    int index, std::string Line::*numberField) {
     open();
     const auto lines = registrations::RegistrationLines<Line>(handle, index, choice.number, numberField);
     close();
-    choice.kind = RevisionChoice::NoWindow;
-    if (lines.empty()) return choice;
-    core::Money taxable;
-    for (const auto &[key, line] : lines) taxable += core::Money::FromDouble(line.TaxableAmount);
-    const bool noAccount = lines.front().second.NoAccountFlag == 1.0;
-    const char *form = nullptr;
-    if (taxable > core::Money()) form = noAccount ? withoutAccount : invoice;
-    else if (taxable < core::Money() && !noAccount) form = creditNote;
-    if (form) {
-        choice.kind = RevisionChoice::Window;
-        choice.form = form;
-    }
+    choice.form = registrations::DocumentRevisionForm(lines);
+    choice.kind = choice.form.empty() ? RevisionChoice::NoWindow : RevisionChoice::Window;
     return choice;
 }
 
@@ -176,51 +148,46 @@ std::string ReviewLine(const core::ReceiptsVatLine &line) {
     return Assemble(p, 10);
 }
 
-void FillRegistrationList(ReviewRegister book, const std::string &fromKey, bool dateFilter,
-                          const std::function<void(const std::string &)> &add) {
+void FillRegistrationList(ReviewRegister book, const std::string &fromKey, bool dateFilter, const AddLine &add) {
     auto &s = core::State();
     switch (book) {
     case ReviewRegister::Purchases:
         Fill<core::PurchaseVatLine>(
-            core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, 14, fromKey, dateFilter,
+            book, core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, 14, fromKey, dateFilter,
             [](const core::PurchaseVatLine &l) { return l.DateProtocolKey.substr(0, 8); }, add);
         break;
     case ReviewRegister::Sales:
         Fill<core::SalesVatLine>(
-            core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13, fromKey, dateFilter,
+            book, core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13, fromKey, dateFilter,
             [](const core::SalesVatLine &l) { return l.DateDocumentKey.substr(0, 8); }, add);
         break;
     case ReviewRegister::Receipts:
         Fill<core::ReceiptsVatLine>(
-            core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive, s.hCorrispettiviVat, 2, fromKey,
-            dateFilter, [](const core::ReceiptsVatLine &l) { return l.RegistrationDateKey; }, add);
+            book, core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive, s.hCorrispettiviVat, 2,
+            fromKey, dateFilter, [](const core::ReceiptsVatLine &l) { return l.RegistrationDateKey; }, add);
         break;
     }
 }
 
-RevisionChoice ChooseRevision(ReviewRegister book, const std::string &heldLine) {
+RevisionChoice ChooseRevision(const ReviewKey &key) {
     RevisionChoice choice;
-    const QString held = QString::fromStdString(heldLine);
-    choice.number = held.right(8).toStdString();
-    if (NumericValue(held.right(8)) == 0) return choice;
-    const QString line = QString(held).replace("&&", "&");
-    // The amount outside VAT: characters 93 to 104, which hold its column on purchase and sales lines.
-    if (NumericValue(line.mid(92, 12).replace(',', '.')) != 0) {
+    choice.number = key.registrationNumber;
+    if (PlainNumber(key.registrationNumber).empty()) return choice;
+    if (key.outsideVat) {
         choice.kind = RevisionChoice::Window;
         choice.form = "mcyy2";
-        choice.accountKey = book == ReviewRegister::Purchases ? "1" : book == ReviewRegister::Sales ? "2" : "3";
+        choice.accountKey = key.book == ReviewRegister::Purchases ? "1" : key.book == ReviewRegister::Sales ? "2" : "3";
         return choice;
     }
     auto &s = core::State();
-    switch (book) {
+    switch (key.book) {
     case ReviewRegister::Purchases:
-        return ChooseDocumentWindow<core::PurchaseVatLine>(
-            choice, core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, 15,
-            &core::PurchaseVatLine::RegistrationNumber, "MCFA2", "MCCA2", "MCFAW2");
+        return ChooseDocumentWindow<core::PurchaseVatLine>(choice, core::OpenPurchaseVatArchive,
+                                                           core::ClosePurchaseVatArchive, s.hPurchaseVat, 15,
+                                                           &core::PurchaseVatLine::RegistrationNumber);
     case ReviewRegister::Sales:
         return ChooseDocumentWindow<core::SalesVatLine>(choice, core::OpenSalesVatArchive, core::CloseSalesVatArchive,
-                                                        s.hSalesVat, 14, &core::SalesVatLine::RegistrationNumber,
-                                                        "mcfv2", "mccv2", "mcfv2w");
+                                                        s.hSalesVat, 14, &core::SalesVatLine::RegistrationNumber);
     case ReviewRegister::Receipts:
         choice.kind = RevisionChoice::Window;
         choice.form = "mcco2";

@@ -35,11 +35,19 @@ std::string ReviewLine(const core::PurchaseVatLine &line);
 std::string ReviewLine(const core::SalesVatLine &line);
 std::string ReviewLine(const core::ReceiptsVatLine &line);
 
-// Hands `add` the line of every VAT line of the register in the order of its date index: with
-// `dateFilter`, those registered on `fromKey` (yyyymmdd) or later; without, every line. The register is
-// open only during the fill; a failed read ends the list without a message.
+// What a review line leads back to, kept beside the line in the list: the register, the registration
+// the VAT line belongs to and whether the line is one of an amount outside VAT.
+struct ReviewKey {
+    ReviewRegister book = ReviewRegister::Purchases;
+    std::string registrationNumber;  // eight digits, as stored
+    bool outsideVat = false;         // the line's amount outside VAT is not 0
+};
+
+// Hands `add` the line of every VAT line of the register in the order of its date index, with its key:
+// with `dateFilter`, those registered on `fromKey` (yyyymmdd) or later; without, every line. The
+// register is open only during the fill; a failed read ends the list without a message.
 void FillRegistrationList(ReviewRegister book, const std::string &fromKey, bool dateFilter,
-                          const std::function<void(const std::string &)> &add);
+                          const std::function<void(const std::string &line, const ReviewKey &key)> &add);
 
 // Where "&Varia" sends a listed registration.
 struct RevisionChoice {
@@ -49,15 +57,15 @@ struct RevisionChoice {
         Window,    // the revision window `form` opens on `number` (and for "mcyy2", `accountKey`)
     } kind = Beep;
     std::string form;
-    std::string number;      // the line's last eight characters
+    std::string number;      // the registration number of the line's key
     std::string accountKey;  // "1", "2", "3" for "mcyy2"; "" otherwise
 };
 
-// The choice for a line as the list holds it. A line with an amount outside VAT opens "mcyy2"; a
-// receipts line "mcco2". For purchases and sales the registration's lines are read again by its number
-// (ia index 15, iv index 14; reads report nothing): none left gives NoWindow; otherwise the first line's
-// no-account flag and the sign of the taxable amounts of all its lines decide: purchases MCFA2 (+),
-// MCCA2 (-), without account MCFAW2 (+); sales mcfv2, mccv2, mcfv2w likewise; any other case NoWindow.
-RevisionChoice ChooseRevision(ReviewRegister book, const std::string &heldLine);
+// The choice for a line, by the key kept beside it (never by the line's text, whose figures may push
+// its columns). A number that reads as 0 gives Beep. A line with an amount outside VAT opens "mcyy2";
+// a receipts line "mcco2". For purchases and sales the registration's lines are read again by its
+// number (ia index 15, iv index 14; reads report nothing) and registrations::DocumentRevisionForm
+// chooses; none left, or no window that fits, gives NoWindow.
+RevisionChoice ChooseRevision(const ReviewKey &key);
 
 }  // namespace reports

@@ -17,6 +17,7 @@ namespace schedule {
 namespace {
 
 constexpr int kDocumentNumberWidth = 16, kNameWidth = 30, kAmountWidth = 14;
+constexpr const char *kAmountMask = "###,###,##0.00";
 constexpr int kViewLimit = 500, kChangeLimit = 1000;
 // The index of the dues by due date.
 constexpr int kDueDateIndex = 5;
@@ -112,12 +113,13 @@ void ForEachDue(bool customers, const std::string &startKey, Visit visit) {
 }
 
 template <class R>
-std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startKey) {
-    std::vector<std::string> lines;
+std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &startKey) {
+    std::vector<ChangeLine> lines;
     int counted = 0;
     ForEachDue<R>(settings.customers, startKey, [&](const R &due, const std::string &key, bool exact) {
         if (!Passes(settings, due)) return true;
-        lines.push_back(LineOf(settings, due, key, exact));
+        lines.push_back({LineOf(settings, due, key, exact),
+                         {core::FormatNumber(due.Amount, kAmountMask), ShownDate(due.DueDate), key}});
         if (!exact) ++counted;
         return counted < settings.limit;
     });
@@ -182,7 +184,7 @@ std::string PageNumber(int page) { return "Pag.  " + std::to_string(page); }
 const char *const kCustomerTitle = "     SCADENZARIO CLIENTI           ";
 const char *const kSupplierTitle = "SCADENZARIO FORNITORI";
 
-std::vector<std::string> Scan(const ScanSettings &settings, const std::string &startDate) {
+std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &startDate) {
     const std::string startKey = core::DateToKey(startDate);
     return settings.customers ? Scan<core::CustomerDueDate>(settings, startKey)
                               : Scan<core::SupplierDueDate>(settings, startKey);
@@ -191,16 +193,6 @@ std::vector<std::string> Scan(const ScanSettings &settings, const std::string &s
 // A box that holds no date: empty, the empty mask, or the year mask alone.
 bool NoDate(const std::string &date) {
     return date.empty() || date == "__/__/____" || date == core::State().YearDateMask;
-}
-
-// How many bytes the first `characters` characters of a UTF-8 text take.
-std::size_t BytesOfCharacters(const std::string &text, std::size_t characters) {
-    std::size_t i = 0;
-    for (std::size_t seen = 0; i < text.size() && seen < characters; ++seen) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return i;
 }
 
 // Reads the due under `key`, rewrites it with the new amount and due date; the archive must be open.
@@ -238,16 +230,19 @@ std::string DocumentNumberColumn(bool customers, const std::string &stored) {
 }
 
 std::string AmountColumn(double amount) {
-    return core::RightField(core::FormatNumber(amount, "###,###,##0.00"), kAmountWidth);
+    return core::RightField(core::FormatNumber(amount, kAmountMask), kAmountWidth);
 }
 
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate) {
     const bool customers = group != ViewGroup::Suppliers;
     const char *type = group == ViewGroup::CustomerDirect ? "rd" : group == ViewGroup::CustomerBankReceipt ? "rb" : nullptr;
-    return Scan(ScanSettings{customers, true, type, !customers, false, kViewLimit}, startDate);
+    std::vector<std::string> lines;
+    for (ChangeLine &line : Scan(ScanSettings{customers, true, type, !customers, false, kViewLimit}, startDate))
+        lines.push_back(std::move(line.text));
+    return lines;
 }
 
-std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate) {
+std::vector<ChangeLine> ListDuesForChange(bool customers, const std::string &startDate) {
     return Scan(ScanSettings{customers, false, nullptr, false, true, kChangeLimit}, startDate);
 }
 
@@ -300,20 +295,6 @@ double ListPartyCardDues(bool customers, const std::string &partyName, const std
 std::string PartyCardTotal(double balance) {
     return (balance >= 0 ? "Totale a debito: " : "Totale a credito: ") +
            core::FormatNumber(balance >= 0 ? balance : -balance, "###,###,##0.00");
-}
-
-ChangeLineFields ReadChangeLine(const std::string &line) {
-    ChangeLineFields fields;
-    if (line.size() >= 8) fields.key = line.substr(line.size() - 8);
-    // Document number, document date and name fill the first 58 columns, a blank follows; the amount may
-    // be wider than its own 14, so it and the due date are read as the two words that follow.
-    std::size_t at = BytesOfCharacters(line, kDocumentNumberWidth + 1 + 10 + 1 + kNameWidth);
-    at = line.find_first_not_of(' ', at);
-    if (at == std::string::npos) return fields;
-    const std::size_t end = line.find(' ', at);
-    fields.amount = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (end != std::string::npos) fields.dueDate = line.substr(end + 1, 10);
-    return fields;
 }
 
 ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate) {

@@ -27,11 +27,23 @@ enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
 // rest of the line right.
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate);
 
+// What the due of a change line gives the window's commands, kept beside the line: its amount as shown
+// ("###,###,##0.00", without blanks), its due date "dd/mm/yyyy" and its key.
+struct ChangeLineFields {
+    std::string amount;
+    std::string dueDate;
+    std::string key;
+};
+struct ChangeLine {
+    std::string text;
+    ChangeLineFields fields;
+};
+
 // The lines of the change window: every due of the customers or of the suppliers, open or paid, from
 // the start date (the exact read and at most 1,000 more). The view line without payment type, a blank,
 // the payment date (ten blanks while open), nine blanks (customers) or seven (suppliers) and the due's
-// eight-digit key.
-std::vector<std::string> ListDuesForChange(bool customers, const std::string &startDate);
+// eight-digit key; each with the fields of its due.
+std::vector<ChangeLine> ListDuesForChange(bool customers, const std::string &startDate);
 
 // The printed schedule list of one side: which dues it takes.
 enum class PaymentFilter { All, Unpaid, Paid };
@@ -69,15 +81,6 @@ double ListPartyCardDues(bool customers, const std::string &partyName, const std
 
 // "Totale a debito: " and the balance, or "Totale a credito: " and its opposite when it is negative.
 std::string PartyCardTotal(double balance);
-
-// What a change line holds for its commands: the amount as shown (without its leading blanks), the due
-// date "dd/mm/yyyy" and the key (the last eight characters).
-struct ChangeLineFields {
-    std::string amount;
-    std::string dueDate;
-    std::string key;
-};
-ChangeLineFields ReadChangeLine(const std::string &line);
 
 // The field a refused change puts the focus into.
 enum class ChangeField { None, Amount, DueDate };

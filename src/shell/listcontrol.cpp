@@ -15,6 +15,7 @@ namespace shell {
 
 namespace {
 constexpr int kHeldRole = Qt::UserRole;
+constexpr int kKeyRole = Qt::UserRole + 1;
 
 // Where the text of a checkable line of `list` begins, in the list's own coordinates: past the frame,
 // the check box and the margin that the list's style leaves before the text.
@@ -70,28 +71,48 @@ void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list) {
     new HeadingAligner(heading, list);
 }
 
+QListWidgetItem *AddKeyedLine(QListWidget *list, const QString &text, const QVariant &key) {
+    auto *line = new QListWidgetItem(text);
+    line->setData(kKeyRole, key);
+    list->addItem(line);
+    return line;
+}
+
+QVariant LineKey(const QListWidgetItem *line) { return line ? line->data(kKeyRole) : QVariant(); }
+
+QVariant SelectedLineKey(const QListWidget *list) {
+    const QListWidgetItem *line = list->currentItem();
+    return line && line->isSelected() ? LineKey(line) : QVariant();
+}
+
+void ShowLinesWhole(QListWidget *list) {
+    // Items sized alike would all take the first line's width and elide every longer one: each line
+    // keeps its own width, and the list scrolls as far as its widest line.
+    list->setUniformItemSizes(false);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 ListControl::ListControl(QWidget *parent) : QListWidget(parent) {
     setFont(QFont("Courier New", 10));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // Each line as wide as its text: a line that a long figure pushes is shown whole, the list scrolling
-    // sideways to it, never elided to the width of the first line.
-    setUniformItemSizes(false);
+    ShowLinesWhole(this);
 }
 
 void ListControl::beginFill() { setUpdatesEnabled(false); }
 
 void ListControl::endFill() { setUpdatesEnabled(true); }
 
-void ListControl::addLine(const QString &held) {
-    auto *item = new QListWidgetItem(QString(held).replace("&&", "&"));
-    item->setData(kHeldRole, held);
-    addItem(item);
+void ListControl::addLine(const QString &held, const QVariant &key) {
+    AddKeyedLine(this, QString(held).replace("&&", "&"), key)->setData(kHeldRole, held);
 }
 
 QString ListControl::lineText(int row) const {
     const QListWidgetItem *line = item(row);
     return line ? line->data(kHeldRole).toString() : QString();
 }
+
+QVariant ListControl::lineKey(int row) const { return LineKey(item(row)); }
 
 int ListControl::selectedIndex() const {
     const QList<QListWidgetItem *> selected = selectedItems();

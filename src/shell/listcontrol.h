@@ -1,9 +1,16 @@
 // The list of the list windows: fixed-width text lines in "Courier New", one selectable at a time.
 // Every "&" of a line is held doubled ("&&"), as the program writes its lines; the list shows "&&" as
 // one "&", and lineText hands back the line as it is held.
+//
+// A line is text for the eye only. Every list whose lines an action acts on (revise, cancel, change,
+// delete, open a card) keeps beside each line the key of the record it shows, and the action finds its
+// record by that key, never by the line's characters: a figure wider than its column pushes the rest of
+// its line, so no column stands at a fixed place. A line is never elided: a line wider than the list
+// scrolls it horizontally, so its last characters can always be brought into view.
 #pragma once
 
 #include <QListWidget>
+#include <QVariant>
 
 #include <string_view>
 
@@ -21,13 +28,27 @@ public:
     void beginFill();
     void endFill();
 
-    // Adds a line at the end, in its held form.
-    void addLine(const QString &held);
+    // Adds a line at the end, in its held form, with the key of its record (none for a line that no
+    // action acts on).
+    void addLine(const QString &held, const QVariant &key = {});
     // The line `row` in its held form ("" out of range).
     QString lineText(int row) const;
+    // The key kept beside the line `row` (invalid out of range or for a line added without one).
+    QVariant lineKey(int row) const;
     // The selected line, -1 when none (always so in an empty list).
     int selectedIndex() const;
 };
+
+// The key of a line's record kept beside the line, for the lists of plain QListWidgets as for
+// ListControl: AddKeyedLine appends `text` with `key`; LineKey reads it back (invalid for none);
+// SelectedLineKey is the key of the current line when it is selected (invalid otherwise).
+QListWidgetItem *AddKeyedLine(QListWidget *list, const QString &text, const QVariant &key);
+QVariant LineKey(const QListWidgetItem *line);
+QVariant SelectedLineKey(const QListWidget *list);
+
+// A list of fixed-width lines that shows every line whole: no line is elided, and one wider than the
+// list scrolls it horizontally (ListControl is one already).
+void ShowLinesWhole(QListWidget *list);
 
 // A list of choices read from `archive` that a failed read cut short (the failure reported already) ends
 // with a line that says so (core::IncompleteListLine); the line cannot be chosen.

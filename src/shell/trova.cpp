@@ -1,9 +1,11 @@
 #include "shell/trova.h"
+
 #include "shell/hourglass.h"
 
 #include "core/archives.h"
 #include "core/state.h"
 #include "shell/fields.h"
+#include "shell/listcontrol.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -266,7 +268,8 @@ void TROVA::search() {
                 if (!match) return false;
                 any = any || *match;
             }
-            if (any) list1_->addItem(PartySearchLine(r));
+            // The card takes the name in its 30 characters.
+            if (any) AddKeyedLine(list1_, PartySearchLine(r), Column(r.Description, kPartyNameLength));
             return true;
         };
         bool going = true;
@@ -282,10 +285,10 @@ void TROVA::search() {
 }
 
 void TROVA::openCard() {
-    const QListWidgetItem *item = list1_->currentItem();
-    if (!item || !item->isSelected()) return;
+    const QVariant name = SelectedLineKey(list1_);
+    if (!name.isValid()) return;
     auto &s = core::State();
-    s.SelectedPartyName = item->text().left(kPartyNameLength).toStdString();
+    s.SelectedPartyName = name.toString().toStdString();
     if (s.SelectedPartyName.empty()) return;
     const QString card = option1_->isChecked() ? "VISCLI" : "visforn";
     UnloadForm(card);

@@ -19,8 +19,6 @@ constexpr int kCounterWritePosition = 8110;
 constexpr int kWritePosition = 8852;
 constexpr int kDeletePosition = 8539;
 
-constexpr std::size_t kKeyLength = 8;
-
 SaveOutcome RefusedAt(EntryField field) { return {false, field, {}}; }
 
 }  // namespace
@@ -122,10 +120,6 @@ std::string CancellationLine(const StoredWithholding &item) {
     return core::LeftField(ShownDate(item.record), 10) + " " + core::LeftField(item.supplierName, 30) + " " +
            core::RightField(core::FormatNumber(item.record.Withholding, "###,##0.00"), 13) + std::string(30, ' ') +
            item.key;
-}
-
-std::string KeyOfCancellationLine(const std::string &line) {
-    return line.size() <= kKeyLength ? line : line.substr(line.size() - kKeyLength);
 }
 
 DeleteOutcome DeleteWithholding(const std::string &key) {

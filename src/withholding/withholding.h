@@ -73,11 +73,9 @@ std::vector<StoredWithholding> WithholdingsBetween(const std::string &fromKey, c
 std::string ShownDate(const core::WithholdingRecord &record);
 
 // A line of the cancellation list: the date, a blank, the supplier's name in 30 characters, a blank, the
-// withholding ("###,##0.00") right-aligned in 13, 30 blanks, then the record's key, always the line's
-// last eight characters.
+// withholding ("###,##0.00") right-aligned in 13, 30 blanks, then the record's key (a figure wider than
+// its column pushes it). The list keeps the key beside the line for its deletion.
 std::string CancellationLine(const StoredWithholding &item);
-// The key of the record of a cancellation line.
-std::string KeyOfCancellationLine(const std::string &line);
 
 enum class DeleteOutcome { Deleted, Missing, Failed };
 

@@ -316,7 +316,12 @@ TEST_F(ColumnsTest, EveryFigureStaysInItsColumnOnEveryLine) {
          }},
         {"schedule view",
          [] { return Dues(schedule::ListOpenDues(schedule::ViewGroup::CustomerDirect, "01/01/2024"), false); }},
-        {"schedule change list", [] { return Dues(schedule::ListDuesForChange(true, "01/01/2024"), true); }},
+        {"schedule change list",
+         [] {
+             std::vector<std::string> lines;
+             for (const auto &line : schedule::ListDuesForChange(true, "01/01/2024")) lines.push_back(line.text);
+             return Dues(lines, true);
+         }},
         {"schedule list",
          [] {
              std::vector<std::string> printed;

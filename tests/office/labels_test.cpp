@@ -76,7 +76,7 @@ TEST_F(LabelParties, ListInNameOrderOfOneKindWithTheCodeAtTheEnd) {
     EXPECT_EQ(list[1].line.substr(0, 4), "B&B ");
     EXPECT_EQ(list[2].line, std::string("BETA SNC") + std::string(23, ' ') + "VIA PO 2" + std::string(23, ' ') +
                                 "TORINO" + std::string(50, ' ') + "00101");
-    EXPECT_EQ(office::PartyCodeOfLine(list[2].line), "00101");
+    EXPECT_EQ(list[2].code, "00101");
     const auto suppliers = office::LabelPartyList(parties::PartyKind::Supplier);
     ASSERT_EQ(suppliers.size(), 1u);
     EXPECT_EQ(suppliers[0].code, "00104");

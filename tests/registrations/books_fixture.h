@@ -271,6 +271,17 @@ protected:
         core::ArchiveClose(handle);
     }
 
+    // A receipts line of 15/03/2024 written directly into ic (created by the test), one registration.
+    void Receipt(const std::string &number, double taxable, double outside = 0) {
+        core::ReceiptsVatLine l;
+        l.RegistrationDateKey = "20240315";
+        l.Description = "Incasso";
+        l.TaxableAmount = taxable;
+        l.OutsideVatAmount = outside;
+        l.RegistrationNumber = number;
+        PutRecord("ic", number, l);
+    }
+
     // The entry defaults of a key ("FV" & customer code), when there are any.
     std::optional<core::EntryDefaultsRecord> Defaults(const std::string &key) {
         return testsupport::StoredRecord<core::EntryDefaultsRecord>("nx", key);

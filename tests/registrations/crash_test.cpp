@@ -318,7 +318,8 @@ TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWh
             [&numbers](int n) {
                 // Every registration in turn, as the revision windows load them.
                 registrations::SalesRevisionData data;
-                registrations::TakeOutSalesDocument(numbers[static_cast<std::size_t>(n) % numbers.size()], data);
+                registrations::TakeOutSalesDocument(numbers[static_cast<std::size_t>(n) % numbers.size()], "mcfv2",
+                                                    data);
             },
             static_cast<int>(random() % 3), std::chrono::microseconds(random() % 4000));
         ASSERT_TRUE(OpenYear());

@@ -14,7 +14,8 @@ class ReviewList : public reportstest::ReportsFixture {
 protected:
     std::vector<std::string> Fill(ReviewRegister book, const std::string &fromKey, bool filter) {
         std::vector<std::string> lines;
-        reports::FillRegistrationList(book, fromKey, filter, [&](const std::string &l) { lines.push_back(l); });
+        reports::FillRegistrationList(book, fromKey, filter,
+                                      [&](const std::string &l, const reports::ReviewKey &) { lines.push_back(l); });
         return lines;
     }
     static std::string Number(const std::string &line) { return line.substr(line.size() - 8); }

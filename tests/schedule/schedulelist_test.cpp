@@ -25,6 +25,12 @@ protected:
         for (const std::string &line : lines) numbers.push_back(line.substr(0, line.find(' ')));
         return numbers;
     }
+    // The texts of change lines.
+    static std::vector<std::string> Texts(const std::vector<schedule::ChangeLine> &lines) {
+        std::vector<std::string> texts;
+        for (const auto &line : lines) texts.push_back(line.text);
+        return texts;
+    }
     // `count` open "rd" dues of Rossi from 02/01/2025, due on days 2 to 29 of each month, under keys from `firstKey`.
     template <class R>
     void PutMany(const char *archive, int firstKey, int count) {
@@ -59,7 +65,8 @@ TEST_F(ScheduleList, SameDateDuesComeInIndexOrderAndOnlyOpenDuesOfTheGroup) {
     EXPECT_EQ(Numbers(ListOpenDues(ViewGroup::CustomerBankReceipt, "01/03/2024")), std::vector<std::string>{"5"});
     EXPECT_TRUE(ListOpenDues(ViewGroup::CustomerDirect, "07/03/2024").empty());
     // The change list takes every due, paid or of any type.
-    EXPECT_EQ(Numbers(ListDuesForChange(true, "04/03/2024")), (std::vector<std::string>{"6", "1", "2", "4", "5", "3"}));
+    EXPECT_EQ(Numbers(Texts(ListDuesForChange(true, "04/03/2024"))),
+              (std::vector<std::string>{"6", "1", "2", "4", "5", "3"}));
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -102,17 +109,19 @@ TEST_F(ScheduleList, ChangeLinesEndWithThePaymentDateAndTheKey) {
     PutCustomerDue("00000008", CustomerDueOf("00013", "20240110", kRossiCode, 10, "20240306", "20240301", "rb", "00000002"));
     PutSupplierDue("00000003", SupplierDueOf("FT 2024/15", "20240110", kBianchiCode, 300, "20240310"));
 
-    const auto customers = ListDuesForChange(true, "05/03/2024");
+    const auto changes = ListDuesForChange(true, "05/03/2024");
+    const auto customers = Texts(changes);
     ASSERT_EQ(customers.size(), 2u);
     EXPECT_EQ(customers[0],
               "12               10/01/2024 Rossi Mario                          1.234,56 05/03/2024                    00000007");
     EXPECT_EQ(customers[0].size(), 112u);
     EXPECT_EQ(customers[1].substr(84), " 01/03/2024         00000008");
-    EXPECT_EQ(ListDuesForChange(false, "05/03/2024"),
+    EXPECT_EQ(Texts(ListDuesForChange(false, "05/03/2024")),
               std::vector<std::string>{
                   "FT 2024/15       10/01/2024 Bianchi Srl                            300,00 10/03/2024                  00000003"});
 
-    const auto fields = schedule::ReadChangeLine(customers[0]);
+    // The due's fields are kept beside its line.
+    const auto &fields = changes[0].fields;
     EXPECT_EQ(fields.amount, "1.234,56");
     EXPECT_EQ(fields.dueDate, "05/03/2024");
     EXPECT_EQ(fields.key, "00000007");
@@ -123,10 +132,10 @@ TEST_F(ScheduleList, LongTextsAreCutToTheirColumnAndALongAmountPushesTheLineRigh
     PutCustomerDue("00000001", CustomerDueOf("00001", "20240110", "00090", 1234567890.5, "20240305"));
     PutSupplierDue("00000002", SupplierDueOf("FT-2024/000123456789", "20240110", kBianchiCode, 1, "20240305"));
 
-    const auto customer = ListDuesForChange(true, "05/03/2024").at(0);
-    EXPECT_EQ(customer, "1                10/01/2024 Società Cooperativa Agricola d  1.234.567.890,50 05/03/2024"
+    const auto change = ListDuesForChange(true, "05/03/2024").at(0);
+    EXPECT_EQ(change.text, "1                10/01/2024 Società Cooperativa Agricola d  1.234.567.890,50 05/03/2024"
                         "                    00000001");
-    const auto fields = schedule::ReadChangeLine(customer);
+    const auto &fields = change.fields;
     EXPECT_EQ(fields.amount, "1.234.567.890,50");
     EXPECT_EQ(fields.dueDate, "05/03/2024");
     EXPECT_EQ(fields.key, "00000001");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/archives.h"
+#include "core/state.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,30 @@ std::optional<R> StoredRecord(const std::string &archive, const std::string &key
     core::ArchiveClose(handle);
     if (status != 0) return std::nullopt;
     return record;
+}
+
+// Writes a record into an archive of the current company year that is not kept open (added, never over
+// another).
+template <class R>
+void PutStoredRecord(const std::string &archive, const std::string &key, const R &record) {
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0) << archive;
+    ASSERT_EQ(core::ArchivePut(handle, key, record, isam::kPutAddOnly), 0) << archive << " " << key;
+    core::ArchiveClose(handle);
+}
+
+// The primary keys of the records of an archive of the current company year, in key order; none when
+// it cannot be opened.
+template <class R>
+std::vector<std::string> StoredKeys(const std::string &archive) {
+    std::vector<std::string> keys;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::ArchivePath(archive), handle) != 0) return keys;
+    R record;
+    core::ArchiveBOF(handle, 0);
+    while (core::ArchiveGet(handle, 0, isam::kReadNext, "", record) == 0) keys.push_back(core::State().PrimaryKeyOut);
+    core::ArchiveClose(handle);
+    return keys;
 }
 
 // The whole content of a file; "" when it cannot be read.

@@ -162,7 +162,7 @@ TEST_F(Withholdings, ADeletedNumberIsNeverHandedOutAgain) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST(CancellationLine, HoldsTheKeyAsItsLastEightCharacters) {
+TEST(CancellationLine, EndsWithTheKey) {
     withholding::StoredWithholding item;
     item.key = "00000012";
     item.record.DateKey = "20240315";
@@ -170,11 +170,9 @@ TEST(CancellationLine, HoldsTheKeyAsItsLastEightCharacters) {
     item.supplierName = "Bianchi & C. Srl";
     const std::string line = withholding::CancellationLine(item);
     EXPECT_EQ(line, "15/03/2024 Bianchi & C. Srl                    1.234,50" + std::string(30, ' ') + "00000012");
-    EXPECT_EQ(withholding::KeyOfCancellationLine(line), "00000012");
     // A longer name is cut, so that every key stands in the same column.
     item.supplierName = std::string(35, 'X');
     EXPECT_EQ(withholding::CancellationLine(item).size(), line.size());
-    EXPECT_EQ(withholding::KeyOfCancellationLine(withholding::CancellationLine(item)), "00000012");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/state.h"
+#include "shell/listcontrol.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
@@ -154,6 +155,7 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 960, 10900, 4500));
     List1->setFont(ListFont());
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::ShowLinesWhole(List1);
     command1 = Place<QPushButton>(this, "command1", TwipsRect(8280, 5640, 1335, 375), QString::fromUtf8("&Elimina"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(9780, 5640, 1335, 375), QString::fromUtf8("&Annulla"));
 
@@ -167,16 +169,15 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
 
 void ANNMOVCA::fill() {
     List1->clear();
-    MovementsFrom(core::DateToKey(S(text1->dateText())),
-                  [this](const MovementRow &row) { List1->addItem(Q(CancellationLine(row))); });
+    MovementsFrom(core::DateToKey(S(text1->dateText())), [this](const MovementRow &row) {
+        shell::AddKeyedLine(List1, Q(CancellationLine(row)), Q(row.number));
+    });
 }
 
 void ANNMOVCA::cancelSelected() {
     if (core::ShowMessage("Cancellare il movimento selezionato?", 292, "Attenzione") != core::kResultYes) return;
     for (int i = 0; i < List1->count(); ++i) {
-        if (!List1->item(i)->isSelected()) continue;
-        const QString line = List1->item(i)->text();
-        CancelMovement(S(line.right(8).trimmed()));
+        if (List1->item(i)->isSelected()) CancelMovement(S(shell::LineKey(List1->item(i)).toString()));
     }
     fill();
 }

@@ -8,6 +8,7 @@
 #include "platform/print.h"
 #include "shell/appearance.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/numberbox.h"
 #include "shell/popups.h"
 
@@ -273,7 +274,8 @@ void ETIC::LoadSupplierList() { LoadPartyList(parties::PartyKind::Supplier); }
 
 void ETIC::LoadPartyList(parties::PartyKind kind) {
     list1_->clear();
-    for (const PartyListEntry &entry : LabelPartyList(kind)) list1_->addItem(QString::fromStdString(entry.line));
+    for (const PartyListEntry &entry : LabelPartyList(kind))
+        shell::AddKeyedLine(list1_, QString::fromStdString(entry.line), QString::fromStdString(entry.code));
     list1_->selectAll();
     if (list1_->count() > 0) list1_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     command6_->setText("Deseleziona tutto");
@@ -461,7 +463,7 @@ void ETIC::PrintManualLabels() {
 void ETIC::BuildPartyLabelTexts() {
     std::vector<std::string> codes;
     for (int i = 0; i < list1_->count(); ++i)
-        if (list1_->item(i)->isSelected()) codes.push_back(PartyCodeOfLine(list1_->item(i)->text().toStdString()));
+        if (list1_->item(i)->isSelected()) codes.push_back(shell::LineKey(list1_->item(i)).toString().toStdString());
     labelTexts_ = office::BuildPartyLabelTexts(codes, Count());
 }
 

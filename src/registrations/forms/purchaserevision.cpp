@@ -26,7 +26,7 @@ PurchaseRevisionForm::PurchaseRevisionForm(PurchaseFormTraits traits) : Purchase
 
 void PurchaseRevisionForm::LoadRegistrationForRevision() {
     PurchaseRevisionData data;
-    refused_ = LoadRefused(TakeOutPurchaseDocument(core::State().LookupText1, data, rowCount()));
+    refused_ = LoadRefused(TakeOutPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount()));
     if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));

@@ -10,8 +10,8 @@
 namespace registrations {
 
 // Whether a load left the registration in the books, and so the window closes as soon as it is shown:
-// a paid due is told with kPaidDuesText after a beep; a due or line that could not be deleted was
-// reported already.
+// a paid due is told with kPaidDuesText after a beep, a registration of another kind with
+// kOtherKindText; a due or line that could not be deleted was reported already.
 bool LoadRefused(SalesLoadOutcome outcome);
 
 // A revision window of an invoice or a credit note: the window of its entry form, centred, without

@@ -46,6 +46,10 @@ bool LoadRefused(SalesLoadOutcome outcome) {
         core::ShowMessage(kPaidDuesText, core::kStyleExclamation, kPaidDuesTitle);
         return true;
     case SalesLoadOutcome::Failed: return true;  // already reported
+    case SalesLoadOutcome::OtherKind:
+        platform::Beep();
+        core::ShowMessage(kOtherKindText, core::kStyleExclamation, kPaidDuesTitle);
+        return true;
     }
     return true;
 }
@@ -55,7 +59,7 @@ SalesRevisionForm::SalesRevisionForm(const SalesFormTraits &traits, const Postin
 
 void SalesRevisionForm::LoadForRevision() {
     SalesRevisionData data;
-    refused_ = LoadRefused(TakeOutSalesDocument(core::State().LookupText1, data));
+    refused_ = LoadRefused(TakeOutSalesDocument(core::State().LookupText1, S(objectName()), data));
     if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));

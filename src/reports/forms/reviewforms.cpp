@@ -47,7 +47,9 @@ void ReviewWindow::fillList(const std::string &fromKey, bool dateFilter) {
     ReviewRegister book;
     if (!chosenRegister(book)) return;
     List1->beginFill();
-    FillRegistrationList(book, fromKey, dateFilter, [this](const std::string &line) { List1->addLine(Q(line)); });
+    FillRegistrationList(book, fromKey, dateFilter, [this](const std::string &line, const ReviewKey &key) {
+        List1->addLine(Q(line), QVariant::fromValue(key));
+    });
     List1->endFill();
 }
 
@@ -99,10 +101,10 @@ void ANN::refill() {
 }
 
 void ANN::OpenRegistrationRevision() {
-    ReviewRegister book;
     const int selected = List1->selectedIndex();
-    if (selected < 0 || !chosenRegister(book)) return platform::Beep();
-    const RevisionChoice choice = ChooseRevision(book, S(List1->lineText(selected)));
+    const QVariant key = List1->lineKey(selected);
+    if (selected < 0 || !key.canConvert<ReviewKey>()) return platform::Beep();
+    const RevisionChoice choice = ChooseRevision(key.value<ReviewKey>());
     if (choice.kind == RevisionChoice::Beep) return platform::Beep();
     core::State().LookupText1 = choice.number;
     if (choice.kind == RevisionChoice::Window)

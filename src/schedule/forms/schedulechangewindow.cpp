@@ -10,6 +10,7 @@
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
@@ -49,6 +50,7 @@ ScheduleChangeWindow::ScheduleChangeWindow()
         this, "Label2", TwipsRect(240, 960, 12700, 255),
         QStringLiteral(" N. fatt.         Data fatt.   Cliente                              Importo  Scadenza   Data pag."));
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1260, 12700, 5400));
+    shell::ShowLinesWhole(List1);
 
     Label3 = Place<QLabel>(this, "Label3", TwipsRect(240, 6860, 900, 300), QStringLiteral("Importo:"));
     text2 = Place<shell::NumberBox>(this, "text2", TwipsRect(1200, 6830, 2100, 300));
@@ -106,8 +108,8 @@ void ScheduleChangeWindow::ListDuesForChange() {
     shell::Hourglass hourglass;
     filling_ = true;
     List1->setUpdatesEnabled(false);
-    for (const std::string &line : schedule::ListDuesForChange(Option1->isChecked(), text1->dateText().toStdString()))
-        List1->addItem(QString::fromStdString(line));
+    for (const ChangeLine &line : schedule::ListDuesForChange(Option1->isChecked(), text1->dateText().toStdString()))
+        shell::AddKeyedLine(List1, QString::fromStdString(line.text), QVariant::fromValue(line.fields));
     List1->setUpdatesEnabled(true);
     filling_ = false;
 }
@@ -132,30 +134,32 @@ void ScheduleChangeWindow::left(QWidget *field) {
     }
 }
 
-QString ScheduleChangeWindow::selectedLine() const {
+std::optional<ChangeLineFields> ScheduleChangeWindow::selectedDue() const {
     const QList<QListWidgetItem *> selected = List1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    if (selected.isEmpty()) return std::nullopt;
+    const QVariant key = shell::LineKey(selected.first());
+    if (!key.canConvert<ChangeLineFields>()) return std::nullopt;
+    return key.value<ChangeLineFields>();
 }
 
 void ScheduleChangeWindow::lineChosen() {
     if (filling_) return;
-    const QString line = selectedLine();
-    if (line.isEmpty()) return;
-    const ChangeLineFields fields = ReadChangeLine(line.toStdString());
-    text3->setDateText(QString::fromStdString(fields.dueDate));
-    text2->setText(QString::fromStdString(fields.amount));
+    const std::optional<ChangeLineFields> due = selectedDue();
+    if (!due) return;
+    text3->setDateText(QString::fromStdString(due->dueDate));
+    text2->setText(QString::fromStdString(due->amount));
 }
 
 void ScheduleChangeWindow::UpdateScheduleEntry() {
     // A click straight from a refused date: leaving it has told the user already.
     if (fields_->backToRefused()) return;
-    const QString line = selectedLine();
-    if (line.isEmpty()) {
+    const std::optional<ChangeLineFields> due = selectedDue();
+    if (!due) {
         platform::Beep();
         return;
     }
-    const ChangeOutcome outcome = schedule::UpdateScheduleEntry(
-        Option1->isChecked(), ReadChangeLine(line.toStdString()).key, text2->value(), text3->dateText().toStdString());
+    const ChangeOutcome outcome =
+        schedule::UpdateScheduleEntry(Option1->isChecked(), due->key, text2->value(), text3->dateText().toStdString());
     if (outcome.refused) {
         fields_->enter(outcome.focus == ChangeField::Amount ? static_cast<QWidget *>(text2) : text3);
         return;
@@ -166,13 +170,13 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
 }
 
 void ScheduleChangeWindow::DeleteScheduleEntry() {
-    const QString line = selectedLine();
-    if (line.isEmpty()) {
+    const std::optional<ChangeLineFields> due = selectedDue();
+    if (!due) {
         platform::Beep();
         return;
     }
     if (core::ShowMessage("Confermare l'operazione?", core::kStyleYesNoDefaultNo, "") != core::kResultYes) return;
-    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), ReadChangeLine(line.toStdString()).key)) return;
+    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), due->key)) return;
     filling_ = true;
     List1->setUpdatesEnabled(false);
     delete List1->selectedItems().first();

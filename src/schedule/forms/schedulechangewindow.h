@@ -2,7 +2,10 @@
 // paid, whose amount and due date can be changed, or which can be deleted.
 #pragma once
 
+#include "schedule/schedulelist.h"
 #include "shell/forms.h"
+
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -49,8 +52,8 @@ private:
     void ListDuesForChange();
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();
-    // The text of the selected line; nothing selected gives an empty text.
-    QString selectedLine() const;
+    // The due of the selected line, as kept beside it; none when nothing is selected.
+    std::optional<ChangeLineFields> selectedDue() const;
 
     bool placed_ = false;
     bool filling_ = false;  // the list is being changed by the window itself

@@ -6,6 +6,7 @@
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 #include "withholding/withholding.h"
 
@@ -49,6 +50,7 @@ ANNRA::ANNRA()
     List1->setObjectName("List1");
     List1->setFont(FixedPitch());
     List1->setGeometry(TwipsRect(240, 1020, 7900, 3500));
+    shell::ShowLinesWhole(List1);
 
     command1 = new QPushButton(QStringLiteral("&Elimina"), this);
     command1->setObjectName("command1");
@@ -87,7 +89,7 @@ void ANNRA::loadWithholdingsFromDate() {
     List1->setUpdatesEnabled(false);
     for (const StoredWithholding &item :
          WithholdingsBetween(core::DateToKey(text1->dateText().toStdString()), std::string()))
-        List1->addItem(Q(CancellationLine(item)));
+        shell::AddKeyedLine(List1, Q(CancellationLine(item)), Q(item.key));
     List1->setUpdatesEnabled(true);
 }
 
@@ -97,7 +99,7 @@ void ANNRA::deleteSelectedWithholding() {
     if (core::ShowMessage("Cancellare la registrazione selezionata?", core::kStyleYesNoDefaultNo, "Attenzione") !=
         core::kResultYes)
         return;
-    const DeleteOutcome outcome = DeleteWithholding(KeyOfCancellationLine(selected->text().toStdString()));
+    const DeleteOutcome outcome = DeleteWithholding(shell::LineKey(selected).toString().toStdString());
     if (outcome == DeleteOutcome::Missing) return;   // the line stays, the focus does not move
     if (outcome == DeleteOutcome::Deleted) delete List1->takeItem(List1->row(selected));
     Command2->setFocus(Qt::OtherFocusReason);

@@ -38,6 +38,24 @@ bool ReviseWith(const QString &name, const std::string &number, const std::funct
     return shown;
 }
 
+// Opens the revision window `name` on a registration as the review list does, when it is expected to
+// close by itself; true when it did.
+inline bool ClosesByItself(const QString &name, const std::string &number, const std::string &accountKey = {}) {
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        // Runs after what the window queued on its showing, unless the window is gone by then.
+        QTimer::singleShot(0, dialog, [&stayedOpen, dialog] {
+            stayedOpen = true;
+            dialog->close();
+        });
+    });
+    registrations::OpenRevision(name, number, accountKey);
+    QApplication::processEvents();
+    return !stayedOpen;
+}
+
 class RevisionFixture : public SalesFixture {
 protected:
     void SetUp() override {
@@ -56,19 +74,7 @@ protected:
 
     // Opens a revision window that is expected to close by itself; true when it did.
     bool ReviseClosingByItself(const QString &name, const std::string &number) {
-        bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog) return;
-            // Runs after what the window queued on its showing, unless the window is gone by then.
-            QTimer::singleShot(0, dialog, [&stayedOpen, dialog] {
-                stayedOpen = true;
-                dialog->close();
-            });
-        });
-        registrations::OpenRevision(name, number);
-        QApplication::processEvents();
-        return !stayedOpen;
+        return ClosesByItself(name, number);
     }
 
     // A due written directly into sd.

@@ -88,15 +88,6 @@ protected:
         l.RegistrationNumber = number;
         PutRecord("iv", key.empty() ? number : key, l);
     }
-    void Receipt(const std::string &number, double taxable, double outside = 0) {
-        core::ReceiptsVatLine l;
-        l.RegistrationDateKey = "20240315";
-        l.Description = "Incasso";
-        l.TaxableAmount = taxable;
-        l.OutsideVatAmount = outside;
-        l.RegistrationNumber = number;
-        PutRecord("ic", number, l);
-    }
 };
 
 TEST_F(ReviewWindows, AnnFillsFromItsDateAndEmptiesOnAChangeOfRegister) {
@@ -380,6 +371,46 @@ TEST_F(ReviewRevisions, APurchaseInvoiceWithADiscountRowGoesToItsInvoiceWindowFr
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(form->List1->count(), 2);
     EXPECT_NE(Numbers(form->List1)[0], result.registrationNumber);
+}
+
+// The largest invoice the boxes take, beside a small one: its taxable amount pushes its line, and
+// "&Varia" still opens its own invoice window, with its figures; closing it cancels that invoice alone.
+TEST_F(ReviewRevisions, TheLargestInvoiceOpensItsInvoiceWindowAndItsCancellationTakesItAlone) {
+    // An invoice of one row at 22 %.
+    const auto post = [this](const char *customer, const char *number, registrations::DocumentRow row,
+                             const char *totalText, double total) {
+        auto doc = Invoice(customer);
+        doc.number = number;
+        doc.rows[0] = std::move(row);
+        doc.rows[1] = {};
+        doc.totalText = totalText;
+        doc.total = total;
+        return PostEntry(doc);
+    };
+    const std::string number = post("ROSSINI SRL", "1",
+                                    {"RICAVI VENDITE", "819.672.131,14", 819672131.14, "22", "180.327.868,85",
+                                     180327868.85},
+                                    "999.999.999,99", 999999999.99);
+    const std::string other = post("ROSSI MARIO", "2", {"RICAVI VENDITE", "1,00", 1, "22", "0,22", 0.22}, "1,22", 1.22);
+    const auto dues = Dues();
+
+    auto *form = Open<ANN>("ANN");
+    ASSERT_NE(form, nullptr);
+    Click(form->Option2);
+    FillFrom(form, "01012024");
+    ASSERT_EQ(Numbers(form->List1), (std::vector<std::string>{number, other}));
+    ASSERT_TRUE(Vary<registrations::SalesDocumentForm>(form, 0, "mcfv2", [](registrations::SalesDocumentForm *r) {
+        EXPECT_EQ(r->window()->windowTitle(), "Revisione fattura vendita");
+        EXPECT_EQ(r->imponibile[0]->text(), "819.672.131,14");
+        EXPECT_EQ(r->text6->text(), "999.999.999,99");
+    }));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines().begin()->second.RegistrationNumber, other);
+    std::size_t otherDues = 0;
+    for (const auto &[key, due] : dues) otherDues += due.PartyCode == "00051";
+    EXPECT_EQ(Dues().size(), otherDues);
+    EXPECT_EQ(Numbers(form->List1), std::vector<std::string>{other});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
+#include "shell/listcontrol.h"
 #include "shell/register.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ protected:
     static std::vector<std::string> Keys(ANNRA *form) {
         std::vector<std::string> keys;
         for (int i = 0; i < form->List1->count(); ++i)
-            keys.push_back(withholding::KeyOfCancellationLine(form->List1->item(i)->text().toStdString()));
+            keys.push_back(shell::LineKey(form->List1->item(i)).toString().toStdString());
         return keys;
     }
 };
