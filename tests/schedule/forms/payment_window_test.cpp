@@ -218,7 +218,7 @@ TEST_F(PaymentWindowTest, TicksSetTheDescriptionAndTheTotals) {
 }
 
 // The keyboard alone: Tab from the party reaches its dues, the arrows and Space tick them, Tab and
-// Shift+Tab go on to the date and back without emptying the window, and Alt+R registers.
+// Shift+Tab go on to the date and back without emptying the window, and Space on "&Registra" registers.
 TEST_F(PaymentWindowTest, TheKeyboardAloneTicksTheDuesAndRegistersThePayment) {
     auto *form = Open();
     ASSERT_TRUE(form);
@@ -239,7 +239,10 @@ TEST_F(PaymentWindowTest, TheKeyboardAloneTicksTheDuesAndRegistersThePayment) {
     EXPECT_EQ(form->List1->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(form->text1->text(), kRossi);
     form->text2->setDateText("15/03/2024");
-    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    // On through the amount and the description (the bank account is off) to "&Registra", pressed by Space.
+    for (int i = 0; i < 3; ++i) Tab();
+    ASSERT_EQ(Focused(), form->command1);
+    QTest::keyClick(form->command1, Qt::Key_Space);
     EXPECT_EQ(Movement("00000001"),
               "99999|20240315|9999920240315|Incasso fattura 15 15/01/2024|1500.00|0.00||1.000000");
     EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "20240315");
