@@ -17,8 +17,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,6 +82,30 @@ void CloseButton(Form *form, QAbstractButton *button, std::function<void()> firs
 
 namespace {
 
+// The chosen option of the choice that `option` belongs to (its button group, else the options beside it),
+// or nullptr when none is chosen.
+QAbstractButton *ChosenOption(QRadioButton *option) {
+    if (QButtonGroup *group = option->group()) return group->checkedButton();
+    if (!option->autoExclusive() || !option->parentWidget()) return nullptr;
+    for (QRadioButton *other : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (other->autoExclusive() && !other->group() && other->isChecked()) return other;
+    return nullptr;
+}
+
+// The control a form opens with when it chose none itself: the first stop of its Tab order. A tab strip
+// is no stop (its page's first control is), and a choice is entered on its chosen option.
+QWidget *OpeningControl(Form *form) {
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(form) || w->focusProxy() || qobject_cast<QTabBar *>(w))
+            continue;
+        if (auto *option = qobject_cast<QRadioButton *>(w); option && !option->isChecked())
+            if (QAbstractButton *chosen = ChosenOption(option); chosen && chosen->isVisibleTo(form)) return chosen;
+        return w;
+    }
+    return nullptr;
+}
+
 Form *Create(const QString &name) {
     auto &reg = Reg();
     Form *form = nullptr;
@@ -94,6 +121,8 @@ Form *Create(const QString &name) {
     ApplyFormBackground(form);
     AttachEditPopups(form);
     ActBehindOpenEdits(form);
+    if (!form->focusWidget())
+        if (QWidget *first = OpeningControl(form)) first->setFocus(Qt::OtherFocusReason);
     return form;
 }
 
@@ -111,6 +140,39 @@ Form::Form(const QString &name, const QString &caption, QWidget *parent) : QWidg
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &Form::closeForm);
+    // The keys of a tab strip, wherever the focus is in the window (the work area would take Ctrl+Tab
+    // for its own windows).
+    const auto strip = [this](QKeyCombination keys, int step, bool page) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step, page] { turnStrip(step, page); });
+    };
+    strip(Qt::CTRL | Qt::Key_Tab, 1, false);
+    strip(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1, false);
+    strip(Qt::CTRL | Qt::Key_PageDown, 1, true);
+    strip(Qt::CTRL | Qt::Key_PageUp, -1, true);
+}
+
+void Form::turnStrip(int step, bool) {
+    // The tab strip that holds the focus, else the window's first one that shows.
+    QTabWidget *tabs = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && w != this && !tabs; w = w->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(w);
+    if (!tabs || !isAncestorOf(tabs))
+        for (QTabWidget *candidate : findChildren<QTabWidget *>())
+            if (candidate->isVisible()) {
+                tabs = candidate;
+                break;
+            }
+    if (!tabs || tabs->count() < 2) return;
+    const int count = tabs->count();
+    for (int i = 1; i < count; ++i) {
+        const int index = ((tabs->currentIndex() + step * i) % count + count) % count;
+        if (tabs->isTabEnabled(index) && tabs->isTabVisible(index)) {
+            tabs->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 Form::Form(const QString &name, QWidget *parent) : Form(name, FormCaption(name), parent) {}

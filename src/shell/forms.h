@@ -43,6 +43,9 @@ signals:
 protected:
     // Asked when the form is about to close; false keeps it open.
     virtual bool queryClose() { return true; }
+    // Ctrl+Tab and Ctrl+Shift+Tab (a tab, `page` false), Ctrl+PgDn and Ctrl+PgUp (a page, `page` true): the
+    // tab strip moves `step` tabs on, round its end. A window whose strip also has pages turns them.
+    virtual void turnStrip(int step, bool page);
     void closeEvent(QCloseEvent *event) override;
 
 private:

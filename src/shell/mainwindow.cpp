@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -117,6 +118,12 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent) {
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(mdiArea_, 1);
+    // With no window of the work area to hold the keyboard (after the start, after the last one closed),
+    // the work area itself holds it.
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (!window) QTimer::singleShot(0, this, &MDIForm1::keepKeyboardInWorkArea);
+    });
+    installEventFilter(this);
     xpPanel3_ = new QFrame(central);
     xpPanel3_->setObjectName("XPPanel3");
     layout->addWidget(xpPanel3_);
@@ -146,6 +153,9 @@ void MDIForm1::buildToolbar() {
         button->setIcon(ToolbarIcon(QString::fromUtf8(b.label), b.colour));
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
+        // The toolbar is for the mouse: its buttons never hold the keyboard, so that no key meant for the
+        // work area (Space, Enter) presses one of them.
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, [this, index = b.index] { toolbarButton(index); });
         row->addWidget(button);
         if (b.index == 2 || b.index == 8 || b.index == 20) {
@@ -209,6 +219,8 @@ void MDIForm1::resizeEvent(QResizeEvent *event) {
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == this && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &MDIForm1::keepKeyboardInWorkArea);
     const bool click = event->type() == QEvent::MouseButtonRelease &&
                        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
@@ -217,6 +229,14 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::keepKeyboardInWorkArea() {
+    if (!isActiveWindow() || mdiArea_->activeSubWindow()) return;
+    for (const QMdiSubWindow *window : mdiArea_->subWindowList())
+        if (window->isVisible()) return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || !isAncestorOf(focus)) mdiArea_->setFocus(Qt::OtherFocusReason);
 }
 
 void MDIForm1::selectMenuBar() {

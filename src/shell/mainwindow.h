@@ -58,6 +58,8 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void layoutStatusBar();
+    // Gives the keyboard to the work area when no window of it is left to hold it.
+    void keepKeyboardInWorkArea();
 
     QMdiArea *mdiArea_;           // the work area in which the forms open
     QFrame *picture5_;            // the toolbar

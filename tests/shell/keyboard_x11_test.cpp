@@ -1,6 +1,12 @@
 // The keyboard under a real window system: an X server of the run's own (Xvfb) with a window manager
 // (openbox), the keys typed through the X server by xdotool as a person types them. After the start's
-// dialogs the main window has the keyboard, and F10 or the Alt key alone reach its menu bar.
+// dialogs the main window has the keyboard, and F10 or the Alt key alone reach its menu bar; the work area
+// holds it, never a toolbar button; the windows are worked with the keys alone.
+#include "../assets/asset_fixture.h"
+#include "../office/forms/office_fixture.h"
+#include "app/program.h"
+#include "office/notes.h"
+#include "schedule_fixture.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/infowindows.h"
@@ -11,11 +17,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <cstdio>
@@ -97,6 +109,8 @@ private:
 
 // Types keys through the X server into the window that has the keyboard.
 void Type(const QStringList &keys) { QProcess::execute("xdotool", QStringList{"key", "--delay", "60"} + keys); }
+// Types a text through the X server, character by character.
+void TypeText(const QString &text) { QProcess::execute("xdotool", {"type", "--delay", "60", text}); }
 
 // The X window that the window manager holds active; 0 when none.
 WId ActiveXWindow() {
@@ -180,6 +194,136 @@ TEST_F(KeyboardTest, AltAloneSelectsTheBarAndTheArrowsWalkIt) {
     // The entries are walked and chosen by the keyboard too: "Fattura vendita", the first of "Registrazioni".
     Type({"Alt_L", "Right", "Down", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([] { return shell::OpenForm("mcfv") != nullptr; }, 5000));
+}
+
+TEST_F(KeyboardTest, TheWorkAreaHasTheKeyboardAfterTheStartAndAfterAWindowClosesAndSpacePressesNothing) {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return MainWindowHasTheKeyboard(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->workArea(); }, 3000));
+    bool ended = false;
+    QObject::connect(window.get(), &shell::MDIForm1::exitRequested, [&ended] { ended = true; });
+    modals.clear();
+    Type({"space"});
+    QTest::qWait(300);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(modals.isEmpty()) << modals.join(',').toStdString();
+    // A window of the work area closed with Esc: the keyboard goes back to the work area.
+    shell::Form *form = shell::ShowForm("TROVA");
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    Type({"Escape"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::OpenForm("TROVA"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->workArea(); }, 3000));
+    Type({"space"});
+    QTest::qWait(300);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(modals.isEmpty()) << modals.join(',').toStdString();
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A fixture of the program's data with every window registered and the main window shown, holding the
+// keyboard; the windows open in its work area as from the menu.
+template <class Base>
+class InTheMainWindow : public Base {
+protected:
+    void SetUp() override {
+        if (!g_missing.empty()) GTEST_SKIP() << g_missing;
+        Base::SetUp();
+        shell::RegisterShellForms();
+        app::RegisterProgramForms();
+        window = std::make_unique<shell::MDIForm1>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return QApplication::activeWindow() == window.get() && ActiveXWindow() == window->winId(); }, 5000));
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        window.reset();
+        if (g_missing.empty()) Base::TearDown();
+    }
+    // Waits until `control` has the keyboard.
+    static bool Holds(const QWidget *control) {
+        return QTest::qWaitFor([control] { return QApplication::focusWidget() == control; }, 5000);
+    }
+
+    std::unique_ptr<shell::MDIForm1> window;
+};
+
+using PaymentByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
+
+// A due of the payment window ticked with Tab, the arrows and Space, then registered with Alt+R.
+TEST_F(PaymentByKeys, ADueIsTickedAndPaidWithTheKeysAlone) {
+    AddSampleDues();
+    CreateArchives({"cx"});
+    SetCounter("mcc", 0);
+    PutBankAccount("99999", "Cassa contante");
+    core::State().TodayDate = "15/03/2024";
+    shell::Form *form = shell::ShowForm("REGPF");
+    auto *party = form->findChild<QLineEdit *>("text1");
+    auto *dues = form->findChild<QListWidget *>("List1");
+    ASSERT_TRUE(Holds(party));
+    TypeText(kRossi);
+    Type({"Tab"});
+    ASSERT_TRUE(Holds(dues));
+    ASSERT_EQ(dues->count(), 1);
+    Type({"Down", "space", "Tab"});
+    ASSERT_TRUE(Holds(form->findChild<QWidget *>("text2")));
+    EXPECT_EQ(dues->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(party->text(), kRossi);
+    Type({"alt+r"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return CustomerDue("00000001")->PaymentDate == "20240315"; }, 5000));
+    EXPECT_EQ(Counter("mcc"), 1);
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+}
+
+using NotebookByKeys = InTheMainWindow<PagesFixture>;
+
+// What is typed as the notebook opens lands on its page 1; Ctrl+PgDn turns to page 2, which takes the typing.
+TEST_F(NotebookByKeys, PageTwoIsReachedAndWrittenWithTheKeys) {
+    shell::ShowForm("NOTES");
+    TypeText("uno");
+    Type({"ctrl+Next"});
+    TypeText("due");
+    Type({"Escape"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::OpenForm("NOTES"); }, 5000));
+    EXPECT_EQ(StoredNotesText(office::NotebookPageKey(0, 1)), QString("uno"));
+    EXPECT_EQ(StoredNotesText(office::NotebookPageKey(0, 2)), QString("due"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+using AssetViewByKeys = InTheMainWindow<testsupport::AssetFixture>;
+
+// Once the card is loaded Tab and Shift+Tab go from its plan to the asset's choice and back.
+TEST_F(AssetViewByKeys, TheNameFieldIsReachedAgainFromThePlan) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    shell::Form *form = shell::ShowForm("VISBENE");
+    auto *name = form->findChild<QLineEdit *>("text17");
+    ASSERT_TRUE(Holds(name));
+    TypeText("Furgone");
+    Type({"Tab"});
+    ASSERT_TRUE(QTest::qWaitFor([form, name] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus != name && form->isAncestorOf(focus);
+    }, 5000));
+    EXPECT_EQ(form->findChild<QLabel *>("Label101")->text(), "Furgone");
+    const QWidget *plan = QApplication::focusWidget();
+    Type({"Down", "Tab"});
+    EXPECT_TRUE(Holds(name));
+    Type({"shift+Tab"});
+    EXPECT_TRUE(Holds(plan));
+    Type({"shift+Tab"});
+    EXPECT_TRUE(Holds(name));
+}
+
+using BankAccountByKeys = InTheMainWindow<testsupport::CompanyYearFixture>;
+
+// The bank account window takes its first keys in the description.
+TEST_F(BankAccountByKeys, TheFirstKeysLandInTheDescription) {
+    shell::ShowForm("REGCC");
+    TypeText("Banca Etica");
+    auto *description = shell::OpenForm("REGCC")->findChild<QLineEdit *>("text1");
+    EXPECT_TRUE(QTest::qWaitFor([description] { return description->text() == "Banca Etica"; }, 5000))
+        << description->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), description);
 }
 
 }  // namespace

@@ -79,11 +79,16 @@ void ScheduleFixture::SetUp() {
     AddAccount(kVerdiCode, kVerdi, "c");
     AddAccount(kBianchiCode, kBianchi, "f");
     AddAccount(kRossiniCode, kRossini, "f");
-    core::BankAccountRecord bank;
-    bank.Description = kBank;
+    PutBankAccount(kBankCode, kBank);
+}
+
+void ScheduleFixture::PutBankAccount(const char *key, const char *description, double balance) {
+    core::BankAccountRecord account;
+    account.Description = description;
+    account.Balance = balance;
     std::int32_t handle = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
-    ASSERT_EQ(core::ArchivePut(handle, kBankCode, bank, isam::kPutAddOnly), 0);
+    ASSERT_EQ(core::ArchivePut(handle, key, account, isam::kPutAddOnly), 0);
     core::ArchiveClose(handle);
 }
 

@@ -24,6 +24,9 @@ protected:
     // The bank account of cc.
     static constexpr const char *kBank = "Banca Popolare", *kBankCode = "00001";
 
+    // A bank account of cc (the cash is "99999") with its balance.
+    static void PutBankAccount(const char *key, const char *description, double balance = 0);
+
     // sd: 00000001 Rossi 1.220,00 due 05/03/2024 open (rb), 00000002 Rossi 500,00 paid on 10/02/2024,
     // 00000003 Verdi 300,00 due 31/05/2024 open (rd); sf: 00000001 Bianchi 800,00 due 30/04/2024 open,
     // 00000002 ROSSINI 150,00 paid. The counters stand at 3 and 2.

@@ -68,6 +68,10 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
     TDBGrid1->setGeometry(TwipsRect(240, 3180, 10920, 3480));
     TDBGrid1->model()->setProtectRegisteredRows(true);   // registered rows drawn as "Prospective"
     TDBGrid1->model()->setReadOnly(true);
+    // Nothing is typed in the plan here: the plan is one stop, which Tab and Shift+Tab leave; the arrows
+    // walk its cells.
+    for (PlanView *pane : {TDBGrid1->frozen, TDBGrid1->scrolling}) pane->setTabKeyNavigation(false);
+    TDBGrid1->frozen->setFocusPolicy(Qt::ClickFocus);
 
     auto *label11 = Place<QLabel>(this, "Label11", TwipsRect(240, 6780, 3855, kCaptionHeight),
                                   QStringLiteral("Bene ammortizzabile"));

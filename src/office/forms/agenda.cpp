@@ -119,6 +119,12 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
     command1_->setFocusPolicy(Qt::NoFocus);
     command1_->hide();
 
+    // From the calendar Tab goes to its day's page, then to the search and to the page's buttons.
+    const QList<QWidget *> order{cSCalendar1_,   richTextBox1_, text1_,       xPButton2013_, xPButton2012_,
+                                 xPButton203_,   xPButton201_,  xPButton202_, xPButton204_,  xPButton206_,
+                                 xPButton207_};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
     pacer_ = new PagePacer(this, [this](bool tell) { return registragg(tell); });
 
     NameMonths();

@@ -99,6 +99,16 @@ void NotesTabStrip::PreviousPage() {
     else SetPosition(tab_, page_ - page_ % 2 - 2);
 }
 
+void NotesTabStrip::NextTab() {
+    const int count = static_cast<int>(tabs_.size());
+    SetPosition((tab_ + 1) % count, HasPages() ? 1 : 0);
+}
+
+void NotesTabStrip::PreviousTab() {
+    const int count = static_cast<int>(tabs_.size());
+    SetPosition((tab_ + count - 1) % count, HasPages() ? 1 : 0);
+}
+
 void NotesTabStrip::SetTabCaption(int tab, const QString &caption) {
     if (QToolButton *button = tabs_.value(tab)) button->setText(caption);
 }
@@ -175,6 +185,17 @@ NotesWindow::NotesWindow(const QString &name, NotesTabStrip *strip)
 }
 
 NotesWindow::~NotesWindow() { CloseArchive(); }
+
+// The pages turn with Ctrl+PgDn and Ctrl+PgUp; the notecards, which have none, change card.
+void NotesWindow::turnStrip(int step, bool page) {
+    if (page && vaTabPro1_->HasPages()) {
+        if (step > 0) vaTabPro1_->NextPage();
+        else vaTabPro1_->PreviousPage();
+    } else {
+        if (step > 0) vaTabPro1_->NextTab();
+        else vaTabPro1_->PreviousTab();
+    }
+}
 
 QWidget *NotesWindow::Frame() {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) return sub;
@@ -320,16 +341,24 @@ void NOTES::ShowNotebookSpread(int tab, int page) {
     AllowTyping();
 }
 
-// A box that shows no page of its own at the current position takes no typing.
+// A box that shows no page of its own at the current position takes no typing and no focus. A page
+// turned while the window has the typing goes on on the first page of the new spread that takes it.
 void NOTES::AllowTyping() {
     const int page = TabStrip()->CurrentPage();
+    QTextEdit *writable = nullptr;
     for (QTextEdit *box : {richTextBox1_, richTextBox2_}) {
         const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_);
         box->setReadOnly(readOnly);
+        box->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+        if (!readOnly && !writable) writable = box;
         QPalette pal = box->palette();
         pal.setColor(QPalette::Base, readOnly ? QColor(236, 236, 236) : QColor(Qt::white));
         box->setPalette(pal);
     }
+    const QWidget *focus = focusWidget();
+    if (focus != richTextBox1_ && focus != richTextBox2_ && focus != this) return;
+    if (writable) writable->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
 }
 
 void NOTES::StoreNotebookPage(bool leftBox) {

@@ -35,10 +35,15 @@ public:
 
     int CurrentTab() const { return tab_; }
     int CurrentPage() const { return page_; }
+    // Whether the strip has pages beside its tabs (the notebook) or tabs alone (the notecards).
+    bool HasPages() const { return previous_ != nullptr; }
     // Moves to the tab and page (page 0 to 10) and reports the position.
     void SetPosition(int tab, int page);
     void NextPage();
     void PreviousPage();
+    // The tab after or before the current one, round the strip, at its first page.
+    void NextTab();
+    void PreviousTab();
 
     void SetTabCaption(int tab, const QString &caption);
     QString TabCaption(int tab) const;
@@ -104,6 +109,7 @@ protected:
     virtual void Closing() {}
 
     bool queryClose() override;
+    void turnStrip(int step, bool page) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -97,6 +97,7 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
     const QList<QWidget *> order{text1, Text2F, text2, text3, text4, text5, command1, Command2,
                                  Option1, Option2, Option3, Option4};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    text1->setFocus(Qt::OtherFocusReason);   // where the order starts, not on the options above it
 
     lookup_ = shell::AttachLookup(text1, QStringLiteral("ricerca2"));
     completion_ = shell::AttachNameCompletion(text1, {QString::fromUtf8(kCustomerKind)});

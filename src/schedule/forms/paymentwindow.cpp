@@ -69,7 +69,6 @@ PaymentWindow::PaymentWindow()
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1440, 7900, 2700));
     List1->setFont(fixed);
     shell::AlignHeadingOverCheckList(Label2, List1);
-    List1->setFocusPolicy(Qt::ClickFocus);
     Label4 = AddLabel(this, "Label4", "Totale", TwipsRect(4200, 4200, 900, 300));
     Label5 = AddLabel<shell::FigureLabel>(this, "Label5", "", TwipsRect(5200, 4200, 2000, 300));
     Label5->setFont(fixed);
@@ -114,7 +113,8 @@ PaymentWindow::PaymentWindow()
     connect(command1, &QPushButton::clicked, this, &PaymentWindow::registerPayment);
     shell::CloseButton(this, Command2);
 
-    const QList<QWidget *> order{text1, text2, text4, text5, combo4, command1, Command2,
+    // The list is a stop of its own after the party: the arrows walk its lines and Space ticks one.
+    const QList<QWidget *> order{text1, List1, text2, text4, text5, combo4, command1, Command2,
                                  Option1, Option3, Option5, Option6};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 

@@ -4,6 +4,7 @@
 #include "forms_fixture.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +62,26 @@ TEST_F(VisbeneTest, NoCellOfThePlanTakesTyping) {
         EXPECT_FALSE(model->flags(model->index(1, column)) & Qt::ItemIsEditable) << column;
     TypeInCell(form->TDBGrid1, 1, assets::kColNote, "x");
     EXPECT_EQ(model->cellText(1, assets::kColNote), "");
+}
+
+// The plan is one stop of the Tab order: the arrows walk it, Tab and Shift+Tab leave it for the asset's
+// choice, and the choice is left for it again.
+TEST_F(VisbeneTest, TabAndShiftTabLeaveThePlanForTheAssetsChoice) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    VISBENE *form = Open();
+    ASSERT_TRUE(form);
+    Load(form, "Furgone");
+    ASSERT_EQ(Focused(), form->TDBGrid1->scrolling);
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    QTest::keyClick(Focused(), Qt::Key_Right);
+    EXPECT_EQ(form->TDBGrid1->scrolling->currentIndex().row(), 1);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(Focused(), key);
+        EXPECT_EQ(Focused(), form->text17) << key;
+        QTest::keyClick(Focused(), key);
+        EXPECT_EQ(Focused(), form->TDBGrid1->scrolling) << key;
+    }
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST_F(VisbeneTest, AnUnknownDescriptionBeepsAndKeepsTheCard) {

@@ -139,6 +139,24 @@ TEST_F(Agenda, OpensOnTodayWithItsControls) {
     EXPECT_EQ(initials.join(' '), "D L M M G V S");
 }
 
+// The window opens on the calendar; Tab goes from it to the day's page, from the search field to its two
+// buttons and then to the page's buttons; Shift+Tab from the page goes back to the calendar.
+TEST_F(Agenda, TabGoesFromTheCalendarToThePageAndTheSearch) {
+    Open();
+    EXPECT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    QTest::keyClick(page, Qt::Key_Backtab);
+    EXPECT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()));
+    search->setFocus(Qt::TabFocusReason);
+    QStringList after;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        after << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(after, (QStringList{"XPButton2013", "XPButton2012", "XPButton203"}));
+}
+
 TEST_F(Agenda, ATypedPageIsStoredUnderItsDayAndAnEmptiedPageStaysEmpty) {
     CreateAgenda();
     Open();

@@ -181,6 +181,57 @@ TEST_F(Notes, TheStripTurnsFromSpreadToSpreadAndTabsOpenOnTheFirstPage) {
     EXPECT_EQ(Stored("1301"), QString("a"));
 }
 
+// The keyboard alone: what is typed as the window opens lands on page 1, Ctrl+PgDn and Ctrl+PgUp turn the
+// pages, Ctrl+Tab and Ctrl+Shift+Tab change the tab, and the typing goes on on the new spread's first page.
+// The notecards change card with the same keys.
+TEST_F(Notes, TheKeysTurnTheTabsAndPagesAndTheTypingFollows) {
+    CreateArchives();
+    NOTES *notes = OpenNotebook();
+    notes->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(notes));
+    office::NotesTabStrip *strip = notes->TabStrip();
+    const auto typed = [](const QString &text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::qWait(0);
+    };
+    const auto keys = [](QKeyCombination combination) {
+        QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+    };
+    typed("uno");
+    keys(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(strip->CurrentPage(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), left);
+    typed("due");
+    keys(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(strip->CurrentPage(), 4);
+    keys(Qt::CTRL | Qt::Key_PageUp);
+    keys(Qt::CTRL | Qt::Key_PageUp);
+    EXPECT_EQ(strip->CurrentPage(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), right);
+    keys(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(strip->CurrentTab(), 1);
+    typed("Sezione due");
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_EQ(strip->CurrentTab(), 4);   // round the strip
+    shell::CloseAllForms();
+    EXPECT_EQ(Stored("1001"), QString("uno"));
+    EXPECT_EQ(Stored("1002"), QString("due"));
+    EXPECT_EQ(Stored("1101"), QString("Sezione due"));
+
+    NOTES2 *cards = OpenNotecards();
+    cards->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cards));
+    EXPECT_EQ(QApplication::focusWidget(), card);
+    const int first = cards->TabStrip()->CurrentTab();
+    keys(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(cards->TabStrip()->CurrentTab(), (first + 1) % 8);
+    keys(Qt::CTRL | Qt::Key_PageUp);
+    keys(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(cards->TabStrip()->CurrentTab(), (first + 1) % 8);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(Notes, TheNotebookTakesItsCaptionsColoursAndCover) {
     CreateArchives();
     NOTES *notes = OpenNotebook();

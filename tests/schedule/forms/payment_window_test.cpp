@@ -38,8 +38,8 @@ protected:
         ScheduleWindowFixture::SetUp();
         CreateArchives({"cx"});
         SetCounter("mcc", 0);
-        PutAccount(kCash, "Cassa contante", 250);
-        PutAccount(kOtherBank, kOtherBankName, 1000);
+        PutBankAccount(kCash, "Cassa contante", 250);
+        PutBankAccount(kOtherBank, kOtherBankName, 1000);
         PutCustomerDue("00000003", CustomerDueOf("00012", "20240110", kRossiCode, 1000, "20240210"));
         PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
         PutCustomerDue("00000005", CustomerDueOf("00009", "20240105", kRossiCode, 70, "20240120", "20240120"));
@@ -47,15 +47,6 @@ protected:
         PutSupplierDue("00000001", SupplierDueOf("A/12", "20240301", kBianchiCode, 800, "20240430"));
     }
 
-    static void PutAccount(const char *key, const char *description, double balance) {
-        core::BankAccountRecord account;
-        account.Description = description;
-        account.Balance = balance;
-        std::int32_t handle = 0;
-        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
-        ASSERT_EQ(core::ArchivePut(handle, key, account, isam::kPutAddOnly), 0);
-        core::ArchiveClose(handle);
-    }
     static void DeleteRecord(const char *archive, const char *key) {
         std::int32_t handle = 0;
         ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), handle), 0);
@@ -164,7 +155,7 @@ TEST_F(PaymentWindowTest, LeavingThePartyListsItsOpenDuesInDueDateOrder) {
     EXPECT_EQ(Lines(form), (QStringList{"12               10/01/2024       1.000,00 10/02/2024         00000003",
                                         "15               15/01/2024         500,00 15/02/2024         00000004"}));
     EXPECT_EQ(form->Label5->text(), "1.500,00");
-    EXPECT_EQ(Focused(), form->text2);
+    EXPECT_EQ(Focused(), form->List1);   // Tab goes on to the dues
 
     // Entering the party field again empties the window.
     Enter(form->text1);
@@ -224,6 +215,39 @@ TEST_F(PaymentWindowTest, TicksSetTheDescriptionAndTheTotals) {
     EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(form->text70->text(), "1.500,00");
     EXPECT_EQ(form->text5->text(), "Incasso fattura 12 10/01/2024");
+}
+
+// The keyboard alone: Tab from the party reaches its dues, the arrows and Space tick them, Tab and
+// Shift+Tab go on to the date and back without emptying the window, and Space on "&Registra" registers.
+TEST_F(PaymentWindowTest, TheKeyboardAloneTicksTheDuesAndRegistersThePayment) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    ASSERT_EQ(Focused(), form->List1);
+    QTest::keyClick(form->List1, Qt::Key_Space);
+    QTest::keyClick(form->List1, Qt::Key_Down);
+    QTest::keyClick(form->List1, Qt::Key_Space);
+    EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->List1->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->text4->text(), "1.500,00");
+    Tab();
+    EXPECT_EQ(Focused(), form->text2);
+    QTest::keyClick(Focused(), Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), form->List1);
+    Tab();
+    ASSERT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->List1->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->text1->text(), kRossi);
+    form->text2->setDateText("15/03/2024");
+    // On through the amount and the description (the bank account is off) to "&Registra", pressed by Space.
+    for (int i = 0; i < 3; ++i) Tab();
+    ASSERT_EQ(Focused(), form->command1);
+    QTest::keyClick(form->command1, Qt::Key_Space);
+    EXPECT_EQ(Movement("00000001"),
+              "99999|20240315|9999920240315|Incasso fattura 15 15/01/2024|1500.00|0.00||1.000000");
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "20240315");
+    EXPECT_EQ(CustomerDue("00000004")->PaymentDate, "20240315");
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(PaymentWindowTest, ACashPaymentWritesTheMovementClosesTheDuesAndOffersTheResidual) {

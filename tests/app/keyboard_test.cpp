@@ -1,0 +1,131 @@
+// The keyboard in the windows of the work area: where it is when a window opens (where the window's Tab
+// order starts, on the chosen option of a choice, never on a tab strip), the keys of the tab strips, and
+// the main window's toolbar, which never holds it.
+#include "shell/mainwindow.h"
+#include "window_walk.h"
+
+#include "core/state.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main window at its opening size, active, its work area holding the windows.
+class KeysInTheWorkArea : public testsupport::EveryWindowFixture {
+protected:
+    void SetUp() override {
+        EveryWindowFixture::SetUp();
+        core::State().TodayDate = "15/12/" + core::State().AccountingYear;
+        main = std::make_unique<shell::MDIForm1>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        main.reset();
+        EveryWindowFixture::TearDown();
+    }
+    // The control that has the keyboard once the window `name` has opened (its objectName; "" for none).
+    static QString Opened(const char *name) {
+        shell::ShowForm(QString::fromUtf8(name));
+        QApplication::processEvents();
+        const QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+
+    std::unique_ptr<shell::MDIForm1> main;
+};
+
+// An option not chosen of a choice that has one chosen.
+bool UnchosenOption(const QWidget *control) {
+    const auto *option = qobject_cast<const QRadioButton *>(control);
+    if (!option || option->isChecked()) return false;
+    if (const QButtonGroup *group = option->group()) return group->checkedButton() != nullptr;
+    for (const QRadioButton *other : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        if (other->autoExclusive() && !other->group() && other->isChecked()) return true;
+    return false;
+}
+
+TEST_F(KeysInTheWorkArea, EachWindowOpensWhereItsTabOrderStarts) {
+    struct Case {
+        const char *form;
+        const char *control;
+    };
+    const Case cases[] = {
+        {"REGCC", "text1"},       // the description, not the "Dati" tab
+        {"STRIV", "mese12"},      // the chosen month, December
+        {"STRIA", "mese12"},
+        {"RPC", "Option2"},       // "Conto", the chosen option
+        {"REGPF", "text1"},       // the party
+        {"REGSCA", "text1"},      // the party, before the options
+        {"rtiva", "command1"},    // "&Registra"
+        {"VISBENE", "text17"},    // the asset's choice
+        {"NOTES", "RichTextBox2"},   // page 1, the first page that takes typing
+        {"AGENDA", "qt_calendar_calendarview"},   // the calendar
+        {"mcfv", "text1"},
+        {"MCFA", "text1"},
+        {"REGMOVCC", "Combo1"},   // the account, first in its Tab order
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Opened(c.form), QString::fromUtf8(c.control)) << c.form;
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(KeysInTheWorkArea, NoWindowOpensOnATabStripOrAnOptionNotChosenAndClosingGivesTheKeyboardToTheWorkArea) {
+    std::vector<std::string> faults;
+    testsupport::ForEachWindow([&](shell::Form *form) {
+        const QWidget *focus = QApplication::focusWidget();
+        const std::string name = form->objectName().toStdString();
+        if (!focus || !form->isAncestorOf(focus)) faults.push_back(name + ": the keyboard is outside the window");
+        else if (qobject_cast<const QTabBar *>(focus)) faults.push_back(name + ": on the tab strip");
+        else if (UnchosenOption(focus)) faults.push_back(name + ": on " + focus->objectName().toStdString());
+    });
+    std::string all;
+    for (const std::string &fault : faults) all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+    // Every window closed: the work area has the keyboard, and Space there presses nothing.
+    QWidget *area = main->workArea();
+    EXPECT_TRUE(QTest::qWaitFor([area] { return QApplication::focusWidget() == area; }, 2000));
+    bool ended = false;
+    QObject::connect(main.get(), &shell::MDIForm1::exitRequested, [&ended] { ended = true; });
+    messages.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(messages.messages().empty());
+    for (const QToolButton *button : main->findChildren<QToolButton *>())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+}
+
+// Ctrl+PgDn and Ctrl+PgUp, Ctrl+Tab and Ctrl+Shift+Tab change the page of a tab strip from a field of it.
+TEST_F(KeysInTheWorkArea, TheKeysChangeThePageOfATabStrip) {
+    Opened("REGCC");
+    auto *tabs = shell::OpenForm("REGCC")->findChild<QTabWidget *>("TabPro1");
+    ASSERT_TRUE(tabs);
+    const auto press = [](QKeyCombination keys) {
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+    };
+    std::vector<int> pages;
+    for (QKeyCombination keys : {Qt::CTRL | Qt::Key_PageDown, Qt::CTRL | Qt::Key_PageUp, Qt::CTRL | Qt::Key_Tab,
+                                 Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab}) {
+        press(keys);
+        pages.push_back(tabs->currentIndex());
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 0, 1, 0}));
+}
+
+}  // namespace
