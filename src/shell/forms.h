@@ -43,6 +43,7 @@ signals:
 protected:
     // Asked when the form is about to close; false keeps it open.
     virtual bool queryClose() { return true; }
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
