@@ -130,7 +130,9 @@ void NumberBox::setRange(double minimum, double maximum) {
 }
 
 double NumberBox::value() const {
-    if (const auto shown = ValueOf(text(), decimals_)) return *shown;
+    // A value past the range typed after a separator is refused when the box is left: never taken meanwhile.
+    const auto shown = ValueOf(text(), decimals_);
+    if (shown && (text() == held_ || (*shown >= minimum_ && *shown <= maximum_))) return *shown;
     return ValueOf(held_, decimals_).value_or(0);
 }
 

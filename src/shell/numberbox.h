@@ -62,7 +62,8 @@ public:
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
 
-    // What the text says; while it says no number, what the text it held before said.
+    // What the text says; while it says no number (or one past the range), what the text it held before
+    // said.
     double value() const;
     void setValue(double value);
     // The text's value shown in the box's format; an empty box stays empty. What a form does when the
