@@ -9,7 +9,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "isam/numbers.h"
+#include "core/text.h"
 
 namespace assets {
 
@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kRewritePosition = 1159;
 constexpr int kManualPlanCommit = 9968;
-
-// A number written with the decimal comma, read up to the first character that cannot continue it.
-double ManualNumber(std::string text) {
-    for (char &c : text)
-        if (c == ',') c = '.';
-    return isam::ReadDouble(text);
-}
 
 }  // namespace
 
@@ -37,7 +30,10 @@ bool SetManualCell(Plan &plan, int row, int column, const std::string &text) {
     }
     if (column != kColCost && column != kColOrdinaryPct && column != kColAdjustPct && column != kColAnticipatedPct)
         return false;
-    SetCellNumber(r, column, ManualNumber(text));
+    // Read as a number box reads it; a text that says no number changes nothing.
+    const core::TypedNumber number = core::ReadTypedNumber(text, 2);
+    if (number.reading != core::TypedNumber::Number) return false;
+    SetCellNumber(r, column, number.value);
     r.totalPct = r.ordinaryPct + r.adjustPct;
     r.ordinaryQuota = r.cost * r.totalPct / 100;
     r.anticipatedQuota = r.cost * r.anticipatedPct / 100;

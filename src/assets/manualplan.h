@@ -9,10 +9,11 @@
 
 namespace assets {
 
-// Puts the typed text into a cell of the row: columns 2, 3, 4 and 7 take a number written with the
-// decimal comma (an empty cell counts as 0) and have the row's "% Tot.", "Quota ord.", "Quota ant." and
-// "Totale" computed again at full precision; column 10 takes the note. False (nothing changed) for a
-// registered row, for another column, or for a row outside the plan.
+// Puts the typed text into a cell of the row: columns 2, 3, 4 and 7 take a number read as a number box
+// reads it (core::ReadTypedNumber, two decimals; an empty cell counts as 0) and have the row's "% Tot.",
+// "Quota ord.", "Quota ant." and "Totale" computed again at full precision; column 10 takes the note. False
+// (nothing changed) for a registered row, for another column, for a row outside the plan, or for a text
+// that says no number.
 bool SetManualCell(Plan &plan, int row, int column, const std::string &text);
 
 // Adds a row after the last: the next number and year, the cost of the last row, zeros, no note, not

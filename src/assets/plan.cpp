@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/money.h"
+#include "core/text.h"
 
 namespace assets {
 
@@ -236,8 +237,17 @@ bool FilterPlanKey(int column, const std::string &cellText, int key, const std::
         if (negative) number = -number;
         if (number >= 100) return false;
     }
-    if (key == ',') return cellText.find(',') == std::string::npos;
+    if (key == ',' || key == '.') return cellText.find(',') == std::string::npos;
     return key >= '0' && key <= '9';
+}
+
+std::optional<double> ReadPlanCell(int column, const std::string &text, const std::vector<int> &limitedColumns) {
+    const core::TypedNumber read = core::ReadTypedNumber(text, 2);
+    if (read.reading != core::TypedNumber::Number) return std::nullopt;
+    if (read.value < 0 && column != kColAdjustPct) return std::nullopt;
+    for (const int limited : limitedColumns)
+        if (limited == column && read.value >= 100) return std::nullopt;
+    return read.value;
 }
 
 }  // namespace assets

@@ -111,7 +111,13 @@ std::int64_t TotalQuotaUnits(const Plan &plan);
 bool QuotasExceed(const Plan &plan, double toDepreciate);
 
 // Whether a key typed into the cell of `column` holding `cellText` is taken. `key` is a character code
-// (8 Backspace, 9 Tab, 13 Enter). `limitedColumns` are the columns whose number may not reach 100.
+// (8 Backspace, 9 Tab, 13 Enter). `limitedColumns` are the columns whose number may not reach 100. A point
+// is taken where a comma is: the whole text is read when the cell closes (ReadPlanCell).
 bool FilterPlanKey(int column, const std::string &cellText, int key, const std::vector<int> &limitedColumns);
+
+// What the text of a number cell of `column` says, read as a number box reads it (core::ReadTypedNumber,
+// two decimals: "0.5" is 0,5, "1.234" is 1.234): nothing when it says no number or one the column does
+// not take (100 or more in a limited column, below zero but in "-Ri +Ac").
+std::optional<double> ReadPlanCell(int column, const std::string &text, const std::vector<int> &limitedColumns);
 
 }  // namespace assets

@@ -57,6 +57,14 @@ bool GroupsThousands(std::string_view whole, bool unfinished) {
     }
 }
 
+// The decimals typed after the separator without the zeros that end them past the box's decimals:
+// "250,00" is 250 in a box of whole numbers, "1,2300" is 1,23 in a box of two decimals.
+std::string_view DecimalsKept(std::string_view fraction, int decimals) {
+    const std::size_t kept = static_cast<std::size_t>(std::max(decimals, 0));
+    while (fraction.size() > kept && fraction.back() == '0') fraction.remove_suffix(1);
+    return fraction;
+}
+
 std::string WithoutPoints(std::string_view text) {
     std::string digits;
     for (const char c : text)
@@ -79,9 +87,9 @@ TypedNumber ReadTypedNumber(std::string_view text, int decimals) {
     const std::size_t comma = text.find(',');
     const std::string_view whole = text.substr(0, comma);
     if (comma != std::string_view::npos) {
-        const std::string_view fraction = text.substr(comma + 1);
+        const std::string_view fraction = DecimalsKept(text.substr(comma + 1), decimals);
         if (!AllDigits(fraction)) return {};
-        if (decimals <= 0 || fraction.size() > static_cast<std::size_t>(decimals)) return {TypedNumber::TooManyDecimals};
+        if (fraction.size() > static_cast<std::size_t>(std::max(decimals, 0))) return {TypedNumber::TooManyDecimals};
         if (whole.find('.') != std::string_view::npos && !GroupsThousands(whole, false)) return {};
         if (!AllDigits(WithoutPoints(whole))) return {};
         return number(TypedNumber::Number, WithoutPoints(whole) + "." + std::string(fraction));
@@ -92,7 +100,8 @@ TypedNumber ReadTypedNumber(std::string_view text, int decimals) {
         return number(TypedNumber::Number, std::string(whole));
     }
     if (GroupsThousands(whole, false)) return number(TypedNumber::Number, WithoutPoints(whole));
-    const std::string_view before = whole.substr(0, point), after = whole.substr(point + 1);
+    const std::string_view before = whole.substr(0, point), typedAfter = whole.substr(point + 1);
+    const std::string_view after = typedAfter.size() == 3 ? typedAfter : DecimalsKept(typedAfter, decimals);
     // One point not followed by exactly three digits: the decimal separator.
     if (AllDigits(before) && AllDigits(after) && after.size() != 3 &&
         after.size() <= static_cast<std::size_t>(std::max(decimals, 0)))

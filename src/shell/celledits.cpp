@@ -26,10 +26,15 @@ void CellHandover::deliverNow() {
     }
 }
 
-void TakeOpenEdits(QWidget *window) {
-    if (!window) return;
-    // A number box still being typed (a button that takes no focus, an Alt key) reads its text first.
-    if (auto *box = qobject_cast<NumberBox *>(window->focusWidget())) box->takeOverReading();
+bool TakeOpenEdits(QWidget *window) {
+    if (!window) return true;
+    const int refusedBefore = TypedNumberRefusals();
+    // A number box still being typed (a button that takes no focus, an Alt key) reads its text first; one
+    // that has just refused the click that left it has told so already.
+    if (auto *box = qobject_cast<NumberBox *>(window->focusWidget())) {
+        if (box->takeRefusedLeave()) return false;
+        box->takeOverReading();
+    }
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
         // An Enter just typed: its delegate closes the editor from the event loop, now.
@@ -47,6 +52,7 @@ void TakeOpenEdits(QWidget *window) {
     for (CellHandover *handover : window->findChildren<CellHandover *>()) handovers.emplace_back(handover);
     for (const QPointer<CellHandover> &handover : handovers)
         if (handover) handover->deliverNow();
+    return TypedNumberRefusals() == refusedBefore;
 }
 
 }  // namespace shell

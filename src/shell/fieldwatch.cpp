@@ -80,6 +80,9 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
             QCoreApplication::sendEvent(field, event);
             delivering_ = nullptr;
             refused_.clear();
+            // The field refused its leaving by itself (a number box's text that says no number) and took
+            // the focus back: entered again, not left.
+            if (HoldsFocus(field)) return true;
             runLeft(field);
             refused_.left(field, static_cast<QFocusEvent *>(event));
             return true;

@@ -4,6 +4,7 @@
 #include "shell/celledits.h"
 #include "shell/desktop.h"
 #include "shell/fitcaptions.h"
+#include "shell/numberbox.h"
 #include "shell/popups.h"
 
 #include <QAbstractButton>
@@ -60,13 +61,64 @@ public:
 // The mark of a close button.
 constexpr const char *kClosesForm = "closesForm";
 
-// Every button's action but a close button's (its click, which follows its release however it came:
-// mouse, Space, Alt key) comes after the cells being typed.
-void ActBehindOpenEdits(Form *form) {
-    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
-        if (button->property(kClosesForm).toBool()) continue;
-        QObject::connect(button, &QAbstractButton::released, form, [form] { TakeOpenEdits(form); });
+// Every button's action but a close button's comes after the open edits of its window (TakeOpenEdits),
+// and does nothing when one of them is refused, whatever started it: its access key is not taken, a press
+// whose focus a refused number box took back goes no further, and the click that follows a release (of the
+// mouse, Space, Enter on a default button, a call) is not emitted, nor one whose press closed a cell that
+// was refused before the release.
+class ActionGate : public QObject {
+public:
+    explicit ActionGate(Form *form) : QObject(form), form_(form) {}
+
+    void guard(QAbstractButton *button) {
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::released, this, [this, button] {
+            // A cell the press closed may have been refused between the press and the release.
+            const bool refusedSincePress = pressed_ == button && TypedNumberRefusals() != refusalsAtPress_;
+            pressed_ = nullptr;
+            if (!TakeOpenEdits(form_) || refusedSincePress) holdClick(button);
+        });
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+            case QEvent::Shortcut: return !TakeOpenEdits(form_);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {
+                auto *box = qobject_cast<NumberBox *>(form_->focusWidget());
+                if (box && box->takeRefusedLeave()) return true;
+                pressed_ = watched;
+                refusalsAtPress_ = TypedNumberRefusals();
+                return false;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    // The click emitted right after the release is lost; the button acts again once the event loop runs.
+    void holdClick(QAbstractButton *button) {
+        button->blockSignals(true);
+        QMetaObject::invokeMethod(
+            this, [button = QPointer<QAbstractButton>(button)] {
+                if (button) button->blockSignals(false);
+            },
+            Qt::QueuedConnection);
+    }
+
+    Form *form_;
+    const QObject *pressed_ = nullptr;   // the button pressed by the mouse and not yet released
+    int refusalsAtPress_ = 0;
+};
+
+void ActBehindOpenEdits(Form *form) {
+    static const char *const kGated = "pivraActionGate";
+    if (form->property(kGated).toBool()) return;
+    form->setProperty(kGated, true);
+    auto *gate = new ActionGate(form);
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (!button->property(kClosesForm).toBool()) gate->guard(button);
 }
 
 }  // namespace
@@ -176,6 +228,12 @@ void Form::turnStrip(int step, bool) {
 }
 
 Form::Form(const QString &name, QWidget *parent) : Form(name, FormCaption(name), parent) {}
+
+void Form::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // A form made by another form rather than by its name: its buttons too act after the open edits.
+    ActBehindOpenEdits(this);
+}
 
 void Form::closeEvent(QCloseEvent *event) {
     if (!queryClose()) {

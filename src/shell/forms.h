@@ -46,6 +46,7 @@ protected:
     // Ctrl+Tab and Ctrl+Shift+Tab (a tab, `page` false), Ctrl+PgDn and Ctrl+PgUp (a page, `page` true): the
     // tab strip moves `step` tabs on, round its end. A window whose strip also has pages turns them.
     virtual void turnStrip(int step, bool page);
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

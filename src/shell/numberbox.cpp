@@ -5,6 +5,8 @@
 #include "shell/fields.h"
 #include "platform/beep.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -15,6 +17,7 @@
 #include <QValidator>
 
 #include <string>
+#include <utility>
 
 namespace shell {
 
@@ -27,8 +30,9 @@ QKeyEvent CommaFor(const QKeyEvent *event) {
 }
 
 // What typing takes: digits, points and commas, a minus first where the range has negative values; a
-// key that passes the range or the decimals is refused. A text that reads as no number for a misplaced
-// point or comma is taken while it is typed, and refused once the focus moves on (takeOverReading).
+// digit that passes the range before any point or comma is refused. A text that reads as no number for a
+// misplaced point or comma or a decimal too many, or a value past the range once a point or a comma is
+// typed, is taken while it is typed, and refused once the focus moves on (takeOverReading).
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(NumberBox *box) : QValidator(box), box_(box) {}
@@ -40,13 +44,18 @@ public:
                                        : !ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(','))
                 return Invalid;
         }
+        // A decimal too many is kept as typed, as a misplaced point is: a key refused there would leave a
+        // text that reads another number ("1.234" of "1.2345").
         const core::TypedNumber read = core::ReadTypedNumber(input.toStdString(), box_->decimals());
         switch (read.reading) {
-            case core::TypedNumber::TooManyDecimals: return Invalid;
+            case core::TypedNumber::TooManyDecimals:
             case core::TypedNumber::None: return Intermediate;
             default: break;
         }
-        if (read.value < box_->minimum() || read.value > box_->maximum()) return Invalid;
+        // Digits past the range are refused as they come (the range sets how many the box takes); once a
+        // point or a comma is typed, the text is judged whole when the box is left.
+        if (read.value < box_->minimum() || read.value > box_->maximum())
+            return input.contains(QLatin1Char('.')) || input.contains(QLatin1Char(',')) ? Intermediate : Invalid;
         return read.reading == core::TypedNumber::Number ? Acceptable : Intermediate;
     }
 
@@ -110,7 +119,9 @@ void NumberBox::setRange(double minimum, double maximum) {
 }
 
 double NumberBox::value() const {
-    if (const auto shown = ValueOf(text(), decimals_)) return *shown;
+    // A value past the range typed after a separator is refused when the box is left: never taken meanwhile.
+    const auto shown = ValueOf(text(), decimals_);
+    if (shown && (text() == held_ || (*shown >= minimum_ && *shown <= maximum_))) return *shown;
     return ValueOf(held_, decimals_).value_or(0);
 }
 
@@ -127,13 +138,40 @@ void NumberBox::takeOverText() {
 }
 
 bool NumberBox::takeOverReading() {
-    if (ValueOf(text(), decimals_)) {
+    // What the program showed, or a reading taken before, stands as it is (a total past the range).
+    if (text() == held_) return true;
+    const core::TypedNumber read = core::ReadTypedNumber(text().toStdString(), decimals_);
+    if (read.reading == core::TypedNumber::Number && read.value >= minimum_ && read.value <= maximum_) {
         held_ = text();
         return true;
     }
+    const QString refused = text();
     setText(held_);
-    RefuseTypedNumber();
+    RefuseTypedNumber(refusalFor(refused));
     return false;
+}
+
+bool NumberBox::decimalsTooMany(const QString &text) const {
+    // A point before fewer or more than three digits ("10.5" in a box of whole numbers) is a decimal point
+    // once the text is judged whole: read with more decimals, a value the box would take.
+    const std::string typed = text.toStdString();
+    const core::TypedNumber read = core::ReadTypedNumber(typed, decimals_);
+    if (read.reading == core::TypedNumber::TooManyDecimals) return true;
+    if (read.reading == core::TypedNumber::None) return false;
+    constexpr int kEveryDecimal = 15;
+    const core::TypedNumber wider = core::ReadTypedNumber(typed, kEveryDecimal);
+    return wider.reading == core::TypedNumber::Number && wider.value != read.value && wider.value >= minimum_ &&
+           wider.value <= maximum_;
+}
+
+const char *NumberBox::refusalFor(const QString &text) const {
+    return wholeEuros_ && decimals_ == 0 && decimalsTooMany(text) ? kWholeEurosMessage : nullptr;
+}
+
+bool NumberBox::takeRefusedLeave() {
+    if (!refusedLeave_) return false;
+    refusedLeave_ = false;
+    return true;
 }
 
 std::optional<double> NumberBox::ValueOf(const QString &text, int decimals) {
@@ -160,20 +198,9 @@ void NumberBox::insertPasted(const QString &text) {
         insert(text);
         return;
     }
-    // Its first line without blanks and euro signs; any other character that is no part of a number
-    // makes the box refuse it (takes).
-    QString number;
-    for (const QChar ch : text.section(QLatin1Char('\n'), 0, 0))
-        if (!ch.isSpace() && ch != QChar(0x20AC)) number += ch;
-    if (number.isEmpty()) return;
-    QString candidate = this->text();
-    if (hasSelectedText()) candidate.replace(selectionStart(), selectionLength(), number);
-    else candidate.insert(cursorPosition(), number);
-    if (!takes(candidate)) {
-        RefuseTypedNumber();
-        return;
-    }
-    insert(number);
+    InsertPastedNumber(
+        this, text, [this](const QString &candidate) { return takes(candidate); },
+        [this](const QString &candidate) { return refusalFor(candidate); });
 }
 
 void NumberBox::keyPressEvent(QKeyEvent *event) {
@@ -198,7 +225,24 @@ void NumberBox::focusInEvent(QFocusEvent *event) {
 
 void NumberBox::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
-    if (IsFocusMove(event, this)) takeOverReading();
+    if (!IsFocusMove(event, this)) return;
+    refusedLeave_ = false;
+    if (takeOverReading()) {
+        if (isModified()) takeOverText();
+        return;
+    }
+    // Refused: the box keeps the focus, and the button whose press or access key took it away does
+    // nothing.
+    const auto reason = event->reason();
+    refusedLeave_ = (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) &&
+                    qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool NumberBox::event(QEvent *event) {
+    // A key typed in the box since its refusal (its mending) lifts the hold.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) refusedLeave_ = false;
+    return QLineEdit::event(event);
 }
 
 void NumberBox::changeEvent(QEvent *event) {
@@ -240,10 +284,71 @@ void NumberBox::dropEvent(QDropEvent *event) {
     event->acceptProposedAction();
 }
 
-void RefuseTypedNumber() {
-    platform::Beep();
-    core::ShowMessage("Il numero inserito non è valido", core::kStyleExclamation, "Errore");
+namespace {
+
+int refusals = 0;
+
+// The rule by which a field takes a pasted number (TakePastedNumbers); it also takes the paste keys of a
+// field that has no edit popup of its own.
+class PastedNumberRule : public QObject {
+public:
+    PastedNumberRule(QLineEdit *field, std::function<bool(const QString &)> takes)
+        : QObject(field), takes(std::move(takes)) {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return false;
+        PasteByRule(static_cast<QLineEdit *>(watched), QGuiApplication::clipboard()->text());
+        return true;
+    }
+    std::function<bool(const QString &)> takes;
+};
+
+}  // namespace
+
+void InsertPastedNumber(QLineEdit *field, const QString &pasted, const std::function<bool(const QString &)> &takes,
+                        const std::function<const char *(const QString &)> &refusal) {
+    if (field->isReadOnly()) return;
+    // Its first line without blanks and euro signs; any other character that is no part of a number makes
+    // the field refuse it.
+    QString number;
+    for (const QChar ch : pasted.section(QLatin1Char('\n'), 0, 0))
+        if (!ch.isSpace() && ch != QChar(0x20AC)) number += ch;
+    if (number.isEmpty()) return;
+    QString candidate = field->text();
+    if (field->hasSelectedText()) candidate.replace(field->selectionStart(), field->selectionLength(), number);
+    else candidate.insert(field->cursorPosition(), number);
+    if (!takes(candidate)) {
+        RefuseTypedNumber(refusal ? refusal(candidate) : nullptr);
+        return;
+    }
+    field->insert(number);
 }
+
+void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes) {
+    new PastedNumberRule(field, std::move(takes));
+}
+
+bool PasteByRule(QLineEdit *field, const QString &pasted) {
+    for (const QObject *child : field->children()) {
+        if (const auto *rule = dynamic_cast<const PastedNumberRule *>(child)) {
+            InsertPastedNumber(field, pasted, rule->takes);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char *const kWholeEurosMessage = "L'importo va indicato in euro interi";
+
+void RefuseTypedNumber(const char *message) {
+    ++refusals;
+    platform::Beep();
+    core::ShowMessage(message ? message : "Il numero inserito non è valido", core::kStyleExclamation, "Errore");
+}
+
+int TypedNumberRefusals() { return refusals; }
 
 // ---- DigitBox ----
 

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 
+#include <functional>
 #include <optional>
 
 class QDropEvent;
@@ -25,17 +26,22 @@ namespace shell {
 // A number box (an amount, a rate, a percentage, a quantity). The text is what the box shows; the value is
 // what that text says as core::ReadTypedNumber reads it with the box's decimals: points group thousands, a
 // comma comes before the decimals, and where no comma is typed a point not followed by exactly three digits
-// is the decimal point ("1234.50" is 1.234,50); a leading minus makes it negative; an empty text, or one
-// without a digit ("-", ","), is 0. setValue shows a value in the box's format: thousands grouped and
-// exactly `decimals` decimals (two unless set), "1.234,50".
+// is the decimal point ("1234.50" is 1.234,50); zeros past the box's decimals do not count ("250,00" is 250
+// in a box of whole numbers); a leading minus makes it negative; an empty text, or one without a digit
+// ("-", ","), is 0. setValue shows a value in the box's format: thousands grouped and exactly `decimals`
+// decimals (two unless set), "1.234,50"; a text the user typed is shown so once the box is left.
 //
 // What the box takes is held to one rule: digits, points and commas, a leading minus only when the range
 // allows negative values, a value within the range (which so also sets how many digits the box takes before
-// the comma) and no more decimals than the box has. A key that breaks it is refused, with a beep. A point
-// or a comma that leaves the text reading as no number ("1.234.5", "12.34.56", "1,2,3") is taken while the
-// user types; once the focus moves on from the box (or a button of its window acts on it, takeOverReading)
-// such a text is refused with a beep and "Il numero inserito non è valido", and the box shows again the
-// text it held before (its value meanwhile): the box never takes a value other than its text says. A paste
+// the comma) and no more decimals than the box has. A digit that passes the range before any point or comma
+// is refused as it is typed, with a beep. Any other text is taken while the user types, so that no refused
+// key leaves a text that reads another number: a point or a comma that leaves it reading as no number
+// ("1.234.5", "12.34.56", "1,2,3"), a decimal too many ("1.2345", "1234,50" in a box of whole euros), a
+// value past the range ("1.234" in a box of percentages). Once the focus moves on from the box (or a button
+// of its window acts on it, takeOverReading) such a text is refused with a beep and "Il numero inserito non
+// è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros), the box shows again
+// the text it held before (its value meanwhile) and keeps the focus, and the click or access key that took
+// the focus away does nothing (takeRefusedLeave): the box never takes a value other than its text says. A paste
 // (the keyboard's, the middle button's, the edit popup's "Incolla") or a drop is taken whole or not at all:
 // its blanks and euro sign are left out ("€ 1.234,50"), and it is refused with the same beep and message,
 // the box unchanged, when it holds another character that is not part of a number or when the box's text
@@ -50,21 +56,29 @@ public:
 
     void setDecimals(int decimals);
     int decimals() const { return decimals_; }
+    // A box of whole euros: with no decimals, cents typed are refused with kWholeEurosMessage.
+    void setWholeEuros(bool whole) { wholeEuros_ = whole; }
+    bool wholeEuros() const { return wholeEuros_; }
     // The values the user may type; values set by the program are not limited.
     void setRange(double minimum, double maximum);
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
 
-    // What the text says; while it says no number, what the text it held before said.
+    // What the text says; while it says no number (or one past the range), what the text it held before
+    // said.
     double value() const;
     void setValue(double value);
     // The text's value shown in the box's format; an empty box stays empty. What a form does when the
     // user leaves a box in which an amount was typed. A text that says no number is refused first
     // (takeOverReading).
     void takeOverText();
-    // A text that says no number is refused: a beep, "Il numero inserito non è valido", and the box shows
-    // the text it held before. False when so refused.
+    // A text that says no number, or one past the range, is refused: a beep, "Il numero inserito non è
+    // valido", and the box shows the text it held before. False when so refused.
     bool takeOverReading();
+    // Whether the box has just refused to be left by a click or an access key and taken the focus back:
+    // the action of that click does nothing more. The hold goes with this call, with a key typed in the
+    // box and with the box's next leaving.
+    bool takeRefusedLeave();
 
     // Puts a pasted or dropped text in at the cursor, over the selection, whole or not at all (see
     // above). An empty text removes the selection. Nothing happens in a read-only box.
@@ -82,6 +96,7 @@ signals:
     void activated();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -94,16 +109,43 @@ protected:
 private:
     // The font that shows the whole text: the box's own, or a smaller one where the text is wider.
     void fitText();
+    // The message that refuses a text (nullptr: the usual one).
+    const char *refusalFor(const QString &text) const;
+    // Whether a text says a number with more decimals than the box has ("1.2345", "10.5" in a box of whole
+    // numbers).
+    bool decimalsTooMany(const QString &text) const;
 
     int decimals_ = 2;
     double minimum_ = -99999999999.99;
     double maximum_ = 99999999999.99;
     QString held_;   // the text that the box held before the user typed (what a refusal shows again)
     ShrinkingFont font_{this};   // the font given to the box, or a smaller one that shows the text whole
+    bool wholeEuros_ = false;
+    bool refusedLeave_ = false;  // takeRefusedLeave
 };
 
-// A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido".
-void RefuseTypedNumber();
+// The refusal of cents in a box of whole euros.
+extern const char *const kWholeEurosMessage;
+
+// A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido",
+// or `message`.
+void RefuseTypedNumber(const char *message = nullptr);
+// How many typed numbers have been refused so far: an action tells by it whether one was refused while it
+// took the open edits (TakeOpenEdits).
+int TypedNumberRefusals();
+
+// A number pasted or dropped into a one-line field (a number box, a grid cell that takes numbers) goes in
+// at the cursor, over the selection, whole or not at all: its first line without blanks and euro signs,
+// when `takes` accepts the field's text with it; otherwise the field stays as it was and the refusal is
+// told (RefuseTypedNumber, with `refusal`'s message for that text when given). Never cut to the field's
+// length. Nothing in a read-only field.
+void InsertPastedNumber(QLineEdit *field, const QString &pasted, const std::function<bool(const QString &)> &takes,
+                        const std::function<const char *(const QString &)> &refusal = {});
+// Every paste into `field` (its paste keys, the middle button, a drop, the edit popup's "Incolla") goes in
+// by InsertPastedNumber with `takes`.
+void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes);
+// A paste into a field given a rule by TakePastedNumbers; false when it has none.
+bool PasteByRule(QLineEdit *field, const QString &pasted);
 
 // A box for a number typed as digits (a document number, a protocol number). Only the digits 0 to 9
 // enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that is

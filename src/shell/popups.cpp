@@ -250,13 +250,15 @@ QString SelectedText(QWidget *w) {
 
 // Replaces the selection with plain text. A read-only field refuses; a one-line field takes the text up to
 // its first line break; a masked or validated line edit keeps what its mask or validator allows, and a
-// number box takes the number whole or refuses it (NumberBox::insertPasted).
+// number box, or a field with a rule for pasted numbers, takes the number whole or refuses it
+// (NumberBox::insertPasted, TakePastedNumbers).
 void ReplaceSelection(QWidget *w, const QString &text) {
     if (auto *amount = qobject_cast<NumberBox *>(w)) {
         amount->insertPasted(text);
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        if (PasteByRule(line, text)) return;
         // One line: the text up to its first line break (a spreadsheet cell copied ends with one).
         qsizetype end = 0;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;

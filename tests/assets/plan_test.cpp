@@ -252,7 +252,7 @@ TEST(FilterPlanKey, TypingRules) {
         {4, "", '-', true},      {4, "-", '5', true},    {4, "5", '-', false},   {7, "", '-', false},
         {4, "1,5", ',', false},  {4, "1", 'a', false},   {10, "x", 'a', true},   {10, "", '-', true},
         {4, "10", 8, true},      {7, "99", 9, true},     {7, "99", 13, true},    {4, "-99", '9', true},
-        {4, "", '.', false},     {3, "10", '0', true},
+        {4, "", '.', true},      {4, "1,5", '.', false}, {3, "10", '0', true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(assets::FilterPlanKey(c.column, c.text, c.key, limited), c.taken)

@@ -41,12 +41,16 @@ TEST(ReadTypedNumber, PointsGroupThousandsOrStandForTheDecimalCommaButNeverBoth)
         {"-0.25", 2, R::Number, -0.25},      {".5", 1, R::Number, 0.5},           {"12.", 2, R::Number, 12},
         {"12,", 2, R::Number, 12},           {"", 2, R::Number, 0},               {"-", 2, R::Number, 0},
         {",", 2, R::Number, 0},              {"1.234", 3, R::Number, 1234},       {"12.5", 1, R::Number, 12.5},
+        // zeros past the decimals say nothing: a whole amount typed with its cents
+        {"250,00", 0, R::Number, 250},       {"250.00", 0, R::Number, 250},       {"1.234,0", 0, R::Number, 1234},
+        {"1,2300", 2, R::Number, 1.23},      {"250,", 0, R::Number, 250},
         // more digits will make these thousands grouped by points; their smallest such number
         {"1.234.5", 2, R::Unfinished, 1234500}, {"1.23", 1, R::Unfinished, 1230}, {"1.2", 0, R::Unfinished, 1200},
         {"12.34", 0, R::Unfinished, 12340},
         // a decimal too many
         {"1,234", 2, R::TooManyDecimals, 0}, {"1,5", 0, R::TooManyDecimals, 0},   {"1.2345", 2, R::TooManyDecimals, 0},
         {"1234.56", 1, R::TooManyDecimals, 0}, {"1.234,567", 2, R::TooManyDecimals, 0},
+        {"1234,50", 0, R::TooManyDecimals, 0}, {"99,9", 0, R::TooManyDecimals, 0}, {"1.5000", 0, R::TooManyDecimals, 0},
         // two readings, or none
         {"12.34.56", 2, R::None, 0},         {"1,2,3", 2, R::None, 0},            {"1234.567", 2, R::None, 0},
         {"0.500", 3, R::None, 0},            {"12.34,5", 2, R::None, 0},          {"€ 1.234,50", 2, R::None, 0},

@@ -260,9 +260,8 @@ void AssetWindow::planCellEdited(int row, int column, const QString &text) {
     EditOutcome outcome = EditOutcome::kRefused;
     const bool planned = !plan_.rows.empty() && !plan_.rows.front().year.empty();
     // A number cell reads its text as a number box does; a text that says no number is refused.
-    const std::optional<double> number = column == kColNote ? 0.0 : shell::NumberBox::ValueOf(text, 2);
-    if (!number) shell::RefuseTypedNumber();
-    else if (column == kColNote || planned)
+    const std::optional<double> number = column == kColNote ? 0.0 : TDBGrid1->readCell(column, text);
+    if (number && (column == kColNote || planned))
         outcome = RecalculatePlanRow(plan_, row, column, *number, S(text), text9->value(), PlanEditOptions{changing()});
     if (outcome == EditOutcome::kRefused && number) platform::Beep();
     if (outcome == EditOutcome::kTooManyRows) {
@@ -279,8 +278,9 @@ void AssetWindow::planCellEdited(int row, int column, const QString &text) {
     // The focus goes back to the grid only where the edit left it in the grid: an edit ended by a click
     // elsewhere (on "Registra", say) leaves the focus where the click put it, or the button, losing its
     // focus between press and release, would never be clicked.
+    // A refused cell takes the focus back, as a refused box does (the click that closed it does nothing).
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus == TDBGrid1 || TDBGrid1->isAncestorOf(focus))
+    if (!number || !focus || focus == TDBGrid1 || TDBGrid1->isAncestorOf(focus))
         TDBGrid1->viewOf(column)->setFocus(Qt::OtherFocusReason);
 }
 

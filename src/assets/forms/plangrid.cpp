@@ -174,7 +174,15 @@ QWidget *PlanDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setObjectName(QStringLiteral("planEditor"));
     editor->setMaxLength(model_->maxLength(index.column()));
     editor->setProperty("planColumn", index.column());
-    if (index.column() != kColNote) editor->setAlignment(Qt::AlignRight);
+    if (index.column() != kColNote) {
+        editor->setAlignment(Qt::AlignRight);
+        // A paste is taken whole when the cell reads it, or refused whole: never cut to the cell's length.
+        const int column = index.column();
+        const int length = editor->maxLength();
+        shell::TakePastedNumbers(editor, [column, length, limited = limited_](const QString &candidate) {
+            return candidate.size() <= length && ReadPlanCell(column, candidate.toStdString(), limited).has_value();
+        });
+    }
     return editor;
 }
 
@@ -206,6 +214,7 @@ bool PlanDelegate::eventFilter(QObject *watched, QEvent *event) {
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
+
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -315,7 +324,14 @@ void PlanGrid::setPlan(const Plan &plan) {
     scrolling->horizontalScrollBar()->setValue(horizontal);
 }
 
+std::optional<double> PlanGrid::readCell(int column, const QString &text) const {
+    const std::optional<double> number = ReadPlanCell(column, text.toStdString(), limited_);
+    if (!number) shell::RefuseTypedNumber();
+    return number;
+}
+
 void PlanGrid::setLimitedColumns(const std::vector<int> &columns) {
+    limited_ = columns;
     for (PlanView *view : {frozen, scrolling})
         static_cast<PlanDelegate *>(view->itemDelegate())->setLimitedColumns(columns);
 }

@@ -96,6 +96,9 @@ public:
     PlanModel *model() const { return model_; }
     // The columns whose typing is limited to a percentage (both panes' editors).
     void setLimitedColumns(const std::vector<int> &columns);
+    // What the text of an edited number cell says (ReadPlanCell); a text it refuses is told ("Il numero
+    // inserito non è valido") and nothing is returned, so that the plan stays as it was.
+    std::optional<double> readCell(int column, const QString &text) const;
     // Shows the plan; the current cell and the scroll position stay where they were.
     void setPlan(const Plan &plan);
     const Plan &plan() const { return model_->plan(); }
@@ -123,6 +126,7 @@ private:
     void alignPanes();
 
     PlanModel *model_;
+    std::vector<int> limited_{kColAdjustPct, kColAnticipatedPct};
     QWidget *frozenFoot_;   // the room under the frozen pane, beside the other pane's horizontal scroll bar
 };
 

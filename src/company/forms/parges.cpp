@@ -186,12 +186,18 @@ void Parges::buildPrinterTab(QWidget *page) {
         const char *label, *caption, *field;
         QLineEdit **target;
     } numbers[] = {
-        {"Label5", "Dimensione:", "text50", &text50_},
         {"Label6", "Numero righe per pagina:", "text51", &text51_},
         {"Label7", "Margine alto mm:", "text801", &text801_},
         {"Label8", "Margine sinistro mm:", "text802", &text802_},
     };
-    int top = 960;
+    // The font size is a number box of two whole digits: "9,5" or "9.5" is refused, never taken as 95.
+    AddCaption(page, "Label5", "Dimensione:", TwipsRect(120, 1005, 2400, 270));
+    text50_ = new shell::NumberBox(page);
+    text50_->setObjectName("text50");
+    text50_->setDecimals(0);
+    text50_->setRange(0, 99);
+    text50_->setGeometry(TwipsRect(2640, 960, 600, 315));
+    int top = 1380;
     for (const auto &n : numbers) {
         AddCaption(page, n.label, n.caption, TwipsRect(120, top + 45, 2400, 270));
         *n.target = AddDigitsField(page, n.field, 2, TwipsRect(2640, top, 600, 315));
@@ -288,6 +294,7 @@ void Parges::fillLists() {
     // Up to six whole digits; two decimals in the euro mode, whole euros otherwise.
     const bool cents = core::State().CurrencyMode == 1;
     text1_->setDecimals(cents ? 2 : 0);
+    text1_->setWholeEuros(true);
     text1_->setRange(0, cents ? 999999.99 : 999999);
     combo77_->addItems(FixedPitchFonts());
     for (const char *zoom : kZooms) combo5_->addItem(zoom);
@@ -318,7 +325,7 @@ void Parges::load() {
     check60_->setChecked(p.VatSettlementMode == 1);
     text800_->setText(NumberShown(p.BackupDays));
 
-    text50_->setText(NumberShown(p.FontSize));
+    text50_->setValue(p.FontSize);
     text51_->setText(NumberShown(p.LinesPerPage));
     text801_->setText(NumberShown(p.MarginTopMm));
     text802_->setText(NumberShown(p.MarginLeftMm));
@@ -398,7 +405,7 @@ void Parges::save() {
     w.ShowPanel3 = check11_->isChecked() ? 1 : 0;
     w.AgendaAtStart = check12_->isChecked() ? 1 : 0;
     w.PrinterFont = combo77_->currentIndex() >= 0 ? S(combo77_->currentText()) : std::string();
-    w.FontSize = SmallNumber(text50_);
+    w.FontSize = static_cast<std::int16_t>(text50_->value());
     w.LinesPerPage = SmallNumber(text51_);
     w.PreviewZoom = combo5_->currentIndex() >= 0 ? S(combo5_->currentText()) : std::string();
     w.AutoComplete = check4A_->isChecked() ? 1 : 0;

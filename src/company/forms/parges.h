@@ -75,7 +75,7 @@ private:
     // "Stampante"
     QComboBox *combo77_;      // the printer font ("Carattere di stampa")
     QComboBox *combo5_;       // the preview zoom ("Zoom anteprima:")
-    QLineEdit *text50_;       // the font size ("Dimensione:")
+    shell::NumberBox *text50_;  // the font size ("Dimensione:")
     QLineEdit *text51_;       // lines per page ("Numero righe per pagina:")
     QLineEdit *text801_;      // the top margin ("Margine alto mm:")
     QLineEdit *text802_;      // the left margin ("Margine sinistro mm:")

@@ -160,6 +160,7 @@ VentilationFields MakeVentilationFields(QWidget *parent, const char *amountLabel
     f.amountLabel = Named(new QLabel(QStringLiteral("Importo corrispettivi:"), parent), amountLabelName,
                           TwipsRect(2600, top + 20, 2000, 280));
     f.amount = NumberField(parent, "text3", TwipsRect(4700, top, 1800, 300), 0, 999999999);
+    f.amount->setWholeEuros(true);
     f.codesLabel = Named(new QLabel(QString::fromUtf8("Codici iva delle registrazioni da non inserire nel calcolo "
                                                       "dell'ammontare degli acquisti:"),
                                     parent),

@@ -14,6 +14,7 @@ constexpr double kLargestAmount = 999999999;  // nine digits of whole euros
 
 void MakeWholeEuroAmount(shell::NumberBox *box) {
     box->setDecimals(0);
+    box->setWholeEuros(true);
     box->setRange(0, kLargestAmount);
     box->setAlignment(Qt::AlignRight);
 }

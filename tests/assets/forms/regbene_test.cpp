@@ -222,12 +222,11 @@ TEST_F(RegbeneTest, TheCellsTakeOnlyWhatTheRulesAllow) {
 }
 
 // A number pasted into a cell is read as a number box reads it: "10.5" is 10,50; a text that reads as no
-// number is refused with its message, the plan unchanged.
+// number is refused with its message as it is pasted, the cell keeping what it held.
 TEST_F(RegbeneTest, ACellReadsAPastedNumberAsANumberBoxDoes) {
     REGBENE *form = OpenLathePlanned();
     ASSERT_TRUE(form);
     auto *grid = form->TDBGrid1;
-    const assets::Plan planned = grid->plan();
     const auto paste = [&](const QString &text) {
         TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "1");
         auto *editor = qobject_cast<QLineEdit *>(Focused());
@@ -235,7 +234,9 @@ TEST_F(RegbeneTest, ACellReadsAPastedNumberAsANumberBoxDoes) {
         editor->selectAll();
         QApplication::clipboard()->setText(text);
         shell::PopupItemSelected("popc");   // "Incolla" of the edit popup
-        QTest::keyClick(Focused(), Qt::Key_Return);
+    };
+    const auto close = [](Qt::Key key) {
+        QTest::keyClick(Focused(), key);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
     };
@@ -245,10 +246,12 @@ TEST_F(RegbeneTest, ACellReadsAPastedNumberAsANumberBoxDoes) {
         paste(text);
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
         EXPECT_EQ(beeps.count(), before + 1);
-        EXPECT_EQ(grid->plan(), planned);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(Focused())->text(), "1");
+        close(Qt::Key_Escape);
         messages.clear();
     }
     paste("10.5");
+    close(Qt::Key_Return);
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(grid->model()->cellText(0, assets::kColAdjustPct), "10,50");
 }
@@ -492,6 +495,81 @@ TEST_F(RegbeneGridTest, ThePlanGridGrowsWithItsWindowAndShowsItsColumnsWhole) {
             EXPECT_EQ(form->height() - control->y(), fromBottom) << control->objectName().toStdString();
         shell::CloseAllForms();
         QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan's cells read what is typed or pasted by the rule of the number boxes: a point before one or two
+// digits is the decimal point; a paste is taken whole or refused whole with the message, never cut to the
+// cell's length, and a percentage of these columns stays below 100.
+TEST_F(RegbeneTest, PlanCellsReadTypedAndPastedNumbersByTheRuleOfTheBoxes) {
+    REGBENE *form = OpenLathePlanned();
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    const struct {
+        int column;
+        const char *text;
+        bool paste;
+        const char *shown;   // nullptr: refused, the plan unchanged
+    } cases[] = {
+        {assets::kColAnticipatedPct, "0.5", false, "0,50"},
+        {assets::kColAdjustPct, "10.5", false, "10,50"},
+        {assets::kColAdjustPct, "1.234,50", true, nullptr},
+        {assets::kColAdjustPct, "150", true, nullptr},
+        {assets::kColAnticipatedPct, "1.000", false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        const assets::Plan before = grid->plan();
+        if (c.paste) {   // F2, Ctrl+A, Ctrl+V
+            assets::PlanView *view = grid->viewOf(c.column);
+            view->setFocus(Qt::OtherFocusReason);
+            view->setCurrentIndex(grid->model()->index(1, c.column));
+            QTest::keyClick(view, Qt::Key_F2);
+            QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+            QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(Focused(), Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+        } else {
+            TypeInCell(grid, 1, c.column, QString::fromUtf8(c.text));
+        }
+        if (c.shown) {
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            EXPECT_EQ(grid->model()->cellText(1, c.column), c.shown);
+        } else {
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+            EXPECT_EQ(grid->plan(), before);
+        }
+    }
+}
+
+// "Registra" clicked or pressed by its key while a cell that says no number is typed: the cell is refused
+// with the message and nothing is stored.
+TEST_F(RegbeneTest, RegistraAfterARefusedCellStoresNothing) {
+    REGBENE *form = OpenLathePlanned();
+    ASSERT_TRUE(form);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Alt+R" : "click");
+        messages.clear();
+        TypeIntoOpenCell(form->TDBGrid1, 0, assets::kColAdjustPct, "1.2.3");
+        if (byKey) {
+            QTest::keyClick(Focused(), Qt::Key_R, Qt::AltModifier);
+            QTest::qWait(300);   // the button's animated click
+        } else {
+            QTest::mousePress(form->Command2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            QTest::mouseRelease(form->Command2, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        EXPECT_TRUE(AssetKeys().empty());
     }
 }
 

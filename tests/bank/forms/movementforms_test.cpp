@@ -191,6 +191,49 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
     clickFromRefusedDate(transfer->text1, transfer->command1);
 }
 
+// "&Registra" pressed with an amount typed over 500,00 and not left: "5.000.5" stops it, by a click or by
+// Alt+R (told once, nothing written, the focus in the box showing 500,00 again); "1.234,5" is what a
+// deposit then registers, by Alt+R without the box being left.
+TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    Choose(reg->Combo1, "Banca A");
+    reg->text1->setFocus();
+    QApplication::processEvents();
+    reg->text1->setCursorPosition(0);
+    QTest::keyClicks(reg->text1, "0501");
+    Type(reg->text3, "500", reg->text2);
+    const auto typeOver = [&](const QString &text) {
+        reg->text3->setFocus();
+        QApplication::processEvents();
+        reg->text3->selectAll();
+        QTest::keyClicks(reg->text3, text);
+    };
+    const auto altR = [&] {
+        QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);   // the button's animated click
+    };
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Alt+R" : "click");
+        messages.clear();
+        typeOver("5.000.5");
+        if (byKey) altR();
+        else Click(reg->command1);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        EXPECT_TRUE(reg->text3->hasFocus());
+        EXPECT_EQ(reg->text3->text(), "500,00");
+        EXPECT_TRUE(MovementKeys().empty());
+        EXPECT_EQ(Balance("00008"), 0);
+    }
+    messages.clear();
+    typeOver("1.234,5");
+    altR();
+    EXPECT_EQ(Messages(), std::vector<Message>{});
+    EXPECT_EQ(MovementKeys().size(), 1u);
+    EXPECT_EQ(Balance("00008"), 1234.5);
+}
+
 }  // namespace
 
 namespace {

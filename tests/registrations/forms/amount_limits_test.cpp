@@ -47,12 +47,14 @@ TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
     Retype(w.largest);
     EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
 
-    // A digit more: typed, it is refused as a letter is; pasted, the whole paste is refused and said so.
+    // A digit more: typed before the comma, it is refused as a letter is; a decimal more is kept as typed
+    // (what would be left could read another number) and judged when the box is left; pasted, the whole
+    // paste is refused and said so.
     Retype(integer);
     Type("9");
     EXPECT_EQ(box->text().toStdString(), integer.toStdString());
     Type(",999");
-    EXPECT_EQ(box->text().toStdString(), (integer + ",99").toStdString());
+    EXPECT_EQ(box->text().toStdString(), (integer + ",999").toStdString());
     for (const QString &paste : {integer + "9", "1" + integer, w.largest + "9", integer + "9,99"}) {
         box->clear();
         QApplication::clipboard()->setText(paste);

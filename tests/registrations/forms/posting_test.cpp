@@ -368,3 +368,32 @@ TEST_F(Posting, ATaxableAmountChangedRightBeforeAltRWaitsForItsVat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A taxable amount typed over 100,00 that says no number stops "&Registra", by a click or by Alt+R: the
+// message once, the focus in the cell showing 100,00 again, nothing posted.
+TEST_F(Posting, ATaxableAmountRefusedStopsRegistraByClickAndByAltR) {
+    auto *form = TypeInvoice("ROSSI MARIO");
+    ASSERT_NE(form, nullptr);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Alt+R" : "click");
+        messages.clear();
+        Enter(form->imponibile[0]);
+        Retype("1.500.5");
+        if (byKey) {
+            QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+            QTest::qWait(300);   // the button's animated click
+        } else {
+            Click(form->command1);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        EXPECT_EQ(Focused(), form->imponibile[0]);
+        EXPECT_EQ(form->imponibile[0]->text(), "100,00");
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_EQ(Counter("iv"), 100);
+    }
+}
+
+}  // namespace

@@ -178,7 +178,8 @@ TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
         {"1234.50", "1.234,50", "1.506,09"}, {"1.234,50", "1.234,50", "1.506,09"}, {"1.234", "1.234,00", "1.505,48"},
         {"0.5", "0,50", "0,61"},             {"10.5", "10,50", "12,81"},          {"-7.25", "-7,25", "-8,84"},
         {"1.234.5", nullptr, nullptr},       {"12.34.56", nullptr, nullptr},      {"1,2,3", nullptr, nullptr},
-        {"1.23,4", nullptr, nullptr},
+        {"1.23,4", nullptr, nullptr},        {"1.2345", nullptr, nullptr},        {"1,2345", nullptr, nullptr},
+        {"0.12345", nullptr, nullptr},
     };
     TypeRow(form, 0, "100", "22");
     ASSERT_EQ(form->text6->text(), "122,00");
@@ -186,12 +187,16 @@ TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
         SCOPED_TRACE(c.typed);
         const QString shownBefore = form->imponibile[0]->text(), totalBefore = form->text6->text();
         const int beepsBefore = beeps.count();
-        TypeRow(form, 0, c.typed, "22");
         if (c.shown) {
+            TypeRow(form, 0, c.typed, "22");
             EXPECT_EQ(form->imponibile[0]->text().toStdString(), c.shown);
             EXPECT_EQ(form->text6->text().toStdString(), c.total);
             EXPECT_TRUE(Messages().empty());
-        } else {
+        } else {   // refused as the cell is left, which keeps the focus
+            Enter(form->imponibile[0]);
+            Retype(c.typed);
+            Tab();
+            EXPECT_EQ(Focused(), form->imponibile[0]);
             EXPECT_EQ(form->imponibile[0]->text(), shownBefore);
             EXPECT_EQ(form->text6->text(), totalBefore);
             EXPECT_EQ(Messages(), std::vector<Message>{invalid});

@@ -56,15 +56,18 @@ TEST_F(Liqiva1Test, OpensWithTheYearAndTheDesignChoices) {
     form->Check2->setChecked(true);
     EXPECT_TRUE(form->text3->isVisible());
     EXPECT_TRUE(form->Text8->isVisible());
-    Type(form->text3, "12345678,999");
+    Type(form->text3, "12345678,99");
     EXPECT_EQ(form->text3->value(), 123456.99);
     form->Check7->setChecked(true);
     Type(form->text900, "101");
     EXPECT_EQ(form->text900->value(), 10);
     Type(form->text900, "100");
     EXPECT_EQ(form->text900->value(), 100);
+    // A comma is kept as typed, never a digit after it taken into the whole number: "5,5" reads as no
+    // percentage (it is refused once the box is left).
     Type(form->text900, "5,5");
-    EXPECT_EQ(form->text900->value(), 55);
+    EXPECT_EQ(form->text900->text(), "5,5");
+    EXPECT_NE(form->text900->value(), 55);
 }
 
 TEST_F(Liqiva1Test, ProRataAndVentilationExcludeEachOther) {

@@ -190,13 +190,19 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     EXPECT_EQ(form->text5->text(), "10");
     Type(form->text3, "12345678");
     EXPECT_EQ(form->text3->value(), 123456);
+    // A decimal too many is kept as typed (what would be left could read another number), and refused
+    // once the box is left; so is a value past the range typed after the comma.
     Type(form->text3, "1,239");
-    EXPECT_EQ(form->text3->text(), "1,23");
+    EXPECT_EQ(form->text3->text(), "1,239");
+    Type(form->text3, "1,23");
     QTest::mouseClick(form->Option2, Qt::LeftButton);
     Type(form->text600, "995");
     EXPECT_EQ(form->text600->value(), 99);
     Type(form->text600, "99,5");
-    EXPECT_EQ(form->text600->value(), 99);
+    EXPECT_EQ(form->text600->text(), "99,5");
+    messages.clear();
+    form->text5->setFocus();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il numero inserito non è valido"});
     form->Check7->setChecked(true);
     Type(form->text900, "101");
     EXPECT_EQ(form->text900->value(), 10);
