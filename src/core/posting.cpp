@@ -1,6 +1,7 @@
 #include "core/posting.h"
 
 #include "core/counters.h"
+#include "core/message.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "isam/vmx.h"
@@ -11,6 +12,11 @@ namespace {
 // The record lock of pr that serialises the postings of the company year; no counter has this key.
 const char *const kPostingLock = "~posting";
 }  // namespace
+
+const char *const kLandedDiskErrorText =
+    "La registrazione è stata eseguita, ma il disco ha segnalato un errore: controllare il disco";
+const char *const kLandedUnknownText =
+    "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
 
 Posting::Posting() {
     outermost_ = isam::VmxPostingDepth() == 0;
@@ -33,17 +39,23 @@ void Posting::Abandon() {
 
 void Posting::End(bool commit, std::string_view archive, int position) {
     open_ = false;
+    // A failed commit answers only once its outcome was read back from the archives: a posting that
+    // stands is never told as failed, so that posting it again never registers it twice.
     const int status = isam::VmxEndPosting(commit);
-    landed_ = commit && status == 0;
+    landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
     ReleasePostingCounterLocks();
-    if (commit && status != 0) {
-        State().ArchiveStatus = status;
-        CheckArchiveStatus(kOpWrite, archive, position);
+    if (!commit || status == 0) return;
+    if (status == isam::kLandedDiskError) {
+        ShowMessage(kLandedDiskErrorText, kStyleExclamation, "Attenzione");
+        return;
     }
+    State().ArchiveStatus = status;
+    CheckArchiveStatus(kOpWrite, archive, position);
+    if (status == isam::kLandedUnknown) ShowMessage(kLandedUnknownText, kStyleExclamation, "Attenzione");
 }
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }

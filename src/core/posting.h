@@ -23,7 +23,9 @@ public:
 
     // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
     // is in the archives, and the failure was reported as a write of `archive` (the archive table's
-    // name) at `position`.
+    // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
+    // user is warned of the disk's error (kLandedDiskErrorText). A failed commit whose outcome could not
+    // be read back: false, reported, and the user told to check before posting it again.
     bool Commit(std::string_view archive, int position);
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
@@ -34,6 +36,10 @@ private:
     bool outermost_ = false;
     bool landed_ = false;
 };
+
+// The warnings of a commit that the disk failed: landed all the same, or not known whether it landed.
+extern const char *const kLandedDiskErrorText;
+extern const char *const kLandedUnknownText;
 
 // True while a posting is under way.
 bool PostingUnderWay();

@@ -589,6 +589,7 @@ void RemoveLeftovers(const std::string &dataPath) {
     RecoverInterruptedRestore(dataPath);
     RemoveBackupLeftovers(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);
+    isam::VmxSettleJournals(dataPath);
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

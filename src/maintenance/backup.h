@@ -88,8 +88,9 @@ std::string RestoreFailureText(const RestoreResult &result);
 void RemoveBackupLeftovers(const std::string &folder);
 
 // What a start does in the data folder for the work that was cut short: the restores settled
-// (RecoverInterruptedRestore), the backups' files removed, and the archive library's work files of
-// creations and copies (isam::VmxRemoveWorkFiles).
+// (RecoverInterruptedRestore), the backups' files removed, the archive library's work files of
+// creations and copies (isam::VmxRemoveWorkFiles), and the journals that commits cut short left beside
+// the archives (isam::VmxSettleJournals).
 void RemoveLeftovers(const std::string &dataPath);
 
 // Settles, at a start, every restore that a crash cut short: a swap interrupted is rolled back from its
