@@ -193,8 +193,11 @@ int Attach(const Archive &a, const std::string &real) {
 int Enlist(const std::shared_ptr<Archive> &archive) {
     PostingConnection &p = Reg().posting;
     Archive &a = *archive;
+    // A posting whose transaction ended writes nothing more, also to an archive it has written: on the
+    // postings' connection out of its transaction each write would land on its own.
+    if (p.failure == kOk && p.inTransaction && sqlite3_get_autocommit(p.db)) NotePostingFailure(kDiskError);
+    if (p.failure != kOk) return p.failure;
     if (a.InPosting()) return kOk;
-    if (p.failure != kOk) return p.failure;   // a posting whose transaction ended writes nothing more
     // A read kept on the archive's own connection would hold off the posting's commit of it.
     EndHeldRead(a);
     // What this process wrote on the archive before the posting lands on its own first.
