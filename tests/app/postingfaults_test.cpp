@@ -284,47 +284,60 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
     // A first posting remembers what the next ones find remembered (the entry defaults).
     if (road.before) road.before(*this, n);
     ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
-    // A clean posting: how many writes it makes, what it adds, what it tells.
+    // A clean posting: what it adds and what it tells.
     ++n;
     if (road.before) road.before(*this, n);
     Books before = Read();
-    isam::faults::FailAt(0, 0);
     ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
-    const int writes = isam::faults::Counted();
-    ASSERT_GT(writes, 0);
     const std::vector<std::string> cleanTexts = Texts();
-    Books after = Read();
-    const auto clean = Gained(before, after);
-    ASSERT_NE(before, after);
-    for (int failing = 1; failing <= writes; ++failing) {
+    Books books = Read();
+    const auto clean = Gained(before, books);
+    ASSERT_NE(before, books);
+    // The n-th synchronous write of each posting fails, n = 1, 2, ... until a posting makes fewer (the
+    // archives grow, and so does the count of a posting's writes).
+    bool diskErrorTold = false;
+    for (int failing = 1;; ++failing) {
+        bool reached = true;
         for (const int error : {EIO, ENOSPC}) {
             if (error == ENOSPC && failing % 8 != 1) continue;   // a full disk at every eighth write
             const std::string what =
                 std::string(road.name) + ", write " + std::to_string(failing) + " failing with " + std::to_string(error);
             ++n;
-            if (road.before) road.before(*this, n);
-            before = Read();
+            if (road.before) {
+                road.before(*this, n);
+                books = Read();
+            }
+            before = books;
             messages.clear();
             isam::faults::FailAt(failing, error);
             const bool told = road.post(*this, n);
+            reached = isam::faults::Failed();
             isam::faults::FailAt(0, 0);
             const auto texts = Texts();
             EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
-            after = Read();
+            books = Read();
             if (told) {
-                EXPECT_EQ(Gained(before, after), clean) << what;
+                EXPECT_EQ(Gained(before, books), clean) << what;
                 EXPECT_FALSE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
-                if (texts != cleanTexts) EXPECT_TRUE(Has(texts, core::kLandedDiskErrorText)) << what;
+                if (reached && texts != cleanTexts) {
+                    EXPECT_TRUE(Has(texts, core::kLandedDiskErrorText)) << what;
+                    diskErrorTold = true;
+                }
                 continue;
             }
-            EXPECT_EQ(Changed(before, after), std::set<std::string>{}) << what << ": told not registered";
+            EXPECT_EQ(Changed(before, books), std::set<std::string>{}) << what << ": told not registered";
             EXPECT_TRUE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
             // Posted again, as the message invites: registered once.
             messages.clear();
             EXPECT_TRUE(road.post(*this, n)) << what;
-            EXPECT_EQ(Gained(before, Read()), clean) << what << ": posted again";
+            books = Read();
+            EXPECT_EQ(Gained(before, books), clean) << what << ": posted again";
         }
+        if (!reached) break;
+        ASSERT_LT(failing, 1000) << road.name;
     }
+    // Several archives commit through a super-journal, whose removal the folder's sync follows.
+    EXPECT_TRUE(diskErrorTold) << road.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](const auto &info) {
