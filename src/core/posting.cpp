@@ -13,8 +13,11 @@ namespace {
 const char *const kPostingLock = "~posting";
 }  // namespace
 
-const char *const kLandedDiskErrorText =
-    "La registrazione è stata eseguita, ma il disco ha segnalato un errore: controllare il disco";
+std::string LandedDiskErrorText(std::string_view number) {
+    const std::string named = number.empty() ? std::string() : " n. " + std::string(number);
+    return "La registrazione" + named + " è stata eseguita, ma il disco ha segnalato un errore: controllare il disco";
+}
+
 const char *const kLandedUnknownText =
     "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
 
@@ -25,19 +28,19 @@ Posting::Posting() {
 }
 
 Posting::~Posting() {
-    if (open_) End(false, {}, 0);
+    if (open_) End(false, {}, 0, {});
 }
 
-bool Posting::Commit(std::string_view archive, int position) {
-    if (open_) End(true, archive, position);
+bool Posting::Commit(std::string_view archive, int position, std::string_view number) {
+    if (open_) End(true, archive, position, number);
     return landed_;
 }
 
 void Posting::Abandon() {
-    if (open_) End(false, {}, 0);
+    if (open_) End(false, {}, 0, {});
 }
 
-void Posting::End(bool commit, std::string_view archive, int position) {
+void Posting::End(bool commit, std::string_view archive, int position, std::string_view number) {
     open_ = false;
     // A failed commit answers only once its outcome was read back from the archives: a posting that
     // stands is never told as failed, so that posting it again never registers it twice.
@@ -50,7 +53,7 @@ void Posting::End(bool commit, std::string_view archive, int position) {
     ReleasePostingCounterLocks();
     if (!commit || status == 0) return;
     if (status == isam::kLandedDiskError) {
-        ShowMessage(kLandedDiskErrorText, kStyleExclamation, "Attenzione");
+        ShowMessage(LandedDiskErrorText(number), kStyleExclamation, "Attenzione");
         return;
     }
     State().ArchiveStatus = status;

@@ -62,16 +62,21 @@ std::string FolderOf(const std::string &file) {
 // Settles what a commit over `landings` left beside the archives, and reads back whether it landed:
 // `status` is what the commit answered. A posting that landed raised the change counter of every
 // archive it changed, so one that stands unchanged tells that it did not land; after a commit that
-// answered success, a journal left standing tells that a removal after the commit point failed.
+// answered success, a stale journal tells that a removal after the commit point failed.
 int SettleLandings(const std::vector<Landing> &landings, int status, const std::string &mainFile) {
     std::set<std::string> folders{FolderOf(mainFile)};
     for (const Landing &l : landings) folders.insert(FolderOf(l.file));
     if (status == kOk) {
-        bool journalLeft = false;
-        for (const Landing &l : landings) journalLeft = journalLeft || FileExists(l.file + "-journal");
-        if (!journalLeft) return kOk;
+        // A journal standing now may be another process's, begun since the commit: only one still
+        // standing under the archive's write lock is stale.
+        bool stale = false;
+        for (const Landing &l : landings) {
+            bool removed = false;
+            if (FileExists(l.file + "-journal")) SettleDatabase(l.file, nullptr, &removed);
+            stale = stale || removed;
+        }
+        if (!stale) return kOk;
         ClosePostingConnection();
-        for (const Landing &l : landings) SettleDatabase(l.file, nullptr, nullptr);
         for (const std::string &folder : folders) SettleSuperJournals(folder, true);
         return kLandedDiskError;
     }

@@ -139,29 +139,32 @@ public:
     }
 
     std::vector<std::string> Texts() { return messages.texts(); }
+
+    // The sales document of the books' fixture under a number of its own.
+    static registrations::SalesDocument SalesDocument(int n) {
+        auto doc = Invoice("ROSSINI SRL");
+        doc.number = std::to_string(1000 + n);
+        return doc;
+    }
 };
 
 bool Has(const std::vector<std::string> &texts, const std::string &text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-std::string Number(int n) { return std::to_string(1000 + n); }
-
-registrations::SalesDocument SalesDocument(int n) {
-    registrations::SalesDocument doc;
-    doc.registrationDate = "15/03/2024";
-    doc.number = Number(n);
-    doc.documentDate = "15/03/2024";
-    doc.customer = "ROSSINI SRL";
-    doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
-    doc.rows[1] = {"RICAVI VENDITE", "50,00", 50, "10", "5,00", 5};
-    doc.totalText = "177,00";
-    doc.total = 177;
-    return doc;
+// Whether the user was told that the posting stands although the disk reported an error.
+bool TellsLandedDespiteDisk(const std::vector<std::string> &texts) {
+    const std::string tail = core::LandedDiskErrorText("").substr(std::string("La registrazione").size());
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string &text) {
+        return text.rfind("La registrazione", 0) == 0 && text.size() >= tail.size() &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    });
 }
 
+std::string Number(int n) { return std::to_string(1000 + n); }
+
 bool PostSales(int n, registrations::SalesDocumentKind kind) {
-    auto doc = SalesDocument(n);
+    auto doc = PostingFaults::SalesDocument(n);
     registrations::PostingOptions options;
     options.kind = kind;
     options.counterLock = true;
@@ -320,7 +323,7 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
                 EXPECT_EQ(Gained(before, books), clean) << what;
                 EXPECT_FALSE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
                 if (reached && texts != cleanTexts) {
-                    EXPECT_TRUE(Has(texts, core::kLandedDiskErrorText)) << what;
+                    EXPECT_TRUE(TellsLandedDespiteDisk(texts)) << what << ": " << ::testing::PrintToString(texts);
                     diskErrorTold = true;
                 }
                 continue;
