@@ -15,15 +15,21 @@ std::atomic<int> g_failAt{0};
 std::atomic<int> g_error{EIO};
 std::atomic<int> g_counted{0};
 std::atomic<bool> g_failed{false};
+std::atomic<bool> g_folderSyncsOnly{false};
+std::atomic<int> g_folderSyncs{0};
 
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs{};
 
 // Counts one synchronous write; true when it is the one that fails (errno is then set as the system
 // would have set it).
-bool FailsNow() {
+bool FailsNow(bool folderSync = false) {
     const int n = ++g_counted;
-    if (n != g_failAt.load()) return false;
+    if (g_folderSyncsOnly) {
+        if (!folderSync || ++g_folderSyncs != g_failAt.load()) return false;
+    } else if (n != g_failAt.load()) {
+        return false;
+    }
     g_failed = true;
     errno = g_error.load();
     return true;
@@ -90,7 +96,7 @@ int Delete(sqlite3_vfs *, const char *path, int syncFolder) {
     const int rc = g_real->xDelete(g_real, path, 0);
     if (rc != SQLITE_OK || !syncFolder) return rc;
     // The sync of the folder, as SQLite's own layer makes it after a removal (counted, not made).
-    return FailsNow() ? SQLITE_IOERR_DIR_FSYNC : SQLITE_OK;
+    return FailsNow(true) ? SQLITE_IOERR_DIR_FSYNC : SQLITE_OK;
 }
 
 int Access(sqlite3_vfs *, const char *path, int flags, int *out) { return g_real->xAccess(g_real, path, flags, out); }
@@ -137,6 +143,13 @@ void FailAt(int failAt, int error) {
     g_error = error;
     g_counted = 0;
     g_failed = false;
+    g_folderSyncsOnly = false;
+    g_folderSyncs = 0;
+}
+
+void FailFolderSyncAt(int failAt, int error) {
+    FailAt(failAt, error);
+    g_folderSyncsOnly = true;
 }
 
 int Counted() { return g_counted; }

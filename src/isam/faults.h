@@ -17,6 +17,8 @@ void Install();
 // Counts from zero again: the `failAt`-th synchronous write from now on fails with `error` (EIO or
 // ENOSPC); 0 lets every one through.
 void FailAt(int failAt, int error);
+// As FailAt, but only the syncs of a folder that follow a removal count towards `failAt`.
+void FailFolderSyncAt(int failAt, int error);
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

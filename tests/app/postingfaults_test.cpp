@@ -337,6 +337,17 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
         if (!reached) break;
         ASSERT_LT(failing, 1000) << road.name;
     }
+    // The folder's sync after the super-journal's removal, the commit point of a posting over several
+    // archives, pinned whatever the count of writes before it: registered, and the disk's error told.
+    messages.clear();
+    before = books;
+    isam::faults::FailFolderSyncAt(1, EIO);
+    EXPECT_TRUE(road.post(*this, ++n)) << road.name;
+    EXPECT_TRUE(isam::faults::Failed()) << road.name;
+    isam::faults::FailAt(0, 0);
+    EXPECT_TRUE(TellsLandedDespiteDisk(Texts())) << road.name << ": " << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << road.name;
+    EXPECT_EQ(Gained(before, Read()), clean) << road.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](const auto &info) {
