@@ -73,7 +73,9 @@ Result Post(const std::vector<Leg> &legs, const std::string &dateKey, const std:
             core::CloseBankAccountsArchive();
         }
     }
-    if (!ok || !posting.Commit("cx", commitPosition)) {
+    std::string numbers;
+    for (const std::string &number : result.numbers) numbers += (numbers.empty() ? "" : " e ") + number;
+    if (!ok || !posting.Commit("cx", commitPosition, numbers)) {
         posting.Abandon();
         return {Outcome::Failed, Focus::None, {}};
     }

@@ -1,6 +1,7 @@
 #include "core/posting.h"
 
 #include "core/counters.h"
+#include "core/message.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "isam/vmx.h"
@@ -12,6 +13,14 @@ namespace {
 const char *const kPostingLock = "~posting";
 }  // namespace
 
+std::string LandedDiskErrorText(std::string_view number) {
+    const std::string named = number.empty() ? std::string() : " n. " + std::string(number);
+    return "La registrazione" + named + " è stata eseguita, ma il disco ha segnalato un errore: controllare il disco";
+}
+
+const char *const kLandedUnknownText =
+    "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
+
 Posting::Posting() {
     outermost_ = isam::VmxPostingDepth() == 0;
     if (outermost_) LockCounter(kPostingLock);
@@ -19,31 +28,37 @@ Posting::Posting() {
 }
 
 Posting::~Posting() {
-    if (open_) End(false, {}, 0);
+    if (open_) End(false, {}, 0, {});
 }
 
-bool Posting::Commit(std::string_view archive, int position) {
-    if (open_) End(true, archive, position);
+bool Posting::Commit(std::string_view archive, int position, std::string_view number) {
+    if (open_) End(true, archive, position, number);
     return landed_;
 }
 
 void Posting::Abandon() {
-    if (open_) End(false, {}, 0);
+    if (open_) End(false, {}, 0, {});
 }
 
-void Posting::End(bool commit, std::string_view archive, int position) {
+void Posting::End(bool commit, std::string_view archive, int position, std::string_view number) {
     open_ = false;
+    // A failed commit answers only once its outcome was read back from the archives: a posting that
+    // stands is never told as failed, so that posting it again never registers it twice.
     const int status = isam::VmxEndPosting(commit);
-    landed_ = commit && status == 0;
+    landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
     ReleasePostingCounterLocks();
-    if (commit && status != 0) {
-        State().ArchiveStatus = status;
-        CheckArchiveStatus(kOpWrite, archive, position);
+    if (!commit || status == 0) return;
+    if (status == isam::kLandedDiskError) {
+        ShowMessage(LandedDiskErrorText(number), kStyleExclamation, "Attenzione");
+        return;
     }
+    State().ArchiveStatus = status;
+    CheckArchiveStatus(kOpWrite, archive, position);
+    if (status == isam::kLandedUnknown) ShowMessage(kLandedUnknownText, kStyleExclamation, "Attenzione");
 }
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }

@@ -9,6 +9,7 @@
 // waits for the user. A posting begun inside another joins it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -23,17 +24,26 @@ public:
 
     // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
     // is in the archives, and the failure was reported as a write of `archive` (the archive table's
-    // name) at `position`.
-    bool Commit(std::string_view archive, int position);
+    // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
+    // user is warned of the disk's error (kLandedDiskErrorText). A failed commit whose outcome could not
+    // be read back: false, reported, and the user told to check before posting it again. `number`: the
+    // number the posting stands under as the user knows it (a registration's, a movement's), named in
+    // the warning of a disk error.
+    bool Commit(std::string_view archive, int position, std::string_view number = {});
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
 private:
-    void End(bool commit, std::string_view archive, int position);
+    void End(bool commit, std::string_view archive, int position, std::string_view number);
     bool open_ = true;
     bool outermost_ = false;
     bool landed_ = false;
 };
+
+// The warnings of a commit that the disk failed: landed all the same (naming the number it stands under,
+// when one is given), or not known whether it landed.
+std::string LandedDiskErrorText(std::string_view number);
+extern const char *const kLandedUnknownText;
 
 // True while a posting is under way.
 bool PostingUnderWay();

@@ -311,6 +311,23 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
 int OpenLockFile(const std::string &path);
 
 // ---------------------------------------------------------------------------------------------
+// What commits cut short leave beside the archives (journals.cpp)
+
+// The file change counter of the database `schema` of the connection (SQLite raises it with every
+// commit that changes the file), read from the file; the connection must hold at least a read lock.
+bool ChangeCounter(sqlite3 *db, const char *schema, std::uint32_t &counter);
+// Whether the connection has the journal of `schema` open: its transaction has changed pages.
+bool JournalOpen(sqlite3 *db, const char *schema);
+// Settles the database at `isdPath` (a hot journal rolled back, a stale one removed) under its write
+// lock, waiting as a write does; meanwhile its change counter is read into `counter` and whether a
+// stale journal was removed into `staleJournal` (either may be null).
+int SettleDatabase(const std::string &isdPath, std::uint32_t *counter, bool *staleJournal);
+// Removes the super-journals of the folder that no commit needs any more (see journals.cpp).
+void SettleSuperJournals(const std::string &folder, bool wait);
+// Settles every database of the folder that has a journal beside it, and the super-journals.
+void SettleJournalsOf(const std::string &folder, bool wait);
+
+// ---------------------------------------------------------------------------------------------
 // The posting (posting.cpp)
 
 // Brings the archive into the posting under way before its first write.

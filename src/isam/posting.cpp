@@ -5,6 +5,7 @@
 #include "isam/internal.h"
 
 #include <algorithm>
+#include <set>
 
 namespace isam::detail {
 
@@ -30,18 +31,84 @@ void ClosePostingConnection() {
     p.inTransaction = false;
 }
 
-// Ends the posting's transaction and hands every archive back to its own connection.
+// An archive's database that a commit changes, and its change counter before the commit.
+struct Landing {
+    std::string file;   // the database's file as SQLite names it
+    std::uint32_t counter = 0;
+    bool counterKnown = false;
+};
+
+// The archives whose pages the posting changed, with their change counters as they stand before the
+// commit (the posting holds their write locks, so nobody else changes them meanwhile).
+std::vector<Landing> Landings() {
+    PostingConnection &p = Reg().posting;
+    std::vector<Landing> landings;
+    for (const auto &a : p.archives) {
+        if (!JournalOpen(p.db, a->schema.c_str())) continue;
+        Landing l;
+        const char *file = sqlite3_db_filename(p.db, a->schema.c_str());
+        l.file = file ? file : a->isdPath;
+        l.counterKnown = ChangeCounter(p.db, a->schema.c_str(), l.counter);
+        landings.push_back(std::move(l));
+    }
+    return landings;
+}
+
+std::string FolderOf(const std::string &file) {
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+// Settles what a commit over `landings` left beside the archives, and reads back whether it landed:
+// `status` is what the commit answered. A posting that landed raised the change counter of every
+// archive it changed, so one that stands unchanged tells that it did not land; after a commit that
+// answered success, a stale journal tells that a removal after the commit point failed.
+int SettleLandings(const std::vector<Landing> &landings, int status, const std::string &mainFile) {
+    std::set<std::string> folders{FolderOf(mainFile)};
+    for (const Landing &l : landings) folders.insert(FolderOf(l.file));
+    if (status == kOk) {
+        // A journal standing now may be another process's, begun since the commit: only one still
+        // standing under the archive's write lock is stale.
+        bool stale = false;
+        for (const Landing &l : landings) {
+            bool removed = false;
+            if (FileExists(l.file + "-journal")) SettleDatabase(l.file, nullptr, &removed);
+            stale = stale || removed;
+        }
+        if (!stale) return kOk;
+        ClosePostingConnection();
+        for (const std::string &folder : folders) SettleSuperJournals(folder, true);
+        return kLandedDiskError;
+    }
+    bool unchanged = false, allRead = true;
+    for (const Landing &l : landings) {
+        std::uint32_t now = 0;
+        if (SettleDatabase(l.file, &now, nullptr) != kOk || !l.counterKnown) allRead = false;
+        else if (now == l.counter) unchanged = true;
+    }
+    for (const std::string &folder : folders) SettleSuperJournals(folder, true);
+    if (unchanged || landings.empty()) return status;
+    return allRead ? kLandedDiskError : kLandedUnknown;
+}
+
+// Ends the posting's transaction and hands every archive back to its own connection. After a failure
+// of the storage, what it left beside the archives is settled before the posting ends.
 int FinishPosting(bool commit) {
     auto &reg = Reg();
     PostingConnection &p = reg.posting;
     int st = kOk;
     const bool landing = commit && !p.abandoned && p.failure == kOk;
+    const bool storageFailed = p.failure != kOk;
+    std::vector<Landing> landings;
+    std::string mainFile;
     // The reads kept for the posting end before it lands: the commit must not wait for them.
     EndHeldReads();
     if (p.inTransaction) {
         if (landing) {
             // Reads of this process on the archives' own connections must not hold off the commit.
             ReleaseCursors(nullptr);
+            landings = Landings();
+            if (const char *file = sqlite3_db_filename(p.db, "main")) mainFile = file;
             st = ExecReleasingReads(p.db, "COMMIT");
         }
         if (!landing || st != kOk) {
@@ -54,11 +121,14 @@ int FinishPosting(bool commit) {
     if (!landing && commit) st = p.failure != kOk ? p.failure : kStorageError;
     // After a failure of the storage the connection is not trusted again.
     if (p.failure != kOk || st != kOk) ClosePostingConnection();
+    if (landing && (st != kOk || landings.size() > 1)) st = SettleLandings(landings, st, mainFile);
     auto archives = std::move(p.archives);
     p.archives.clear();
     p.depth = 0;
     p.abandoned = false;
     p.failure = kOk;
+    if (storageFailed)
+        for (const auto &a : archives) SettleDatabase(a->isdPath, nullptr, nullptr);
     for (const auto &a : archives) {
         a->schema.clear();
         ++a->generation;
@@ -128,8 +198,11 @@ int Attach(const Archive &a, const std::string &real) {
 int Enlist(const std::shared_ptr<Archive> &archive) {
     PostingConnection &p = Reg().posting;
     Archive &a = *archive;
+    // A posting whose transaction ended writes nothing more, also to an archive it has written: on the
+    // postings' connection out of its transaction each write would land on its own.
+    if (p.failure == kOk && p.inTransaction && sqlite3_get_autocommit(p.db)) NotePostingFailure(kDiskError);
+    if (p.failure != kOk) return p.failure;
     if (a.InPosting()) return kOk;
-    if (p.failure != kOk) return p.failure;   // a posting whose transaction ended writes nothing more
     // A read kept on the archive's own connection would hold off the posting's commit of it.
     EndHeldRead(a);
     // What this process wrote on the archive before the posting lands on its own first.

@@ -7,7 +7,7 @@ namespace isam {
 // The access rights of a file of the archive (or of its folder) refuse this user (EACCES, EPERM): an
 // archive another user made under a umask that takes group write away. A status of ours, beside those of
 // vmx.h; no routine answers 14 for it.
-inline constexpr int kAccessDenied = 112;
+inline constexpr int kAccessDenied = 114;
 
 // From VmxGiveUpWaits(true) until VmxGiveUpWaits(false), a routine that would wait for another process
 // (its write, its read that a commit waits for, its exclusive hold of an archive being opened) gives up at

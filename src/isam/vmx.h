@@ -70,6 +70,11 @@
 //   110 any other failure of the storage (also: a posting that writes more than ten archives, or whose
 //       transaction was ended by a failure)
 //   111 VmxLock: another process holds the lock of that key (the caller tries again)
+//   112 VmxEndPosting: the posting landed whole, but the disk reported an error at its end (a sync or a
+//       removal after the commit point)
+//   113 VmxEndPosting: the commit failed and whether the posting landed could not be read back
+//   114 the access rights of a file of the archive or of its folder refuse this user (isam::kAccessDenied,
+//       src/isam/refusals.h)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
 #pragma once
@@ -137,6 +142,8 @@ enum Status : int {
     kBadArgument = 108,
     kStorageError = 110,
     kLocked = 111,
+    kLandedDiskError = 112,
+    kLandedUnknown = 113,
 };
 
 enum ReadMode : int { kReadExact = 0, kReadKey = 1, kReadNext = 2, kReadPrevious = 4 };
@@ -213,6 +220,11 @@ int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string
 // at another workstation, holds its work file locked, and that stays.
 void VmxRemoveWorkFiles(const std::string &folder);
 
+// Settles what commits cut short left in the folder (a process killed or a disk failing in the middle):
+// hot journals rolled back, journals that no transaction owns and super-journals that no journal needs
+// removed. A database another process is writing is left to it. For the start of the program.
+void VmxSettleJournals(const std::string &folder);
+
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each
 // existing set's lock file, taken without waiting; 106 (and nothing held) when another process, or a
 // handle of this process, has one of them open. Idle connections of this process on them are closed.
@@ -244,8 +256,12 @@ void VmxSetWaitCallback(std::function<void()> callback);
 // Begins a posting (see above), or joins the one under way.
 int VmxBeginPosting();
 // Ends the posting begun last. For the outermost one, `commit` lands every write of the posting in one
-// commit (0, or the status of the failure, after which nothing of it is in the archives) and false takes
-// them all back (0). An inner posting lands nothing by itself. 108 when no posting is under way.
+// commit and false takes them all back (0). An inner posting lands nothing by itself. 108 when no
+// posting is under way. When the storage fails at the commit, its outcome is read back from the
+// archives once what the commit left beside them is settled (a journal rolled back or removed, a
+// super-journal no journal needs removed), so the answer is the truth: 0 landed; 112 landed whole
+// although the disk reported an error after the commit point; the status of the failure when nothing of
+// the posting is in the archives; 113 when the archives could not be read back.
 int VmxEndPosting(bool commit);
 // How many postings are under way (0: none).
 int VmxPostingDepth();

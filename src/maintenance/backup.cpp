@@ -809,6 +809,7 @@ RestoreRecovery RemoveLeftovers(const std::string &dataPath) {
     RemoveBackupLeftovers(dataPath);
     SettleNotedBackupFolders(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);
+    isam::VmxSettleJournals(dataPath);
     return told;
 }
 

@@ -107,8 +107,9 @@ struct RestoreRecovery {
 
 // What a start does in the data folder for the work that was cut short: the restores settled
 // (RecoverInterruptedRestore), the backups' files removed, there and in every other folder that a backup
-// cut short was writing into (each such backup left a note of its folder in the data folder), and the
-// archive library's work files of creations and copies (isam::VmxRemoveWorkFiles).
+// cut short was writing into (each such backup left a note of its folder in the data folder), the archive
+// library's work files of creations and copies (isam::VmxRemoveWorkFiles), and the journals that commits
+// cut short left beside the archives (isam::VmxSettleJournals).
 RestoreRecovery RemoveLeftovers(const std::string &dataPath);
 
 // Settles, at a start, every restore that was cut short or whose rollback stopped: its swap is finished

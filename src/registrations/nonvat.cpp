@@ -154,7 +154,7 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
         return failed;
     }
     book.close();
-    if (!posting.Commit(book.archive, kCommitPosition)) return failed;
+    if (!posting.Commit(book.archive, kCommitPosition, result.registrationNumber)) return failed;
     result.outcome = PostingOutcome::Posted;
     return result;
 }

@@ -32,7 +32,7 @@ PostingResult Failed() {
 }
 
 PostingResult Land(core::Posting &posting, bool ok, std::string_view archive, int position, PostingResult result) {
-    if (!ok || !posting.Commit(archive, position)) {
+    if (!ok || !posting.Commit(archive, position, result.registrationNumber)) {
         posting.Abandon();
         return Failed();
     }

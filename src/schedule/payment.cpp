@@ -202,7 +202,7 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
             core::CloseBankAccountsArchive();
         }
     }
-    if (!ok || !posting.Commit("cx", kPaymentCommit)) {
+    if (!ok || !posting.Commit("cx", kPaymentCommit, movement ? *movement : std::string())) {
         posting.Abandon();
         if (changed) return TellChanged(*changed);
         return PaymentOutcome::Failed;

@@ -139,7 +139,7 @@ TEST_F(StatusTest, AnOpenRefusedByTheAccessRightsNamesTheFileAndTheUser) {
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this process cannot switch to another user id";
     EXPECT_EQ(seen, "16|Errore|ACCESSO NEGATO\rFile: " + dir.path() + "param.ISD\rUtente: " + userName + "\n" +
-                        "48|" + kGeneralTitle + "|Errore:  112\rOperazione: apertura file\rArchivio: parametri\rPosizione:  1310\n");
+                        "48|" + kGeneralTitle + "|Errore:  114\rOperazione: apertura file\rArchivio: parametri\rPosizione:  1310\n");
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// A seam for tests at the archive library's file layer. The synchronous writes that the library's
+// connections make (a write into a file, a file's sync, a file's removal and the sync of its folder that
+// follows it) are counted, and the one numbered n can be made to fail as a failing disk (EIO) or a full
+// one (ENOSPC) answers: the write, sync or removal does not happen and SQLite is told the error the
+// system would have given. The layer wraps SQLite's own file layer and is put in place only by a test
+// that installs it; the program never does, and then none of it runs. The syncs it counts are not made
+// (a test's files need not outlast a crash).
+//
+// A file's first sync after its creation also syncs its folder inside SQLite's own layer, which takes
+// no notice of a failure there; that sync is not counted on its own.
+#pragma once
+
+namespace isam::faults {
+
+// Every connection opened from now on goes through the counting layer (the ones already open do not).
+void Install();
+// Counts from zero again: the `failAt`-th synchronous write from now on fails with `error` (EIO or
+// ENOSPC); 0 lets every one through.
+void FailAt(int failAt, int error);
+// As FailAt, but only the syncs of a folder that follow a removal count towards `failAt`.
+void FailFolderSyncAt(int failAt, int error);
+// The synchronous writes counted since the last FailAt.
+int Counted();
+// Whether the write made to fail has come.
+bool Failed();
+
+}  // namespace isam::faults

@@ -1,0 +1,178 @@
+// What a commit cut short leaves beside the archives, settled: a hot journal is rolled back (SQLite does
+// it when a connection first reads the database), a journal that no transaction owns any more is
+// removed, and a super-journal that no journal needs any more goes.
+//
+// A journal belongs to a transaction under way only while its writer holds the database's write lock:
+// once this process holds that lock itself (after SQLite rolled back whatever journal was hot), a journal
+// still standing is stale. A super-journal is written, while its writer holds the write lock of every
+// database its commit spans, before any of their journals names it; once this process holds the write
+// lock of each database the super-journal lists (after rolling back the journals that still named it,
+// which removes it when the last one goes), a super-journal still standing belongs to no commit.
+#include "isam/internal.h"
+
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace isam::detail {
+
+namespace {
+
+// A database held with its write lock, on a connection of its own, so that no other process writes it.
+class HeldDatabase {
+public:
+    HeldDatabase() = default;
+    HeldDatabase(const HeldDatabase &) = delete;
+    HeldDatabase &operator=(const HeldDatabase &) = delete;
+    ~HeldDatabase() {
+        if (!db_) return;
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+
+    // Takes the write lock of the database at `isdPath`; `wait`: as long as any write of the library
+    // waits for another process, else not at all. A hot journal is rolled back on the way.
+    int Hold(const std::string &isdPath, bool wait) {
+        if (int rc = OpenConnection(isdPath, SQLITE_OPEN_READWRITE, db_); rc != SQLITE_OK) return StatusOf(rc);
+        if (wait) return ExecReleasingReads(db_, "BEGIN IMMEDIATE");
+        return StatusOf(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    }
+
+    // Removes the journal of the held database when one still stands: no transaction owns it.
+    bool RemoveStaleJournal() {
+        const char *journal = sqlite3_filename_journal(sqlite3_db_filename(db_, "main"));
+        struct stat st {};
+        if (!journal || ::lstat(journal, &st) != 0) return false;
+        ::unlink(journal);
+        return true;
+    }
+
+    sqlite3 *db() const { return db_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// The journals a super-journal lists, each ended by a zero byte; empty when it cannot be read.
+std::vector<std::string> ListedJournals(const std::string &superJournal) {
+    std::ifstream in(superJournal, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> journals;
+    std::size_t from = 0;
+    for (std::size_t end; (end = content.find('\0', from)) != std::string::npos; from = end + 1)
+        if (end > from) journals.push_back(content.substr(from, end - from));
+    return journals;
+}
+
+// Whether `name` is a super-journal of an archive's database: "base.ISD-mj" and hexadecimal digits.
+bool IsSuperJournal(const std::string &name) {
+    const auto mark = name.rfind("-mj");
+    if (mark == std::string::npos || mark < 5 || strncasecmp(name.c_str() + mark - 4, ".ISD", 4) != 0) return false;
+    const std::string digits = name.substr(mark + 3);
+    return digits.size() >= 8 && std::all_of(digits.begin(), digits.end(),
+                                             [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+const char kJournalSuffix[] = "-journal";
+constexpr std::size_t kJournalSuffixLength = sizeof kJournalSuffix - 1;
+
+}  // namespace
+
+bool ChangeCounter(sqlite3 *db, const char *schema, std::uint32_t &counter) {
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    unsigned char bytes[4] = {};
+    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK) return false;
+    counter = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    return true;
+}
+
+bool JournalOpen(sqlite3 *db, const char *schema) {
+    sqlite3_file *journal = nullptr;
+    return sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+           journal->pMethods;
+}
+
+int SettleDatabase(const std::string &isdPath, std::uint32_t *counter, bool *staleJournal) {
+    HeldDatabase held;
+    if (int st = held.Hold(isdPath, true); st != kOk) return st;
+    const bool stale = held.RemoveStaleJournal();
+    if (staleJournal) *staleJournal = stale;
+    if (counter && !ChangeCounter(held.db(), "main", *counter)) return kStorageError;
+    return kOk;
+}
+
+void SettleSuperJournals(const std::string &folder, bool wait) {
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> found;
+    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (dirent *e = ::readdir(d))
+            if (IsSuperJournal(e->d_name)) found.push_back(dir + e->d_name);
+        ::closedir(d);
+    }
+    for (const std::string &superJournal : found) {
+        const std::vector<std::string> journals = ListedJournals(superJournal);
+        // One that lists nothing may be being written this moment, by a commit whose databases are unknown.
+        if (journals.empty()) continue;
+        std::vector<std::unique_ptr<HeldDatabase>> held;
+        bool all = true;
+        for (const std::string &journal : journals) {
+            if (journal.size() <= kJournalSuffixLength ||
+                journal.compare(journal.size() - kJournalSuffixLength, kJournalSuffixLength, kJournalSuffix) != 0) {
+                all = false;
+                break;
+            }
+            const std::string database = journal.substr(0, journal.size() - kJournalSuffixLength);
+            if (!FileExists(database)) continue;
+            held.push_back(std::make_unique<HeldDatabase>());
+            if (held.back()->Hold(database, wait) != kOk) {
+                all = false;
+                break;
+            }
+        }
+        if (!all) continue;
+        for (auto &database : held) database->RemoveStaleJournal();
+        ::unlink(superJournal.c_str());
+    }
+}
+
+void SettleJournalsOf(const std::string &folder, bool wait) {
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> databases;
+    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (dirent *e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 + kJournalSuffixLength &&
+                strcasecmp(name.c_str() + name.size() - 4 - kJournalSuffixLength, ".ISD-journal") == 0)
+                databases.push_back(dir + name.substr(0, name.size() - kJournalSuffixLength));
+        }
+        ::closedir(d);
+    }
+    // The super-journals first: rolling back the journals that name one removes it with the last.
+    SettleSuperJournals(dir, wait);
+    for (const std::string &database : databases) {
+        if (!FileExists(database)) continue;
+        HeldDatabase held;
+        if (held.Hold(database, wait) == kOk) held.RemoveStaleJournal();
+    }
+}
+
+}  // namespace isam::detail
+
+namespace isam {
+
+void VmxSettleJournals(const std::string &folder) {
+    detail::Guarded([&] {
+        detail::SettleJournalsOf(folder, false);
+        return kOk;
+    });
+}
+
+}  // namespace isam

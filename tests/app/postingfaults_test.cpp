@@ -1,0 +1,359 @@
+// Every posting road with its storage failing at one synchronous write, each write of a clean posting
+// in turn (the folder's sync after the commit point among them): what the user is told and what the
+// books hold agree. Told registered: the books changed as a clean posting changes them (with the disk's
+// error told when it failed after the commit point); told not registered: the books hold nothing of it,
+// and posting it again registers it once. No journal or super-journal is left once the road returns.
+#include "assets/asset.h"
+#include "assets/plan.h"
+#include "bank/bank.h"
+#include "books_fixture.h"
+#include "core/posting.h"
+#include "isam/faults.h"
+#include "registrations/nonvat.h"
+#include "registrations/purchase.h"
+#include "registrations/receipts.h"
+#include "registrations/sales.h"
+#include "schedule/dueentry.h"
+#include "schedule/payment.h"
+#include "withholding/withholding.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+class PostingFaults;
+
+struct Road {
+    const char *name;
+    // The n-th posting of the road, each a document of its own: true when the user was told it was
+    // registered. `before` makes what it needs beforehand (no write of it may fail).
+    std::function<void(PostingFaults &, int)> before;
+    std::function<bool(PostingFaults &, int)> post;
+};
+
+void PrintTo(const Road &road, std::ostream *os) { *os << road.name; }
+
+// Every table of every archive of the data folder, row by row.
+using Books = std::map<std::string, std::vector<std::string>>;
+
+class PostingFaults : public salestest::BooksFixture, public ::testing::WithParamInterface<Road> {
+public:
+    static void SetUpTestSuite() { isam::faults::Install(); }
+
+    void SetUp() override {
+        BooksFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+        CreateArchives({"ic", "nx"});
+        core::CreateCashArchivesIfMissing();
+        core::CreateAssetAndWithholdingArchivesIfMissing();
+        SetCounter("mcc", 0);
+        SetCounter("ba", 0);
+        SetCounter("mra", 0);
+        SetCounter("scafornrd", 0);
+        PutBankAccount("00008", "Banca A");
+        // What the fixture wrote through the handles it keeps open lands before the postings.
+        auto &s = core::State();
+        for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi, s.hVatCodes})
+            ASSERT_EQ(core::ArchiveFlush(handle), 0);
+        messages.clear();
+    }
+    void TearDown() override {
+        isam::faults::FailAt(0, 0);
+        BooksFixture::TearDown();
+    }
+
+    using BooksFixture::AddAccount;
+    using BooksFixture::PutRecord;
+
+    void PutBankAccount(const std::string &key, const std::string &description) {
+        core::BankAccountRecord a;
+        a.Description = description;
+        PutRecord("cc", key, a);
+    }
+
+    Books Read() {
+        Books books;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".ISD") != 0) continue;
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+                ADD_FAILURE() << name;
+                sqlite3_close(db);
+                continue;
+            }
+            for (const char *table : {"records", "meta"}) {
+                sqlite3_stmt *s = nullptr;
+                const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1";
+                if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) continue;
+                auto &rows = books[name + " " + table];
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    std::string row;
+                    for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+                        row += std::string(t ? t : "NULL") + "|";
+                    }
+                    rows.push_back(row);
+                }
+                sqlite3_finalize(s);
+            }
+            sqlite3_close(db);
+        }
+        return books;
+    }
+
+    // How many records each archive gained from `before` to `after`.
+    static std::map<std::string, long> Gained(const Books &before, const Books &after) {
+        std::map<std::string, long> gained;
+        for (const auto &[table, rows] : after)
+            if (table.size() > 8 && table.compare(table.size() - 8, 8, " records") == 0)
+                gained[table] = static_cast<long>(rows.size()) -
+                                static_cast<long>(before.count(table) ? before.at(table).size() : 0);
+        return gained;
+    }
+
+    // The tables that differ.
+    static std::set<std::string> Changed(const Books &before, const Books &after) {
+        std::set<std::string> changed;
+        for (const auto &[table, rows] : after)
+            if (!before.count(table) || before.at(table) != rows) changed.insert(table);
+        return changed;
+    }
+
+    std::vector<std::string> Leftovers() {
+        std::vector<std::string> left;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find("-journal") != std::string::npos || name.find("-mj") != std::string::npos)
+                left.push_back(name);
+        }
+        return left;
+    }
+
+    std::vector<std::string> Texts() { return messages.texts(); }
+
+    // The sales document of the books' fixture under a number of its own.
+    static registrations::SalesDocument SalesDocument(int n) {
+        auto doc = Invoice("ROSSINI SRL");
+        doc.number = std::to_string(1000 + n);
+        return doc;
+    }
+};
+
+bool Has(const std::vector<std::string> &texts, const std::string &text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Whether the user was told that the posting stands although the disk reported an error.
+bool TellsLandedDespiteDisk(const std::vector<std::string> &texts) {
+    const std::string tail = core::LandedDiskErrorText("").substr(std::string("La registrazione").size());
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string &text) {
+        return text.rfind("La registrazione", 0) == 0 && text.size() >= tail.size() &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
+
+std::string Number(int n) { return std::to_string(1000 + n); }
+
+bool PostSales(int n, registrations::SalesDocumentKind kind) {
+    auto doc = PostingFaults::SalesDocument(n);
+    registrations::PostingOptions options;
+    options.kind = kind;
+    options.counterLock = true;
+    options.saveEntryDefaults = kind == registrations::SalesDocumentKind::Invoice;
+    return registrations::PostSalesDocument(doc, options).outcome == registrations::PostingOutcome::Posted;
+}
+
+const Road kRoads[] = {
+    {"sales invoice", nullptr,
+     [](PostingFaults &, int n) { return PostSales(n, registrations::SalesDocumentKind::Invoice); }},
+    {"credit note", nullptr,
+     [](PostingFaults &, int n) { return PostSales(n, registrations::SalesDocumentKind::CreditNote); }},
+    {"purchase invoice", nullptr,
+     [](PostingFaults &, int n) {
+         registrations::PurchaseInvoice doc;
+         doc.registrationDate = "15/03/2024";
+         doc.protocol = Number(n);
+         doc.number = "A/" + Number(n);
+         doc.documentDate = "10/03/2024";
+         doc.supplier = "BIANCHI SPA";
+         doc.rows[0] = {"ACQUISTO MERCI", "100,00", 100, "22", "22,00", 22};
+         doc.total = 122;
+         return registrations::PostPurchaseInvoice(doc).outcome == registrations::PostingOutcome::Posted;
+     }},
+    {"receipts", nullptr,
+     [](PostingFaults &, int n) {
+         registrations::ReceiptsDocument doc;
+         doc.registrationDate = "15/03/2024";
+         doc.description = "Incasso " + Number(n);
+         doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
+         doc.rows[1] = {"RICAVI VENDITE", "50,00", 50, "10", "5,00", 5};
+         return registrations::PostReceipts(doc).outcome == registrations::PostingOutcome::Posted;
+     }},
+    {"amount outside VAT", nullptr,
+     [](PostingFaults &, int n) {
+         registrations::NonVatAmount entry;
+         entry.book = registrations::NonVatRegister::Sales;
+         entry.registrationDate = "15/03/2024";
+         entry.reason = "Rimborso " + Number(n);
+         entry.amountText = "250,00";
+         entry.amount = 250;
+         entry.account = "RICAVI VENDITE";
+         return registrations::PostNonVatAmount(entry).outcome == registrations::PostingOutcome::Posted;
+     }},
+    {"bank movement", nullptr,
+     [](PostingFaults &, int n) {
+         return bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento " + Number(n), 10, 0)
+                    .outcome == bank::Outcome::Done;
+     }},
+    {"transfer", nullptr,
+     [](PostingFaults &, int n) {
+         return bank::RegisterTransfer(std::string(bank::kCashAccount), std::string("00008"), "06/01/2024",
+                                       "Prelievo " + Number(n), 30)
+                    .outcome == bank::Outcome::Done;
+     }},
+    {"asset", nullptr,
+     [](PostingFaults &, int n) {
+         assets::AssetEntry e;
+         e.description = Number(n) + " Tornio";
+         e.document = "Fatt. " + Number(n);
+         e.category = "Macchinari";
+         e.assetClass = "Impianti";
+         e.purchaseDate = "15/03/2024";
+         e.amount = 1000;
+         e.toDepreciate = 1000;
+         e.rate = 20;
+         e.halfFirstYear = false;
+         return assets::RegisterAsset(e, assets::ComputeDepreciationPlan(1000, 20, false, 2024)).stored;
+     }},
+    {"withholding", nullptr,
+     [](PostingFaults &, int n) {
+         withholding::WithholdingEntry e;
+         e.date = "15/03/2024";
+         e.supplier = "BIANCHI SPA";
+         e.taxable = 333.33;
+         e.rate = 20;
+         e.withholding = 66.67;
+         e.paid = 266.66;
+         e.reason = "Consulenza " + Number(n);
+         return withholding::SaveWithholding(e).stored;
+     }},
+    {"due", nullptr,
+     [](PostingFaults &, int n) {
+         schedule::ScheduleEntry e;
+         e.customers = true;
+         e.bankReceipts = true;
+         e.partyName = "ROSSINI SRL";
+         e.customerInvoiceNumber = 100 + n;
+         e.invoiceDate = "10/01/2024";
+         e.amount = 1220;
+         e.dueDate = "05/03/2024";
+         return schedule::RegisterScheduleEntry(e).stored;
+     }},
+    {"payment",
+     [](PostingFaults &t, int n) {
+         core::CustomerDueDate due;
+         due.DocumentNumber = "0" + Number(n);
+         due.DocumentDate = "20240110";
+         due.PartyCode = "00052";
+         due.Amount = 1220;
+         due.DueDate = "20240305";
+         due.PartyDueDateKey = "0005220240305";
+         due.PaymentType = "rd";
+         t.PutRecord("sd", "0000" + Number(n), due);
+     },
+     [](PostingFaults &, int) {
+         schedule::Payment p;
+         p.customers = true;
+         p.ticked = schedule::LoadOpenDues(true, "00052").lines;
+         p.date = "20/03/2024";
+         p.amount = 1220;
+         p.description = "Incasso";
+         return schedule::RegisterPayment(p) == schedule::PaymentOutcome::Stored;
+     }},
+};
+
+TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
+    const Road &road = GetParam();
+    int n = 0;
+    // A first posting remembers what the next ones find remembered (the entry defaults).
+    if (road.before) road.before(*this, n);
+    ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
+    // A clean posting: what it adds and what it tells.
+    ++n;
+    if (road.before) road.before(*this, n);
+    Books before = Read();
+    ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
+    const std::vector<std::string> cleanTexts = Texts();
+    Books books = Read();
+    const auto clean = Gained(before, books);
+    ASSERT_NE(before, books);
+    // The n-th synchronous write of each posting fails, n = 1, 2, ... until a posting makes fewer (the
+    // archives grow, and so does the count of a posting's writes).
+    for (int failing = 1;; ++failing) {
+        bool reached = true;
+        for (const int error : {EIO, ENOSPC}) {
+            if (error == ENOSPC && failing % 8 != 1) continue;   // a full disk at every eighth write
+            const std::string what =
+                std::string(road.name) + ", write " + std::to_string(failing) + " failing with " + std::to_string(error);
+            ++n;
+            if (road.before) {
+                road.before(*this, n);
+                books = Read();
+            }
+            before = books;
+            messages.clear();
+            isam::faults::FailAt(failing, error);
+            const bool told = road.post(*this, n);
+            reached = isam::faults::Failed();
+            isam::faults::FailAt(0, 0);
+            const auto texts = Texts();
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
+            books = Read();
+            if (told) {
+                EXPECT_EQ(Gained(before, books), clean) << what;
+                EXPECT_FALSE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
+                if (reached && texts != cleanTexts) {
+                    EXPECT_TRUE(TellsLandedDespiteDisk(texts)) << what << ": " << ::testing::PrintToString(texts);
+                }
+                continue;
+            }
+            EXPECT_EQ(Changed(before, books), std::set<std::string>{}) << what << ": told not registered";
+            EXPECT_TRUE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
+            // Posted again, as the message invites: registered once.
+            messages.clear();
+            EXPECT_TRUE(road.post(*this, n)) << what;
+            books = Read();
+            EXPECT_EQ(Gained(before, books), clean) << what << ": posted again";
+        }
+        if (!reached) break;
+        ASSERT_LT(failing, 1000) << road.name;
+    }
+    // The folder's sync after the super-journal's removal, the commit point of a posting over several
+    // archives, pinned whatever the count of writes before it: registered, and the disk's error told.
+    messages.clear();
+    before = books;
+    isam::faults::FailFolderSyncAt(1, EIO);
+    EXPECT_TRUE(road.post(*this, ++n)) << road.name;
+    EXPECT_TRUE(isam::faults::Failed()) << road.name;
+    isam::faults::FailAt(0, 0);
+    EXPECT_TRUE(TellsLandedDespiteDisk(Texts())) << road.name << ": " << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << road.name;
+    EXPECT_EQ(Gained(before, Read()), clean) << road.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](const auto &info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+}  // namespace
