@@ -12,7 +12,6 @@
 
 #include <ctime>
 #include <fstream>
-#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -83,8 +82,6 @@ std::string SystemUserName() {
     return std::to_string(uid);
 }
 
-std::string g_accessDeniedFile;
-
 // What the refusal of the access rights names: the file refused, where an open or a creation noted it,
 // and the user refused.
 std::string AccessDeniedText() {
@@ -93,10 +90,6 @@ std::string AccessDeniedText() {
     return text + "\rUtente: " + SystemUserName();
 }
 }  // namespace
-
-void NoteAccessDenied(const std::string &file) { g_accessDeniedFile = file; }
-
-std::string TakeAccessDeniedFile() { return std::exchange(g_accessDeniedFile, std::string()); }
 
 bool ReadToEnd(int status, std::string_view archive, int position) {
     if (status == 0 || status == isam::kNotFound) return true;
