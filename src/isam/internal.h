@@ -29,11 +29,11 @@ extern int g_busyTimeoutMs;
 extern std::atomic<bool> g_giveUpWaits;
 
 // The status of an SQLite result code; a file that could not be opened answers 18 when errno tells that
-// no descriptor was left (EMFILE, ENFILE), 112 when its access rights refuse this user (EACCES, EPERM),
+// no descriptor was left (EMFILE, ENFILE), 114 when its access rights refuse this user (EACCES, EPERM),
 // else 14.
 int StatusOf(int rc);
 // The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
-// or the quota full, the file grown past its limit), 18 no descriptor left, 112 refused by the access
+// or the quota full, the file grown past its limit), 18 no descriptor left, 114 refused by the access
 // rights, else 14.
 int StatusOfErrno(int error);
 // Waits a few milliseconds while another process writes, keeping the windows painted; gives up at once

@@ -7,7 +7,9 @@
 // still standing is stale. A super-journal is written, while its writer holds the write lock of every
 // database its commit spans, before any of their journals names it; once this process holds the write
 // lock of each database the super-journal lists (after rolling back the journals that still named it,
-// which removes it when the last one goes), a super-journal still standing belongs to no commit.
+// which removes it when the last one goes), a super-journal still standing belongs to no commit. One that
+// lists a database this process cannot find at that path, or cannot hold, is never removed: it may be
+// another workstation's, written under its own path to the shared folder, for a commit under way.
 #include "isam/internal.h"
 
 #include <dirent.h>
@@ -129,8 +131,14 @@ void SettleSuperJournals(const std::string &folder, bool wait) {
                 all = false;
                 break;
             }
+            // A database not found at the path listed is no proof that the commit is over: the workstations
+            // sharing a folder reach it by paths of their own, and the super-journal is its writer's. It is
+            // left to that writer (SQLite settles it at the writer's next open of the database).
             const std::string database = journal.substr(0, journal.size() - kJournalSuffixLength);
-            if (!FileExists(database)) continue;
+            if (!FileExists(database)) {
+                all = false;
+                break;
+            }
             held.push_back(std::make_unique<HeldDatabase>());
             if (held.back()->Hold(database, wait) != kOk) {
                 all = false;

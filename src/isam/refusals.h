@@ -1,13 +1,11 @@
-// Two refusals of the archive library that are not the disk's: a file whose access rights refuse this
-// user, and a wait for another process given up because the program's end has been asked for.
+// A refusal of the archive library that is not the disk's: a wait for another process given up because
+// the program's end has been asked for. (A file whose access rights refuse this user answers
+// kAccessDenied, 114, in the list of vmx.h.)
 #pragma once
 
-namespace isam {
+#include "isam/vmx.h"
 
-// The access rights of a file of the archive (or of its folder) refuse this user (EACCES, EPERM): an
-// archive another user made under a umask that takes group write away. A status of ours, beside those of
-// vmx.h; no routine answers 14 for it.
-inline constexpr int kAccessDenied = 114;
+namespace isam {
 
 // From VmxGiveUpWaits(true) until VmxGiveUpWaits(false), a routine that would wait for another process
 // (its write, its read that a commit waits for, its exclusive hold of an archive being opened) gives up at

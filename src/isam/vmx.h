@@ -73,8 +73,8 @@
 //   112 VmxEndPosting: the posting landed whole, but the disk reported an error at its end (a sync or a
 //       removal after the commit point)
 //   113 VmxEndPosting: the commit failed and whether the posting landed could not be read back
-//   114 the access rights of a file of the archive or of its folder refuse this user (isam::kAccessDenied,
-//       src/isam/refusals.h)
+//   114 the access rights of a file of the archive or of its folder refuse this user (EACCES, EPERM; never
+//       14 for it)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
 #pragma once
@@ -144,6 +144,7 @@ enum Status : int {
     kLocked = 111,
     kLandedDiskError = 112,
     kLandedUnknown = 113,
+    kAccessDenied = 114,
 };
 
 enum ReadMode : int { kReadExact = 0, kReadKey = 1, kReadNext = 2, kReadPrevious = 4 };
@@ -222,7 +223,9 @@ void VmxRemoveWorkFiles(const std::string &folder);
 
 // Settles what commits cut short left in the folder (a process killed or a disk failing in the middle):
 // hot journals rolled back, journals that no transaction owns and super-journals that no journal needs
-// removed. A database another process is writing is left to it. For the start of the program.
+// removed. A database another process is writing is left to it, and so is a super-journal listing a
+// database not found at the path it names (another workstation's, under its own path to the folder).
+// For the start of the program.
 void VmxSettleJournals(const std::string &folder);
 
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each

@@ -7,6 +7,8 @@
 #include "isam/faults.h"
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace isam_test {
@@ -139,6 +141,43 @@ TEST_F(CommitFaults, TheStartSettlesWhatACommitCutShortLeft) {
             << name;
         EXPECT_EQ(Sql(Isd(name), "PRAGMA integrity_check")[0][0], "ok") << name;
     }
+}
+
+// A super-journal names its databases by its writer's paths; a workstation that reaches the shared folder
+// by another path (its own mount of the network drive) cannot find them, and the commit may be under way:
+// the start, the end (the same settling) and the settling after a failed posting leave it to its writer.
+TEST_F(CommitFaults, ASuperJournalOfAnotherWorkstationIsLeftToItsWriter) {
+    const std::string elsewhere = "/nonexistent-mount-of-the-share/data/";
+    const std::string foreign = Isd("lines") + "-mj1C2D3E4F";
+    const std::string mixed = Isd("rows") + "-mj5A6B7C8D";
+    const std::string foreignText = elsewhere + "lines.ISD-journal" + std::string(1, '\0') + elsewhere +
+                                    "dues.ISD-journal" + std::string(1, '\0');
+    // One database at our path, the other only at the writer's.
+    const std::string mixedText =
+        Isd("rows") + "-journal" + std::string(1, '\0') + elsewhere + "dues.ISD-journal" + std::string(1, '\0');
+    WriteFile(foreign, foreignText);
+    WriteFile(mixed, mixedText);
+    auto leftAsWritten = [&](const std::string &when) {
+        for (const auto &[file, text] : {std::pair{foreign, foreignText}, std::pair{mixed, mixedText}}) {
+            ASSERT_TRUE(std::filesystem::exists(file)) << when << ": " << file;
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << when << ": " << file;
+        }
+    };
+
+    isam::VmxSettleJournals(dir_);
+    leftAsWritten("the start");
+
+    isam::faults::FailAt(1, EIO);
+    EXPECT_NE(Post({"lines", "rows", "dues"}, "1"), kOk);
+    isam::faults::FailAt(0, 0);
+    leftAsWritten("a failed posting");
+
+    // Our own commits go on as ever beside them.
+    EXPECT_EQ(Post({"lines", "rows", "dues"}, "2"), kOk);
+    leftAsWritten("a posting");
+    for (const char *name : {"lines", "rows", "dues"})
+        EXPECT_EQ(Sql(Isd(name), "SELECT count(*) FROM records WHERE pk = '2'")[0][0], "1") << name;
 }
 
 }  // namespace
