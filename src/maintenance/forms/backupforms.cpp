@@ -2,6 +2,8 @@
 #include "maintenance/forms/register.h"
 
 #include "company/choice.h"
+#include "company/company.h"
+#include "core/restorenote.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "maintenance/forms/widgets.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -56,6 +60,14 @@ void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() 
 
 void RemoveLeftoversAtStart(const std::string &dataPath) {
     SettleLeftoversAtStart(dataPath);
+    RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
+}
+
+void SettleAtProgramEnd(const std::string &dataPath) {
+    if (!dataPath.empty()) SettleLeftoversAtEnd(dataPath);
+    ::close_range(3, ~0U, 0);
+    if (dataPath.empty()) return;
+    SettleLeftoversAtEnd(dataPath);
     RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
 }
 
@@ -193,6 +205,9 @@ void BACK2::restoreArchives() {
         RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1));
     }
     closeForm();
+    // A swap left to the next start keeps the books closed: the program offers nothing but its end,
+    // which its message asks for.
+    if (core::RestoreUnsettled(core::State().DataPath)) company::EndProgram();
 }
 
 }  // namespace maintenance
