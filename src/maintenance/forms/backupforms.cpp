@@ -58,6 +58,15 @@ RestoreFileDialogHook &RestoreFileDialog() {
 
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
 
+namespace {
+RestoreLimits &LimitsOfRestores() {
+    static RestoreLimits limits;
+    return limits;
+}
+}  // namespace
+
+void SetRestoreLimits(const RestoreLimits &limits) { LimitsOfRestores() = limits; }
+
 void RemoveLeftoversAtStart(const std::string &dataPath) {
     SettleLeftoversAtStart(dataPath);
     RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
@@ -202,7 +211,7 @@ void BACK2::restoreArchives() {
         return;
     {
         shell::Hourglass hourglass;
-        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1));
+        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
     }
     closeForm();
     // A swap left to the next start keeps the books closed: the program offers nothing but its end,
