@@ -135,11 +135,9 @@ void EndProgram(bool companyChosen) {
     office::WritePendingPages();
     if (companyChosen) core::ShutdownArchives();
     isam::VmxCloseAll();
-    // A work this process had under way (a backup, a restore) holds the lock of its work file through a
-    // descriptor of its own. The end closes every descriptor but the standard ones, as the process's death
-    // would, so that those locks go and the clean-up of a start settles the works as a dead process's.
-    ::close_range(3, ~0U, 0);
-    if (const std::string &data = core::State().DataPath; !data.empty()) maintenance::RemoveLeftoversAtStart(data);
+    // The data folder settled with no window (what it settles is logged and told at the next start), the
+    // descriptors closed, and a work of this process cut short settled as a dead process's.
+    maintenance::SettleAtProgramEnd(core::State().DataPath);
     std::_Exit(0);
 }
 

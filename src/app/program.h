@@ -9,8 +9,10 @@ void RegisterProgramForms();
 // Ends the program at once, as the exit procedure ends it but without its questions: a posting under
 // way taken back, the pages typed and not yet written written (a failure told), the company's archives
 // shut down as the exit procedure shuts them (when a company has been chosen: `companyChosen`), every
-// archive closed, and the files of a work of this process cut short (a backup, a restore, a new archive)
-// removed; then the process ends with status 0.
+// archive closed, the data folder settled as a start settles it but with no window (a restore left
+// unfinished finished, its outcome written to the error log and told at the next start), and the files
+// of a work of this process cut short (a backup, a restore, a new archive) removed; then the process ends
+// with status 0.
 [[noreturn]] void EndProgram(bool companyChosen);
 
 // SIGTERM, SIGHUP and SIGINT end the program by EndProgram, from the outermost event loop only, never

@@ -3,6 +3,7 @@
 #include "company/company.h"
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/restorenote.h"
 #include "core/session.h"
 #include "core/status.h"
 
@@ -59,6 +60,11 @@ std::string PreferredYear(const std::vector<std::string> &years) {
 
 bool ChooseCompanyYear(const std::string &name, const std::string &year) {
     auto &s = core::State();
+    // A restore not yet settled, here or at another workstation, keeps every company year closed.
+    if (core::RestoreUnsettled(s.DataPath)) {
+        core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
+        return false;
+    }
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, s.CompanyRec) != 0) {
         core::ShowMessage(kNotOpened, core::kStyleExclamation, "Errore");
         return false;

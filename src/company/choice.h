@@ -27,7 +27,8 @@ std::vector<std::string> CompanyYears(const std::string &name);
 std::string PreferredYear(const std::vector<std::string> &years);
 
 // The chosen company year. False, saying "Archivi azienda non aperti", when the registry has no
-// company of that name or the year has no archives. Else CompanyRec holds the company, its counters pr
+// company of that name or the year has no archives, and saying that a restore is not yet concluded
+// while its note keeps the data folder closed. Else CompanyRec holds the company, its counters pr
 // are open (check 1302) and it is the current company year (CompanyCode, AccountingYear, the year's
 // date mask and first day). The company's password, when it has one, is asked next.
 bool ChooseCompanyYear(const std::string &name, const std::string &year);

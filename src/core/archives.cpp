@@ -1,6 +1,7 @@
 #include "core/archives.h"
 
 #include "core/accessdenied.h"
+#include "core/restorenote.h"
 #include "core/status.h"
 #include "isam/refusals.h"
 
@@ -47,8 +48,7 @@ std::string RefusedFileOf(const std::string &path) {
     };
     for (const char *ext : {".ISD", ".ISF"})
         if (refused(path + ext, R_OK | W_OK)) return path + ext;
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string folder = FolderOf(path);
     if (refused(folder, W_OK | X_OK)) return folder;
     return path + ".ISD";
 }
@@ -58,14 +58,26 @@ int StoreOpening(int status, const std::string &path) {
     if (status == isam::kAccessDenied) NoteAccessDenied(RefusedFileOf(path));
     return Store(status);
 }
+
+// Every open and creation for work passes here: while a restore's note stands in the archive's folder
+// the folder is part old, part restored, and nothing of it is touched (the handle stays 0).
+template <class Open>
+int Opening(const std::string &path, std::int32_t *handle, Open open) {
+    if (RestoreUnsettled(FolderOf(path))) {
+        if (handle) *handle = 0;
+        return Store(kRestoreUnsettled);
+    }
+    return StoreOpening(open(), path);
+}
 }  // namespace
 
 int ArchiveOpen(const std::string &path, std::int32_t &handle) {
-    return StoreOpening(isam::VmxOpen(path, 0, 3, handle), path);
+    return Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });
 }
 int ArchiveClose(std::int32_t handle) { return Store(isam::VmxClose(handle)); }
 int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
-    return StoreOpening(isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)), path);
+    return Opening(path, nullptr,
+                   [&] { return isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)); });
 }
 int ArchiveDelete(std::int32_t handle, const std::string &key) { return Store(isam::VmxDelete(handle, key)); }
 int ArchiveFlush(std::int32_t handle) { return Store(isam::VmxFlush(handle)); }

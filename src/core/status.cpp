@@ -5,6 +5,7 @@
 #include "core/archives.h"
 
 #include "core/message.h"
+#include "core/restorenote.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "isam/refusals.h"
@@ -142,7 +143,11 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
         }
     }
     if (status == isam::kAccessDenied) ShowMessage(AccessDeniedText(), kStyleStop, "Errore");
-    if (operation != kOpClose) ShowMessage(message, kStyleExclamation, "Errore durante operazione sugli archivi");
+    // A folder closed by a restore not yet settled (its archives refused, or left closed by the restore
+    // that stopped): that is all the user needs to know.
+    const bool closed = status == kRestoreUnsettled || (status == isam::kBadHandle && RestoreUnsettled(s.DataPath));
+    if (closed) ShowMessage(kRestoreUnsettledText, kStyleExclamation, "Attenzione");
+    else if (operation != kOpClose) ShowMessage(message, kStyleExclamation, "Errore durante operazione sugli archivi");
     s.LastArchiveErrorLine =
         "Errore: " + statusText + " Operazione: " + op + " Archivio: " + arch + " Posizione: " + positionText;
     AppendErrorLog();

@@ -4,6 +4,7 @@
 #include "company/choice.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/restorenote.h"
 #include "isam/utf8.h"
 #include "isam/vmx.h"
 #include "isam/workfile.h"
@@ -40,7 +41,7 @@ namespace {
 // that folder ".pivra-backupnote-<id>.where" under its lock ".pivra-backupnote-<id>.lock".
 const char *const kBackupTempPrefix = ".pivra-backup-";
 const char *const kBackupNotePrefix = ".pivra-backupnote-";
-const char *const kTempPrefix = ".pivra-restore-";
+const char *const kTempPrefix = core::kRestoreNotePrefix;
 const char *const kAsidePrefix = ".pivra-aside-";
 
 std::string Lower(std::string s) {
@@ -348,11 +349,13 @@ namespace {
 // One step of the swap: `temp` (a file of ours holding an entry) goes to `target`, the file there first
 // moved to `aside`. A journal moved aside has no `temp`. A step with an empty `aside` had no file.
 //
-// The swap moves files by renames only, so that each step's state shows in which of its names exist:
-// its temp gone means its entry is in place (and its aside, if any, holds the file it replaced); its
-// aside gone means the file it replaced is back. Nothing is removed while the note stands: the note is
-// removed once the folder is wholly the old or wholly the new one, and only then do the files moved
-// aside (after the new one) or the entries (after the old one) go.
+// The swap moves files by renames only, so that each step's state shows at its target and temp names:
+// its temp gone and its target there means its entry is in place; its temp there, and its target
+// holding the file it replaced (or nothing, where it replaced none), means the step is not made or is
+// undone. A journal's step is made when its name is free. The asides only hold what the rollback puts
+// back. Nothing is removed while the note stands: the note is removed once the folder is wholly the old
+// or wholly the new one, its removal synced, and only then do the files moved aside (after the new one)
+// or the entries (after the old one) go.
 struct SwapStep {
     std::string temp, target, aside;
 };
@@ -394,22 +397,35 @@ private:
     std::function<bool(RestoreLimits::FileOp)> seam_;
 };
 
-// Whether every step of the swap is made: the folder is wholly the new one.
-bool AllPlaced(const std::vector<SwapStep> &steps) {
-    return std::all_of(steps.begin(), steps.end(), [](const SwapStep &s) {
-        if (s.temp.empty()) return Exists(s.aside);
-        return !Exists(s.temp) && Exists(s.target) && (s.aside.empty() || Exists(s.aside));
-    });
+// Whether the step is made: its entry in place (a journal's name free).
+bool Placed(const SwapStep &s) {
+    if (s.temp.empty()) return !Exists(s.target);
+    return !Exists(s.temp) && Exists(s.target);
 }
 
+// Whether the step is not made or undone: its entry back at its temp, the file it replaced at its name
+// (no file there, where it replaced none), its aside empty.
+bool Undone(const SwapStep &s) {
+    if (s.aside.empty()) return Exists(s.temp) && !Exists(s.target);
+    return (s.temp.empty() || Exists(s.temp)) && Exists(s.target) && !Exists(s.aside);
+}
+
+// Whether every step of the swap is made: the folder is wholly the new one.
+bool AllPlaced(const std::vector<SwapStep> &steps) { return std::all_of(steps.begin(), steps.end(), Placed); }
+// Whether no step of the swap is made: the folder is wholly the old one.
+bool AllUndone(const std::vector<SwapStep> &steps) { return std::all_of(steps.begin(), steps.end(), Undone); }
+
 // Puts back what the steps moved, last first, by renames: an entry in place goes back to its temp, then
-// the file moved aside back to its name. False at the first rename that fails: the rollback stops there,
-// and what is left of it can be taken up again from the note.
+// the file moved aside back to its name. False at the first rename that fails, or at a step whose file
+// moved aside is not there to be put back (the entry is left in place): the rollback stops there, and
+// what is left of it can be taken up again from the note.
 bool RollBack(const std::vector<SwapStep> &steps, FileOps &ops) {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        const bool placed = !it->temp.empty() && !Exists(it->temp) && (it->aside.empty() || Exists(it->aside));
-        if (placed && Exists(it->target) && !ops.Rename(it->target, it->temp)) return false;
-        if (!it->aside.empty() && Exists(it->aside) && !ops.Rename(it->aside, it->target)) return false;
+        if (Undone(*it)) continue;
+        const bool back = it->aside.empty() || Exists(it->aside);
+        if (!back) return false;
+        if (!it->temp.empty() && Placed(*it) && !ops.Rename(it->target, it->temp)) return false;
+        if (!it->aside.empty() && !ops.Rename(it->aside, it->target)) return false;
     }
     return true;
 }
@@ -453,9 +469,12 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
 enum class Settled { Pending, RolledBack, Completed };
 
 // Finishes the swap of the note at `path` under an exclusive hold of its sets, as the folder shows it:
-// with every step made it is complete (the files moved aside go), else it is rolled back. Pending, the
-// note kept, while another process has one of its sets open or a rename or the note's removal fails.
-Settled SettleNote(const std::string &path, const std::string &dataPath) {
+// with every step made it is complete, else it is rolled back; what it tells is what the folder shows
+// then. Pending, the note kept, while another process has one of its sets open, or a rename fails, or
+// the folder is neither wholly old nor wholly new, or the note cannot be removed. `keep` is set when the
+// note's removal could not be synced: the files moved aside and the entries then stay until a later
+// start, as a crash could bring the note back.
+Settled SettleNote(const std::string &path, const std::string &dataPath, bool &keep) {
     const std::vector<SwapStep> steps = ReadNote(path, dataPath);
     std::vector<std::string> sets;
     for (const auto &s : steps) {
@@ -467,11 +486,12 @@ Settled SettleNote(const std::string &path, const std::string &dataPath) {
     std::int32_t hold = 0;
     if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return Settled::Pending;
     FileOps ops;
-    const bool forward = AllPlaced(steps);
-    const bool settled = (forward || RollBack(steps, ops)) && ops.Unlink(path);
+    if (!AllPlaced(steps)) RollBack(steps, ops);
+    Settled outcome = AllPlaced(steps) ? Settled::Completed : AllUndone(steps) ? Settled::RolledBack : Settled::Pending;
+    if (outcome != Settled::Pending && (!ops.SyncFolder(dataPath) || !ops.Unlink(path))) outcome = Settled::Pending;
+    keep = outcome != Settled::Pending && !ops.SyncFolder(dataPath);
     isam::VmxReleaseExclusive(hold);
-    if (!settled) return Settled::Pending;
-    return forward ? Settled::Completed : Settled::RolledBack;
+    return outcome;
 }
 
 // Whether `name` is one the program writes into its data folder and a backup of any release may hold: a
@@ -641,9 +661,18 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     // What of them stays when a removal fails goes at the next start (by the restore's id).
     FileOps ops(limits.fileOp);
+    // Whether every entry's file is gone.
     auto removeTemps = [&] {
+        bool removed = true;
         for (const auto &e : entries)
-            if (!e.temp.empty()) ops.Unlink(e.temp);
+            if (!e.temp.empty() && !ops.Unlink(e.temp)) removed = false;
+        return removed;
+    };
+    // A refusal or failure before the swap: the entries' files go, and one that stays is told.
+    auto failed = [&](int code, const std::string &entry) {
+        RestoreResult result{code, entry};
+        result.leftBehind = !removeTemps();
+        return result;
     };
     const std::string tempBase = dataPath + kTempPrefix + owner.Id() + "-";
     std::uint64_t done = 0;
@@ -651,11 +680,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         Entry &e = entries[n];
         const std::string temp = tempBase + std::to_string(n) + (e.ext == "isd" ? ".ISD" : "");
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int cause = errno;
-            removeTemps();
-            return {SwapFailure(cause), e.name};
-        }
+        if (fd < 0) return failed(SwapFailure(errno), e.name);
         e.temp = temp;
         const bool database = e.ext == "isd";
         auto extracted = zip.ExtractTo(e.index, fd, database ? limits.perEntry : MostBytes(e, limits));
@@ -666,28 +691,20 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         ::close(fd);
         if (extracted != platform::ZipReader::Extract::Ok) {
-            removeTemps();
             using Extract = platform::ZipReader::Extract;
-            if (extracted == Extract::TooBig && !database) return {kFileTooLarge, e.name};
+            if (extracted == Extract::TooBig && !database) return failed(kFileTooLarge, e.name);
             if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
-                return {kTooLarge, e.name};
-            return {extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name};
+                return failed(kTooLarge, e.name);
+            return failed(extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name);
         }
-        if (!database && !TextAsWritten(temp, e)) {
-            removeTemps();
-            return {kNotText, e.name};
-        }
+        if (!database && !TextAsWritten(temp, e)) return failed(kNotText, e.name);
         if (database &&
             core::CheckArchiveFile(tempBase + std::to_string(n), core::ArchiveStandingFor(e.stem)) != isam::kOk) {
-            removeTemps();
             ::unlink((temp + "-journal").c_str());
-            return {kBadArchive, e.name};
+            return failed(kBadArchive, e.name);
         }
         done += zip.Entries()[e.index].size;
-        if (progress && !progress(total ? static_cast<int>(done * 90 / total) : 90)) {
-            removeTemps();
-            return {kSwapFailed, ""};
-        }
+        if (progress && !progress(total ? static_cast<int>(done * 90 / total) : 90)) return failed(kSwapFailed, "");
     }
 
     // 3. Exclusive access to every set to be replaced.
@@ -695,10 +712,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     for (const auto &e : entries)
         if (IsArchiveExt(e.ext)) sets.push_back(dataPath + e.stem);
     std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) {
-        removeTemps();
-        return {kArchivesInUse, ""};
-    }
+    if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return failed(kArchivesInUse, "");
     struct Release {
         std::int32_t hold;
         ~Release() { isam::VmxReleaseExclusive(hold); }
@@ -708,12 +722,9 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     // workstation (or the companies archive kept busy there), or no room left.
     if (isam::VmxExists(dataPath + "dataz")) {
         const int copied = isam::VmxCopy(dataPath + "dataz", dataPath + "tmpdataz");
-        if (copied != isam::kOk) {
-            removeTemps();
-            if (copied == isam::kInUse) return {kSwapInUse, "tmpdataz"};
-            if (copied == isam::kBusy) return {kSwapInUse, "dataz"};
-            return {copied == isam::kDiskFull ? kSwapNoRoom : kSwapFailed, ""};
-        }
+        if (copied == isam::kInUse) return failed(kSwapInUse, "tmpdataz");
+        if (copied == isam::kBusy) return failed(kSwapInUse, "dataz");
+        if (copied != isam::kOk) return failed(copied == isam::kDiskFull ? kSwapNoRoom : kSwapFailed, "");
     }
 
     // 5. The swap, noted first so that a crash in its middle is rolled back at the next start.
@@ -730,6 +741,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     }
     std::vector<SwapStep> steps;
     int asides = 0;
+    bool leftBehind = false;   // a file of the restore that could not be removed
     const std::string asideBase = dataPath + kAsidePrefix + owner.Id() + "-";
     for (const auto &e : entries) {
         const auto found = onDisk.find(Lower(e.name));
@@ -737,7 +749,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (e.ext == "isf" && found != onDisk.end()) {
             struct stat st {};
             if (::lstat((dataPath + found->second).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                ops.Unlink(e.temp);
+                if (!ops.Unlink(e.temp)) leftBehind = true;
                 continue;
             }
         }
@@ -749,12 +761,13 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
     }
     // The note is on the disk, under its name, before the first rename.
-    const std::string note = dataPath + kTempPrefix + owner.Id() + ".note";
+    const std::string note = dataPath + kTempPrefix + owner.Id() + core::kRestoreNoteSuffix;
     if (!WriteNote(note, steps, ops)) {
         const int cause = errno;
-        ops.Unlink(note + ".new");
-        removeTemps();
-        return {SwapFailure(cause), ""};
+        const bool noteGone = ops.Unlink(note + ".new");
+        RestoreResult result = failed(SwapFailure(cause), "");
+        result.leftBehind = result.leftBehind || leftBehind || !noteGone;
+        return result;
     }
     bool ok = ops.SyncFolder(dataPath);
     for (std::size_t i = 0; ok && i < steps.size(); ++i) {
@@ -763,21 +776,29 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (ok && !s.temp.empty()) ok = ops.Rename(s.temp, s.target);
     }
     // Done once the new names are on the disk and the note is gone; on any failure before that the swap
-    // is rolled back, and the note goes only once the folder is wholly the old one again. A rollback that
-    // stops keeps its note: the next start finishes the swap, one way or the other, as the folder shows.
+    // is rolled back, and the note goes only once the folder is wholly the old one again, its new names
+    // on the disk. While the note stands the folder is closed (core::RestoreUnsettled): a rollback that
+    // stops, or a note that cannot be removed, leaves the swap to the next start, which finishes it one
+    // way or the other as the folder shows. The note's removal is on the disk before any other file of
+    // the restore goes; when it cannot be made sure of, they all stay for the next start.
     ok = ok && ops.SyncFolder(dataPath) && ops.Unlink(note);
     if (!ok) {
         const int cause = errno;
-        if (!RollBack(steps, ops)) return {kSwapUnfinished, ""};
-        ops.SyncFolder(dataPath);
-        if (ops.Unlink(note)) removeTemps();
-        return {SwapFailure(cause), ""};
+        if (!RollBack(steps, ops) || !ops.SyncFolder(dataPath) || !ops.Unlink(note)) return {kSwapUnfinished, ""};
+        if (!ops.SyncFolder(dataPath)) return {SwapFailure(cause), "", true};
+        RestoreResult result = failed(SwapFailure(cause), "");
+        result.leftBehind = result.leftBehind || leftBehind;
+        return result;
     }
     if (limits.afterSwap) limits.afterSwap();
     // The files moved aside are no longer needed; one that stays is removed at the next start.
-    RestoreResult result{kRestored, ""};
-    for (const auto &s : steps)
-        if (!s.aside.empty() && !ops.Unlink(s.aside)) result.leftBehind = true;
+    RestoreResult result{kRestored, "", leftBehind};
+    if (ops.SyncFolder(dataPath)) {
+        for (const auto &s : steps)
+            if (!s.aside.empty() && !ops.Unlink(s.aside)) result.leftBehind = true;
+    } else {
+        result.leftBehind = true;   // every file moved aside stays
+    }
     if (progress) progress(100);
     return result;
 }
@@ -788,12 +809,13 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
     // until then.
     RestoreRecovery told;
     SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
-        const std::string note = dataPath + kTempPrefix + id + ".note";
+        const std::string note = dataPath + kTempPrefix + id + core::kRestoreNoteSuffix;
         if (!Exists(note)) return true;
-        switch (SettleNote(note, dataPath)) {
+        bool keep = false;
+        switch (SettleNote(note, dataPath, keep)) {
         case Settled::Pending: ++told.pending; return false;
-        case Settled::RolledBack: ++told.rolledBack; return true;
-        case Settled::Completed: ++told.completed; return true;
+        case Settled::RolledBack: ++told.rolledBack; return !keep;
+        case Settled::Completed: ++told.completed; return !keep;
         }
         return false;
     });

@@ -76,7 +76,7 @@ enum RestoreCode : int {
 struct RestoreResult {
     int code = kRestored;
     std::string entry;      // the entry concerned, where there is one
-    bool leftBehind = false;   // restored, but files it moved aside stay until the next start
+    bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
 };
 
 // Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
@@ -86,8 +86,9 @@ struct RestoreResult {
 // files judged as text there) and their archives checked, the sets to be replaced taken exclusively,
 // dataz saved as tmpdataz, and only then are the files swapped. Without `withDataz` the zip's dataz is
 // left out; a tmpdataz or a chart's working archive in a zip never is restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside), but
-// for kSwapUnfinished: a rollback that failed too, which the next start finishes. It is done once the
-// note of its swap is gone. The caller has closed its own handles on them.
+// for kSwapUnfinished: a rollback that failed too, or a note that could not be removed, which the next
+// start finishes; meanwhile the note keeps the folder closed (core::RestoreUnsettled). It is done once the
+// note of its swap is gone, its removal synced. The caller has closed its own handles on them.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress);
 
@@ -113,11 +114,12 @@ struct RestoreRecovery {
 RestoreRecovery RemoveLeftovers(const std::string &dataPath);
 
 // Settles, at a start, every restore that was cut short or whose rollback stopped: its swap is finished
-// from its note as the folder shows it, completed when every step of it was made, else rolled back (the
-// data folder holds again what it held before), and then every file the restore left in the data
-// folder (its entries, the files its swap moved aside, its note and lock) is removed. A restore under
-// way, here or at another workstation, is left alone; one whose sets are open elsewhere, or whose
-// renames fail, is kept whole for a later start.
+// from its note as the folder shows it at the target and entry names, completed when every step of it
+// was made, else rolled back (the data folder holds again what it held before), counted as the folder
+// then is; its note is removed and the removal synced, and then every file the restore left in the data
+// folder (its entries, the files its swap moved aside, its lock) is removed. A restore under way, here or
+// at another workstation, is left alone; one whose sets are open elsewhere, whose renames fail, or whose
+// folder is neither wholly old nor wholly new, is kept whole for a later start (pending).
 RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath);
 
 }  // namespace maintenance

@@ -2,9 +2,14 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/restorenote.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "core/status.h"
+
+#include <unistd.h>
+
+#include <fstream>
 
 namespace maintenance {
 
@@ -94,16 +99,18 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress);
-    if (result.code == kRestored) {
+    if (result.code == kRestored)
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
-        if (result.leftBehind)
-            core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
-                              "prossimo avvio del programma",
-                              core::kStyleExclamation, "Attenzione");
-    } else
+    else
         core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
                               RestoreFailureText(result),
                           core::kStyleExclamation, "");
+    if (result.leftBehind)
+        core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
+                          "prossimo avvio del programma",
+                          core::kStyleExclamation, "Attenzione");
+    // A swap left to the next start keeps the folder closed: nothing is opened again.
+    if (core::RestoreUnsettled(s.DataPath)) return false;
     ReopenKeptOpen(kBackupPositions, true);
     if (result.code == kRestored)
         Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
@@ -111,18 +118,51 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
     return result.code == kRestored;
 }
 
+namespace {
+
+const char *const kCompletedText = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
+const char *const kRolledBackText = "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima";
+
+// What an end settled, for the next start to tell: one line per restore, "completato" or "annullato",
+// appended to this file of the data folder.
+const char *const kToldAtNextStart = ".pivra-restoretold";
+const char *const kCompletedWord = "completato";
+const char *const kRolledBackWord = "annullato";
+
+}  // namespace
+
 void SettleLeftoversAtStart(const std::string &dataPath) {
+    RestoreRecovery told = RemoveLeftovers(dataPath);
+    // What the last end settled and could not tell.
+    const std::string endNotes = dataPath + kToldAtNextStart;
+    std::ifstream in(endNotes, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (line == kCompletedWord) ++told.completed;
+        if (line == kRolledBackWord) ++told.rolledBack;
+    }
+    if (told.completed > 0) core::ShowMessage(kCompletedText, core::kStyleInformation, "Attenzione");
+    if (told.rolledBack > 0) core::ShowMessage(kRolledBackText, core::kStyleInformation, "Attenzione");
+    // Also a restore under way at another workstation, whose note stands: the folder is closed meanwhile.
+    if (told.pending > 0 || core::RestoreUnsettled(dataPath))
+        core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
+    ::unlink(endNotes.c_str());
+}
+
+void SettleLeftoversAtEnd(const std::string &dataPath) {
     const RestoreRecovery told = RemoveLeftovers(dataPath);
-    if (told.completed > 0)
-        core::ShowMessage("Un ripristino interrotto è stato completato: gli archivi sono quelli del backup",
-                          core::kStyleInformation, "Attenzione");
-    if (told.rolledBack > 0)
-        core::ShowMessage("Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima",
-                          core::kStyleInformation, "Attenzione");
-    if (told.pending > 0)
-        core::ShowMessage("Un ripristino interrotto non è stato ancora concluso: sarà concluso al prossimo avvio "
-                          "del programma",
-                          core::kStyleExclamation, "Attenzione");
+    std::string lines;
+    for (int i = 0; i < told.completed; ++i) {
+        Log(kCompletedText);
+        lines += std::string(kCompletedWord) + "\n";
+    }
+    for (int i = 0; i < told.rolledBack; ++i) {
+        Log(kRolledBackText);
+        lines += std::string(kRolledBackWord) + "\n";
+    }
+    if (told.pending > 0) Log(core::kRestoreUnsettledText);
+    if (lines.empty()) return;
+    std::ofstream out(dataPath + kToldAtNextStart, std::ios::binary | std::ios::app);
+    out << lines;
 }
 
 }  // namespace maintenance

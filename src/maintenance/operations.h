@@ -35,13 +35,19 @@ void Log(const std::string &line);
 void ReadCurrentCompany();
 
 // Restores `zipPath` into the data folder (with the companies archive when `withDataz`), showing
-// "Ripristino effettuato" (with a warning when files it moved aside stay for the next start) or the
-// failure with its cause; the log line follows a success. True on success.
+// "Ripristino effettuato" or the failure with its cause, and a warning when files of the restore stay
+// for the next start; the log line follows a success. A swap left to the next start (its note stands)
+// opens nothing again: the folder is closed until then. True on success.
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,
                 const RestoreLimits &limits = {});
 
 // What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
-// stands after each restore it finished (completed, rolled back) or could not finish yet.
+// stands after each restore it finished (completed, rolled back), or that one is not finished yet (its
+// note stands: the folder stays closed), and what the last end settled.
 void SettleLeftoversAtStart(const std::string &dataPath);
+
+// The same at the program's end, which shows no window: what it settled goes to the error log of the
+// current company year, and is told by the next start.
+void SettleLeftoversAtEnd(const std::string &dataPath);
 
 }  // namespace maintenance

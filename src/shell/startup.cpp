@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/restorenote.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -112,6 +113,13 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     if (s.TodayDate.empty()) s.TodayDate = QDate::currentDate().toString("dd/MM/yyyy").toStdString();
     core::MakeDataFolders();
     if (DataFolderHook()) DataFolderHook()(s.DataPath);
+    // A restore's swap that could not be settled keeps the folder closed: nothing is opened until a later
+    // start settles it (the data folder's hook has told so).
+    if (core::RestoreUnsettled(s.DataPath)) {
+        QApplication::restoreOverrideCursor();
+        if (!DataFolderHook()) core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
+        return StartupResult::Fatal;
+    }
 
     // A new installation: an existing data folder without any of the installation's archives.
     if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath) &&
@@ -122,7 +130,7 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     core::CheckArchiveStatus(core::kOpOpen, "dataz", 113);
     if (s.ArchiveStatus != 0) {
         QApplication::restoreOverrideCursor();
-        core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
+        if (s.ArchiveStatus != core::kRestoreUnsettled) core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
         return StartupResult::Fatal;
     }
     core::ArchiveOpen(s.DataPath + "civa", s.hVatCodes);

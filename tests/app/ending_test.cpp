@@ -6,11 +6,16 @@
 #include "../office/notes_archives.h"
 #include "damage.h"
 #include "app/program.h"
+#include "company/company.h"
 #include "core/archives.h"
+#include "core/restorenote.h"
+#include "core/status.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "isam/vmx.h"
 #include "isam/workfile.h"
+#include "maintenance/backup.h"
+#include "maintenance/operations.h"
 #include "office/agenda.h"
 #include "office/notes.h"
 #include "platform/endsignals.h"
@@ -29,8 +34,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -292,6 +300,83 @@ INSTANTIATE_TEST_SUITE_P(Windows, EndWhileAPageWaits,
                          [](const ::testing::TestParamInfo<WindowAndSignal> &info) {
                              return std::string(std::get<0>(info.param).form) + "_" +
                                     sigabbrev_np(std::get<1>(info.param));
+                         });
+
+// How the program is ended while a restore's swap waits for it: a signal, or the company choice closed
+// without a choice.
+enum class EndBy { Signal, ChoiceClosed };
+void PrintTo(EndBy by, std::ostream *os) { *os << (by == EndBy::Signal ? "signal" : "choice closed"); }
+
+class EndWithARestoreToSettle : public ProgramChildren, public ::testing::WithParamInterface<EndBy> {};
+
+// A restore's swap whose rollback stopped is left in the data folder when the program ends: the end shows
+// no window, ends within seconds with the swap settled, writes what it did to the error log, and the next
+// start tells it once.
+TEST_P(EndWithARestoreToSettle, SettlesItWithNoWindowLogsItAndTheNextStartTellsIt) {
+    auto &s = core::State();
+    const std::string data = s.DataPath;
+    testsupport::TempDir outside;
+    const std::string zip = outside.path() + "b.zip";
+    isam::VmxCloseAll();
+    s.hProgressivi = 0;
+    ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::CompanyYearBackupFiles(data, "2016", "AB"), true, {}));
+    // The books move on after the backup.
+    OpenCounters();
+    SetCounter("zz", 5);
+    isam::VmxCloseAll();
+    s.hProgressivi = 0;
+    maintenance::RestoreLimits limits;
+    int renames = 0;
+    limits.fileOp = [&](maintenance::RestoreLimits::FileOp op) {
+        return op != maintenance::RestoreLimits::FileOp::Rename || ++renames < 4;
+    };
+    ASSERT_EQ(maintenance::RestoreBackup(zip, data, false, limits, {}).code, maintenance::kSwapUnfinished);
+    ASSERT_TRUE(core::RestoreUnsettled(data));
+    isam::VmxCloseAll();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const EndBy by = GetParam();
+    const pid_t child = Child([&] {
+        shell::InstallProgramServices();
+        company::SetProgramEndHook([] { app::EndProgram(false); });
+        app::EndProgramOnSignals([] { return true; });
+        if (by == EndBy::ChoiceClosed) {
+            shell::Form *choice = shell::ShowForm("SCELTA");
+            if (!choice) ::_exit(2);
+            QTimer::singleShot(100, choice, [choice] { choice->close(); });
+        }
+        Tell(ready[1]);
+        RunLoop();
+    });
+    ASSERT_TRUE(ByteFrom(ready[0])) << "the program did not start";
+    const auto asked = std::chrono::steady_clock::now();
+    if (by == EndBy::Signal) ::kill(child, SIGTERM);
+    EXPECT_EQ(Ending(Ended(child)), "exit 0");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    for (int fd : ready) ::close(fd);
+    // Settled: the folder open again, wholly as before (the counter written since is there) or wholly the
+    // backup's (it is not), nothing of the restore left.
+    EXPECT_FALSE(core::RestoreUnsettled(data));
+    const bool asBefore = testsupport::StoredRecord<core::CounterRecord>("pr", "zz").has_value();
+    const std::string told = asBefore ? "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima"
+                                      : "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
+    std::ifstream log(core::ErrorLogPath(), std::ios::binary);
+    std::stringstream logged;
+    logged << log.rdbuf();
+    EXPECT_NE(logged.str().find(told), std::string::npos) << logged.str();
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{told});
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    const QStringList left = QDir(QString::fromStdString(data)).entryList({".pivra-*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndWithARestoreToSettle, ::testing::Values(EndBy::Signal, EndBy::ChoiceClosed),
+                         [](const ::testing::TestParamInfo<EndBy> &info) {
+                             return std::string(info.param == EndBy::Signal ? "SIGTERM" : "ChoiceClosed");
                          });
 
 // A second signal while the end runs ends the program at once.

@@ -8,7 +8,10 @@
 #include "bank/bank.h"
 #include "books_fixture.h"
 #include "core/posting.h"
+#include "core/restorenote.h"
 #include "isam/faults.h"
+#include "maintenance/backup.h"
+#include "maintenance/operations.h"
 #include "registrations/nonvat.h"
 #include "registrations/purchase.h"
 #include "registrations/receipts.h"
@@ -19,6 +22,8 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,14 +34,14 @@
 
 namespace {
 
-class PostingFaults;
+class RoadBooks;
 
 struct Road {
     const char *name;
     // The n-th posting of the road, each a document of its own: true when the user was told it was
     // registered. `before` makes what it needs beforehand (no write of it may fail).
-    std::function<void(PostingFaults &, int)> before;
-    std::function<bool(PostingFaults &, int)> post;
+    std::function<void(RoadBooks &, int)> before;
+    std::function<bool(RoadBooks &, int)> post;
 };
 
 void PrintTo(const Road &road, std::ostream *os) { *os << road.name; }
@@ -44,7 +49,8 @@ void PrintTo(const Road &road, std::ostream *os) { *os << road.name; }
 // Every table of every archive of the data folder, row by row.
 using Books = std::map<std::string, std::vector<std::string>>;
 
-class PostingFaults : public salestest::BooksFixture, public ::testing::WithParamInterface<Road> {
+// The books every road posts into.
+class RoadBooks : public salestest::BooksFixture {
 public:
     static void SetUpTestSuite() { isam::faults::Install(); }
 
@@ -148,6 +154,8 @@ public:
     }
 };
 
+class PostingFaults : public RoadBooks, public ::testing::WithParamInterface<Road> {};
+
 bool Has(const std::vector<std::string> &texts, const std::string &text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -164,7 +172,7 @@ bool TellsLandedDespiteDisk(const std::vector<std::string> &texts) {
 std::string Number(int n) { return std::to_string(1000 + n); }
 
 bool PostSales(int n, registrations::SalesDocumentKind kind) {
-    auto doc = PostingFaults::SalesDocument(n);
+    auto doc = RoadBooks::SalesDocument(n);
     registrations::PostingOptions options;
     options.kind = kind;
     options.counterLock = true;
@@ -174,11 +182,11 @@ bool PostSales(int n, registrations::SalesDocumentKind kind) {
 
 const Road kRoads[] = {
     {"sales invoice", nullptr,
-     [](PostingFaults &, int n) { return PostSales(n, registrations::SalesDocumentKind::Invoice); }},
+     [](RoadBooks &, int n) { return PostSales(n, registrations::SalesDocumentKind::Invoice); }},
     {"credit note", nullptr,
-     [](PostingFaults &, int n) { return PostSales(n, registrations::SalesDocumentKind::CreditNote); }},
+     [](RoadBooks &, int n) { return PostSales(n, registrations::SalesDocumentKind::CreditNote); }},
     {"purchase invoice", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          registrations::PurchaseInvoice doc;
          doc.registrationDate = "15/03/2024";
          doc.protocol = Number(n);
@@ -190,7 +198,7 @@ const Road kRoads[] = {
          return registrations::PostPurchaseInvoice(doc).outcome == registrations::PostingOutcome::Posted;
      }},
     {"receipts", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          registrations::ReceiptsDocument doc;
          doc.registrationDate = "15/03/2024";
          doc.description = "Incasso " + Number(n);
@@ -199,7 +207,7 @@ const Road kRoads[] = {
          return registrations::PostReceipts(doc).outcome == registrations::PostingOutcome::Posted;
      }},
     {"amount outside VAT", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          registrations::NonVatAmount entry;
          entry.book = registrations::NonVatRegister::Sales;
          entry.registrationDate = "15/03/2024";
@@ -210,18 +218,18 @@ const Road kRoads[] = {
          return registrations::PostNonVatAmount(entry).outcome == registrations::PostingOutcome::Posted;
      }},
     {"bank movement", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          return bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento " + Number(n), 10, 0)
                     .outcome == bank::Outcome::Done;
      }},
     {"transfer", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          return bank::RegisterTransfer(std::string(bank::kCashAccount), std::string("00008"), "06/01/2024",
                                        "Prelievo " + Number(n), 30)
                     .outcome == bank::Outcome::Done;
      }},
     {"asset", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          assets::AssetEntry e;
          e.description = Number(n) + " Tornio";
          e.document = "Fatt. " + Number(n);
@@ -235,7 +243,7 @@ const Road kRoads[] = {
          return assets::RegisterAsset(e, assets::ComputeDepreciationPlan(1000, 20, false, 2024)).stored;
      }},
     {"withholding", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          withholding::WithholdingEntry e;
          e.date = "15/03/2024";
          e.supplier = "BIANCHI SPA";
@@ -247,7 +255,7 @@ const Road kRoads[] = {
          return withholding::SaveWithholding(e).stored;
      }},
     {"due", nullptr,
-     [](PostingFaults &, int n) {
+     [](RoadBooks &, int n) {
          schedule::ScheduleEntry e;
          e.customers = true;
          e.bankReceipts = true;
@@ -259,7 +267,7 @@ const Road kRoads[] = {
          return schedule::RegisterScheduleEntry(e).stored;
      }},
     {"payment",
-     [](PostingFaults &t, int n) {
+     [](RoadBooks &t, int n) {
          core::CustomerDueDate due;
          due.DocumentNumber = "0" + Number(n);
          due.DocumentDate = "20240110";
@@ -270,7 +278,7 @@ const Road kRoads[] = {
          due.PaymentType = "rd";
          t.PutRecord("sd", "0000" + Number(n), due);
      },
-     [](PostingFaults &, int) {
+     [](RoadBooks &, int) {
          schedule::Payment p;
          p.customers = true;
          p.ticked = schedule::LoadOpenDues(true, "00052").lines;
@@ -355,5 +363,116 @@ INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](c
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 });
+
+// The folder of the books as it is now, to be put back: every file but the zips of the test.
+class FolderCopy {
+public:
+    FolderCopy(const std::string &folder, const std::string &copy) : folder_(folder), copy_(copy) {
+        std::filesystem::copy(folder_, copy_);
+    }
+    void PutBack() const {
+        for (const auto &entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry);
+        std::filesystem::copy(copy_, folder_);
+    }
+
+private:
+    std::string folder_, copy_;
+};
+
+// A restore of the books whose swap stopped with its rollback, its renames failing from the n-th on, for
+// every n that stops it: in the same run of the program every road is refused with the message and
+// writes nothing, and so at another workstation (a child process, a program state of its own); the next
+// start settles the folder, wholly as before or wholly as the backup, and says which.
+TEST_F(RoadBooks, AfterARestoreThatStoppedEveryRoadIsRefusedUntilTheNextStartSettlesIt) {
+    auto &s = core::State();
+    const std::string data = dir.path();
+    // Each posting a document of its own.
+    int n = 0;
+    const auto postOnEveryRoad = [&] {
+        for (const Road &road : kRoads) {
+            ++n;
+            if (road.before) road.before(*this, n);
+            ASSERT_TRUE(road.post(*this, n)) << road.name << ::testing::PrintToString(Texts());
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(postOnEveryRoad());
+    testsupport::TempDir outside;
+    const std::string zip = outside.path() + "books.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::CompanyYearBackupFiles(data, "2024", "AB"), true, {}));
+    ASSERT_NO_FATAL_FAILURE(postOnEveryRoad());
+    // The program as it stands before the restore: its archives that stay open, open.
+    const auto reopen = [&] {
+        return core::ArchiveOpen(data + "civa", s.hVatCodes) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0;
+    };
+    CloseEverything();
+    const Books old = Read();
+    const FolderCopy before(data, outside.path() + "before/");
+    ASSERT_EQ(maintenance::RestoreBackup(zip, data, false, {}, {}).code, maintenance::kRestored);
+    const Books restored = Read();
+    ASSERT_NE(old, restored);
+    const std::string closed = core::kRestoreUnsettledText;
+    int stopped = 0;
+    for (int failFrom = 1;; ++failFrom) {
+        SCOPED_TRACE("renames failing from " + std::to_string(failFrom));
+        CloseEverything();
+        before.PutBack();
+        ASSERT_TRUE(reopen());
+        messages.clear();
+        maintenance::RestoreLimits limits;
+        int renames = 0;
+        limits.fileOp = [&](maintenance::RestoreLimits::FileOp op) {
+            return op != maintenance::RestoreLimits::FileOp::Rename || ++renames < failFrom;
+        };
+        maintenance::RunRestore(zip, false, {}, limits);
+        if (!core::RestoreUnsettled(data)) {
+            if (renames < failFrom) break;   // no rename failed: the swap was done
+            continue;
+        }
+        ++stopped;
+        const Books midway = Read();
+        const auto everyRoadRefused = [&] {
+            bool refused = true;
+            for (const Road &road : kRoads) {
+                messages.clear();
+                const bool posted = road.post(*this, ++n);
+                // Told nothing but the message (a road that refuses at a name it cannot read beeps only).
+                const auto texts = Texts();
+                if (posted || std::any_of(texts.begin(), texts.end(), [&](const auto &t) { return t != closed; })) {
+                    ADD_FAILURE() << road.name << ": " << ::testing::PrintToString(Texts());
+                    refused = false;
+                }
+            }
+            return refused && Read() == midway;
+        };
+        EXPECT_TRUE(everyRoadRefused()) << "in the same run";
+        std::fflush(nullptr);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            CloseEverything();
+            const bool opened = reopen();
+            ::_exit(!opened && everyRoadRefused() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "at another workstation";
+        EXPECT_EQ(Read(), midway);
+        // The program ends, and the next start settles the folder.
+        CloseEverything();
+        messages.clear();
+        maintenance::SettleLeftoversAtStart(data);
+        const Books after = Read();
+        EXPECT_TRUE(after == old || after == restored);
+        EXPECT_EQ(Texts(), std::vector<std::string>{after == restored
+                                                        ? "Un ripristino interrotto è stato completato: gli archivi "
+                                                          "sono quelli del backup"
+                                                        : "Un ripristino interrotto è stato annullato: gli archivi "
+                                                          "sono rimasti come prima"});
+        ASSERT_LT(failFrom, 1000);
+    }
+    EXPECT_GT(stopped, 5);
+    CloseEverything();
+}
 
 }  // namespace

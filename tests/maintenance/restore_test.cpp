@@ -5,12 +5,16 @@
 #include "damage.h"
 #include "maintenance/backup.h"
 #include "maintenance/operations.h"
+#include "core/archives.h"
 #include "core/message.h"
+#include "core/restorenote.h"
 #include "core/state.h"
+#include "core/status.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -472,6 +476,13 @@ std::vector<std::string> LeftBehind(const std::string &folder) {
     return out;
 }
 
+// A copy of the folder `from` at `folder`, the program's data folder in a clean program state.
+void FreshDataFolder(const std::string &from, const std::string &folder) {
+    std::filesystem::copy(from, folder);
+    core::ResetState();
+    core::State().DataPath = folder;
+}
+
 // The folder's files that a restore and a start decide: without the safety copy of dataz and the error
 // log of no company, which the restore's log line goes to.
 std::map<std::string, std::string> Decided(std::map<std::string, std::string> files) {
@@ -523,9 +534,7 @@ TEST_F(RestoreTest, AFileOperationFailingAtAnyPointLeavesTheFolderWhollyOldOrWho
             SCOPED_TRACE(std::string(fromThenOn ? "from then on, " : "once, ") + std::to_string(failAt));
             const std::string folder =
                 dir.path() + "fail" + std::to_string(failAt) + (fromThenOn ? "on" : "once") + "/";
-            std::filesystem::copy(template_, folder);
-            core::ResetState();
-            core::State().DataPath = folder;
+            FreshDataFolder(template_, folder);
             testsupport::ScriptedAnswerer messages;
             RestoreLimits limits;
             int seen = 0;
@@ -571,8 +580,10 @@ TEST_F(RestoreTest, AFileOperationFailingAtAnyPointLeavesTheFolderWhollyOldOrWho
             std::filesystem::remove_all(folder);
         }
     }
-    // Every way out was met.
-    for (const char *outcome : {"done", "done, files left behind", "as before", "finished at the start",
+    // Every way out was met. A restore done in spite of a failing operation always leaves a file of its
+    // own behind, and says so.
+    EXPECT_EQ(outcomes["done"], 0);
+    for (const char *outcome : {"done, files left behind", "as before", "finished at the start",
                                 "rolled back at the start"})
         EXPECT_GT(outcomes[outcome], 0) << outcome;
 }
@@ -613,6 +624,184 @@ TEST_F(RestoreTest, AnUnfinishedSwapWaitsForItsArchivesAndEachStartSaysWhatStand
     messages.clear();
     maintenance::SettleLeftoversAtStart(data);
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// The folder's files without the error logs, which a refusal is written to.
+std::map<std::string, std::string> WithoutLogs(std::map<std::string, std::string> files) {
+    std::erase_if(files, [](const auto &file) { return file.first.size() > 4 && file.first.ends_with(".isx"); });
+    return files;
+}
+
+// Whether the name is the note of a restore's swap.
+bool IsNote(const std::string &name) {
+    return name.rfind(".pivra-restore-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".note") == 0;
+}
+
+// A restore whose swap stopped with its rollback (the renames failing from the n-th on, for every n that
+// stops it) keeps its data folder closed, here and at every other workstation, until a start settles it:
+// nothing is opened again after it, every open and creation of an archive there is refused with the
+// message and writes nothing, and so is the company choice; the program's next start settles it and tells
+// what the folder then holds, and the archives open again.
+TEST_F(RestoreTest, ASwapThatStoppedKeepsTheFolderClosedUntilAStartSettlesIt) {
+    using FileOp = RestoreLimits::FileOp;
+    AddLine();
+    MakeArchive(data + "param", {});
+    const auto old = Decided(Snapshot(data));
+    const std::string template_ = dir.path() + "template/";
+    std::filesystem::copy(data, template_);
+    const std::string closed = core::kRestoreUnsettledText;
+    int stopped = 0;
+    for (int failFrom = 0; failFrom < 200; ++failFrom) {
+        SCOPED_TRACE(failFrom);
+        const std::string folder = dir.path() + "stop" + std::to_string(failFrom) + "/";
+        FreshDataFolder(template_, folder);
+        auto &s = core::State();
+        s.CompanyCode = "AB";
+        s.AccountingYear = "2024";
+        testsupport::ScriptedAnswerer messages;
+        RestoreLimits limits;
+        int renames = 0;
+        limits.fileOp = [&](FileOp op) { return op != FileOp::Rename || renames++ < failFrom; };
+        maintenance::RunRestore(backup, false, {}, limits);
+        const bool anyRename = renames > failFrom;
+        if (!core::RestoreUnsettled(folder)) {
+            isam::VmxCloseAll();
+            std::filesystem::remove_all(folder);
+            if (!anyRename) break;   // past the last rename: the restore was done
+            continue;
+        }
+        ++stopped;
+        ASSERT_FALSE(messages.texts().empty());
+        EXPECT_EQ(messages.texts()[0].rfind("Il ripristino non è stato effettuato 13\n", 0), 0u) << messages.texts()[0];
+        // Nothing was opened again.
+        EXPECT_EQ(s.hCompanies, 0);
+        EXPECT_EQ(s.hProgressivi, 0);
+        const auto midway = WithoutLogs(Snapshot(folder));
+        // This workstation and another one (a child process, a program state of its own) open nothing.
+        const auto refusesEverything = [&](testsupport::ScriptedAnswerer &told) {
+            told.clear();
+            int refused = 0;
+            for (const char *name : {"dataz", "civa", "param", "2024ABiv", "2024ABpr", "ABba", "2024ACiv"}) {
+                std::int32_t h = 7;
+                refused += core::ArchiveOpen(folder + name, h) == core::kRestoreUnsettled && h == 0;
+                core::CheckArchiveStatus(core::kOpOpen, "pr", 1302);
+            }
+            refused += core::ArchiveCreate(folder + "2024ABra", *core::FindArchive("ra")) == core::kRestoreUnsettled;
+            refused += !company::ChooseCompanyYear("Alfa", "2024");
+            const bool saidSo = told.texts() == std::vector<std::string>(8, closed);
+            return refused == 9 && saidSo;
+        };
+        EXPECT_TRUE(refusesEverything(messages)) << ::testing::PrintToString(messages.texts());
+        std::fflush(nullptr);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            core::ResetState();
+            core::State().DataPath = folder;
+            ::_exit(refusesEverything(messages) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "at another workstation";
+        EXPECT_EQ(Differences(midway, WithoutLogs(Snapshot(folder))), "");
+        // The next start settles it, and says what the folder holds.
+        isam::VmxCloseAll();
+        core::ResetState();
+        messages.clear();
+        maintenance::SettleLeftoversAtStart(folder);
+        const auto after = Decided(Snapshot(folder));
+        EXPECT_TRUE(after == old || Records(folder + "2024abiv").size() == 2u) << Differences(old, after);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{after == old ? "Un ripristino interrotto è stato annullato: "
+                                                                            "gli archivi sono rimasti come prima"
+                                                                          : "Un ripristino interrotto è stato completato: "
+                                                                            "gli archivi sono quelli del backup"});
+        EXPECT_EQ(LeftBehind(folder), std::vector<std::string>{});
+        std::int32_t h = 0;
+        EXPECT_EQ(core::ArchiveOpen(folder + "2024abiv", h), 0);
+        core::ArchiveClose(h);
+        isam::VmxCloseAll();
+        std::filesystem::remove_all(folder);
+    }
+    EXPECT_GT(stopped, 5);
+}
+
+// A restore done, whose note's removal a crash took back while removals of the files its swap moved aside
+// outlasted it (the disk may keep any of them, in any order): the start finds the note again beside any
+// subset of those files and leaves the folder wholly the backup's, saying so.
+TEST_F(RestoreTest, ANoteBroughtBackBesideAnySubsetOfItsAsidesIsCompletedAndSaysSo) {
+    AddLine();
+    const std::string folder = dir.path() + "work/";
+    std::filesystem::copy(data, folder);
+    std::map<std::string, std::string> notes, swapped;
+    RestoreLimits limits;
+    limits.fileOp = [&](RestoreLimits::FileOp) {
+        for (const auto &[name, bytes] : Snapshot(folder))
+            if (IsNote(name)) notes[name] = bytes;
+        return true;
+    };
+    limits.afterSwap = [&] { swapped = Snapshot(folder); };
+    ASSERT_EQ(RestoreBackup(backup, folder, false, limits, {}).code, maintenance::kRestored);
+    const auto restored = Decided(Snapshot(folder));
+    isam::VmxCloseAll();
+    ASSERT_EQ(notes.size(), 1u);
+    std::vector<std::string> asides;
+    for (const auto &[name, bytes] : swapped)
+        if (name.rfind(".pivra-aside-", 0) == 0) asides.push_back(name);
+    ASSERT_GE(asides.size(), 6u);
+    ASSERT_LE(asides.size(), 12u);
+    for (unsigned gone = 0; gone < (1u << asides.size()); ++gone) {
+        SCOPED_TRACE(gone);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        for (const auto &[name, bytes] : swapped) WriteBytes(folder + name, bytes);
+        WriteBytes(folder + notes.begin()->first, notes.begin()->second);
+        for (std::size_t i = 0; i < asides.size(); ++i)
+            if (gone & (1u << i)) std::filesystem::remove(folder + asides[i]);
+        testsupport::ScriptedAnswerer messages;
+        maintenance::SettleLeftoversAtStart(folder);
+        EXPECT_EQ(Differences(restored, Decided(Snapshot(folder))), "");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Un ripristino interrotto è stato completato: gli archivi "
+                                                             "sono quelli del backup"});
+        EXPECT_EQ(LeftBehind(folder), std::vector<std::string>{});
+        isam::VmxCloseAll();
+    }
+}
+
+// Every file a restore leaves behind, whatever removal or sync of it failed, is told with the warning,
+// and only then: a restore done or one that failed before its swap; a swap left to the next start keeps
+// its files by design and says so.
+TEST_F(RestoreTest, EveryFileARestoreLeavesBehindIsToldWithTheWarning) {
+    using FileOp = RestoreLimits::FileOp;
+    AddLine();
+    const std::string template_ = dir.path() + "template/";
+    std::filesystem::copy(data, template_);
+    const std::string warning = "Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
+                                "prossimo avvio del programma";
+    int warned = 0;
+    for (const FileOp failing : {FileOp::Unlink, FileOp::Sync}) {
+        for (int n = 0;; ++n) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(failing)) + " " + std::to_string(n));
+            const std::string folder = dir.path() + "left" + std::to_string(n) + "/";
+            FreshDataFolder(template_, folder);
+            testsupport::ScriptedAnswerer messages;
+            RestoreLimits limits;
+            int seen = 0;
+            limits.fileOp = [&](FileOp op) { return op != failing || seen++ != n; };
+            maintenance::RunRestore(backup, false, {}, limits);
+            isam::VmxCloseAll();
+            const auto texts = messages.texts();
+            const bool told = std::find(texts.begin(), texts.end(), warning) != texts.end();
+            warned += told;
+            if (!core::RestoreUnsettled(folder)) {
+                EXPECT_EQ(told, !LeftBehind(folder).empty()) << ::testing::PrintToString(LeftBehind(folder));
+            }
+            maintenance::SettleLeftoversAtStart(folder);
+            EXPECT_EQ(LeftBehind(folder), std::vector<std::string>{});
+            isam::VmxCloseAll();
+            std::filesystem::remove_all(folder);
+            if (seen <= n) break;   // no such operation failed: every one was met
+        }
+    }
+    EXPECT_GT(warned, 3);
 }
 
 // A folder's files by their names in lower case.

@@ -1,6 +1,7 @@
 // The start-up on a program folder, the main window's status bar and toolbar, and the exit procedure.
 #include "shell/startup.h"
 #include "core/archives.h"
+#include "core/message.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "shell/forms.h"
@@ -17,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -73,6 +77,37 @@ TEST_F(StartupTest, TheDataFolderHookRunsBeforeAnyArchiveIsOpened) {
     ASSERT_EQ(Start(folder), shell::StartupResult::Working);
     shell::SetDataFolderHook(nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{folder});
+}
+
+// A restore's note that the start could not settle keeps the folder closed: the start says so, opens and
+// creates nothing and ends; once the note is settled the next start works.
+TEST_F(StartupTest, ARestoreNotSettledEndsTheStartWithItsMessageAndOpensNothing) {
+    const std::string folder = dir.file("program/");
+    ASSERT_EQ(Start(folder), shell::StartupResult::Working);
+    Restart();
+    const std::string note = folder + ".pivra-restore-1x2.note";
+    { std::ofstream(note) << ""; }
+    for (const bool hooked : {false, true}) {
+        SCOPED_TRACE(hooked);
+        messages.clear();
+        int told = 0;
+        shell::SetDataFolderHook([&](const std::string &) { told += hooked; });
+        if (!hooked) shell::SetDataFolderHook(nullptr);
+        QStringList modals;
+        EXPECT_EQ(Start(folder, &modals), shell::StartupResult::Fatal);
+        shell::SetDataFolderHook(nullptr);
+        EXPECT_EQ(core::State().hCompanies, 0);
+        EXPECT_EQ(modals, QStringList{});
+        // Told once: by the data folder's hook, which settles the folder at the program's start, else here.
+        const std::vector<Message> closed{{"Un ripristino interrotto non è stato ancora concluso: sarà concluso al "
+                                           "prossimo avvio del programma",
+                                           core::kStyleExclamation, "Attenzione"}};
+        EXPECT_EQ(messages.messages(), hooked ? std::vector<Message>{} : closed);
+        EXPECT_EQ(told, hooked ? 1 : 0);
+        Restart();
+    }
+    std::remove(note.c_str());
+    EXPECT_EQ(Start(folder), shell::StartupResult::Working);
 }
 
 TEST_F(StartupTest, AFreshProgramFolderGetsItsArchivesAndFoldersAndReachesTheCompanyChoice) {

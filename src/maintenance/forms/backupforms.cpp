@@ -2,6 +2,8 @@
 #include "maintenance/forms/register.h"
 
 #include "company/choice.h"
+#include "company/company.h"
+#include "core/restorenote.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "maintenance/forms/widgets.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -54,8 +58,25 @@ RestoreFileDialogHook &RestoreFileDialog() {
 
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook) { RestoreFileDialog() = std::move(hook); }
 
+namespace {
+RestoreLimits &LimitsOfRestores() {
+    static RestoreLimits limits;
+    return limits;
+}
+}  // namespace
+
+void SetRestoreLimits(const RestoreLimits &limits) { LimitsOfRestores() = limits; }
+
 void RemoveLeftoversAtStart(const std::string &dataPath) {
     SettleLeftoversAtStart(dataPath);
+    RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
+}
+
+void SettleAtProgramEnd(const std::string &dataPath) {
+    if (!dataPath.empty()) SettleLeftoversAtEnd(dataPath);
+    ::close_range(3, ~0U, 0);
+    if (dataPath.empty()) return;
+    SettleLeftoversAtEnd(dataPath);
     RemoveBackupLeftovers(BackupFolder().toStdString() + "/");
 }
 
@@ -190,9 +211,12 @@ void BACK2::restoreArchives() {
         return;
     {
         shell::Hourglass hourglass;
-        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1));
+        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
     }
     closeForm();
+    // A swap left to the next start keeps the books closed: the program offers nothing but its end,
+    // which its message asks for.
+    if (core::RestoreUnsettled(core::State().DataPath)) company::EndProgram();
 }
 
 }  // namespace maintenance

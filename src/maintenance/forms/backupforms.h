@@ -2,6 +2,7 @@
 // BACK2, "Ripristino archivi (effettuare l'operazione dal server)": a backup zip restored over the archives.
 #pragma once
 
+#include "maintenance/backup.h"
 #include "shell/forms.h"
 
 #include <functional>
@@ -55,5 +56,9 @@ private:
 // replace it (nullptr restores it).
 using RestoreFileDialogHook = std::function<QString(const QString &startFolder)>;
 void SetRestoreFileDialogHook(RestoreFileDialogHook hook);
+
+// The limits of the restores that BACK2 runs (the tests' seam at its file operations); the defaults
+// until set again.
+void SetRestoreLimits(const RestoreLimits &limits);
 
 }  // namespace maintenance

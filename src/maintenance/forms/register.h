@@ -13,4 +13,10 @@ void RegisterMaintenanceForms();
 // and the backups' leftovers removed in the folder the backups go into as well.
 void RemoveLeftoversAtStart(const std::string &dataPath);
 
+// What the program's end does for them, with no window: the same settled at once (nothing of this
+// process is under way then; what it settles goes to the error log and is told by the next start), then
+// every descriptor but the standard ones closed, as the process's death would close them, and settled
+// again for a work of this process that the end cut short.
+void SettleAtProgramEnd(const std::string &dataPath);
+
 }  // namespace maintenance

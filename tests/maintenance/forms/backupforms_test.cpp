@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 namespace maintenancetest {
@@ -239,6 +240,42 @@ TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo)
     EXPECT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
     const std::string log = LogText();
     EXPECT_NE(log.find("Effettuato ripristino dati (con dataz) " + zip + "\r\n"), std::string::npos) << log;
+}
+
+// A restore whose swap and rollback both stopped says so, opens nothing again and ends the program, the
+// one thing left to do; the next start settles the folder and says what it holds.
+TEST_F(BackupWindowTest, ARestoreThatStoppedSaysSoAndEndsTheProgram) {
+    const std::string zip = target + "b.zip";
+    isam::VmxCloseAll();
+    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
+                                         true, {}));
+    int ends = 0;
+    company::SetProgramEndHook([&] { ++ends; });
+    maintenance::RestoreLimits limits;
+    auto renames = std::make_shared<int>(0);
+    limits.fileOp = [renames](maintenance::RestoreLimits::FileOp op) {
+        return op != maintenance::RestoreLimits::FileOp::Rename || ++*renames < 4;
+    };
+    maintenance::SetRestoreLimits(limits);
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    messages.answer(6);
+    QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    maintenance::SetRestoreLimits({});
+    company::SetProgramEndHook(nullptr);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?",
+                                        "Il ripristino non è stato effettuato 13\nErrore durante la sostituzione: il "
+                                        "ripristino sarà concluso al prossimo avvio del programma; chiudere il "
+                                        "programma e avviarlo di nuovo"}));
+    EXPECT_EQ(shell::OpenForm("BACK2"), nullptr);
+    EXPECT_EQ(ends, 1);
+    const auto &s = core::State();
+    for (std::int32_t h : {s.hCompanies, s.hVatCodes, s.hCt, s.hChartOfAccounts, s.hProgressivi}) EXPECT_EQ(h, 0);
+    messages.clear();
+    maintenance::RemoveLeftoversAtStart(dir.path());
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Un ripristino interrotto è stato annullato: gli archivi "
+                                                         "sono rimasti come prima"});
 }
 
 TEST_F(BackupWindowTest, AHostileZipIsRefusedWithItsCauseAndTheArchivesReopen) {
