@@ -491,7 +491,7 @@ TEST_F(ElencoFilesTest, ATotalPastTheRangeIsRefusedNamingItsDocumentAndTheEarlie
         ShowOn(form, 9);
         Click(form->Command50);
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{refusal.message, 48, ""}}));
-        EXPECT_EQ(Bytes(FilePath()), before);
+        EXPECT_TRUE(vatcommtest::SameBytes(Bytes(FilePath()), before));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "Spesometro"), {}), 1);
         EXPECT_EQ(form->Label999->text(), label);
         lists[refusal.emptied].Clear();
