@@ -21,16 +21,12 @@ std::string TotalsLine(const std::string &label, const std::string &taxable, con
     return TextColumn(label, 17) + " " + AmountColumn(taxable, 14) + " " + AmountColumn(vat, 14);
 }
 
-std::string AmountText(double amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
-
 std::string AmountText(core::Money amount) { return core::FormatNumber(amount, "###,###,##0.00"); }
-
-std::string AmountOrBlank(double amount) { return amount == 0 ? std::string() : AmountText(amount); }
 
 std::string AmountOrBlank(core::Money amount) { return amount == core::Money() ? std::string() : AmountText(amount); }
 
-std::string AmountOrBlank(double amount, const char *mask) {
-    return amount == 0 ? std::string() : core::FormatNumber(amount, mask);
+std::string AmountOrBlank(core::Money amount, const char *mask) {
+    return amount == core::Money() ? std::string() : core::FormatNumber(amount, mask);
 }
 
 std::string RateText(double rate) {

@@ -33,13 +33,13 @@ std::string AmountColumn(const std::string &text, std::size_t width);
 std::string TotalsLine(const std::string &label, const std::string &taxable, const std::string &vat);
 
 // An amount the reports' way: "###,###,##0.00" (1234.5 -> "1.234,50").
-std::string AmountText(double amount);
 std::string AmountText(core::Money amount);
 // The same, but the empty text for 0.
-std::string AmountOrBlank(double amount);
 std::string AmountOrBlank(core::Money amount);
 // An amount under `mask`, or the empty text for 0.
-std::string AmountOrBlank(double amount, const char *mask);
+std::string AmountOrBlank(core::Money amount, const char *mask);
+// A stored amount, as the registers read it from their lines.
+inline core::Money StoredAmount(double amount) { return core::Money::FromDouble(amount); }
 
 // A rate as the reports print it: a point before any decimals, no leading blank (22 -> "22").
 std::string RateText(double rate);

@@ -26,16 +26,16 @@ constexpr std::size_t kWidth = 102;
 struct TotalsSection {
     const char *title;
     const char *heading;
-    std::function<bool(const core::VatCodeRecord &code, double taxable, double vat)> takes;
-    std::function<std::string(const core::VatCodeRecord &code, double taxable, double vat)> row;
-    std::function<std::string(double taxable, double vat)> sums;
+    std::function<bool(const core::VatCodeRecord &code, core::Money taxable, core::Money vat)> takes;
+    std::function<std::string(const core::VatCodeRecord &code, core::Money taxable, core::Money vat)> row;
+    std::function<std::string(core::Money taxable, core::Money vat)> sums;
 };
 
 void PrintSection(RegisterPages &pages, const RegisterCodeTable &table, const CodeTotals &totals,
                   const TotalsSection &section) {
     pages.print(section.title, 0);
     pages.print(section.heading, 0);
-    double taxable = 0, vat = 0;
+    core::Money taxable, vat;
     for (int k = 0; k < kVatCodeRows; ++k) {
         if (!section.takes(table[k], totals.taxable[k], totals.vat[k])) continue;
         pages.print(section.row(table[k], totals.taxable[k], totals.vat[k]), 0);
@@ -61,7 +61,7 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
                         "Ragione sociale/Descrizione          Imponibile Aliq.    Imposta     Totale Note             fuori iva",
                         out.pages, kWidth);
     RegistrationGroups registrations(pages, settings.firstProgressive, "Salto protocollo dal numero:");
-    double outsideTotal = 0;
+    core::Money outsideTotal;
 
     out.sound = ScanMonthLines<core::PurchaseVatLine>(
         core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat, kLinesIndex, "ia", kScanRead,
@@ -69,16 +69,17 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
             const std::string name = RegistrationName(line.SupplierCode, line.Reason);
             const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
-            outsideTotal += line.OutsideVatAmount;
+            outsideTotal += StoredAmount(line.OutsideVatAmount);
 
             const long protocol = std::atol(line.ProtocolNumber.c_str());
             const double rate = core::LeadingNumber(line.VatRateText);
             // Amounts are printed whole: a longer figure widens the line rather than lose its first digits.
-            const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + "  " +
+            const core::Money taxable = StoredAmount(line.TaxableAmount), vat = StoredAmount(line.VatAmount);
+            const std::string amounts = AmountColumn(AmountOrBlank(taxable, "######0.00"), 10) + "  " +
                 TextColumn(rate == 0 ? std::string() : RateText(rate), 4) + " " +
-                AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) + " " +
-                AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
-                TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
+                AmountColumn(AmountOrBlank(vat, "######0.00"), 10) + " " +
+                AmountColumn(AmountOrBlank(taxable + vat, "######0.00"), 10) + " " + TextColumn(note, 15) + " " +
+                AmountColumn(AmountOrBlank(StoredAmount(line.OutsideVatAmount), "#####0.00"), 10);
             const std::string first = core::FormatNumber(static_cast<double>(registrations.next()), "00000") + " " +
                 TextColumn(line.RegistrationDate, 10) +
                 AmountColumn(protocol == 0 ? std::string() : core::FormatNumber(static_cast<double>(protocol), "#####"), 6) +
@@ -92,23 +93,23 @@ PrintedRegister BuildPurchaseVatRegister(const RegisterSettings &settings) {
     const std::string heading = kTotalsHeading;
     PrintSection(pages, table, totals,
                  {"IVA NORMALE", heading.c_str(),
-                  [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible == 0 && (t != 0 || v != 0); },
-                  [](const core::VatCodeRecord &c, double t, double v) { return TotalsLine(RateText(c.Rate), AmountText(t), AmountText(v)); },
-                  [](double t, double v) { return TotalsLine(std::string(), AmountText(t), AmountText(v)); }});
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money v) { return c.Rate != 0 && c.NonDeductible == 0 && (t != core::Money() || v != core::Money()); },
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money v) { return TotalsLine(RateText(c.Rate), AmountText(t), AmountText(v)); },
+                  [](core::Money t, core::Money v) { return TotalsLine(std::string(), AmountText(t), AmountText(v)); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,
                  {"IVA INDETRAIBILE", heading.c_str(),
-                  [](const core::VatCodeRecord &c, double t, double v) { return c.Rate != 0 && c.NonDeductible > 0 && (t != 0 || v != 0); },
-                  [](const core::VatCodeRecord &c, double t, double v) { return TotalsLine(RateText(c.Rate), AmountOrBlank(t), AmountOrBlank(v)); },
-                  [](double t, double v) { return TotalsLine(std::string(), AmountOrBlank(t), AmountOrBlank(v)); }});
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money v) { return c.Rate != 0 && c.NonDeductible > 0 && (t != core::Money() || v != core::Money()); },
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money v) { return TotalsLine(RateText(c.Rate), AmountOrBlank(t), AmountOrBlank(v)); },
+                  [](core::Money t, core::Money v) { return TotalsLine(std::string(), AmountOrBlank(t), AmountOrBlank(v)); }});
     pages.print("  ", 0);
     pages.print("  ", 0);
     PrintSection(pages, table, totals,
                  {"ESENTE - NON SOGGETTO", "Articolo            Imponibile  ",
-                  [](const core::VatCodeRecord &c, double t, double) { return !c.Code.empty() && c.Rate == 0 && t != 0; },
-                  [](const core::VatCodeRecord &c, double t, double) { return TextColumn(c.Description, 15) + " " + AmountColumn(AmountText(t), 14); },
-                  [](double t, double) { return Blanks(16) + AmountColumn(AmountOrBlank(t), 14); }});
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money) { return !c.Code.empty() && c.Rate == 0 && t != core::Money(); },
+                  [](const core::VatCodeRecord &c, core::Money t, core::Money) { return TextColumn(c.Description, 15) + " " + AmountColumn(AmountText(t), 14); },
+                  [](core::Money t, core::Money) { return Blanks(16) + AmountColumn(AmountOrBlank(t), 14); }});
     out.lastProgressive = registrations.last();
     return out;
 }

@@ -40,7 +40,7 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     RegisterPages pages(settings, Blanks(17) + "REGISTRO IVA CORRISPETTIVI  ",
                         "Data   Descrizione                   Imponibile Aliq.   Imposta     Totale  Note             Fuori Iva",
                         std::string(), out.pages, 102);
-    double outsideTotal = 0;
+    core::Money outsideTotal;
 
     out.sound = ScanMonthLines<core::ReceiptsVatLine>(
         core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive, s.hCorrispettiviVat, kDateIndex, "ic",
@@ -48,13 +48,15 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
             const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
             const double rate = core::LeadingNumber(line.VatRateText);
+            const core::Money taxable = StoredAmount(line.TaxableAmount), vat = StoredAmount(line.VatAmount);
+            const core::Money outside = StoredAmount(line.OutsideVatAmount);
             pages.print(DayMonth(line.RegistrationDateKey) + "  " + TextColumn(line.Description, 30) + " " +
-                        AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 9) + "  " +
+                        AmountColumn(AmountOrBlank(taxable, "######0.00"), 9) + "  " +
                         TextColumn(rate == 0 ? std::string() : RateText(rate), 4) + " " +
-                        AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 9) + " " +
-                        AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "#####0.00"), 10) + "  " +
-                        TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10));
-            outsideTotal += line.OutsideVatAmount;
+                        AmountColumn(AmountOrBlank(vat, "######0.00"), 9) + " " +
+                        AmountColumn(AmountOrBlank(taxable + vat, "#####0.00"), 10) + "  " + TextColumn(note, 15) +
+                        " " + AmountColumn(AmountOrBlank(outside, "#####0.00"), 10));
+            outsideTotal += outside;
             pages.testBreak();
         });
 
@@ -62,9 +64,9 @@ PrintedRegister BuildReceiptsVatRegister(const RegisterSettings &settings) {
     if (pages.count() > kTotalsThreshold) pages.totalsPage();
     pages.print("T O T A L I", 0);
     pages.print(std::string(kTotalsHeading) + "         Totale", 0);
-    double grandTaxable = 0, grandVat = 0;
+    core::Money grandTaxable, grandVat;
     for (int k = 0; k < kVatCodeRows; ++k) {
-        if (totals.taxable[k] == 0) continue;
+        if (totals.taxable[k] == core::Money()) continue;
         const std::string label = table[k].Rate != 0 ? RateText(table[k].Rate) : table[k].Description;
         pages.print(TotalsLine(label, AmountText(totals.taxable[k]), AmountOrBlank(totals.vat[k])) + " " +
                         AmountColumn(AmountText(totals.taxable[k] + totals.vat[k]), 14),

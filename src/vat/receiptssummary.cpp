@@ -21,9 +21,9 @@ std::vector<ReceiptsRateTotal> SumReceiptsVatByRate(const std::string &fromKey, 
     while (core::ArchiveGet(s.hCorrispettiviVat, 0, isam::kReadNext, std::string(), line) == 0) {
         if (line.OutsideVatAmount != 0 || line.RegistrationDateKey < fromKey || line.RegistrationDateKey > toKey) continue;
         auto entry = std::find_if(totals.begin(), totals.end(), [&](const ReceiptsRateTotal &t) { return t.rate == line.VatRateText; });
-        if (entry == totals.end()) entry = totals.insert(totals.end(), ReceiptsRateTotal{line.VatRateText, 0, 0});
-        entry->taxable += line.TaxableAmount;
-        entry->vat += line.VatAmount;
+        if (entry == totals.end()) entry = totals.insert(totals.end(), ReceiptsRateTotal{line.VatRateText, {}, {}});
+        entry->taxable += core::Money::FromDouble(line.TaxableAmount);
+        entry->vat += core::Money::FromDouble(line.VatAmount);
     }
     core::CloseCorrispettiviVatArchive();
     return totals;

@@ -1,6 +1,8 @@
 // The receipts VAT lines of a range of registration dates added up per VAT rate text, as stored.
 #pragma once
 
+#include "core/money.h"
+
 #include <string>
 #include <vector>
 
@@ -8,8 +10,8 @@ namespace vat {
 
 struct ReceiptsRateTotal {
     std::string rate;   // the rate text of the lines, exactly as stored
-    double taxable = 0;
-    double vat = 0;
+    core::Money taxable;
+    core::Money vat;
 };
 
 // The totals of every rate text of the lines from `fromKey` to `toKey` (yyyymmdd, both included), in

@@ -44,15 +44,6 @@ std::string RegistrationName(const std::string &code, const std::string &reason)
     return status == 0 ? account.Description : std::string();
 }
 
-void CodeTotals::add(const RegisterCodeTable &table, const std::string &code, double taxableAmount, double vatAmount) {
-    if (code.empty()) return;
-    for (int k = 0; k < masterdata::kVatCodeRows; ++k) {
-        if (table[k].Code.empty() || !masterdata::SameVatCode(table[k].Code, code)) continue;
-        taxable[k] += taxableAmount;
-        vat[k] += vatAmount;
-    }
-}
-
 std::string VatCodeNote(const std::string &code, int position) {
     if (code.empty()) return {};
     auto &s = core::State();
@@ -89,7 +80,7 @@ void RegisterPages::testBreak() {
     head();
 }
 
-void RegisterPages::closing(double outsideTotal) {
+void RegisterPages::closing(core::Money outsideTotal) {
     print(Rule(width_), 0);
     print(Blanks(width_ - 18) + "Totale: " + AmountColumn(core::FormatNumber(outsideTotal, "######0.00"), 10), 0);
     print(Blanks(width_ - 17) + Rule(17), 0);

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "core/archives.h"
+#include "core/money.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "masterdata/vatcodes.h"
+#include "vat/settlementparts.h"
 
 #include <array>
 #include <cstdint>
@@ -59,11 +61,14 @@ RegisterCodeTable ReadRegisterCodeTable(const std::function<int(int row)> &posit
 // `reason` when the line has no account. An account that cannot be read gives an empty name, unreported.
 std::string RegistrationName(const std::string &code, const std::string &reason);
 
-// The month's totals of each row of a register's code table.
-struct CodeTotals {
-    std::array<double, masterdata::kVatCodeRows> taxable{}, vat{};
-    // Adds a line to every row whose code is the line's, case aside; a line without a code adds to none.
-    void add(const RegisterCodeTable &table, const std::string &code, double taxableAmount, double vatAmount);
+// The month's totals of each row of a register's code table, exact to the cent as the settlement's (a
+// total past the range of amounts is out of range, printed as the mark).
+struct CodeTotals : settlement::RowSums {
+    // Adds a line's stored amounts to every row whose code is the line's, case aside; a line without a
+    // code adds to none.
+    void add(const RegisterCodeTable &table, const std::string &code, double taxableAmount, double vatAmount) {
+        settlement::AddLine(table, *this, code, taxableAmount, vatAmount);
+    }
 };
 
 // The description of a line's VAT code for the note column; empty for an empty code. A code that
@@ -119,7 +124,7 @@ public:
     void testBreak();
     // The end of the listing, not counted: the rule, "Totale:" with the month's amounts outside VAT
     // ending under the rule's end, and the short rule under it.
-    void closing(double outsideTotal);
+    void closing(core::Money outsideTotal);
     // Begins a page for the closing totals: its head has the company lines only, and the count goes on.
     void totalsPage();
 

@@ -45,7 +45,7 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
                         "      Ragione sociale/Descrizione    Imponibile Aliq.   Imposta     Totale Note             fuori iva",
                         out.pages, 101);
     RegistrationGroups documents(pages, settings.firstProgressive, "Salto fattura dal numero:");
-    double outsideTotal = 0;
+    core::Money outsideTotal;
 
     out.sound = ScanMonthLines<core::SalesVatLine>(
         core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, kLinesIndex, "iv", kScanRead,
@@ -55,17 +55,18 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
             const long value = std::atol(number.c_str());
             const std::string note = VatCodeNote(line.VatCode, kNoteLookup);
             totals.add(table, line.VatCode, line.TaxableAmount, line.VatAmount);
-            outsideTotal += line.OutsideVatAmount;
+            outsideTotal += StoredAmount(line.OutsideVatAmount);
 
             const std::string numberText = value == 0 ? std::string() : Trimmed(core::NumberText(static_cast<std::int64_t>(value)));
             const double rate = core::LeadingNumber(line.VatRateText);
             const std::string rateText = rate == 0 ? std::string() : RateText(rate);
             // The amounts are printed whole and apart: a longer figure widens the line rather than lose its first
             // digits or run into the column before it.
-            const std::string amounts = AmountColumn(AmountOrBlank(line.TaxableAmount, "######0.00"), 10) + " " +
-                core::RightField(rateText, 4) + " " + AmountColumn(AmountOrBlank(line.VatAmount, "######0.00"), 10) + " " +
-                AmountColumn(AmountOrBlank(line.TaxableAmount + line.VatAmount, "######0.00"), 10) + " " +
-                TextColumn(note, 15) + " " + AmountColumn(AmountOrBlank(line.OutsideVatAmount, "#####0.00"), 10);
+            const core::Money taxable = StoredAmount(line.TaxableAmount), vat = StoredAmount(line.VatAmount);
+            const std::string amounts = AmountColumn(AmountOrBlank(taxable, "######0.00"), 10) + " " +
+                core::RightField(rateText, 4) + " " + AmountColumn(AmountOrBlank(vat, "######0.00"), 10) + " " +
+                AmountColumn(AmountOrBlank(taxable + vat, "######0.00"), 10) + " " + TextColumn(note, 15) + " " +
+                AmountColumn(AmountOrBlank(StoredAmount(line.OutsideVatAmount), "#####0.00"), 10);
             std::string first = core::FormatNumber(static_cast<double>(documents.next()), "00000") + " " +
                 line.RegistrationDate + "  " + AmountColumn(numberText, 5);
             if (settings.numberWithYear && !number.empty()) first += "/" + s.AccountingYear;
@@ -80,9 +81,9 @@ SalesRegister BuildSalesVatRegister(const RegisterSettings &settings) {
     }
     pages.print("T O T A L I", 0);
     pages.print(kTotalsHeading, 0);
-    double grandTaxable = 0, grandVat = 0;
+    core::Money grandTaxable, grandVat;
     for (int k = 0; k < kVatCodeRows; ++k) {
-        if (totals.taxable[k] == 0 && totals.vat[k] == 0) continue;
+        if (!totals.any(k)) continue;
         const std::string label = table[k].Rate != 0 ? RateText(table[k].Rate) : table[k].Description;
         pages.print(TotalsLine(label, AmountOrBlank(totals.taxable[k]), AmountOrBlank(totals.vat[k])), 0);
         grandTaxable += totals.taxable[k];

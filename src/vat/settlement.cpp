@@ -137,10 +137,11 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
     const Money minimum = Round(s.ParamRec.MinVatDebit);
     const bool payable = balance < Money() && -balance > minimum;
     if (settings.interest && settings.interestRate > 0 && payable) {
-        const double interest = settings.interestRate * std::fabs(b) / 100;
+        // The interest to the cent as printed, so that the total is the sum of the two figures above it.
+        const Money interest = Round(settings.interestRate * std::fabs(b) / 100).toCentHalfUp();
         doc.summaryRow("Interessi:         ", interest);
         doc.sectionRule();
-        doc.summaryRow("Totale a debito:   ", std::fabs(b) + interest);
+        doc.summaryRow("Totale a debito:   ", -balance + interest);
     }
     doc.sectionRule();
     doc.line(" ");

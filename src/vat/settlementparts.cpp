@@ -288,10 +288,6 @@ void Document::ventilationSection(const std::vector<VentilatedRow> &rows, bool z
     line(" ");
 }
 
-void Document::summaryRow(const std::string &label, double amount) {
-    line(label + AmountColumn(AmountText(amount), 15));
-}
-
 void Document::summaryRow(const std::string &label, Money amount) {
     line(label + AmountColumn(AmountText(amount), 15));
 }
@@ -316,7 +312,8 @@ Figures Document::body(const CodeTable &table, const BodyChoice &choice, const s
 
 Money Document::summary(double previous, const Figures &figures, const BodyChoice &choice) {
     const VatTotals &totals = figures.totals;
-    summaryRow(previous >= 0 ? "Credito precedente:" : "Debito precedente :", std::fabs(previous));
+    const Money carried = Round(previous);
+    summaryRow(carried >= Money() ? "Credito precedente:" : "Debito precedente :", carried >= Money() ? carried : -carried);
     summaryRow("Iva acquisti:      ", totals.purchases);
     if (choice.proRata)
         line("Pro-rata " + core::RightField(core::FormatNumber(choice.proRataPercent, "##0"), 3) + "%" +
@@ -324,7 +321,7 @@ Money Document::summary(double previous, const Figures &figures, const BodyChoic
     summaryRow("Iva vendite:       ", totals.sales);
     summaryRow("Iva corrispettivi: ", totals.receipts);
     sectionRule();
-    const Money balance = Round(previous) + figures.deductible - totals.sales - totals.receipts;
+    const Money balance = carried + figures.deductible - totals.sales - totals.receipts;
     summaryRow(balance >= Money() ? "Iva a credito:     " : "Iva a debito:      ", balance >= Money() ? balance : -balance);
     return balance;
 }

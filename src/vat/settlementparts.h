@@ -147,7 +147,6 @@ public:
     // The summary from the previous balance to the balance line: returns the balance (fixed point).
     core::Money summary(double previous, const Figures &figures, const BodyChoice &choice);
     // "Iva a credito:" or "Iva a debito:" and the amount, or another of the summary's lines.
-    void summaryRow(const std::string &label, double amount);
     void summaryRow(const std::string &label, core::Money amount);
 
 private:

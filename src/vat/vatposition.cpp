@@ -54,19 +54,18 @@ VatPosition ComputeVatPosition(const VatPositionPeriod &period) {
     VatPosition position;
     bool sound = true;
     const core::VatBalanceRecord balances = ReadBalances(kBalancesRead, sound);
-    if (period.monthly)
-        position.previous = balances.Element(period.month == 1 ? 13 : period.month - 1);
-    else
-        position.previous = balances.Element(period.quarter == 1 ? 13 : period.quarter - 1);
+    const int element = period.monthly ? (period.month == 1 ? 13 : period.month - 1)
+                                       : (period.quarter == 1 ? 13 : period.quarter - 1);
+    position.previous = Round(balances.Element(element));
 
     ScanPurchases(kPurchasesScan, [&](const core::PurchaseVatLine &line) {
-        if (inPeriod(line.Month) && DeductibleCode(line.VatCode)) position.purchases += line.VatAmount;
+        if (inPeriod(line.Month) && DeductibleCode(line.VatCode)) position.purchases += Round(line.VatAmount);
     });
     ScanSales(kSalesScan, [&](const core::SalesVatLine &line) {
-        if (inPeriod(line.Month)) position.sales += line.VatAmount;
+        if (inPeriod(line.Month)) position.sales += Round(line.VatAmount);
     });
     ScanReceipts(kReceiptsScan, [&](const core::ReceiptsVatLine &line) {
-        if (inPeriod(line.Month)) position.receipts += line.VatAmount;
+        if (inPeriod(line.Month)) position.receipts += Round(line.VatAmount);
     });
     position.balance = position.previous + position.purchases - position.sales - position.receipts;
     return position;

@@ -1,7 +1,9 @@
 // The VAT position of a month or a quarter, as the VAT position window shows it: the balance carried
 // from the previous period, the VAT of the period's purchases, sales and receipts, and the balance, in
-// plain double arithmetic. It reads only.
+// exact amounts (a sum past the range of amounts is out of range, shown as the mark). It reads only.
 #pragma once
+
+#include "core/money.h"
 
 namespace vat {
 
@@ -12,11 +14,11 @@ struct VatPositionPeriod {
 };
 
 struct VatPosition {
-    double previous = 0;    // the balance carried (positive a credit)
-    double purchases = 0;   // the VAT of the purchases on a deductible code
-    double sales = 0;       // the VAT of every sale
-    double receipts = 0;    // the VAT of every receipt
-    double balance = 0;     // previous + purchases - sales - receipts; 0 or more is a credit
+    core::Money previous;    // the balance carried (positive a credit)
+    core::Money purchases;   // the VAT of the purchases on a deductible code
+    core::Money sales;       // the VAT of every sale
+    core::Money receipts;    // the VAT of every receipt
+    core::Money balance;     // previous + purchases - sales - receipts; 0 or more is a credit
 };
 
 // Computes the position of the period from si, ia, iv, ic and the VAT codes. A failed read of the

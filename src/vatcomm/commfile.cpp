@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
+#include "vatcomm/loading.h"
 #include "vatcomm/textfile.h"
 
 #include <algorithm>
@@ -242,6 +243,44 @@ bool AppendRow(Record &record, const OperationList &list, int position, int rowN
     return true;
 }
 
+// How a refusal names a row's document: its kind, the column of its number and the word before it, the
+// column of its date.
+struct DocumentWords {
+    const char *kind;
+    const char *numberWord;
+    const char *numberHeader;  // nullptr: the list holds no number
+    const char *dateHeader;
+};
+
+const DocumentWords &WordsOf(Quadro quadro) {
+    static const std::array<DocumentWords, kQuadroCount> words = {{
+        {"della fattura emessa", "n.", "N. fattura", "Data reg."},
+        {"della fattura ricevuta", "prot.", "Protocollo", "Data reg."},
+        {"della nota di variazione emessa", "n.", "N. nota", "Data reg."},
+        {"della nota di variazione ricevuta", "prot.", "Protocollo", "Data reg."},
+        {"dell'operazione", nullptr, nullptr, "Data"},
+        {"dell'operazione con non residente", "n.", "Numero", "Data"},
+        {"dell'acquisto da non residente", "n.", "Numero", "Data"},
+    }};
+    return words[static_cast<std::size_t>(quadro)];
+}
+
+// "L'imponibile della fattura emessa n. 12 del 15/03/2013 (CLIENTE SRL)": the amount of `header` and
+// the row's document, as the list shows them.
+std::string AmountOfDocument(const OperationList &list, const ListRow &row, const char *header) {
+    const DocumentWords &words = WordsOf(list.quadro());
+    const std::string_view column = header;
+    std::string text = column == "Imposta" ? "L'imposta " : column == "Importo" ? "L'importo " : "L'imponibile ";
+    text += words.kind;
+    const std::string number = words.numberHeader ? core::TrimBlanks(row.Cell(list.CellOf(words.numberHeader))) : "";
+    if (!number.empty()) text += std::string(" ") + words.numberWord + " " + number;
+    const std::string date = core::TrimBlanks(row.Cell(list.CellOf(words.dateHeader)));
+    if (!date.empty()) text += " del " + date;
+    const std::string name = core::TrimBlanks(NameOfItemText(row.itemText));
+    if (!name.empty()) text += " (" + name + ")";
+    return text;
+}
+
 int FrRowsWith(const OperationList &fr, bool summary) {
     const int cell = fr.CellOf("P.IVA");
     int count = 0;
@@ -403,9 +442,26 @@ std::optional<int> WriteDetailRecords(const ScreenData &data, const OperationLis
     return count;
 }
 
+std::optional<std::string> CheckAmountsInRange(const OperationLists &lists) {
+    const std::string mark = OutOfRangeAmountText();
+    for (Quadro quadro : kQuadri) {
+        const OperationList &list = lists[quadro];
+        for (int position = 1; position <= list.RowCount(); ++position) {
+            const ListRow &row = list.Row(position);
+            for (const Field &field : FieldsOf(quadro))
+                if (field.kind == Kind::Right && core::TrimBlanks(row.Cell(list.CellOf(field.header))) == mark)
+                    return AmountOfDocument(list, row, field.header) +
+                           " supera l'importo massimo. Il file non viene generato.";
+        }
+    }
+    return std::nullopt;
+}
+
 CommunicationFile BuildCommunicationFile(const ScreenData &data, const OperationLists &lists) {
     CommunicationFile file;
-    if (auto refusal = CheckBeforeWriting(data)) {
+    std::optional<std::string> refusal = CheckBeforeWriting(data);
+    if (!refusal) refusal = CheckAmountsInRange(lists);
+    if (refusal) {
         file.outcome = CommunicationFile::Outcome::CheckFailed;
         file.message = *refusal;
         return file;

@@ -36,6 +36,11 @@ std::string OutputFileHint(const ScreenData &data);
 // message, or nothing.
 std::optional<std::string> CheckBeforeWriting(const ScreenData &data);
 
+// The refusal of lists holding a total past the range of amounts (a loaded document's, see
+// OutOfRangeAmountText), naming the first such document in the order of the file; nothing when every
+// amount is a figure.
+std::optional<std::string> CheckAmountsInRange(const OperationLists &lists);
+
 // Records A, B, E and Z (data characters, "A", CR and LF included).
 std::string RecordA(const ScreenData &data);
 std::string RecordB(const ScreenData &data, const OperationLists &lists);
@@ -58,7 +63,7 @@ struct CommunicationFile {
 };
 CommunicationFile BuildCommunicationFile(const ScreenData &data, const OperationLists &lists);
 
-// "Generazione file": checks, builds and writes the file (the folder "Spesometro" created when missing,
+// "Generazione file": checks (the screen's, then the amounts'), builds and writes the file (the folder "Spesometro" created when missing,
 // the file written under a temporary name and renamed over an earlier one), then tells the user. A failed
 // check shows its message (style 48); a failure beeps and shows its description titled "Errore", and an
 // earlier file stays as it was. Returns the file's full path, for Label999, when the file was written.

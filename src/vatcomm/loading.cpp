@@ -146,10 +146,15 @@ private:
         last_ = line;
     }
 
+    // A total past the range whose sign was lost (sums past the range on both sides met) is no invoice's
+    // nor note's for sure: it goes to both lists, marked, where the communication file refuses it.
+    static bool SignUnknown(core::Money total) { return total.outOfRange() && total.units() == 0; }
+
     void CloseDocument() {
         const core::Money zero;
         const bool notes = IsNotes(kind_);
-        const bool written = notes ? (taxable_ < zero || vat_ < zero) : (taxable_ > zero || vat_ > zero);
+        const bool written = SignUnknown(taxable_) || SignUnknown(vat_) ||
+                             (notes ? (taxable_ < zero || vat_ < zero) : (taxable_ > zero || vat_ > zero));
         current_.reset();
         if (!written) return;
 
@@ -251,9 +256,15 @@ Quadro QuadroOf(LoadKind kind) {
     return Quadro::FE;
 }
 
-std::string InvoiceAmountText(core::Money total) { return std::to_string(total.floorToUnit().units() / 10000); }
+std::string OutOfRangeAmountText() { return core::OutOfRangeMark("###############"); }
+
+std::string InvoiceAmountText(core::Money total) {
+    if (total.outOfRange()) return OutOfRangeAmountText();
+    return std::to_string(total.floorToUnit().units() / 10000);
+}
 
 std::string NoteAmountText(core::Money total) {
+    if (total.outOfRange()) return OutOfRangeAmountText();
     const std::int64_t whole = (total.units() < 0 ? -total.units() : total.units()) / 10000;
     return std::to_string(-whole);  // -0 is written "0"
 }

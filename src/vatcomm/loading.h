@@ -41,9 +41,13 @@ enum class LoadKind { IssuedInvoices, ReceivedInvoices, IssuedNotes, ReceivedNot
 Quadro QuadroOf(LoadKind kind);
 
 // The text of a document's total in a loaded row: invoices the whole euros towards minus infinity,
-// notes minus the whole euros of the absolute value (never "-0").
+// notes minus the whole euros of the absolute value (never "-0"). A total past the range of amounts is
+// OutOfRangeAmountText, whatever its sign: no figure, and the communication file refuses it.
 std::string InvoiceAmountText(core::Money total);
 std::string NoteAmountText(core::Money total);
+// The mark of a total past the range in a list's amount cell: the mark of the reports, as wide as the
+// largest whole figure.
+std::string OutOfRangeAmountText();
 
 // Where the time of one load went (the benchmark asks for it).
 struct LoadTimes {

@@ -35,9 +35,6 @@ protected:
         const auto end = static_cast<std::size_t>(lines.end() - at) < count ? lines.end() : at + static_cast<long>(count);
         return std::vector<std::string>(at, end);
     }
-    static bool Has(const std::vector<std::string> &lines, const std::string &line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
 
     static std::string ArchiveError(const char *archive, int position) {
         return std::string("Errore:  1\rOperazione: lettura dati\rArchivio: ") + archive + "\rPosizione:  " +

@@ -17,10 +17,11 @@ TEST(VatLinesTest, ColumnsCountCharactersAndNeverGoNegative) {
 }
 
 TEST(VatLinesTest, AmountsAndRates) {
-    EXPECT_EQ(vat::AmountText(1234.5), "1.234,50");
-    EXPECT_EQ(vat::AmountText(-1234.5), "-1.234,50");
-    EXPECT_EQ(vat::AmountText(1.005), "1,01");
-    EXPECT_EQ(vat::AmountOrBlank(0), "");
+    EXPECT_EQ(vat::AmountText(vat::StoredAmount(1234.5)), "1.234,50");
+    EXPECT_EQ(vat::AmountText(vat::StoredAmount(-1234.5)), "-1.234,50");
+    EXPECT_EQ(vat::AmountText(vat::StoredAmount(1.005)), "1,01");
+    EXPECT_EQ(vat::AmountOrBlank(core::Money()), "");
+    EXPECT_EQ(vat::AmountOrBlank(core::Money(), "######0.00"), "");
     EXPECT_EQ(vat::RateText(22), "22");
     EXPECT_EQ(vat::RateText(12.5), "12.5");
 }

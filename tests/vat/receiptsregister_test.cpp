@@ -135,11 +135,11 @@ TEST_F(ReceiptsRegisterTest, SummaryAddsUpEachRateTextOfTheRange) {
     const auto totals = vat::SumReceiptsVatByRate("20140301", "20140331");
     ASSERT_EQ(totals.size(), 2u);
     EXPECT_EQ(totals[0].rate, "22");
-    EXPECT_NEAR(totals[0].taxable, 860.65, 1e-9);
-    EXPECT_NEAR(totals[0].vat, 189.35, 1e-9);
+    EXPECT_EQ(totals[0].taxable, core::Money::FromCents(86065));
+    EXPECT_EQ(totals[0].vat, core::Money::FromCents(18935));
     EXPECT_EQ(totals[1].rate, "10");
-    EXPECT_NEAR(totals[1].taxable, 454.55, 1e-9);
-    EXPECT_NEAR(totals[1].vat, 45.45, 1e-9);
+    EXPECT_EQ(totals[1].taxable, core::Money::FromCents(45455));
+    EXPECT_EQ(totals[1].vat, core::Money::FromCents(4545));
 
     // Nine rate texts give nine entries, with no limit of seven rows.
     for (int i = 1; i <= 9; ++i) {

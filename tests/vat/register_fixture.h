@@ -42,6 +42,11 @@ protected:
     // One sales VAT line of BIANCHI SPA registered on its document date (on the revenue account `revenue`).
     void Sale(const std::string &number, const std::string &date, const std::string &code, double taxable,
               double vat, double outside = 0, const std::string &customer = "C0001", const std::string &revenue = "") {
+        Put("iv", NextKey(), SaleLine(number, date, code, taxable, vat, outside, customer, revenue));
+    }
+    static core::SalesVatLine SaleLine(const std::string &number, const std::string &date, const std::string &code,
+                                       double taxable, double vat, double outside = 0,
+                                       const std::string &customer = "C0001", const std::string &revenue = "") {
         core::SalesVatLine line;
         line.Month = date.substr(3, 2);
         line.DocumentNumber = number;
@@ -55,7 +60,7 @@ protected:
         line.OutsideVatAmount = outside;
         line.RevenueAccount = revenue;
         line.DateDocumentKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) + number;
-        Put("iv", NextKey(), line);
+        return line;
     }
 
     // The acceptance purchases: protocol 10 (two rates), 11 (exempt), 13 (non-deductible), 14 (credit
@@ -79,6 +84,11 @@ protected:
     // One purchase VAT line of VERDI SRL.
     void Bought(const std::string &protocol, const std::string &date, const std::string &code, double taxable,
                 double vat, const std::string &document = "F-1", const std::string &documentDate = "") {
+        Put("ia", NextKey(), BoughtLine(protocol, date, code, taxable, vat, document, documentDate));
+    }
+    static core::PurchaseVatLine BoughtLine(const std::string &protocol, const std::string &date,
+                                            const std::string &code, double taxable, double vat,
+                                            const std::string &document = "F-1", const std::string &documentDate = "") {
         core::PurchaseVatLine line;
         line.Month = date.substr(3, 2);
         line.ProtocolNumber = protocol;
@@ -91,12 +101,17 @@ protected:
         line.TaxableAmount = taxable;
         line.VatAmount = vat;
         line.DateProtocolKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) + protocol;
-        Put("ia", NextKey(), line);
+        return line;
     }
 
     // One receipts VAT line of the day (dd/mm/yyyy).
     void Receipt(const std::string &date, const std::string &code, double taxable, double vat, double outside = 0,
                  const std::string &description = "Incasso giornaliero") {
+        Put("ic", NextKey(), ReceiptLine(date, code, taxable, vat, outside, description));
+    }
+    static core::ReceiptsVatLine ReceiptLine(const std::string &date, const std::string &code, double taxable,
+                                             double vat, double outside = 0,
+                                             const std::string &description = "Incasso giornaliero") {
         core::ReceiptsVatLine line;
         line.Month = date.substr(3, 2);
         line.RegistrationDateKey = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
@@ -106,7 +121,7 @@ protected:
         line.TaxableAmount = taxable;
         line.VatAmount = vat;
         line.OutsideVatAmount = outside;
-        Put("ic", NextKey(), line);
+        return line;
     }
     static vat::RegisterSettings March(std::int32_t progressive) {
         vat::RegisterSettings settings;

@@ -46,9 +46,6 @@ protected:
         return lines ? *lines : std::vector<std::string>{};
     }
 
-    static bool Has(const std::vector<std::string> &lines, const std::string &line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
     static std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &line) {
         return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
     }

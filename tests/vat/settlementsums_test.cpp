@@ -16,7 +16,7 @@ namespace {
 using testsupport::Message;
 using Lines = std::vector<std::string>;
 
-const std::string kMark(14, '*');   // the mark of a figure past the range, in a 14-wide amount column
+const std::string &kMark = testsupport::kAmountMark;
 
 class SettlementSums : public testsupport::VatFixture {
 protected:
@@ -43,12 +43,7 @@ protected:
         return lines ? *lines : Lines{};
     }
 
-    static bool Has(const Lines &lines, const std::string &line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    static std::string Summary(const std::string &label, const std::string &figure) {
-        return label + vat::AmountColumn(figure, 15);
-    }
+    static std::string Summary(const std::string &label, const std::string &figure) { return SummaryRow(label, figure); }
     // No line shows a figure of a wrapped or clamped sum, nor a negative figure.
     static void ExpectNoWrongFigure(const Lines &lines) {
         for (const std::string &line : lines) {
@@ -101,10 +96,7 @@ TEST_F(SettlementSums, ASumPastTheRangeIsTheMarkUnderItsTrueSign) {
         {"purchases", false, "Iva a credito:     ", "Iva acquisti:      "},
     };
     for (const Case &c : cases) {
-        for (const char *name : {"ia", "iv", "ic"}) {
-            ASSERT_EQ(core::ArchiveKill(core::ArchivePath(name)), 0);
-            CreateArchives({name});
-        }
+        EmptyVatLines();
         for (int i = 0; i < 2; ++i) {
             if (c.sales) Sale("03", "22", 0, 9e14);
             else Purchase("03", "22", 0, 9e14);

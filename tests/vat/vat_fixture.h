@@ -8,11 +8,17 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "masterdata/vatcodes.h"
+#include "vat/lines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace testsupport {
+
+// The mark of a figure past the range of amounts, in a 14-wide amount column of the VAT reports.
+inline const std::string kAmountMark(14, '*');
 
 class VatFixture : public CompanyYearFixture {
 protected:
@@ -48,6 +54,22 @@ protected:
     }
 
     void PutBalances(const core::VatBalanceRecord &balances) { Put("si", "1", balances); }
+
+    // Empties the VAT line archives ia, iv and ic.
+    void EmptyVatLines() {
+        for (const char *name : {"ia", "iv", "ic"}) {
+            ASSERT_EQ(core::ArchiveKill(core::ArchivePath(name)), 0);
+            CreateArchives({name});
+        }
+    }
+
+    static bool Has(const std::vector<std::string> &lines, const std::string &line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // A summary row of a settlement: the label, then the figure ending in 15 characters.
+    static std::string SummaryRow(const std::string &label, const std::string &figure) {
+        return label + vat::AmountColumn(figure, 15);
+    }
     core::VatBalanceRecord Balances() {
         core::VatBalanceRecord balances;
         std::int32_t h = 0;
@@ -108,6 +130,15 @@ protected:
         std::int32_t h = 0;
         ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), h), 0) << archive;
         ASSERT_EQ(core::ArchivePut(h, key, rec, isam::kPutWrite), 0) << archive;
+        core::ArchiveClose(h);
+    }
+
+    // Many records through one handle: a month of thousands of registrations seeded in one go.
+    template <class R>
+    void PutAll(const char *archive, const std::vector<R> &records) {
+        std::int32_t h = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), h), 0) << archive;
+        for (const R &rec : records) ASSERT_EQ(core::ArchivePut(h, NextKey(), rec, isam::kPutWrite), 0) << archive;
         core::ArchiveClose(h);
     }
 

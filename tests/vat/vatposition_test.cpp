@@ -5,7 +5,10 @@
 
 namespace {
 
+using core::Money;
 using vat::VatPositionPeriod;
+
+Money Cents(std::int64_t cents) { return Money::FromCents(cents); }
 
 class VatPositionTest : public testsupport::VatFixture {
 protected:
@@ -20,26 +23,26 @@ protected:
 TEST_F(VatPositionTest, PeriodsTakeTheirLinesAndTheBalanceBefore) {
     struct Case {
         VatPositionPeriod period;
-        double previous, purchases, sales, receipts, balance;
+        std::int64_t previous, purchases, sales, receipts, balance;   // cents
     };
     const Case cases[] = {
         // March: the I2 purchase is left out, the I2 sale counts; the credit note lowers both sides.
-        {Month(3), 150, 426, 1112, 234.80, 150 + 426 - 1112 - 234.80},
-        {Month(1), 1000, 220, 0, 0, 1220},
+        {Month(3), 15000, 42600, 111200, 23480, 15000 + 42600 - 111200 - 23480},
+        {Month(1), 100000, 22000, 0, 0, 122000},
         {Month(5), 0, 0, 0, 0, 0},
         // The first quarter starts from the previous year's credit; the month chosen plays no part.
-        {{false, 6, 1}, 1000, 220 + 50 + 426, 220 + 1112, 234.80, 1000 + 696 - 1332 - 234.80},
-        {Quarter(2), 0, 88, 0, 0, 88},
+        {{false, 6, 1}, 100000, 22000 + 5000 + 42600, 22000 + 111200, 23480, 100000 + 69600 - 133200 - 23480},
+        {Quarter(2), 0, 8800, 0, 0, 8800},
     };
     for (const Case &c : cases) {
         const vat::VatPosition p = vat::ComputeVatPosition(c.period);
         SCOPED_TRACE(testing::Message() << (c.period.monthly ? "month " : "quarter ")
                                         << (c.period.monthly ? c.period.month : c.period.quarter));
-        EXPECT_DOUBLE_EQ(p.previous, c.previous);
-        EXPECT_DOUBLE_EQ(p.purchases, c.purchases);
-        EXPECT_DOUBLE_EQ(p.sales, c.sales);
-        EXPECT_DOUBLE_EQ(p.receipts, c.receipts);
-        EXPECT_NEAR(p.balance, c.balance, 1e-9);
+        EXPECT_EQ(p.previous, Cents(c.previous));
+        EXPECT_EQ(p.purchases, Cents(c.purchases));
+        EXPECT_EQ(p.sales, Cents(c.sales));
+        EXPECT_EQ(p.receipts, Cents(c.receipts));
+        EXPECT_EQ(p.balance, Cents(c.balance));
     }
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -50,7 +53,7 @@ TEST_F(VatPositionTest, PurchaseOnAnUnknownCodeNeverCounts) {
     Purchase("03", "ZZ", 50, 10);
     Purchase("03", "I2", 10, 2.2);
     Purchase("03", "zz", 50, 10);
-    EXPECT_DOUBLE_EQ(vat::ComputeVatPosition(Month(3)).purchases, 428.2);
+    EXPECT_EQ(vat::ComputeVatPosition(Month(3)).purchases, Cents(42820));
 }
 
 TEST_F(VatPositionTest, QuarterAfterADebitAndUnreadableBalances) {
@@ -58,8 +61,8 @@ TEST_F(VatPositionTest, QuarterAfterADebitAndUnreadableBalances) {
     balances.Element(13) = -40;
     balances.Element(1) = 12.5;
     PutBalances(balances);
-    EXPECT_DOUBLE_EQ(vat::ComputeVatPosition(Quarter(1)).previous, -40);
-    EXPECT_DOUBLE_EQ(vat::ComputeVatPosition(Quarter(2)).previous, 12.5);
+    EXPECT_EQ(vat::ComputeVatPosition(Quarter(1)).previous, Cents(-4000));
+    EXPECT_EQ(vat::ComputeVatPosition(Quarter(2)).previous, Cents(1250));
 
     std::int32_t h = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("si"), h), 0);
@@ -69,8 +72,8 @@ TEST_F(VatPositionTest, QuarterAfterADebitAndUnreadableBalances) {
     const vat::VatPosition p = vat::ComputeVatPosition(Quarter(1));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{
                                     "Errore:  1\rOperazione: lettura dati\rArchivio: saldi iva\rPosizione:  447"});
-    EXPECT_EQ(p.previous, 0);
-    EXPECT_DOUBLE_EQ(p.purchases, 696);
+    EXPECT_EQ(p.previous, Money());
+    EXPECT_EQ(p.purchases, Cents(69600));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "commfile_fixture.h"
 #include "core/encoding.h"
 #include "core/state.h"
+#include "vatcomm/loading.h"
 #include "vatcomm/textfile.h"
 
 #include <cerrno>
@@ -211,6 +212,42 @@ TEST_F(CommunicationFileTest, ChecksInTheirOrderEachWritingNoFile) {
     intermediary(d);
     d.text3 = "";
     EXPECT_EQ(CheckBeforeWriting(d), std::nullopt);
+}
+
+// An amount cell holding the mark of a total past the range, in any list: the check names the document as
+// its list shows it, and no file is built.
+TEST_F(CommunicationFileTest, AnAmountPastTheRangeIsRefusedNamingItsDocument) {
+    const std::string mark = OutOfRangeAmountText();
+    struct Case {
+        Quadro quadro;
+        const char *itemText;
+        std::vector<std::pair<std::string, std::string>> cells;
+        const char *message;
+    };
+    const Case cases[] = {
+        {Quadro::NR, "FORNITORE SPA",
+         {{"Protocollo", "6"}, {"Data reg.", "12/02/2013"}, {"Imponibile", "-20"}, {"Imposta", mark}},
+         "L'imposta della nota di variazione ricevuta prot. 6 del 12/02/2013 (FORNITORE SPA) supera l'importo "
+         "massimo. Il file non viene generato."},
+        {Quadro::DF, "", {{"Data", "03/04/2013"}, {"Importo", " " + mark + " "}},
+         "L'importo dell'operazione del 03/04/2013 supera l'importo massimo. Il file non viene generato."},
+        {Quadro::FN, "B&&B LTD", {{"Numero", "7"}, {"Imponibile", mark}},
+         "L'imponibile dell'operazione con non residente n. 7 (B&B LTD) supera l'importo massimo. Il file non "
+         "viene generato."},
+    };
+    AddReferenceRow(lists[Quadro::FE]);
+    EXPECT_EQ(CheckAmountsInRange(lists), std::nullopt);
+    for (const Case &c : cases) {
+        OperationLists withMark;
+        withMark.SetUpAllColumns();
+        AddReferenceRow(withMark[Quadro::FE]);
+        AddRow(withMark[c.quadro], c.itemText, c.cells);
+        EXPECT_EQ(CheckAmountsInRange(withMark), std::optional<std::string>(c.message));
+        const CommunicationFile file = BuildCommunicationFile(data, withMark);
+        EXPECT_EQ(file.outcome, CommunicationFile::Outcome::CheckFailed);
+        EXPECT_EQ(file.message, c.message);
+        EXPECT_TRUE(file.bytes.empty());
+    }
 }
 
 TEST_F(CommunicationFileTest, RecordASenderIsTheIntermediaryThenTheDeclarantThenTheTaxpayer) {

@@ -26,6 +26,13 @@ TEST(LoadedAmounts, InvoicesTakeTheFloorAndNotesMinusTheWholePartOfTheAbsoluteVa
     }
     const Money sum = Money::FromDouble(1443.37) + Money::FromDouble(676.16) + Money::FromDouble(82.47);
     EXPECT_EQ(vatcomm::InvoiceAmountText(sum), "2202");
+
+    // A total past the range is the mark in both lists, whatever its sign, the sign lost included.
+    const Money largest = Money::FromUnits(Money::kLargestUnits);
+    for (const Money total : {largest + largest, -largest - largest, (largest + largest) + (-largest - largest)}) {
+        EXPECT_EQ(vatcomm::InvoiceAmountText(total), std::string(15, '*'));
+        EXPECT_EQ(vatcomm::NoteAmountText(total), std::string(15, '*'));
+    }
 }
 
 TEST(VatParameters, AnExclusionMayNotEqualAMarkingCodeExactly) {

@@ -155,7 +155,7 @@ void RIEPCORR::ShowReceiptsVatSummary() {
     clearRows();
     const std::vector<ReceiptsRateTotal> totals =
         SumReceiptsVatByRate(core::DateToKey(S(text1->dateText())), core::DateToKey(S(text2->dateText())));
-    double grand = 0;
+    core::Money grand;
     for (std::size_t i = 0; i < totals.size(); ++i) {
         Row &r = row(i);
         r.Aliquota->setText(Q(totals[i].rate));

@@ -12,15 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
-
 namespace vat {
 
 using shell::TwipsRect;
 
 namespace {
 
-QString Amount(double value) { return QString::fromStdString(AmountText(value)); }
+QString Amount(core::Money value) { return QString::fromStdString(AmountText(value)); }
 
 }  // namespace
 
@@ -89,8 +87,9 @@ void VIVA::ShowVatPosition() {
     Label7->setFigure(Amount(position.purchases));
     Label8->setFigure(Amount(position.sales));
     Label9->setFigure(Amount(position.receipts));
-    Label10->setFigure(Amount(std::fabs(position.balance)));
-    Label5->setText(position.balance >= 0 ? QStringLiteral("Iva a credito:") : QStringLiteral("Iva a debito:"));
+    const bool credit = position.balance >= core::Money();
+    Label10->setFigure(Amount(credit ? position.balance : -position.balance));
+    Label5->setText(credit ? QStringLiteral("Iva a credito:") : QStringLiteral("Iva a debito:"));
 }
 
 }  // namespace vat

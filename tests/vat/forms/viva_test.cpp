@@ -2,10 +2,12 @@
 // click on a period option emptying the values.
 #include "vat/forms/viva.h"
 #include "settlementwindow_fixture.h"
+#include "vat/settlement.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
 
 namespace {
 
@@ -77,6 +79,32 @@ TEST_F(VivaTest, QuarterAfterAPreviousDebit) {
     QTest::mouseClick(form->mese[2], Qt::LeftButton);
     QTest::mouseClick(form->command1, Qt::LeftButton);
     EXPECT_EQ(form->Label7->text(), "428,20");
+}
+
+// A January of 3,000 invoices of the largest total the sales window takes (999.999.999,99, VAT included):
+// the position to the cent, the same figures as the settlement of the month prints.
+TEST_F(VivaTest, AMonthOfTheLargestInvoicesShowsTheSettlementsExactSums) {
+    std::vector<core::SalesVatLine> sales(3000);
+    for (core::SalesVatLine &line : sales) {
+        line.Month = "01";
+        line.VatCode = "22";
+        line.TaxableAmount = 819672131.14;
+        line.VatAmount = 180327868.85;
+    }
+    PutAll("iv", sales);
+    VIVA *form = Open();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->mese[0], Qt::LeftButton);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(Values(form), (std::vector<std::string>{"Iva a debito:", "1.000,00", "220,00", "540.983.606.550,00",
+                                                      "0,00", "540.983.605.330,00", ""}));
+
+    vat::SettlementSettings january;
+    january.month = 1;
+    const auto lines = vat::RunVatSettlement(january);
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(Has(*lines, SummaryRow("Iva vendite:       ", form->Label8->text().toStdString())));
+    EXPECT_TRUE(Has(*lines, SummaryRow("Iva a debito:      ", form->Label10->text().toStdString())));
 }
 
 }  // namespace

@@ -445,4 +445,60 @@ TEST_F(ElencoFilesTest, SalvaClickedFromARefusedDateTellsItOnceAndSavesNothing) 
     EXPECT_FALSE(std::filesystem::exists(WorkFile("SPG")));
 }
 
+// Documents whose totals pass the range of amounts, loaded from the registers: their cells hold the mark,
+// and "Generazione file" refuses them one by one, naming each document as the list shows it, while the
+// file written before stays as it was.
+TEST_F(ElencoFilesTest, ATotalPastTheRangeIsRefusedNamingItsDocumentAndTheEarlierFileStays) {
+    Party("00100", "BIANCHI SPA", "01111111111");
+    Party("00200", "FORNITORE SPA", "02222222222", "", "f");
+    for (int i = 0; i < 2; ++i) {
+        Sale("00012", "00100", "15/03/2013", 9e14, "22", 100);
+        Sale("00013", "00100", "16/03/2013", -9e14, "22", -9e14);
+        Purchase("00005", "F 9", "00200", "12/02/2013", 100, "22", 9e14);
+    }
+    ELENCO *form = Open();
+    ASSERT_TRUE(form);
+    TypeTaxpayer(form);
+    ShowOn(form, 9);
+    Click(form->Command50);
+    ASSERT_EQ(messages.messages(), (std::vector<Message>{{kGenerated, 64, ""}}));
+    const std::string before = Bytes(FilePath());
+    const QString label = form->Label999->text();
+
+    Click(form->Command2);
+    Click(form->command10);
+    Click(form->XPButton204);
+    auto &lists = form->lists();
+    const std::string mark(15, '*');
+    ASSERT_EQ(lists[Quadro::FE].RowCount(), 1);
+    EXPECT_EQ(lists[Quadro::FE].Row(1).Cell(lists[Quadro::FE].CellOf("Imponibile")), mark);
+    EXPECT_EQ(lists[Quadro::FE].Row(1).Cell(lists[Quadro::FE].CellOf("Imposta")), "200");
+    ASSERT_EQ(lists[Quadro::NE].RowCount(), 1);
+    EXPECT_EQ(lists[Quadro::NE].Row(1).Cell(lists[Quadro::NE].CellOf("Imposta")), mark);
+    const struct {
+        Quadro emptied;   // the list emptied after the refusal
+        const char *message;
+    } refusals[] = {
+        {Quadro::FE, "L'imponibile della fattura emessa n. 12 del 15/03/2013 (BIANCHI SPA) supera l'importo massimo. "
+                     "Il file non viene generato."},
+        {Quadro::FR, "L'imposta della fattura ricevuta prot. 5 del 12/02/2013 (FORNITORE SPA) supera l'importo "
+                     "massimo. Il file non viene generato."},
+        {Quadro::NE, "L'imponibile della nota di variazione emessa n. 13 del 16/03/2013 (BIANCHI SPA) supera "
+                     "l'importo massimo. Il file non viene generato."},
+    };
+    for (const auto &refusal : refusals) {
+        messages.clear();
+        ShowOn(form, 9);
+        Click(form->Command50);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{refusal.message, 48, ""}}));
+        EXPECT_TRUE(vatcommtest::SameBytes(Bytes(FilePath()), before));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "Spesometro"), {}), 1);
+        EXPECT_EQ(form->Label999->text(), label);
+        lists[refusal.emptied].Clear();
+    }
+    messages.clear();
+    Click(form->Command50);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{kGenerated, 64, ""}}));
+}
+
 }  // namespace
