@@ -163,9 +163,10 @@ Form *Create(const QString &name) {
     Form *form = nullptr;
     if (auto it = reg.factories.find(name); it != reg.factories.end()) form = (*it)();
     if (!form) form = new PlaceholderForm(name, FormCaption(name));
+    FitCaptions(form);
+    HoldPlacedControls(form);
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
-    FitCaptions(form);
     reg.open[name] = form;
     QObject::connect(form, &Form::formClosed, form, [name, form] {
         if (Reg().open.value(name) == form) Reg().open.remove(name);
