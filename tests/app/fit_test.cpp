@@ -249,14 +249,14 @@ std::set<std::string> FaultsOfEveryPage(shell::Form *form,
     return {faults.begin(), faults.end()};
 }
 
-// The controls that show at the moment, those inside a plain scroll area's contents included.
+// The controls that show at the moment, those inside a plain scroll area's contents included (not those
+// of the viewers built on one, the print preview's pages or a picture).
 void ShownControls(QWidget *parent, std::vector<QWidget *> &out) {
     const std::size_t first = out.size();
     Controls(parent, out);
     const std::size_t last = out.size();
     for (std::size_t i = first; i < last; ++i)
-        if (auto *scroll = qobject_cast<QScrollArea *>(out[i]); scroll && !scroll->inherits("platform::PrintControl") &&
-                                                                 scroll->metaObject() == &QScrollArea::staticMetaObject)
+        if (auto *scroll = qobject_cast<QScrollArea *>(out[i]); scroll && scroll->metaObject() == &QScrollArea::staticMetaObject)
             if (QWidget *contents = scroll->widget()) ShownControls(contents, out);
 }
 
