@@ -169,8 +169,9 @@ void GrowInPlace(QWidget *w, QSize by, QWidget *window) {
         return GrowInPlace(outer, by, window);
     }
     if (w == window || PlacedByLayout(w)) {
-        w->setMinimumSize(w->minimumSize().expandedTo(w->size() + by));
-        w->resize(w->size() + by);
+        const QSize grown = w->size() + by;
+        w->setMinimumSize(w->minimumSize().expandedTo(grown));
+        w->resize(grown);
         return;
     }
     const QRect was = w->geometry();
