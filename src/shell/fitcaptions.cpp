@@ -9,8 +9,12 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <vector>
@@ -130,8 +134,93 @@ void FitIn(QWidget *parent) {
     }
 }
 
+// The room the controls placed on `holder` take, from its top-left corner to the far edges of the farthest
+// (those a layout places and those hidden by the window excepted).
+QSize Taken(const QWidget *holder) {
+    QRect taken;
+    for (QObject *child : holder->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && w->isVisibleTo(holder) && !PlacedByLayout(w))
+            taken |= w->geometry();
+    return taken.isEmpty() ? QSize() : QSize(taken.right() + 1, taken.bottom() + 1);
+}
+
+// Widgets on which controls are placed by position: the window, its frames and the pages of its tabs.
+bool Holder(const QWidget *w) {
+    return !w->layout() && !Compound(w) && !qobject_cast<const QTabWidget *>(w) && !qobject_cast<const QTabBar *>(w) &&
+           !qobject_cast<const QAbstractButton *>(w) && Taken(w).isValid();
+}
+
+void Holders(QWidget *parent, std::vector<QWidget *> &out) {
+    if (Holder(parent)) out.push_back(parent);
+    for (QObject *child : parent->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && !Compound(w)) Holders(w, out);
+}
+
+// The room left beyond the farthest control when its holder grows.
+constexpr int kGap = 8;
+
+// Grows `w` by `by` where it stands: the controls of its holder that stand wholly to its right or below it
+// move as much, and its holder grows as much in turn, up to `window`. A page grows its tab or stack, a
+// widget that a layout places leaves the rest to the layout.
+void GrowInPlace(QWidget *w, QSize by, QWidget *window) {
+    QWidget *parent = w->parentWidget();
+    if (w != window && qobject_cast<QStackedWidget *>(parent)) {
+        QWidget *outer = qobject_cast<QTabWidget *>(parent->parentWidget()) ? parent->parentWidget() : parent;
+        return GrowInPlace(outer, by, window);
+    }
+    if (w == window || PlacedByLayout(w)) {
+        const QSize grown = w->size() + by;
+        w->setMinimumSize(w->minimumSize().expandedTo(grown));
+        w->resize(grown);
+        return;
+    }
+    const QRect was = w->geometry();
+    for (QObject *child : parent->children()) {
+        auto *beside = qobject_cast<QWidget *>(child);
+        if (!beside || beside == w || beside->isWindow() || PlacedByLayout(beside)) continue;
+        beside->move(beside->x() + (beside->x() > was.right() ? by.width() : 0),
+                     beside->y() + (beside->y() > was.bottom() ? by.height() : 0));
+    }
+    w->resize(w->size() + by);
+    GrowInPlace(parent, by, window);
+}
+
+// The room a tab control gives its pages at its size, as it lays them out.
+QSize PageRoom(const QTabWidget *tabs) {
+    struct Frame : QTabWidget {
+        static void Option(const QTabWidget *tabs, QStyleOptionTabWidgetFrame *option) {
+            (tabs->*(&Frame::initStyleOption))(option);
+        }
+    };
+    QStyleOptionTabWidgetFrame option;
+    Frame::Option(tabs, &option);
+    return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs).size();
+}
+
+// How much `holder` lacks to show the controls placed on it (a page: at the size its tab or stack gives it).
+QSize Lacks(QWidget *holder, QWidget *window) {
+    QSize room = holder->size();
+    if (auto *stack = qobject_cast<QStackedWidget *>(holder->parentWidget()); stack && holder != window) {
+        auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
+        room = tabs ? PageRoom(tabs) : stack->contentsRect().size();
+    }
+    const QSize taken = Taken(holder);
+    return {std::max(0, taken.width() - room.width()), std::max(0, taken.height() - room.height())};
+}
+
 }  // namespace
 
 void FitCaptions(QWidget *window) { FitIn(window); }
+
+void HoldPlacedControls(QWidget *window) {
+    std::vector<QWidget *> holders;
+    Holders(window, holders);
+    // The innermost first: a frame that grows makes its own holder need more room.
+    for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
+        const QSize lacks = Lacks(*it, window);
+        if (lacks.isNull()) continue;
+        GrowInPlace(*it, QSize(lacks.width() ? lacks.width() + kGap : 0, lacks.height() ? lacks.height() + kGap : 0), window);
+    }
+}
 
 }  // namespace shell

@@ -144,12 +144,19 @@ QAbstractButton *ChosenOption(QRadioButton *option) {
     return nullptr;
 }
 
+// A tab strip or one of its parts (the buttons that scroll it, which are laid out only once it shows).
+bool InTabStrip(const QWidget *w) {
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const QTabBar *>(w)) return true;
+    return false;
+}
+
 // The control a form opens with when it chose none itself: the first stop of its Tab order. A tab strip
 // is no stop (its page's first control is), and a choice is entered on its chosen option.
 QWidget *OpeningControl(Form *form) {
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
-            !w->isVisibleTo(form) || w->focusProxy() || qobject_cast<QTabBar *>(w))
+            !w->isVisibleTo(form) || w->focusProxy() || InTabStrip(w))
             continue;
         if (auto *option = qobject_cast<QRadioButton *>(w); option && !option->isChecked())
             if (QAbstractButton *chosen = ChosenOption(option); chosen && chosen->isVisibleTo(form)) return chosen;
@@ -163,9 +170,10 @@ Form *Create(const QString &name) {
     Form *form = nullptr;
     if (auto it = reg.factories.find(name); it != reg.factories.end()) form = (*it)();
     if (!form) form = new PlaceholderForm(name, FormCaption(name));
+    FitCaptions(form);
+    HoldPlacedControls(form);
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
-    FitCaptions(form);
     reg.open[name] = form;
     QObject::connect(form, &Form::formClosed, form, [name, form] {
         if (Reg().open.value(name) == form) Reg().open.remove(name);
@@ -336,6 +344,18 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// Puts a form into the window that shows it (`move`), the control the form gave the focus to keeping it:
+// moving a widget into another window forgets its focus, and the window would open on its first control.
+void MoveKeepingFocus(Form *form, const std::function<void()> &move) {
+    const QPointer<QWidget> first = form->focusWidget();
+    move();
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 Form *ShowForm(const QString &name) {
     if (Form *open = OpenForm(name)) {
         QWidget *window = open->parentWidget() ? open->parentWidget() : open;
@@ -354,12 +374,11 @@ Form *ShowForm(const QString &name) {
     }
     // A form laid out by a layout opens at the size it gave itself, not at the least its layout allows.
     const QSize wanted = form->size();
-    // The control the form gave the focus to: moving the form into its window forgets it.
-    QWidget *first = form->focusWidget();
     auto *sub = new FormWindow;
-    sub->setWidget(form);
-    area->addSubWindow(sub);
-    if (first) first->setFocus(Qt::OtherFocusReason);
+    MoveKeepingFocus(form, [&] {
+        sub->setWidget(form);
+        area->addSubWindow(sub);
+    });
     sub->setObjectName(name + "_window");
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(ProgramIcon());
@@ -390,9 +409,11 @@ void ShowFormModal(const QString &name) {
     dialog.setWindowTitle(form->windowTitle());
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    form->setParent(&dialog);
+    MoveKeepingFocus(form, [&] {
+        form->setParent(&dialog);
+        layout->addWidget(form);
+    });
     form->setAttribute(Qt::WA_DeleteOnClose, false);
-    layout->addWidget(form);
     QObject::connect(form, &QWidget::windowTitleChanged, &dialog, &QDialog::setWindowTitle);
     dialog.adjustSize();
     if (QWidget *main = dialog.parentWidget()) CentreIn(&dialog, main->geometry());

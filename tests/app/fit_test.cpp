@@ -1,7 +1,8 @@
 // Every window of the program, opened once at the program's font: each caption shows its whole text
 // inside its control, each amount box shows its largest and its smallest value whole, and no control
 // covers the caption of another; opened in the main window's work area at the main window's opening
-// size, each control can be reached, and the windows that stand high in the work area do so.
+// size, each control is in sight (inside each control that holds it, each page of a tab with its page in
+// front) or scrolled to, and the windows that stand high in the work area do so.
 #include "app/program.h"
 #include "shell/desktop.h"
 #include "field_fit.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
@@ -247,8 +249,22 @@ std::set<std::string> FaultsOfEveryPage(shell::Form *form,
     return {faults.begin(), faults.end()};
 }
 
-// The controls of a window in the work area that the user cannot reach: outside the form, or outside
-// what the work area shows and scrolls to.
+// The controls that show at the moment, those inside a plain scroll area's contents included (not those
+// of the viewers built on one, the print preview's pages or a picture).
+void ShownControls(QWidget *parent, std::vector<QWidget *> &out) {
+    const std::size_t first = out.size();
+    Controls(parent, out);
+    const std::size_t last = out.size();
+    for (std::size_t i = first; i < last; ++i)
+        if (auto *scroll = qobject_cast<QScrollArea *>(out[i]); scroll && scroll->metaObject() == &QScrollArea::staticMetaObject)
+            if (QWidget *contents = scroll->widget()) ShownControls(contents, out);
+}
+
+QString Rect(const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// The controls of a window in the work area that the user cannot see: outside what one of the controls
+// that hold it shows (a tab's page, a frame, the form; inside a scroll area, its contents, which scrolling
+// brings into view), or outside what the work area shows and scrolls to.
 void UnreachableOf(shell::Form *form, std::vector<std::string> &faults) {
     auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     if (!sub || !sub->mdiArea()) {
@@ -266,16 +282,22 @@ void UnreachableOf(shell::Form *form, std::vector<std::string> &faults) {
     const auto [up, down] = reach(area->verticalScrollBar(), area->verticalScrollBarPolicy());
     const QRect reachable = viewport->rect().adjusted(left, up, right, down);
     std::vector<QWidget *> controls;
-    Controls(form, controls);
+    ShownControls(form, controls);
     for (QWidget *w : controls) {
-        const QRect inForm(w->mapTo(form, QPoint(0, 0)), w->size());
+        const QString what = form->objectName() + " " + Name(w) + " \"" + Text(w) + "\"";
+        bool scrolled = false;   // inside a scroll area's contents: seen by scrolling them
+        for (QWidget *holder = w->parentWidget(); holder != sub; holder = holder->parentWidget()) {
+            const auto *scroll = qobject_cast<const QAbstractScrollArea *>(holder->parentWidget());
+            if ((scrolled = scroll && scroll->viewport() == holder)) break;
+            const QRect inHolder(w->mapTo(holder, QPoint(0, 0)), w->size());
+            if (holder->rect().contains(inHolder)) continue;
+            faults.push_back((what + " at " + Rect(inHolder) + " in " + Name(holder) + ", which shows " + Rect(holder->rect()))
+                                 .toStdString());
+            break;
+        }
         const QRect inArea(w->mapTo(viewport, QPoint(0, 0)), w->size());
-        if (form->rect().contains(inForm) && reachable.contains(inArea)) continue;
-        faults.push_back((form->objectName() + " " + Name(w) + " \"" + Text(w) + "\" at " +
-                          QString("%1,%2 %3x%4").arg(inArea.x()).arg(inArea.y()).arg(inArea.width()).arg(inArea.height()) +
-                          " in the work area, which reaches " +
-                          QString("%1,%2 %3x%4").arg(reachable.x()).arg(reachable.y()).arg(reachable.width()).arg(reachable.height()))
-                             .toStdString());
+        if (scrolled || reachable.contains(inArea)) continue;
+        faults.push_back((what + " at " + Rect(inArea) + " in the work area, which reaches " + Rect(reachable)).toStdString());
     }
 }
 
@@ -316,7 +338,7 @@ protected:
     std::unique_ptr<shell::MDIForm1> main;
 };
 
-TEST_F(InTheWorkArea, EveryControlOfEveryWindowIsWithinReach) {
+TEST_F(InTheWorkArea, EveryControlOfEveryWindowIsInSight) {
     std::vector<std::string> faults;
     const int checked = ForEachWindow([&](shell::Form *form) {
         for (const std::string &fault : FaultsOfEveryPage(form, UnreachableOf)) faults.push_back(fault);

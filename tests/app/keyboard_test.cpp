@@ -1,10 +1,14 @@
-// The keyboard in the windows of the work area: where it is when a window opens (where the window's Tab
-// order starts, on the chosen option of a choice, never on a tab strip), the keys of the tab strips, and
-// the main window's toolbar, which never holds it.
+// The keyboard in the windows of the work area: where it is when a window opens, in the work area or
+// modally (where the window's Tab order starts, in its date or number box when it starts with one, on the
+// chosen option of a choice, never on a tab strip), the keys of the tab strips, and the main window's
+// toolbar, which never holds it.
 #include "shell/mainwindow.h"
 #include "window_walk.h"
 
 #include "core/state.h"
+#include "shell/datebox.h"
+#include "shell/menu.h"
+#include "shell/numberbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -59,6 +64,71 @@ bool UnchosenOption(const QWidget *control) {
     return false;
 }
 
+// A tab strip or a part of it (the buttons that scroll it).
+bool InTabStrip(const QWidget *control) {
+    for (; control; control = control->parentWidget())
+        if (qobject_cast<const QTabBar *>(control)) return true;
+    return false;
+}
+
+// The first stop of a window's Tab order as it shows: no tab strip.
+QWidget *FirstStop(shell::Form *form) {
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+            !w->focusProxy() && !InTabStrip(w))
+            return w;
+    return nullptr;
+}
+
+// Where a window whose Tab order starts with a date or number box opens, shown in the work area or
+// modally: in that box, and a date typed at once lands in it whole.
+void CheckOpensInItsFirstBox(shell::Form *form, const QString &how, std::vector<std::string> &faults) {
+    QWidget *first = FirstStop(form);
+    auto *date = qobject_cast<shell::DateBox *>(first);
+    if (!date && !qobject_cast<shell::NumberBox *>(first) && !qobject_cast<shell::DigitBox *>(first)) return;
+    const QString name = form->objectName() + " " + how + ": ";
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != first) {
+        faults.push_back((name + "opens on " + (focus ? focus->objectName() : "nothing") + ", not on " +
+                          first->objectName())
+                             .toStdString());
+        return;
+    }
+    if (!date) return;
+    const QString year = QString::fromStdString(core::State().AccountingYear);
+    QTest::keyClicks(focus, "0102" + year);
+    if (date->dateText() != "01/02/" + year)
+        faults.push_back((name + "\"0102" + year + "\" typed at once reads " + date->dateText()).toStdString());
+}
+
+TEST_F(KeysInTheWorkArea, EveryWindowWhoseTabOrderStartsWithADateOrNumberOpensInItShownEitherWay) {
+    std::vector<std::string> faults;
+    testsupport::ForEachWindow([&](shell::Form *form) { CheckOpensInItsFirstBox(form, "in the work area", faults); });
+    testsupport::ForEachWindowShownModally([&](shell::Form *form) { CheckOpensInItsFirstBox(form, "modal", faults); });
+    std::string all;
+    for (const std::string &fault : faults) all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The review opens from its menu entry (modally) in its date box, and Tab goes on to the register.
+TEST_F(KeysInTheWorkArea, ADateTypedAsTheReviewOpensLandsInItsDateBox) {
+    const QString year = QString::fromStdString(core::State().AccountingYear);
+    QString typed, next;
+    QTimer::singleShot(0, [&] {
+        QApplication::processEvents();   // the window active
+        shell::Form *form = shell::OpenForm("ANN");
+        ASSERT_TRUE(form);
+        QTest::keyClicks(QApplication::focusWidget(), "0102" + year);
+        typed = form->findChild<shell::DateBox *>("text1")->dateText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        next = QApplication::focusWidget()->objectName();
+        form->closeForm();
+    });
+    shell::DispatchMenuKey("b9");
+    EXPECT_EQ(typed.toStdString(), ("01/02/" + year).toStdString());
+    EXPECT_EQ(next.toStdString(), "Option1");   // "Acquisti", the chosen register
+}
+
 TEST_F(KeysInTheWorkArea, EachWindowOpensWhereItsTabOrderStarts) {
     struct Case {
         const char *form;
@@ -92,7 +162,7 @@ TEST_F(KeysInTheWorkArea, NoWindowOpensOnATabStripOrAnOptionNotChosenAndClosingG
         const QWidget *focus = QApplication::focusWidget();
         const std::string name = form->objectName().toStdString();
         if (!focus || !form->isAncestorOf(focus)) faults.push_back(name + ": the keyboard is outside the window");
-        else if (qobject_cast<const QTabBar *>(focus)) faults.push_back(name + ": on the tab strip");
+        else if (InTabStrip(focus)) faults.push_back(name + ": on the tab strip");
         else if (UnchosenOption(focus)) faults.push_back(name + ": on " + focus->objectName().toStdString());
     });
     std::string all;
@@ -129,3 +199,4 @@ TEST_F(KeysInTheWorkArea, TheKeysChangeThePageOfATabStrip) {
 }
 
 }  // namespace
+

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <iterator>
+
 namespace reports {
 
 using shell::Place;
@@ -75,6 +77,9 @@ ANN::ANN() : ReviewWindow("ANN", 840) {
             if (field == text1) fillFromDate();
         });
     fields_->watch(text1);
+    // The date first, then the register, its lines and the buttons.
+    QWidget *const order[] = {text1, Option1, Option2, Option3, List1, command1, Command2};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     text1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -448,8 +448,8 @@ void ELENCO::BuildListTabs() {
 }
 
 void ELENCO::BuildEntryPanels() {
-    // The entry panels lie under the lists of tabs 7 to 9, "Elimina riga" at the bottom.
-    const QRect panelPlace(0, 246, 1000, 250);
+    // The entry panels lie under the lists of tabs 7 to 9, as wide as the lists, "Elimina riga" at the bottom.
+    const QRect panelPlace(0, 246, 988, 250);
     dfPanel_ = new DFEntryPanel(lists_[Quadro::DF], TabPro1->widget(6));
     dfPanel_->setGeometry(panelPlace);
     fnPanel_ = new ForeignEntryPanel(lists_[Quadro::FN], TabPro1->widget(7));

@@ -3,6 +3,7 @@
 #include "bank_forms_fixture.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -101,6 +102,13 @@ TEST_F(AccountForms, VISCCShowsTheFieldsAndTheBalance) {
     EXPECT_EQ(form->Label[9]->text(), "second");
     EXPECT_EQ(form->Label[10]->text(), "2.234,50");
     EXPECT_EQ(form->RichTextBox1->toPlainText(), "Nota");
+    // "Saldo" and its amount under the data, in sight on the page: nothing of them clipped by the page.
+    for (const QWidget *shown : {form->findChild<QWidget *>("LabelSaldo"), static_cast<QWidget *>(form->Label[10])}) {
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->visibleRegion(), QRegion(shown->rect())) << shown->objectName().toStdString();
+        EXPECT_GT(shown->y(), form->Label[9]->geometry().bottom());
+    }
 }
 
 TEST_F(AccountForms, ANNCCDeletesOnlyAListedAccountWithoutMovements) {
