@@ -1,5 +1,6 @@
-// Two refusals of the archive library that are not the disk's: a file whose access rights refuse this
-// user, and a wait for another process given up because the program's end has been asked for.
+// Refusals of the archive library that are not the disk's: a file whose access rights refuse this
+// user, and a wait for another process given up (the program's end has been asked for, the user left the
+// wait, a posting whose turn was given up).
 #pragma once
 
 namespace isam {
@@ -9,10 +10,29 @@ namespace isam {
 // vmx.h; no routine answers 14 for it.
 inline constexpr int kAccessDenied = 114;
 
+// A posting refused whole because its wait for another workstation was given up (the user left the
+// wait, or the program's end was asked for): nothing of it is written, each of its writes answers 115
+// and so does its end (VmxRefusePosting). It is no failure of the archives: the posting tells its
+// refusal once, and nothing reports its writes.
+inline constexpr int kTurnGivenUp = 115;
+
 // From VmxGiveUpWaits(true) until VmxGiveUpWaits(false), a routine that would wait for another process
 // (its write, its read that a commit waits for, its exclusive hold of an archive being opened) gives up at
 // once with the status it answers when the wait runs out (107, 106): the program's end has been asked
 // for, and the wait must not hold it. Safe to call from a signal handler.
 void VmxGiveUpWaits(bool giveUp);
+
+// The waits of the program's end: from this call on, the waits for another process wait again, but all
+// of them together no longer than `milliseconds` from now; after that each gives up at once as under
+// VmxGiveUpWaits(true). VmxGiveUpWaits(false) lifts the limit.
+void VmxGiveUpWaitsAfter(int milliseconds);
+
+// Whether a wait for another process gives up at once now (VmxGiveUpWaits(true), or the time of
+// VmxGiveUpWaitsAfter run out): a 106 or 107 met meanwhile is a wait given up for the program's end.
+bool VmxWaitsGivenUp();
+
+// Refuses the posting under way whole: what it wrote goes back at its end, each later write of it
+// answers kTurnGivenUp, and its end answers kTurnGivenUp. 108 when no posting is under way.
+int VmxRefusePosting();
 
 }  // namespace isam
