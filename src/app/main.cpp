@@ -2,7 +2,6 @@
 #include "app/program.h"
 #include "company/company.h"
 #include "isam/vmx.h"
-#include "maintenance/forms/register.h"
 #include "shell/antep.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"
@@ -44,7 +43,7 @@ int main(int argc, char *argv[]) {
     static bool working = false;
     app::EndProgramOnSignals([] { return working; });
     shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
-    shell::SetDataFolderHook(maintenance::RemoveLeftoversAtStart);
+    shell::SetDataFolderHook(app::SettleDataFolderAtStart);
     shell::Splash splash;
     splash.show();
     QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "vatcomm/forms/register.h"
 #include "withholding/forms/register.h"
 
+#include "core/message.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "isam/refusals.h"
@@ -127,8 +128,10 @@ void RegisterProgramForms() {
 }
 
 void EndProgram(bool companyChosen) {
-    // The end's own writes wait for the readers of other processes as every write does.
-    isam::VmxGiveUpWaits(false);
+    // The end shows no window, and its own writes wait for other processes only kEndWaitMs in all: a
+    // page that cannot be written by then is kept beside its archive for the next start.
+    core::BeginProgramEnd();
+    isam::VmxGiveUpWaitsAfter(kEndWaitMs);
     // A posting that the end came in the middle of goes back whole, as after a crash; the pages would
     // otherwise join it and go back with it.
     while (isam::VmxPostingDepth() > 0) isam::VmxEndPosting(false);
@@ -139,6 +142,11 @@ void EndProgram(bool companyChosen) {
     // descriptors closed, and a work of this process cut short settled as a dead process's.
     maintenance::SettleAtProgramEnd(core::State().DataPath);
     std::_Exit(0);
+}
+
+void SettleDataFolderAtStart(const std::string &dataPath) {
+    maintenance::RemoveLeftoversAtStart(dataPath);
+    office::WriteKeptPagesAtStart(dataPath);
 }
 
 void EndProgramOnSignals(bool (*companyChosen)()) {

@@ -75,7 +75,10 @@ TakenSlot TakeSlot(const core::CompanyRecord &data) {
         const std::string code = FindFreeSlot();
         if (code.empty()) return {};
         bool written = false;
-        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) core::WaitForLockTurn();
+        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
+            // A wait left: the slot is not held, and nothing was written.
+            if (!core::WaitForLockTurn()) return TakenSlot{code, false};
+        }
         core::CompanyRecord now;
         const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();
         if (free) {

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/session.h"
 #include "core/status.h"
+#include "isam/refusals.h"
 #include "platform/beep.h"
 
 namespace company {
@@ -144,7 +145,8 @@ std::string PrintedUpToMonth(const std::string &counter, int position) {
 
 void CorrectLastProtocolNumber(std::int32_t value) {
     auto &s = core::State();
-    core::LockCounter(kProtocolCounter);
+    // A wait for another workstation's lock that was left writes nothing.
+    if (!core::LockCounter(kProtocolCounter) && s.ArchiveStatus == isam::kTurnGivenUp) return;
     const bool read = ReadCounter(kProtocolCounter, 1335);
     s.ProgressiviRecW.Value = value;
     s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();

@@ -5,6 +5,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "isam/refusals.h"
 #include "isam/vmx.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@ namespace core {
 
 namespace {
 
-std::function<void()> g_waitHook;
+LockWaitHook g_waitHook;
 
 void ShowHeldMessages() {
     const auto held = std::move(State().HeldMessages);
@@ -26,13 +27,17 @@ void ShowHeldMessages() {
 
 }  // namespace
 
-void SetLockWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
+const char *const kAwaitingPostingText = "In attesa che un'altra postazione concluda una registrazione…";
+const char *const kAwaitingLockText = "In attesa che un'altra postazione rilasci i dati che sta usando…";
 
-void WaitForLockTurn() {
+void SetLockWaitHook(LockWaitHook hook) { g_waitHook = std::move(hook); }
+
+bool WaitForLockTurn(std::string_view awaited) {
     // A read of this process left open could be what the holder of the lock waits for.
     isam::VmxReleaseCursors();
+    if (isam::VmxWaitsGivenUp()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (g_waitHook) g_waitHook();
+    return (!g_waitHook || g_waitHook(awaited)) && !isam::VmxWaitsGivenUp();
 }
 
 int CounterLocksHeld() { return State().CounterLockDepth; }
@@ -40,13 +45,19 @@ int CounterLocksHeld() { return State().CounterLockDepth; }
 namespace {
 
 // The record lock of a counter of the pr archive open on `handle`, waited for as long as another
-// workstation holds it. False when the handle is not open (nothing to wait for, nothing locked).
-bool LockOn(std::int32_t handle, const std::string &key) {
+// workstation holds it. False when the handle is not open (nothing to wait for, nothing locked), and
+// when the wait was given up (ArchiveStatus kTurnGivenUp; the posting under way refused whole).
+bool LockOn(std::int32_t handle, const std::string &key, std::string_view awaited = kAwaitingLockText) {
     auto &s = State();
     s.ArchiveStatus = 1;
     while (ArchiveLock(handle, key) != 0) {
         if (s.ArchiveStatus == isam::kBadHandle) return false;
-        WaitForLockTurn();
+        if (PostingRefused() || !WaitForLockTurn(awaited)) {
+            // Without its lock a posting would write what another workstation may be writing.
+            if (PostingUnderWay()) RefusePosting();
+            s.ArchiveStatus = isam::kTurnGivenUp;
+            return false;
+        }
     }
     ++s.CounterLocks[{handle, key}];
     ++s.CounterLockDepth;
@@ -69,7 +80,7 @@ void UnlockOn(std::int32_t handle, const std::string &key) {
 
 }  // namespace
 
-void LockCounter(const std::string &key) { LockOn(State().hProgressivi, key); }
+bool LockCounter(const std::string &key, std::string_view awaited) { return LockOn(State().hProgressivi, key, awaited); }
 
 void ReleasePostingCounterLocks() {
     const auto putOff = std::move(State().PutOffUnlocks);

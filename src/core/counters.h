@@ -10,12 +10,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
+// What a wait for a record lock awaits, as the window of the wait says it: the posting lock, any other.
+extern const char *const kAwaitingPostingText;
+extern const char *const kAwaitingLockText;
+
 // Takes the record lock of a counter, waiting as long as another workstation holds it; between
-// attempts it sleeps a few milliseconds and calls the wait hook (the window system keeps painting).
-void LockCounter(const std::string &key);
+// attempts it sleeps a few milliseconds and calls the wait hook (the window system keeps painting and
+// shows the wait). True once it is held. False when pr is not open, or when the wait was given up (the
+// user left it, the program's end was asked for): then ArchiveStatus is isam::kTurnGivenUp and, within
+// a posting, the posting is refused whole (core/posting.h). A refused posting waits for no lock.
+// `awaited`: what the wait awaits, as its window says it.
+bool LockCounter(const std::string &key, std::string_view awaited = kAwaitingLockText);
 void UnlockCounter(const std::string &key);
 // How many counter locks this process holds now.
 int CounterLocksHeld();
@@ -23,11 +32,15 @@ int CounterLocksHeld();
 // releases the locks put off, after the posting's end.
 void ReleasePostingCounterLocks();
 
-void SetLockWaitHook(std::function<void()> hook);
+// The wait hook: one turn of a wait, `awaited` what it awaits; false gives the wait up.
+using LockWaitHook = std::function<bool(std::string_view awaited)>;
+void SetLockWaitHook(LockWaitHook hook);
 // One turn of a wait for a record lock that another workstation holds: this process's open reads are
 // released (the holder may be waiting for them to commit), a sleep of a few milliseconds, then the wait
-// hook. Every loop that waits for a record lock turns through it.
-void WaitForLockTurn();
+// hook. Every loop that waits for a record lock turns through it. False when the wait is to be given
+// up: the hook said so (the user left the wait), or the program's end has been asked for
+// (isam::VmxWaitsGivenUp).
+bool WaitForLockTurn(std::string_view awaited = kAwaitingLockText);
 
 // The locked update of a counter: the new value, or nothing when the counter is at its largest value
 // (then nothing is written, and the write check reports it). The read and the write are checked with

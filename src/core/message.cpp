@@ -10,7 +10,12 @@ MessageAnswerer &Answerer() {
     static MessageAnswerer answerer;
     return answerer;
 }
+bool g_ending = false;
 }  // namespace
+
+void BeginProgramEnd() { g_ending = true; }
+
+bool ProgramEnding() { return g_ending; }
 
 bool IsYesNoStyle(int style) {
     return style == kStyleYesNo || style == kStyleYesNoQuestion || style == kStyleYesNoDefaultNo ||
@@ -27,6 +32,7 @@ int ShowMessage(const std::string &text, int style, const std::string &title) {
     s.MsgText = text;
     s.MsgStyle = static_cast<std::int16_t>(style);
     s.MsgTitle = title;
+    if (g_ending) return s.MsgResult;
     if (HoldBackMessage(text, style, title)) {
         // Shown when the counter lock is released; an OK box has only one answer.
         s.MsgResult = kResultOk;

@@ -34,4 +34,10 @@ const MessageAnswerer &CurrentMessageAnswerer();
 
 int ShowMessage(const std::string &text, int style, const std::string &title);
 
+// The program's end (app::EndProgram) shows no window: from BeginProgramEnd() on, ShowMessage shows
+// nothing and answers 0 (an archive failure still goes to the error log), and a page that cannot be
+// written is kept for the next start. ProgramEnding tells whether the end has begun.
+void BeginProgramEnd();
+bool ProgramEnding();
+
 }  // namespace core

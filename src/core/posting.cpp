@@ -4,14 +4,21 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "isam/refusals.h"
 #include "isam/vmx.h"
+
+#include <utility>
 
 namespace core {
 
 namespace {
 // The record lock of pr that serialises the postings of the company year; no counter has this key.
 const char *const kPostingLock = "~posting";
+// The posting under way was refused: its wait for another workstation was given up.
+bool g_refused = false;
 }  // namespace
+
+const char *const kPostingRefusedText = "La registrazione è stata annullata: non è stato registrato nulla";
 
 std::string LandedDiskErrorText(std::string_view number) {
     const std::string named = number.empty() ? std::string() : " n. " + std::string(number);
@@ -23,8 +30,10 @@ const char *const kLandedUnknownText =
 
 Posting::Posting() {
     outermost_ = isam::VmxPostingDepth() == 0;
-    if (outermost_) LockCounter(kPostingLock);
+    if (outermost_)
+        g_refused = !LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp;
     isam::VmxBeginPosting();
+    if (g_refused) isam::VmxRefusePosting();
 }
 
 Posting::~Posting() {
@@ -51,6 +60,11 @@ void Posting::End(bool commit, std::string_view archive, int position, std::stri
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
     ReleasePostingCounterLocks();
+    if (std::exchange(g_refused, false)) {
+        // Left by the user; one left for the program's end tells nothing.
+        if (!isam::VmxWaitsGivenUp()) ShowMessage(kPostingRefusedText, kStyleExclamation, "Attenzione");
+        return;
+    }
     if (!commit || status == 0) return;
     if (status == isam::kLandedDiskError) {
         ShowMessage(LandedDiskErrorText(number), kStyleExclamation, "Attenzione");
@@ -62,5 +76,13 @@ void Posting::End(bool commit, std::string_view archive, int position, std::stri
 }
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }
+
+bool PostingRefused() { return PostingUnderWay() && g_refused; }
+
+void RefusePosting() {
+    if (!PostingUnderWay()) return;
+    g_refused = true;
+    isam::VmxRefusePosting();
+}
 
 }  // namespace core

@@ -7,6 +7,11 @@
 // end, so that the postings of two workstations never interleave; the counter locks taken inside it are
 // held until it ends, and the information and error boxes it shows appear after its end. A posting never
 // waits for the user. A posting begun inside another joins it.
+//
+// A wait for another workstation's posting (or for a counter lock within a posting) that is given up (the
+// user leaves the wait, the program's end is asked for) refuses the posting whole: it writes nothing
+// (each of its writes answers isam::kTurnGivenUp, reported by nobody), Commit answers false, and its end
+// tells kPostingRefusedText once, unless the program's end gave it up.
 #pragma once
 
 #include <string>
@@ -45,7 +50,13 @@ private:
 std::string LandedDiskErrorText(std::string_view number);
 extern const char *const kLandedUnknownText;
 
+extern const char *const kPostingRefusedText;
+
 // True while a posting is under way.
 bool PostingUnderWay();
+// The posting under way refused whole (its wait for another workstation given up): it waits for no lock
+// and writes nothing more. RefusePosting refuses it.
+bool PostingRefused();
+void RefusePosting();
 
 }  // namespace core

@@ -13,8 +13,9 @@ namespace core {
 inline constexpr const char *kRestoreNotePrefix = ".pivra-restore-";
 inline constexpr const char *kRestoreNoteSuffix = ".note";
 
-// The status of an open or a creation refused because a restore's note stands in the archive's folder.
-inline constexpr int kRestoreUnsettled = 115;
+// The status of an open or a creation refused because a restore's note stands in the archive's folder: a
+// status of the program's archive layer, past those of the archive library (isam/vmx.h).
+inline constexpr int kRestoreUnsettled = 116;
 
 // What the refusal says, and what a start that could not settle the restore says.
 inline constexpr const char *kRestoreUnsettledText =

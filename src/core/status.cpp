@@ -119,6 +119,10 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
     auto &s = State();
     const int status = s.ArchiveStatus;
     if (status == 0) return;
+    // A wait for another process given up is no failure of the archives: a posting refused at its turn
+    // tells its refusal itself, and a wait given up for the program's end leaves its page to the end.
+    if (status == isam::kTurnGivenUp) return;
+    if ((status == isam::kBusy || status == isam::kInUse) && isam::VmxWaitsGivenUp()) return;
     platform::Beep();
     const std::string op = OperationName(operation);
     const std::string arch = ArchiveNumberName(archiveNumber);

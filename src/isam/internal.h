@@ -24,9 +24,11 @@ namespace isam::detail {
 // ---------------------------------------------------------------------------------------------
 // Settings and statuses (storage.cpp)
 
-extern std::function<void()> g_waitCallback;
+extern std::function<bool()> g_waitCallback;
 extern int g_busyTimeoutMs;
 extern std::atomic<bool> g_giveUpWaits;
+// Whether a wait gives up at once now (VmxWaitsGivenUp).
+bool WaitsGivenUp();
 
 // The status of an SQLite result code; a file that could not be opened answers 18 when errno tells that
 // no descriptor was left (EMFILE, ENFILE), 114 when its access rights refuse this user (EACCES, EPERM),
@@ -37,7 +39,7 @@ int StatusOf(int rc);
 // rights, else 14.
 int StatusOfErrno(int error);
 // Waits a few milliseconds while another process writes, keeping the windows painted; gives up at once
-// while waits are given up (VmxGiveUpWaits).
+// while waits are given up (VmxGiveUpWaits, VmxGiveUpWaitsAfter) and when the wait callback says so.
 int BusyHandler(void *, int count);
 // Opens a connection on the database at `path` (SQLite's open flags), defended as every connection of the
 // library is: SQLite's defensive mode on, the schema not trusted, no extension loadable, and no trigger

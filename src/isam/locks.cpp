@@ -37,7 +37,7 @@ bool LockByte(int fd, off_t offset, short type, bool wait) {
 bool TakeInUseLock(int fd) {
     for (int i = 0; i < 400; ++i) {
         if (LockByte(fd, 0, F_RDLCK, false)) return true;
-        if (g_giveUpWaits.load()) return false;
+        if (WaitsGivenUp()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

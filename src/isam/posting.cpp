@@ -296,4 +296,13 @@ int VmxEndPosting(bool commit) {
 
 int VmxPostingDepth() { return Reg().posting.depth; }
 
+int VmxRefusePosting() {
+    return Guarded([]() -> int {
+        PostingConnection &p = Reg().posting;
+        if (p.depth == 0) return kBadArgument;
+        NotePostingFailure(kTurnGivenUp);
+        return kOk;
+    });
+}
+
 }  // namespace isam

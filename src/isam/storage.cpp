@@ -13,10 +13,27 @@
 
 namespace isam::detail {
 
-std::function<void()> g_waitCallback;
+std::function<bool()> g_waitCallback;
 int g_busyTimeoutMs = 30000;
 std::atomic<bool> g_giveUpWaits{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+namespace {
+// The moment after which every wait gives up (VmxGiveUpWaitsAfter), in the steady clock's nanoseconds;
+// 0: none.
+std::atomic<std::int64_t> g_waitsEndAt{0};
+
+std::int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool WaitsGivenUp() {
+    if (g_giveUpWaits.load()) return true;
+    const std::int64_t endAt = g_waitsEndAt.load();
+    return endAt != 0 && SteadyNow() >= endAt;
+}
 
 int StatusOf(int rc) {
     switch (rc & 0xFF) {
@@ -71,12 +88,12 @@ int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
 }
 
 int BusyHandler(void *db, int count) {
-    if (count * 5 >= g_busyTimeoutMs || g_giveUpWaits.load()) return 0;
+    if (count * 5 >= g_busyTimeoutMs || WaitsGivenUp()) return 0;
     // The reads this process keeps for its posting may be what the other process waits for in turn.
     if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (g_waitCallback) g_waitCallback();
-    return 1;
+    // The callback may give the wait up (the user left it).
+    return !g_waitCallback || g_waitCallback() ? 1 : 0;
 }
 
 sqlite3_stmt *CachedStatement(StatementCache &cache, sqlite3 *db, const std::string &sql) {
@@ -205,10 +222,20 @@ std::string RealPath(const std::string &path) {
 
 namespace isam {
 
-void VmxSetWaitCallback(std::function<void()> callback) { detail::g_waitCallback = std::move(callback); }
+void VmxSetWaitCallback(std::function<bool()> callback) { detail::g_waitCallback = std::move(callback); }
 
 void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
 
-void VmxGiveUpWaits(bool giveUp) { detail::g_giveUpWaits.store(giveUp); }
+void VmxGiveUpWaits(bool giveUp) {
+    detail::g_giveUpWaits.store(giveUp);
+    if (!giveUp) detail::g_waitsEndAt.store(0);
+}
+
+void VmxGiveUpWaitsAfter(int milliseconds) {
+    detail::g_waitsEndAt.store(detail::SteadyNow() + std::int64_t{std::max(milliseconds, 1)} * 1000000);
+    detail::g_giveUpWaits.store(false);
+}
+
+bool VmxWaitsGivenUp() { return detail::WaitsGivenUp(); }
 
 }  // namespace isam

@@ -75,6 +75,8 @@
 //   113 VmxEndPosting: the commit failed and whether the posting landed could not be read back
 //   114 the access rights of a file of the archive or of its folder refuse this user (EACCES, EPERM; never
 //       14 for it)
+//   115 a write or the end of a posting refused whole because its wait for another workstation was given
+//       up (VmxRefusePosting in src/isam/refusals.h)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
 #pragma once
@@ -145,6 +147,7 @@ enum Status : int {
     kLandedDiskError = 112,
     kLandedUnknown = 113,
     kAccessDenied = 114,
+    kTurnGivenUp = 115,
 };
 
 enum ReadMode : int { kReadExact = 0, kReadKey = 1, kReadNext = 2, kReadPrevious = 4 };
@@ -253,8 +256,9 @@ void VmxReleaseCursors();
 void VmxCloseAll();
 
 // Called while a routine waits for another process's write to end, every few milliseconds, so that a
-// window can keep itself painted. Empty by default.
-void VmxSetWaitCallback(std::function<void()> callback);
+// window can keep itself painted and show the wait; false gives the wait up (the routine answers as when
+// the wait runs out: 107). Empty by default.
+void VmxSetWaitCallback(std::function<bool()> callback);
 
 // Begins a posting (see above), or joins the one under way.
 int VmxBeginPosting();

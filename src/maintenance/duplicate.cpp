@@ -9,6 +9,7 @@
 #include "isam/vmx.h"
 #include "maintenance/deletion.h"
 
+#include <optional>
 #include <vector>
 
 namespace maintenance {
@@ -60,15 +61,15 @@ bool CopyArchives(const std::string &code) {
 }
 
 // The free slot found and locked, so that no other workstation takes it while its archives are copied;
-// "" when there is none.
-std::string LockFreeSlot() {
+// "" when there is none, nothing when the wait for another workstation's lock of it was left.
+std::optional<std::string> LockFreeSlot() {
     auto &s = core::State();
     for (;;) {
         const std::string code = company::FindFreeSlot();
         if (code.empty()) return code;
         if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
             isam::VmxReleaseCursors();   // the search's read would hold off the other's write
-            core::WaitForLockTurn();
+            if (!core::WaitForLockTurn()) return std::nullopt;
             continue;
         }
         core::CompanyRecord now;
@@ -101,7 +102,9 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
     auto &s = core::State();
     core::CompanyRecord scratch;
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
-    code = LockFreeSlot();
+    const std::optional<std::string> locked = LockFreeSlot();
+    if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left: nothing copied, no slot taken
+    code = *locked;
     if (code.empty()) return DuplicateOutcome::NoFreeSlot;
     struct Unlock {
         std::string code;

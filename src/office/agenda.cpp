@@ -1,7 +1,9 @@
 #include "office/agenda.h"
 
 #include "core/archives.h"
+#include "core/message.h"
 #include "core/status.h"
+#include "office/keptpages.h"
 #include "office/writefailures.h"
 
 #include <QString>
@@ -104,9 +106,11 @@ bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::st
         core::AgendaRecord stored;
         if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return true;
     }
-    const bool written = core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0;
-    if (!written && g_failures.Tells(tell)) core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
-    return written;
+    if (core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0) return true;
+    // The program's end does not wait for the archive: the page is kept for the next start.
+    if (core::ProgramEnding() && KeepPage({kArchive, key, text, rich})) return true;
+    if (g_failures.Tells(tell)) core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
+    return false;
 }
 
 std::optional<SearchHit> SearchPages(std::int32_t fromDay, const std::string &text, bool forward) {

@@ -44,9 +44,10 @@ bool ReadDayPage(std::int32_t dayNumber);
 // deleted entirely stays deleted and a day never written keeps no record. The page is in the archive when
 // the call returns, for every workstation, and the archive is left free for their writes. A failed write
 // is reported (4, 21, 1289): the first one since the archive was opened, and a later one when `tell`
-// asks for it (the window's close, the program's end). True when the page is in the archive or there was
-// nothing to write (also while the archive is not open, its open having been reported); false when the
-// write failed.
+// asks for it (the window's close). True when the page is in the archive or there was nothing to write
+// (also while the archive is not open, its open having been reported); false when the write failed.
+// Once the program's end has begun (core::ProgramEnding) a page that cannot be written is kept for the
+// next start (office/keptpages.h), told by nothing, and the call answers true.
 bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich, bool tell = false);
 
 // A page found by the search: its day, its rich text, and the first occurrence of the text searched in

@@ -1,7 +1,9 @@
 #include "office/notes.h"
 
 #include "core/archives.h"
+#include "core/message.h"
 #include "core/status.h"
+#include "office/keptpages.h"
 
 #include <cstdio>
 
@@ -152,6 +154,8 @@ bool NotesPages::Write(const std::string &key, const std::string &rich, bool tel
     if (open_) core::ArchivePutAtOnce(handle_, key, s.NoteRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     if (s.ArchiveStatus == 0) return true;
+    // The program's end does not wait for the archive: the page is kept for the next start.
+    if (open_ && core::ProgramEnding() && KeepPage({kPagesArchive, key, {}, rich})) return true;
     if (failures_.Tells(tell && open_)) core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
     return !open_;
 }

@@ -60,7 +60,9 @@ public:
     // left free for the writes of other workstations. The first write that fails is reported (4, 48), the
     // later ones of the same window only leave their status, unless `tell` asks for the report. False
     // when the write failed on the open archive and the page is still to be written; a page written while
-    // the archive is not open (its open reported) is lost, and the call answers true.
+    // the archive is not open (its open reported) is lost, and the call answers true. Once the program's
+    // end has begun a page that cannot be written is kept for the next start (office/keptpages.h), told
+    // by nothing, and the call answers true.
     bool Write(const std::string &key, const std::string &rich, bool tell = false);
 
 private:

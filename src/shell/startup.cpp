@@ -16,6 +16,7 @@
 #include "shell/menu.h"
 #include "shell/messagg.h"
 #include "shell/popups.h"
+#include "shell/waitwindow.h"
 
 #include "core/counters.h"
 
@@ -74,9 +75,9 @@ void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hoo
 void InstallProgramServices() {
     InstallMessageBox();
     platform::SetBeepHandler([] { QApplication::beep(); });
-    const auto keepPainted = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    core::SetLockWaitHook(keepPainted);
-    isam::VmxSetWaitCallback(keepPainted);
+    // A wait for another workstation keeps the windows painted, and is shown once it lasts.
+    core::SetLockWaitHook(WaitTurn);
+    isam::VmxSetWaitCallback([] { return WaitTurn(kAwaitingArchiveText); });
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
     InstallPrintPreview();  // with the shell's forms

@@ -67,7 +67,12 @@ bool StoreBalanceElement(int element, double value, int readPosition, int writeP
     auto &s = core::State();
     core::OpenVatBalancesArchive();
     if (s.ArchiveStatus != 0) return false;
-    while (core::ArchiveLock(s.hVatBalances, "1") == isam::kLocked) core::WaitForLockTurn();
+    while (core::ArchiveLock(s.hVatBalances, "1") == isam::kLocked) {
+        if (!core::WaitForLockTurn()) {   // a wait left: nothing stored
+            core::CloseVatBalancesArchive();
+            return false;
+        }
+    }
     core::VatBalanceRecord balances;
     core::ArchiveGet(s.hVatBalances, 0, isam::kReadKey, "1", balances);
     bool stored = false;

@@ -16,18 +16,28 @@
 #include "isam/workfile.h"
 #include "maintenance/backup.h"
 #include "maintenance/operations.h"
+#include "core/counters.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/status.h"
 #include "office/agenda.h"
+#include "office/keptpages.h"
 #include "office/notes.h"
 #include "platform/endsignals.h"
 #include "shell/forms.h"
 #include "shell/register.h"
 #include "shell/startup.h"
+#include "shell/waitwindow.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -39,12 +49,15 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,10 +84,10 @@ bool ByteFrom(int fd, int ms = 20000) {
 
 void Tell(int fd) { (void)!::write(fd, "t", 1); }
 
-// How the child ended: waited for at most 20 seconds, then killed.
-int Ended(pid_t child) {
+// How the child ended: waited for at most `ms` (20 seconds), then killed.
+int Ended(pid_t child, int ms = 20000) {
     int status = 0;
-    for (int waited = 0; waited < 20000; waited += 10) {
+    for (int waited = 0; waited < ms; waited += 10) {
         if (::waitpid(child, &status, WNOHANG) == child) return status;
         ::usleep(10000);
     }
@@ -100,6 +113,63 @@ std::string Ending(int status) {
 }
 
 const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The longest the program may take to end on a signal, however long another process holds its archives:
+// the end's own waits, and a margin for a machine under load.
+constexpr int kEndBoundMs = app::kEndWaitMs + 6000;
+
+// One line into a witness's pipe.
+void Say(int fd, const std::string &line) { (void)!::write(fd, (line + '\n').data(), line.size() + 1); }
+
+// What a child said into its witness's pipe, line by line, once it has ended.
+std::vector<std::string> Said(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; (end = bytes.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(bytes.substr(from, end - from));
+    return lines;
+}
+
+// Says into `fd` every window the program shows from now on ("shown:" and its name).
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(int fd) : QObject(QCoreApplication::instance()), fd_(fd) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            Say(fd_, "shown:" + watched->objectName().toStdString());
+        return false;
+    }
+
+private:
+    int fd_;
+};
+
+// Says into `fd` every message the program tells ("told:" and its text), then shows it as it would.
+void WitnessMessages(int fd) {
+    const core::MessageAnswerer show = core::CurrentMessageAnswerer();
+    core::SetMessageAnswerer([fd, show](const std::string &text, int style, const std::string &title) {
+        Say(fd, "told:" + text);
+        return show ? show(text, style, title) : 0;
+    });
+}
+
+// Another process (a search at another workstation, the sqlite3 tool) reading the archive's file and
+// keeping its read open for `seconds`; it says one byte into `reading` once it reads.
+pid_t Reader(const std::string &file, int seconds, int reading) {
+    return Child([&] {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) ::_exit(2);
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
+        Tell(reading);
+        ::sleep(static_cast<unsigned>(seconds));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    });
+}
 
 // A company year with the agenda, the notes and the counters, and every window registered.
 class ProgramChildren : public testsupport::CompanyYearFixture {
@@ -136,6 +206,11 @@ protected:
     [[noreturn]] static void RunLoop() {
         QApplication::exec();
         ::_exit(98);
+    }
+
+    // A child process opens pr for itself, as the company choice does: the parent's handles are not its own.
+    static void OpenOwnCounters() {
+        if (core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi) != 0) ::_exit(4);
     }
 
     // The journals left in the data folder.
@@ -215,15 +290,18 @@ QString StoredPage(const PageWindow &w) {
 
 // The program as it runs for a user: its services installed (the message box, the window kept painted
 // while the archive library waits), the end on signals, one page window open.
-using WindowAndSignal = std::tuple<PageWindow, int>;
-class EndWhileAPageWaits : public ProgramChildren, public ::testing::WithParamInterface<WindowAndSignal> {
+class PageProgram : public ProgramChildren {
 protected:
     // `ready` gets one byte once the window shows; the child then waits for one byte on `go`, types the
-    // page and runs its loop, `whileRunning` started first.
-    pid_t Program(const PageWindow &w, int ready, int go, const std::function<void()> &whileRunning = {}) {
+    // page and runs its loop, `whileRunning` started first. With a `witness`, the child says into it each
+    // message it tells and each window it shows once the page is typed.
+    pid_t Program(const PageWindow &w, int ready, int go, const std::function<void()> &whileRunning = {},
+                  int witness = -1) {
         return Child([&] {
             shell::InstallProgramServices();
             app::EndProgramOnSignals([] { return true; });
+            OpenOwnCounters();
+            if (witness >= 0) WitnessMessages(witness);
             shell::Form *window = shell::ShowForm(w.form);
             auto *page = window ? window->findChild<QTextEdit *>(w.box) : nullptr;
             if (!page) ::_exit(2);
@@ -231,21 +309,31 @@ protected:
             if (!ByteFrom(go)) ::_exit(3);
             page->setFocus();
             QTest::keyClicks(page, kPage);
+            if (witness >= 0) new ShownWindows(witness);
             if (whileRunning) whileRunning();
             RunLoop();
         });
     }
+    // The error log of the company year: what the program logged as archive failures.
+    static std::string ErrorLog() {
+        QFile log(QString::fromStdString(core::ErrorLogPath()));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+    }
     static inline const QString kPage = "Chiamare il commercialista per il saldo IVA";
 };
+
+using WindowAndSignal = std::tuple<PageWindow, int>;
+class EndWhileAPageWaits : public PageProgram, public ::testing::WithParamInterface<WindowAndSignal> {};
 
 // The page's write waits for the read of another process (a search at another workstation, the sqlite3
 // tool) when the signal comes: the wait gives up, the end writes the page once the read is over.
 TEST_P(EndWhileAPageWaits, ForAnotherProcesssReadTheEndWritesTheWholePage) {
     const auto &[w, signal] = GetParam();
-    int ready[2], go[2];
+    int ready[2], go[2], seen[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = Program(w, ready[1], go[0]);
+    ASSERT_EQ(::pipe(seen), 0);
+    const pid_t child = Program(w, ready[1], go[0], {}, seen[1]);
     ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
     // Another process reads the archive, and keeps its read open.
     const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(w.archive));
@@ -259,10 +347,14 @@ TEST_P(EndWhileAPageWaits, ForAnotherProcesssReadTheEndWritesTheWholePage) {
     ::usleep(300000);
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
-    EXPECT_EQ(Ending(Ended(child)), "exit 0");
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(Ending(Ended(child, kEndBoundMs)), "exit 0");
+    // The wait given up at the signal is no failure: nothing told, no window, nothing logged.
+    EXPECT_EQ(Said(seen[0]), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLog(), "");
+    for (int fd : {ready[0], ready[1], go[0], go[1], seen[0], seen[1]}) ::close(fd);
     EXPECT_EQ(StoredPage(w), kPage);
     EXPECT_EQ(Journals().join(' ').toStdString(), "");
+    EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
 }
 
 // The storage refused the page's write, and its message box is open when room is made and the signal
@@ -378,6 +470,187 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndWithARestoreToSettle, ::testing::Values(EndBy:
                          [](const ::testing::TestParamInfo<EndBy> &info) {
                              return std::string(info.param == EndBy::Signal ? "SIGTERM" : "ChoiceClosed");
                          });
+// The page's write waits for another process's read that lasts far longer than the end may (45 s, 100 s:
+// past the library's own wait for a reader, 30 s) when the signal comes: the program ends within its
+// bound while the other still reads, with status 0, telling nothing, showing no window and logging
+// nothing; the page is kept beside its archive, and the next start writes it in and tells it.
+using WindowSignalAndRead = std::tuple<PageWindow, int, int>;
+class EndPastALongRead : public PageProgram, public ::testing::WithParamInterface<WindowSignalAndRead> {};
+
+TEST_P(EndPastALongRead, TheProgramEndsWithinItsBoundAndTheNextStartWritesThePage) {
+    const auto &[w, signal, seconds] = GetParam();
+    const std::string data = core::State().DataPath;
+    int ready[2], go[2], seen[2], reading[2];
+    for (int *ends : {ready, go, seen, reading}) ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = Program(w, ready[1], go[0], {}, seen[1]);
+    ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
+    const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(w.archive));
+    const pid_t reader = Reader(file, seconds, reading[1]);
+    ASSERT_TRUE(ByteFrom(reading[0])) << "the other process did not read";
+    Tell(go[1]);
+    EXPECT_TRUE(Appears(file + "-journal")) << "the page was not written";
+    ::kill(child, signal);
+    EXPECT_EQ(Ending(Ended(child, kEndBoundMs)), "exit 0");
+    EXPECT_EQ(::waitpid(reader, nullptr, WNOHANG), 0) << "the other process's read was over before the end";
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_EQ(Said(seen[0]), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLog(), "");
+    for (int *ends : {ready, go, seen, reading})
+        for (int i : {0, 1}) ::close(ends[i]);
+
+    // Not in the archive: kept beside it.
+    EXPECT_NE(StoredPage(w), kPage);
+    ASSERT_EQ(office::KeptPages(data).size(), 1u);
+    // The next start writes it in before any window opens, and tells it.
+    app::SettleDataFolderAtStart(data);
+    EXPECT_EQ(StoredPage(w), kPage);
+    const std::string name = std::string(w.archive) == "gg" ? "Agenda: 12/12/2026"
+                             : std::string(w.form) == "NOTES" ? "Notebook: scheda 1, pagina 1"
+                                                              : "Notecards: n. 1";
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Alla chiusura del programma alcune pagine non erano state "
+                                                         "registrate: sono state registrate ora\r" + name});
+    EXPECT_TRUE(office::KeptPages(data).empty());
+    EXPECT_EQ(Journals().join(' ').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EndPastALongRead,
+                         ::testing::Combine(::testing::ValuesIn(kPageWindows), ::testing::Values(SIGTERM, SIGHUP),
+                                            ::testing::Values(45, 100)),
+                         [](const ::testing::TestParamInfo<WindowSignalAndRead> &info) {
+                             return std::string(std::get<0>(info.param).form) + "_" +
+                                    sigabbrev_np(std::get<1>(info.param)) + "_" +
+                                    std::to_string(std::get<2>(info.param)) + "s";
+                         });
+
+// Another workstation whose posting has begun and stalls (a frozen share): it holds the posting's turn
+// until told to let it go.
+class PostingTurnHeld : public ProgramChildren {
+protected:
+    void SetUp() override {
+        ProgramChildren::SetUp();
+        SetCounter("conto", 50);
+        ASSERT_EQ(::pipe(held_), 0);
+        ASSERT_EQ(::pipe(letGo_), 0);
+        const int held = held_[1], letGo = letGo_[0];
+        holder_ = Child([held, letGo] {
+            OpenOwnCounters();
+            core::Posting posting;
+            Tell(held);
+            ByteFrom(letGo, 60000);
+            posting.Abandon();
+            ::_exit(0);
+        });
+        ASSERT_TRUE(ByteFrom(held_[0])) << "the other workstation did not begin its posting";
+    }
+    void TearDown() override {
+        LetGo();
+        ::waitpid(holder_, nullptr, 0);
+        for (int *ends : {held_, letGo_})
+            for (int i : {0, 1}) ::close(ends[i]);
+        ProgramChildren::TearDown();
+    }
+    void LetGo() { Tell(letGo_[1]); }
+    // The account registration's numbering, a posting of its own.
+    static std::optional<std::int32_t> NextAccountNumber() { return core::AdvanceCounter("conto", 189, 190); }
+
+    int held_[2] = {-1, -1};
+    int letGo_[2] = {-1, -1};
+    pid_t holder_ = -1;
+};
+
+// The wait for the other's posting is shown after about a second, saying what it waits for; "Annulla"
+// gives it up, and the posting is refused whole with its message: nothing of it is written.
+TEST_F(PostingTurnHeld, TheWaitIsShownAndAnnullaRefusesThePostingWithNothingWritten) {
+    core::SetLockWaitHook(shell::WaitTurn);
+    QString said;
+    qint64 shownAfter = -1;
+    QElapsedTimer waited;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != "ATTESA" || shownAfter >= 0) return;
+        shownAfter = waited.elapsed();
+        said = window->findChild<QLabel *>("Label1")->text();
+        QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    });
+    watch.start(20);
+    waited.start();
+    const auto number = NextAccountNumber();
+    watch.stop();
+    core::SetLockWaitHook(nullptr);
+
+    EXPECT_FALSE(number.has_value());
+    EXPECT_GE(shownAfter, shell::ATTESA::kShownAfterMs);
+    EXPECT_EQ(said.toStdString(), core::kAwaitingPostingText);
+    EXPECT_FALSE(shell::ATTESA::Instance().isVisible());
+    const std::vector<testsupport::Message> refused{{core::kPostingRefusedText, core::kStyleExclamation, "Attenzione"}};
+    EXPECT_EQ(messages.messages(), refused);
+    EXPECT_EQ(Counter("conto"), 50);
+    // Once the other has let go, the same posting lands.
+    LetGo();
+    messages.clear();
+    EXPECT_EQ(NextAccountNumber(), 51);
+    EXPECT_EQ(Counter("conto"), 51);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A wait shorter than about a second shows nothing, and the posting lands once the other lets go.
+TEST_F(PostingTurnHeld, AShortWaitShowsNothing) {
+    core::SetLockWaitHook(shell::WaitTurn);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || shell::ATTESA::Instance().isVisible(); });
+    watch.start(20);
+    QTimer::singleShot(300, [this] { LetGo(); });
+    const auto number = NextAccountNumber();
+    core::SetLockWaitHook(nullptr);
+    EXPECT_EQ(number, 51);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// The program waits for the other's posting, its waiting window open, when the signal comes: it ends
+// within its bound while the other still holds its turn, with status 0 and without a word; nothing of its
+// posting is written, and the page typed before is in the archive.
+class SignalDuringThePostingsWait : public PostingTurnHeld, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringThePostingsWait, EndsTheProgramWithNothingOfThePostingAndThePagesKept) {
+    int ready[2], seen[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(seen), 0);
+    const int readyEnd = ready[1], witness = seen[1];
+    const pid_t child = Child([readyEnd, witness] {
+        shell::InstallProgramServices();
+        app::EndProgramOnSignals([] { return true; });
+        WitnessMessages(witness);
+        OpenOwnCounters();
+        TypeOn("AGENDA", "RichTextBox1", "Dentista alle 9");
+        new ShownWindows(witness);
+        QTimer::singleShot(600, [] { NextAccountNumber(); });
+        Tell(readyEnd);
+        RunLoop();
+    });
+    ASSERT_TRUE(ByteFrom(ready[0])) << "the program did not start";
+    std::vector<std::string> said;
+    for (int waited = 0; waited < 20000 && std::find(said.begin(), said.end(), "shown:ATTESA") == said.end();
+         waited += 20) {
+        ::usleep(20000);
+        for (std::string &line : Said(seen[0])) said.push_back(std::move(line));
+    }
+    ASSERT_EQ(said, std::vector<std::string>{"shown:ATTESA"}) << "the wait was not shown";
+    ::kill(child, GetParam());
+    EXPECT_EQ(Ending(Ended(child, kEndBoundMs)), "exit 0");
+    EXPECT_EQ(Said(seen[0]), std::vector<std::string>{});
+    for (int *ends : {ready, seen})
+        for (int i : {0, 1}) ::close(ends[i]);
+    EXPECT_EQ(Counter("conto"), 50);
+    const auto day = testsupport::StoredRecord<core::AgendaRecord>("gg", office::PageKey(office::DayNumber(2026, 12, 12)));
+    EXPECT_EQ(day ? day->DayText : "(none)", "Dentista alle 9");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringThePostingsWait, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
 
 // A second signal while the end runs ends the program at once.
 TEST(EndSignals, ASecondSignalWhileTheProgramEndsEndsItAtOnce) {

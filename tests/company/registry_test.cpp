@@ -112,10 +112,11 @@ TEST_F(RegistryTest, ASlotLockedElsewhereIsWaitedForThroughTheLockWaitHook) {
     ASSERT_EQ(::read(fromChild[0], &locked, 1), 1);
 
     int turns = 0;
-    core::SetLockWaitHook([&] {
+    core::SetLockWaitHook([&](std::string_view) {
         if (++turns == 3) {
             EXPECT_EQ(::write(toChild[1], "U", 1), 1);
         }
+        return true;
     });
     core::CompanyRecord data;
     data.Name = "Nuova Srl";

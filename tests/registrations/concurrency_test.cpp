@@ -147,8 +147,8 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
 
     // While this workstation waits, the other registers number 7 and releases the lock.
     bool registered = false;
-    core::SetLockWaitHook([&] {
-        if (registered) return;
+    core::SetLockWaitHook([&](std::string_view) {
+        if (registered) return true;
         registered = true;
         std::int32_t iv = 0;
         core::SalesVatLine line;
@@ -158,6 +158,7 @@ TEST_F(TwoWorkstations, ANumberRegisteredWhileWaitingForTheLockIsRefusedOnceTheL
             core::ArchiveClose(iv);
         }
         other.letGo();
+        return true;
     });
     std::vector<std::pair<Message, int>> shown;  // each message with the counter locks held meanwhile
     core::SetMessageAnswerer([&shown](const std::string &text, int style, const std::string &title) {

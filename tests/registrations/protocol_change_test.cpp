@@ -134,11 +134,12 @@ TEST_F(ProtocolChange, TheWalkWaitsForAPostingThatHoldsTheCounterAndMovesTheLine
     ASSERT_TRUE(salestest::OpenYear());
     // While the walk waits, the posting writes protocol 13 and lets the counter go.
     bool waited = false;
-    core::SetLockWaitHook([&] {
-        if (waited) return;
+    core::SetLockWaitHook([&](std::string_view) {
+        if (waited) return true;
         waited = true;
         PutRecord("ia", " 7", Line("00013", "11/02/2024", "00000007", 70));
         other.letGo();
+        return true;
     });
     const auto outcome = FreeProtocolNumber(8);
     core::SetLockWaitHook(nullptr);

@@ -1,5 +1,8 @@
 #include "office/forms/register.h"
 
+#include "core/message.h"
+#include "office/keptpages.h"
+
 #include "office/forms/addressbook.h"
 #include "office/forms/agenda.h"
 #include "office/forms/docimages.h"
@@ -28,5 +31,19 @@ void RegisterOfficeForms() {
 }
 
 void WritePendingPages() { PagePacer::FinishAll(); }
+
+void WriteKeptPagesAtStart(const std::string &dataPath) {
+    const KeptPagesWritten outcome = WriteKeptPages(dataPath);
+    if (!outcome.written.empty()) {
+        std::string text = "Alla chiusura del programma alcune pagine non erano state registrate: sono state "
+                           "registrate ora";
+        for (const std::string &name : outcome.written) text += "\r" + name;
+        core::ShowMessage(text, core::kStyleInformation, "Attenzione");
+    }
+    if (outcome.left > 0)
+        core::ShowMessage("Alcune pagine rimaste da registrare alla chiusura del programma non possono essere "
+                          "registrate ora: saranno registrate al prossimo avvio",
+                          core::kStyleExclamation, "Attenzione");
+}
 
 }  // namespace office

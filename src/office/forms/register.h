@@ -1,6 +1,8 @@
 // The windows of the office tools, for the program entry.
 #pragma once
 
+#include <string>
+
 namespace office {
 
 // Registers the office tools' windows with their captions, and installs SCANN as the window that opens
@@ -8,7 +10,12 @@ namespace office {
 void RegisterOfficeForms();
 
 // Writes what was typed on the open agenda and notes pages and is still waiting for the typing's pause
-// or was kept from a failed write, a failure told: the program's end, before the archives are closed.
+// or was kept from a failed write: the program's end, before the archives are closed. A page that cannot
+// be written then is kept beside its archive for the next start (office/keptpages.h).
 void WritePendingPages();
+
+// The start's part for the pages the last end kept beside their archives: written in, and told
+// (office/keptpages.h).
+void WriteKeptPagesAtStart(const std::string &dataPath);
 
 }  // namespace office

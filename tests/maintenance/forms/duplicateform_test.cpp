@@ -150,8 +150,8 @@ TEST_F(DuplicateWindowTest, ASlotBeingTakenElsewhereIsLeftToTheOtherWorkstation)
     char c;
     ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
     bool taken = false;
-    core::SetLockWaitHook([&] {
-        if (taken) return;
+    core::SetLockWaitHook([&](std::string_view) {
+        if (taken) return true;
         taken = true;   // what the other workstation writes before it lets the slot go
         core::CompanyRecord other;
         other.Name = "Altra";
@@ -159,6 +159,7 @@ TEST_F(DuplicateWindowTest, ASlotBeingTakenElsewhereIsLeftToTheOtherWorkstation)
         other.SlotTaken = 1;
         EXPECT_EQ(core::ArchivePut(core::State().hCompanies, first, other, isam::kPutRewrite), 0);
         EXPECT_EQ(::write(toChild[1], "U", 1), 1);
+        return true;
     });
     QWidget *form = OpenNamed("Duplicato");
     messages.answer(6);

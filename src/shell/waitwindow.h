@@ -1,0 +1,55 @@
+// ATTESA: the window of a wait for another workstation. Every wait of the program for another process
+// (a posting waiting for another workstation's posting, a record lock, an archive another process keeps
+// busy) turns through WaitTurn; once a wait has lasted about a second this one small window says what is
+// awaited, with "Annulla", and while it shows only it takes the keyboard and the mouse. "Annulla" (or
+// Esc) gives the wait up; so does the program's end, through the archive library (isam::VmxGiveUpWaits).
+// The window goes as soon as the wait is over. The program's end shows no window: its waits are short
+// and shown by nothing.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <string_view>
+
+class QLabel;
+
+namespace shell {
+
+// What a wait of the archive library awaits, as the window says it.
+extern const char *const kAwaitingArchiveText;
+
+class ATTESA : public QDialog {
+    Q_OBJECT
+public:
+    // How long a wait goes unshown, and how long without a turn ends it (milliseconds).
+    static constexpr int kShownAfterMs = 1000;
+    static constexpr int kOverAfterMs = 200;
+
+    // The one window of every wait.
+    static ATTESA &Instance();
+
+    // One turn of a wait (see WaitTurn).
+    bool Turn(std::string_view awaited);
+
+protected:
+    void reject() override;
+
+private:
+    ATTESA();
+    void Over();
+
+    QLabel *label1_;
+    QElapsedTimer waited_;      // since the wait began
+    QElapsedTimer lastTurn_;    // since its last turn
+    QTimer over_;               // hides the window once the turns stop
+    bool givenUp_ = false;
+};
+
+// One turn of a wait for another workstation: the windows stay painted, and once the wait lasts about a
+// second ATTESA says `awaited`. False when the wait is to be given up: "Annulla" pressed, or the window
+// closed by the program's end.
+bool WaitTurn(std::string_view awaited);
+
+}  // namespace shell
