@@ -124,6 +124,12 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent) {
         if (!window) QTimer::singleShot(0, this, &MDIForm1::keepKeyboardInWorkArea);
     });
     installEventFilter(this);
+    // Ctrl+F6 and Ctrl+Shift+F6 bring the next and the previous window of the work area to the front, in
+    // the order they were opened, going round; Ctrl+Tab stays the tab strips' of the windows.
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(next, &QShortcut::activated, mdiArea_, &QMdiArea::activateNextSubWindow);
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
+    connect(previous, &QShortcut::activated, mdiArea_, &QMdiArea::activatePreviousSubWindow);
     xpPanel3_ = new QFrame(central);
     xpPanel3_->setObjectName("XPPanel3");
     layout->addWidget(xpPanel3_);
