@@ -286,6 +286,7 @@ TEST_F(WindowsByKeys, CtrlF6BringsTheWindowBehindToTheFront) {
     auto *party = payment->findChild<QLineEdit *>("text1");
     ASSERT_TRUE(Holds(party));
     TypeText("Zz");
+    ASSERT_TRUE(QTest::qWaitFor([party] { return party->text() == "Zz"; }, 5000));
     shell::Form *search = shell::ShowForm("TROVA");
     auto *pattern = search->findChild<QLineEdit *>("text1");
     ASSERT_TRUE(Holds(pattern));
