@@ -114,7 +114,7 @@ void FieldWatch::entered(QWidget *field) {
     onEntered_(field);
 }
 
-bool LoadedValue::changed() const { return !loaded_ || *loaded_ != field_->text(); }
+bool LoadedValue::changed() const { return loaded_ != field_->text(); }
 
 void LoadedValue::loaded() {
     loaded_ = field_->text();

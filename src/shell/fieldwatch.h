@@ -32,7 +32,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QEvent;
 class QFocusEvent;
@@ -111,19 +110,18 @@ private:
 // a budget): the window is emptied and loaded again only when the field names another value than the one
 // it was loaded for, so that a field left unchanged (Tab going round the window, a click from it) keeps
 // what was typed, ticked or chosen in the window since. The window calls `loaded` once it shows what the
-// field names and `forget` when it empties itself; a field refused is never taken as loaded, so it is
-// checked again when it is left again.
+// field names and `forget` when it shows nothing any more, as it does at first (an empty field is then
+// unchanged); a name refused is never taken as loaded, so it is checked again when it is left again.
 class LoadedValue {
 public:
     explicit LoadedValue(const QLineEdit *field) : field_(field) {}
-    // The field names other than what the window shows (always so while nothing is loaded).
     bool changed() const;
     void loaded();
-    void forget() { loaded_.reset(); }
+    void forget() { loaded_.clear(); }
 
 private:
     const QLineEdit *field_;   // lives as long as its window
-    std::optional<QString> loaded_;
+    QString loaded_;
 };
 
 }  // namespace shell

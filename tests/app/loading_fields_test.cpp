@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
@@ -168,10 +167,6 @@ const KeptEdit kKeptEdits[] = {
      [](shell::Form *f) { return Holds(f, "text2", "Seconda riga") && ChangeShows(f, kCustomer); }},
     {"varforn", "text17", kSupplier, [](shell::Form *f) { Retype(f, "text2", "Seconda riga"); },
      [](shell::Form *f) { return Holds(f, "text2", "Seconda riga") && ChangeShows(f, kSupplier); }},
-    {"VISCLI", "text1", kCustomer, [](shell::Form *f) { QTest::mouseClick(DuesOption(f), Qt::LeftButton, {}, QPoint(6, 6)); },
-     [](shell::Form *f) { return Child<QRadioButton>(f, "Option2")->isChecked(); }},
-    {"visforn", "text1", kSupplier, [](shell::Form *f) { QTest::mouseClick(DuesOption(f), Qt::LeftButton, {}, QPoint(6, 6)); },
-     [](shell::Form *f) { return Child<QRadioButton>(f, "Option2")->isChecked(); }},
     // The first date of the dues to change, typed into the year mask: a due chosen and its amount retyped.
     {"VARSCA", "text1", "0101",
      [](shell::Form *f) {

@@ -87,9 +87,9 @@ void VARPC::renameAccount() {
     case RenameResult::Failed: return;
     case RenameResult::Renamed: break;
     }
+    // The record renamed stays found for a description typed next with the search field left empty.
     text7_->clear();
     text1_->clear();
-    foundCode_.clear();
     found_.forget();
     text7_->setFocus();
 }

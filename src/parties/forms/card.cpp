@@ -135,7 +135,6 @@ CardWindow::CardWindow(const QString &name, PartyKind kind) : shell::Form(name),
     ColourTabs(tabs_, true);
 
     text1_ = AddPartyField(this, kind, "Label16", "text1", 4770, [this] { loadPartyCard(); });
-    shown_ = shell::LoadedValue(text1_);
     connect(option1_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::All); });
     connect(option2_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Unpaid); });
     connect(option3_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Paid); });
@@ -164,7 +163,6 @@ bool CardWindow::eventFilter(QObject *watched, QEvent *event) {
 void CardWindow::loadPartyCard() {
     auto &s = core::State();
     core::ClearStatusHint();
-    if (!shown_.changed()) return;
     const std::string name = text1_->text().toStdString();
     if (name.empty()) return;
     list1_->clear();
@@ -200,7 +198,6 @@ void CardWindow::loadPartyCard() {
     option1_->setChecked(true);
     fillDueDateList(Dues::All);
     text1_->setText(shownName);
-    shown_.loaded();
 }
 
 void CardWindow::fillDueDateList(Dues dues) {

@@ -3,7 +3,6 @@
 
 #include "parties/dues.h"
 #include "parties/party.h"
-#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
 
@@ -39,7 +38,6 @@ private:
     PartyKind kind_;
     QTabWidget *tabs_;                 // SSTab1: "Anagrafica", "Scadenze", birth data, "Note"
     QLineEdit *text1_ = nullptr;       // the party shown ("Cliente" or "Fornitore")
-    shell::LoadedValue shown_{nullptr};   // the name of the party shown, whose dues keep their choice
     QLabel *nameLine1_;                // name ("Ragione sociale")
     QLabel *nameLine2_;                // second line of the name, below it
     QLabel *address_;                  // "Indirizzo"

@@ -118,15 +118,17 @@ void ScheduleChangeWindow::ListDuesForChange() {
 
 // The list shows the dues from the date in "Dalla scadenza:": while it does, the date is entered and left
 // as it stands, and the due chosen and the amount and date typed stay; another date lists anew.
+bool ScheduleChangeWindow::listShown() const { return List1->count() > 0 && !listed_.changed(); }
+
 void ScheduleChangeWindow::entered(QWidget *field) {
-    if (field != text1 || !listed_.changed()) return;
+    if (field != text1 || listShown()) return;
     ClearScheduleChange();
     text1->setDateText(QString::fromStdString(core::State().YearDateMask));
 }
 
 void ScheduleChangeWindow::left(QWidget *field) {
     if (field == text1) {
-        if (!listed_.changed()) return;
+        if (listShown()) return;
         ClearScheduleChange();
         bool valid = false;
         LeaveStartDate(text1, valid);

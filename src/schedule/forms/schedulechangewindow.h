@@ -59,6 +59,8 @@ private:
     bool filling_ = false;  // the list is being changed by the window itself
     shell::FieldWatch *fields_;
     shell::LoadedValue listed_{nullptr};   // the date whose dues List1 shows
+    // The list shows the dues from the date in text1, which is then entered and left as it stands.
+    bool listShown() const;
 };
 
 }  // namespace schedule
