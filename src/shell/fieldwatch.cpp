@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <utility>
@@ -111,6 +112,12 @@ void FieldWatch::entered(QWidget *field) {
     entered_ = field;
     everEntered_ = true;
     onEntered_(field);
+}
+
+bool LoadedValue::changed() const { return loaded_ != field_->text(); }
+
+void LoadedValue::loaded() {
+    loaded_ = field_->text();
 }
 
 }  // namespace shell

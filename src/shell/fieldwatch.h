@@ -35,6 +35,7 @@
 
 class QEvent;
 class QFocusEvent;
+class QLineEdit;
 
 namespace shell {
 
@@ -103,6 +104,24 @@ private:
     bool leaving_ = false;  // a leave handler is running
     bool outside_ = false;  // the field entered has lost the focus out of its form without being left
     bool stopped_ = false;
+};
+
+// The value of a choice field whose leaving loads its window (a party's dues, a record to change, a plan,
+// a budget): the window is emptied and loaded again only when the field names another value than the one
+// it was loaded for, so that a field left unchanged (Tab going round the window, a click from it) keeps
+// what was typed, ticked or chosen in the window since. The window calls `loaded` once it shows what the
+// field names and `forget` when it shows nothing any more, as it does at first (an empty field is then
+// unchanged); a name refused is never taken as loaded, so it is checked again when it is left again.
+class LoadedValue {
+public:
+    explicit LoadedValue(const QLineEdit *field) : field_(field) {}
+    bool changed() const;
+    void loaded();
+    void forget() { loaded_.clear(); }
+
+private:
+    const QLineEdit *field_;   // lives as long as its window
+    QString loaded_;
 };
 
 }  // namespace shell

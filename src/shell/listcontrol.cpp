@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -64,7 +65,38 @@ private:
     QListWidget *list_;
 };
 
+// Opens the chosen line of a list by the keys that stand for its double click.
+class LineOpener : public QObject {
+public:
+    LineOpener(QAbstractItemView *list, std::function<void()> open) : QObject(list), list_(list), open_(std::move(open)) {
+        list->installEventFilter(this);
+        connect(list, &QAbstractItemView::doubleClicked, this, [this] { open_(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != list_ || event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        const QModelIndex line = list_->currentIndex();
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           (key->key() == Qt::Key_Space && line.isValid() && !line.data(Qt::CheckStateRole).isValid());
+        if (!opens) return false;
+        // Space also chooses the line it opens, as a click would.
+        if (line.isValid() && !list_->selectionModel()->isSelected(line))
+            list_->selectionModel()->select(line, QItemSelectionModel::ClearAndSelect);
+        open_();
+        return true;
+    }
+
+private:
+    QAbstractItemView *list_;
+    std::function<void()> open_;
+};
+
 }  // namespace
+
+void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open) { new LineOpener(list, std::move(open)); }
 
 void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list) {
     heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QVariant>
 
+#include <functional>
 #include <string_view>
 
+class QAbstractItemView;
 class QComboBox;
 class QLabel;
 
@@ -49,6 +51,12 @@ QVariant SelectedLineKey(const QListWidget *list);
 // A list of fixed-width lines that shows every line whole: no line is elided, and one wider than the
 // list scrolls it horizontally (ListControl is one already).
 void ShowLinesWhole(QListWidget *list);
+
+// A list whose lines open something (a card, a choice): the keyboard opens the chosen line as a double
+// click does. `open` runs on a double click on a line, on Enter or the keypad's Enter, and on Space where
+// the line has no check box for Space to tick; a key first chooses the line under the keyboard's cursor
+// (with no line there, Enter runs `open` all the same, which finds no line chosen).
+void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open);
 
 // A list of choices read from `archive` that a failed read cut short (the failure reported already) ends
 // with a line that says so (core::IncompleteListLine); the line cannot be chosen.

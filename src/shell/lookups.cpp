@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "shell/listcontrol.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -60,7 +61,7 @@ LookupList::LookupList(const QString &name) : Form(name), def_(ListNamed(name)) 
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->installEventFilter(this);
     layout->addWidget(list1_);
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+    OpenLinesByKeys(list1_, [this] { choose(); });
 
     const QFontMetrics metrics(fixed);
     list1_->setMinimumSize(metrics.horizontalAdvance(QString(32, 'M')) + 24, metrics.lineSpacing() * 16);
@@ -122,11 +123,9 @@ void LookupList::cancel() {
 
 bool LookupList::eventFilter(QObject *watched, QEvent *event) {
     if (watched == list1_ && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: choose(); return true;
-        case Qt::Key_Escape: cancel(); return true;
-        default: break;
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
         }
     }
     return Form::eventFilter(watched, event);

@@ -124,6 +124,12 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent) {
         if (!window) QTimer::singleShot(0, this, &MDIForm1::keepKeyboardInWorkArea);
     });
     installEventFilter(this);
+    // Ctrl+F6 and Ctrl+Shift+F6 bring the next and the previous window of the work area to the front, in
+    // the order they were opened, going round; Ctrl+Tab stays the tab strips' of the windows.
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(next, &QShortcut::activated, this, [this] { switchWindow(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
+    connect(previous, &QShortcut::activated, this, [this] { switchWindow(-1); });
     xpPanel3_ = new QFrame(central);
     xpPanel3_->setObjectName("XPPanel3");
     layout->addWidget(xpPanel3_);
@@ -237,6 +243,18 @@ void MDIForm1::keepKeyboardInWorkArea() {
         if (window->isVisible()) return;
     const QWidget *focus = QApplication::focusWidget();
     if (!focus || !focus->isVisible() || !isAncestorOf(focus)) mdiArea_->setFocus(Qt::OtherFocusReason);
+}
+
+void MDIForm1::switchWindow(int step) {
+    QList<QMdiSubWindow *> windows = mdiArea_->subWindowList(mdiArea_->activationOrder());
+    windows.removeIf([](const QMdiSubWindow *window) { return !window->isVisible(); });
+    const qsizetype at = windows.indexOf(mdiArea_->activeSubWindow());
+    if (windows.isEmpty() || (at >= 0 && windows.size() < 2)) return;
+    QMdiSubWindow *window = windows[((at < 0 ? 0 : at + step) % windows.size() + windows.size()) % windows.size()];
+    // The focus goes straight to the control the window had it on, so that the field the keys came from
+    // sees it go out of its window, which leaves no field (the work area alone would take it away first).
+    if (QWidget *control = window->focusWidget()) control->setFocus(Qt::OtherFocusReason);
+    mdiArea_->setActiveSubWindow(window);
 }
 
 void MDIForm1::selectMenuBar() {

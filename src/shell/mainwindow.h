@@ -58,6 +58,9 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void layoutStatusBar();
+    // Brings the next (step 1) or the previous (step -1) window of the work area to the front, in the
+    // order they were opened, going round (Ctrl+F6, Ctrl+Shift+F6).
+    void switchWindow(int step);
     // Gives the keyboard to the work area when no window of it is left to hold it.
     void keepKeyboardInWorkArea();
 

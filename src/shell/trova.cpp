@@ -200,7 +200,7 @@ TROVA::TROVA() : Form("TROVA") {
 
     connect(option1_, &QRadioButton::clicked, list1_, &QListWidget::clear);
     connect(option2_, &QRadioButton::clicked, list1_, &QListWidget::clear);
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { openCard(); });
+    OpenLinesByKeys(list1_, [this] { openCard(); });
     text1_->installEventFilter(this);
     setFocusProxy(text1_);
 }

@@ -1,6 +1,6 @@
 // The customer and supplier search TROVA: a wildcard pattern matched against six fields of the
-// customers (or suppliers) of the chart of accounts, one fixed-width line per match; a double click opens
-// the card of the party (VISCLI or visforn).
+// customers (or suppliers) of the chart of accounts, one fixed-width line per match; a double click, Enter
+// or Space on a line opens the card of the party (VISCLI or visforn).
 #pragma once
 
 #include "core/records.h"

@@ -61,6 +61,10 @@ protected:
         Sale("00000002", "01/03/2024", "00002", "00011", "00030", 1);
         Receipt("00000003", "31/03/2024", "Incassi", "00030", 99999999999.99);
         Receipt("00000004", "31/03/2024", "Incassi", "00034", 5);
+        // A master of its own whose sum is wider than the summary's list: a month outside the
+        // receipts' summary.
+        AddUnder("00020", "00035", "Servizi di consulenza", "r");
+        Receipt("00000005", "30/04/2024", "Incassi", "00035", 82786885246.88);
         BankBooks();
         Withholdings();
         LargestAsset();
@@ -190,10 +194,15 @@ std::set<QString> ExpectWhole(QWidget *form) {
                 checked.insert(text);
             }
         }
-        // What is wider than the view is reached by its horizontal scroll bar.
+        // What is wider than the view is reached by its horizontal scroll bar, to its last character.
         if (widest > view->viewport()->width()) {
             EXPECT_NE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << view->objectName().toStdString();
             EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << view->objectName().toStdString();
+            // A list scrolls by pixels: as far as its widest line.
+            if (lines) {
+                EXPECT_GE(view->horizontalScrollBar()->maximum(), widest - view->viewport()->width())
+                    << view->objectName().toStdString();
+            }
         }
     }
     for (shell::FigureLabel *box : form->findChildren<shell::FigureLabel *>()) {
@@ -237,7 +246,8 @@ TEST_F(WholeFigures, EveryGridListAndViewBoxShowsItsFiguresWhole) {
              QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
          },
          {QStringLiteral("100.000.000.004,99")}},
-        {"RIEP1", [](QWidget *) {}, {QStringLiteral("100.819.672.132,13"), QStringLiteral("5,00")}},
+        {"RIEP1", [](QWidget *) {},
+         {QStringLiteral("183.606.557.384,01"), QStringLiteral("82.786.885.246,88"), QStringLiteral("5,00")}},
         {"VISBENE",
          [](QWidget *form) {
              auto *choice = Child<QLineEdit>(form, "text17");

@@ -1,7 +1,7 @@
 // The keyboard under a real window system: an X server of the run's own (Xvfb) with a window manager
 // (openbox), the keys typed through the X server by xdotool as a person types them. After the start's
 // dialogs the main window has the keyboard, and F10 or the Alt key alone reach its menu bar; the work area
-// holds it, never a toolbar button; the windows are worked with the keys alone.
+// holds it, never a toolbar button; the windows are worked with the keys alone, and Ctrl+F6 switches them.
 #include "../assets/asset_fixture.h"
 #include "../office/forms/office_fixture.h"
 #include "app/program.h"
@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
@@ -273,6 +274,39 @@ TEST_F(PaymentByKeys, ADueIsTickedAndPaidWithTheKeysAlone) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return CustomerDue("00000001")->PaymentDate == "20240315"; }, 5000));
     EXPECT_EQ(Counter("mcc"), 1);
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+}
+
+using WindowsByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
+
+// With two windows open Ctrl+F6 brings the one behind to the front with the keyboard, and Ctrl+Shift+F6
+// goes back; what was typed in each stays.
+TEST_F(WindowsByKeys, CtrlF6BringsTheWindowBehindToTheFront) {
+    AddSampleDues();
+    shell::Form *payment = shell::ShowForm("REGPF");
+    auto *party = payment->findChild<QLineEdit *>("text1");
+    ASSERT_TRUE(Holds(party));
+    TypeText("Zz");
+    ASSERT_TRUE(QTest::qWaitFor([party] { return party->text() == "Zz"; }, 5000));
+    shell::Form *search = shell::ShowForm("TROVA");
+    auto *pattern = search->findChild<QLineEdit *>("text1");
+    ASSERT_TRUE(Holds(pattern));
+    const auto front = [this] {
+        const QMdiSubWindow *active = window->workArea()->activeSubWindow();
+        return active ? active->widget()->objectName() : QString();
+    };
+    Type({"ctrl+F6"});
+    EXPECT_TRUE(Holds(party)) << front().toStdString();
+    EXPECT_EQ(front(), "REGPF");
+    EXPECT_EQ(party->text(), "Zz");
+    Type({"ctrl+F6"});
+    EXPECT_TRUE(Holds(pattern)) << front().toStdString();
+    EXPECT_EQ(front(), "TROVA");
+    Type({"ctrl+shift+F6"});
+    EXPECT_TRUE(Holds(party)) << front().toStdString();
+    Type({"ctrl+shift+F6"});
+    EXPECT_TRUE(Holds(pattern)) << front().toStdString();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 using NotebookByKeys = InTheMainWindow<PagesFixture>;

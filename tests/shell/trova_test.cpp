@@ -1,5 +1,5 @@
 // The customer and supplier search: the wildcard patterns, the six fields searched, the fixed-width
-// lines, and the card opened by a double click.
+// lines, and the card opened by a double click or by the keyboard.
 #include "shell/trova.h"
 #include "core/archives.h"
 #include "core/state.h"
@@ -237,6 +237,32 @@ TEST_F(PartySearch, DoubleClickOpensTheCardOfTheLine) {
     EXPECT_EQ(shell::OpenForm("visforn"), nullptr);
     doubleClick(0);
     EXPECT_NE(shell::OpenForm("visforn"), nullptr);
+}
+
+// Enter, the keypad's Enter and Space on the line walked to with the arrows open its card, as a double
+// click does.
+TEST_F(PartySearch, EnterAndSpaceOpenTheCardOfTheChosenLine) {
+    AddParty("00010", "c", "ROSSI ANNA", "VIA ROMA", "ROMA");
+    AddParty("00011", "c", "ROSSI MARIO", "VIA DANTE", "MILANO");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+    } keys[] = {{Qt::Key_Return, {}, "Enter"}, {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}, {Qt::Key_Space, {}, "Space"}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        core::State().SelectedPartyName.clear();
+        Open(1);
+        ASSERT_EQ(Search("ROSSI*").size(), 2);
+        ASSERT_EQ(QApplication::focusWidget(), list1);
+        QTest::keyClick(list1, Qt::Key_Home);
+        QTest::keyClick(list1, Qt::Key_Down);
+        QTest::keyClick(list1, k.key, k.modifiers);
+        EXPECT_EQ(core::State().SelectedPartyName, QString("ROSSI MARIO").leftJustified(30).toStdString());
+        EXPECT_NE(shell::OpenForm("VISCLI"), nullptr);
+    }
 }
 
 TEST_F(PartySearch, KeypadDecimalTypesAComma) {

@@ -24,7 +24,8 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     Place<QLabel>(this, "Label_text17", TwipsRect(240, 120, 3855, 255), "Bene ammortizzabile");
     text17 = Place<QLineEdit>(this, "text17", TwipsRect(240, 390, 3855, 300));
     text17->setMaxLength(30);
-    // Leaving the choice loads the asset; so do Enter and a choice from the list.
+    asset_ = shell::LoadedValue(text17);
+    // Leaving the choice with another asset loads it; so do Enter and a choice from the list.
     shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadManualPlan(); });
     Label1 = Place<QLabel>(this, "Label1", TwipsRect(4400, 390, 6700, 300),
                            "La responsabilità dei calcoli è completamente demandata all'utente");
@@ -51,8 +52,7 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     connect(Command2, &QPushButton::clicked, this, unlessRefused(&PIANOBENE::saveManualPlan));
     shell::CloseButton(this, Command3);
     fields_ = new shell::FieldWatch(
-        this, [this](QWidget *field) { if (field == text17) clearPlan(); },
-        [this](QWidget *field) { if (field == text17) loadManualPlan(); });
+        this, [](QWidget *) {}, [this](QWidget *field) { if (field == text17) loadManualPlan(); });
     fields_->watch(text17);
     text17->setFocus(Qt::OtherFocusReason);
 }
@@ -60,15 +60,21 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
 void PIANOBENE::clearPlan() {
     plan_ = Plan{};
     loadedDescription_.clear();
+    asset_.forget();
     TDBGrid1->setPlan(plan_);
 }
 
+// The grid holds the plan of the asset the box names: the same name keeps the rows as typed, another one
+// empties the grid and shows its own plan.
 void PIANOBENE::loadManualPlan() {
+    if (!asset_.changed()) return;
+    clearPlan();
     const auto loaded = ReadAssetToChange(text17);
     if (!loaded) return;
     plan_ = PlanOf(loaded->record);
     loadedDescription_ = loaded->record.Description;
     TDBGrid1->setPlan(plan_);
+    asset_.loaded();
 }
 
 void PIANOBENE::recalculateManualRow(int row, int column, const QString &text) {

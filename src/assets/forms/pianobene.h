@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assets/plan.h"
+#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
 #include <string>
@@ -10,10 +11,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace shell {
-class FieldWatch;
-}
 
 namespace assets {
 
@@ -43,6 +40,7 @@ private:
     Plan plan_;
     std::string loadedDescription_;   // the asset whose plan the grid holds; empty when none
     shell::FieldWatch *fields_;
+    shell::LoadedValue asset_{nullptr};   // the name whose plan the grid holds
 };
 
 }  // namespace assets

@@ -2,6 +2,7 @@
 // tree and print. Their rules are in masterdata/chart.h and masterdata/report.h.
 #pragma once
 
+#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
 #include <QHash>
@@ -69,6 +70,7 @@ private:
     QLineEdit *text7_;       // the master or account to rename ("Mastro/Conto")
     QLineEdit *text1_;       // its new description ("Descrizione:")
     std::string foundCode_;  // the master or account last found and accepted
+    shell::LoadedValue found_{nullptr};   // the name foundCode_ was found by
     shell::LookupField *lookup_;  // the lookup of "Mastro/Conto"
 };
 

@@ -23,6 +23,7 @@ VARPC::VARPC() : shell::Form("VARPC") {
 
     Place<QLabel>(this, "Label2", TwipsRect(240, 750, 1200, 255), QString::fromUtf8("Descrizione:"));
     text1_ = DescriptionField(this, "text1", TwipsRect(1440, 720, 4920, 315));
+    found_ = shell::LoadedValue(text7_);
 
     auto *command1 =
         Place<QPushButton>(this, "command1", TwipsRect(3480, 1440, 1335, 375), QString::fromUtf8("&Registra"));
@@ -32,32 +33,32 @@ VARPC::VARPC() : shell::Form("VARPC") {
     lookup_ = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &VARPC::searchLeft);
     shell::LoadOnEnterAndChoice(lookup_, this, [this] { searchLeft(); });
-    text7_->installEventFilter(this);
     text1_->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &VARPC::renameAccount);
     shell::CloseButton(this, command2);
 }
 
 bool VARPC::eventFilter(QObject *watched, QEvent *event) {
-    // Only a move between controls: the window becoming active again changes nothing.
-    if (watched == text7_ && event->type() == QEvent::FocusIn && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text7_))
-        text1_->clear();
-    else if (watched == text1_) SelectOnEntry(text1_, event);
+    if (watched == text1_) SelectOnEntry(text1_, event);
     return shell::Form::eventFilter(watched, event);
 }
 
 void VARPC::searchLeft() {
+    // The same name keeps the record found and the new description typed; another one forgets both.
+    if (!found_.changed()) return;
     auto &s = core::State();
+    foundCode_.clear();
+    text1_->clear();
     const std::string text = text7_->text().toStdString();
     if (text.empty()) return;
+    // Only a record found and accepted can be renamed: a refused one is forgotten.
     if (!ReadByDescription(text) || !IsMasterOrAccount(s.AccountRec)) {
-        // Only a record found and accepted can be renamed: a refused one is forgotten.
-        foundCode_.clear();
         platform::Beep();
         text7_->setFocus();
         return;
     }
     foundCode_ = s.PrimaryKeyOut;
+    found_.loaded();
 }
 
 void VARPC::refuse(const char *text) {
@@ -79,14 +80,17 @@ void VARPC::renameAccount() {
     case RenameResult::DescriptionTaken: return refuse("Descrizione già registrata");
     case RenameResult::NotMasterOrAccount:
         foundCode_.clear();
+        found_.forget();
         platform::Beep();
         text7_->setFocus();
         return;
     case RenameResult::Failed: return;
     case RenameResult::Renamed: break;
     }
+    // The record renamed stays found for a description typed next with the search field left empty.
     text7_->clear();
     text1_->clear();
+    found_.forget();
     text7_->setFocus();
 }
 

@@ -22,6 +22,7 @@ void Refuse(const char *text) {
 
 ChangeWindow::ChangeWindow(const QString &name, PartyKind kind) : PartyEntryForm(name, kind) {
     text17_ = AddPartyField(this, kind, "Label17", "text17", 4170, [this] { loadPartyForChange(); });
+    party_ = shell::LoadedValue(text17_);
     QWidget::setTabOrder(text17_, fields_->text1);
     if (fields_->text203) QWidget::setTabOrder(fields_->text203, command1_);
     connect(command1_, &QPushButton::clicked, this, &ChangeWindow::updateParty);
@@ -38,6 +39,7 @@ ChangeWindow::ChangeWindow(const QString &name, PartyKind kind) : PartyEntryForm
 void ChangeWindow::loadPartyForChange() {
     auto &s = core::State();
     core::ClearStatusHint();
+    if (!party_.changed()) return;
     const std::string name = text17_->text().toStdString();
     if (name.empty()) return;
     if (!ReadPartyByName(name, kind_)) {
@@ -49,6 +51,7 @@ void ChangeWindow::loadPartyForChange() {
     loadedCode_ = s.PrimaryKeyOut;
     loadedName_ = s.AccountRec.Description;
     fields_->show(s.AccountRec);
+    party_.loaded();
 }
 
 void ChangeWindow::updateParty() {
@@ -73,6 +76,7 @@ void ChangeWindow::updateParty() {
 
     loadedCode_.clear();
     loadedName_.clear();
+    party_.forget();
     fields_->clear();
     fields_->tabs()->setCurrentIndex(0);
     text17_->clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "parties/forms/fields.h"
+#include "shell/fieldwatch.h"
 
 #include <string>
 
@@ -17,7 +18,8 @@ public:
 
     const std::string &loadedCode() const { return loadedCode_; }
 
-    // Leaving the party field, and the choice of the F5 list: loads the party it names.
+    // Leaving the party field, and the choice of the F5 list: loads the party it names, unless it names
+    // the party loaded already, whose fields keep what was typed in them.
     void loadPartyForChange();
     // "&Registra".
     void updateParty();
@@ -26,6 +28,7 @@ private:
     QLineEdit *text17_;       // the party to change ("Cliente" or "Fornitore")
     std::string loadedCode_;  // the party loaded, "" when none
     std::string loadedName_;  // its name as stored when it was loaded
+    shell::LoadedValue party_{nullptr};   // the name of the party loaded
 };
 
 }  // namespace parties

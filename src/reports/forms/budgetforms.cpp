@@ -7,8 +7,6 @@
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +29,7 @@ REGBP::REGBP() : shell::Form("REGBP") {
     Place<QLabel>(this, "Label1", TwipsRect(240, 240, 1200, 300), QString::fromUtf8("Descrizione"));
     text5 = Place<QLineEdit>(this, "text5", TwipsRect(1500, 240, 4400, 300));
     text5->setMaxLength(30);
+    account_ = shell::LoadedValue(text5);
     for (int m = 0; m < 12; ++m) {
         const int left = m < 6 ? 240 : 3360;
         const int top = 840 + (m % 6) * 420;
@@ -50,23 +49,14 @@ REGBP::REGBP() : shell::Form("REGBP") {
     lookup_ = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
     shell::LoadOnEnterAndChoice(lookup_, this, [this] { loadBudget(); });
-    text5->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
     shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);
 }
 
-bool REGBP::eventFilter(QObject *watched, QEvent *event) {
-    // Only a move between controls: the window becoming active again (as the lookup list closes, after
-    // the chosen account has been loaded) keeps the amounts shown.
-    if (watched == text5 && event->type() == QEvent::FocusIn &&
-        shell::IsFocusMove(static_cast<QFocusEvent *>(event), text5))
-        clearMonths();
-    return shell::Form::eventFilter(watched, event);
-}
-
 void REGBP::clearMonths() {
     for (shell::NumberBox *box : text1) box->setValue(0);
+    account_.forget();
 }
 
 void REGBP::refuseAccount() {
@@ -74,12 +64,17 @@ void REGBP::refuseAccount() {
     text5->setFocus();
 }
 
+// The months shown are those of the master or account the box names: the same name keeps them as typed,
+// another one empties them and shows its own.
 void REGBP::loadBudget() {
+    if (!account_.changed()) return;
+    clearMonths();
     if (text5->text().isEmpty()) return;
     const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
     if (!account) return refuseAccount();
     const BudgetMonths months = LoadBudget(account->code);
     for (std::size_t m = 0; m < months.size(); ++m) text1[m]->setValue(months[m]);
+    account_.loaded();
 }
 
 // The account is read again: a budget is stored only under the code of a master or account that the
@@ -88,8 +83,8 @@ void REGBP::saveBudget() {
     // A click straight from a name refused as the box was left: the beep of leaving it is all.
     if (lookup_->backToRefused()) return;
     if (text5->text().isEmpty()) return;
-    // Alt+R leaves the focus in the account box, whose entering emptied the months: the account's
-    // stored months are shown first, as leaving the box shows them.
+    // Alt+R leaves the focus in the account box: a name typed there over another is taken first, its
+    // stored months shown, as leaving the box shows them.
     if (focusWidget() == text5) loadBudget();
     const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
     if (!account) return refuseAccount();

@@ -1,6 +1,7 @@
 // REGBP: the twelve monthly budget amounts of a master or account, entered and stored.
 #pragma once
 
+#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
 #include <array>
@@ -24,9 +25,6 @@ public:
     QPushButton *command1;                     // "&Registra"
     QPushButton *Command2;                     // "&Annulla"
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void clearMonths();
     void loadBudget();
@@ -34,6 +32,7 @@ private:
     void refuseAccount();
 
     shell::LookupField *lookup_;  // the lookup of "Descrizione"
+    shell::LoadedValue account_{nullptr};   // the master or account whose months are shown
 };
 
 }  // namespace reports

@@ -50,7 +50,7 @@ Label *AddLabel(QWidget *parent, const char *name, const char *caption, const QR
 PaymentWindow::PaymentWindow()
     : shell::Form(QStringLiteral("REGPF")),
       fields_(new shell::FieldWatch(
-          this, [this](QWidget *field) { entered(field); }, [this](QWidget *field) { left(field); })) {
+          this, [](QWidget *) {}, [this](QWidget *field) { left(field); })) {
     setFixedSize(shell::TwipsToPixels(8400), shell::TwipsToPixels(7800));
     const QFont fixed = FixedPitchFont();
 
@@ -63,6 +63,7 @@ PaymentWindow::PaymentWindow()
     Label9 = AddLabel(this, "Label9", "Cliente", TwipsRect(3000, 240, 1200, 300));
     text1 = Place<QLineEdit>(this, "text1", TwipsRect(4200, 200, 3900, 330));
     text1->setMaxLength(30);
+    party_ = shell::LoadedValue(text1);
 
     Label2 = AddLabel(this, "Label2", kOpenDuesHeading, TwipsRect(240, 1140, 7900, 300));
     Label2->setFont(fixed);
@@ -120,7 +121,7 @@ PaymentWindow::PaymentWindow()
 
     lookup_ = shell::AttachLookup(text1, QStringLiteral("ricerca2"));
     completion_ = shell::AttachNameCompletion(text1, {QString::fromUtf8(kCustomerKind)});
-    // Leaving the party field loads its dues; so do Enter and a choice from the list.
+    // Leaving the party field with another name loads its dues; so do Enter and a choice from the list.
     shell::LoadOnEnterAndChoice(lookup_, this, [this] { left(text1); });
     connect(Option1, &QRadioButton::clicked, this, [this] { partyKindChosen(true); });
     connect(Option3, &QRadioButton::clicked, this, [this] { partyKindChosen(false); });
@@ -161,13 +162,12 @@ void PaymentWindow::bankChosen() {
     Label12->setEnabled(bank);
 }
 
-void PaymentWindow::entered(QWidget *field) {
-    // The list always shows the dues of the name in the party field.
-    if (field == text1) clearPaymentForm();
-}
-
 void PaymentWindow::left(QWidget *field) {
     if (field == text1) {
+        // The list shows the dues of the name in the party field: the same name keeps them as ticked,
+        // another one empties the window and lists its own.
+        if (!party_.changed()) return;
+        clearPaymentForm();
         if (text1->text().isEmpty()) return;
         if (!registrations::ChartCodeOf(S(text1->text()), Option1->isChecked() ? kCustomerKind : kSupplierKind)) {
             platform::Beep();
@@ -175,6 +175,7 @@ void PaymentWindow::left(QWidget *field) {
             return;
         }
         loadDues();
+        party_.loaded();
     } else if (field == text2) {
         bool valid = false;
         LeaveStartDate(text2, valid);
@@ -227,6 +228,7 @@ void PaymentWindow::clearPaymentForm() {
         List1->clear();
     }
     dues_ = OpenDueList{};
+    party_.forget();
     text5->clear();
     Label5->clear();
     text70->clear();
@@ -242,6 +244,9 @@ std::optional<std::string> PaymentWindow::chosenAccount() const {
 void PaymentWindow::registerPayment() {
     // A click straight from a refused name or date: leaving it has told the user already.
     if (fields_->backToRefused()) return;
+    // Alt+R typed in the party field over another name: the name is taken first, as leaving the field
+    // takes it, and its dues are listed to be ticked.
+    if (focusWidget() == text1 && party_.changed() && !text1->text().isEmpty()) return left(text1);
     Payment payment;
     payment.customers = Option1->isChecked();
     payment.ticked = tickedDues();
@@ -257,6 +262,7 @@ void PaymentWindow::registerPayment() {
             // The list as it stands now, nothing ticked.
             clearPaymentForm();
             loadDues();
+            party_.loaded();
             return;
         case PaymentOutcome::Refused:
         case PaymentOutcome::Failed: return;

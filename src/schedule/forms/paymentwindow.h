@@ -4,6 +4,7 @@
 
 #include "schedule/payment.h"
 #include "bank/bank.h"
+#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
 
@@ -17,7 +18,6 @@ class QRadioButton;
 
 namespace shell {
 class DateBox;
-class FieldWatch;
 class LookupField;
 class NameCompletion;
 class NumberBox;
@@ -60,7 +60,6 @@ protected:
 private:
     void partyKindChosen(bool customers);
     void bankChosen();
-    void entered(QWidget *field);
     void left(QWidget *field);
     void loadDues();
     void tickChanged(QListWidgetItem *item);
@@ -72,6 +71,7 @@ private:
 
     bool placed_ = false;
     shell::FieldWatch *fields_;
+    shell::LoadedValue party_{nullptr};   // the name whose dues List1 shows
     shell::LookupField *lookup_;
     shell::NameCompletion *completion_;
     OpenDueList dues_;             // the lines of List1, by position

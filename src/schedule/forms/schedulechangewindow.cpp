@@ -65,6 +65,7 @@ ScheduleChangeWindow::ScheduleChangeWindow()
     for (QWidget *widget : std::initializer_list<QWidget *>{Label2, List1, text1, text2, text3})
         widget->setFont(FixedPitchFont());
     for (QWidget *field : std::initializer_list<QWidget *>{text1, text2, text3}) fields_->watch(field);
+    listed_ = shell::LoadedValue(text1);
 
     connect(Option1, &QRadioButton::clicked, this, &ScheduleChangeWindow::partyKindChosen);
     connect(Option3, &QRadioButton::clicked, this, &ScheduleChangeWindow::partyKindChosen);
@@ -94,6 +95,7 @@ void ScheduleChangeWindow::partyKindChosen() {
             ? QStringLiteral(" N. fatt.         Data fatt. Fornitore                            Importo  Scadenza   Data pag.")
             : QStringLiteral(" N. fatt.         Data fatt. Cliente                              Importo  Scadenza   Data pag."));
     ClearScheduleChange();
+    listed_.forget();
 }
 
 void ScheduleChangeWindow::ClearScheduleChange() {
@@ -114,18 +116,25 @@ void ScheduleChangeWindow::ListDuesForChange() {
     filling_ = false;
 }
 
+// The list shows the dues from the date in "Dalla scadenza:": while it does, the date is entered and left
+// as it stands, and the due chosen and the amount and date typed stay; another date lists anew.
+bool ScheduleChangeWindow::listShown() const { return List1->count() > 0 && !listed_.changed(); }
+
 void ScheduleChangeWindow::entered(QWidget *field) {
-    if (field != text1) return;
+    if (field != text1 || listShown()) return;
     ClearScheduleChange();
     text1->setDateText(QString::fromStdString(core::State().YearDateMask));
 }
 
 void ScheduleChangeWindow::left(QWidget *field) {
     if (field == text1) {
+        if (listShown()) return;
+        ClearScheduleChange();
         bool valid = false;
         LeaveStartDate(text1, valid);
         if (!valid) text1->setFocus(Qt::OtherFocusReason);
         ListDuesForChange();
+        if (valid) listed_.loaded();
     } else if (field == text2) {
         text2->takeOverText();
     } else if (field == text3) {

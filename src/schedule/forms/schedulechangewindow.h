@@ -3,6 +3,7 @@
 #pragma once
 
 #include "schedule/schedulelist.h"
+#include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
 #include <optional>
@@ -14,7 +15,6 @@ class QRadioButton;
 
 namespace shell {
 class DateBox;
-class FieldWatch;
 class NumberBox;
 }  // namespace shell
 
@@ -58,6 +58,9 @@ private:
     bool placed_ = false;
     bool filling_ = false;  // the list is being changed by the window itself
     shell::FieldWatch *fields_;
+    shell::LoadedValue listed_{nullptr};   // the date whose dues List1 shows
+    // The list shows the dues from the date in text1, which is then entered and left as it stands.
+    bool listShown() const;
 };
 
 }  // namespace schedule

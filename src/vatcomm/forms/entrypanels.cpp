@@ -96,6 +96,7 @@ DFEntryPanel::DFEntryPanel(OperationList &list, QWidget *parent)
     connect(lookup, &shell::LookupField::lookupClosed, this,
             [this] { Text700->setText(Q(core::TrimBlanks(S(Text700->text())))); });
     shell::LoadOnEnterAndChoice(lookup, this, [this] { fillTaxCode(); }, shell::AfterTheList::Always);
+    named_ = shell::LoadedValue(Text700);
     for (QWidget *box : {static_cast<QWidget *>(Text700), static_cast<QWidget *>(Text702),
                          static_cast<QWidget *>(Text703), static_cast<QWidget *>(Text705)})
         fields_->watch(box);
@@ -112,13 +113,16 @@ void DFEntryPanel::left(QWidget *field) {
     if (field == Text700) fillTaxCode();
 }
 
+// The tax code of the name typed; the same name left again keeps the tax code as typed since.
 void DFEntryPanel::fillTaxCode() {
     core::ClearStatusHint();
+    if (!named_.changed()) return;
     const std::string name = core::TrimBlanks(S(Text700->text()));
     if (name.empty()) return;
     auto &s = core::State();
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) == 0)
-        Text702->setText(Q(s.AccountRec.TaxCode));
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) != 0) return;
+    Text702->setText(Q(s.AccountRec.TaxCode));
+    named_.loaded();
 }
 
 void DFEntryPanel::addRow() {
@@ -145,6 +149,7 @@ void DFEntryPanel::addRow() {
     Text702->clear();
     Text703->setDateText(shell::DateBox::kEmptyDate);
     Text705->clear();
+    named_.forget();
     fields_->forget();
     fields_->enter(Text700);
 }

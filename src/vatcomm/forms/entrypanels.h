@@ -3,6 +3,7 @@
 // deletion of a list's selected row, shared by the seven lists.
 #pragma once
 
+#include "shell/fieldwatch.h"
 #include "vatcomm/operationlist.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@ class QPushButton;
 namespace shell {
 class DateBox;
 class DigitBox;
-class FieldWatch;
 class NumberBox;
 }  // namespace shell
 
@@ -44,6 +44,7 @@ private:
 
     OperationList &list_;
     shell::FieldWatch *fields_;
+    shell::LoadedValue named_{nullptr};   // the name whose tax code Text702 took
 };
 
 // FN and SE: the two panels are alike; SE has the VAT identifier and no rental choice.

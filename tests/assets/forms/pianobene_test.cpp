@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace {
 
 using assets::PIANOBENE;
@@ -152,6 +154,27 @@ TEST_F(PianobeneTest, RegisteredRowsAreLockedKeptAndNeverLentToAddedRows) {
     EXPECT_EQ(r->RowRegistered[4], 0);
     EXPECT_EQ(r->RowNote[4], "nuova");
     EXPECT_EQ(StoredAsset("00003")->RowRegistered[2], 1);
+}
+
+// The asset's box entered again and left as it was keeps the rows typed; "&Registra" stores them.
+TEST_F(PianobeneTest, TheAssetLeftUnchangedKeepsTheRowsTyped) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 2, 1000));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    const auto *grid = form->TDBGrid1;
+    for (const auto &[row, column, text] : {std::tuple{0, assets::kColNote, "rivisto"}, std::tuple{1, assets::kColCost, "900"}})
+        TypeInCell(form->TDBGrid1, row, column, text);
+    form->text17->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->text17, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->cellText(0, assets::kColNote), "rivisto");
+    EXPECT_EQ(grid->model()->cellText(1, assets::kColCost), "900,00");
+    Click(form->Command2);
+    const auto r = StoredAsset("00003");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowNote[0], "rivisto");
+    EXPECT_DOUBLE_EQ(r->RowCost[1], 900);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(PianobeneTest, ADisposedAssetIsNeitherShownNorWritten) {

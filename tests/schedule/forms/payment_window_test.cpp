@@ -7,6 +7,7 @@
 
 #include "bank/bank.h"
 #include "core/archives.h"
+#include "core/message.h"
 #include "core/state.h"
 #include "isam/numbers.h"
 #include "shell/datebox.h"
@@ -157,10 +158,10 @@ TEST_F(PaymentWindowTest, LeavingThePartyListsItsOpenDuesInDueDateOrder) {
     EXPECT_EQ(form->Label5->text(), "1.500,00");
     EXPECT_EQ(Focused(), form->List1);   // Tab goes on to the dues
 
-    // Entering the party field again empties the window.
+    // Entering the party field again keeps the window; another name left empties it first.
     Enter(form->text1);
-    EXPECT_EQ(form->List1->count(), 0);
-    EXPECT_EQ(form->Label5->text(), "");
+    EXPECT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->Label5->text(), "1.500,00");
 
     // A supplier's name while "Clienti" is chosen: a beep, the focus kept, nothing listed.
     form->text1->clear();
@@ -248,6 +249,50 @@ TEST_F(PaymentWindowTest, TheKeyboardAloneTicksTheDuesAndRegistersThePayment) {
     EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "20240315");
     EXPECT_EQ(CustomerDue("00000004")->PaymentDate, "20240315");
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// Tab from the payment's options goes round to the party: left as it was, it keeps the tick, the amount
+// and the description, and the payment registers them. Another name left there lists its own dues.
+TEST_F(PaymentWindowTest, ThePartyLeftUnchangedKeepsTheTickTheAmountAndTheDescription) {
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    ChooseParty(form, kRossi);
+    ASSERT_EQ(Focused(), form->List1);
+    QTest::keyClick(form->List1, Qt::Key_Space);
+    ASSERT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
+    SetDate(form, "15/03/2024");
+    TypeInto(form->text4, "800");
+    TypeInto(form->text5, "Acconto fattura 12");
+    Enter(form->Option5);
+    for (int i = 0; i < 12 && Focused() != form->text1; ++i) Tab();
+    ASSERT_EQ(Focused(), form->text1);
+    Tab();
+    EXPECT_EQ(Focused(), form->List1);
+    ASSERT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->text70->text(), "1.000,00");
+    EXPECT_EQ(form->text4->text(), "800,00");
+    EXPECT_EQ(form->text5->text(), "Acconto fattura 12");
+
+    messages.answer(core::kResultNo);   // the residual is not kept as a due
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    EXPECT_EQ(Movement("00000001"), "99999|20240315|9999920240315|Acconto fattura 12|800.00|0.00||1.000000");
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "20240315");
+    EXPECT_EQ(CustomerDue("00000004")->PaymentDate, "");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Registrare la differenza di 200,00 come nuova scadenza ?"});
+
+    // Another party typed over a loaded one and left: its own dues, nothing ticked or typed.
+    ChooseParty(form, kRossi);
+    QTest::keyClick(form->List1, Qt::Key_Space);
+    TypeInto(form->text5, "Saldo");
+    Enter(form->text1);
+    form->text1->clear();
+    Type(kVerdi);
+    Tab();
+    EXPECT_EQ(Lines(form).size(), 1);
+    EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(form->text5->text(), "");
+    EXPECT_EQ(form->text4->text(), "");
 }
 
 TEST_F(PaymentWindowTest, ACashPaymentWritesTheMovementClosesTheDuesAndOffersTheResidual) {

@@ -1,5 +1,6 @@
 // The name fields of the communication whose leaving reads the party load it however they are left:
-// Tab, Enter, a click on another control, and at once after a choice from the F5 list.
+// Tab, Enter, a click on another control, and at once after a choice from the F5 list; left unchanged,
+// they keep what was typed since.
 #include "vatcomm/forms/entrydialogs.h"
 #include "vatcomm/forms/entrypanels.h"
 
@@ -82,6 +83,35 @@ TEST_F(LoadingFieldsTest, EachWayOfLeavingTheNameReadsTheParty) {
             EXPECT_EQ(messages.texts(), std::vector<std::string>{});
         }
     }
+}
+
+// The tax code retyped after the name has filled it stays when the name is entered again and left as
+// it was; another name fills its own.
+TEST_F(LoadingFieldsTest, TheNameLeftUnchangedKeepsTheTaxCodeTyped) {
+    QWidget host;
+    host.resize(1000, 400);
+    auto *panel = new vatcomm::DFEntryPanel(lists[Quadro::DF], &host);
+    panel->resize(1000, 400);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    retype(panel->Text700, "VERDI ANNA");
+    ASSERT_EQ(panel->Text702->text(), "VRDNNA70A41H501X");
+    retype(panel->Text702, "VRDNNA70A41H501Y");
+    panel->Text700->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel->Text700, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->Text702->text(), "VRDNNA70A41H501Y");
+    retype(panel->Text700, "VERDI ANNA ");
+    EXPECT_EQ(panel->Text702->text(), "VRDNNA70A41H501X");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 }
 
 }  // namespace
