@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 class Card : public reportstest::ReportsFixture {};
@@ -52,6 +54,18 @@ TEST_F(Card, TheRangeIncludesBothEndsAndOnlyTheAccount) {
     EXPECT_EQ(lines[1].description, "");
     EXPECT_EQ(reports::CardTotalLine(reports::CardTotal(lines)), "Totale: -26,00");
     EXPECT_EQ(reports::CollectCardLines("00003", "20240331", "20240331").size(), 1u);
+}
+
+// 3,000 sales at the largest amount a line takes: the card's total is the exact sum to the cent.
+TEST_F(Card, TheTotalOfThousandsOfTheLargestAmountsIsExact) {
+    for (int i = 1; i <= 3000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d", i);
+        Sale(number, "15/03/2024", "00001", "00011", "00003", 999999999.99);
+    }
+    const auto lines = reports::CollectCardLines("00003", "20240101", "20241231");
+    ASSERT_EQ(lines.size(), 3000u);
+    EXPECT_EQ(reports::CardTotalLine(reports::CardTotal(lines)), "Totale: 2.999.999.999.970,00");
 }
 
 TEST_F(Card, NoLinesGiveAZeroTotal) {
