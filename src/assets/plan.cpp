@@ -94,7 +94,7 @@ Plan ComputeDepreciationPlan(double toDepreciate, double rate, bool halfFirstYea
         double sum = first;
         for (int i = 1; i <= full; ++i) {
             percentages.push_back(rate);
-            sum += rate;
+            sum += rate;   // not an amount: percentages of the cost
         }
         // Taken with four decimals, so that no row of a few billionths of a percent follows.
         const Money remainder = Money::FromDouble(100.0 - sum);
@@ -170,6 +170,7 @@ EditOutcome RecalculatePlanRow(Plan &plan, int row, int column, double value, co
 
     if (running > hundred) {
         double before = 0;
+        // not an amount: the percentages of the rows before the last
         for (std::size_t i = 0; i < last; ++i) before += rows[i].totalPct + rows[i].anticipatedPct;
         if (changeable(rows[last])) {
             rows[last].ordinaryPct = 100 - before;
@@ -177,7 +178,7 @@ EditOutcome RecalculatePlanRow(Plan &plan, int row, int column, double value, co
         }
     } else if (running < hundred) {
         double sum = 0;
-        for (const auto &r : rows) sum += r.totalPct + r.anticipatedPct;
+        for (const auto &r : rows) sum += r.totalPct + r.anticipatedPct;   // not an amount: percentages
         // Taken with four decimals, so that no row of a few billionths of a percent is appended.
         Money remaining = hundred - Money::FromDouble(sum);
         const Money step = Money::FromDouble(rate);

@@ -25,6 +25,13 @@ Result Refuse(const std::string &text) {
 
 bool IsZero(double value) { return core::Money::FromDouble(value) == core::Money(); }
 
+// An account's balance after a movement, exact. One past the range is no amount: the archive refuses it
+// (102), the failure is reported and the posting lands nothing.
+double BalanceAfter(double balance, double dare, double avere) {
+    return (core::Money::FromDouble(balance) + core::Money::FromDouble(dare) - core::Money::FromDouble(avere))
+        .toDouble();
+}
+
 // Stores one movement into cx (open) under the next "mcc" number.
 std::optional<std::string> StoreMovement(const std::string &account, const std::string &dateKey,
                                          const std::string &description, double dare, double avere) {
@@ -89,7 +96,7 @@ bool PostMovementToBalance(const std::string &account, double dare, double avere
     core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec);
     core::CheckArchiveStatus(core::kOpRead, "cc", 1147);
     if (s.ArchiveStatus != 0) return false;
-    s.BankAccountRec.Balance = (dare + s.BankAccountRec.Balance) - avere;
+    s.BankAccountRec.Balance = BalanceAfter(s.BankAccountRec.Balance, dare, avere);
     core::CopyBankAccountRecord();
     core::ArchivePut(s.hBankAccounts, account, s.BankAccountRecW, isam::kPutRewrite);
     core::CheckArchiveStatus(core::kOpWrite, "cc", 1152);
@@ -167,7 +174,7 @@ bool CancelMovement(const std::string &number) {
         core::CheckArchiveStatus(core::kOpDelete, "cx", 8502);
     }
     if (s.ArchiveStatus == 0) {
-        s.BankAccountRec.Balance = s.BankAccountRec.Balance - movement.Dare + movement.Avere;
+        s.BankAccountRec.Balance = BalanceAfter(s.BankAccountRec.Balance, movement.Avere, movement.Dare);
         core::CopyBankAccountRecord();
         core::ArchivePut(s.hBankAccounts, movement.Account, s.BankAccountRecW, isam::kPutRewrite);
         core::CheckArchiveStatus(core::kOpWrite, "cc", 8504);

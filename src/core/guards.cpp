@@ -35,17 +35,17 @@ constexpr int kReceiptsTotalRead = 1168;
 // failure) and closed again. A line that cannot be read ends the total and is reported: a total cut
 // short is not passed off as whole.
 template <class R>
-double TotalOnIndex(void (*open)(), void (*close)(), const std::int32_t &handle, int index, const std::string &key,
-                    const std::string R::*account, const double R::*taxable, const double R::*outside,
-                    std::string_view archive, int position) {
+Money TotalOnIndex(void (*open)(), void (*close)(), const std::int32_t &handle, int index, const std::string &key,
+                   const std::string R::*account, const double R::*taxable, const double R::*outside,
+                   std::string_view archive, int position) {
     auto &s = State();
-    double total = 0;
+    Money total;
     open();
     if (s.ArchiveStatus == 0) {
         R line;
         int status = ArchiveGet(handle, index, isam::kReadKey, key, line);
         while (status == 0 && line.*account == key) {
-            total += line.*taxable + line.*outside;
+            total += Money::FromDouble(line.*taxable) + Money::FromDouble(line.*outside);
             status = ArchiveGet(handle, index, isam::kReadNext, key, line);
         }
         if (status != 0 && status != isam::kNotFound) CheckArchiveStatus(kOpRead, archive, position);
@@ -73,7 +73,7 @@ void CheckJournalPrinted(const std::string &registrationDate) {
 
 void AccountUsedInVatArchives() {
     auto &s = State();
-    s.AccountVatTotal = 0;
+    s.AccountVatTotal = Money();
     const std::string key = s.AccountKey;
     s.AccountVatTotal += TotalOnIndex(OpenPurchaseVatArchive, ClosePurchaseVatArchive, s.hPurchaseVat, 12, key,
                                       &PurchaseVatLine::CostAccount, &PurchaseVatLine::TaxableAmount,

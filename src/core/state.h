@@ -3,6 +3,7 @@
 // everywhere through State(); ResetState() brings everything back to its initial value (tests).
 #pragma once
 
+#include "core/money.h"
 #include "core/records.h"
 
 #include <array>
@@ -64,7 +65,7 @@ struct ProgramState {
     // AccountUsedInVatArchives; the new-year window keeps the next year's number in it; the revision of
     // an amount outside VAT reads its register from it ("1" purchases, "2" sales, "3" receipts).
     std::string AccountKey;
-    double AccountVatTotal = 0;     // what AccountUsedInVatArchives added up for the account
+    Money AccountVatTotal;          // what AccountUsedInVatArchives added up for the account
     std::string ProtocolSeriesKey;  // the purchase entry windows' protocol counter key ("prot1")
     std::int32_t LastProtocol = 0;  // the last protocol number read from that counter
     // The protocol number proposed for the new purchase registration (last + 1); a count of the receipts

@@ -23,7 +23,7 @@ std::string AccountLine(std::size_t width) {
     auto &s = core::State();
     const std::string name = s.AccountRec.Description;
     s.AccountKey = s.PrimaryKeyOut;
-    s.AccountVatTotal = 0;
+    s.AccountVatTotal = core::Money();
     core::AccountUsedInVatArchives();
     const std::string amount = core::FormatNumber(s.AccountVatTotal, kAmountMask);
     constexpr std::size_t kAmountWidth = 20;

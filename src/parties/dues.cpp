@@ -50,7 +50,7 @@ DueList ListDues(std::int32_t handle, std::string_view archive, const std::strin
         const bool paid = !due.PaymentDate.empty();
         if (dues == Dues::All || paid == (dues == Dues::Paid)) {
             list.lines.push_back(DueLine(due, kind));
-            list.total += due.Amount;
+            list.total += core::Money::FromDouble(due.Amount);
         }
         status = core::ArchiveGet(handle, 7, isam::kReadNext, std::string(), due);
     }

@@ -1,6 +1,7 @@
 // The dues of a customer (sd) or a supplier (sf) as the party's card lists them.
 #pragma once
 
+#include "core/money.h"
 #include "parties/party.h"
 
 #include <string>
@@ -17,7 +18,7 @@ inline constexpr const char *kDueAmountMask = "###,###,##0.00";
 struct DueList {
     std::vector<std::string> lines;  // in due-date order: number, document date, amount, due date,
                                      // payment date (blanks for an open due) and payment type
-    double total = 0;                // the sum of the amounts listed
+    core::Money total;               // the sum of the amounts listed
 };
 
 // The dues of the party `code` (index 7: party code and due date) that `dues` takes. The archive of the

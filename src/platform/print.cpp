@@ -611,7 +611,7 @@ void PrintControl::printOneLine(const QString &text) {
     op.y = y_;
     op.text = text;
     x_ = left_;
-    y_ += lineMm;
+    y_ += lineMm;   // not an amount: millimetres down the page
 }
 
 void PrintControl::fitPagesOnPaper() {
@@ -741,7 +741,7 @@ void PrintControl::PrintRichText(const QString &text) {
         while (next < lines.size() && lines[next].bottom <= sliceEnd + kEpsilonMm) shown << lines[next++].text;
         op.text = shown.join('\n');
         op.lineCount = static_cast<int>(shown.size());
-        y_ += op.height;
+        y_ += op.height;   // not an amount: millimetres down the page
         if (last) break;
         // The next page begins with the next line, without the spacing above it.
         sliceTop = next < lines.size() ? std::max(sliceEnd, lines[next].top) : sliceEnd;

@@ -140,13 +140,13 @@ std::string PrintedLineOf(bool customers, const R &due) {
 }
 
 template <class R>
-double ListDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
-                const std::function<void(const std::string &)> &line, const std::function<void()> &scanned) {
-    double total = 0;
+core::Money ListDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
+                     const std::function<void(const std::string &)> &line, const std::function<void()> &scanned) {
+    core::Money total;
     ForEachDue<R>(customers, fromKey, [&](const R &due, const std::string &, bool exact) {
         if (PassesFilter(filter, due.PaymentDate) && (exact || due.DueDate <= toKey)) {
             line(PrintedLineOf(customers, due));
-            total += due.Amount;
+            total += core::Money::FromDouble(due.Amount);
         }
         if (!exact) scanned();
         return true;
@@ -164,13 +164,14 @@ std::string CardLineOf(bool customers, const R &due, bool credit) {
 }
 
 template <class R>
-double CardDues(bool customers, const std::string &partyCode, const std::string &fromKey, const std::string &toKey,
-                const std::function<void(const std::string &)> &line, const std::function<void()> &printed) {
-    double balance = 0;
+core::Money CardDues(bool customers, const std::string &partyCode, const std::string &fromKey,
+                     const std::string &toKey, const std::function<void(const std::string &)> &line,
+                     const std::function<void()> &printed) {
+    core::Money balance;
     ForEachDue<R>(customers, fromKey, [&](const R &due, const std::string &, bool exact) {
         if (due.PartyCode != partyCode || (!exact && due.DueDate > toKey)) return true;
         line(CardLineOf(customers, due, false));
-        if (due.PaymentDate.empty()) balance += due.Amount;
+        if (due.PaymentDate.empty()) balance += core::Money::FromDouble(due.Amount);
         else line(CardLineOf(customers, due, true));
         if (!exact) printed();
         return true;
@@ -259,13 +260,14 @@ std::string ScheduleListColumns(bool customers) {
     return "N. fatt.         Data fatt.  Fornitore                             Importo  Scadenza   Data pag.  Tipo";
 }
 
-double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
-                        const std::function<void(const std::string &)> &line, const std::function<void()> &scanned) {
+core::Money ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey,
+                             const std::string &toKey, const std::function<void(const std::string &)> &line,
+                             const std::function<void()> &scanned) {
     return customers ? ListDues<core::CustomerDueDate>(true, filter, fromKey, toKey, line, scanned)
                      : ListDues<core::SupplierDueDate>(false, filter, fromKey, toKey, line, scanned);
 }
 
-std::string ScheduleListTotal(double total) { return "Totale importo: " + core::FormatNumber(total, "###,###,##0.00"); }
+std::string ScheduleListTotal(core::Money total) { return "Totale importo: " + core::FormatNumber(total, "###,###,##0.00"); }
 
 std::string PartyCardHeading(bool customers, const std::string &partyName, int page) {
     const std::string start = "Data: " + core::State().TodayDate + std::string(10, ' ');
@@ -279,9 +281,9 @@ std::string PartyCardColumns(bool customers) {
                      : "N. fatt.         Data fatt.           Dare         Avere  Scadenza    Data pag.    Tipo";
 }
 
-double ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
-                         const std::string &toKey, const std::function<void(const std::string &)> &line,
-                         const std::function<void()> &due) {
+core::Money ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
+                              const std::string &toKey, const std::function<void(const std::string &)> &line,
+                              const std::function<void()> &due) {
     // A name that no account bears leaves the code empty, which no due carries; a name of the other side
     // gives a code that no due of this side carries.
     auto &s = core::State();
@@ -292,9 +294,10 @@ double ListPartyCardDues(bool customers, const std::string &partyName, const std
                      : CardDues<core::SupplierDueDate>(false, code, fromKey, toKey, line, due);
 }
 
-std::string PartyCardTotal(double balance) {
-    return (balance >= 0 ? "Totale a debito: " : "Totale a credito: ") +
-           core::FormatNumber(balance >= 0 ? balance : -balance, "###,###,##0.00");
+std::string PartyCardTotal(core::Money balance) {
+    const bool debit = balance >= core::Money();
+    return (debit ? "Totale a debito: " : "Totale a credito: ") +
+           core::FormatNumber(debit ? balance : -balance, "###,###,##0.00");
 }
 
 ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate) {

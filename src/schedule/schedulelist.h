@@ -3,6 +3,8 @@
 // the columns of their lines), and the change and deletion of the due a change line leads back to.
 #pragma once
 
+#include "core/money.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,11 +61,11 @@ std::string ScheduleListColumns(bool customers);
 // that pass the filter, in due-date order: `line` gets each detail line; `scanned` is called after each
 // due read after the one read exactly on the start date, listed or not (where the list tests its page
 // length). The scan reads on to the end of the index. Returns the total of the amounts listed.
-double ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey, const std::string &toKey,
-                        const std::function<void(const std::string &)> &line, const std::function<void()> &scanned);
+core::Money ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey,
+                             const std::string &toKey, const std::function<void(const std::string &)> &line, const std::function<void()> &scanned);
 
 // "Totale importo: " and the total.
-std::string ScheduleListTotal(double total);
+std::string ScheduleListTotal(core::Money total);
 
 // The schedule card of one party: its rule's width, the heading line (page 1 names the party, the later
 // pages carry the title and the page number) and the columns.
@@ -75,12 +77,12 @@ std::string PartyCardColumns(bool customers);
 // an open due gives one line with its amount under "Dare", a paid one a second line with the amount
 // under "Avere". `due` is called after the lines of each due read after the exact one. Returns the
 // balance: the amounts of the open dues listed.
-double ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
-                         const std::string &toKey, const std::function<void(const std::string &)> &line,
-                         const std::function<void()> &due);
+core::Money ListPartyCardDues(bool customers, const std::string &partyName, const std::string &fromKey,
+                              const std::string &toKey, const std::function<void(const std::string &)> &line,
+                              const std::function<void()> &due);
 
 // "Totale a debito: " and the balance, or "Totale a credito: " and its opposite when it is negative.
-std::string PartyCardTotal(double balance);
+std::string PartyCardTotal(core::Money balance);
 
 // The field a refused change puts the focus into.
 enum class ChangeField { None, Amount, DueDate };

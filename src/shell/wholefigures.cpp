@@ -25,7 +25,7 @@ QFont FontShowingWhole(const QFont &own, const QString &text, int room) {
     QFont fit = own;
     const bool points = fit.pointSizeF() > 0;
     for (qreal size = points ? fit.pointSizeF() : fit.pixelSize();
-         size > 1 && Width(fit, text) > room; size -= points ? 0.25 : 1) {
+         size > 1 && Width(fit, text) > room; size -= points ? 0.25 : 1) {   // not an amount: a font size
         if (points) fit.setPointSizeF(size - 0.25);
         else fit.setPixelSize(static_cast<int>(size) - 1);
     }

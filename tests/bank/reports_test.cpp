@@ -5,6 +5,7 @@
 #include "bank_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -48,6 +49,30 @@ TEST_F(Reports, OneAccountsMovementsCarryTheRunningBalance) {
     EXPECT_EQ(bank::GridAmount(0), "");
     EXPECT_EQ(bank::GridAmount(1234.5), "1.234,50");
     EXPECT_EQ(bank::GridBalance(core::Money()), "0,00");
+}
+
+// 3,000 movements at the largest amount a movement takes: the running balance the list and the print
+// show is the exact sum to the cent.
+TEST_F(Reports, TheRunningBalanceOfThousandsOfTheLargestAmountsIsExact) {
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), h), 0);
+    core::CashMovementRecord m;
+    m.Account = "00009";
+    m.DateKey = "20240115";
+    m.AccountDate = m.Account + m.DateKey;
+    m.Description = "Mov";
+    m.Dare = 999999999.99;
+    for (int i = 1; i <= 3000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d", 100 + i);
+        ASSERT_EQ(core::ArchivePut(h, number, m, isam::kPutAddOnly), 0);
+    }
+    core::ArchiveClose(h);
+    const auto rows = Account("00009");
+    ASSERT_EQ(rows.size(), 3000u);
+    EXPECT_EQ(bank::GridBalance(rows.back().balance), "2.999.999.999.970,00");
+    const std::string line = bank::AccountPrintLine(rows.back());
+    EXPECT_EQ(line.substr(line.rfind(' ')), " 2.999.999.999.970,00");
 }
 
 // Amounts wider than their columns, in every line that prints movements: each figure whole and apart

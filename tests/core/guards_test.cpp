@@ -76,10 +76,10 @@ TEST_F(CompanyYearTest, AccountTotalAddsTaxableAndOutsideAmountsOfTheThreeRegist
 
     s.AccountKey = "00057";
     core::AccountUsedInVatArchives();
-    EXPECT_DOUBLE_EQ(s.AccountVatTotal, 130.25);
+    EXPECT_EQ(s.AccountVatTotal, core::Money::FromCents(13025));
     s.AccountKey = "00099";
     core::AccountUsedInVatArchives();
-    EXPECT_EQ(s.AccountVatTotal, 0);
+    EXPECT_EQ(s.AccountVatTotal, core::Money());
     EXPECT_TRUE(messages.messages().empty());
 }
 

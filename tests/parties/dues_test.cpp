@@ -53,13 +53,13 @@ TEST_F(PartyDues, ThePartysOwnDuesAreListedFromItsBareCodeOnWithTheTotalOfThoseT
     struct Case {
         Dues dues;
         Lines lines;
-        double total;
+        std::int64_t cents;
     };
-    for (const Case &c : {Case{Dues::All, {bare, open, paid}, 807.5}, Case{Dues::Unpaid, {bare, open}, -192.5},
-                          Case{Dues::Paid, {paid}, 1000}}) {
+    for (const Case &c : {Case{Dues::All, {bare, open, paid}, 80750}, Case{Dues::Unpaid, {bare, open}, -19250},
+                          Case{Dues::Paid, {paid}, 100000}}) {
         const parties::DueList list = ListPartyDues(PartyKind::Customer, "00060", c.dues);
         EXPECT_EQ(list.lines, c.lines) << static_cast<int>(c.dues);
-        EXPECT_DOUBLE_EQ(list.total, c.total) << static_cast<int>(c.dues);
+        EXPECT_EQ(list.total, core::Money::FromCents(c.cents)) << static_cast<int>(c.dues);
     }
     EXPECT_TRUE(ListPartyDues(PartyKind::Customer, "00070", Dues::All).lines.empty());
     EXPECT_TRUE(Messages().empty());
@@ -70,7 +70,7 @@ TEST_F(PartyDues, AScheduleThatCannotBeOpenedListsNothingAndIsReported) {
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sd")), 0);
     const parties::DueList list = ListPartyDues(PartyKind::Customer, "00060", Dues::All);
     EXPECT_TRUE(list.lines.empty());
-    EXPECT_EQ(list.total, 0);
+    EXPECT_EQ(list.total, core::Money());
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back().title, "Errore durante operazione sugli archivi");
 }

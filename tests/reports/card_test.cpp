@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 class Card : public reportstest::ReportsFixture {};
@@ -52,6 +54,30 @@ TEST_F(Card, TheRangeIncludesBothEndsAndOnlyTheAccount) {
     EXPECT_EQ(lines[1].description, "");
     EXPECT_EQ(reports::CardTotalLine(reports::CardTotal(lines)), "Totale: -26,00");
     EXPECT_EQ(reports::CollectCardLines("00003", "20240331", "20240331").size(), 1u);
+}
+
+// 3,000 sales at the largest amount a line takes: the card's total is the exact sum to the cent.
+TEST_F(Card, TheTotalOfThousandsOfTheLargestAmountsIsExact) {
+    core::SalesVatLine r;
+    r.Month = "03";
+    r.DocumentNumber = "00001";
+    r.DocumentDate = r.RegistrationDate = "15/03/2024";
+    r.CustomerCode = "00011";
+    r.TaxableAmount = 999999999.99;
+    r.RevenueAccount = "00003";
+    r.DateDocumentKey = "2024031500001";
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), h), 0);
+    for (int i = 1; i <= 3000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d", i);
+        r.RegistrationNumber = number;
+        ASSERT_EQ(core::ArchivePut(h, r.RegistrationNumber + r.DocumentNumber, r, isam::kPutAddOnly), 0);
+    }
+    core::ArchiveClose(h);
+    const auto lines = reports::CollectCardLines("00003", "20240101", "20241231");
+    ASSERT_EQ(lines.size(), 3000u);
+    EXPECT_EQ(reports::CardTotalLine(reports::CardTotal(lines)), "Totale: 2.999.999.999.970,00");
 }
 
 TEST_F(Card, NoLinesGiveAZeroTotal) {

@@ -5,6 +5,7 @@
 
 #include "core/archives.h"
 #include "core/state.h"
+#include "core/text.h"
 
 #include <string>
 #include <vector>
@@ -231,16 +232,29 @@ TEST_F(ScheduleList, ThePrintScanTestsThePageAfterEveryDueReadPastTheStartDate) 
 
     // The due on the start date is taken without a test; the paid one is left out but tested; the one
     // after the end is left out and the scan still reads it.
-    double total =
+    const core::Money total =
         schedule::ListScheduleDues(true, schedule::PaymentFilter::Unpaid, "20240301", "20240331", line, test);
     EXPECT_EQ(events, "L1TL3TT");
-    EXPECT_EQ(total, 50);
+    EXPECT_EQ(total, core::Money::FromCents(5000));
 
     // The card takes only the party's dues, tests after each one taken, and a paid due gives two lines.
     events.clear();
-    const double balance = schedule::ListPartyCardDues(true, kRossi, "20240301", "20240331", line, test);
+    const core::Money balance = schedule::ListPartyCardDues(true, kRossi, "20240301", "20240331", line, test);
     EXPECT_EQ(events, "L1L2L2T");
-    EXPECT_EQ(balance, 10);
+    EXPECT_EQ(balance, core::Money::FromCents(1000));
+}
+
+// A total past the range of amounts is marked as every report marks it, never printed as a figure; a
+// balance of unknown sign stands on the debit side.
+TEST(ScheduleTotals, ATotalPastTheRangeIsMarked) {
+    const core::Money top = core::Money::FromUnits(core::Money::kLargestUnits);
+    const core::Money past = top + core::Money::FromCents(1);
+    const std::string mark = core::OutOfRangeMark("###,###,##0.00");
+    EXPECT_EQ(schedule::ScheduleListTotal(past), "Totale importo: " + mark);
+    EXPECT_EQ(schedule::PartyCardTotal(past), "Totale a debito: " + mark);
+    EXPECT_EQ(schedule::PartyCardTotal(-past), "Totale a credito: " + mark);
+    EXPECT_EQ(schedule::PartyCardTotal(past + -past), "Totale a debito: " + mark);
+    EXPECT_EQ(schedule::ScheduleListTotal(-core::Money::FromCents(123456)), "Totale importo: -1.234,56");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ void SchedulePrintWindow::PrintScheduleList(bool customers, PaymentFilter filter
             vs, ScheduleListRuleWidth(customers),
             [customers](int page) { return Q(ScheduleListHeading(customers, page)); },
             Q(ScheduleListColumns(customers)));
-        const double total = ListScheduleDues(
+        const core::Money total = ListScheduleDues(
             customers, filter, from, to, [&pages](const std::string &line) { pages.print(Q(line)); },
             [&pages] { BreakWhenFull(pages); });
         pages.close();
@@ -207,7 +207,7 @@ void SchedulePrintWindow::PrintPartyScheduleCard(bool customers) {
             vs, kPartyCardRuleWidth,
             [customers, party](int page) { return Q(PartyCardHeading(customers, party, page)); },
             Q(PartyCardColumns(customers)));
-        const double balance = ListPartyCardDues(
+        const core::Money balance = ListPartyCardDues(
             customers, party, from, to, [&pages](const std::string &line) { pages.print(Q(line)); },
             [&pages] { BreakWhenFull(pages); });
         pages.close();

@@ -6,6 +6,7 @@
 #include "schedule/forms/scheduleprintwindow.h"
 #include "schedule_window_fixture.h"
 
+#include "core/archives.h"
 #include "core/state.h"
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -383,6 +384,46 @@ TEST_F(SchedulePrintTest, ALongCardBreaksItsPagesWithTheTitleInPlaceOfTheParty) 
     EXPECT_EQ(pages[1][1], "Data: 15/03/2024               SCADENZARIO CLIENTI                          Pag.  2");
     EXPECT_EQ(pages[1].size(), 8u);  // head, the fifth due, the rule, the total
     EXPECT_EQ(pages[1].back(), "Totale a debito: 50,00");
+}
+
+// A month of 3,000 dues at the largest amount a due takes and a month of ten small ones: the list's total
+// and the party card's balance are the exact sums to the cent.
+TEST_F(SchedulePrintTest, TheTotalsAreTheExactSumsOfTheDuesToTheCent) {
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string day = "202401" + std::string(i % 31 < 9 ? "0" : "") + std::to_string(i % 31 + 1);
+        const auto due = CustomerDueOf("00001", "20240101", kRossiCode, 999999999.99, day.c_str());
+        ASSERT_EQ(core::ArchivePut(handle, Key(i + 1), due, isam::kPutAddOnly), 0);
+    }
+    const double small[] = {0.1, 0.2, 0.3, 0.7, 1.1, 2.2, 3.3, 4.4, 5.5, 17.42};
+    for (int i = 0; i < 10; ++i) {
+        const auto due = CustomerDueOf("00002", "20240201", kVerdiCode, small[i], "20240215");
+        ASSERT_EQ(core::ArchivePut(handle, Key(4001 + i), due, isam::kPutAddOnly), 0);
+    }
+    core::ArchiveClose(handle);
+
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    struct Case {
+        const char *party;  // "": the list
+        const char *from, *to;
+        const char *total;
+    };
+    for (const Case &c : {Case{"", "0101", "3101", "Totale importo: 2.999.999.999.970,00"},
+                          Case{"", "0102", "2902", "Totale importo: 35,22"},
+                          Case{kRossi, "0101", "3101", "Totale a debito: 2.999.999.999.970,00"},
+                          Case{kVerdi, "0102", "2902", "Totale a debito: 35,22"}}) {
+        SCOPED_TRACE(std::string(c.party) + c.from);
+        shell::UnloadPrintPreview();
+        Click(*c.party ? form->Option7 : form->Option6);
+        form->text10->setText(QString::fromUtf8(c.party));
+        Print(form, c.from, c.to);
+        const auto pages = Pages();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back().back(), c.total);
+    }
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 // The lists and the party cards of either side printed with the installed left margin of 15 mm, their
