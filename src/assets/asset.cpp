@@ -170,7 +170,7 @@ SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan) {
         break;
     }
     core::CloseAssetsArchive();
-    if (drawn.empty() || !posting.Commit("ba", kRegistrationCommit)) {
+    if (drawn.empty() || !posting.Commit("ba", kRegistrationCommit, drawn)) {
         posting.Abandon();
         return outcome;
     }
@@ -278,7 +278,7 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kChangeCommit)) {
+    if (!written || !posting.Commit("ba", kChangeCommit, key)) {
         posting.Abandon();
         return outcome;
     }

@@ -87,7 +87,7 @@ bool SaveManualPlan(const std::string &description, const Plan &plan) {
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kManualPlanCommit)) {
+    if (!written || !posting.Commit("ba", kManualPlanCommit, key)) {
         posting.Abandon();
         return false;
     }

@@ -64,7 +64,7 @@ bool DisposeAsset(const std::string &key, const std::string &date, const std::st
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kDisposalPosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kDisposalCommit)) {
+    if (!written || !posting.Commit("ba", kDisposalCommit, key)) {
         posting.Abandon();
         return false;
     }
@@ -80,15 +80,17 @@ bool DeleteAsset(const std::string &description) {
         core::OpenAssetsArchive();
         if (s.ArchiveStatus != 0) return false;   // reported by the open
         core::FixedAssetRecord record;
+        std::string key;
         if (core::ArchiveGet(s.hAssets, 1, isam::kReadKey, description, record) == 0) {
-            core::ArchiveDelete(s.hAssets, s.PrimaryKeyOut);
+            key = s.PrimaryKeyOut;
+            core::ArchiveDelete(s.hAssets, key);
             deleted = s.ArchiveStatus == 0;
             core::CheckArchiveStatus(core::kOpDelete, "ba", kDeletePosition);
         } else {
             s.ArchiveStatus = 0;
         }
         core::CloseAssetsArchive();
-        if (!deleted || !posting.Commit("ba", kDeleteCommit)) {
+        if (!deleted || !posting.Commit("ba", kDeleteCommit, {core::Landed::Deleted, {key}})) {
             posting.Abandon();
             return false;
         }

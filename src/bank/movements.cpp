@@ -80,9 +80,7 @@ Result Post(const std::vector<Leg> &legs, const std::string &dateKey, const std:
             core::CloseBankAccountsArchive();
         }
     }
-    std::string numbers;
-    for (const std::string &number : result.numbers) numbers += (numbers.empty() ? "" : " e ") + number;
-    if (!ok || !posting.Commit("cx", commitPosition, numbers)) {
+    if (!ok || !posting.Commit("cx", commitPosition, {core::Landed::Registered, result.numbers})) {
         posting.Abandon();
         return {Outcome::Failed, Focus::None, {}};
     }
@@ -200,7 +198,7 @@ bool CancelMovement(const std::string &number) {
     }
     core::CloseBankAccountsArchive();
     core::CloseCashMovementsArchive();
-    if (!ok || !posting.Commit("cx", kCancellationCommit)) {
+    if (!ok || !posting.Commit("cx", kCancellationCommit, {core::Landed::Cancelled, {number}})) {
         posting.Abandon();
         return false;
     }

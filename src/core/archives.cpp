@@ -3,6 +3,7 @@
 #include "core/accessdenied.h"
 #include "core/restorenote.h"
 #include "core/status.h"
+#include "isam/datafile.h"
 #include "isam/refusals.h"
 
 #include <fcntl.h>
@@ -46,11 +47,14 @@ std::string RefusedFileOf(const std::string &path) {
         return ::faccessat(AT_FDCWD, file.c_str(), F_OK, AT_EACCESS) == 0 &&
                ::faccessat(AT_FDCWD, file.c_str(), mode, AT_EACCESS) != 0;
     };
+    // The files as the folder names them: the case of their names may differ from the archive's.
+    const std::string data = isam::VmxDataFile(path);
+    const std::string base = data.substr(0, data.size() - 4);
     for (const char *ext : {".ISD", ".ISF"})
-        if (refused(path + ext, R_OK | W_OK)) return path + ext;
+        if (refused(base + ext, R_OK | W_OK)) return base + ext;
     const std::string folder = FolderOf(path);
     if (refused(folder, W_OK | X_OK)) return folder;
-    return path + ".ISD";
+    return data;
 }
 
 // An open or a creation: a refusal of the access rights notes the file refused.

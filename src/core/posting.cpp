@@ -20,9 +20,42 @@ bool g_refused = false;
 
 const char *const kPostingRefusedText = "La registrazione è stata annullata: non è stato registrato nulla";
 
-std::string LandedDiskErrorText(std::string_view number) {
-    const std::string named = number.empty() ? std::string() : " n. " + std::string(number);
-    return "La registrazione" + named + " è stata eseguita, ma il disco ha segnalato un errore: controllare il disco";
+namespace {
+// "12", "12 e 13", "12, 13 e 14".
+std::string NumbersText(const std::vector<std::string> &numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " e " : ", ") + numbers[i];
+    return text;
+}
+}  // namespace
+
+std::string LandedDiskErrorText(const PostingWork &work) {
+    struct Words {
+        const char *one, *several;   // the subject and its verb, before and after the numbers
+        const char *oneDone, *severalDone;
+    };
+    static const Words registered{"La registrazione", "Le registrazioni", " è stata eseguita", " sono state eseguite"};
+    static const Words revision{"La registrazione", "Le registrazioni",
+                                " è stata tolta dagli archivi per la revisione",
+                                " sono state tolte dagli archivi per la revisione"};
+    static const Words cancelled{"Il movimento", "I movimenti", " è stato annullato", " sono stati annullati"};
+    static const Words deleted{"La registrazione", "Le registrazioni", " è stata cancellata", " sono state cancellate"};
+    const bool several = work.numbers.size() > 1;
+    const Words &w = work.landed == Landed::TakenOutForRevision ? revision
+                     : work.landed == Landed::Cancelled         ? cancelled
+                     : work.landed == Landed::Deleted           ? deleted
+                                                                : registered;
+    std::string text;
+    if (work.numbers.empty() && work.landed == Landed::Deleted) text = "La cancellazione è stata eseguita";
+    else
+        text = std::string(several ? w.several : w.one) +
+               (work.numbers.empty() ? std::string() : " n. " + NumbersText(work.numbers)) +
+               (several ? w.severalDone : w.oneDone);
+    text += ", ma il disco ha segnalato un errore: controllare il disco";
+    // A registration out for its revision is in the books again only once it is registered again.
+    if (work.landed == Landed::TakenOutForRevision) text += several ? " e registrarle di nuovo" : " e registrarla di nuovo";
+    return text;
 }
 
 const char *const kLandedUnknownText =
@@ -40,8 +73,8 @@ Posting::~Posting() {
     if (open_) End(false, {}, 0, {});
 }
 
-bool Posting::Commit(std::string_view archive, int position, std::string_view number) {
-    if (open_) End(true, archive, position, number);
+bool Posting::Commit(std::string_view archive, int position, const PostingWork &work) {
+    if (open_) End(true, archive, position, work);
     return landed_;
 }
 
@@ -49,7 +82,7 @@ void Posting::Abandon() {
     if (open_) End(false, {}, 0, {});
 }
 
-void Posting::End(bool commit, std::string_view archive, int position, std::string_view number) {
+void Posting::End(bool commit, std::string_view archive, int position, const PostingWork &work) {
     open_ = false;
     // A failed commit answers only once its outcome was read back from the archives: a posting that
     // stands is never told as failed, so that posting it again never registers it twice.
@@ -67,7 +100,9 @@ void Posting::End(bool commit, std::string_view archive, int position, std::stri
     }
     if (!commit || status == 0) return;
     if (status == isam::kLandedDiskError) {
-        ShowMessage(LandedDiskErrorText(number), kStyleExclamation, "Attenzione");
+        // A full disk is told as a full disk is told wherever it is found, before what stands.
+        if (isam::VmxLandedDiskStatus() == isam::kDiskFull) ShowMessage(kDiskFullText, kStyleStop, "Errore");
+        ShowMessage(LandedDiskErrorText(work), kStyleExclamation, "Attenzione");
         return;
     }
     State().ArchiveStatus = status;

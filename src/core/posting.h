@@ -16,8 +16,32 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace core {
+
+// What a posting leaves standing once it lands, in the words of its warning after a disk error.
+enum class Landed {
+    Registered,            // a registration (or several) made
+    TakenOutForRevision,   // a registration taken out of the books for its revision
+    Cancelled,             // a movement (or several) cancelled
+    Deleted,               // a deletion made
+};
+
+// What a posting did and the numbers it stands under as the user knows them (a registration's, a
+// movement's, an asset's, a due's), all of them, in order.
+struct PostingWork {
+    Landed landed = Landed::Registered;
+    std::vector<std::string> numbers;
+
+    PostingWork() = default;
+    PostingWork(Landed what, std::vector<std::string> taken = {}) : landed(what), numbers(std::move(taken)) {}
+    // A registration under one number (none when empty).
+    PostingWork(std::string number) {
+        if (!number.empty()) numbers.push_back(std::move(number));
+    }
+};
 
 class Posting {
 public:
@@ -30,24 +54,23 @@ public:
     // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
     // is in the archives, and the failure was reported as a write of `archive` (the archive table's
     // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
-    // user is warned of the disk's error (kLandedDiskErrorText). A failed commit whose outcome could not
-    // be read back: false, reported, and the user told to check before posting it again. `number`: the
-    // number the posting stands under as the user knows it (a registration's, a movement's), named in
-    // the warning of a disk error.
-    bool Commit(std::string_view archive, int position, std::string_view number = {});
+    // user is warned of the disk's error (LandedDiskErrorText of `work`: what stands, under which
+    // numbers). A failed commit whose outcome could not be read back: false, reported, and the user
+    // told to check before posting it again.
+    bool Commit(std::string_view archive, int position, const PostingWork &work = {});
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
 private:
-    void End(bool commit, std::string_view archive, int position, std::string_view number);
+    void End(bool commit, std::string_view archive, int position, const PostingWork &work);
     bool open_ = true;
     bool outermost_ = false;
     bool landed_ = false;
 };
 
-// The warnings of a commit that the disk failed: landed all the same (naming the number it stands under,
-// when one is given), or not known whether it landed.
-std::string LandedDiskErrorText(std::string_view number);
+// The warnings of a commit that the disk failed: landed all the same (what stands, naming every number
+// it stands under, in the plural where there are several), or not known whether it landed.
+std::string LandedDiskErrorText(const PostingWork &work);
 extern const char *const kLandedUnknownText;
 
 extern const char *const kPostingRefusedText;

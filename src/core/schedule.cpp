@@ -86,9 +86,10 @@ struct DueContent {
     const std::string &paymentType;
 };
 
-// Fills the target's write buffer completely with one open due and adds it under the next counter value.
+// Fills the target's write buffer completely with one open due and adds it under the next counter value:
+// the key it was added under, empty when it was not.
 template <class R>
-bool WriteDue(const Target &target, R &buffer, const DueContent &content, const PlannedDue &due,
+std::string WriteDue(const Target &target, R &buffer, const DueContent &content, const PlannedDue &due,
               const DuePositions &positions) {
     auto &s = State();
     buffer = R{};
@@ -110,22 +111,22 @@ bool WriteDue(const Target &target, R &buffer, const DueContent &content, const 
     const bool written = value && s.ArchiveStatus == 0;
     // A counter that gave no number was reported by its own checks.
     if (value) CheckArchiveStatus(kOpWrite, target.archive, positions.dueWrite);
-    return written;
+    return written ? EightDigitKey(*value) : std::string();
 }
 
 }  // namespace
 
-bool WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions) {
+std::string WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions) {
     auto &s = State();
     const Target &target = customer ? kCustomerTarget : kSupplierTarget;
     target.open();
-    if (s.ArchiveStatus != 0) return false;  // reported by the open; no counter value is spent
+    if (s.ArchiveStatus != 0) return {};  // reported by the open; no counter value is spent
     const DueContent content{due.DocumentNumber, due.DocumentDate, due.PartyCode, due.PaymentType};
     const PlannedDue planned{due.Amount, due.DueDate};
-    const bool written = customer ? WriteDue(target, s.CustomerDueRecW, content, planned, positions)
-                                  : WriteDue(target, s.SupplierDueRecW, content, planned, positions);
+    std::string key = customer ? WriteDue(target, s.CustomerDueRecW, content, planned, positions)
+                               : WriteDue(target, s.SupplierDueRecW, content, planned, positions);
     target.close();
-    return written;
+    return key;
 }
 
 PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, const std::string &documentDate) {
@@ -221,8 +222,8 @@ bool BuildPaymentSchedule(const std::string &partyName, double total, const std:
     bool written = true;
     for (const PlannedDue &due : plan.Dues) {
         if (target == &kCustomerTarget)
-            written = WriteDue(*target, s.CustomerDueRecW, content, due, positions) && written;
-        else written = WriteDue(*target, s.SupplierDueRecW, content, due, positions) && written;
+            written = !WriteDue(*target, s.CustomerDueRecW, content, due, positions).empty() && written;
+        else written = !WriteDue(*target, s.SupplierDueRecW, content, due, positions).empty() && written;
     }
     target->close();
     return written;

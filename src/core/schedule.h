@@ -59,8 +59,8 @@ struct OpenDue {
 // Writes one open due into sd (a customer) or sf (a supplier) under the next value of the counter
 // "scaclird" or "scafornrd" (eight digits), a taken key moving on to the next value. Opens and closes
 // the schedule itself. Failures are reported through CheckArchiveStatus at `positions` (the schedule
-// as archive "sd" or "sf"); false when one happened.
-bool WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions);
+// as archive "sd" or "sf"). The key the due was written under; empty when a failure happened.
+std::string WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions);
 
 // Writes the dues of a registered document into sd (a customer, kind "c") or sf (a supplier, kind "f"
 // or "ag"); a party of another kind gets none. The party is read by its name from the open chart of

@@ -136,7 +136,7 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
         const char *title;
     };
     static const Special specials[] = {{12, "OUT OF MEMORY", "Pivra"},
-                                       {11, "DISCO PIENO", "Errore"},
+                                       {11, kDiskFullText, "Errore"},
                                        {13, "ERRORE DOS", "Errore"},
                                        {14, "ERRORE DISCO", "Errore"},
                                        {18, "TROPPI FILE APERTI", "Errore"}};

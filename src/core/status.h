@@ -17,6 +17,9 @@ enum ArchiveOperation : int {
     kOpKill = 7,    // "cancellazione archivi"
 };
 
+// The special message of a full disk (status 11), style 16, title "Errore".
+inline constexpr const char *kDiskFullText = "DISCO PIENO";
+
 std::string OperationName(int operation);
 std::string ArchiveNumberName(int archiveNumber);
 

@@ -15,18 +15,20 @@ std::atomic<int> g_failAt{0};
 std::atomic<int> g_error{EIO};
 std::atomic<int> g_counted{0};
 std::atomic<bool> g_failed{false};
-std::atomic<bool> g_folderSyncsOnly{false};
-std::atomic<int> g_folderSyncs{0};
+// Which synchronous writes count towards g_failAt: all of them, or only the folders' or the files' syncs.
+enum class Counting { All, FolderSyncs, FileSyncs };
+std::atomic<Counting> g_counting{Counting::All};
+std::atomic<int> g_syncs{0};
 
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs{};
 
 // Counts one synchronous write; true when it is the one that fails (errno is then set as the system
 // would have set it).
-bool FailsNow(bool folderSync = false) {
+bool FailsNow(Counting kind = Counting::All) {
     const int n = ++g_counted;
-    if (g_folderSyncsOnly) {
-        if (!folderSync || ++g_folderSyncs != g_failAt.load()) return false;
+    if (g_counting != Counting::All) {
+        if (kind != g_counting || ++g_syncs != g_failAt.load()) return false;
     } else if (n != g_failAt.load()) {
         return false;
     }
@@ -56,7 +58,7 @@ int Write(sqlite3_file *f, const void *buf, int amount, sqlite3_int64 offset) {
 int Truncate(sqlite3_file *f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
 // The syncs are counted and not made: a test's files need not outlast a crash, and a test that fails
 // every sync of a posting in turn would otherwise wait for the disk most of its time.
-int Sync(sqlite3_file *, int) { return FailsNow() ? SQLITE_IOERR_FSYNC : SQLITE_OK; }
+int Sync(sqlite3_file *, int) { return FailsNow(Counting::FileSyncs) ? SQLITE_IOERR_FSYNC : SQLITE_OK; }
 int FileSize(sqlite3_file *f, sqlite3_int64 *size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file *f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
 int Unlock(sqlite3_file *f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
@@ -96,7 +98,7 @@ int Delete(sqlite3_vfs *, const char *path, int syncFolder) {
     const int rc = g_real->xDelete(g_real, path, 0);
     if (rc != SQLITE_OK || !syncFolder) return rc;
     // The sync of the folder, as SQLite's own layer makes it after a removal (counted, not made).
-    return FailsNow(true) ? SQLITE_IOERR_DIR_FSYNC : SQLITE_OK;
+    return FailsNow(Counting::FolderSyncs) ? SQLITE_IOERR_DIR_FSYNC : SQLITE_OK;
 }
 
 int Access(sqlite3_vfs *, const char *path, int flags, int *out) { return g_real->xAccess(g_real, path, flags, out); }
@@ -143,13 +145,18 @@ void FailAt(int failAt, int error) {
     g_error = error;
     g_counted = 0;
     g_failed = false;
-    g_folderSyncsOnly = false;
-    g_folderSyncs = 0;
+    g_counting = Counting::All;
+    g_syncs = 0;
 }
 
 void FailFolderSyncAt(int failAt, int error) {
     FailAt(failAt, error);
-    g_folderSyncsOnly = true;
+    g_counting = Counting::FolderSyncs;
+}
+
+void FailFileSyncAt(int failAt, int error) {
+    FailAt(failAt, error);
+    g_counting = Counting::FileSyncs;
 }
 
 int Counted() { return g_counted; }

@@ -19,6 +19,8 @@ void Install();
 void FailAt(int failAt, int error);
 // As FailAt, but only the syncs of a folder that follow a removal count towards `failAt`.
 void FailFolderSyncAt(int failAt, int error);
+// As FailAt, but only the syncs of a file count towards `failAt`.
+void FailFileSyncAt(int failAt, int error);
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

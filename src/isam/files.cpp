@@ -364,6 +364,13 @@ std::string VmxDataFile(const std::string &fileName) {
 
 int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
     return Guarded([&]() -> int {
+        // A data file this user may read but not write (SQLite falls back to reading it) is refused as
+        // the access rights refuse it, before anything is written: its first write would fail halfway
+        // through the work of the user.
+        const auto openWritable = [](const std::string &isd, std::shared_ptr<Archive> &opened) -> int {
+            if (int st = OpenDatabase(isd, opened); st != kOk) return st;
+            return sqlite3_db_readonly(opened->db, "main") == 1 ? static_cast<int>(kAccessDenied) : kOk;
+        };
         auto &reg = Reg();
         const std::string isd = FindFile(fileName, ".ISD");
         if (isd.empty()) return kFileNotFound;
@@ -376,7 +383,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
             if (isf.empty()) {
                 // A set without its lock file gets one only once its database proves to be an archive:
                 // an open that fails leaves the folder as it found it.
-                if (int st = OpenDatabase(isd, opened); st != kOk) return st;
+                if (int st = openWritable(isd, opened); st != kOk) return st;
                 isf = BaseOf(isd) + ".ISF";
             }
             const int fd = OpenLockFile(isf);
@@ -389,7 +396,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
                 ::close(fd);
                 return kFileNotFound;
             }
-            const int st = opened ? kOk : OpenDatabase(isd, opened);
+            const int st = opened ? kOk : openWritable(isd, opened);
             if (st != kOk) {
                 ::close(fd);
                 return st;

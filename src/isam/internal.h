@@ -218,6 +218,7 @@ struct PostingConnection {
     int depth = 0;
     bool abandoned = false;   // an inner posting was taken back: the whole posting is
     int failure = kOk;        // a storage failure that ended the transaction: nothing more is written
+    int landedDiskStatus = kDiskError;   // the disk's answer behind the last posting that landed with an error
     std::vector<std::shared_ptr<Archive>> archives;   // written by it
     std::vector<std::shared_ptr<Archive>> heldReads;  // read by it on their own connections
 };

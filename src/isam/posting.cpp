@@ -78,6 +78,7 @@ int SettleLandings(const std::vector<Landing> &landings, int status, const std::
         if (!stale) return kOk;
         ClosePostingConnection();
         for (const std::string &folder : folders) SettleSuperJournals(folder, true);
+        Reg().posting.landedDiskStatus = kDiskError;
         return kLandedDiskError;
     }
     bool unchanged = false, allRead = true;
@@ -88,6 +89,7 @@ int SettleLandings(const std::vector<Landing> &landings, int status, const std::
     }
     for (const std::string &folder : folders) SettleSuperJournals(folder, true);
     if (unchanged || landings.empty()) return status;
+    Reg().posting.landedDiskStatus = status == kDiskFull ? kDiskFull : kDiskError;
     return allRead ? kLandedDiskError : kLandedUnknown;
 }
 
@@ -304,5 +306,7 @@ int VmxRefusePosting() {
         return kOk;
     });
 }
+
+int VmxLandedDiskStatus() { return Reg().posting.landedDiskStatus; }
 
 }  // namespace isam

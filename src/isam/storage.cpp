@@ -42,7 +42,9 @@ int StatusOf(int rc) {
     case SQLITE_ROW: return kOk;
     case SQLITE_FULL: return kDiskFull;
     case SQLITE_NOMEM: return kOutOfMemory;
-    case SQLITE_IOERR: return kDiskError;
+    case SQLITE_IOERR:
+        // A write, a sync or a removal refused for want of room: a full disk, wherever it comes from.
+        return errno == ENOSPC || errno == EDQUOT ? kDiskFull : kDiskError;
     case SQLITE_CANTOPEN:
         if (errno == EACCES || errno == EPERM) return kAccessDenied;
         return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
@@ -126,6 +128,7 @@ sqlite3_stmt *Archive::Get(const std::string &sql) {
 }
 
 int ExecReleasingReads(sqlite3 *db, const char *sql) {
+    errno = 0;   // what a failure of this statement's storage tells, not an earlier one
     sqlite3_busy_handler(db, nullptr, nullptr);
     int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     sqlite3_busy_handler(db, BusyHandler, db);

@@ -270,6 +270,9 @@ int VmxBeginPosting();
 // although the disk reported an error after the commit point; the status of the failure when nothing of
 // the posting is in the archives; 113 when the archives could not be read back.
 int VmxEndPosting(bool commit);
+// What the disk answered behind the last 112 of VmxEndPosting: 11 when it was full (ENOSPC, EDQUOT,
+// whatever failed: a write, a sync, a removal), else 14.
+int VmxLandedDiskStatus();
 // How many postings are under way (0: none).
 int VmxPostingDepth();
 

@@ -196,7 +196,7 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
 
     failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), "iv");
     core::CloseSalesVatArchive();
-    if (failed || !posting.Commit("iv", kCommitPosition)) {
+    if (failed || !posting.Commit("iv", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }
@@ -254,7 +254,7 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
 
     failed = failed || !DeleteLines(s.hPurchaseVat, KeysOf(lines), "ia");
     core::ClosePurchaseVatArchive();
-    if (failed || !posting.Commit("ia", kCommitPosition)) {
+    if (failed || !posting.Commit("ia", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }
@@ -282,7 +282,7 @@ SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, Receipts
         deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
     core::CloseCorrispettiviVatArchive();
-    if (!deleted || !posting.Commit("ic", kCommitPosition)) {
+    if (!deleted || !posting.Commit("ic", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }
@@ -317,7 +317,7 @@ SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive,
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
     core::Posting posting;
-    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition)) {
+    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;
     }

@@ -68,9 +68,11 @@ std::string DocumentNumberKey(const std::string &number) {
     return std::string(5 - number.size(), '0') + number;
 }
 
-bool DocumentNumberRegistered(const std::string &number) {
+bool DocumentNumberRegistered(const std::string &number, bool *opened) {
     auto &s = core::State();
     core::OpenSalesVatArchive();
+    if (opened) *opened = s.ArchiveStatus == 0;
+    if (s.ArchiveStatus != 0) return false;
     const bool found = core::ArchiveGet(s.hSalesVat, 2, isam::kReadKey, DocumentNumberKey(number), s.SalesVatRec) == 0;
     core::CloseSalesVatArchive();
     return found;

@@ -66,8 +66,9 @@ std::optional<std::string> ChartCodeOf(const std::string &name, const std::strin
 std::string DocumentNumberKey(const std::string &number);
 
 // Whether a line of the sales register (iv, index 2) carries this document number. Opens iv for the
-// look-up and closes it again; a failed read counts as no line. Nothing else is reported.
-bool DocumentNumberRegistered(const std::string &number);
+// look-up and closes it again; a failed read counts as no line. Nothing else is reported. `opened`, when
+// given, tells whether iv could be opened (a failed open was reported by it, and counts as no line).
+bool DocumentNumberRegistered(const std::string &number, bool *opened = nullptr);
 
 // The sum of the rows' taxable and VAT amounts (members `taxable` and `vat`), each taken into the money
 // type first. Empty cells count as 0.

@@ -57,8 +57,11 @@ std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &
     const bool digits = !doc.number.empty() && doc.number.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::strtol(doc.number.c_str(), nullptr, 10) == 0)
         return RefusedWith(kNoNumberText, kErrorTitle, SalesField::Number);
-    if (DocumentNumberRegistered(doc.number))
-        return RefusedWith(kAlreadyRegisteredText, kErrorTitle, SalesField::Number);
+    // A sales register that cannot be opened (reported by the open) stops the posting here.
+    bool opened = true;
+    const bool registered = DocumentNumberRegistered(doc.number, &opened);
+    if (!opened) return Failed();
+    if (registered) return RefusedWith(kAlreadyRegisteredText, kErrorTitle, SalesField::Number);
 
     if (auto refused = CheckTotalInRange(doc.total, doc.rows, kSalesTotalMaximum)) return refused;
     if (options.kind == SalesDocumentKind::Invoice) {

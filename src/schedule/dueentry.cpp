@@ -19,7 +19,7 @@ constexpr std::int64_t kLargestCustomerInvoiceNumber = 99999;
 constexpr core::DuePositions kCustomerPositions{1137, 1138, 1139};
 constexpr core::DuePositions kSupplierPositions{1143, 1144, 1145};
 
-EntryOutcome RefusedAt(EntryField field) { return {false, field}; }
+EntryOutcome RefusedAt(EntryField field) { return {false, field, {}}; }
 
 EntryOutcome ToldAt(const char *text, EntryField field) {
     core::ShowMessage(text, core::kStyleExclamation, "Errore");
@@ -75,12 +75,12 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
 
     const core::DuePositions &positions = entry.customers ? kCustomerPositions : kSupplierPositions;
     core::Posting posting;
-    if (!core::WriteOpenDue(entry.customers, due, positions) ||
-        !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite)) {
+    const std::string key = core::WriteOpenDue(entry.customers, due, positions);
+    if (key.empty() || !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite, key)) {
         posting.Abandon();
         return RefusedAt(EntryField::None);
     }
-    return {true, EntryField::None};
+    return {true, EntryField::None, key};
 }
 
 }  // namespace schedule

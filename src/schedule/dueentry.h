@@ -31,6 +31,7 @@ enum class EntryField { None, Party, CustomerInvoiceNumber, InvoiceDate, Amount,
 struct EntryOutcome {
     bool stored = false;
     EntryField focus = EntryField::None;   // after a refusal; None after an archive failure
+    std::string key;                        // the key the due was stored under
 };
 
 // Whether a name may stand in the party field when it is left: an empty name passes; a name that no

@@ -329,7 +329,7 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double
             : RewriteDue<core::SupplierDueDate>(s.hSupplierSchedule, archive, positions, key, amount, dueKey);
     if (customers) core::CloseCustomerScheduleArchive();
     else core::CloseSupplierScheduleArchive();
-    if (!written || !posting.Commit(archive, positions.rewrite)) posting.Abandon();
+    if (!written || !posting.Commit(archive, positions.rewrite, key)) posting.Abandon();
     return {};
 }
 
@@ -346,7 +346,7 @@ bool DeleteScheduleEntry(bool customers, const std::string &key) {
         deleted = core::ArchiveDelete(handle, key) == 0;
         if (customers) core::CloseCustomerScheduleArchive();
         else core::CloseSupplierScheduleArchive();
-        if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion)) return false;
+        if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion, {core::Landed::Deleted, {key}})) return false;
         if (!deleted) posting.Abandon();
     }
     if (!deleted) {

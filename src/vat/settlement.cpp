@@ -155,11 +155,14 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
 
     // A debit above the minimum is paid now: the period carries nothing. A balance past the range of
     // amounts is no figure to carry.
-    if (settings.definitive && sound && balance.outOfRange())
+    if (settings.definitive && sound && balance.outOfRange()) {
         core::ShowMessage(kBalanceOutOfRange, 48, "Errore");
-    else if (settings.definitive && sound)
-        StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b, kBalancesReread,
-                            kBalancesWrite);
+    } else if (settings.definitive &&
+               !(sound && StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b,
+                                              kBalancesReread, kBalancesWrite))) {
+        core::ShowMessage(kBalanceNotStored, 48, "Errore");
+        return std::nullopt;
+    }
     return doc.take();
 }
 

@@ -37,11 +37,17 @@ inline constexpr const char *kNoVentilationPurchases = "Non risultano acquisti p
 // (style 48, title "Errore").
 inline constexpr const char *kBalanceOutOfRange =
     "Il saldo supera l'importo massimo: la liquidazione non è stata memorizzata";
+// A definitive run whose balance is not in the books (an archive failure met on the way, or the store of
+// the balance failed, each reported) prints nothing: a definitive document is never printed beside a
+// balance that was not stored (style 48, title "Errore").
+inline constexpr const char *kBalanceNotStored =
+    "Il saldo non è stato memorizzato: la liquidazione definitiva non è stata stampata";
 
 // Runs the settlement: reads the VAT code table, the balances and the VAT lines, computes the figures
 // and, on a definitive run that met no archive failure, stores the period's balance. Returns the lines
 // of the document, or nothing when the run was refused (the message has been shown; nothing was read
-// beyond what the refusal needed, and nothing was stored).
+// beyond what the refusal needed, and nothing was stored) or when a definitive run's balance could not
+// be stored (kBalanceNotStored told after the archive's own report).
 std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSettings &settings);
 
 // Stores `value` in element `element` (1 to 13) of the balances (si, record "1"), re-read under the

@@ -82,7 +82,7 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
         const bool written = value && s.ArchiveStatus == 0;
         if (written) outcome.key = core::EightDigitKey(s.ProgressiviRec.Value);
         core::CheckArchiveStatus(core::kOpWrite, "ra", kWritePosition);
-        outcome.stored = written && posting.Commit("ra", kWritePosition);
+        outcome.stored = written && posting.Commit("ra", kWritePosition, outcome.key);
         if (!outcome.stored) posting.Abandon();
     }
     core::CloseWithholdingArchive();
@@ -134,7 +134,7 @@ DeleteOutcome DeleteWithholding(const std::string &key) {
             core::ArchiveDelete(s.hWithholding, key);
             const bool deleted = s.ArchiveStatus == 0;
             core::CheckArchiveStatus(core::kOpDelete, "ra", kDeletePosition);
-            outcome = deleted && posting.Commit("ra", kDeletePosition) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
+            outcome = deleted && posting.Commit("ra", kDeletePosition, {core::Landed::Deleted, {key}}) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
         }
         if (outcome != DeleteOutcome::Deleted) posting.Abandon();
     }

@@ -1,8 +1,10 @@
 // Every posting road with its storage failing at one synchronous write, each write of a clean posting
 // in turn (the folder's sync after the commit point among them): what the user is told and what the
 // books hold agree. Told registered: the books changed as a clean posting changes them (with the disk's
-// error told when it failed after the commit point); told not registered: the books hold nothing of it,
-// and posting it again registers it once. No journal or super-journal is left once the road returns.
+// error told when it failed after the commit point, in words that say what stands under which numbers);
+// told not registered: the books hold nothing of it, the disk's error is told as the disk gave it (a
+// full disk as "DISCO PIENO", also when a sync finds it), and posting it again registers it once. No
+// journal or super-journal is left once the road returns.
 #include "assets/asset.h"
 #include "assets/plan.h"
 #include "bank/bank.h"
@@ -15,6 +17,7 @@
 #include "registrations/nonvat.h"
 #include "registrations/purchase.h"
 #include "registrations/receipts.h"
+#include "registrations/revision.h"
 #include "registrations/sales.h"
 #include "schedule/dueentry.h"
 #include "schedule/payment.h"
@@ -36,12 +39,18 @@ namespace {
 
 class RoadBooks;
 
+// What a posting told: whether it stands, and the warning that says what stands after a disk error.
+struct Told {
+    bool done = false;
+    std::string warning;
+};
+
 struct Road {
     const char *name;
-    // The n-th posting of the road, each a document of its own: true when the user was told it was
-    // registered. `before` makes what it needs beforehand (no write of it may fail).
+    // The n-th posting of the road, each a document of its own. `before` makes what it needs beforehand
+    // (no write of it may fail).
     std::function<void(RoadBooks &, int)> before;
-    std::function<bool(RoadBooks &, int)> post;
+    std::function<Told(RoadBooks &, int)> post;
 };
 
 void PrintTo(const Road &road, std::ostream *os) { *os << road.name; }
@@ -146,6 +155,8 @@ public:
 
     std::vector<std::string> Texts() { return messages.texts(); }
 
+    std::string made;   // the number of what `before` made
+
     // The sales document of the books' fixture under a number of its own.
     static registrations::SalesDocument SalesDocument(int n) {
         auto doc = Invoice("ROSSINI SRL");
@@ -160,24 +171,29 @@ bool Has(const std::vector<std::string> &texts, const std::string &text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// Whether the user was told that the posting stands although the disk reported an error.
-bool TellsLandedDespiteDisk(const std::vector<std::string> &texts) {
-    const std::string tail = core::LandedDiskErrorText("").substr(std::string("La registrazione").size());
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string &text) {
-        return text.rfind("La registrazione", 0) == 0 && text.size() >= tail.size() &&
-               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-    });
-}
+const std::string kDiskTail = ", ma il disco ha segnalato un errore: controllare il disco";
+
+// The warning of a registration that stands under `number`.
+std::string Registered(const std::string &number) { return "La registrazione n. " + number + " è stata eseguita" + kDiskTail; }
+
+Told RegisteredAs(bool done, const std::string &number) { return {done, Registered(number)}; }
 
 std::string Number(int n) { return std::to_string(1000 + n); }
 
-bool PostSales(int n, registrations::SalesDocumentKind kind) {
+Told PostSales(int n, registrations::SalesDocumentKind kind) {
     auto doc = RoadBooks::SalesDocument(n);
     registrations::PostingOptions options;
     options.kind = kind;
     options.counterLock = true;
     options.saveEntryDefaults = kind == registrations::SalesDocumentKind::Invoice;
-    return registrations::PostSalesDocument(doc, options).outcome == registrations::PostingOutcome::Posted;
+    const auto r = registrations::PostSalesDocument(doc, options);
+    return RegisteredAs(r.outcome == registrations::PostingOutcome::Posted, r.registrationNumber);
+}
+
+// A bank movement of its own: its number, empty when it was not registered.
+std::string BankMovement(int n) {
+    const auto r = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento " + Number(n), 10, 0);
+    return r.outcome == bank::Outcome::Done && r.numbers.size() == 1 ? r.numbers[0] : std::string();
 }
 
 const Road kRoads[] = {
@@ -195,7 +211,8 @@ const Road kRoads[] = {
          doc.supplier = "BIANCHI SPA";
          doc.rows[0] = {"ACQUISTO MERCI", "100,00", 100, "22", "22,00", 22};
          doc.total = 122;
-         return registrations::PostPurchaseInvoice(doc).outcome == registrations::PostingOutcome::Posted;
+         const auto r = registrations::PostPurchaseInvoice(doc);
+         return RegisteredAs(r.outcome == registrations::PostingOutcome::Posted, r.registrationNumber);
      }},
     {"receipts", nullptr,
      [](RoadBooks &, int n) {
@@ -204,7 +221,8 @@ const Road kRoads[] = {
          doc.description = "Incasso " + Number(n);
          doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
          doc.rows[1] = {"RICAVI VENDITE", "50,00", 50, "10", "5,00", 5};
-         return registrations::PostReceipts(doc).outcome == registrations::PostingOutcome::Posted;
+         const auto r = registrations::PostReceipts(doc);
+         return RegisteredAs(r.outcome == registrations::PostingOutcome::Posted, r.registrationNumber);
      }},
     {"amount outside VAT", nullptr,
      [](RoadBooks &, int n) {
@@ -215,18 +233,21 @@ const Road kRoads[] = {
          entry.amountText = "250,00";
          entry.amount = 250;
          entry.account = "RICAVI VENDITE";
-         return registrations::PostNonVatAmount(entry).outcome == registrations::PostingOutcome::Posted;
+         const auto r = registrations::PostNonVatAmount(entry);
+         return RegisteredAs(r.outcome == registrations::PostingOutcome::Posted, r.registrationNumber);
      }},
     {"bank movement", nullptr,
      [](RoadBooks &, int n) {
-         return bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento " + Number(n), 10, 0)
-                    .outcome == bank::Outcome::Done;
+         const std::string number = BankMovement(n);
+         return RegisteredAs(!number.empty(), number);
      }},
     {"transfer", nullptr,
-     [](RoadBooks &, int n) {
-         return bank::RegisterTransfer(std::string(bank::kCashAccount), std::string("00008"), "06/01/2024",
-                                       "Prelievo " + Number(n), 30)
-                    .outcome == bank::Outcome::Done;
+     [](RoadBooks &, int n) -> Told {
+         const auto r = bank::RegisterTransfer(std::string(bank::kCashAccount), std::string("00008"), "06/01/2024",
+                                               "Prelievo " + Number(n), 30);
+         if (r.numbers.size() != 2) return {};
+         return {r.outcome == bank::Outcome::Done,
+                 "Le registrazioni n. " + r.numbers[0] + " e " + r.numbers[1] + " sono state eseguite" + kDiskTail};
      }},
     {"asset", nullptr,
      [](RoadBooks &, int n) {
@@ -240,7 +261,8 @@ const Road kRoads[] = {
          e.toDepreciate = 1000;
          e.rate = 20;
          e.halfFirstYear = false;
-         return assets::RegisterAsset(e, assets::ComputeDepreciationPlan(1000, 20, false, 2024)).stored;
+         const auto r = assets::RegisterAsset(e, assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+         return RegisteredAs(r.stored, r.key);
      }},
     {"withholding", nullptr,
      [](RoadBooks &, int n) {
@@ -252,7 +274,8 @@ const Road kRoads[] = {
          e.withholding = 66.67;
          e.paid = 266.66;
          e.reason = "Consulenza " + Number(n);
-         return withholding::SaveWithholding(e).stored;
+         const auto r = withholding::SaveWithholding(e);
+         return RegisteredAs(r.stored, r.key);
      }},
     {"due", nullptr,
      [](RoadBooks &, int n) {
@@ -264,7 +287,8 @@ const Road kRoads[] = {
          e.invoiceDate = "10/01/2024";
          e.amount = 1220;
          e.dueDate = "05/03/2024";
-         return schedule::RegisterScheduleEntry(e).stored;
+         const auto r = schedule::RegisterScheduleEntry(e);
+         return RegisteredAs(r.stored, r.key);
      }},
     {"payment",
      [](RoadBooks &t, int n) {
@@ -285,7 +309,28 @@ const Road kRoads[] = {
          p.date = "20/03/2024";
          p.amount = 1220;
          p.description = "Incasso";
-         return schedule::RegisterPayment(p) == schedule::PaymentOutcome::Stored;
+         std::string movement;
+         return RegisteredAs(schedule::RegisterPayment(p, &movement) == schedule::PaymentOutcome::Stored, movement);
+     }},
+    // An invoice taken out of the books for its revision (its lines and its dues): it is no longer
+    // registered, and the warning must not say it is.
+    {"revision",
+     [](RoadBooks &t, int n) {
+         auto doc = RoadBooks::SalesDocument(n);
+         registrations::PostingOptions options;
+         options.counterLock = true;
+         t.made = registrations::PostSalesDocument(doc, options).registrationNumber;
+     },
+     [](RoadBooks &t, int) -> Told {
+         registrations::SalesRevisionData data;
+         const bool done = registrations::TakeOutSalesDocument(t.made, "mcfv2", data) ==
+                           registrations::SalesLoadOutcome::Loaded && data.found;
+         return {done, "La registrazione n. " + t.made + " è stata tolta dagli archivi per la revisione" + kDiskTail +
+                           " e registrarla di nuovo"};
+     }},
+    {"cancelled movement", [](RoadBooks &t, int n) { t.made = BankMovement(n); },
+     [](RoadBooks &t, int) -> Told {
+         return {bank::CancelMovement(t.made), "Il movimento n. " + t.made + " è stato annullato" + kDiskTail};
      }},
 };
 
@@ -294,12 +339,13 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
     int n = 0;
     // A first posting remembers what the next ones find remembered (the entry defaults).
     if (road.before) road.before(*this, n);
-    ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
+    ASSERT_TRUE(road.post(*this, n).done) << ::testing::PrintToString(Texts());
     // A clean posting: what it adds and what it tells.
     ++n;
     if (road.before) road.before(*this, n);
+    messages.clear();
     Books before = Read();
-    ASSERT_TRUE(road.post(*this, n)) << ::testing::PrintToString(Texts());
+    ASSERT_TRUE(road.post(*this, n).done) << ::testing::PrintToString(Texts());
     const std::vector<std::string> cleanTexts = Texts();
     Books books = Read();
     const auto clean = Gained(before, books);
@@ -320,42 +366,69 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
             before = books;
             messages.clear();
             isam::faults::FailAt(failing, error);
-            const bool told = road.post(*this, n);
+            const Told told = road.post(*this, n);
             reached = isam::faults::Failed();
             isam::faults::FailAt(0, 0);
             const auto texts = Texts();
             EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             books = Read();
-            if (told) {
+            if (told.done) {
                 EXPECT_EQ(Gained(before, books), clean) << what;
-                EXPECT_FALSE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
+                EXPECT_FALSE(Has(texts, "ERRORE DISCO")) << what;
+                if (error == EIO) EXPECT_FALSE(Has(texts, "DISCO PIENO")) << what;
                 if (reached && texts != cleanTexts) {
-                    EXPECT_TRUE(TellsLandedDespiteDisk(texts)) << what << ": " << ::testing::PrintToString(texts);
+                    EXPECT_TRUE(Has(texts, told.warning)) << what << ": " << ::testing::PrintToString(texts);
                 }
                 continue;
             }
             EXPECT_EQ(Changed(before, books), std::set<std::string>{}) << what << ": told not registered";
-            EXPECT_TRUE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO")) << what;
+            EXPECT_TRUE(Has(texts, error == ENOSPC ? "DISCO PIENO" : "ERRORE DISCO"))
+                << what << ": " << ::testing::PrintToString(texts);
             // Posted again, as the message invites: registered once.
             messages.clear();
-            EXPECT_TRUE(road.post(*this, n)) << what;
+            EXPECT_TRUE(road.post(*this, n).done) << what;
             books = Read();
             EXPECT_EQ(Gained(before, books), clean) << what << ": posted again";
         }
         if (!reached) break;
         ASSERT_LT(failing, 1000) << road.name;
     }
-    // The folder's sync after the super-journal's removal, the commit point of a posting over several
-    // archives, pinned whatever the count of writes before it: registered, and the disk's error told.
+    // A file's first sync, before the commit point, finding the disk full: not registered, and told as
+    // a full disk; posted again, registered once.
+    if (road.before) road.before(*this, ++n);
+    else ++n;
     messages.clear();
-    before = books;
-    isam::faults::FailFolderSyncAt(1, EIO);
-    EXPECT_TRUE(road.post(*this, ++n)) << road.name;
+    before = Read();
+    isam::faults::FailFileSyncAt(1, ENOSPC);
+    EXPECT_FALSE(road.post(*this, n).done) << road.name;
     EXPECT_TRUE(isam::faults::Failed()) << road.name;
     isam::faults::FailAt(0, 0);
-    EXPECT_TRUE(TellsLandedDespiteDisk(Texts())) << road.name << ": " << ::testing::PrintToString(Texts());
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << road.name;
-    EXPECT_EQ(Gained(before, Read()), clean) << road.name;
+    EXPECT_TRUE(Has(Texts(), "DISCO PIENO")) << road.name << ": " << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(Has(Texts(), "ERRORE DISCO")) << road.name;
+    EXPECT_EQ(Changed(before, Read()), std::set<std::string>{}) << road.name;
+    EXPECT_TRUE(road.post(*this, n).done) << road.name;
+    books = Read();
+    EXPECT_EQ(Gained(before, books), clean) << road.name;
+    // The folder's sync after the super-journal's removal, the commit point of a posting over several
+    // archives, pinned whatever the count of writes before it: registered, and the disk's error told in
+    // the words of what stands (a full disk told as such first).
+    for (const int error : {EIO, ENOSPC}) {
+        const std::string what = std::string(road.name) + ", folder's sync failing with " + std::to_string(error);
+        if (road.before) road.before(*this, ++n);
+        else ++n;
+        messages.clear();
+        before = Read();
+        isam::faults::FailFolderSyncAt(1, error);
+        const Told told = road.post(*this, n);
+        EXPECT_TRUE(told.done) << what;
+        EXPECT_TRUE(isam::faults::Failed()) << what;
+        isam::faults::FailAt(0, 0);
+        const std::vector<std::string> expected =
+            error == ENOSPC ? std::vector<std::string>{"DISCO PIENO", told.warning} : std::vector<std::string>{told.warning};
+        EXPECT_EQ(Texts(), expected) << what;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
+        EXPECT_EQ(Gained(before, Read()), clean) << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](const auto &info) {
@@ -392,7 +465,7 @@ TEST_F(RoadBooks, AfterARestoreThatStoppedEveryRoadIsRefusedUntilTheNextStartSet
         for (const Road &road : kRoads) {
             ++n;
             if (road.before) road.before(*this, n);
-            ASSERT_TRUE(road.post(*this, n)) << road.name << ::testing::PrintToString(Texts());
+            ASSERT_TRUE(road.post(*this, n).done) << road.name << ::testing::PrintToString(Texts());
         }
     };
     ASSERT_NO_FATAL_FAILURE(postOnEveryRoad());
@@ -436,7 +509,7 @@ TEST_F(RoadBooks, AfterARestoreThatStoppedEveryRoadIsRefusedUntilTheNextStartSet
             bool refused = true;
             for (const Road &road : kRoads) {
                 messages.clear();
-                const bool posted = road.post(*this, ++n);
+                const bool posted = road.post(*this, ++n).done;
                 // Told nothing but the message (a road that refuses at a name it cannot read beeps only).
                 const auto texts = Texts();
                 if (posted || std::any_of(texts.begin(), texts.end(), [&](const auto &t) { return t != closed; })) {

@@ -234,12 +234,14 @@ TEST_F(SettlementTest, VentilationLeavesOutAPurchaseWhoseCodeLookUpFails) {
               std::vector<std::string>{"Errore:  1\rOperazione: lettura dati\rArchivio: codici iva\rPosizione:  995"});
 }
 
-TEST_F(SettlementTest, MissingSalesArchiveIsReportedAndNothingStored) {
+// A definitive run that met an archive failure stores nothing, says so, and prints nothing.
+TEST_F(SettlementTest, MissingSalesArchiveIsReportedAndNothingStoredNorPrinted) {
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("iv")), 0);
     SettlementSettings s = March();
     s.definitive = true;
-    Run(s);
-    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_FALSE(vat::RunVatSettlement(s));
+    ASSERT_GE(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.texts().back(), vat::kBalanceNotStored);
     EXPECT_EQ(Balances().Element(3), 0);
 }
 
@@ -249,12 +251,16 @@ TEST_F(SettlementTest, UnreadableBalancesStartFromZeroAndStoreNothing) {
     ASSERT_EQ(core::ArchiveDelete(h, "1"), 0);
     core::ArchiveClose(h);
     core::State().VatBalanceRec.Element(2) = 500;   // a stale buffer is never taken
+    const std::string unread = "Errore:  1\rOperazione: lettura dati\rArchivio: saldi iva\rPosizione:  994";
     SettlementSettings s = March();
-    s.definitive = true;
     const auto lines = Run(s);
-    EXPECT_EQ(messages.texts(),
-              std::vector<std::string>{"Errore:  1\rOperazione: lettura dati\rArchivio: saldi iva\rPosizione:  994"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{unread});
     EXPECT_TRUE(Has(lines, "Credito precedente:           0,00"));
+    // Definitive: not printed, and told that the balance was not stored.
+    messages.clear();
+    s.definitive = true;
+    EXPECT_FALSE(vat::RunVatSettlement(s));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{unread, vat::kBalanceNotStored}));
     core::VatBalanceRecord none;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("si"), h), 0);
     EXPECT_EQ(core::ArchiveGet(h, 0, isam::kReadKey, "1", none), isam::kNotFound);

@@ -5,8 +5,10 @@
 
 #include "paper_fit.h"
 
+#include "isam/faults.h"
 #include "platform/print.h"
 #include "shell/antep.h"
+#include "vat/settlement.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
 #include "shell/register.h"
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -134,6 +138,55 @@ TEST_F(LiqivaTest, OkPrintsTheChosenSettlementAndTheWindowStays) {
     EXPECT_EQ(lines[lines.size() - 2], "Versato il 16/04");
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(shell::OpenForm("LIQIVA"), form);
+}
+
+// A definitive run whose balance the disk refuses to store: the archive's error, then the word that the
+// balance was not stored, and no page printed (a definitive settlement never stands on paper beside a
+// balance the books lack); the balances stay as they were. Run again once the disk answers: printed
+// and stored.
+class LiqivaStoreFaults : public LiqivaTest {
+protected:
+    static void SetUpTestSuite() { isam::faults::Install(); }
+    void TearDown() override {
+        isam::faults::FailAt(0, 0);
+        LiqivaTest::TearDown();
+    }
+};
+
+TEST_F(LiqivaStoreFaults, ADefinitiveRunWhoseBalanceIsNotStoredSaysSoAndPrintsNothing) {
+    SeedLines();
+    core::VatBalanceRecord balances = Balances();
+    balances.Element(3) = 99;   // March's debit is paid now: a definitive run stores 0 over it
+    PutBalances(balances);
+    struct Case {
+        int error;
+        const char *disk;
+        int status;
+    };
+    for (const Case c : {Case{EIO, "ERRORE DISCO", 14}, Case{ENOSPC, "DISCO PIENO", 11}}) {
+        SCOPED_TRACE(c.disk);
+        messages.clear();
+        LIQIVA *form = Open();
+        ASSERT_TRUE(form);
+        form->mese[2]->setChecked(true);
+        form->Check1->setChecked(true);
+        isam::faults::FailAt(1, c.error);   // the first write of the run: the balance's
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_TRUE(isam::faults::Failed());
+        isam::faults::FailAt(0, 0);
+        EXPECT_EQ(messages.texts(),
+                  (std::vector<std::string>{c.disk,
+                                            "Errore:  " + std::to_string(c.status) +
+                                                "\rOperazione: registrazione dati\rArchivio: saldi iva\rPosizione:  1000",
+                                            vat::kBalanceNotStored}));
+        EXPECT_TRUE(shell::PrintPreviewControl().Text().pages.empty());
+        EXPECT_EQ(Balances().Element(3), 99);
+    }
+    messages.clear();
+    QTest::mouseClick(static_cast<LIQIVA *>(shell::OpenForm("LIQIVA"))->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_FALSE(shell::PrintPreviewControl().Text().pages.empty());
+    EXPECT_EQ(Balances().Element(3), 0);
 }
 
 TEST_F(LiqivaTest, OkWithVentilationAndNoAmountRefuses) {
