@@ -372,22 +372,34 @@ DigitBox::DigitBox(QWidget *parent) : QLineEdit(parent) {
 void DigitBox::setDigits(int digits) {
     digits_ = digits;
     setMaxLength(32767);   // the length is judged when the box is left
+    // A paste is taken whole when it fits, or refused whole with the range.
+    TakePastedNumbers(
+        this, [this](const QString &candidate) { return AllDigits(candidate) && fits(candidate); },
+        [this](const QString &candidate) { return AllDigits(candidate) ? rangeMessage() : QString(); });
+}
+
+bool DigitBox::fits(const QString &text) const {
+    int first = 0;   // zeros before the number's digits do not count
+    while (first + 1 < text.size() && text.at(first) == QLatin1Char('0')) ++first;
+    return text.size() - first <= digits_;
+}
+
+QString DigitBox::rangeMessage() const {
+    double largest = 0;
+    for (int i = 0; i < digits_; ++i) largest = largest * 10 + 9;
+    return QString::fromStdString(core::RangeMessage(0, largest, 0));
 }
 
 bool DigitBox::takeOverReading() {
     if (digits_ <= 0 || text() == held_) return true;
-    QString significant = text();
-    while (significant.size() > 1 && significant.startsWith(QLatin1Char('0'))) significant.remove(0, 1);
-    if (significant.size() <= digits_) {
+    if (fits(text())) {
         // Zeros before the number's digits are not kept past its length ("007" of two digits is "07").
-        if (text().size() > digits_) setText(significant.rightJustified(digits_, QLatin1Char('0')));
+        if (text().size() > digits_) setText(text().right(digits_));
         held_ = text();
         return true;
     }
     setText(held_);
-    double largest = 0;
-    for (int i = 0; i < digits_; ++i) largest = largest * 10 + 9;
-    RefuseTypedNumber(QString::fromStdString(core::RangeMessage(0, largest, 0)));
+    RefuseTypedNumber(rangeMessage());
     return false;
 }
 

@@ -161,6 +161,7 @@ bool PasteByRule(QLineEdit *field, const QString &pasted);
 // value past the range ("123" of two digits) is refused as a number box refuses one, with "Il valore deve
 // essere compreso tra 0 e 99", the text held before shown again and the focus kept. A box without digits
 // is a code (a VAT number, a telephone number): it takes at most its maximum length, as any text box.
+// A paste into a box of digits that holds a number is taken whole, or refused whole with the message.
 class DigitBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -185,6 +186,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Whether a text of digits says a number of at most `digits` digits.
+    bool fits(const QString &text) const;
+    // "Il valore deve essere compreso tra 0 e 99", for the box's digits.
+    QString rangeMessage() const;
+
     bool quiet_ = false;   // a rejection that the key handler accounts for itself
     int digits_ = 0;       // 0: a code, held to its maximum length
     QString held_;         // the text that the box held before the user typed
