@@ -1,5 +1,6 @@
 #include "assets/plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -216,39 +217,35 @@ bool QuotasExceed(const Plan &plan, double toDepreciate) {
     return TotalQuotaUnits(plan) > Money::FromDouble(toDepreciate).units();
 }
 
-bool FilterPlanKey(int column, const std::string &cellText, int key, const std::vector<int> &limitedColumns) {
+bool FilterPlanKey(int column, const std::string &cellText, int key) {
     if (key == 9 || key == 13) return true;
     if (column == kColNote || key == 8) return true;
-    if (column == kColAdjustPct && key == '-' && cellText.empty()) return true;
-    bool limited = false;
-    for (int c : limitedColumns) limited = limited || c == column;
-    if (limited) {
-        // The whole number at the start of the text with the key: an optional minus and the digits
-        // before any comma.
-        const std::string candidate = cellText + static_cast<char>(key);
-        std::size_t i = 0;
-        bool negative = false;
-        if (i < candidate.size() && candidate[i] == '-') {
-            negative = true;
-            ++i;
-        }
-        double number = 0;
-        for (; i < candidate.size() && candidate[i] >= '0' && candidate[i] <= '9'; ++i)
-            number = number * 10 + (candidate[i] - '0');
-        if (negative) number = -number;
-        if (number >= 100) return false;
-    }
+    if (key == '-') return cellText.empty();
     if (key == ',' || key == '.') return cellText.find(',') == std::string::npos;
     return key >= '0' && key <= '9';
+}
+
+PlanCellRange PlanCellLimits(int column, const std::vector<int> &limitedColumns) {
+    constexpr double kLargestAmount = 99999999999.99;   // the largest amount a number box takes
+    const bool limited = std::find(limitedColumns.begin(), limitedColumns.end(), column) != limitedColumns.end();
+    const double minimum = column == kColAdjustPct ? (limited ? -100 : -kLargestAmount) : 0;
+    return {minimum, limited ? 99.99 : kLargestAmount};
 }
 
 std::optional<double> ReadPlanCell(int column, const std::string &text, const std::vector<int> &limitedColumns) {
     const core::TypedNumber read = core::ReadTypedNumber(text, 2);
     if (read.reading != core::TypedNumber::Number) return std::nullopt;
-    if (read.value < 0 && column != kColAdjustPct) return std::nullopt;
-    for (const int limited : limitedColumns)
-        if (limited == column && read.value >= 100) return std::nullopt;
+    const PlanCellRange range = PlanCellLimits(column, limitedColumns);
+    if (read.value < range.minimum || read.value > range.maximum) return std::nullopt;
     return read.value;
+}
+
+std::string PlanCellRefusal(int column, const std::string &text, const std::vector<int> &limitedColumns) {
+    const core::TypedNumber read = core::ReadTypedNumber(text, 2);
+    if (read.reading != core::TypedNumber::Number) return {};
+    const PlanCellRange range = PlanCellLimits(column, limitedColumns);
+    if (read.value >= range.minimum && read.value <= range.maximum) return {};
+    return core::RangeMessage(range.minimum, range.maximum, 2);
 }
 
 }  // namespace assets

@@ -111,13 +111,26 @@ std::int64_t TotalQuotaUnits(const Plan &plan);
 bool QuotasExceed(const Plan &plan, double toDepreciate);
 
 // Whether a key typed into the cell of `column` holding `cellText` is taken. `key` is a character code
-// (8 Backspace, 9 Tab, 13 Enter). `limitedColumns` are the columns whose number may not reach 100. A point
-// is taken where a comma is: the whole text is read when the cell closes (ReadPlanCell).
-bool FilterPlanKey(int column, const std::string &cellText, int key, const std::vector<int> &limitedColumns);
+// (8 Backspace, 9 Tab, 13 Enter). Only a key that can never be part of a number is refused (a letter, a
+// minus after the first character, a second comma); a text past the column's range is kept as typed and
+// judged whole when the cell closes (ReadPlanCell, PlanCellRefusal).
+bool FilterPlanKey(int column, const std::string &cellText, int key);
+
+// The values a number cell of `column` takes. `limitedColumns` are the percentage columns whose number
+// may not reach 100 (to 99,99); "-Ri +Ac" alone may be negative, down to -100 (a reduction of the whole
+// percentage); any other number cell (the cost of a plan typed by hand) takes an amount from 0.
+struct PlanCellRange {
+    double minimum;
+    double maximum;
+};
+PlanCellRange PlanCellLimits(int column, const std::vector<int> &limitedColumns);
 
 // What the text of a number cell of `column` says, read as a number box reads it (core::ReadTypedNumber,
-// two decimals: "0.5" is 0,5, "1.234" is 1.234): nothing when it says no number or one the column does
-// not take (100 or more in a limited column, below zero but in "-Ri +Ac").
+// two decimals: "0.5" is 0,5, "1.234" is 1.234): nothing when it says no number or one past the column's
+// range (PlanCellLimits).
 std::optional<double> ReadPlanCell(int column, const std::string &text, const std::vector<int> &limitedColumns);
+// The message that refuses a text that ReadPlanCell does not take: the column's range for a number past
+// it (core::RangeMessage); empty for a text that says no number (the usual refusal).
+std::string PlanCellRefusal(int column, const std::string &text, const std::vector<int> &limitedColumns);
 
 }  // namespace assets

@@ -74,6 +74,17 @@ std::string WithoutPoints(std::string_view text) {
 
 }  // namespace
 
+std::string FormatTyped(double value, int decimals) {
+    std::string mask = "#,##0";
+    if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
+    return FormatNumber(value, mask);
+}
+
+std::string RangeMessage(double minimum, double maximum, int decimals) {
+    return "Il valore deve essere compreso tra " + FormatTyped(minimum, decimals) + " e " +
+           FormatTyped(maximum, decimals);
+}
+
 TypedNumber ReadTypedNumber(std::string_view text, int decimals) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {TypedNumber::Number, 0};

@@ -45,6 +45,13 @@ struct TypedNumber {
 };
 TypedNumber ReadTypedNumber(std::string_view text, int decimals);
 
+// A value as an entry box shows it: thousands grouped by points and exactly `decimals` decimals after a
+// comma ("1.234,50" with two, "80" with none).
+std::string FormatTyped(double value, int decimals);
+// The refusal of a value typed past the range of its box or grid cell: "Il valore deve essere compreso
+// tra 0 e 100", the bounds as the box shows its values (FormatTyped).
+std::string RangeMessage(double minimum, double maximum, int decimals);
+
 // The text without the blanks at either end.
 std::string TrimBlanks(const std::string &text);
 

@@ -88,7 +88,8 @@ std::optional<double> LineNumberWithin(const std::string &line, double low, doub
     return value;
 }
 
-// Applies line `number` (from 1) of a layout file; false when it does not convert.
+// Applies line `number` (from 1) of a layout file; false when it does not convert or is past its field's
+// range.
 bool ApplyLine(int number, const std::string &line, LabelLayout &layout) {
     switch (number) {
     case 1:
@@ -97,9 +98,14 @@ bool ApplyLine(int number, const std::string &line, LabelLayout &layout) {
             if (layout.sheetKind != 4) layout.customHeight = 0;
         }
         return true;
-    case 2: layout.customHeight = LeadingNumber(line); return true;
-    case 3: layout.columns = LeadingNumber(line); return true;
-    case 4: layout.rows = LeadingNumber(line); return true;
+    case 2: case 3: case 4: {
+        // Past the range of its box the number does not convert: the form never shows it.
+        const int value = LeadingNumber(line);
+        if (value > (number == 2 ? kLabelSheetHeightLimitMm : kLabelGridLimit)) return false;
+        int *fields[] = {&layout.customHeight, &layout.columns, &layout.rows};
+        *fields[number - 2] = value;
+        return true;
+    }
     case 5: case 6: case 7: case 8: {
         const double limit = std::round((number <= 6 ? kLabelSizeLimitMm : kLabelMarginLimitMm) * 10);
         const auto value = LineNumberWithin(line, 0, limit);

@@ -20,6 +20,10 @@ inline constexpr int kMaxLabelTexts = 20000;
 // The largest label width and height, and the largest margins, in millimetres, as the form takes them.
 inline constexpr double kLabelSizeLimitMm = 999.9;
 inline constexpr double kLabelMarginLimitMm = 99.9;
+// The largest custom sheet height in millimetres, and the most columns and rows of a sheet, as the form
+// takes them.
+inline constexpr int kLabelSheetHeightLimitMm = 999;
+inline constexpr int kLabelGridLimit = 99;
 // The font sizes a layout holds, in points.
 inline constexpr double kLabelFontSizeMin = 1;
 inline constexpr double kLabelFontSizeMax = 1638;

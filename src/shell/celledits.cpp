@@ -29,12 +29,10 @@ void CellHandover::deliverNow() {
 bool TakeOpenEdits(QWidget *window) {
     if (!window) return true;
     const int refusedBefore = TypedNumberRefusals();
-    // A number box still being typed (a button that takes no focus, an Alt key) reads its text first; one
+    // A number field still being typed (a button that takes no focus, an Alt key) reads its text first; one
     // that has just refused the click that left it has told so already.
-    if (auto *box = qobject_cast<NumberBox *>(window->focusWidget())) {
-        if (box->takeRefusedLeave()) return false;
-        box->takeOverReading();
-    }
+    if (TakeRefusedLeave(window->focusWidget())) return false;
+    TakeOverTypedNumber(window->focusWidget());
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
         // An Enter just typed: its delegate closes the editor from the event loop, now.

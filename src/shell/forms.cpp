@@ -86,8 +86,7 @@ protected:
             case QEvent::Shortcut: return !TakeOpenEdits(form_);
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick: {
-                auto *box = qobject_cast<NumberBox *>(form_->focusWidget());
-                if (box && box->takeRefusedLeave()) return true;
+                if (TakeRefusedLeave(form_->focusWidget())) return true;
                 pressed_ = watched;
                 refusalsAtPress_ = TypedNumberRefusals();
                 return false;

@@ -29,34 +29,21 @@ QKeyEvent CommaFor(const QKeyEvent *event) {
                      event->isAutoRepeat(), static_cast<quint16>(event->count()));
 }
 
-// What typing takes: digits, points and commas, a minus first where the range has negative values; a
-// digit that passes the range before any point or comma is refused. A text that reads as no number for a
-// misplaced point or comma or a decimal too many, or a value past the range once a point or a comma is
-// typed, is taken while it is typed, and refused once the focus moves on (takeOverReading).
+// What typing takes: digits, points and commas, and a minus first. Nothing else is refused as a key: a
+// text that reads as no number yet, or as a number the box does not take (past its range, a decimal too
+// many), is kept as typed and judged whole once the focus moves on (takeOverReading), since a key refused
+// there would leave a text that reads another number ("10" of "101", "1.234" of "1.2345").
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(NumberBox *box) : QValidator(box), box_(box) {}
 
     State validate(QString &input, int &) const override {
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar ch = input.at(i);
-            if (ch == QLatin1Char('-') ? i > 0 || box_->minimum() >= 0
-                                       : !ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(','))
-                return Invalid;
-        }
-        // A decimal too many is kept as typed, as a misplaced point is: a key refused there would leave a
-        // text that reads another number ("1.234" of "1.2345").
+        if (!IsNumberText(input)) return Invalid;
         const core::TypedNumber read = core::ReadTypedNumber(input.toStdString(), box_->decimals());
-        switch (read.reading) {
-            case core::TypedNumber::TooManyDecimals:
-            case core::TypedNumber::None: return Intermediate;
-            default: break;
-        }
-        // Digits past the range are refused as they come (the range sets how many the box takes); once a
-        // point or a comma is typed, the text is judged whole when the box is left.
-        if (read.value < box_->minimum() || read.value > box_->maximum())
-            return input.contains(QLatin1Char('.')) || input.contains(QLatin1Char(',')) ? Intermediate : Invalid;
-        return read.reading == core::TypedNumber::Number ? Acceptable : Intermediate;
+        return read.reading == core::TypedNumber::Number && read.value >= box_->minimum() &&
+                       read.value <= box_->maximum()
+                   ? Acceptable
+                   : Intermediate;
     }
 
 private:
@@ -70,6 +57,16 @@ public:
         return DigitBox::AllDigits(input) ? Acceptable : Invalid;
     }
 };
+
+// A number field refused as it was left takes the focus back; true when the click or access key that took
+// the focus away went to a button, whose action then does nothing.
+bool TakeFocusBack(QLineEdit *field, const QFocusEvent *event) {
+    const auto reason = event->reason();
+    const bool held = (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) &&
+                      qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    field->setFocus(Qt::OtherFocusReason);
+    return held;
+}
 
 // Turns the keypad's decimal key into the comma key for the fields it watches.
 class KeypadComma : public QObject {
@@ -164,8 +161,12 @@ bool NumberBox::decimalsTooMany(const QString &text) const {
            wider.value <= maximum_;
 }
 
-const char *NumberBox::refusalFor(const QString &text) const {
-    return wholeEuros_ && decimals_ == 0 && decimalsTooMany(text) ? kWholeEurosMessage : nullptr;
+QString NumberBox::refusalFor(const QString &text) const {
+    if (wholeEuros_ && decimals_ == 0 && decimalsTooMany(text)) return QString::fromUtf8(kWholeEurosMessage);
+    const core::TypedNumber read = core::ReadTypedNumber(text.toStdString(), decimals_);
+    if (read.reading == core::TypedNumber::Number && (read.value < minimum_ || read.value > maximum_))
+        return QString::fromStdString(core::RangeMessage(minimum_, maximum_, decimals_));
+    return {};
 }
 
 bool NumberBox::takeRefusedLeave() {
@@ -183,13 +184,11 @@ std::optional<double> NumberBox::ValueOf(const QString &text, int decimals) {
 bool NumberBox::takes(const QString &text) const {
     QString candidate = text;
     int position = 0;
-    return candidate.size() <= maxLength() && validator()->validate(candidate, position) == QValidator::Acceptable;
+    return validator()->validate(candidate, position) == QValidator::Acceptable;
 }
 
 QString NumberBox::Format(double value, int decimals) {
-    std::string mask = "#,##0";
-    if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
-    return QString::fromStdString(core::FormatNumber(value, mask));
+    return QString::fromStdString(core::FormatTyped(value, decimals));
 }
 
 void NumberBox::insertPasted(const QString &text) {
@@ -233,10 +232,7 @@ void NumberBox::focusOutEvent(QFocusEvent *event) {
     }
     // Refused: the box keeps the focus, and the button whose press or access key took it away does
     // nothing.
-    const auto reason = event->reason();
-    refusedLeave_ = (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) &&
-                    qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-    setFocus(Qt::OtherFocusReason);
+    refusedLeave_ = TakeFocusBack(this, event);
 }
 
 bool NumberBox::event(QEvent *event) {
@@ -292,8 +288,9 @@ int refusals = 0;
 // field that has no edit popup of its own.
 class PastedNumberRule : public QObject {
 public:
-    PastedNumberRule(QLineEdit *field, std::function<bool(const QString &)> takes)
-        : QObject(field), takes(std::move(takes)) {
+    PastedNumberRule(QLineEdit *field, std::function<bool(const QString &)> takes,
+                     std::function<QString(const QString &)> refusal)
+        : QObject(field), takes(std::move(takes)), refusal(std::move(refusal)) {
         field->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -303,12 +300,13 @@ public:
         return true;
     }
     std::function<bool(const QString &)> takes;
+    std::function<QString(const QString &)> refusal;
 };
 
 }  // namespace
 
 void InsertPastedNumber(QLineEdit *field, const QString &pasted, const std::function<bool(const QString &)> &takes,
-                        const std::function<const char *(const QString &)> &refusal) {
+                        const std::function<QString(const QString &)> &refusal) {
     if (field->isReadOnly()) return;
     // Its first line without blanks and euro signs; any other character that is no part of a number makes
     // the field refuse it.
@@ -320,20 +318,21 @@ void InsertPastedNumber(QLineEdit *field, const QString &pasted, const std::func
     if (field->hasSelectedText()) candidate.replace(field->selectionStart(), field->selectionLength(), number);
     else candidate.insert(field->cursorPosition(), number);
     if (!takes(candidate)) {
-        RefuseTypedNumber(refusal ? refusal(candidate) : nullptr);
+        RefuseTypedNumber(refusal ? refusal(candidate) : QString());
         return;
     }
     field->insert(number);
 }
 
-void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes) {
-    new PastedNumberRule(field, std::move(takes));
+void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes,
+                       std::function<QString(const QString &)> refusal) {
+    new PastedNumberRule(field, std::move(takes), std::move(refusal));
 }
 
 bool PasteByRule(QLineEdit *field, const QString &pasted) {
     for (const QObject *child : field->children()) {
         if (const auto *rule = dynamic_cast<const PastedNumberRule *>(child)) {
-            InsertPastedNumber(field, pasted, rule->takes);
+            InsertPastedNumber(field, pasted, rule->takes, rule->refusal);
             return true;
         }
     }
@@ -342,10 +341,20 @@ bool PasteByRule(QLineEdit *field, const QString &pasted) {
 
 const char *const kWholeEurosMessage = "L'importo va indicato in euro interi";
 
-void RefuseTypedNumber(const char *message) {
+void RefuseTypedNumber(const QString &message) {
     ++refusals;
     platform::Beep();
-    core::ShowMessage(message ? message : "Il numero inserito non è valido", core::kStyleExclamation, "Errore");
+    core::ShowMessage(message.isEmpty() ? std::string("Il numero inserito non è valido") : message.toStdString(),
+                      core::kStyleExclamation, "Errore");
+}
+
+bool IsNumberText(const QString &text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('-') ? i > 0 : !ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(','))
+            return false;
+    }
+    return true;
 }
 
 int TypedNumberRefusals() { return refusals; }
@@ -358,6 +367,75 @@ DigitBox::DigitBox(QWidget *parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (!quiet_) platform::Beep();
     });
+}
+
+void DigitBox::setDigits(int digits) {
+    digits_ = digits;
+    setMaxLength(32767);   // the length is judged when the box is left
+    // A paste is taken whole when it fits, or refused whole with the range.
+    TakePastedNumbers(
+        this, [this](const QString &candidate) { return AllDigits(candidate) && fits(candidate); },
+        [this](const QString &candidate) { return AllDigits(candidate) ? rangeMessage() : QString(); });
+}
+
+bool DigitBox::fits(const QString &text) const {
+    int first = 0;   // zeros before the number's digits do not count
+    while (first + 1 < text.size() && text.at(first) == QLatin1Char('0')) ++first;
+    return text.size() - first <= digits_;
+}
+
+QString DigitBox::rangeMessage() const {
+    double largest = 0;
+    for (int i = 0; i < digits_; ++i) largest = largest * 10 + 9;
+    return QString::fromStdString(core::RangeMessage(0, largest, 0));
+}
+
+bool DigitBox::takeOverReading() {
+    if (digits_ <= 0 || text() == held_) return true;
+    if (fits(text())) {
+        // Zeros before the number's digits are not kept past its length ("007" of two digits is "07").
+        if (text().size() > digits_) setText(text().right(digits_));
+        held_ = text();
+        return true;
+    }
+    setText(held_);
+    RefuseTypedNumber(rangeMessage());
+    return false;
+}
+
+bool DigitBox::takeRefusedLeave() {
+    if (!refusedLeave_) return false;
+    refusedLeave_ = false;
+    return true;
+}
+
+bool DigitBox::event(QEvent *event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) refusedLeave_ = false;
+    return QLineEdit::event(event);
+}
+
+void DigitBox::focusInEvent(QFocusEvent *event) {
+    held_ = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void DigitBox::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (!IsFocusMove(event, this)) return;
+    refusedLeave_ = false;
+    if (!takeOverReading()) refusedLeave_ = TakeFocusBack(this, event);
+}
+
+bool TakeOverTypedNumber(QWidget *focus) {
+    if (auto *box = qobject_cast<NumberBox *>(focus)) return box->takeOverReading();
+    if (auto *box = qobject_cast<DigitBox *>(focus)) return box->takeOverReading();
+    return true;
+}
+
+bool TakeRefusedLeave(QWidget *focus) {
+    if (auto *box = qobject_cast<NumberBox *>(focus)) return box->takeRefusedLeave();
+    if (auto *box = qobject_cast<DigitBox *>(focus)) return box->takeRefusedLeave();
+    return false;
 }
 
 bool DigitBox::AllDigits(const QString &text) {
@@ -375,7 +453,7 @@ void DigitBox::keyPressEvent(QKeyEvent *event) {
             event->accept();
             return;
         }
-        // A digit beyond the maximum length is simply not taken, as in any text box.
+        // A digit beyond the maximum length of a code is simply not taken, as in any text box.
         quiet_ = true;
         QLineEdit::keyPressEvent(event);
         quiet_ = false;

@@ -31,15 +31,15 @@ namespace shell {
 // ("-", ","), is 0. setValue shows a value in the box's format: thousands grouped and exactly `decimals`
 // decimals (two unless set), "1.234,50"; a text the user typed is shown so once the box is left.
 //
-// What the box takes is held to one rule: digits, points and commas, a leading minus only when the range
-// allows negative values, a value within the range (which so also sets how many digits the box takes before
-// the comma) and no more decimals than the box has. A digit that passes the range before any point or comma
-// is refused as it is typed, with a beep. Any other text is taken while the user types, so that no refused
-// key leaves a text that reads another number: a point or a comma that leaves it reading as no number
-// ("1.234.5", "12.34.56", "1,2,3"), a decimal too many ("1.2345", "1234,50" in a box of whole euros), a
-// value past the range ("1.234" in a box of percentages). Once the focus moves on from the box (or a button
-// of its window acts on it, takeOverReading) such a text is refused with a beep and "Il numero inserito non
-// è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros), the box shows again
+// What the box takes is held to one rule: digits, points and commas, and a minus as the first character;
+// the keys of any other character are refused with a beep. No key is refused for what it makes the text
+// read, since what would be left could read another number ("10" of "101", "1.234" of "1.2345"): the text
+// is kept as typed and judged whole once the focus moves on from the box (or a button of its window acts
+// on it, takeOverReading). A text that reads as no number there (a misplaced point or comma, "1.234.5",
+// "12.34.56", "1,2,3"; a decimal too many, "1.2345") is refused with a beep and "Il numero inserito non
+// è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros); a value past the
+// range ("101" in a box of percentages, a minus in a box of positive values) with "Il valore deve essere
+// compreso tra 0 e 100" (core::RangeMessage: the bounds in the box's format). The box then shows again
 // the text it held before (its value meanwhile) and keeps the focus, and the click or access key that took
 // the focus away does nothing (takeRefusedLeave): the box never takes a value other than its text says. A paste
 // (the keyboard's, the middle button's, the edit popup's "Incolla") or a drop is taken whole or not at all:
@@ -59,7 +59,8 @@ public:
     // A box of whole euros: with no decimals, cents typed are refused with kWholeEurosMessage.
     void setWholeEuros(bool whole) { wholeEuros_ = whole; }
     bool wholeEuros() const { return wholeEuros_; }
-    // The values the user may type; values set by the program are not limited.
+    // The values the user may give the box; values set by the program are not limited. A box has no length
+    // of its own: a text past the range is refused whole, never cut.
     void setRange(double minimum, double maximum);
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
@@ -72,8 +73,8 @@ public:
     // user leaves a box in which an amount was typed. A text that says no number is refused first
     // (takeOverReading).
     void takeOverText();
-    // A text that says no number, or one past the range, is refused: a beep, "Il numero inserito non è
-    // valido", and the box shows the text it held before. False when so refused.
+    // A text that says no number, or one past the range, is refused: a beep, the message that says why
+    // (see above), and the box shows the text it held before. False when so refused.
     bool takeOverReading();
     // Whether the box has just refused to be left by a click or an access key and taken the focus back:
     // the action of that click does nothing more. The hold goes with this call, with a key typed in the
@@ -86,8 +87,7 @@ public:
 
     // What a text says in a box with `decimals` decimals; nothing when it says no number.
     static std::optional<double> ValueOf(const QString &text, int decimals);
-    // Whether a text is one that the box takes: it reads, or more digits will make it read, within the
-    // box's range and length.
+    // Whether a text is one that the box takes: it reads as a number within the box's range.
     bool takes(const QString &text) const;
     // A value in the format of a box with `decimals` decimals.
     static QString Format(double value, int decimals);
@@ -109,8 +109,8 @@ protected:
 private:
     // The font that shows the whole text: the box's own, or a smaller one where the text is wider.
     void fitText();
-    // The message that refuses a text (nullptr: the usual one).
-    const char *refusalFor(const QString &text) const;
+    // The message that refuses a text (empty: the usual one).
+    QString refusalFor(const QString &text) const;
     // Whether a text says a number with more decimals than the box has ("1.2345", "10.5" in a box of whole
     // numbers).
     bool decimalsTooMany(const QString &text) const;
@@ -129,7 +129,11 @@ extern const char *const kWholeEurosMessage;
 
 // A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido",
 // or `message`.
-void RefuseTypedNumber(const char *message = nullptr);
+void RefuseTypedNumber(const QString &message = {});
+// Whether a text holds only what a number is typed with: digits, points, commas and a minus first.
+// A key that would leave any other text can never be part of a number, and is the only key a number box
+// or number cell refuses.
+bool IsNumberText(const QString &text);
 // How many typed numbers have been refused so far: an action tells by it whether one was refused while it
 // took the open edits (TakeOpenEdits).
 int TypedNumberRefusals();
@@ -140,32 +144,64 @@ int TypedNumberRefusals();
 // told (RefuseTypedNumber, with `refusal`'s message for that text when given). Never cut to the field's
 // length. Nothing in a read-only field.
 void InsertPastedNumber(QLineEdit *field, const QString &pasted, const std::function<bool(const QString &)> &takes,
-                        const std::function<const char *(const QString &)> &refusal = {});
+                        const std::function<QString(const QString &)> &refusal = {});
 // Every paste into `field` (its paste keys, the middle button, a drop, the edit popup's "Incolla") goes in
-// by InsertPastedNumber with `takes`.
-void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes);
+// by InsertPastedNumber with `takes` and `refusal`.
+void TakePastedNumbers(QLineEdit *field, std::function<bool(const QString &)> takes,
+                       std::function<QString(const QString &)> refusal = {});
 // A paste into a field given a rule by TakePastedNumbers; false when it has none.
 bool PasteByRule(QLineEdit *field, const QString &pasted);
 
-// A box for a number typed as digits (a document number, a protocol number). Only the digits 0 to 9
-// enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that is
-// not a digit is swallowed with a beep, and so is a paste or drop that holds one (a paste ends at its first
-// line break, as in every one-line field). Backspace, Delete, the arrows and the editing chords work as
-// usual.
+// A box for a number typed as digits (a document number, a protocol number, a count). Only the digits 0
+// to 9 enter it, whether typed, pasted, dropped or put in through the edit popup; a typed character that
+// is not a digit is swallowed with a beep, and so is a paste or drop that holds one (a paste ends at its
+// first line break, as in every one-line field). Backspace, Delete, the arrows and the editing chords work
+// as usual. A number of at most `digits` digits (setDigits) refuses no key for its length: its text is
+// kept as typed and judged whole once the box is left (or a button of its window acts on it), where a
+// value past the range ("123" of two digits) is refused as a number box refuses one, with "Il valore deve
+// essere compreso tra 0 e 99", the text held before shown again and the focus kept. A box without digits
+// is a code (a VAT number, a telephone number): it takes at most its maximum length, as any text box.
+// A paste into a box of digits that holds a number is taken whole, or refused whole with the message.
 class DigitBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit DigitBox(QWidget *parent = nullptr);
 
+    // A number of at most `digits` digits: 0 to 99...9.
+    void setDigits(int digits);
+    int digits() const { return digits_; }
+    // The text past the range is refused (RefuseTypedNumber with the range), the box showing the text it
+    // held before. False when so refused.
+    bool takeOverReading();
+    // As NumberBox::takeRefusedLeave.
+    bool takeRefusedLeave();
+
     // Whether a text is digits only (the empty text included).
     static bool AllDigits(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Whether a text of digits says a number of at most `digits` digits.
+    bool fits(const QString &text) const;
+    // "Il valore deve essere compreso tra 0 e 99", for the box's digits.
+    QString rangeMessage() const;
+
     bool quiet_ = false;   // a rejection that the key handler accounts for itself
+    int digits_ = 0;       // 0: a code, held to its maximum length
+    QString held_;         // the text that the box held before the user typed
+    bool refusedLeave_ = false;
 };
+
+// The number field that has the focus (a NumberBox, a DigitBox) reads its text; false when refused.
+bool TakeOverTypedNumber(QWidget *focus);
+// Whether the number field that has the focus has just refused to be left by a click or an access key
+// (NumberBox::takeRefusedLeave, DigitBox::takeRefusedLeave).
+bool TakeRefusedLeave(QWidget *focus);
 
 // Whether a key event is the numeric keypad's decimal key.
 bool IsKeypadDecimal(const QKeyEvent *event);

@@ -5,6 +5,7 @@
 #include "open_window.h"
 #include "core/archives.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "shell/datebox.h"
 #include "shell/installation.h"
 #include "shell/numberbox.h"
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -54,52 +56,50 @@ const Kind kKinds[] = {
 };
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
-// What a text gives in each kind of box: its value, or (`kRefused`) the box keeps the value it held and
-// the message says why. Typed, the digits that pass a box's range before any point or comma are refused
-// as they come, with a beep (`keysRefused`): the box then shows, and holds, the rest. No other key is
-// refused for what it makes the text read (what is left would read another number): the text is kept and
-// judged whole when the box is left, its range included.
-constexpr double kRefused = -1;
+// What a text gives in each kind of box: its value, or the message that refuses it, the box keeping the
+// value it held. No key is refused for what it makes the text read, its range included ("101" is never
+// left as 10): the text is kept as typed and judged whole when the box is left, so a text typed gives
+// what the same text pasted gives. Only the keys of characters that are never part of a number (a blank,
+// the euro sign) are refused as they are typed, with a beep (`keysRefused`); a paste leaves them out.
+const char *const kNoNumber = "Il numero inserito non è valido";
+const char *const kPastRate = "Il valore deve essere compreso tra 0,0 e 99,0";
+const char *const kPastPercentage = "Il valore deve essere compreso tra 0,00 e 99,00";
+const char *const kPastSize = "Il valore deve essere compreso tra 0,0 e 999,9";
+const char *const kPastCount = "Il valore deve essere compreso tra 0 e 99";
+const char *const kPastBudget = "Il valore deve essere compreso tra -99.999.999,99 e 99.999.999,99";
 struct Outcome {
     double value;
-    bool keysRefused = false;
+    const char *refusal = nullptr;   // the message that refuses the text
 };
+Outcome Refused(const char *message) { return {0, message}; }
 struct Case {
     const char *text;
-    Outcome typed[kKindCount];
-    Outcome pasted[kKindCount];
+    Outcome outcomes[kKindCount];
+    bool keysRefused = false;
 };
 
 const Case kCases[] = {
-    {"1234.50",
-     {{1234.5}, {12.5, true}, {12.5, true}, {123.5, true}, {kRefused, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234,50",
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234",
-     {{1234}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{1234}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.2345",
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"0.12345",
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"0.5", {{0.5}, {0.5}, {0.5}, {0.5}, {kRefused}}, {{0.5}, {0.5}, {0.5}, {0.5}, {kRefused}}},
-    {"10.5", {{10.5}, {10.5}, {10.5}, {10.5}, {kRefused}}, {{10.5}, {10.5}, {10.5}, {10.5}, {kRefused}}},
+    {"1234.50", {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)}},
+    {"1.234,50", {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)}},
+    {"1.234", {{1234}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kPastCount)}},
+    {"101", {{101}, Refused(kPastRate), Refused(kPastPercentage), {101}, Refused(kPastCount)}},
+    {"1234", {{1234}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kPastCount)}},
+    {"100000000000",
+     {Refused(kPastBudget), Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kPastCount)}},
+    {"-5", {{-5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kPastCount)}},
+    {"1.2345", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"0.12345", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"0.5", {{0.5}, {0.5}, {0.5}, {0.5}, Refused(kNoNumber)}},
+    {"10.5", {{10.5}, {10.5}, {10.5}, {10.5}, Refused(kNoNumber)}},
+    {"99", {{99}, {99}, {99}, {99}, {99}}},
     {" 1234,5 ",
-     {{1234.5, true}, {12.5, true}, {12.5, true}, {123.5, true}, {kRefused, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
+     {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)},
+     true},
     {"€ 1.234,50",
-     {{1234.5, true}, {kRefused, true}, {kRefused, true}, {kRefused, true}, {kRefused, true}},
-     {{1234.5}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"1.234.5",
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
-    {"12.34.56",
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}},
-     {{kRefused}, {kRefused}, {kRefused}, {kRefused}, {kRefused}}},
+     {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)},
+     true},
+    {"1.234.5", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"12.34.56", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
 };
 
 TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
@@ -132,19 +132,30 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                         QApplication::sendEvent(box, &press);
                         QApplication::sendEvent(box, &release);
                     }
+                    // Every digit typed is in the box: none was dropped for the value it made.
+                    QString digits;
+                    for (const QChar ch : QString::fromUtf8(c.text))
+                        if (ch.isDigit()) digits += ch;
+                    QString shown;
+                    for (const QChar ch : box->text())
+                        if (ch.isDigit()) shown += ch;
+                    EXPECT_EQ(shown, digits);
                 }
                 next->setFocus(Qt::TabFocusReason);
-                const Outcome &expected = paste ? c.pasted[k] : c.typed[k];
-                if (expected.value == kRefused) {
+                const Outcome &expected = c.outcomes[k];
+                if (expected.refusal) {
                     EXPECT_EQ(box->text(), held);
                     EXPECT_EQ(box->value(), 7);
-                    EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
+                    EXPECT_EQ(messages.messages(), (std::vector<Message>{{expected.refusal, 48, "Errore"}}));
+                    if (!paste) {   // a paste was never taken
+                        EXPECT_EQ(box->window()->focusWidget(), box);
+                    }
                 } else {
                     EXPECT_EQ(box->value(), expected.value) << box->text().toStdString();
                     EXPECT_EQ(shell::NumberBox::ValueOf(box->text(), box->decimals()), expected.value);
                     EXPECT_EQ(messages.messages(), std::vector<Message>{});
                 }
-                EXPECT_EQ(beeps.count() > beepsBefore, expected.value == kRefused || expected.keysRefused);
+                EXPECT_EQ(beeps.count() > beepsBefore, expected.refusal || (c.keysRefused && !paste));
                 messages.clear();
                 shell::CloseAllForms();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -243,18 +254,41 @@ TEST_F(TypedNumbers, ARefusedNumberStopsEveryButtonOfItsWindow) {
     std::printf("buttons stopped: %d\n", stops);
 }
 
-// The last boxes that took a number other than the one typed: each gives the value typed, shown in the
-// program's format once it is left, or refuses the text with the message and shows its value again.
+// The boxes that took a number other than the one typed (a point taken for thousands, digits past the
+// range dropped one key at a time): each gives the value typed, shown in the program's format once it is
+// left, or refuses the text whole with the message that says why, shows its value again and keeps the
+// focus.
 TEST_F(TypedNumbers, TheLastNumberBoxesTakeTheValueTypedOrRefuseIt) {
     const struct {
         const char *window, *box, *text;
-        const char *shown;   // nullptr: refused
+        const char *shown;               // nullptr: refused
+        const char *refusal = nullptr;   // its message
     } cases[] = {
-        {"Parges", "text50", "9.5", nullptr},        {"Parges", "text50", "9", "9"},
-        {"VARPROT", "text1", "1234.50", nullptr},    {"VARPROT", "text1", "1234", "1.234"},
-        {"LIQIVA", "text900", "1.234", nullptr},     {"LIQIVA", "text900", "80", "80"},
-        {"ETIC", "text4", "1.234", nullptr},         {"ETIC", "text4", "12.5", "12,5"},
-        {"Parges", "text1", "1234.5", "1.234,50"},   {"Parges", "text1", "1.2.3", nullptr},
+        {"Parges", "text50", "9.5", nullptr, kNoNumber},
+        {"Parges", "text50", "9", "9"},
+        {"Parges", "text50", "123", nullptr, kPastCount},   // "Dimensione:"
+        {"Parges", "text50", "12", "12"},
+        {"VARPROT", "text1", "1234.50", nullptr, kNoNumber},
+        {"VARPROT", "text1", "1234", "1.234"},
+        {"LIQIVA", "text900", "1.234", nullptr, "Il valore deve essere compreso tra 0 e 100"},
+        {"LIQIVA", "text900", "101", nullptr, "Il valore deve essere compreso tra 0 e 100"},   // pro-rata
+        {"LIQIVA", "text900", "100", "100"},
+        {"LIQIVA", "text900", "80", "80"},
+        {"LIQIVA1", "text900", "101", nullptr, "Il valore deve essere compreso tra 0 e 100"},
+        {"SOLL", "text4", "123", nullptr, kPastCount},   // "Salto righe iniziali:"
+        {"SOLL", "text4", "12", "12"},
+        {"ETIC", "text4", "1.234", nullptr, kPastSize},
+        {"ETIC", "text4", "1234.50", nullptr, kPastSize},   // "Altezza mm:"
+        {"ETIC", "text4", "123.5", "123,5"},
+        {"ETIC", "text4", "12.5", "12,5"},
+        {"Parges", "text1", "1234.5", "1.234,50"},
+        {"Parges", "text1", "1.2.3", nullptr, kNoNumber},
+        // The minimum VAT debit: six integer digits.
+        {"Parges", "text1", "1234567", nullptr, "Il valore deve essere compreso tra 0,00 e 999.999,99"},
+        {"Parges", "text1", "123456", "123.456,00"},
+        {"REGMOVCC", "text3", "100000000000", nullptr,   // "Dare" of a bank movement
+         "Il valore deve essere compreso tra -99.999.999.999,99 e 99.999.999.999,99"},
+        {"REGMOVCC", "text3", "10000000000", "10.000.000.000,00"},
     };
     core::State().CurrencyMode = 1;   // the minimum VAT debit in euro and cents
     for (const auto &c : cases) {
@@ -271,12 +305,13 @@ TEST_F(TypedNumbers, TheLastNumberBoxesTakeTheValueTypedOrRefuseIt) {
         box->selectAll();
         messages.clear();
         QTest::keyClicks(box, QString::fromUtf8(c.text));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));   // every key kept as typed
         box->clearFocus();   // leaves the box for no other control
         if (c.shown) {
             EXPECT_EQ(messages.messages(), std::vector<Message>{});
             EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
         } else {
-            EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Errore"}}));
             EXPECT_EQ(box->text(), held);
             EXPECT_TRUE(box->hasFocus());
         }
@@ -289,6 +324,7 @@ TEST_F(TypedNumbers, TheLastNumberBoxesTakeTheValueTypedOrRefuseIt) {
 // with the message that says so, typed or pasted; a digit after the comma never goes into the euros.
 TEST_F(TypedNumbers, BoxesOfWholeEurosTakeWholeAmountsAndRefuseCents) {
     const Message wholeEuros{"L'importo va indicato in euro interi", 48, "Errore"};
+    constexpr double kRefused = -1;
     const struct {
         const char *text;
         double value;   // kRefused: refused with the message
@@ -334,6 +370,93 @@ TEST_F(TypedNumbers, BoxesOfWholeEurosTakeWholeAmountsAndRefuseCents) {
     });
     EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_GT(boxes, 5);
+}
+
+// A text past the range of its box, in every number box and every box of digits of every window: typed,
+// every key is kept (none dropped for the value it makes, the box has no length of its own) and leaving the
+// box refuses the text whole with the range in the message, the box showing its value again and keeping
+// the focus; pasted, it is refused whole with the same message and the box stays as it was.
+TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
+    std::vector<std::string> faults;
+    int boxes = 0, unreached = 0;
+    // The box made ready for typing: shown, enabled, editable.
+    const auto open = [](shell::Form *form, QLineEdit *box) {
+        ShowPageOf(box);
+        for (QWidget *w = box; w != form; w = w->parentWidget()) {
+            w->setVisible(true);
+            w->setEnabled(true);
+        }
+        box->setReadOnly(false);
+    };
+    // `past` typed and pasted over `held` in `box`, refused with `refusal`.
+    const auto check = [&](shell::Form *form, QLineEdit *box, const QString &held, const QString &past,
+                           const std::string &refusal) {
+        const std::vector<Message> meant{{refusal, 48, "Errore"}};
+        for (const bool paste : {false, true}) {
+            const std::string what =
+                (form->objectName() + " " + box->objectName() + (paste ? " pasted " : " typed ") + past).toStdString();
+            box->clearFocus();
+            box->setText(held);   // what the box holds as the program put it
+            box->setFocus(Qt::TabFocusReason);
+            // A box that the window does not let the focus reach yet (another field refuses to be left).
+            if (QApplication::focusWidget() != box) {
+                ++unreached;
+                return;
+            }
+            box->selectAll();
+            messages.clear();
+            if (paste) {
+                QApplication::clipboard()->setText(past);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(box, past);
+                if (box->text() != past) faults.push_back(what + ": the box holds " + box->text().toStdString());
+                box->clearFocus();   // leaves the box for no other control
+            }
+            // The refusal is told first (a window whose box is entered again may then say more, in a data
+            // folder without its archives); the box never holds the text refused. (What it shows then is
+            // what it held, or what the window puts in it as it is entered again: a computed figure, a
+            // proposed number; the value kept is checked box by box above.)
+            const std::vector<Message> told = messages.messages();
+            if (told.empty() || told.front() != meant.front()) {
+                std::string texts;
+                for (const std::string &text : messages.texts()) texts += " \"" + text + "\"";
+                faults.push_back(what + ": told" + texts);
+            }
+            if (box->text() == past) faults.push_back(what + ": holds the text refused");
+            if (!paste && !box->hasFocus()) faults.push_back(what + ": the focus went away");
+        }
+    };
+    testsupport::ForEachWindow([&](shell::Form *form) {
+        form->activateWindow();
+        QApplication::processEvents();
+        // The window's dates filled in, so that leaving one of them refuses nothing.
+        for (shell::DateBox *date : form->findChildren<shell::DateBox *>())
+            date->setDateText("15/03/" + QString::fromStdString(core::State().AccountingYear));
+        for (shell::NumberBox *box : form->findChildren<shell::NumberBox *>()) {
+            ++boxes;
+            open(form, box);
+            box->setValue(std::max(box->minimum(), std::min(box->maximum(), 7.0)));
+            // A digit more than the largest value: past the range, however the range is.
+            const QString past = shell::NumberBox::Format(box->maximum() * 10 + 1, box->decimals());
+            check(form, box, box->text(), past, core::RangeMessage(box->minimum(), box->maximum(), box->decimals()));
+            if (box->minimum() >= 0) {   // a minus typed is kept, to be refused with the range
+                check(form, box, box->text(), "-" + shell::NumberBox::Format(std::max(box->minimum(), 1.0), 0),
+                      core::RangeMessage(box->minimum(), box->maximum(), box->decimals()));
+            }
+        }
+        for (shell::DigitBox *box : form->findChildren<shell::DigitBox *>()) {
+            if (box->digits() == 0) continue;   // a code (a VAT number, a telephone number)
+            ++boxes;
+            open(form, box);
+            double largest = 0;
+            for (int i = 0; i < box->digits(); ++i) largest = largest * 10 + 9;
+            check(form, box, "7", QString(box->digits() + 1, QLatin1Char('1')), core::RangeMessage(0, largest, 0));
+        }
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_GT(boxes - unreached, 100);
+    std::printf("number boxes refusing past their range: %d, %d checks skipped for the focus\n", boxes, unreached);
 }
 
 // The keypad's decimal key, as Key_Period or Key_Comma with the keypad modifier, types what the comma key

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,8 +241,10 @@ TEST(RecalculatePlanRow, RegisteredRowsKeepTheirBookedValues) {
     EXPECT_EQ(tail.rows[4].totalQuota, 200);
 }
 
+// Only a key that can never be part of a number is refused: a letter, a minus after the first character,
+// a second comma. Digits are never refused for the value they make (the cell's range is judged when it
+// closes): "10" + '0' is kept as typed, to be refused whole as 100.
 TEST(FilterPlanKey, TypingRules) {
-    const std::vector<int> limited{assets::kColAdjustPct, assets::kColAnticipatedPct};
     struct Case {
         int column;
         const char *text;
@@ -248,18 +252,47 @@ TEST(FilterPlanKey, TypingRules) {
         bool taken;
     };
     const Case cases[] = {
-        {7, "1", '0', true},     {7, "10", '0', false},  {7, "99,9", '9', true}, {7, "99", ',', true},
-        {4, "", '-', true},      {4, "-", '5', true},    {4, "5", '-', false},   {7, "", '-', false},
+        {7, "1", '0', true},     {7, "10", '0', true},   {7, "99,9", '9', true}, {7, "99", ',', true},
+        {4, "", '-', true},      {4, "-", '5', true},    {4, "5", '-', false},   {7, "", '-', true},
         {4, "1,5", ',', false},  {4, "1", 'a', false},   {10, "x", 'a', true},   {10, "", '-', true},
         {4, "10", 8, true},      {7, "99", 9, true},     {7, "99", 13, true},    {4, "-99", '9', true},
-        {4, "", '.', true},      {4, "1,5", '.', false}, {3, "10", '0', true},
+        {4, "", '.', true},      {4, "1,5", '.', false}, {3, "10", '0', true},   {4, "123", '4', true},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(assets::FilterPlanKey(c.column, c.text, c.key, limited), c.taken)
+        EXPECT_EQ(assets::FilterPlanKey(c.column, c.text, c.key), c.taken)
             << "column " << c.column << " \"" << c.text << "\" + " << static_cast<char>(c.key);
     }
-    // The columns whose number may not reach 100 are the caller's.
-    EXPECT_FALSE(assets::FilterPlanKey(3, "10", '0', {3, 4, 7}));
+}
+
+// A number cell reads its text whole: past the column's range it is refused with the range in the message;
+// a text that says no number with the usual one (no message of its own).
+TEST(ReadPlanCell, TheRangeOfEachColumn) {
+    const std::vector<int> limited{assets::kColAdjustPct, assets::kColAnticipatedPct};
+    const std::string adjust = "Il valore deve essere compreso tra -100,00 e 99,99";
+    const std::string percentage = "Il valore deve essere compreso tra 0,00 e 99,99";
+    const struct {
+        int column;
+        const char *text;
+        std::optional<double> value;
+        std::string refusal;
+    } cases[] = {
+        {assets::kColAdjustPct, "150", std::nullopt, adjust},
+        {assets::kColAdjustPct, "1234", std::nullopt, adjust},
+        {assets::kColAdjustPct, "-150", std::nullopt, adjust},
+        {assets::kColAdjustPct, "-20", -20, ""},
+        {assets::kColAdjustPct, "99,99", 99.99, ""},
+        {assets::kColAdjustPct, "1,2,3", std::nullopt, ""},
+        {assets::kColAnticipatedPct, "100", std::nullopt, percentage},
+        {assets::kColAnticipatedPct, "-5", std::nullopt, percentage},
+        {assets::kColAnticipatedPct, "12.5", 12.5, ""},
+        {assets::kColCost, "1.234,50", 1234.5, ""},   // the cost of a plan typed by hand: an amount
+        {assets::kColCost, "-1", std::nullopt, "Il valore deve essere compreso tra 0,00 e 99.999.999.999,99"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("column ") + std::to_string(c.column) + " " + c.text);
+        EXPECT_EQ(assets::ReadPlanCell(c.column, c.text, limited), c.value);
+        EXPECT_EQ(assets::PlanCellRefusal(c.column, c.text, limited), c.refusal);
+    }
 }
 
 }  // namespace

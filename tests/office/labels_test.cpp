@@ -161,14 +161,17 @@ TEST_F(LabelLayoutFile, ReadingStopsAtTheFirstFailureKeepingWhatWasApplied) {
                           // Values out of their fields' ranges, and a line longer than any value.
                           Case{10, " 1e300 ", 9}, Case{10, " 0 ", 9}, Case{10, " 1639 ", 9}, Case{10, " 1638 ", 20},
                           Case{5, " 10000 ", 4}, Case{6, " 9999 ", 20}, Case{7, "-5", 6}, Case{8, " 1000 ", 7},
-                          Case{16, std::string(256, 'a'), 15}, Case{9, std::string(1'000'000, 'A'), 8}}) {
+                          Case{16, std::string(256, 'a'), 15}, Case{9, std::string(1'000'000, 'A'), 8},
+                          Case{2, " 1000", 1}, Case{2, " 999", 20}, Case{3, "100", 2}, Case{3, "99", 20},
+                          Case{4, "100", 3}}) {
         auto lines = good;
         lines[c.line - 1] = c.text;
         LabelLayout l = before;
         EXPECT_EQ(office::ReadLabelLayout(Bytes(lines), l), c.applied) << c.line << " " << c.text.substr(0, 20);
         if (c.line == 15 && c.applied == 20) { EXPECT_EQ(l.alignment, 3); }
         if (c.line == 1) { EXPECT_EQ(l.sheetKind, 1); }
-        if (c.line == 2) { EXPECT_EQ(l.customHeight, 0); }
+        if (c.line == 2 && c.applied < 20) { EXPECT_EQ(l.customHeight, 0); }
+        if (c.line == 3 && c.applied < 20) { EXPECT_EQ(l.columns, 0); }
         if (c.line == 6) { EXPECT_DOUBLE_EQ(l.labelWidth, 70); }
     }
 }

@@ -81,7 +81,9 @@ AssetWindow::AssetWindow(const QString &name, int top)
     text7 = AddNumber(this, "text7", "Importo già ammort.", 240, top + 2160, 1815);
     Text8 = AddNumber(this, "Text8", "Importo da ammort.", 2280, top + 2160, 1815);
     text9 = AddNumber(this, "text9", "%", 4320, top + 2160, 855);
-    text9->setRange(-999.99, 999.99);   // a rate of four characters: what passes 2 to 100 is refused on leaving
+    // The rate's range, 2 to 100, is the window's own check when the box is left (checkDepreciationRate); the
+    // box takes what its width shows.
+    text9->setRange(-999.99, 999.99);
     text10 = AddText(this, "text10", "Note", 240, top + 2760, 7815, 64);
 
     Check1 = new QCheckBox(QStringLiteral("Riduzione 50% primo anno"), this);

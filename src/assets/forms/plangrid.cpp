@@ -172,16 +172,22 @@ PlanDelegate::PlanDelegate(PlanModel *model, QObject *parent) : QStyledItemDeleg
 QWidget *PlanDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("planEditor"));
-    editor->setMaxLength(model_->maxLength(index.column()));
     editor->setProperty("planColumn", index.column());
-    if (index.column() != kColNote) {
+    if (index.column() == kColNote) {
+        editor->setMaxLength(model_->maxLength(index.column()));
+    } else {
+        // A number cell has no length: its text is judged whole when the cell closes. A paste is taken
+        // whole when the cell reads it, or refused whole with the message that says why.
         editor->setAlignment(Qt::AlignRight);
-        // A paste is taken whole when the cell reads it, or refused whole: never cut to the cell's length.
         const int column = index.column();
-        const int length = editor->maxLength();
-        shell::TakePastedNumbers(editor, [column, length, limited = limited_](const QString &candidate) {
-            return candidate.size() <= length && ReadPlanCell(column, candidate.toStdString(), limited).has_value();
-        });
+        shell::TakePastedNumbers(
+            editor,
+            [column, limited = limited_](const QString &candidate) {
+                return ReadPlanCell(column, candidate.toStdString(), limited).has_value();
+            },
+            [column, limited = limited_](const QString &candidate) {
+                return QString::fromStdString(PlanCellRefusal(column, candidate.toStdString(), limited));
+            });
     }
     return editor;
 }
@@ -202,7 +208,7 @@ bool PlanDelegate::eventFilter(QObject *watched, QEvent *event) {
             QString text = editor->text();
             if (editor->hasSelectedText()) text.remove(editor->selectionStart(), editor->selectedText().size());
             const int column = editor->property("planColumn").toInt();
-            if (!FilterPlanKey(column, text.toStdString(), code, limited_)) {
+            if (!FilterPlanKey(column, text.toStdString(), code)) {
                 platform::Beep();
                 return true;
             }
@@ -326,7 +332,7 @@ void PlanGrid::setPlan(const Plan &plan) {
 
 std::optional<double> PlanGrid::readCell(int column, const QString &text) const {
     const std::optional<double> number = ReadPlanCell(column, text.toStdString(), limited_);
-    if (!number) shell::RefuseTypedNumber();
+    if (!number) shell::RefuseTypedNumber(QString::fromStdString(PlanCellRefusal(column, text.toStdString(), limited_)));
     return number;
 }
 

@@ -35,7 +35,8 @@ public:
     bool manualEntry() const { return manual_; }
     // A plan only shown: no cell takes typing.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
-    // How many characters a column's editor takes; 0: the column takes no typing.
+    // How many characters a column's editor takes (a number cell's text is judged whole instead, never
+    // cut); 0: the column takes no typing.
     int maxLength(int column) const;
     bool typed(int column) const { return maxLength(column) > 0; }
 
@@ -97,7 +98,8 @@ public:
     // The columns whose typing is limited to a percentage (both panes' editors).
     void setLimitedColumns(const std::vector<int> &columns);
     // What the text of an edited number cell says (ReadPlanCell); a text it refuses is told ("Il numero
-    // inserito non è valido") and nothing is returned, so that the plan stays as it was.
+    // inserito non è valido", or the column's range, PlanCellRefusal) and nothing is returned, so that
+    // the plan stays as it was.
     std::optional<double> readCell(int column, const QString &text) const;
     // Shows the plan; the current cell and the scroll position stay where they were.
     void setPlan(const Plan &plan);

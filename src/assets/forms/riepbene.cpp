@@ -1,15 +1,17 @@
 #include "assets/forms/riepbene.h"
 
+#include "shell/numberbox.h"
+
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
+#include "shell/numberbox.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,9 +32,9 @@ RIEPBENE::RIEPBENE() : shell::Form(QStringLiteral("RIEPBENE")) {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
     shell::PlaceHighWhenShown(this);
     Place<QLabel>(this, "Label1", TwipsRect(240, 120, 1000, 255), QStringLiteral("Anno"));
-    text1 = Place<QLineEdit>(this, "text1", TwipsRect(240, 375, 800, 300));
-    text1->setMaxLength(4);
-    text1->setValidator(new QIntValidator(0, 9999, text1));
+    auto *year = Place<shell::DigitBox>(this, "text1", TwipsRect(240, 375, 800, 300));
+    year->setDigits(4);
+    text1 = year;
     text1->setText(QString::fromStdString(core::State().AccountingYear));
     Check1 = Place<QCheckBox>(this, "Check1", TwipsRect(1320, 375, 4000, 300),
                               QStringLiteral("Solo beni effettivamente ammortizzati"));

@@ -49,7 +49,7 @@ STABENE::STABENE() : shell::Form(QStringLiteral("STABENE")) {
     Check4 = Place<QCheckBox>(this, "Check4", TwipsRect(600, 1920, 2700, 300),
                               QStringLiteral("Numerazione fogli dal n.:"));
     text10 = Place<shell::DigitBox>(this, "text10", TwipsRect(3360, 1900, 900, 300));
-    text10->setMaxLength(7);
+    text10->setDigits(7);
     text10->setText(QStringLiteral("1"));
     Check5 = Place<QCheckBox>(this, "Check5", TwipsRect(4380, 1920, 2100, 300),
                               QStringLiteral("Stampa: ") + QString::fromStdString(core::State().AccountingYear) +

@@ -23,8 +23,9 @@ YearRunWindow::YearRunWindow(const QString &name, RunDirection direction)
     : shell::Form(name), direction_(direction) {
     resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(5400));
     Place<QLabel>(this, "Label1", TwipsRect(240, 240, 1200, 285), "Anno");
-    text1 = Place<shell::DigitBox>(this, "text1", TwipsRect(1560, 240, 800, 285));
-    text1->setMaxLength(4);
+    auto *year = Place<shell::DigitBox>(this, "text1", TwipsRect(1560, 240, 800, 285));
+    year->setDigits(4);
+    text1 = year;
     text1->setText(QString::fromStdString(core::State().AccountingYear));
     Place<QLabel>(this, "Label2", TwipsRect(240, 600, 1200, 285), "Categoria");
     text2 = Place<QLineEdit>(this, "text2", TwipsRect(1560, 600, 3600, 285));

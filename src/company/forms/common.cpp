@@ -54,7 +54,7 @@ QLabel *AddValueBox(QWidget *parent, const QString &name, const QRect &geometry)
 QLineEdit *AddDigitsField(QWidget *parent, const QString &name, int digits, const QRect &geometry, bool rightAligned) {
     auto *field = new shell::DigitBox(parent);
     field->setObjectName(name);
-    field->setMaxLength(digits);
+    field->setDigits(digits);
     if (rightAligned) field->setAlignment(Qt::AlignRight);
     field->setGeometry(geometry);
     return field;

@@ -60,6 +60,13 @@ constexpr double kPrintOffsetTwips = 50;
 constexpr double kTwipsPerMm = 1440 / 25.4;
 constexpr double kMmPerPicturePixel = 25.4 / 96;
 
+// A box for a number of at most `digits` digits.
+shell::DigitBox *DigitsBox(QWidget *parent, const char *name, const QRect &place, int digits) {
+    auto *box = shell::Place<shell::DigitBox>(parent, name, place);
+    box->setDigits(digits);
+    return box;
+}
+
 }  // namespace
 
 void SetImageFileDialogHook(ImageFileDialogHook hook) { FileDialogHook() = std::move(hook); }
@@ -79,10 +86,8 @@ DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
     sides->addButton(Option2);
     Option1->setChecked(true);
     Caption(this, "Numero:", QRect(590, 44, 80, 24));
-    text3 = shell::Place<shell::DigitBox>(this, "text3", QRect(680, 44, 80, 24));
-    text3->setMaxLength(5);
-    text2 = shell::Place<shell::DigitBox>(this, "text2", QRect(770, 44, 20, 24));
-    text2->setMaxLength(1);
+    text3 = DigitsBox(this, "text3", QRect(680, 44, 80, 24), 5);
+    text2 = DigitsBox(this, "text2", QRect(770, 44, 20, 24), 1);
     text2->setText("0");
     text2->hide();
     Caption(this, "Percorso", QRect(590, 78, 80, 24));
@@ -140,8 +145,7 @@ SCANN::SCANN() : DocumentImageForm("SCANN") {
     Combo1 = shell::Place<QComboBox>(this, "Combo1", QRect(590, 194, 230, 24));
     Caption(this, "Numero pagine totali:", QRect(590, 230, 160, 24));
     combo2 = shell::Place<QComboBox>(this, "combo2", QRect(750, 230, 70, 24));
-    text50 = shell::Place<shell::DigitBox>(this, "text50", QRect(590, 260, 60, 24));
-    text50->setMaxLength(5);
+    text50 = DigitsBox(this, "text50", QRect(590, 260, 60, 24), 5);
     text50->hide();
     Label4 = shell::Place<QLabel>(this, "Label4", QRect(590, 262, 120, 24));
     Command13 = shell::Place<QPushButton>(this, "Command13", QRect(590, 300, 110, 28), "Acq&uisisce");

@@ -71,8 +71,16 @@ Box *Field(const QString &name, int maxLength) {
     return box;
 }
 
+shell::DigitBox *DigitsField(const QString &name, int digits) {
+    auto *box = new shell::DigitBox;
+    box->setObjectName(name);
+    box->setDigits(digits);
+    return box;
+}
+
 shell::NumberBox *MmField(const QString &name, double maximum) {
-    auto *box = Field<shell::NumberBox>(name, 5);
+    auto *box = new shell::NumberBox;   // no length: a text past the range is refused whole
+    box->setObjectName(name);
     box->setDecimals(1);
     box->setRange(0, maximum);
     box->setText("0");
@@ -115,7 +123,7 @@ ETIC::ETIC() : shell::Form("ETIC") {
     kindLayout->addWidget(option7_);
     sheet_ = {Option("Option8", "A4"), Option("Option9", "11 pollici"), Option("Option10", "12 pollici"),
               Option("Option11", "Altezza mm:")};
-    text25_ = Field<shell::DigitBox>("text25", 3);
+    text25_ = DigitsField("text25", 3);
     auto *sheet = new QGroupBox;
     auto *sheetLayout = new QHBoxLayout(sheet);
     for (auto *o : sheet_) sheetLayout->addWidget(o);
@@ -124,8 +132,8 @@ ETIC::ETIC() : shell::Form("ETIC") {
     grid->addWidget(kind, 1, 0, 1, 4);
     grid->addWidget(sheet, 2, 0, 1, 4);
 
-    text1_ = Field<shell::DigitBox>("text1", 2);
-    text2_ = Field<shell::DigitBox>("text2", 2);
+    text1_ = DigitsField("text1", 2);
+    text2_ = DigitsField("text2", 2);
     text3_ = MmField("text3", kLabelSizeLimitMm);
     text4_ = MmField("text4", kLabelSizeLimitMm);
     text5_ = MmField("text5", kLabelMarginLimitMm);
@@ -153,7 +161,7 @@ ETIC::ETIC() : shell::Form("ETIC") {
     ++row;
     label13_ = new QLabel("Numero totale:");
     label13_->setObjectName("Label13");
-    text7_ = Field<shell::DigitBox>("text7", 3);
+    text7_ = DigitsField("text7", 3);
     text7_->setText("0");
     grid->addWidget(label13_, row, 0);
     grid->addWidget(text7_, row, 1);

@@ -42,7 +42,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     addLabel("Label11", "Protocollo:", TwipsRect(2880, kLine1 + 30, 1500, 255));
     text7 = new shell::DigitBox(this);
     text7->setObjectName("text7");
-    text7->setMaxLength(5);
+    text7->setDigits(5);
     text7->setGeometry(TwipsRect(4440, kLine1, 900, kFieldHeight));
 
     addLabel("Label2", traits.numberLabel, TwipsRect(120, kLine2 + 30, 1100, 255));
@@ -114,7 +114,7 @@ void PurchaseDocumentForm::createSelfInvoice(QList<QWidget *> &tabOrder) {
     addLabel("Label2_1", "N. fattura:", TwipsRect(120, kSalesLine1 + 30, 1100, 255));
     Text2x = new shell::DigitBox(this);
     Text2x->setObjectName("Text2x");
-    Text2x->setMaxLength(5);
+    Text2x->setDigits(5);
     Text2x->setGeometry(TwipsRect(1260, kSalesLine1, 900, kFieldHeight));
 
     addLabel("Label12", "Cliente:", TwipsRect(120, kSalesLine2 + 30, 1100, 255));

@@ -39,7 +39,7 @@ SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
     addLabel("Label2", traits.numberLabel, TwipsRect(2880, 150, 1500, 255));
     text2 = new shell::DigitBox(this);
     text2->setObjectName("text2");
-    text2->setMaxLength(5);
+    text2->setDigits(5);
     text2->setGeometry(TwipsRect(4440, 120, 900, kFieldHeight));
     addLabel("Label3", traits.dateLabel, TwipsRect(5580, 150, 1800, 255));
     text3 = new shell::DateBox(this);

@@ -79,7 +79,7 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
     Text2F->setMaxLength(16);
     Text2F->hide();
     text2 = AddField<shell::DigitBox>(this, "text2", 1, 900);
-    text2->setMaxLength(5);
+    text2->setDigits(5);
     text3 = AddField<shell::DateBox>(this, "text3", 2, 1500);
     text4 = AddField<shell::NumberBox>(this, "text4", 3, 2100);
     text4->setDecimals(2);

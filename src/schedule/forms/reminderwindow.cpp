@@ -78,7 +78,7 @@ ReminderWindow::ReminderWindow()
                            QStringLiteral("Salto righe iniziali:"));
     text4 = Place<shell::NumberBox>(this, "text4", TwipsRect(7600, top + 800, 500, 300));
     text4->setDecimals(0);
-    text4->setRange(0, 99);   // two digits: the range refuses a third; "1.5" is judged when left
+    text4->setRange(0, 99);   // two digits: "123" or "1.5" is refused whole when the box is left
     text4->setValue(param.ReminderSkipLines);
     for (shell::DateBox *box : {text3, text2}) {
         box->setFont(FixedPitchFont());

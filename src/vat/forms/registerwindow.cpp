@@ -32,7 +32,7 @@ namespace {
 
 shell::DigitBox *Digits(QWidget *parent, const QString &name, const QRect &place, int length) {
     auto *box = Named(new shell::DigitBox(parent), name, place);
-    box->setMaxLength(length);
+    box->setDigits(length);
     return box;
 }
 

@@ -91,7 +91,7 @@ EntryDialog::EntryDialog(const EntryDialogTraits &traits, OperationList &list)
     if (traits.hasNumber) {
         AddCaption(this, "Numero fattura:", row);
         Text2 = shell::Place<shell::DigitBox>(this, "Text2", TwipsRect(kFieldLeft, RowTop(row++), 1300, kRowHeight));
-        Text2->setMaxLength(7);
+        Text2->setDigits(7);
         shell::ExcludeFromEditPopups(Text2);   // the document number has no edit popup
     }
     AddCaption(this, "Imponibile:", row);

@@ -84,7 +84,7 @@ DFEntryPanel::DFEntryPanel(OperationList &list, QWidget *parent)
     Text702 = AddText(this, "Text702", QRect(field, row("Codice fiscale:"), 160, 20), 16);
     Text703 = AddField<shell::DateBox>(this, "Text703", QRect(field, row("Data:"), 92, 20));
     Text705 = AddField<shell::DigitBox>(this, "Text705", QRect(field, row("Importo:"), 100, 20));
-    Text705->setMaxLength(9);
+    Text705->setDigits(9);
     Text705->setAlignment(Qt::AlignRight);
     AddCaption(this, QStringLiteral("(importo => 3600 euro)"), QRect(field + 108, Text705->y(), 200, 20));
     Combo800x = AddRentalChoice(this, "Combo800x", QRect(field, row("Noleggio/Leasing:"), 180, 22));

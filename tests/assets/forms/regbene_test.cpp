@@ -186,12 +186,13 @@ TEST_F(RegbeneTest, TheCellsTakeOnlyWhatTheRulesAllow) {
         int beeps;
     };
     const Case cases[] = {
-        {assets::kColAnticipatedPct, "100", "10", 1},
+        {assets::kColAnticipatedPct, "100", "100", 0},   // judged whole when the cell closes
+        {assets::kColAdjustPct, "1234", "1234", 0},
         {assets::kColAnticipatedPct, "99,99", "99,99", 0},
         {assets::kColAdjustPct, "-5", "-5", 0},
         {assets::kColAdjustPct, "5-", "5", 1},
         {assets::kColAdjustPct, "1,5,", "1,5", 1},
-        {assets::kColAnticipatedPct, "-1a", "1", 2},
+        {assets::kColAnticipatedPct, "-1a", "-1", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -503,26 +504,41 @@ TEST_F(RegbeneGridTest, ThePlanGridGrowsWithItsWindowAndShowsItsColumnsWhole) {
 namespace {
 
 // The plan's cells read what is typed or pasted by the rule of the number boxes: a point before one or two
-// digits is the decimal point; a paste is taken whole or refused whole with the message, never cut to the
-// cell's length, and a percentage of these columns stays below 100.
+// digits is the decimal point; no digit is refused for the value it makes, the text being judged whole when
+// the cell closes; a text past the column's range (a percentage of these columns stays below 100, "-Ri
+// +Ac" reduces down to -100), typed or pasted, is refused whole with the range in the message, the plan
+// unchanged; a paste is never cut to the cell's length.
 TEST_F(RegbeneTest, PlanCellsReadTypedAndPastedNumbersByTheRuleOfTheBoxes) {
     REGBENE *form = OpenLathePlanned();
     ASSERT_TRUE(form);
     auto *grid = form->TDBGrid1;
+    const char *const noNumber = "Il numero inserito non è valido";
+    const char *const pastAdjust = "Il valore deve essere compreso tra -100,00 e 99,99";
+    const char *const pastPercentage = "Il valore deve essere compreso tra 0,00 e 99,99";
     const struct {
         int column;
         const char *text;
         bool paste;
-        const char *shown;   // nullptr: refused, the plan unchanged
+        const char *shown;               // nullptr: refused, the plan unchanged
+        const char *refusal = nullptr;   // its message
     } cases[] = {
         {assets::kColAnticipatedPct, "0.5", false, "0,50"},
         {assets::kColAdjustPct, "10.5", false, "10,50"},
-        {assets::kColAdjustPct, "1.234,50", true, nullptr},
-        {assets::kColAdjustPct, "150", true, nullptr},
-        {assets::kColAnticipatedPct, "1.000", false, nullptr},
+        {assets::kColAdjustPct, "1.234,50", true, nullptr, pastAdjust},
+        {assets::kColAdjustPct, "150", true, nullptr, pastAdjust},
+        {assets::kColAdjustPct, "150", false, nullptr, pastAdjust},
+        {assets::kColAdjustPct, "1234", false, nullptr, pastAdjust},
+        {assets::kColAdjustPct, "-150", false, nullptr, pastAdjust},
+        {assets::kColAnticipatedPct, "1.000", false, nullptr, pastPercentage},
+        {assets::kColAnticipatedPct, "100", false, nullptr, pastPercentage},
+        {assets::kColAnticipatedPct, "-5", false, nullptr, pastPercentage},
+        {assets::kColAnticipatedPct, "-5", true, nullptr, pastPercentage},
+        {assets::kColAdjustPct, "1,2,3", true, nullptr, noNumber},
+        {assets::kColAnticipatedPct, "12.34.5", false, nullptr, noNumber},
+        {assets::kColAdjustPct, "15", false, "15,00"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string(c.text) + (c.paste ? " pasted" : " typed"));
         messages.clear();
         const assets::Plan before = grid->plan();
         if (c.paste) {   // F2, Ctrl+A, Ctrl+V
@@ -537,13 +553,19 @@ TEST_F(RegbeneTest, PlanCellsReadTypedAndPastedNumbersByTheRuleOfTheBoxes) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents();
         } else {
-            TypeInCell(grid, 1, c.column, QString::fromUtf8(c.text));
+            TypeIntoOpenCell(grid, 1, c.column, QString::fromUtf8(c.text));
+            auto *editor = qobject_cast<QLineEdit *>(Focused());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.text));   // every key kept as typed
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
         }
         if (c.shown) {
             EXPECT_EQ(messages.messages(), std::vector<Message>{});
             EXPECT_EQ(grid->model()->cellText(1, c.column), c.shown);
         } else {
-            EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Errore"}}));
             EXPECT_EQ(grid->plan(), before);
         }
     }

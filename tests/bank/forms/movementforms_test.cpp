@@ -191,9 +191,10 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
     clickFromRefusedDate(transfer->text1, transfer->command1);
 }
 
-// "&Registra" pressed with an amount typed over 500,00 and not left: "5.000.5" stops it, by a click or by
-// Alt+R (told once, nothing written, the focus in the box showing 500,00 again); "1.234,5" is what a
-// deposit then registers, by Alt+R without the box being left.
+// "&Registra" pressed with an amount typed over 500,00 and not left: "5.000.5" (no number) and
+// "100000000000" (a digit past the largest amount, kept as typed) stop it, by a click or by Alt+R (told
+// once with the message that says why, nothing written, the focus in the box showing 500,00 again);
+// "1.234,5" is what a deposit then registers, by Alt+R without the box being left.
 TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
     auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
     ASSERT_NE(reg, nullptr);
@@ -213,18 +214,27 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
         QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
         QTest::qWait(300);   // the button's animated click
     };
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Alt+R" : "click");
-        messages.clear();
-        typeOver("5.000.5");
-        if (byKey) altR();
-        else Click(reg->command1);
-        QApplication::processEvents();
-        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
-        EXPECT_TRUE(reg->text3->hasFocus());
-        EXPECT_EQ(reg->text3->text(), "500,00");
-        EXPECT_TRUE(MovementKeys().empty());
-        EXPECT_EQ(Balance("00008"), 0);
+    const struct {
+        const char *typed, *refusal;
+    } refused[] = {
+        {"5.000.5", "Il numero inserito non è valido"},
+        {"100000000000", "Il valore deve essere compreso tra -99.999.999.999,99 e 99.999.999.999,99"},
+    };
+    for (const auto &r : refused) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(std::string(r.typed) + (byKey ? " Alt+R" : " click"));
+            messages.clear();
+            typeOver(r.typed);
+            EXPECT_EQ(reg->text3->text(), r.typed);
+            if (byKey) altR();
+            else Click(reg->command1);
+            QApplication::processEvents();
+            EXPECT_EQ(Messages(), (std::vector<Message>{{r.refusal, 48, "Errore"}}));
+            EXPECT_TRUE(reg->text3->hasFocus());
+            EXPECT_EQ(reg->text3->text(), "500,00");
+            EXPECT_TRUE(MovementKeys().empty());
+            EXPECT_EQ(Balance("00008"), 0);
+        }
     }
     messages.clear();
     typeOver("1.234,5");

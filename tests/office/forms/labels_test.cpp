@@ -299,12 +299,24 @@ TEST_F(Labels, LayoutFilesKeepTheSettingsTypedInTheForm) {
 
     // A custom sheet: line 1 enables the height that line 2 fills.
     std::string custom = bytes;
-    custom.replace(0, 7, "4\r\n 150");
+    custom.replace(0, 7, "4\r\n 150\r\n");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << custom;
     click("Command3");
     EXPECT_TRUE(form->findChild<QRadioButton *>("Option11")->isChecked());
     EXPECT_TRUE(field("text25")->isEnabled());
     EXPECT_EQ(field("text25")->text(), "150");
+    EXPECT_TRUE(messages.messages().empty());
+
+    // A height past what the box takes stops the load there, and the box keeps its height.
+    custom.replace(0, 9, "4\r\n 1500\r\n");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << custom;
+    type("testo1", "altro");
+    click("Command3");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il file " + path +
+                                                         " non è completo o non è valido: caricati i valori "
+                                                         "fino alla riga 1"});
+    EXPECT_EQ(field("text25")->text(), "150");
+    EXPECT_EQ(field("testo1")->text(), "altro");
 }
 
 TEST_F(Labels, ALayoutLoadedAndSavedAgainIsTheSameFileByteForByte) {

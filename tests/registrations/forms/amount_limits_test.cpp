@@ -1,10 +1,13 @@
 // The amount boxes of the sales and purchase entry windows hold the digits of their window: the largest
-// amount is taken and shown whole, a digit more is refused whether typed or pasted, and a document whose
-// total passes the largest total is refused with its message and writes nothing.
+// amount is taken and shown whole, a digit more is refused with the range whether typed or pasted, and a
+// document whose total passes the largest total is refused with its message and writes nothing.
 #include "field_fit.h"
 #include "purchase_fixture.h"
+#include "core/text.h"
 
 #include <QClipboard>
+
+#include <utility>
 
 namespace {
 
@@ -47,20 +50,24 @@ TEST_P(AmountLimits, TheLargestAmountIsTakenWholeAndADigitMoreIsRefused) {
     Retype(w.largest);
     EXPECT_EQ(box->text().toStdString(), w.largest.toStdString());
 
-    // A digit more: typed before the comma, it is refused as a letter is; a decimal more is kept as typed
-    // (what would be left could read another number) and judged when the box is left; pasted, the whole
-    // paste is refused and said so.
+    // A digit more is kept as typed, before the comma as after it (a key refused there would leave a
+    // text that reads another number), and judged whole when the box is left; pasted, the whole paste is
+    // refused and said so: with the range for a number past it.
     Retype(integer);
     Type("9");
-    EXPECT_EQ(box->text().toStdString(), integer.toStdString());
+    EXPECT_EQ(box->text().toStdString(), (integer + "9").toStdString());
     Type(",999");
-    EXPECT_EQ(box->text().toStdString(), (integer + ",999").toStdString());
-    for (const QString &paste : {integer + "9", "1" + integer, w.largest + "9", integer + "9,99"}) {
+    EXPECT_EQ(box->text().toStdString(), (integer + "9,999").toStdString());
+    const Message pastRange{core::RangeMessage(box->minimum(), box->maximum(), box->decimals()), 48, "Errore"};
+    const Message noNumber{"Il numero inserito non è valido", 48, "Errore"};
+    const std::pair<QString, Message> pastes[] = {
+        {integer + "9", pastRange}, {"1" + integer, pastRange}, {w.largest + "9", noNumber}, {integer + "9,99", pastRange}};
+    for (const auto &[paste, refusal] : pastes) {
         box->clear();
         QApplication::clipboard()->setText(paste);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text().toStdString(), "") << paste.toStdString();
-        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+        EXPECT_EQ(Messages(), std::vector<Message>{refusal});
         messages.clear();
     }
     QApplication::clipboard()->setText(w.largest);

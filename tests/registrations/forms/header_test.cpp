@@ -103,6 +103,7 @@ TEST_F(Header, TheRegistrationDateProposesTodayAndTakesOnlyTheAccountingYear) {
 
 TEST_F(Header, TheDocumentNumberTakesDigitsOnlyHoweverTheyCome) {
     Enter(form->text2);
+    const QString held = form->text2->text();
     Type("1a2 -");
     EXPECT_EQ(form->text2->text(), "12");
     EXPECT_EQ(beeps.count(), 3);
@@ -118,11 +119,20 @@ TEST_F(Header, TheDocumentNumberTakesDigitsOnlyHoweverTheyCome) {
     QApplication::clipboard()->setText("34");
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->text2->text(), "1234");
-    Type("56");  // five characters at most
-    EXPECT_EQ(form->text2->text(), "12345");
+    // Five digits at most: a sixth is kept as typed, and the number is refused with the range when the box
+    // is left, the box showing again what it held.
+    Type("56");
+    EXPECT_EQ(form->text2->text(), "123456");
     EXPECT_EQ(beeps.count(), 5);
     QTest::keyClick(form->text2, Qt::Key_Backspace);
-    EXPECT_EQ(form->text2->text(), "1234");
+    EXPECT_EQ(form->text2->text(), "12345");
+    Type("6");
+    messages.clear();
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
+    EXPECT_EQ(beeps.count(), 6);
+    EXPECT_EQ(Focused(), form->text2);
+    EXPECT_EQ(form->text2->text(), held);
 }
 
 TEST_F(Header, LeavingTheNumberProposesTheRegistrationDateOnlyForAnEmptyDocumentDate) {

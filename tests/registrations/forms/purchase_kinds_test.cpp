@@ -88,9 +88,17 @@ TEST_F(PurchaseKindsForm, TheAmountsWithoutAccountTakeSixDigitsBeforeTheComma) {
     auto *form = Open<registrations::MCFAW>("MCFAW");
     ASSERT_NE(form, nullptr);
     Enter(form->imponibile[0]);
+    const QString held = form->imponibile[0]->text();
+    // A seventh digit is kept as typed, and the amount refused with the range when the box is left.
     Type("1234567");
-    EXPECT_EQ(form->imponibile[0]->text(), "123456");
-    Type(",78");
+    EXPECT_EQ(form->imponibile[0]->text(), "1234567");
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra -999.999,99 e 999.999,99", 48,
+                                                 "Errore"}}));
+    EXPECT_EQ(Focused(), form->imponibile[0]);
+    EXPECT_EQ(form->imponibile[0]->text(), held);
+    form->imponibile[0]->selectAll();
+    Type("123456,78");
     Tab();
     EXPECT_EQ(form->imponibile[0]->text(), "123.456,78");
 }
@@ -224,6 +232,8 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
     QTest::keyClick(note->text7, Qt::Key_V, Qt::ControlModifier);
     shell::PopupItemSelected("popc");
     EXPECT_EQ(note->text7->text(), "");
+    EXPECT_EQ(Messages(), (std::vector<Message>(2, {"Il numero inserito non è valido", 48, "Errore"})));
+    messages.clear();
     shell::CloseAllForms();
     QApplication::processEvents();
 

@@ -177,7 +177,22 @@ TEST_F(PurchaseForm, TheProtocolBoxProposesChecksAndTakesDigitsOnly) {
     QTest::keyClick(form->text7, Qt::Key_V, Qt::ControlModifier);
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->text7->text(), "");
+    EXPECT_EQ(Messages(), (std::vector<Message>(2, {"Il numero inserito non è valido", 48, "Errore"})));
+    messages.clear();
+    // A protocol past five digits is kept whole as typed and refused when the box is left, the box showing
+    // again the protocol it showed when it was entered (the one proposed); one within them is taken as typed.
     Type("123456");
+    EXPECT_EQ(form->text7->text(), "123456");
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
+    EXPECT_EQ(Focused(), form->text7);
+    EXPECT_EQ(form->text7->text(), "42");
+    messages.clear();
+    Retype("12345");
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il registro iva acquisti è stato stampato al mese di Marzo", 48,
+                                                 "ATTENZIONE"}}));
+    EXPECT_EQ(Focused(), form->text2);
     EXPECT_EQ(form->text7->text(), "12345");
 
     // The invoice date too: a letter beeps.

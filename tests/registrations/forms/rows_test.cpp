@@ -208,13 +208,14 @@ TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
 
 // A paste or a drop is taken whole, its blanks and euro sign left out, or refused whole with the message.
 TEST_F(Rows, AnAmountPastedOrDroppedIsTakenWholeOrRefused) {
-    const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
     shell::NumberBox *cell = form->imponibile[0];
     Enter(cell);
     const struct {
         QString text, pasted;
         double value;
-    } cases[] = {{QString(40, '9'), "", 0},      {"12a", "", 0},        {"1e5", "", 0},
+        const char *refusal = "Il numero inserito non è valido";   // when refused
+    } cases[] = {{QString(40, '9'), "", 0, "Il valore deve essere compreso tra -9.999.999.999,99 e 99.999.999.999,99"},
+                 {"12a", "", 0},        {"1e5", "", 0},
                  {"abc", "", 0},                 {"1,234", "", 0},      {"1.234.5", "", 0},
                  {"12.34.56", "", 0},            {"-", "-", 0},         {"1234.50", "1234.50", 1234.5},
                  {"€ 1.234,50", "1.234,50", 1234.5}, {" 1234,5 ", "1234,5", 1234.5}, {"0.5", "0.5", 0.5}};
@@ -246,7 +247,9 @@ TEST_F(Rows, AnAmountPastedOrDroppedIsTakenWholeOrRefused) {
             put(c.text);
             EXPECT_EQ(cell->text().toStdString(), c.pasted.toStdString());
             EXPECT_EQ(form->rows()[0].taxable, c.value);
-            EXPECT_EQ(Messages(), c.pasted.isEmpty() ? std::vector<Message>{invalid} : std::vector<Message>{});
+            const std::vector<Message> told =
+                c.pasted.isEmpty() ? std::vector<Message>{{c.refusal, 48, "Errore"}} : std::vector<Message>{};
+            EXPECT_EQ(Messages(), told);
             messages.clear();
         }
     }

@@ -267,6 +267,8 @@ TEST_F(SelfInvoiceForm, TheSalesNumberTakesFiveDigitsAndIsCheckedWhenLeft) {
     QApplication::clipboard()->setText("3a");
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->Text2x->text(), "12");
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+    messages.clear();
     QApplication::clipboard()->setText("3");
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->Text2x->text(), "123");
@@ -276,8 +278,15 @@ TEST_F(SelfInvoiceForm, TheSalesNumberTakesFiveDigitsAndIsCheckedWhenLeft) {
     EXPECT_EQ(Focused(), form->Text2x);
     messages.clear();
 
-    Type("456");  // five characters at most
-    EXPECT_EQ(form->Text2x->text(), "12345");
+    // Five digits at most: more are kept as typed and refused with the range when the box is left.
+    Type("456");
+    EXPECT_EQ(form->Text2x->text(), "123456");
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
+    EXPECT_EQ(Focused(), form->Text2x);
+    messages.clear();
+    form->Text2x->selectAll();
+    Type("12345");
     Tab();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Focused(), form->Text5x);

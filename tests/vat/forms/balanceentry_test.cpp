@@ -106,8 +106,19 @@ TEST_F(BalanceEntryTest, CreditWithoutBalancesRecordReportsTheReadAndKeepsTheWin
 TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
     REGCRED *credit = OpenWindow<REGCRED>("REGCRED");
     ASSERT_TRUE(credit);
+    // Digits past the amount's range are kept as typed, and the amount refused with the range when the box
+    // is left, the box showing again what it held.
+    credit->text1->setFocus();
+    const QString held = credit->text1->text();
     QTest::keyClicks(credit->text1, "12345678");
-    EXPECT_EQ(credit->text1->text(), "123456");
+    EXPECT_EQ(credit->text1->text(), "12345678");
+    messages.clear();
+    QTest::keyClick(credit->text1, Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
+    EXPECT_EQ(QApplication::focusWidget(), credit->text1);
+    EXPECT_EQ(credit->text1->text(), held);
+    credit->text1->selectAll();
+    QTest::keyClicks(credit->text1, "123456");
     QTest::keyClick(credit->text1, Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClicks(credit->text1, "5");
     EXPECT_EQ(credit->text1->text(), "123456,5");
@@ -116,8 +127,14 @@ TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
 
     varsi *change = OpenWindow<varsi>("varsi");
     ASSERT_TRUE(change);
+    change->text1->setFocus();
     QTest::keyClicks(change->text1, "-1234567890");
-    EXPECT_EQ(change->text1->text(), "-12345678");
+    EXPECT_EQ(change->text1->text(), "-1234567890");
+    messages.clear();
+    QTest::keyClick(change->text1, Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Il valore deve essere compreso tra -99.999.999,99 e 99.999.999,99"});
+    EXPECT_EQ(QApplication::focusWidget(), change->text1);
 }
 
 TEST_F(BalanceEntryTest, ChangeOpensOnTodaysPeriod) {

@@ -53,14 +53,28 @@ TEST_F(Liqiva1Test, OpensWithTheYearAndTheDesignChoices) {
     EXPECT_TRUE(Grey(form->text900));
 
     // The amount takes two decimals and six digits before the comma; the percentage a whole number to 100.
+    // A value past them is kept whole as typed and refused with the range when the box is left, the box
+    // showing again what it held.
     form->Check2->setChecked(true);
     EXPECT_TRUE(form->text3->isVisible());
     EXPECT_TRUE(form->Text8->isVisible());
+    const QString held = form->text3->text();
     Type(form->text3, "12345678,99");
+    EXPECT_EQ(form->text3->text(), "12345678,99");
+    messages.clear();
+    form->text4->setFocus();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text3);
+    EXPECT_EQ(form->text3->text(), held);
+    Type(form->text3, "123456,99");
     EXPECT_EQ(form->text3->value(), 123456.99);
     form->Check7->setChecked(true);
     Type(form->text900, "101");
-    EXPECT_EQ(form->text900->value(), 10);
+    EXPECT_EQ(form->text900->text(), "101");
+    messages.clear();
+    form->Check3->setFocus();   // the ventilation's boxes are hidden now
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0 e 100"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text900);
     Type(form->text900, "100");
     EXPECT_EQ(form->text900->value(), 100);
     // A comma is kept as typed, never a digit after it taken into the whole number: "5,5" reads as no

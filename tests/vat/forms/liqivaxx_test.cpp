@@ -188,7 +188,16 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     form->Check2->setChecked(true);
     QTest::keyClicks(form->text5, "10X");
     EXPECT_EQ(form->text5->text(), "10");
+    // A value past a box's range is kept whole as typed and refused with the range when the box is left,
+    // the box showing again what it held (it opened empty); one within the range is taken as typed.
     Type(form->text3, "12345678");
+    EXPECT_EQ(form->text3->text(), "12345678");
+    messages.clear();
+    form->text5->setFocus();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text3);
+    EXPECT_EQ(form->text3->text(), "");
+    Type(form->text3, "123456");
     EXPECT_EQ(form->text3->value(), 123456);
     // A decimal too many is kept as typed (what would be left could read another number), and refused
     // once the box is left; so is a value past the range typed after the comma.
@@ -197,15 +206,23 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     Type(form->text3, "1,23");
     QTest::mouseClick(form->Option2, Qt::LeftButton);
     Type(form->text600, "995");
-    EXPECT_EQ(form->text600->value(), 99);
+    EXPECT_EQ(form->text600->text(), "995");
+    messages.clear();
+    form->text5->setFocus();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 99,00"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text600);
     Type(form->text600, "99,5");
     EXPECT_EQ(form->text600->text(), "99,5");
     messages.clear();
     form->text5->setFocus();
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il numero inserito non è valido"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 99,00"});
     form->Check7->setChecked(true);
     Type(form->text900, "101");
-    EXPECT_EQ(form->text900->value(), 10);
+    EXPECT_EQ(form->text900->text(), "101");
+    messages.clear();
+    form->text1->setFocus();   // the ventilation's boxes are hidden now
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0 e 100"});
+    EXPECT_EQ(QApplication::focusWidget(), form->text900);
     QTest::keyClicks(form->text1, QString(81, 'x'));
     EXPECT_EQ(form->text1->text().size(), 80);
 }
