@@ -195,8 +195,9 @@ TEST_F(DuplicateWindowTest, AFailedCopyRemovesTheCopiesAndTakesNoSlot) {
     EXPECT_EQ(s.CompanyRec.Name, abName);
 }
 
-// The companies archive takes no write (it can be read, not changed): the company is not left as files
-// without a slot, and the window does not close as after a duplication.
+// The companies archive takes no write (it can be read, not changed): it is refused when opened, as an
+// archive the access rights refuse, and the company is not left as files without a slot; the window does
+// not close as after a duplication.
 TEST_F(DuplicateWindowTest, ASlotThatCannotBeWrittenRemovesTheCopies) {
     const std::string code = company::FindFreeSlot();
     auto &s = core::State();
@@ -216,8 +217,8 @@ TEST_F(DuplicateWindowTest, ASlotThatCannotBeWrittenRemovesTheCopies) {
     messages.answer(6);
     Ok(form);
     SetImmutable(companies, false);
-    ASSERT_EQ(opened, 0);
-    EXPECT_GE(messages.messages().size(), 2u);   // the confirmation, then the failed write's report
+    EXPECT_EQ(opened, isam::kAccessDenied);
+    EXPECT_GE(messages.messages().size(), 2u);   // the confirmation, then the refusal's report
     EXPECT_TRUE(Slot(code).Name.empty());
     EXPECT_TRUE(FilesOf(Year() + code).empty());
     EXPECT_TRUE(FilesOf(code).empty());
