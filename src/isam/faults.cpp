@@ -1,6 +1,7 @@
 // The counting file layer: an SQLite VFS over the default one, whose files count their writes and syncs
 // and whose removals count the unlink and, when SQLite asks for it, the sync of the folder.
 #include "isam/faults.h"
+#include "isam/internal.h"
 
 #include <sqlite3.h>
 
@@ -34,6 +35,8 @@ bool FailsNow(Counting kind = Counting::All) {
     }
     g_failed = true;
     errno = g_error.load();
+    // Noted as the system's layer of SQLite notes it at a failing call.
+    detail::NoteStorageErrno(g_error.load());
     return true;
 }
 

@@ -34,6 +34,9 @@ bool WaitsGivenUp();
 // no descriptor was left (EMFILE, ENFILE), 114 when its access rights refuse this user (EACCES, EPERM),
 // else 14.
 int StatusOf(int rc);
+// Notes the system's error behind a failed write, sync or removal of the storage, as SQLite's own layer
+// notes it in its log at the failing call; StatusOf reads it in place of errno. For the test's storage.
+void NoteStorageErrno(int error);
 // The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
 // or the quota full, the file grown past its limit), 18 no descriptor left, 114 refused by the access
 // rights, else 14.

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <thread>
 
 #include <pthread.h>
@@ -29,6 +31,27 @@ std::int64_t SteadyNow() {
 }
 }  // namespace
 
+namespace {
+// The system's error behind the storage's last failed write, sync or removal on this thread, as the
+// operating-system layer of SQLite reports it to its log ("…: (28) fsync(…) - …") at the failing call:
+// errno itself is changed by the calls SQLite makes after it (the rollback, the journal's probes).
+thread_local int t_storageErrno = 0;
+
+void NoteStorageLog(void *, int code, const char *message) {
+    if ((code & 0xFF) != SQLITE_IOERR || !message) return;
+    const char *open = std::strstr(message, ": (");
+    if (!open) return;
+    int error = 0;
+    for (const char *c = open + 3; *c >= '0' && *c <= '9'; ++c) error = error * 10 + (*c - '0');
+    if (error > 0) t_storageErrno = error;
+}
+
+// Installed before any other use of SQLite in the process (the log can be set only then).
+const int g_storageLog = sqlite3_config(SQLITE_CONFIG_LOG, NoteStorageLog, nullptr);
+}  // namespace
+
+void NoteStorageErrno(int error) { t_storageErrno = error; }
+
 bool WaitsGivenUp() {
     if (g_giveUpWaits.load()) return true;
     const std::int64_t endAt = g_waitsEndAt.load();
@@ -42,9 +65,12 @@ int StatusOf(int rc) {
     case SQLITE_ROW: return kOk;
     case SQLITE_FULL: return kDiskFull;
     case SQLITE_NOMEM: return kOutOfMemory;
-    case SQLITE_IOERR:
+    case SQLITE_IOERR: {
         // A write, a sync or a removal refused for want of room: a full disk, wherever it comes from.
-        return errno == ENOSPC || errno == EDQUOT ? kDiskFull : kDiskError;
+        const int error = std::exchange(t_storageErrno, 0);
+        const int system = error != 0 ? error : errno;
+        return system == ENOSPC || system == EDQUOT ? kDiskFull : kDiskError;
+    }
     case SQLITE_CANTOPEN:
         if (errno == EACCES || errno == EPERM) return kAccessDenied;
         return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
@@ -129,6 +155,7 @@ sqlite3_stmt *Archive::Get(const std::string &sql) {
 
 int ExecReleasingReads(sqlite3 *db, const char *sql) {
     errno = 0;   // what a failure of this statement's storage tells, not an earlier one
+    t_storageErrno = 0;
     sqlite3_busy_handler(db, nullptr, nullptr);
     int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     sqlite3_busy_handler(db, BusyHandler, db);

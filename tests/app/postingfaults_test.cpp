@@ -384,7 +384,7 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
                 continue;
             }
             EXPECT_EQ(Changed(before, books), std::set<std::string>{}) << what << ": told not registered";
-            EXPECT_TRUE(Has(texts, "ERRORE DISCO") || Has(texts, "DISCO PIENO"))
+            EXPECT_TRUE(Has(texts, error == ENOSPC ? "DISCO PIENO" : "ERRORE DISCO"))
                 << what << ": " << ::testing::PrintToString(texts);
             // Posted again, as the message invites: registered once.
             messages.clear();
@@ -395,8 +395,8 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
         if (!reached) break;
         ASSERT_LT(failing, 1000) << road.name;
     }
-    // A file's first sync, before the commit point, finding the disk full: not registered, and the disk's
-    // error told; posted again, registered once.
+    // A file's first sync, before the commit point, finding the disk full: not registered, and told as
+    // a full disk; posted again, registered once.
     if (road.before) road.before(*this, ++n);
     else ++n;
     messages.clear();
@@ -405,8 +405,8 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
     EXPECT_FALSE(road.post(*this, n).done) << road.name;
     EXPECT_TRUE(isam::faults::Failed()) << road.name;
     isam::faults::FailAt(0, 0);
-    EXPECT_TRUE(Has(Texts(), "DISCO PIENO") || Has(Texts(), "ERRORE DISCO"))
-        << road.name << ": " << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Has(Texts(), "DISCO PIENO")) << road.name << ": " << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(Has(Texts(), "ERRORE DISCO")) << road.name;
     EXPECT_EQ(Changed(before, Read()), std::set<std::string>{}) << road.name;
     EXPECT_TRUE(road.post(*this, n).done) << road.name;
     books = Read();
@@ -425,12 +425,9 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
         EXPECT_TRUE(told.done) << what;
         EXPECT_TRUE(isam::faults::Failed()) << what;
         isam::faults::FailAt(0, 0);
-        // The warning in the words of what stands, after the full disk's own report when the disk's
-        // error could be read as one.
-        const std::vector<std::string> texts = Texts();
-        EXPECT_TRUE(texts == std::vector<std::string>{told.warning} ||
-                    (error == ENOSPC && texts == std::vector<std::string>{"DISCO PIENO", told.warning}))
-            << what << ": " << ::testing::PrintToString(texts);
+        const std::vector<std::string> expected =
+            error == ENOSPC ? std::vector<std::string>{"DISCO PIENO", told.warning} : std::vector<std::string>{told.warning};
+        EXPECT_EQ(Texts(), expected) << what;
         EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
         EXPECT_EQ(Gained(before, Read()), clean) << what;
     }

@@ -5,6 +5,7 @@
 // process killed in the middle of a commit leaves is settled by the start's VmxSettleJournals.
 #include "archive_fixture.h"
 #include "isam/faults.h"
+#include "isam/internal.h"
 
 #include <cerrno>
 #include <fstream>
@@ -141,6 +142,21 @@ TEST_F(CommitFaults, TheStartSettlesWhatACommitCutShortLeft) {
             << name;
         EXPECT_EQ(Sql(Isd(name), "PRAGMA integrity_check")[0][0], "ok") << name;
     }
+}
+
+// SQLite's layer over the system reports the error of a failed sync or removal to its log at the failing
+// call, in its own words; by the time the failure reaches the library, SQLite's later calls have changed
+// errno. A full disk so reported is a full disk (11), once.
+TEST(StorageErrors, AFullDiskAtASyncIsReadFromTheSystemLayersReportNotFromErrno) {
+    sqlite3_log(SQLITE_IOERR_FSYNC, "os_unix.c:%d: (%d) %s(%s) - %s", 38000, ENOSPC, "fsync", "/data/2024ABiv.ISD",
+                "No space left on device");
+    errno = ENOENT;   // what a later probe of a journal leaves
+    EXPECT_EQ(isam::detail::StatusOf(SQLITE_IOERR_FSYNC), isam::kDiskFull);
+    EXPECT_EQ(isam::detail::StatusOf(SQLITE_IOERR_FSYNC), isam::kDiskError);
+    sqlite3_log(SQLITE_IOERR_DIR_FSYNC, "os_unix.c:%d: (%d) %s(%s) - %s", 38100, EIO, "fsync", "/data",
+                "Input/output error");
+    errno = ENOSPC;
+    EXPECT_EQ(isam::detail::StatusOf(SQLITE_IOERR_DIR_FSYNC), isam::kDiskError);
 }
 
 // A super-journal names its databases by its writer's paths; a workstation that reaches the shared folder
