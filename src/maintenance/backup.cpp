@@ -322,8 +322,7 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
         }
     }
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
-    const auto slash = zipPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : zipPath.substr(0, slash + 1);
+    const std::string folder = core::FolderOf(zipPath);
     RemoveBackupLeftovers(folder);
     const BackupNote note(dataPath, folder);
     const WorkOwner owner(folder, kBackupTempPrefix);

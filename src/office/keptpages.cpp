@@ -1,6 +1,7 @@
 #include "office/keptpages.h"
 
 #include "core/archives.h"
+#include "core/restorenote.h"
 #include "office/agenda.h"
 
 #include <QSaveFile>
@@ -25,11 +26,6 @@ constexpr std::string_view kKeptMark = ".ISD.kept-";
 constexpr std::string_view kFileMark = "pivra-pagina-1";
 
 bool KnownArchive(const std::string &archive) { return archive == kAgendaArchive || archive == kNotesArchive; }
-
-std::string FolderOf(const std::string &path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
 
 bool SyncFolder(const std::string &folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -138,7 +134,7 @@ bool KeepPage(const KeptPage &page) {
                                                static_cast<qint64>(bytes.size()) ||
         !out.commit())
         return false;
-    SyncFolder(FolderOf(file));
+    SyncFolder(core::FolderOf(file));
     return true;
 }
 

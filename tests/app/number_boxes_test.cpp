@@ -189,6 +189,14 @@ Qt::Key AccessKey(const QAbstractButton *button) {
     return Qt::Key(Qt::Key_A + (text.at(amp + 1).toUpper().unicode() - 'A'));
 }
 
+// The window in front with its dates filled in, so that leaving one of them refuses nothing.
+void ActivateWithItsDates(shell::Form *form) {
+    form->activateWindow();
+    QApplication::processEvents();
+    for (shell::DateBox *date : form->findChildren<shell::DateBox *>())
+        date->setDateText("15/03/" + QString::fromStdString(core::State().AccountingYear));
+}
+
 // In every window, a number box holding a text that says no number stops every button that would act
 // on it, however it is pressed: a click (which takes the focus from the box) and its access key (which
 // leaves the focus in the box). The message says why, once; nothing is written (every archive of the data
@@ -197,11 +205,7 @@ TEST_F(TypedNumbers, ARefusedNumberStopsEveryButtonOfItsWindow) {
     std::vector<std::string> faults;
     int stops = 0;
     testsupport::ForEachWindow([&](shell::Form *form) {
-        form->activateWindow();
-        QApplication::processEvents();
-        // The window's dates filled in, so that leaving one of them refuses nothing.
-        for (shell::DateBox *date : form->findChildren<shell::DateBox *>())
-            date->setDateText("15/03/" + QString::fromStdString(core::State().AccountingYear));
+        ActivateWithItsDates(form);
         for (shell::NumberBox *box : form->findChildren<shell::NumberBox *>()) {
             ShowPageOf(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;
@@ -428,11 +432,7 @@ TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
         }
     };
     testsupport::ForEachWindow([&](shell::Form *form) {
-        form->activateWindow();
-        QApplication::processEvents();
-        // The window's dates filled in, so that leaving one of them refuses nothing.
-        for (shell::DateBox *date : form->findChildren<shell::DateBox *>())
-            date->setDateText("15/03/" + QString::fromStdString(core::State().AccountingYear));
+        ActivateWithItsDates(form);
         for (shell::NumberBox *box : form->findChildren<shell::NumberBox *>()) {
             ++boxes;
             open(form, box);
