@@ -4,10 +4,8 @@
 #include "core/status.h"
 #include "support.h"
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -116,29 +114,12 @@ TEST_F(StatusTest, AnOpenRefusedByTheAccessRightsNamesTheFileAndTheUser) {
     isam::VmxCloseAll();
     for (const auto &e : std::filesystem::directory_iterator(dir.path())) ::chmod(e.path().c_str(), 0644);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    int told[2];
-    ASSERT_EQ(::pipe(told), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0) ::_exit(2);
+    const std::optional<std::string> seen = testsupport::AnswerAsUser(other, [&] {
         core::OpenParamArchive();
-        std::string out;
-        for (const Message &m : messages.messages())
-            out += std::to_string(m.style) + "|" + m.title + "|" + m.text + "\n";
-        (void)!::write(told[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(told[1]);
-    std::string seen;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
-    ::close(told[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "this process cannot switch to another user id";
-    EXPECT_EQ(seen, "16|Errore|ACCESSO NEGATO\rFile: " + dir.path() + "param.ISD\rUtente: " + userName + "\n" +
+        return testsupport::MessageLines(messages.messages());
+    });
+    if (!seen) GTEST_SKIP() << "this process cannot switch to another user id";
+    EXPECT_EQ(*seen, "16|Errore|ACCESSO NEGATO\rFile: " + dir.path() + "param.ISD\rUtente: " + userName + "\n" +
                         "48|" + kGeneralTitle + "|Errore:  114\rOperazione: apertura file\rArchivio: parametri\rPosizione:  1310\n");
 }
 

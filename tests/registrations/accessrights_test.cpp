@@ -9,10 +9,8 @@
 #include "isam/vmx.h"
 #include "registrations/sales.h"
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,33 +61,18 @@ TEST_F(AccessRights, ASalesArchiveReadOnlyForTheUserRefusesThePostingNamingTheFi
     ASSERT_EQ(::chmod(sales.c_str(), 0444), 0);
     const auto before = Files();
 
-    int told[2];
-    ASSERT_EQ(::pipe(told), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0) ::_exit(2);
+    const std::optional<std::string> seen = testsupport::AnswerAsUser(other, [&] {
         std::string out;
         if (!OpenYear()) out = "the year did not open\n";
         auto doc = Invoice("ROSSINI SRL");
         const auto result = registrations::PostSalesDocument(doc, salestest::InvoiceOptions());
         out += result.outcome == registrations::PostingOutcome::Posted ? "posted\n" : "not posted\n";
-        for (const Message &m : messages.messages())
-            out += std::to_string(m.style) + "|" + m.title + "|" + m.text + "\n";
+        out += testsupport::MessageLines(messages.messages());
         isam::VmxCloseAll();
-        (void)!::write(told[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(told[1]);
-    std::string seen;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
-    ::close(told[0]);
-    const int status = salestest::ChildExitStatus(child);
-    if (status == 2) GTEST_SKIP() << "this process cannot switch to another user id";
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(seen, "not posted\n16|Errore|ACCESSO NEGATO\rFile: " + sales + "\rUtente: " + userName + "\n" +
+        return out;
+    });
+    if (!seen) GTEST_SKIP() << "this process cannot switch to another user id";
+    EXPECT_EQ(*seen, "not posted\n16|Errore|ACCESSO NEGATO\rFile: " + sales + "\rUtente: " + userName + "\n" +
                         "48|Errore durante operazione sugli archivi|Errore:  114\rOperazione: apertura file\r"
                         "Archivio: iva vendite\rPosizione:  25\n");
     EXPECT_TRUE(Files() == before) << "the archives changed";

@@ -6,7 +6,12 @@
 #include "isam/vmx.h"
 #include "platform/beep.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +130,37 @@ std::string ReadFile(const std::string &path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::string MessageLines(const std::vector<Message> &messages) {
+    std::string lines;
+    for (const Message &m : messages) lines += std::to_string(m.style) + "|" + m.title + "|" + m.text + "\n";
+    return lines;
+}
+
+std::optional<std::string> AnswerAsUser(unsigned uid, const std::function<std::string()> &work) {
+    int answer[2];
+    if (::pipe(answer) != 0) return "child failed";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return "child failed";
+    if (child == 0) {
+        ::close(answer[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+        const std::string out = work();
+        (void)!::write(answer[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+    return seen;
 }
 
 }  // namespace testsupport

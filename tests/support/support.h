@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -133,5 +134,13 @@ std::vector<std::string> StoredKeys(const std::string &archive) {
 
 // The whole content of a file; "" when it cannot be read.
 std::string ReadFile(const std::string &path);
+
+// The messages as lines "<style>|<title>|<text>", one a message.
+std::string MessageLines(const std::vector<Message> &messages);
+
+// Runs `work` in a child process under the user id `uid` (as its only group too: the tests run as root,
+// to whom no access right is ever refused) and answers what `work` answered; none when this process
+// cannot switch to that user id. A child that failed otherwise answers "child failed".
+std::optional<std::string> AnswerAsUser(unsigned uid, const std::function<std::string()> &work);
 
 }  // namespace testsupport
