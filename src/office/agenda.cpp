@@ -25,6 +25,7 @@ constexpr std::int32_t kEpochOffset = 25569;
 
 bool g_open = false;
 WriteFailures g_failures;   // of the agenda window's writes
+SeenPages g_seen;           // the pages as last read or written: what a page kept at the end was over
 
 // Days from 1 January 1970 (proleptic Gregorian calendar).
 std::int32_t DaysFromCivil(int y, int m, int d) {
@@ -77,6 +78,7 @@ void OpenAgendaArchive() {
     g_open = core::ArchiveOpen(core::ArchivePath(kArchive), s.hAgenda) == 0;
     core::CheckArchiveStatus(core::kOpOpen, kArchive, kOpenPosition);
     g_failures.Reset();
+    g_seen.Clear();
 }
 
 void CloseAgendaArchive() {
@@ -92,23 +94,38 @@ bool AgendaArchiveOpen() { return g_open; }
 bool ReadDayPage(std::int32_t dayNumber) {
     if (!g_open) return false;
     auto &s = core::State();
-    return core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, PageKey(dayNumber), s.AgendaRec) == 0;
+    const std::string key = PageKey(dayNumber);
+    const int status = core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, s.AgendaRec);
+    if (status == 0) g_seen.Saw(key, StoredPage{true, s.AgendaRec.DayText, s.AgendaRec.DayRtf});
+    else g_seen.Saw(key, status == 1 ? std::optional<StoredPage>(StoredPage{}) : std::nullopt);
+    return status == 0;
 }
 
 bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich, bool tell) {
     auto &s = core::State();
     s.AgendaRecW.DayText = text;
     s.AgendaRecW.DayRtf = rich;
-    if (!g_open) return true;
+    // Nothing can be stored while the archive is not open (its open was reported).
+    if (!g_open) {
+        s.ArchiveStatus = isam::kBadHandle;
+        return false;
+    }
     const std::string key = PageKey(dayNumber);
     if (text.empty()) {
         // An empty page replaces a stored one; a day without a page gets none.
         core::AgendaRecord stored;
-        if (core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored) != 0) return true;
+        const int status = core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, stored);
+        if (status == 1) {
+            g_seen.Saw(key, StoredPage{});
+            return true;
+        }
     }
-    if (core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0) return true;
+    if (core::ArchivePutAtOnce(s.hAgenda, key, s.AgendaRecW, isam::kPutWrite) == 0) {
+        g_seen.Saw(key, StoredPage{true, text, rich});
+        return true;
+    }
     // The program's end does not wait for the archive: the page is kept for the next start.
-    if (core::ProgramEnding() && KeepPage({kArchive, key, text, rich})) return true;
+    if (core::ProgramEnding() && KeepPage({kArchive, key, text, rich, g_seen.Held(key)})) return true;
     if (g_failures.Tells(tell)) core::CheckArchiveStatus(core::kOpWrite, kArchive, kWritePosition);
     return false;
 }

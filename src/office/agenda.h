@@ -44,10 +44,11 @@ bool ReadDayPage(std::int32_t dayNumber);
 // deleted entirely stays deleted and a day never written keeps no record. The page is in the archive when
 // the call returns, for every workstation, and the archive is left free for their writes. A failed write
 // is reported (4, 21, 1289): the first one since the archive was opened, and a later one when `tell`
-// asks for it (the window's close). True when the page is in the archive or there was nothing to write
-// (also while the archive is not open, its open having been reported); false when the write failed.
-// Once the program's end has begun (core::ProgramEnding) a page that cannot be written is kept for the
-// next start (office/keptpages.h), told by nothing, and the call answers true.
+// asks for it (the window's close). True when the page is in the archive or there was nothing to write;
+// false when the write failed, and while the archive is not open (its open was reported; nothing more is
+// told). Once the program's end has begun (core::ProgramEnding) a page that cannot be written on the open
+// archive is kept for the next start (office/keptpages.h) with what the day held as this process last
+// read or wrote it, told by nothing, and the call answers true.
 bool WriteDayPage(std::int32_t dayNumber, const std::string &text, const std::string &rich, bool tell = false);
 
 // A page found by the search: its day, its rich text, and the first occurrence of the text searched in

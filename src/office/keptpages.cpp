@@ -2,17 +2,25 @@
 
 #include "core/archives.h"
 #include "core/restorenote.h"
+#include "isam/workfile.h"
 #include "office/agenda.h"
 
-#include <QSaveFile>
+#include <QDateTime>
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace office {
@@ -22,8 +30,13 @@ namespace {
 constexpr const char *kAgendaArchive = "gg";
 constexpr const char *kNotesArchive = "nn";
 constexpr std::string_view kKeptMark = ".ISD.kept-";
-// The first of the file's fields: what the file is.
-constexpr std::string_view kFileMark = "pivra-pagina-1";
+// The first of the file's fields: what the file is, in the earlier format and in this one.
+constexpr std::string_view kFileMarkV1 = "pivra-pagina-1";
+constexpr std::string_view kFileMark = "pivra-pagina-2";
+// The last field of a whole file of this format.
+constexpr std::string_view kEndMark = "fine";
+// The key locked in an archive while a start writes its kept pages in.
+constexpr const char *kWritingInLock = "~kept";
 
 bool KnownArchive(const std::string &archive) { return archive == kAgendaArchive || archive == kNotesArchive; }
 
@@ -35,27 +48,51 @@ bool SyncFolder(const std::string &folder) {
     return synced;
 }
 
-// The fields of a kept page's file, each ended by a NUL byte; nothing when the file is not one.
-std::optional<KeptPage> ReadKeptFile(const std::string &file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+// The bytes of the file at `fd` (which stays open).
+std::string ReadAll(int fd) {
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+    return in.readAll().toStdString();
+}
+
+std::optional<std::int64_t> Number(const std::string &digits) {
+    std::int64_t value = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// The fields of a kept page's file, each ended by a NUL byte: the earlier format (mark, archive, key,
+// text, rich text) or this one (then what the page held before: "-" not known, "0" no record, "1" its
+// text and rich text; the time it was kept; the end mark). Nothing when the bytes are not one whole file.
+std::optional<KeptPage> ParseKeptFile(const std::string &bytes) {
     std::vector<std::string> fields;
     std::size_t from = 0;
     for (std::size_t end; (end = bytes.find('\0', from)) != std::string::npos; from = end + 1)
         fields.push_back(bytes.substr(from, end - from));
-    if (from != bytes.size() || fields.size() != 5 || fields[0] != kFileMark || !KnownArchive(fields[1]) ||
-        fields[2].empty())
+    if (from != bytes.size() || fields.size() < 5 || !KnownArchive(fields[1]) || fields[2].empty())
         return std::nullopt;
-    return KeptPage{fields[1], fields[2], fields[3], fields[4]};
+    KeptPage page{fields[1], fields[2], fields[3], fields[4], std::nullopt, 0};
+    if (fields[0] == kFileMarkV1 && fields.size() == 5) return page;
+    if (fields[0] != kFileMark || fields.size() != 10 || fields[9] != kEndMark) return std::nullopt;
+    if (fields[5] == "0" || fields[5] == "1") page.before = StoredPage{fields[5] == "1", fields[6], fields[7]};
+    else if (fields[5] != "-") return std::nullopt;
+    const std::optional<std::int64_t> keptAt = Number(fields[8]);
+    if (!keptAt) return std::nullopt;
+    page.keptAt = *keptAt;
+    return page;
+}
+
+// A kept file as it stands now: its page, or nothing when the file is gone, is still being written
+// (another process holds it), or is not one whole file of ours (left as it is). `held` tells the second.
+std::optional<KeptPage> ReadKeptFile(const std::string &file, bool &held) {
+    int fd = -1;
+    const isam::WorkFile state = isam::ProbeWorkFile(file, fd);
+    held = state == isam::WorkFile::Held;
+    if (state != isam::WorkFile::LeftBehind || fd < 0) return std::nullopt;
+    const std::string bytes = ReadAll(fd);
+    ::close(fd);
+    return ParseKeptFile(bytes);
 }
 
 // The page as the user names it.
@@ -75,89 +112,202 @@ std::string PageName(const KeptPage &page) {
     return "Notebook";
 }
 
-// Writes the page into its archive: true once it is there (or, for the agenda's empty page, when the day
-// has no page stored to empty).
-bool WriteIn(const std::string &dataPath, const KeptPage &page) {
-    std::int32_t handle = 0;
-    if (core::ArchiveOpen(dataPath + page.archive, handle) != 0) return false;
-    int status = 0;
+// The page as the archive at `handle` holds it now; nothing when it cannot be read.
+std::optional<StoredPage> StoredNow(std::int32_t handle, const KeptPage &page) {
     if (page.archive == kAgendaArchive) {
         core::AgendaRecord stored;
-        const bool nothing = page.text.empty() && core::ArchiveGet(handle, 0, isam::kReadKey, page.key, stored) == 1;
-        if (!nothing) status = core::ArchivePutAtOnce(handle, page.key, core::AgendaRecord{page.text, page.rich},
-                                                      isam::kPutWrite);
-    } else {
-        core::NoteRecord note;
-        note.PageRtf = page.rich;
-        status = core::ArchivePutAtOnce(handle, page.key, note, isam::kPutWrite);
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, stored);
+        if (status == 1) return StoredPage{};
+        if (status != 0) return std::nullopt;
+        return StoredPage{true, stored.DayText, stored.DayRtf};
     }
-    core::ArchiveClose(handle);
-    return status == 0;
+    core::NoteRecord note;
+    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, note);
+    if (status == 1) return StoredPage{};
+    if (status != 0) return std::nullopt;
+    return StoredPage{true, {}, note.PageRtf};
 }
 
-// The kept pages' files of the folder, the oldest first.
-std::vector<std::string> KeptFiles(const std::string &dataPath) {
-    std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
+// The plain text of a stored page (the notes keep only the rich text).
+QString PlainText(const StoredPage &stored) {
+    if (!stored.text.empty()) return QString::fromStdString(stored.text);
+    QTextDocument doc;
+    doc.setHtml(QString::fromStdString(stored.rich));
+    return doc.toPlainText();
+}
+
+// Whether a stored page has nothing on it: no record, or a text that is empty.
+bool Blank(const StoredPage &stored) { return !stored.exists || PlainText(stored).trimmed().isEmpty(); }
+
+// The stored page with the kept page's text added after it, under the line of KeptLine.
+StoredPage Joined(const StoredPage &stored, const KeptPage &page) {
+    QTextDocument doc;
+    doc.setHtml(QString::fromStdString(stored.rich));
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    if (!doc.isEmpty()) cursor.insertBlock();
+    cursor.insertText(QString::fromStdString(KeptLine(page.keptAt)));
+    cursor.insertBlock();
+    cursor.insertFragment(QTextDocumentFragment::fromHtml(QString::fromStdString(page.rich)));
+    StoredPage joined{true, {}, doc.toHtml().toStdString()};
+    if (page.archive == kAgendaArchive) joined.text = doc.toPlainText().toStdString();
+    return joined;
+}
+
+int Put(std::int32_t handle, const KeptPage &page, const StoredPage &put) {
+    if (page.archive == kAgendaArchive)
+        return core::ArchivePutAtOnce(handle, page.key, core::AgendaRecord{put.text, put.rich}, isam::kPutWrite);
+    core::NoteRecord note;
+    note.PageRtf = put.rich;
+    return core::ArchivePutAtOnce(handle, page.key, note, isam::kPutWrite);
+}
+
+enum class WrittenIn { Written, Added, Left };
+
+// Writes the page into the open archive: over the stored page when that still holds what the page held
+// when it was kept (or, without that, when it has nothing on it); else after it.
+WrittenIn WriteIn(std::int32_t handle, const KeptPage &page) {
+    const std::optional<StoredPage> stored = StoredNow(handle, page);
+    if (!stored) return WrittenIn::Left;
+    const StoredPage kept{true, page.text, page.rich};
+    // Written in before, by a start that could not remove the file.
+    if (*stored == kept || (stored->exists && PlainText(*stored).contains(QString::fromStdString(KeptLine(page.keptAt)))))
+        return WrittenIn::Written;
+    const bool over = page.before ? *stored == *page.before : Blank(*stored);
+    if (over) {
+        // The agenda's empty page only empties a stored one, as the window writes it.
+        if (page.archive == kAgendaArchive && page.text.empty() && !stored->exists) return WrittenIn::Written;
+        return Put(handle, page, kept) == 0 ? WrittenIn::Written : WrittenIn::Left;
+    }
+    return Put(handle, page, Joined(*stored, page)) == 0 ? WrittenIn::Added : WrittenIn::Left;
+}
+
+// The archive a kept file belongs to, from its name "<archive>.ISD.kept-<id>"; empty when the name is
+// not one of a kept file (a file still being written by an earlier version has a suffix of its own).
+std::string ArchiveOfName(const std::string &name) {
+    const auto mark = name.find(kKeptMark);
+    if (mark == std::string::npos || !KnownArchive(name.substr(0, mark)) || mark + kKeptMark.size() == name.size() ||
+        name.find_first_not_of("0123456789abcdefx-", mark + kKeptMark.size()) != std::string::npos)
+        return {};
+    return name.substr(0, mark);
+}
+
+// The kept pages' files of the folder, the oldest first, each with its archive.
+std::vector<std::pair<std::string, std::string>> KeptFiles(const std::string &dataPath) {
+    std::vector<std::tuple<std::filesystem::file_time_type, std::string, std::string>> found;
     std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator(dataPath, error)) {
-        const std::string name = entry.path().filename().string();
-        // "<archive>.ISD.kept-<process>-<n>"; a file still being written has a suffix of its own.
-        const auto mark = name.find(kKeptMark);
-        if (mark == std::string::npos || !KnownArchive(name.substr(0, mark)) ||
-            name.find_first_not_of("0123456789-", mark + kKeptMark.size()) != std::string::npos)
-            continue;
+        const std::string archive = ArchiveOfName(entry.path().filename().string());
+        if (archive.empty()) continue;
         std::error_code timeError;
-        found.emplace_back(entry.last_write_time(timeError), entry.path().string());
+        found.emplace_back(entry.last_write_time(timeError), entry.path().string(), archive);
     }
     std::sort(found.begin(), found.end());
-    std::vector<std::string> files;
-    for (auto &[time, file] : found) files.push_back(std::move(file));
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto &[time, file, archive] : found) files.emplace_back(std::move(file), std::move(archive));
     return files;
+}
+
+// The time of a file of the earlier format, which carries none: when it was last written.
+std::int64_t FileTime(const std::string &file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
 }
 
 }  // namespace
 
-bool KeepPage(const KeptPage &page) {
+void SeenPages::Saw(const std::string &key, const std::optional<StoredPage> &page) {
+    const auto at = std::find_if(pages_.begin(), pages_.end(), [&](const auto &seen) { return seen.first == key; });
+    if (at != pages_.end()) pages_.erase(at);
+    if (page) pages_.emplace_back(key, *page);
+}
+
+std::optional<StoredPage> SeenPages::Held(const std::string &key) const {
+    const auto at = std::find_if(pages_.begin(), pages_.end(), [&](const auto &seen) { return seen.first == key; });
+    if (at == pages_.end()) return std::nullopt;
+    return at->second;
+}
+
+std::string KeptLine(std::int64_t keptAt) {
+    const QString when = QDateTime::fromSecsSinceEpoch(keptAt).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return "Testo non registrato alla chiusura del programma del " + when.toStdString() + ":";
+}
+
+bool KeepPage(KeptPage page) {
     if (!KnownArchive(page.archive)) return false;
-    static int kept = 0;
-    const std::string file = core::ArchivePath(page.archive) + std::string(kKeptMark) + std::to_string(::getpid()) +
-                             "-" + std::to_string(++kept);
+    page.keptAt = static_cast<std::int64_t>(std::time(nullptr));
+    char keptAt[24];
+    const std::string_view at(keptAt, static_cast<std::size_t>(std::to_chars(keptAt, keptAt + sizeof keptAt, page.keptAt).ptr - keptAt));
+    const std::string_view before = !page.before ? "-" : page.before->exists ? "1" : "0";
+    const StoredPage held = page.before.value_or(StoredPage{});
     std::string bytes;
     for (const std::string_view field : {kFileMark, std::string_view(page.archive), std::string_view(page.key),
-                                         std::string_view(page.text), std::string_view(page.rich)}) {
+                                         std::string_view(page.text), std::string_view(page.rich), before,
+                                         std::string_view(held.text), std::string_view(held.rich), at, kEndMark}) {
         bytes.append(field);
         bytes.push_back('\0');
     }
-    // Written whole under a work name, synced, then named: a file under its name is always whole.
-    QSaveFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                               static_cast<qint64>(bytes.size()) ||
-        !out.commit())
-        return false;
-    SyncFolder(core::FolderOf(file));
-    return true;
+    // Created new under a name of its own and held locked while it is written: a start meets it whole or
+    // passes it over.
+    std::string file, id;
+    const int fd = isam::CreateWorkFile(core::ArchivePath(page.archive) + std::string(kKeptMark), "", file, id);
+    if (fd < 0) return false;
+    bool written = false;
+    {
+        QFile out;
+        written = out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                  out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                  out.flush() && ::fsync(fd) == 0;
+    }
+    if (!written) ::unlink(file.c_str());
+    ::close(fd);
+    if (written) SyncFolder(core::FolderOf(file));
+    return written;
 }
 
 std::vector<KeptPage> KeptPages(const std::string &dataPath) {
     std::vector<KeptPage> pages;
-    for (const std::string &file : KeptFiles(dataPath))
-        if (auto page = ReadKeptFile(file)) pages.push_back(std::move(*page));
+    bool held = false;
+    for (const auto &[file, archive] : KeptFiles(dataPath))
+        if (auto page = ReadKeptFile(file, held)) pages.push_back(std::move(*page));
     return pages;
 }
 
 KeptPagesWritten WriteKeptPages(const std::string &dataPath) {
     KeptPagesWritten outcome;
-    for (const std::string &file : KeptFiles(dataPath)) {
-        const std::optional<KeptPage> page = ReadKeptFile(file);
-        if (!page) continue;   // not one of ours, or a file the end could not finish: left as it is
-        if (!WriteIn(dataPath, *page)) {
-            ++outcome.left;
-            continue;
+    std::map<std::string, std::vector<std::string>> byArchive;
+    for (const auto &[file, archive] : KeptFiles(dataPath)) byArchive[archive].push_back(file);
+    bool removed = false;
+    for (const auto &[archive, files] : byArchive) {
+        std::int32_t handle = 0;
+        const bool open = core::ArchiveOpen(dataPath + archive, handle) == 0;
+        // One start at a time writes the archive's kept pages in; another one leaves them to it.
+        bool locked = open && core::ArchiveLock(handle, kWritingInLock) == 0;
+        const bool unlock = locked;
+        for (const std::string &file : files) {
+            bool held = false;
+            std::optional<KeptPage> page = ReadKeptFile(file, held);
+            if (!page) {
+                // Gone (written in by another start), or not one of ours or not whole: left as it is.
+                if (held) outcome.left.push_back(archive == kAgendaArchive ? "Agenda" : "Notebook");
+                continue;
+            }
+            if (page->keptAt == 0) page->keptAt = FileTime(file);
+            const WrittenIn done = locked ? WriteIn(handle, *page) : WrittenIn::Left;
+            if (done == WrittenIn::Left) {
+                // The archive's next pages would wait or fail alike (and read what this one left unwritten).
+                locked = false;
+                outcome.left.push_back(PageName(*page));
+                continue;
+            }
+            ::unlink(file.c_str());
+            removed = true;
+            (done == WrittenIn::Written ? outcome.written : outcome.added).push_back(PageName(*page));
         }
-        ::unlink(file.c_str());
-        outcome.written.push_back(PageName(*page));
+        if (unlock) core::ArchiveUnlock(handle, kWritingInLock);
+        if (open) core::ArchiveClose(handle);
     }
-    if (!outcome.written.empty()) SyncFolder(dataPath);
+    if (removed) SyncFolder(dataPath);
     return outcome;
 }
 

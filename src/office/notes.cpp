@@ -126,6 +126,7 @@ NotesPages::~NotesPages() { Close(); }
 
 void NotesPages::Open() {
     failures_.Reset();
+    seen_.Clear();
     open_ = core::ArchiveOpen(core::ArchivePath(kPagesArchive), handle_) == 0;
     core::CheckArchiveStatus(core::kOpOpen, kPagesArchive, kPagesOpenPosition);
 }
@@ -143,7 +144,10 @@ std::optional<std::string> NotesPages::Read(const std::string &key) {
         s.ArchiveStatus = isam::kBadHandle;
         return std::nullopt;
     }
-    if (core::ArchiveGet(handle_, 0, isam::kReadKey, key, s.NoteRec) != 0) return std::nullopt;
+    const int status = core::ArchiveGet(handle_, 0, isam::kReadKey, key, s.NoteRec);
+    if (status == 0) seen_.Saw(key, StoredPage{true, {}, s.NoteRec.PageRtf});
+    else seen_.Saw(key, status == 1 ? std::optional<StoredPage>(StoredPage{}) : std::nullopt);
+    if (status != 0) return std::nullopt;
     return s.NoteRec.PageRtf;
 }
 
@@ -153,11 +157,16 @@ bool NotesPages::Write(const std::string &key, const std::string &rich, bool tel
     s.NoteRecW.PageRtf = rich;
     if (open_) core::ArchivePutAtOnce(handle_, key, s.NoteRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
-    if (s.ArchiveStatus == 0) return true;
+    if (s.ArchiveStatus == 0) {
+        seen_.Saw(key, StoredPage{true, {}, rich});
+        return true;
+    }
+    // Nothing can be stored while the archive is not open (its open was reported).
+    if (!open_) return false;
     // The program's end does not wait for the archive: the page is kept for the next start.
-    if (open_ && core::ProgramEnding() && KeepPage({kPagesArchive, key, {}, rich})) return true;
-    if (failures_.Tells(tell && open_)) core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
-    return !open_;
+    if (core::ProgramEnding() && KeepPage({kPagesArchive, key, {}, rich, seen_.Held(key)})) return true;
+    if (failures_.Tells(tell)) core::CheckArchiveStatus(core::kOpWrite, kPagesArchive, kPagesWritePosition);
+    return false;
 }
 
 void ReadNotesParameters() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "office/keptpages.h"
 #include "office/writefailures.h"
 
 #include <cstdint>
@@ -59,16 +60,17 @@ public:
     // Writes the page (add or replace); it is in the archive when the call returns, and the archive is
     // left free for the writes of other workstations. The first write that fails is reported (4, 48), the
     // later ones of the same window only leave their status, unless `tell` asks for the report. False
-    // when the write failed on the open archive and the page is still to be written; a page written while
-    // the archive is not open (its open reported) is lost, and the call answers true. Once the program's
-    // end has begun a page that cannot be written is kept for the next start (office/keptpages.h), told
-    // by nothing, and the call answers true.
+    // when the page is still to be written: the write failed, or the archive is not open (its open was
+    // reported; nothing more is told). Once the program's end has begun a page that cannot be written on
+    // the open archive is kept for the next start (office/keptpages.h) with what the page held as this
+    // window last read or wrote it, told by nothing, and the call answers true.
     bool Write(const std::string &key, const std::string &rich, bool tell = false);
 
 private:
     std::int32_t handle_ = 0;
     bool open_ = false;
     WriteFailures failures_;
+    SeenPages seen_;   // the pages as last read or written: what a page kept at the end was over
 };
 
 // One row of a parameters dialog: a tab of the notebook or a card.

@@ -77,7 +77,7 @@ void InstallProgramServices() {
     platform::SetBeepHandler([] { QApplication::beep(); });
     // A wait for another workstation keeps the windows painted, and is shown once it lasts.
     core::SetLockWaitHook(WaitTurn);
-    isam::VmxSetWaitCallback([] { return WaitTurn(kAwaitingArchiveText); });
+    ShowArchiveWaits();
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { isam::VmxReleaseCursors(); });
     InstallPrintPreview();  // with the shell's forms

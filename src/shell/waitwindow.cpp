@@ -1,6 +1,7 @@
 #include "shell/waitwindow.h"
 
 #include "core/message.h"
+#include "isam/vmx.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -72,5 +73,28 @@ bool ATTESA::Turn(std::string_view awaited) {
 }
 
 bool WaitTurn(std::string_view awaited) { return ATTESA::Instance().Turn(awaited); }
+
+namespace {
+bool g_archiveWaitsShown = false;   // ShowArchiveWaits has been called
+}  // namespace
+
+void ShowArchiveWaits() {
+    g_archiveWaitsShown = true;
+    isam::VmxSetWaitCallback([] { return WaitTurn(kAwaitingArchiveText); });
+}
+
+ArchiveWaitsBounded::ArchiveWaitsBounded(int milliseconds) {
+    QElapsedTimer since;
+    since.start();
+    isam::VmxSetWaitCallback([since, milliseconds, shown = g_archiveWaitsShown] {
+        if (since.elapsed() >= milliseconds) return false;
+        return !shown || WaitTurn(kAwaitingArchiveText);
+    });
+}
+
+ArchiveWaitsBounded::~ArchiveWaitsBounded() {
+    if (g_archiveWaitsShown) ShowArchiveWaits();
+    else isam::VmxSetWaitCallback(nullptr);
+}
 
 }  // namespace shell

@@ -52,4 +52,19 @@ private:
 // closed by the program's end.
 bool WaitTurn(std::string_view awaited);
 
+// The archive library's waits for another workstation turn through WaitTurn, saying
+// kAwaitingArchiveText (the program's services install it).
+void ShowArchiveWaits();
+
+// While it lives, every wait of the archive library gives up (as when the user leaves it) once
+// `milliseconds` have passed since it was made, however long each turn takes, and is shown meanwhile as
+// before; then the waits are as they were. For a wait the user did not ask for: the start's.
+class ArchiveWaitsBounded {
+public:
+    explicit ArchiveWaitsBounded(int milliseconds);
+    ~ArchiveWaitsBounded();
+    ArchiveWaitsBounded(const ArchiveWaitsBounded &) = delete;
+    ArchiveWaitsBounded &operator=(const ArchiveWaitsBounded &) = delete;
+};
+
 }  // namespace shell

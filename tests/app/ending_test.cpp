@@ -171,6 +171,29 @@ pid_t Reader(const std::string &file, int seconds, int reading) {
     });
 }
 
+// Watches for the waiting window from now on: once it shows, notes when and what it says, and presses
+// "Annulla".
+class AnnullaOnTheWait {
+public:
+    AnnullaOnTheWait() {
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != "ATTESA" || shownAfter >= 0) return;
+            shownAfter = waited_.elapsed();
+            said = window->findChild<QLabel *>("Label1")->text();
+            QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+        });
+        watch_.start(20);
+        waited_.start();
+    }
+    qint64 shownAfter = -1;   // milliseconds
+    QString said;
+
+private:
+    QElapsedTimer waited_;
+    QTimer watch_;
+};
+
 // A company year with the agenda, the notes and the counters, and every window registered.
 class ProgramChildren : public testsupport::CompanyYearFixture {
 protected:
@@ -318,6 +341,38 @@ protected:
     static std::string ErrorLog() {
         QFile log(QString::fromStdString(core::ErrorLogPath()));
         return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+    }
+    // The page typed while another process reads its archive for `seconds` (longer than the end may
+    // wait), and the signal: the program ends within its bound while the other still reads, with status 0,
+    // telling nothing, showing no window and logging nothing; the page is kept beside its archive.
+    void EndKeepingThePage(const PageWindow &w, int signal, int seconds) {
+        int ready[2], go[2], seen[2], reading[2];
+        for (int *ends : {ready, go, seen, reading}) ASSERT_EQ(::pipe(ends), 0);
+        const pid_t child = Program(w, ready[1], go[0], {}, seen[1]);
+        ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
+        const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(w.archive));
+        const pid_t reader = Reader(file, seconds, reading[1]);
+        ASSERT_TRUE(ByteFrom(reading[0])) << "the other process did not read";
+        Tell(go[1]);
+        EXPECT_TRUE(Appears(file + "-journal")) << "the page was not written";
+        ::kill(child, signal);
+        EXPECT_EQ(Ending(Ended(child, kEndBoundMs)), "exit 0");
+        EXPECT_EQ(::waitpid(reader, nullptr, WNOHANG), 0) << "the other process's read was over before the end";
+        ::kill(reader, SIGKILL);
+        ::waitpid(reader, nullptr, 0);
+        EXPECT_EQ(Said(seen[0]), std::vector<std::string>{});
+        EXPECT_EQ(ErrorLog(), "");
+        for (int *ends : {ready, go, seen, reading})
+            for (int i : {0, 1}) ::close(ends[i]);
+        // Not in the archive: kept beside it.
+        EXPECT_NE(StoredPage(w), kPage);
+        ASSERT_EQ(office::KeptPages(core::State().DataPath).size(), 1u);
+    }
+    // The page as the start's messages name it.
+    static std::string PageName(const PageWindow &w) {
+        return std::string(w.archive) == "gg"   ? "Agenda: 12/12/2026"
+               : std::string(w.form) == "NOTES" ? "Notebook: scheda 1, pagina 1"
+                                                : "Notecards: n. 1";
     }
     static inline const QString kPage = "Chiamare il commercialista per il saldo IVA";
 };
@@ -480,36 +535,12 @@ class EndPastALongRead : public PageProgram, public ::testing::WithParamInterfac
 TEST_P(EndPastALongRead, TheProgramEndsWithinItsBoundAndTheNextStartWritesThePage) {
     const auto &[w, signal, seconds] = GetParam();
     const std::string data = core::State().DataPath;
-    int ready[2], go[2], seen[2], reading[2];
-    for (int *ends : {ready, go, seen, reading}) ASSERT_EQ(::pipe(ends), 0);
-    const pid_t child = Program(w, ready[1], go[0], {}, seen[1]);
-    ASSERT_TRUE(ByteFrom(ready[0])) << "the window did not show";
-    const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(w.archive));
-    const pid_t reader = Reader(file, seconds, reading[1]);
-    ASSERT_TRUE(ByteFrom(reading[0])) << "the other process did not read";
-    Tell(go[1]);
-    EXPECT_TRUE(Appears(file + "-journal")) << "the page was not written";
-    ::kill(child, signal);
-    EXPECT_EQ(Ending(Ended(child, kEndBoundMs)), "exit 0");
-    EXPECT_EQ(::waitpid(reader, nullptr, WNOHANG), 0) << "the other process's read was over before the end";
-    ::kill(reader, SIGKILL);
-    ::waitpid(reader, nullptr, 0);
-    EXPECT_EQ(Said(seen[0]), std::vector<std::string>{});
-    EXPECT_EQ(ErrorLog(), "");
-    for (int *ends : {ready, go, seen, reading})
-        for (int i : {0, 1}) ::close(ends[i]);
-
-    // Not in the archive: kept beside it.
-    EXPECT_NE(StoredPage(w), kPage);
-    ASSERT_EQ(office::KeptPages(data).size(), 1u);
+    EndKeepingThePage(w, signal, seconds);
     // The next start writes it in before any window opens, and tells it.
     app::SettleDataFolderAtStart(data);
     EXPECT_EQ(StoredPage(w), kPage);
-    const std::string name = std::string(w.archive) == "gg" ? "Agenda: 12/12/2026"
-                             : std::string(w.form) == "NOTES" ? "Notebook: scheda 1, pagina 1"
-                                                              : "Notecards: n. 1";
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Alla chiusura del programma alcune pagine non erano state "
-                                                         "registrate: sono state registrate ora\r" + name});
+                                                         "registrate: sono state registrate ora\r" + PageName(w)});
     EXPECT_TRUE(office::KeptPages(data).empty());
     EXPECT_EQ(Journals().join(' ').toStdString(), "");
 }
@@ -522,6 +553,94 @@ INSTANTIATE_TEST_SUITE_P(Windows, EndPastALongRead,
                                     sigabbrev_np(std::get<1>(info.param)) + "_" +
                                     std::to_string(std::get<2>(info.param)) + "s";
                          });
+
+// A page kept at the end meets its page changed since: the next starts never write the older kept text
+// over the newer page; both texts are on the page, and the message names it.
+class KeptPageMeetsANewerPage : public PageProgram, public ::testing::WithParamInterface<PageWindow> {
+protected:
+    // The newer page as the start that writes the kept one in leaves it.
+    std::string Both(const std::string &newer) {
+        const std::int64_t keptAt = office::KeptPages(core::State().DataPath).at(0).keptAt;
+        return newer + "\n" + office::KeptLine(keptAt) + "\n" + kPage.toStdString();
+    }
+    // The start, which tells that the kept text was added after the page.
+    void StartAddsTheKeptText(const std::string &newer) {
+        const std::string both = Both(newer);
+        messages.clear();
+        app::SettleDataFolderAtStart(core::State().DataPath);
+        EXPECT_EQ(StoredPage(GetParam()).toStdString(), both);
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"Alla chiusura del programma alcune pagine non erano state registrate, e "
+                                           "sono state cambiate in seguito: il testo di allora è stato aggiunto in "
+                                           "fondo alla pagina, sotto la riga \"Testo non registrato alla chiusura del "
+                                           "programma\"\r" + PageName(GetParam())});
+        EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+    }
+};
+
+// The next start meets another process's read of the archive: its wait shows the waiting window within
+// about a second, "Annulla" leaves it, and the page stays kept, named. The user then opens the page
+// (the stored one shows) and types it anew; the start after adds the kept text after the new one.
+TEST_P(KeptPageMeetsANewerPage, TypedAnewAfterAStartThatCouldNotWriteItIn) {
+    const PageWindow &w = GetParam();
+    EndKeepingThePage(w, SIGTERM, 60);
+    int reading[2];
+    ASSERT_EQ(::pipe(reading), 0);
+    const pid_t reader = Reader(testsupport::ArchiveDataFile(core::ArchivePath(w.archive)), 60, reading[1]);
+    ASSERT_TRUE(ByteFrom(reading[0])) << "the other process did not read";
+    shell::ShowArchiveWaits();
+    qint64 shownAfter = -1;
+    {
+        const AnnullaOnTheWait annulla;
+        app::SettleDataFolderAtStart(core::State().DataPath);
+        shownAfter = annulla.shownAfter;
+        EXPECT_EQ(annulla.said.toStdString(), shell::kAwaitingArchiveText);
+    }
+    isam::VmxSetWaitCallback(nullptr);
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    for (int fd : reading) ::close(fd);
+    EXPECT_GE(shownAfter, shell::ATTESA::kShownAfterMs);
+    EXPECT_LT(shownAfter, 2500);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Alcune pagine rimaste da registrare alla chiusura del "
+                                                         "programma non possono essere registrate ora: saranno "
+                                                         "registrate al prossimo avvio\r" + PageName(w)});
+    ASSERT_EQ(office::KeptPages(core::State().DataPath).size(), 1u);
+
+    // The user types the page anew: the window shows the stored page, not the kept one.
+    shell::Form *window = shell::ShowForm(w.form);
+    ASSERT_NE(window, nullptr);
+    auto *page = window->findChild<QTextEdit *>(w.box);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->toPlainText(), "");
+    page->setFocus();
+    QTest::keyClicks(page, "Nuovo testo");
+    ASSERT_TRUE(window->close());
+    ASSERT_EQ(StoredPage(w), "Nuovo testo");
+    StartAddsTheKeptText("Nuovo testo");
+}
+
+// Another workstation saves the page after the end: the start adds the kept text after its page.
+TEST_P(KeptPageMeetsANewerPage, SavedAtAnotherWorkstationAfterTheEnd) {
+    const PageWindow &w = GetParam();
+    EndKeepingThePage(w, SIGHUP, 60);
+    const pid_t other = Child([&] {
+        if (std::string(w.archive) == "gg") {
+            office::OpenAgendaArchive();
+            ::_exit(office::WriteDayPage(office::DayNumber(2026, 12, 12), "Altra postazione", "<p>Altra postazione</p>")
+                        ? 0
+                        : 2);
+        }
+        office::NotesPages pages;
+        pages.Open();
+        ::_exit(pages.Write(w.key(), "<p>Altra postazione</p>") ? 0 : 2);
+    });
+    ASSERT_EQ(Ending(Ended(other)), "exit 0");
+    StartAddsTheKeptText("Altra postazione");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeptPageMeetsANewerPage, ::testing::ValuesIn(kPageWindows),
+                         [](const ::testing::TestParamInfo<PageWindow> &info) { return std::string(info.param.form); });
 
 // Another workstation whose posting has begun and stalls (a frozen share): it holds the posting's turn
 // until told to let it go.
@@ -563,21 +682,15 @@ protected:
 // gives it up, and the posting is refused whole with its message: nothing of it is written.
 TEST_F(PostingTurnHeld, TheWaitIsShownAndAnnullaRefusesThePostingWithNothingWritten) {
     core::SetLockWaitHook(shell::WaitTurn);
+    std::optional<std::int32_t> number;
     QString said;
     qint64 shownAfter = -1;
-    QElapsedTimer waited;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || window->objectName() != "ATTESA" || shownAfter >= 0) return;
-        shownAfter = waited.elapsed();
-        said = window->findChild<QLabel *>("Label1")->text();
-        QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    });
-    watch.start(20);
-    waited.start();
-    const auto number = NextAccountNumber();
-    watch.stop();
+    {
+        const AnnullaOnTheWait annulla;
+        number = NextAccountNumber();
+        said = annulla.said;
+        shownAfter = annulla.shownAfter;
+    }
     core::SetLockWaitHook(nullptr);
 
     EXPECT_FALSE(number.has_value());

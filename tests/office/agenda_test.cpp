@@ -119,7 +119,7 @@ TEST_F(AgendaRules, AnOccurrenceIsCountedInCharactersOfThePage) {
     EXPECT_EQ(hit->length, 5);
 }
 
-TEST(AgendaClosed, AnAgendaThatDidNotOpenIsReportedAndThenReadsAndWritesNothing) {
+TEST(AgendaClosed, AnAgendaThatDidNotOpenIsReportedAndThenReadsAndWritesNothingAndSaysSo) {
     testsupport::TempDir dir;
     testsupport::ScriptedAnswerer messages;
     testsupport::BeepCounter beeps;
@@ -134,7 +134,8 @@ TEST(AgendaClosed, AnAgendaThatDidNotOpenIsReportedAndThenReadsAndWritesNothing)
     EXPECT_EQ(report.title, "Errore durante operazione sugli archivi");
     EXPECT_EQ(report.text, "Errore:  13\rOperazione: apertura file\rArchivio: agenda\rPosizione:  1291");
     messages.clear();
-    office::WriteDayPage(41640, "Riunione", "<p>Riunione</p>");
+    // Nothing stored: the write never answers written, and tells nothing more.
+    EXPECT_FALSE(office::WriteDayPage(41640, "Riunione", "<p>Riunione</p>"));
     EXPECT_FALSE(office::ReadDayPage(41640));
     EXPECT_FALSE(office::SearchPages(41639, "Riunione", true));
     office::CloseAgendaArchive();

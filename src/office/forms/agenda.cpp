@@ -144,6 +144,10 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
 
     shell::Hourglass hourglass;
     OpenAgendaArchive();
+    if (!AgendaArchiveOpen()) {
+        RefuseTyping(richTextBox1_);
+        for (QToolButton *format : {xPButton203_, xPButton201_, xPButton202_, xPButton204_}) format->setEnabled(false);
+    }
     SetCalendarDay(std::clamp(DayOf(Today()), kFirstAgendaDay, kLastAgendaDay));
     LoadDayPage();
     hPScroll_->setValue(CalendarDay());
@@ -189,7 +193,7 @@ void AGENDA::LoadDayPage() {
 }
 
 void AGENDA::PageChanged() {
-    if (loading_ || closed_) return;
+    if (loading_ || closed_ || !AgendaArchiveOpen()) return;
     pageChanged_ = true;
     pacer_->Changed();
 }

@@ -224,6 +224,7 @@ void NotesWindow::LoadPage(QTextEdit *box, const std::string &key) {
 }
 
 void NotesWindow::PageChanged(QTextEdit *box, const std::string &key) {
+    if (!pages_.IsOpen()) return;   // the box takes no typing
     const auto same = [&](const auto &c) { return c.first == box && c.second == key; };
     if (std::none_of(changed_.begin(), changed_.end(), same)) changed_.emplace_back(box, key);
     pacer_->Changed();
@@ -322,6 +323,8 @@ NOTES::NOTES() : NotesWindow("NOTES", new NotesTabStrip(kNotebookTabs, true, nul
     ReadNotesParameters();
     ApplyNotebookParameters();
     Pages().Open();
+    if (!Pages().IsOpen())
+        for (QTextEdit *box : {richTextBox1_, richTextBox2_}) RefuseTyping(box);
     ShowNotebookSpread(TabStrip()->CurrentTab(), TabStrip()->CurrentPage());
 }
 
@@ -347,7 +350,7 @@ void NOTES::AllowTyping() {
     const int page = TabStrip()->CurrentPage();
     QTextEdit *writable = nullptr;
     for (QTextEdit *box : {richTextBox1_, richTextBox2_}) {
-        const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_);
+        const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_) || !Pages().IsOpen();
         box->setReadOnly(readOnly);
         box->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
         if (!readOnly && !writable) writable = box;
@@ -393,6 +396,7 @@ NOTES2::NOTES2() : NotesWindow("NOTES2", new NotesTabStrip(kNotecards, false, nu
         }
     }
     Pages().Open();
+    if (!Pages().IsOpen()) RefuseTyping(richTextBox1_);
     TabStrip()->SetPosition(s.LastNotecard, 0);
 }
 

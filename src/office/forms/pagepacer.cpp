@@ -1,6 +1,7 @@
 #include "office/forms/pagepacer.h"
 
 #include <QCoreApplication>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +49,12 @@ bool PagePacer::WriteNow(bool tell) {
     unwritten_ = !write_(tell);
     writing_ = false;
     return !unwritten_;
+}
+
+void RefuseTyping(QTextEdit *page) {
+    page->setReadOnly(true);
+    page->setPlaceholderText(QString::fromUtf8(kPageArchiveClosedText));
+    page->setToolTip(QString::fromUtf8(kPageArchiveClosedText));
 }
 
 bool PagePacer::FinishAll() {

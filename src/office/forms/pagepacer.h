@@ -15,7 +15,16 @@
 
 #include <functional>
 
+class QTextEdit;
+
 namespace office {
+
+// What a page whose archive could not be opened says (its open was reported): nothing typed on it could
+// be stored, so it takes no typing.
+inline constexpr const char *kPageArchiveClosedText =
+    "L'archivio delle pagine non è aperto: la pagina non può essere scritta";
+// Makes the page read-only, saying kPageArchiveClosedText where its text would be.
+void RefuseTyping(QTextEdit *page);
 
 class PagePacer : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "office/forms/notes.h"
 #include "office/forms/pagepacer.h"
 #include "office/forms/parnote.h"
+#include "shell/waitwindow.h"
 
 namespace office {
 
@@ -32,17 +33,39 @@ void RegisterOfficeForms() {
 
 void WritePendingPages() { PagePacer::FinishAll(); }
 
+namespace {
+
+// The pages of a message, a line each.
+std::string WithPages(std::string text, const std::vector<std::string> &pages) {
+    for (const std::string &name : pages) text += "\r" + name;
+    return text;
+}
+
+}  // namespace
+
 void WriteKeptPagesAtStart(const std::string &dataPath) {
-    const KeptPagesWritten outcome = WriteKeptPages(dataPath);
-    if (!outcome.written.empty()) {
-        std::string text = "Alla chiusura del programma alcune pagine non erano state registrate: sono state "
-                           "registrate ora";
-        for (const std::string &name : outcome.written) text += "\r" + name;
-        core::ShowMessage(text, core::kStyleInformation, "Attenzione");
+    KeptPagesWritten outcome;
+    {
+        // Another workstation may hold an archive: the wait is shown, and bounded, since the user did not
+        // ask for it; a page whose wait ends stays kept.
+        const shell::ArchiveWaitsBounded bounded(kKeptPagesWaitMs);
+        outcome = WriteKeptPages(dataPath);
     }
-    if (outcome.left > 0)
-        core::ShowMessage("Alcune pagine rimaste da registrare alla chiusura del programma non possono essere "
-                          "registrate ora: saranno registrate al prossimo avvio",
+    if (!outcome.written.empty())
+        core::ShowMessage(WithPages("Alla chiusura del programma alcune pagine non erano state registrate: sono state "
+                                    "registrate ora",
+                                    outcome.written),
+                          core::kStyleInformation, "Attenzione");
+    if (!outcome.added.empty())
+        core::ShowMessage(WithPages("Alla chiusura del programma alcune pagine non erano state registrate, e sono "
+                                    "state cambiate in seguito: il testo di allora è stato aggiunto in fondo alla "
+                                    "pagina, sotto la riga \"Testo non registrato alla chiusura del programma\"",
+                                    outcome.added),
+                          core::kStyleInformation, "Attenzione");
+    if (!outcome.left.empty())
+        core::ShowMessage(WithPages("Alcune pagine rimaste da registrare alla chiusura del programma non possono essere "
+                                    "registrate ora: saranno registrate al prossimo avvio",
+                                    outcome.left),
                           core::kStyleExclamation, "Attenzione");
 }
 

@@ -14,8 +14,13 @@ void RegisterOfficeForms();
 // be written then is kept beside its archive for the next start (office/keptpages.h).
 void WritePendingPages();
 
+// How long the start waits, in all, for other workstations while it writes the kept pages in.
+inline constexpr int kKeptPagesWaitMs = 5000;
+
 // The start's part for the pages the last end kept beside their archives: written in, and told
-// (office/keptpages.h).
+// (office/keptpages.h): the pages written in, the pages whose kept text was added after a page changed
+// since, and the pages that stay kept for a later start, each named. Its waits for another workstation
+// are shown after about a second ("Annulla" leaves them) and end after kKeptPagesWaitMs.
 void WriteKeptPagesAtStart(const std::string &dataPath);
 
 }  // namespace office

@@ -1,0 +1,196 @@
+// Pages the program's end kept beside their archives: the next start writes a kept page in only over
+// what its page held when it was kept, and adds it after a page that changed since; two ends with one
+// process number keep two files. A page window whose archive could not be opened takes no typing.
+#include "core/restorenote.h"
+#include "office/agenda.h"
+#include "office/forms/pagepacer.h"
+#include "office/keptpages.h"
+#include "office/notes.h"
+#include "office_fixture.h"
+
+#include <QFileInfo>
+#include <QDateTime>
+#include <QTest>
+#include <QTextEdit>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::int32_t kToday = office::DayNumber(2026, 12, 12);
+
+std::string DayKey(int day) { return office::PageKey(office::DayNumber(2026, 12, day)); }
+
+std::optional<std::string> AgendaText(const std::string &key) {
+    const auto r = testsupport::StoredRecord<core::AgendaRecord>("gg", key);
+    if (!r) return std::nullopt;
+    return r->DayText;
+}
+
+void PutAgenda(const std::string &key, const std::string &text) {
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("gg"), h), 0);
+    ASSERT_EQ(core::ArchivePut(h, key, core::AgendaRecord{text, "<p>" + text + "</p>"}, isam::kPutWrite), 0);
+    core::ArchiveClose(h);
+}
+
+// A kept file of the earlier format, which carries no "held before".
+void KeepTheEarlierWay(const std::string &key, const std::string &text) {
+    std::ofstream out(core::ArchivePath("gg") + ".ISD.kept-4242-1", std::ios::binary);
+    for (const std::string &field : {std::string("pivra-pagina-1"), std::string("gg"), key, text, "<p>" + text + "</p>"})
+        out << field << '\0';
+}
+
+using KeptPages = PagesFixture;
+
+// Each way a kept agenda page meets its day at the next start: the page as it was kept over, the page
+// changed since after it, an earlier file over an empty day only.
+TEST_F(KeptPages, AreWrittenInOnlyOverWhatThePageHeldAndAddedAfterAPageChangedSince) {
+    struct Case {
+        const char *what;
+        std::optional<std::string> heldThen;   // nothing: a file of the earlier format
+        std::optional<std::string> storedNow;  // nothing: no record
+        bool added;
+    };
+    const Case cases[] = {
+        {"no page then, none now", std::string(), std::nullopt, false},
+        {"the page as it was kept", std::string("Mattina"), std::string("Mattina"), false},
+        {"typed anew after the end", std::string(), std::string("Nuovo testo"), true},
+        {"saved elsewhere after the end", std::string("Mattina"), std::string("Altra postazione"), true},
+        {"earlier file, empty day", std::nullopt, std::string(""), false},
+        {"earlier file, no page", std::nullopt, std::nullopt, false},
+        {"earlier file, a page now", std::nullopt, std::string("Nuovo testo"), true},
+    };
+    int day = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = DayKey(++day);
+        const std::string name = "Agenda: " + office::DayText(office::DayNumber(2026, 12, day));
+        if (c.heldThen) {
+            std::optional<office::StoredPage> held;
+            if (!c.heldThen->empty()) held = office::StoredPage{true, *c.heldThen, "<p>" + *c.heldThen + "</p>"};
+            else held = office::StoredPage{};
+            ASSERT_TRUE(office::KeepPage({"gg", key, "Dentista alle 9", "<p>Dentista alle 9</p>", held}));
+        } else {
+            KeepTheEarlierWay(key, "Dentista alle 9");
+        }
+        if (c.storedNow) PutAgenda(key, *c.storedNow);
+        const std::vector<office::KeptPage> kept = office::KeptPages(core::State().DataPath);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::int64_t keptAt = c.heldThen ? kept[0].keptAt : QFileInfo(QString::fromStdString(
+            core::ArchivePath("gg") + ".ISD.kept-4242-1")).lastModified().toSecsSinceEpoch();
+
+        const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+        EXPECT_EQ(outcome.written, c.added ? std::vector<std::string>{} : std::vector<std::string>{name});
+        EXPECT_EQ(outcome.added, c.added ? std::vector<std::string>{name} : std::vector<std::string>{});
+        EXPECT_TRUE(outcome.left.empty());
+        EXPECT_EQ(AgendaText(key), c.added ? *c.storedNow + "\n" + office::KeptLine(keptAt) + "\nDentista alle 9"
+                                           : "Dentista alle 9");
+        EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+    }
+}
+
+// A notes page typed anew after the end keeps the new text and gets the kept one after it; its kept
+// empty page over a changed page empties nothing.
+TEST_F(KeptPages, ANotesPageChangedSinceKeepsItsTextAndGetsTheKeptOneAfterIt) {
+    const std::string key = office::NotebookPageKey(0, 1);
+    ASSERT_TRUE(office::KeepPage({"nn", key, {}, "<p>Scadenze</p>", office::StoredPage{}}));
+    {
+        std::int32_t h = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("nn"), h), 0);
+        core::NoteRecord note;
+        note.PageRtf = "<p>Fornitori</p>";
+        ASSERT_EQ(core::ArchivePut(h, key, note, isam::kPutWrite), 0);
+        core::ArchiveClose(h);
+    }
+    const std::int64_t keptAt = office::KeptPages(core::State().DataPath).at(0).keptAt;
+    const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+    EXPECT_EQ(outcome.added, std::vector<std::string>{"Notebook: scheda 1, pagina 1"});
+    EXPECT_EQ(StoredNotesText(key), QString::fromStdString("Fornitori\n" + office::KeptLine(keptAt) + "\nScadenze"));
+    // Written in once: a second start finds nothing more to do.
+    EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+}
+
+// Two ends with the same process number, each the first process of a PID namespace of its own (as two
+// workstations on one share may be): two kept files, both pages written in.
+TEST_F(KeptPages, TwoEndsWithOneProcessNumberKeepTwoFiles) {
+    for (int day : {20, 21}) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::unshare(CLONE_NEWPID) != 0) ::_exit(77);
+            const pid_t inner = ::fork();
+            if (inner == 0) {
+                if (::getpid() != 1) ::_exit(3);
+                ::_exit(office::KeepPage({"gg", DayKey(day), "Giorno " + std::to_string(day),
+                                          "<p>Giorno " + std::to_string(day) + "</p>", office::StoredPage{}})
+                            ? 0
+                            : 4);
+            }
+            int status = 0;
+            ::waitpid(inner, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no PID namespace here";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(office::KeptPages(core::State().DataPath).size(), 2u);
+    const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+    EXPECT_EQ(outcome.written, (std::vector<std::string>{"Agenda: 20/12/2026", "Agenda: 21/12/2026"}));
+    EXPECT_EQ(AgendaText(DayKey(20)), "Giorno 20");
+    EXPECT_EQ(AgendaText(DayKey(21)), "Giorno 21");
+}
+
+// A window of the pages opened while a restore's note stands (a restore stopped mid-way): its archive
+// is refused, the page takes no typing and says why, the window closes, and nothing was told written.
+struct PageWindow {
+    const char *form;
+    const char *box;
+};
+
+void PrintTo(const PageWindow &w, std::ostream *os) { *os << w.form; }
+
+class RefusedArchive : public PagesFixture, public ::testing::WithParamInterface<PageWindow> {};
+
+TEST_P(RefusedArchive, ThePageTakesNoTypingAndNothingIsToldWritten) {
+    const std::string note = core::State().DataPath + core::kRestoreNotePrefix + "1x1" + core::kRestoreNoteSuffix;
+    { std::ofstream(note) << "stopped"; }
+    shell::Form *form = shell::ShowForm(GetParam().form);
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(messages.texts().empty());
+    EXPECT_EQ(messages.texts().back(), core::kRestoreUnsettledText);
+    messages.clear();
+    auto *page = form->findChild<QTextEdit *>(GetParam().box);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isReadOnly());
+    EXPECT_EQ(page->placeholderText().toStdString(), office::kPageArchiveClosedText);
+    page->setFocus();
+    QTest::keyClicks(page, "Dentista alle 9");
+    EXPECT_EQ(page->toPlainText(), "");
+    EXPECT_FALSE(form->findChild<office::PagePacer *>()->Pending());
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(messages.texts().empty());
+    // Nothing stored, and nothing kept.
+    ::unlink(note.c_str());
+    EXPECT_FALSE(AgendaText(office::PageKey(kToday)));
+    EXPECT_FALSE(StoredNotesText(office::NotebookPageKey(0, 1)));
+    EXPECT_FALSE(StoredNotesText(office::NotecardKey(0)));
+    EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedArchive,
+                         ::testing::Values(PageWindow{"AGENDA", "RichTextBox1"}, PageWindow{"NOTES", "RichTextBox2"},
+                                           PageWindow{"NOTES2", "RichTextBox1"}),
+                         [](const ::testing::TestParamInfo<PageWindow> &info) { return std::string(info.param.form); });
+
+}  // namespace
