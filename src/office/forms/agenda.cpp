@@ -144,10 +144,7 @@ AGENDA::AGENDA() : shell::Form("AGENDA") {
 
     shell::Hourglass hourglass;
     OpenAgendaArchive();
-    if (!AgendaArchiveOpen()) {
-        RefuseTyping(richTextBox1_);
-        for (QToolButton *format : {xPButton203_, xPButton201_, xPButton202_, xPButton204_}) format->setEnabled(false);
-    }
+    if (!AgendaArchiveOpen()) RefuseTyping(richTextBox1_);
     SetCalendarDay(std::clamp(DayOf(Today()), kFirstAgendaDay, kLastAgendaDay));
     LoadDayPage();
     hPScroll_->setValue(CalendarDay());

@@ -350,8 +350,9 @@ void NOTES::AllowTyping() {
     const int page = TabStrip()->CurrentPage();
     QTextEdit *writable = nullptr;
     for (QTextEdit *box : {richTextBox1_, richTextBox2_}) {
-        const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_) || !Pages().IsOpen();
-        box->setReadOnly(readOnly);
+        // A box of a notebook whose archive is not open shows its page read-only, and still takes the focus.
+        const bool readOnly = !office::StoreNotebookPage(page, box == richTextBox1_);
+        box->setReadOnly(readOnly || !Pages().IsOpen());
         box->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
         if (!readOnly && !writable) writable = box;
         QPalette pal = box->palette();

@@ -444,7 +444,8 @@ TEST_F(Notes, ThePopupFontAppliesOnlyOnOkAndPrintsTheWholeRightClickedPage) {
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
 }
 
-TEST_F(Notes, AMissingNotesArchiveIsReportedAndTheFirstLostPageOnce) {
+// Nothing typed could be stored: the pages take no typing, rather than lose it.
+TEST_F(Notes, AMissingNotesArchiveIsReportedAndItsPagesTakeNoTyping) {
     ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("parnot"), *core::FindArchive("parnot")), 0);
     PutParameters(core::NotesParamRecord{});
     NOTES *notes = OpenNotebook();
@@ -453,14 +454,12 @@ TEST_F(Notes, AMissingNotesArchiveIsReportedAndTheFirstLostPageOnce) {
     EXPECT_TRUE(right->toPlainText().isEmpty());
     messages.clear();
     Type(right, "persa");
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_NE(messages.messages()[0].text.find("Operazione: registrazione dati"), std::string::npos);
+    EXPECT_TRUE(right->toPlainText().isEmpty());
     notes->TabStrip()->SetPosition(2, 4);
     Type(left, "anche");
-    EXPECT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(left->toPlainText(), "anche");
+    EXPECT_TRUE(left->toPlainText().isEmpty());
     notes->closeForm();
-    EXPECT_EQ(messages.messages().size(), 1u);   // nothing to close
+    EXPECT_TRUE(messages.messages().empty());   // nothing lost, nothing to close
 }
 
 TEST_F(Notes, DraggingTheStripMovesTheWindowAtTheRelease) {
