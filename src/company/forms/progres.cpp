@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace company {
 
 using shell::TwipsRect;
