@@ -2,6 +2,7 @@
 
 #include "core/notesmode.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
 
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QDropEvent>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -482,6 +482,18 @@ void ResetFontDialogState() { P().fontDialogState.reset(); }
 
 void SetNotesPrintHandler(std::function<void(QWidget *)> handler) { P().printNotes = std::move(handler); }
 
+namespace {
+
+// The sizes the font dialog takes, in points, to two decimals.
+constexpr double kSmallestFontSize = 1;
+constexpr double kLargestFontSize = 1638;
+constexpr int kFontSizeDecimals = 2;
+
+// A size as the dialog lists and shows it: its decimals only where it has them ("12", "10,5").
+QString FontSizeText(double points) { return QString::fromStdString(core::FormatNumber(points, "#,##0.##")); }
+
+}  // namespace
+
 bool RunFontDialog(FontChoice &choice) {
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("CommonDialog1");
@@ -493,14 +505,20 @@ bool RunFontDialog(FontChoice &choice) {
     auto *family = new QFontComboBox(&dialog);
     family->setObjectName("fontName");
     family->setCurrentFont(QFont(choice.family));
+    // The size is typed as every number of the program ("12,5"): its box is a number box, which keeps what
+    // is typed and refuses a size past the range, when left or when OK takes it, with the range message.
     auto *size = new QComboBox(&dialog);
     size->setObjectName("fontSize");
     size->setEditable(true);
-    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(QString::number(s));
-    auto *sizes = new QDoubleValidator(1, 1638, 2, size);
-    sizes->setLocale(QLocale::c());   // a point size is written with a dot, as QString::toDouble reads it
-    size->setValidator(sizes);
-    size->setEditText(QString::number(choice.pointSize));
+    size->setInsertPolicy(QComboBox::NoInsert);
+    auto *points = new NumberBox(size);
+    points->setObjectName("fontSizeText");
+    points->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    points->setDecimals(kFontSizeDecimals);
+    points->setRange(kSmallestFontSize, kLargestFontSize);
+    size->setLineEdit(points);
+    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(FontSizeText(s));
+    size->setEditText(FontSizeText(choice.pointSize));
     grid->addWidget(new QLabel("Tipo di carattere:", &dialog), 0, 0);
     grid->addWidget(family, 0, 1);
     grid->addWidget(new QLabel("Dimensione:", &dialog), 1, 0);
@@ -534,7 +552,7 @@ bool RunFontDialog(FontChoice &choice) {
 
     auto update = [&] {
         QFont font = family->currentFont();
-        if (const double points = size->currentText().toDouble(); points > 0) font.setPointSizeF(points);
+        if (const double shown = points->value(); shown > 0) font.setPointSizeF(shown);
         font.setBold(boxes[0]->isChecked());
         font.setItalic(boxes[1]->isChecked());
         font.setUnderline(boxes[2]->isChecked());
@@ -560,12 +578,16 @@ bool RunFontDialog(FontChoice &choice) {
     ok->setDefault(true);
     buttons->addButton("Annulla", QDialogButtonBox::RejectRole)->setObjectName("fontCancel");
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // OK takes the size as typed, or nothing when the size box refuses it (it has told why).
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, points] {
+        if (points->takeRefusedLeave() || !points->takeOverReading()) return;
+        dialog.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     choice.family = family->currentFont().family();
-    if (const double points = size->currentText().toDouble(); points > 0) choice.pointSize = points;
+    if (const double taken = points->value(); taken > 0) choice.pointSize = taken;
     for (int i = 0; i < 4; ++i) *flags[i].value = boxes[i]->isChecked();
     choice.color = color;
     return true;

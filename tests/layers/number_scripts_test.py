@@ -2,8 +2,10 @@
 """The scripts that keep numbers free of the process locale.
 
 NumberCheck: scripts/check-numbers on small sources: every call that reads or writes the decimal separator
-of the process locale is named with its file and line; the locale-free conversions, comments and texts
-that only mention such a call pass.
+of the process locale, and every reader of typed numbers other than the program's own (Qt's validators and
+spin boxes, QLocale's readers, QString's readers of what a control holds), is named with its file and line,
+also when planted in a copy of one of the program's own files; the locale-free conversions, comments and
+texts that only mention such a call pass.
 
 LocaleSetup: the locales of the suite on a machine that has none of them: scripts/locales generates them
 into the build folder it is given, without root, names that folder, and a process given it as LOCPATH writes
@@ -38,7 +40,21 @@ CASES = [
     ('std::locale::global(user);', "std::locale::global"),
     ('out.imbue(user);', ".imbue("),
     ('QString t = QLocale::system().toString(d);', "QLocale::system("),
+    # Readers of typed numbers that are not the program's own.
+    ('auto *sizes = new QDoubleValidator(1, 1638, 2, size);', "QDoubleValidator"),
+    ('box->setValidator(new QIntValidator(1, 99, box));', "QIntValidator"),
+    ('auto *zoom = new QSpinBox(form);', "QSpinBox"),
+    ('QDoubleSpinBox *rate = nullptr;', "QDoubleSpinBox"),
+    ('double v = QLocale().toDouble(field->displayText());', "QLocale::toDouble"),
+    ('QLocale italian(QLocale::Italian); int n = italian.toInt(s);', "QLocale::toInt"),
+    ('int n = field->text().toInt();', "text().toInt"),
+    ('double d = combo->currentText().trimmed().toDouble(&ok);', "currentText().toDouble"),
+    ('long n = box->text().left(digits).toLong();', "text().toLong"),
     # Locale-free: integers, Qt's C-locale conversions, the program's own, comments and texts.
+    ('#include <QSpinBox>', None),
+    ('class AmountValidator : public QValidator {}; QAbstractSpinBox *spin = nullptr;', None),
+    ('int n = QString::fromStdString(stored).toInt(); auto v = shell::WholeNumberIn(box);', None),
+    ('QString t = QLocale(QLocale::Italian).toString(date); QLocale::setDefault(t);', None),
     ('std::snprintf(b, sizeof b, "%04d-%s %%f", n, s);', None),
     ('int n = std::atoi(s); long l = std::strtol(s, nullptr, 10);', None),
     ('auto t = std::to_string(count + 1);', None),
@@ -82,6 +98,28 @@ class NumberCheck(unittest.TestCase):
             result = run(root)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, "src/core/x.cpp:3: atof: reads the decimal separator of LC_NUMERIC\n")
+
+    def test_a_reader_planted_in_a_copy_of_a_source_file_is_named(self):
+        tree = os.path.dirname(os.path.dirname(os.path.abspath(CHECK_NUMBERS)))
+        with open(os.path.join(tree, "src", "shell", "popups.cpp"), encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        at = next(i for i, line in enumerate(lines) if "setEditable(true);" in line) + 1
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "src", "shell"))
+            path = os.path.join(root, "src", "shell", "popups.cpp")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+            result = run(root)
+            self.assertEqual((result.returncode, result.stdout), (0, ""), result.stdout)
+            planted = lines[:at] + ["    size->setValidator(new QDoubleValidator(1, 1638, 2, size));",
+                                    "    const double points = size->currentText().toDouble();"] + lines[at:]
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(planted))
+            result = run(root)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual([line.split(": ")[:2] for line in result.stdout.splitlines()],
+                         [[f"src/shell/popups.cpp:{at + 1}", "QDoubleValidator"],
+                          [f"src/shell/popups.cpp:{at + 2}", "currentText().toDouble"]])
 
 
 PROBE = ("import locale, sys\n"

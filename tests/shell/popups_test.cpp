@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // A form with the kinds of field the program uses.
@@ -575,6 +577,86 @@ TEST(FontDialog, ReturnsTheChosenAttributesOnlyWhenConfirmed) {
         EXPECT_EQ(choice.family, family);
         EXPECT_EQ(choice.color, QColor(Qt::blue));
     }
+}
+
+// The font dialog on a choice of 10,5 points: `act` works on it once it shows, its size box focused; it is then
+// cancelled if it still stands. True when it was confirmed.
+bool RunFontDialogWith(shell::FontChoice &choice, std::function<void(QWidget *dialog, QComboBox *size)> act) {
+    choice.family = QFontDatabase::families().value(0);
+    choice.pointSize = 10.5;
+    QTimer::singleShot(0, [act] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *size = dialog->findChild<QComboBox *>("fontSize");
+        ASSERT_NE(size, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        size->setFocus();   // the user types in it
+        act(dialog, size);
+        if (QApplication::activeModalWidget() == dialog)
+            QTest::mouseClick(dialog->findChild<QPushButton *>("fontCancel"), Qt::LeftButton);
+    });
+    return shell::RunFontDialog(choice);
+}
+
+const char *const kSizeRange = "Il valore deve essere compreso tra 1,00 e 1.638,00";
+
+TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnotherWithItsMessage) {
+    struct Case {
+        const char *typed;
+        double taken;            // 0: refused, the dialog stays open and the choice keeps 10,5
+        const char *message;     // the refusal
+    };
+    const Case cases[] = {
+        {"12,5", 12.5, nullptr},   {"12.5", 12.5, nullptr},  {"9", 9, nullptr},
+        {"10,25", 10.25, nullptr}, {"1.000", 1000, nullptr}, {"1.638", 1638, nullptr},
+        {"2000", 0, kSizeRange},   {"0,5", 0, kSizeRange},   {"1.639", 0, kSizeRange},
+        {"12,345", 0, "Il numero inserito non è valido"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::ScriptedAnswerer messages;
+        shell::FontChoice choice;
+        QString shown;
+        const bool confirmed = RunFontDialogWith(choice, [&](QWidget *, QComboBox *size) {
+            EXPECT_EQ(size->currentText(), "10,5");
+            size->lineEdit()->selectAll();
+            QTest::keyClicks(size->lineEdit(), c.typed);
+            EXPECT_EQ(size->currentText(), c.typed);   // every key kept
+            QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+            shown = size->currentText();
+        });
+        EXPECT_EQ(confirmed, c.taken != 0);
+        EXPECT_EQ(choice.pointSize, c.taken != 0 ? c.taken : 10.5);
+        EXPECT_EQ(messages.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        if (c.message) {
+            EXPECT_EQ(shown, "10,5");   // the size it held before
+        }
+    }
+}
+
+TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsSize) {
+    testsupport::ScriptedAnswerer messages;
+    shell::FontChoice choice;
+    const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), "2000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{kSizeRange});
+        EXPECT_EQ(size->currentText(), "10,5");
+        EXPECT_TRUE(size->hasFocus());
+        // Typed again and OK clicked: the click that leaves the box takes the size.
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), "3000");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        EXPECT_EQ(messages.texts(), (std::vector<std::string>{kSizeRange, kSizeRange}));
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), "14,5");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(choice.pointSize, 14.5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/antep.h"
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
+#include "shell/numberspin.h"
 #include "shell/popups.h"
 #include "shell/twips.h"
 
@@ -64,7 +65,7 @@ void RIEPBENE::showDepreciationSummary() {
     List1->clear();
     computed_.reset();
     if (text1->text().isEmpty()) return;
-    const int year = text1->text().toInt();
+    const int year = static_cast<int>(shell::WholeNumberIn(text1));
     if (year < kFirstYear || year > kLastYear) {
         platform::Beep();
         text1->setFocus(Qt::OtherFocusReason);

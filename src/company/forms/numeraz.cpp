@@ -6,6 +6,7 @@
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
+#include "shell/numberspin.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ QLineEdit *Field(QWidget *parent, const QString &name, int maxLength, const QRec
 }
 
 // A numeric field left empty counts as 0.
-long Number(const QLineEdit *field) { return field->text().toLong(); }
+long Number(const QLineEdit *field) { return static_cast<long>(shell::WholeNumberIn(field)); }
 
 }  // namespace
 

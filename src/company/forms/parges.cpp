@@ -8,6 +8,7 @@
 #include "shell/folderchooser.h"
 #include "shell/mainwindow.h"
 #include "shell/numberbox.h"
+#include "shell/numberspin.h"
 #include "shell/startup.h"
 #include "shell/twips.h"
 
@@ -59,7 +60,7 @@ QRadioButton *Option(QWidget *parent, QButtonGroup *group, const char *name, con
 }
 
 // The number of a digits field; an empty field counts as 0.
-int Number(const QLineEdit *field) { return field->text().toInt(); }
+int Number(const QLineEdit *field) { return static_cast<int>(shell::WholeNumberIn(field)); }
 
 std::int16_t SmallNumber(const QLineEdit *field) {
     return static_cast<std::int16_t>(std::clamp(Number(field), 0, 32767));

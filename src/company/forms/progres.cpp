@@ -2,13 +2,12 @@
 
 #include "company/forms/common.h"
 #include "company/settings.h"
+#include "shell/numberspin.h"
 #include "shell/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace company {
 
@@ -56,7 +55,7 @@ void PROGRES::unlock() {
 
 void PROGRES::confirm() {
     if (!command1_->isEnabled())  // unlocked: the number shown is stored
-        CorrectLastProtocolNumber(static_cast<std::int32_t>(std::lround(nprot_->text().toDouble())));
+        CorrectLastProtocolNumber(static_cast<std::int32_t>(shell::WholeNumberIn(nprot_)));
     closeForm();
 }
 

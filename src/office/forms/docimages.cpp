@@ -10,6 +10,7 @@
 #include "shell/folderchooser.h"
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
+#include "shell/numberspin.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ QLabel *Caption(QWidget *parent, const QString &text, const QRect &place) {
     return label;
 }
 
-int ValueOf(const QLineEdit *box) { return box->text().trimmed().toInt(); }
+int ValueOf(const QLineEdit *box) { return static_cast<int>(shell::WholeNumberIn(box)); }
 
 // The picture's place on the printed page: 50 twips from the left and the top edge; a picture larger
 // than the page within the same distance from the other edges is scaled down to it, its proportions kept.
@@ -94,7 +94,7 @@ DocumentImageForm::DocumentImageForm(const QString &name) : shell::Form(name) {
     text1 = shell::Place<QLineEdit>(this, "text1", QRect(590, 102, 230, 24));
     command11 = shell::Place<QPushButton>(this, "command11", QRect(730, 130, 90, 28), "Sfoglia");
     Caption(this, "Zoom", QRect(590, 440, 50, 24));
-    CSSpin1 = shell::Place<QSpinBox>(this, "CSSpin1", QRect(640, 440, 60, 24));
+    CSSpin1 = shell::Place<shell::NumberSpinBox>(this, "CSSpin1", QRect(640, 440, 60, 24));
     Label8 = shell::Place<QLabel>(this, "Label8", QRect(710, 440, 50, 24));
     ConnectZoom(CSSpin1, Label8, Lead1);
     // The spin box as wide as its widest factor, which shows whole; the label beside it.
@@ -249,7 +249,7 @@ void SCANN::SaveDocumentImage() {
 SCANN1::SCANN1() : DocumentImageForm("SCANN1") {
     Label4 = shell::Place<QLabel>(this, "Label4", QRect(590, 170, 60, 24));
     Label4->setText("Pagina");
-    Spin2 = shell::Place<QSpinBox>(this, "Spin2", QRect(650, 170, 60, 24));
+    Spin2 = shell::Place<shell::NumberSpinBox>(this, "Spin2", QRect(650, 170, 60, 24));
     Spin2->setRange(1, 1);
     Label1 = shell::Place<QLabel>(this, "Label1", QRect(720, 170, 90, 24));
     Label1->setText("1/1");
@@ -262,7 +262,7 @@ SCANN1::SCANN1() : DocumentImageForm("SCANN1") {
     connect(Command2, &QPushButton::clicked, this, &SCANN1::OpenDocument);
     connect(Command3, &QPushButton::clicked, this, &SCANN1::OpenFile);
     connect(command4, &QPushButton::clicked, this, &SCANN1::PrintPicture);
-    connect(Spin2, &QSpinBox::valueChanged, this, &SCANN1::PageChanged);
+    connect(Spin2, &shell::NumberSpinBox::valueChanged, this, &SCANN1::PageChanged);
 
     auto &s = core::State();
     if (s.RegisterDocImage == 1) {

@@ -17,10 +17,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace platform {
 class PrintControl;
+}
+
+namespace shell {
+class NumberSpinBox;
 }
 
 namespace office {
@@ -62,7 +65,7 @@ protected:
     QLineEdit *text2;        // hidden digit of the file name (hidden)
     QLineEdit *text1;        // image folder ("Percorso")
     QPushButton *command11;  // "Sfoglia"
-    QSpinBox *CSSpin1;       // zoom in steps of 10 ("Zoom")
+    shell::NumberSpinBox *CSSpin1;       // zoom in steps of 10 ("Zoom")
     QLabel *Label8;          // the zoom factor
     QPushButton *Command9;   // "Ruota"
     QPushButton *Command1;   // "&Annulla"
@@ -108,7 +111,7 @@ private:
     // Loads a file into the view and the picture holder; false (with the message) when it cannot.
     bool LoadPage(const std::string &file);
 
-    QSpinBox *Spin2;                     // page to show ("Pagina")
+    shell::NumberSpinBox *Spin2;                  // page to show ("Pagina")
     QLabel *Label4;                      // "Pagina"
     QLabel *Label1;                      // current page "/" page count
     QPushButton *Command2;               // "OK"

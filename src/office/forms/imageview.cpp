@@ -1,8 +1,9 @@
 #include "office/forms/imageview.h"
 
+#include "shell/numberspin.h"
+
 #include <QLabel>
 #include <QPainter>
-#include <QSpinBox>
 #include <QTransform>
 
 #include <algorithm>
@@ -54,12 +55,12 @@ void ImageView::refresh() {
     picture_->resize(size);
 }
 
-void ConnectZoom(QSpinBox *spin, QLabel *label, ImageView *view) {
+void ConnectZoom(shell::NumberSpinBox *spin, QLabel *label, ImageView *view) {
     spin->setRange(kMinZoom, kMaxZoom);
     spin->setSingleStep(kZoomStep);
     spin->setValue(static_cast<int>(view->Zoom()));
     label->setText(QString::number(static_cast<int>(view->Zoom())));
-    QObject::connect(spin, &QSpinBox::valueChanged, view, [label, view](int value) {
+    QObject::connect(spin, &shell::NumberSpinBox::valueChanged, view, [label, view](int value) {
         view->SetZoom(value);
         label->setText(QString::number(qRound(view->Zoom())));
     });

@@ -6,7 +6,10 @@
 #include <QScrollArea>
 
 class QLabel;
-class QSpinBox;
+
+namespace shell {
+class NumberSpinBox;
+}
 
 namespace office {
 
@@ -40,6 +43,6 @@ private:
 inline constexpr int kZoomStep = 10;
 inline constexpr int kMinZoom = 10;
 inline constexpr int kMaxZoom = 400;
-void ConnectZoom(QSpinBox *spin, QLabel *label, ImageView *view);
+void ConnectZoom(shell::NumberSpinBox *spin, QLabel *label, ImageView *view);
 
 }  // namespace office

@@ -10,6 +10,7 @@
 #include "shell/hourglass.h"
 #include "shell/listcontrol.h"
 #include "shell/numberbox.h"
+#include "shell/numberspin.h"
 #include "shell/popups.h"
 
 #include <QApplication>
@@ -97,6 +98,9 @@ void Warn(const std::string &text) {
     platform::Beep();
     core::ShowMessage(text, core::kStyleExclamation, "");
 }
+
+// The count a box of digits holds.
+int Whole(const QLineEdit *box) { return static_cast<int>(shell::WholeNumberIn(box)); }
 
 }  // namespace
 
@@ -328,15 +332,15 @@ void ETIC::ShowFontLabel() {
 
 // --- settings -------------------------------------------------------------------------------------
 
-int ETIC::Count() const { return text7_->text().toInt(); }
+int ETIC::Count() const { return Whole(text7_); }
 
 LabelLayout ETIC::CurrentLayout() const {
     LabelLayout l;
     for (int i = 0; i < 4; ++i)
         if (sheet_[i]->isChecked()) l.sheetKind = i + 1;
-    l.customHeight = text25_->text().toInt();
-    l.columns = text1_->text().toInt();
-    l.rows = text2_->text().toInt();
+    l.customHeight = Whole(text25_);
+    l.columns = Whole(text1_);
+    l.rows = Whole(text2_);
     l.labelWidth = text3_->value();
     l.labelHeight = text4_->value();
     l.leftMargin = text5_->value();
@@ -427,8 +431,8 @@ void ETIC::SheetSetUp(bool preview, double &width, double &height) {
 
 void ETIC::StartSheetTable(double width, double height) {
     vsPrinter1_->StartTable();
-    vsPrinter1_->SetTableColumns(text1_->text().toInt());
-    vsPrinter1_->SetTableRows(text2_->text().toInt());
+    vsPrinter1_->SetTableColumns(Whole(text1_));
+    vsPrinter1_->SetTableRows(Whole(text2_));
     vsPrinter1_->SetColumnWidth(width);
     vsPrinter1_->SetRowHeight(height);
     vsPrinter1_->SetCellAlignment(combo1_->currentIndex());
@@ -437,7 +441,7 @@ void ETIC::StartSheetTable(double width, double height) {
 void ETIC::PrintSheets(int count, const std::function<QString(int)> &text) {
     double width = 0, height = 0;
     SheetSetUp(false, width, height);
-    const int columns = text1_->text().toInt(), rows = text2_->text().toInt();
+    const int columns = Whole(text1_), rows = Whole(text2_);
     if (count == 0) {
         // Nothing to print: the document stays empty, and no blank sheet goes to the printer.
         vsPrinter1_->SetPreviewMode(true);
@@ -488,7 +492,7 @@ void ETIC::ShowLayoutPreview() {
     vsPrinter1_->StartDocument();
     StartSheetTable(width, height);
     const QString text = QString::fromStdString(ManualLabelText(CurrentLayout().lines));
-    const int columns = text1_->text().toInt(), rows = text2_->text().toInt();
+    const int columns = Whole(text1_), rows = Whole(text2_);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= columns; ++c) vsPrinter1_->SetCellText(r, c, text);
     vsPrinter1_->SetTableBorder(true);

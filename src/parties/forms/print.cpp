@@ -8,6 +8,7 @@
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
+#include "shell/numberbox.h"
 #include "shell/reportpages.h"
 #include "shell/twips.h"
 
@@ -101,7 +102,7 @@ void PrintWindow::updateColumnWidth() {
 }
 
 void PrintWindow::printPartyList() {
-    if (label13_->text().toInt() == 0) {
+    if (shell::NumberBox::ValueOf(label13_->text(), 0).value_or(0) == 0) {
         platform::Beep();
         core::ShowMessage("Non è stato selezionato nessun dato da stampare", core::kStyleExclamation,
                           core::kProgramTitle);

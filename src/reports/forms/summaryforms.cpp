@@ -156,7 +156,7 @@ void riep3::printBudgetReport() {
     {
         shell::Hourglass busy;
         const std::vector<MasterTotal> entries = ComputeBudgetComparison(
-            Option1->isChecked() ? "m" : "cc", core::DateToKey(S(text2->dateText())), Combo1->currentText().toInt());
+            Option1->isChecked() ? "m" : "cc", core::DateToKey(S(text2->dateText())), Combo1->currentIndex() + 1);
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(BudgetTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kBudgetRuleWidth, [title](int) { return title; }, Q(BudgetColumns()));

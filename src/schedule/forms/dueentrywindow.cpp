@@ -9,6 +9,7 @@
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
 #include "shell/numberbox.h"
+#include "shell/numberspin.h"
 #include "shell/twips.h"
 
 #include <QButtonGroup>
@@ -188,7 +189,7 @@ ScheduleEntry DueEntryWindow::entry() const {
     e.customers = Option1->isChecked();
     e.bankReceipts = Option4->isChecked();
     e.partyName = S(text1->text());
-    e.customerInvoiceNumber = text2->text().toLongLong();
+    e.customerInvoiceNumber = shell::WholeNumberIn(text2);
     e.supplierInvoiceNumber = S(Text2F->text());
     e.invoiceDate = S(text3->dateText());
     e.amount = text4->value();

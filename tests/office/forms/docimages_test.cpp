@@ -11,6 +11,7 @@
 #include "platform/scanner.h"
 #include "sane_test_device.h"
 #include "shell/folderchooser.h"
+#include "shell/numberspin.h"
 #include "support.h"
 
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -195,7 +195,7 @@ TEST_F(DocumentImageWindows, TheZoomGoesInStepsOfTenOnTheViewOnly) {
     open("SCANN");
     type("text3", "3");
     click("Command13");
-    auto *spin = child<QSpinBox>("CSSpin1");
+    auto *spin = child<shell::NumberSpinBox>("CSSpin1");
     spin->stepUp();
     EXPECT_EQ(text("Label8"), "110");
     EXPECT_EQ(view()->Zoom(), 110);
@@ -206,12 +206,41 @@ TEST_F(DocumentImageWindows, TheZoomGoesInStepsOfTenOnTheViewOnly) {
     EXPECT_EQ(office::ReadDocumentImage(file("2013AB-A-000003-0.jpg")).size(), QSize(kScanWidth, kScanHeight));
 }
 
+// A zoom typed is kept as typed and taken when left or on Enter; one past the range is refused with it.
+TEST_F(DocumentImageWindows, AZoomTypedIsReadAsTheDesktopWritesItAndOnePastTheRangeIsRefused) {
+    open("SCANN");
+    type("text3", "3");
+    click("Command13");
+    auto *spin = child<shell::NumberSpinBox>("CSSpin1");
+    auto *box = spin->findChild<QLineEdit *>();
+    ASSERT_TRUE(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "1.000");
+    EXPECT_EQ(box->text(), "1.000");   // no key refused for the value it makes
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 10 e 400"});
+    EXPECT_EQ(box->text(), "100");
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(view()->Zoom(), 100);
+
+    box->selectAll();
+    QTest::keyClicks(box, "250");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(spin->value(), 250);
+    EXPECT_EQ(view()->Zoom(), 250);
+    EXPECT_EQ(text("Label8"), "250");
+    spin->stepUp();
+    EXPECT_EQ(view()->Zoom(), 260);
+    EXPECT_EQ(messages.texts().size(), 1u);
+}
+
 // The zoom's spin box of both windows shows its factor whole, the widest one too, and its label beside it.
 TEST_F(DocumentImageWindows, TheZoomShowsItsFactorWhole) {
     for (const char *name : {"SCANN", "SCANN1"}) {
         SCOPED_TRACE(name);
         open(name);
-        auto *spin = child<QSpinBox>("CSSpin1");
+        auto *spin = child<shell::NumberSpinBox>("CSSpin1");
         auto *box = spin->findChild<QLineEdit *>();
         ASSERT_TRUE(box);
         EXPECT_EQ(spin->text(), "100");
@@ -452,7 +481,7 @@ TEST_F(DocumentImageWindows, TheViewerFindsThePagesOfADocument) {
     click("Command2");
     EXPECT_EQ(text("Label1"), "1/2");
     EXPECT_EQ(view()->Image().width(), 20);
-    auto *spin = child<QSpinBox>("Spin2");
+    auto *spin = child<shell::NumberSpinBox>("Spin2");
     EXPECT_EQ(spin->maximum(), 2);
     spin->setValue(2);
     EXPECT_EQ(text("Label1"), "2/2");
