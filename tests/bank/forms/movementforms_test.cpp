@@ -244,6 +244,67 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
     EXPECT_EQ(Balance("00008"), 1234.5);
 }
 
+// Another window of the desk made active, then the window again: its box is left and entered by no move
+// of its own (the way out of Alt+Tab or a click on another program).
+void AwayAndBack(QWidget *window) {
+    QWidget other;
+    other.setObjectName("elsewhere");
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// An amount typed in "Dare" and left unjudged as the window is left for another is never taken by coming
+// back: Alt+R, a click on "&Registra" and a Tab refuse "100000000000" with the range, nothing written and
+// 500,00 shown again; a readable amount so left is registered by Alt+R.
+TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
+    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    ASSERT_NE(reg, nullptr);
+    Choose(reg->Combo1, "Banca A");
+    reg->text1->setFocus();
+    QApplication::processEvents();
+    reg->text1->setCursorPosition(0);
+    QTest::keyClicks(reg->text1, "0501");
+    Type(reg->text3, "500", reg->text2);
+    const std::vector<Message> range{
+        {"Il valore deve essere compreso tra -99.999.999.999,99 e 99.999.999.999,99", 48, "Errore"}};
+    const auto typeAwayAndBack = [&](const QString &text) {
+        messages.clear();
+        Type(reg->text3, text);
+        AwayAndBack(reg);
+        EXPECT_TRUE(reg->text3->hasFocus());
+        EXPECT_EQ(reg->text3->text(), text);   // still as typed, unjudged
+    };
+    for (const char *how : {"Alt+R", "click", "Tab"}) {
+        SCOPED_TRACE(how);
+        typeAwayAndBack("100000000000");
+        if (how == std::string("Alt+R")) {
+            QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
+            QTest::qWait(300);   // the button's animated click
+        } else if (how == std::string("click")) {
+            Click(reg->command1);
+        } else {
+            QTest::keyClick(reg->text3, Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), range);
+        EXPECT_EQ(reg->text3->text(), "500,00");
+        EXPECT_EQ(reg->text3->value(), 500);
+        EXPECT_TRUE(MovementKeys().empty());
+        EXPECT_EQ(Balance("00008"), 0);
+    }
+    typeAwayAndBack("1.234,5");
+    QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(Messages(), std::vector<Message>{});
+    ASSERT_EQ(MovementKeys().size(), 1u);
+    EXPECT_EQ(Movement(MovementKeys().front())->Dare, 1234.5);
+    EXPECT_EQ(Balance("00008"), 1234.5);
+}
+
 }  // namespace
 
 namespace {
