@@ -101,33 +101,19 @@ QLineEdit *BoxOf(QWidget *field) {
 
 HeldText::HeldText(QLineEdit *box, std::function<bool(const QString &)> holds)
     : box_(box), holds_(std::move(holds)), held_(box->text()) {
-    // Every change raises textChanged, and a change of the user's (a key, a paste, a drop, the edit
-    // popup) raises textEdited at once after it: a change that none followed was the program's.
+    // A change of the user's (a key, a paste, a drop, the edit popup) raises textEdited just before
+    // textChanged; a change that raises textChanged alone is the program's.
+    QObject::connect(box, &QLineEdit::textEdited, box, [this] { typed_ = true; });
     QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString &text) {
-        settle();
-        set_ = text;
+        if (!std::exchange(typed_, false) && (!holds_ || holds_(text))) held_ = text;
     });
-    QObject::connect(box, &QLineEdit::textEdited, box, [this] { set_.reset(); });
 }
 
-void HeldText::settle() const {
-    if (set_ && (!holds_ || holds_(*set_))) held_ = *set_;
-    set_.reset();
-}
+bool HeldText::unjudged() const { return box_->text() != held_; }
 
-const QString &HeldText::text() const {
-    settle();
-    return held_;
-}
+void HeldText::take() { held_ = box_->text(); }
 
-bool HeldText::unjudged() const { return box_->text() != text(); }
-
-void HeldText::take() {
-    settle();
-    held_ = box_->text();
-}
-
-void HeldText::restore() { box_->setText(text()); }
+void HeldText::restore() { box_->setText(held_); }
 
 // ---- NumberBox ----
 

@@ -39,7 +39,7 @@ public:
     HeldText(const HeldText &) = delete;
     HeldText &operator=(const HeldText &) = delete;
 
-    const QString &text() const;
+    const QString &text() const { return held_; }
     // Whether the box shows a text that has not been judged since it was typed.
     bool unjudged() const;
     // The text shown, judged and taken.
@@ -48,13 +48,10 @@ public:
     void restore();
 
 private:
-    // The last change, when it was the program's (no edit of the user's followed it), is held.
-    void settle() const;
-
     QLineEdit *box_;
     std::function<bool(const QString &)> holds_;
-    mutable QString held_;
-    mutable std::optional<QString> set_;   // the text of the last change, unless the user made it
+    QString held_;
+    bool typed_ = false;   // the change under way is the user's
 };
 
 // A number box (an amount, a rate, a percentage, a quantity). The text is what the box shows; the value is

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -222,7 +223,7 @@ TEST_F(KeysInTheWorkArea, ABoxOfDigitsLeftForAnotherWindowRefusesItsTextWhenLeft
         EXPECT_TRUE(messages.messages().empty());
         QTest::keyClick(number, Qt::Key_Tab);
         EXPECT_EQ(messages.messages(),
-                  (std::vector<testsupport::Message>{{"Il valore deve essere compreso tra 0 e 99999", 48, "Errore"}}));
+                  (std::vector<testsupport::Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
         EXPECT_EQ(number->text(), "12");
         EXPECT_TRUE(number->hasFocus());
         shell::CloseAllForms();

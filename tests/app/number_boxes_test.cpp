@@ -471,9 +471,9 @@ void AwayAndBack(QWidget *window) {
     other.resize(200, 100);
     other.show();
     other.activateWindow();
-    QTest::qWaitForWindowActive(&other);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
 // Whether an archive's file holds a text (a date is stored as yyyymmdd or dd/mm/yyyy text, in UTF-8).

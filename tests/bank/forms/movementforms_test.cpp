@@ -276,11 +276,12 @@ TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
         Type(reg->text3, text);
         AwayAndBack(reg);
         EXPECT_TRUE(reg->text3->hasFocus());
-        EXPECT_EQ(reg->text3->text(), text);   // still as typed, unjudged
+        EXPECT_TRUE(messages.messages().empty());   // nothing judged on the way out or back
     };
     for (const char *how : {"Alt+R", "click", "Tab"}) {
         SCOPED_TRACE(how);
         typeAwayAndBack("100000000000");
+        EXPECT_EQ(reg->text3->text(), "100000000000");   // still as typed, unjudged
         if (how == std::string("Alt+R")) {
             QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
             QTest::qWait(300);   // the button's animated click

@@ -214,7 +214,7 @@ TEST_F(NewCompany, TheYearTakesDigitsOnlyAndIsCheckedWhenLeft) {
 // The year cuts no key: "20266" stays as typed and is refused with the range of four digits, by a Tab and
 // by "OK", nothing created and the year shown before back in the box.
 TEST_F(NewCompany, AYearPastFourDigitsIsRefusedWithTheRange) {
-    const std::vector<Message> range{{"Il valore deve essere compreso tra 0 e 9999", 48, "Errore"}};
+    const std::vector<Message> range{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}};
     QString typed, afterTab, afterOk;
     std::vector<Message> toldByTab;
     const auto before = Snapshot(dir.path());

@@ -205,7 +205,7 @@ TEST_F(Choice, AYearPastFourDigitsIsRefusedWithTheRangeAndOpensNothing) {
         else Click(form.get(), "command1");
         QApplication::processEvents();
         EXPECT_EQ(messages.messages(),
-                  (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 9999", 48, "Errore"}}));
+                  (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}}));
         EXPECT_EQ(combo2->currentText(), "2016");
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(core::State().CompanyCode, "");
