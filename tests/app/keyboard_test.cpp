@@ -3,6 +3,7 @@
 // chosen option of a choice, never on a tab strip), the keys of the tab strips, and the main window's
 // toolbar, which never holds it.
 #include "shell/mainwindow.h"
+#include "open_window.h"
 #include "window_walk.h"
 
 #include "core/state.h"
@@ -209,13 +210,7 @@ TEST_F(KeysInTheWorkArea, ABoxOfDigitsLeftForAnotherWindowRefusesItsTextWhenLeft
             ASSERT_EQ(main->workArea()->activeSubWindow()->widget()->objectName(), "TROVA");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
-            QWidget other;
-            other.resize(200, 100);
-            other.show();
-            other.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-            main->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            testsupport::AwayAndBack(main.get());
         }
         QApplication::processEvents();
         ASSERT_TRUE(number->hasFocus());

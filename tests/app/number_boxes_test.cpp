@@ -463,19 +463,6 @@ TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
     std::printf("number boxes refusing past their range: %d, %d checks skipped for the focus\n", boxes, unreached);
 }
 
-// Another window of the desk made active, then `window` again: its box is left and entered by no move of
-// its own (the way out of Alt+Tab, of a click on another program).
-void AwayAndBack(QWidget *window) {
-    QWidget other;
-    other.setObjectName("elsewhere");
-    other.resize(200, 100);
-    other.show();
-    other.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
 // Whether an archive's file holds a text (a date is stored as yyyymmdd or dd/mm/yyyy text, in UTF-8).
 bool FileHolds(const std::string &path, const std::string &text) {
     std::ifstream file(path, std::ios::binary);
@@ -534,7 +521,7 @@ TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
             const QString typed = field->text();
             messages.clear();
             const auto before = Commits(dir.path());
-            AwayAndBack(form->window());
+            testsupport::AwayAndBack(form->window());
             QTest::mouseClick(first, Qt::LeftButton);
             QApplication::processEvents();
             const std::string what = (form->objectName() + " " + field->objectName() + " " + past + ", then " +

@@ -606,17 +606,7 @@ TEST_F(RegbeneTest, ACellLeftForAnotherWindowIsJudgedByRegistra) {
     TypeIntoOpenCell(form->TDBGrid1, 0, assets::kColAdjustPct, "150");
     auto *editor = qobject_cast<QLineEdit *>(Focused());
     ASSERT_NE(editor, nullptr);
-    {
-        QWidget other;
-        other.resize(200, 100);
-        other.show();
-        other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-        QApplication::processEvents();
-        EXPECT_TRUE(messages.messages().empty());
-        form->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
-    }
+    testsupport::AwayAndBack(form->window());
     QApplication::processEvents();
     EXPECT_EQ(Focused(), editor);
     EXPECT_EQ(editor->text(), "150");

@@ -16,6 +16,18 @@ protected:
         BankForms::SetUp();
         PutAccount("00008", "Banca A");
     }
+    // REGMOVCC with a deposit of 500,00 on "Banca A" on 05/01 typed in, not registered.
+    bank::REGMOVCC *OpenWithADeposit() {
+        auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+        if (!reg) return nullptr;
+        Choose(reg->Combo1, "Banca A");
+        reg->text1->setFocus();
+        QApplication::processEvents();
+        reg->text1->setCursorPosition(0);
+        QTest::keyClicks(reg->text1, "0501");
+        Type(reg->text3, "500", reg->text2);
+        return reg;
+    }
 };
 
 TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
@@ -196,14 +208,8 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
 // once with the message that says why, nothing written, the focus in the box showing 500,00 again);
 // "1.234,5" is what a deposit then registers, by Alt+R without the box being left.
 TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
-    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    auto *reg = OpenWithADeposit();
     ASSERT_NE(reg, nullptr);
-    Choose(reg->Combo1, "Banca A");
-    reg->text1->setFocus();
-    QApplication::processEvents();
-    reg->text1->setCursorPosition(0);
-    QTest::keyClicks(reg->text1, "0501");
-    Type(reg->text3, "500", reg->text2);
     const auto typeOver = [&](const QString &text) {
         reg->text3->setFocus();
         QApplication::processEvents();
@@ -244,37 +250,18 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
     EXPECT_EQ(Balance("00008"), 1234.5);
 }
 
-// Another window of the desk made active, then the window again: its box is left and entered by no move
-// of its own (the way out of Alt+Tab or a click on another program).
-void AwayAndBack(QWidget *window) {
-    QWidget other;
-    other.setObjectName("elsewhere");
-    other.resize(200, 100);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
 // An amount typed in "Dare" and left unjudged as the window is left for another is never taken by coming
 // back: Alt+R, a click on "&Registra" and a Tab refuse "100000000000" with the range, nothing written and
 // 500,00 shown again; a readable amount so left is registered by Alt+R.
 TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
-    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    auto *reg = OpenWithADeposit();
     ASSERT_NE(reg, nullptr);
-    Choose(reg->Combo1, "Banca A");
-    reg->text1->setFocus();
-    QApplication::processEvents();
-    reg->text1->setCursorPosition(0);
-    QTest::keyClicks(reg->text1, "0501");
-    Type(reg->text3, "500", reg->text2);
     const std::vector<Message> range{
         {"Il valore deve essere compreso tra -99.999.999.999,99 e 99.999.999.999,99", 48, "Errore"}};
     const auto typeAwayAndBack = [&](const QString &text) {
         messages.clear();
         Type(reg->text3, text);
-        AwayAndBack(reg);
+        testsupport::AwayAndBack(reg);
         EXPECT_TRUE(reg->text3->hasFocus());
         EXPECT_TRUE(messages.messages().empty());   // nothing judged on the way out or back
     };
