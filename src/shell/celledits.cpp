@@ -29,10 +29,11 @@ void CellHandover::deliverNow() {
 bool TakeOpenEdits(QWidget *window) {
     if (!window) return true;
     const int refusedBefore = TypedNumberRefusals();
-    // A number field still being typed (a button that takes no focus, an Alt key) reads its text first; one
-    // that has just refused the click that left it has told so already.
+    // A box that has just refused the click that left it has told so already. Every box whose text is
+    // unjudged is judged first: the one still being typed (a button that takes no focus, an Alt key), and
+    // one left unjudged as its window was left for another (which may no longer have the focus).
     if (TakeRefusedLeave(window->focusWidget())) return false;
-    TakeOverTypedNumber(window->focusWidget());
+    TakeOverTypedNumbers(window);
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
         // An Enter just typed: its delegate closes the editor from the event loop, now.

@@ -34,10 +34,11 @@ private:
 };
 
 // Closes the cell editors still open in the grids of `window`, as Enter closes them, and delivers the
-// cells handed over and not yet delivered; a number box that has the focus reads its text (a text that
-// says no number is refused, NumberBox::takeOverReading). Nothing when no cell is being typed. False when
-// a number was refused meanwhile (a box's, a cell's), or the box that has the focus has just refused the
-// click that left it: the action that took the edits does nothing, the refused box keeping the focus.
+// cells handed over and not yet delivered; every box of the window that holds an unjudged text judges it
+// first (TakeOverTypedNumbers: a text past the range or that says no number is refused, the box showing
+// the value it held). Nothing when no cell or box is being typed. False when a number was refused
+// meanwhile (a box's, a cell's), or the box that has the focus has just refused the click that left it:
+// the action that took the edits does nothing.
 bool TakeOpenEdits(QWidget *window);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/fieldwatch.h"
 
 #include "shell/fields.h"
+#include "shell/numberbox.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -101,6 +102,13 @@ void FieldWatch::runLeft(QWidget *field) {
 void FieldWatch::arrivedUnseen(QWidget *field) {
     refused_.clear();
     if (QWidget *left = std::exchange(entered_, nullptr)) {
+        // A box left unjudged as its window was left (for another window) judges its text before its leave
+        // handler reads it: refused, the focus goes back to it.
+        if (!TakeOverTypedNumber(left)) {
+            left->setFocus(Qt::OtherFocusReason);
+            if (!left->hasFocus()) entered_ = left;
+            return;
+        }
         runLeft(left);
         // Refused: the focus went back to the field left, which has been entered again.
         if (!field->hasFocus()) return;

@@ -15,8 +15,9 @@
 // system has given the activation back, has it only once the window is active again, by activation.
 // A field that comes into the focus so, other than the one entered, is entered then, after the field
 // entered last is left (its leave handler runs; when it refuses, the focus goes back to it and the
-// other field is not entered). So every field is left through its handler however the focus came to
-// it. While a leave handler runs, an activation enters nothing: the handler decides where the focus
+// other field is not entered; a box that holds a value judges a text left unjudged first, see
+// HeldText, and refusing it keeps the focus the same way). So every field is left through its handler
+// however the focus came to it. While a leave handler runs, an activation enters nothing: the handler decides where the focus
 // goes.
 //
 // A field whose focus goes out of its form (the frame of its window pressed, for its close box or its

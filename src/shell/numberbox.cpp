@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -83,18 +84,43 @@ public:
     }
 };
 
+// Enter in a box that holds a value judges its text first: refused, the key does nothing more.
+bool RefusedByEnter(const QKeyEvent *event, const std::function<bool()> &judge) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !judge();
+}
+
+// The box that holds a value behind a field: the field itself, or the text box of a combo box.
+QLineEdit *BoxOf(QWidget *field) {
+    if (auto *combo = qobject_cast<QComboBox *>(field)) return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(field);
+}
+
 }  // namespace
+
+// ---- HeldText ----
+
+HeldText::HeldText(QLineEdit *box, std::function<bool(const QString &)> holds)
+    : box_(box), holds_(std::move(holds)), held_(box->text()) {
+    // A change of the user's (a key, a paste, a drop, the edit popup) raises textEdited just before
+    // textChanged; a change that raises textChanged alone is the program's.
+    QObject::connect(box, &QLineEdit::textEdited, box, [this] { typed_ = true; });
+    QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString &text) {
+        if (!std::exchange(typed_, false) && (!holds_ || holds_(text))) held_ = text;
+    });
+}
+
+bool HeldText::unjudged() const { return box_->text() != held_; }
+
+void HeldText::take() { held_ = box_->text(); }
+
+void HeldText::restore() { box_->setText(held_); }
 
 // ---- NumberBox ----
 
 NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new AmountValidator(this));
-    // What the program puts in the box is what a refusal shows again; what the user types is not.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!hasFocus() && ValueOf(text, decimals_)) held_ = text;
-        fitText();
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
     // A key refused beeps: the box never takes less than was typed in silence.
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (hasFocus()) platform::Beep();
@@ -118,32 +144,32 @@ void NumberBox::setRange(double minimum, double maximum) {
 double NumberBox::value() const {
     // A value past the range typed after a separator is refused when the box is left: never taken meanwhile.
     const auto shown = ValueOf(text(), decimals_);
-    if (shown && (text() == held_ || (*shown >= minimum_ && *shown <= maximum_))) return *shown;
-    return ValueOf(held_, decimals_).value_or(0);
+    if (shown && (!held_.unjudged() || (*shown >= minimum_ && *shown <= maximum_))) return *shown;
+    return ValueOf(held_.text(), decimals_).value_or(0);
 }
 
 void NumberBox::setValue(double value) {
     setText(Format(value, decimals_));
-    held_ = text();
+    held_.take();
 }
 
 void NumberBox::takeOverText() {
     takeOverReading();
     if (text().trimmed().isEmpty()) clear();
     else setValue(value());
-    held_ = text();
+    held_.take();
 }
 
 bool NumberBox::takeOverReading() {
     // What the program showed, or a reading taken before, stands as it is (a total past the range).
-    if (text() == held_) return true;
+    if (!held_.unjudged()) return true;
     const core::TypedNumber read = core::ReadTypedNumber(text().toStdString(), decimals_);
     if (read.reading == core::TypedNumber::Number && read.value >= minimum_ && read.value <= maximum_) {
-        held_ = text();
+        held_.take();
         return true;
     }
     const QString refused = text();
-    setText(held_);
+    held_.restore();
     RefuseTypedNumber(refusalFor(refused));
     return false;
 }
@@ -214,12 +240,11 @@ void NumberBox::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    if (RefusedByEnter(event, [this] { return takeOverReading(); })) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
-}
-
-void NumberBox::focusInEvent(QFocusEvent *event) {
-    if (ValueOf(text(), decimals_)) held_ = text();
-    QLineEdit::focusInEvent(event);
 }
 
 void NumberBox::focusOutEvent(QFocusEvent *event) {
@@ -391,14 +416,14 @@ QString DigitBox::rangeMessage() const {
 }
 
 bool DigitBox::takeOverReading() {
-    if (digits_ <= 0 || text() == held_) return true;
+    if (digits_ <= 0 || !held_.unjudged()) return true;
     if (fits(text())) {
         // Zeros before the number's digits are not kept past its length ("007" of two digits is "07").
         if (text().size() > digits_) setText(text().right(digits_));
-        held_ = text();
+        held_.take();
         return true;
     }
-    setText(held_);
+    held_.restore();
     RefuseTypedNumber(rangeMessage());
     return false;
 }
@@ -414,11 +439,6 @@ bool DigitBox::event(QEvent *event) {
     return QLineEdit::event(event);
 }
 
-void DigitBox::focusInEvent(QFocusEvent *event) {
-    held_ = text();
-    QLineEdit::focusInEvent(event);
-}
-
 void DigitBox::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
     if (!IsFocusMove(event, this)) return;
@@ -426,15 +446,24 @@ void DigitBox::focusOutEvent(QFocusEvent *event) {
     if (!takeOverReading()) refusedLeave_ = TakeFocusBack(this, event);
 }
 
-bool TakeOverTypedNumber(QWidget *focus) {
-    if (auto *box = qobject_cast<NumberBox *>(focus)) return box->takeOverReading();
-    if (auto *box = qobject_cast<DigitBox *>(focus)) return box->takeOverReading();
+bool TakeOverTypedNumber(QWidget *field) {
+    QLineEdit *box = BoxOf(field);
+    if (auto *number = qobject_cast<NumberBox *>(box)) return number->takeOverReading();
+    if (auto *digits = qobject_cast<DigitBox *>(box)) return digits->takeOverReading();
+    return true;
+}
+
+bool TakeOverTypedNumbers(QWidget *window) {
+    if (!TakeOverTypedNumber(window->focusWidget())) return false;
+    for (QLineEdit *box : window->findChildren<QLineEdit *>())
+        if (!TakeOverTypedNumber(box)) return false;
     return true;
 }
 
 bool TakeRefusedLeave(QWidget *focus) {
-    if (auto *box = qobject_cast<NumberBox *>(focus)) return box->takeRefusedLeave();
-    if (auto *box = qobject_cast<DigitBox *>(focus)) return box->takeRefusedLeave();
+    QLineEdit *box = BoxOf(focus);
+    if (auto *number = qobject_cast<NumberBox *>(box)) return number->takeRefusedLeave();
+    if (auto *digits = qobject_cast<DigitBox *>(box)) return digits->takeRefusedLeave();
     return false;
 }
 
@@ -457,6 +486,10 @@ void DigitBox::keyPressEvent(QKeyEvent *event) {
         quiet_ = true;
         QLineEdit::keyPressEvent(event);
         quiet_ = false;
+        return;
+    }
+    if (RefusedByEnter(event, [this] { return takeOverReading(); })) {
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);

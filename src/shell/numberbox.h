@@ -23,6 +23,37 @@ class QResizeEvent;
 
 namespace shell {
 
+// The text a box that holds a value holds (a number box, a box of digits): the one rule of what it holds.
+// It is what the program put in the box, or a text the user typed once it has been judged and taken; a
+// text being typed is unjudged until then. It is judged only when something uses it: the box left for
+// another control of its window (a Tab, a click), Enter in it, or an action of its window (a button, its
+// access key: TakeOpenEdits, which judges every box of the window holding an unjudged text). A way out
+// that does not judge (another window of the program, another program, the menu, a message or a modal
+// window, the window's deactivation) leaves the text unjudged, and coming back never makes it held: so a
+// text never judged (past the range, unreadable) is never taken as the box's value.
+class HeldText {
+public:
+    // `holds` tells whether a text the program puts in the box is one it holds (a number box holds only
+    // a text that says a number); none: every text.
+    explicit HeldText(QLineEdit *box, std::function<bool(const QString &)> holds = {});
+    HeldText(const HeldText &) = delete;
+    HeldText &operator=(const HeldText &) = delete;
+
+    const QString &text() const { return held_; }
+    // Whether the box shows a text that has not been judged since it was typed.
+    bool unjudged() const;
+    // The text shown, judged and taken.
+    void take();
+    // The text shown, refused: the box shows the text it held again.
+    void restore();
+
+private:
+    QLineEdit *box_;
+    std::function<bool(const QString &)> holds_;
+    QString held_;
+    bool typed_ = false;   // the change under way is the user's
+};
+
 // A number box (an amount, a rate, a percentage, a quantity). The text is what the box shows; the value is
 // what that text says as core::ReadTypedNumber reads it with the box's decimals: points group thousands, a
 // comma comes before the decimals, and where no comma is typed a point not followed by exactly three digits
@@ -98,7 +129,6 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -118,7 +148,7 @@ private:
     int decimals_ = 2;
     double minimum_ = -99999999999.99;
     double maximum_ = 99999999999.99;
-    QString held_;   // the text that the box held before the user typed (what a refusal shows again)
+    HeldText held_{this, [this](const QString &text) { return ValueOf(text, decimals_).has_value(); }};
     ShrinkingFont font_{this};   // the font given to the box, or a smaller one that shows the text whole
     bool wholeEuros_ = false;
     bool refusedLeave_ = false;  // takeRefusedLeave
@@ -175,6 +205,8 @@ public:
     bool takeOverReading();
     // As NumberBox::takeRefusedLeave.
     bool takeRefusedLeave();
+    // Whether a text of digits says a number of at most `digits` digits (zeros before it do not count).
+    bool fits(const QString &text) const;
 
     // Whether a text is digits only (the empty text included).
     static bool AllDigits(const QString &text);
@@ -182,25 +214,26 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // Whether a text of digits says a number of at most `digits` digits.
-    bool fits(const QString &text) const;
     // "Il valore deve essere compreso tra 0 e 99", for the box's digits.
     QString rangeMessage() const;
 
     bool quiet_ = false;   // a rejection that the key handler accounts for itself
     int digits_ = 0;       // 0: a code, held to its maximum length
-    QString held_;         // the text that the box held before the user typed
+    HeldText held_{this};
     bool refusedLeave_ = false;
 };
 
-// The number field that has the focus (a NumberBox, a DigitBox) reads its text; false when refused.
-bool TakeOverTypedNumber(QWidget *focus);
-// Whether the number field that has the focus has just refused to be left by a click or an access key
-// (NumberBox::takeRefusedLeave, DigitBox::takeRefusedLeave).
+// A box that holds a value (a NumberBox, a DigitBox; `field` itself, or the text box of a combo box)
+// judges the text it shows when unjudged (HeldText); false when refused. True for any other field.
+bool TakeOverTypedNumber(QWidget *field);
+// Every box under `window` that holds an unjudged text judges it, the one that has the focus first; the
+// first refused stops the others (its message is the one told). False when one was refused.
+bool TakeOverTypedNumbers(QWidget *window);
+// Whether the box that has the focus (`focus`, or the text box of a combo box) has just refused to be
+// left by a click or an access key (NumberBox::takeRefusedLeave, DigitBox::takeRefusedLeave).
 bool TakeRefusedLeave(QWidget *focus);
 
 // Whether a key event is the numeric keypad's decimal key.

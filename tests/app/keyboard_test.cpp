@@ -3,6 +3,7 @@
 // chosen option of a choice, never on a tab strip), the keys of the tab strips, and the main window's
 // toolbar, which never holds it.
 #include "shell/mainwindow.h"
+#include "open_window.h"
 #include "window_walk.h"
 
 #include "core/state.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -179,6 +181,49 @@ TEST_F(KeysInTheWorkArea, NoWindowOpensOnATabStripOrAnOptionNotChosenAndClosingG
     EXPECT_TRUE(messages.messages().empty());
     for (const QToolButton *button : main->findChildren<QToolButton *>())
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+}
+
+// A box of digits of five holding 12, "123456" typed in it: the window left and entered again, by another
+// window of the desk made active or by Ctrl+F6 and Ctrl+Shift+F6 in the work area, keeps the text as typed
+// and unjudged; Tab then refuses it with the range, 12 kept and the focus in the box.
+TEST_F(KeysInTheWorkArea, ABoxOfDigitsLeftForAnotherWindowRefusesItsTextWhenLeft) {
+    const QString year = QString::fromStdString(core::State().AccountingYear);
+    for (const bool byCtrlF6 : {false, true}) {
+        SCOPED_TRACE(byCtrlF6 ? "Ctrl+F6" : "another window");
+        shell::ShowForm("TROVA");
+        shell::Form *form = shell::ShowForm("mcfv");
+        QApplication::processEvents();
+        for (shell::DateBox *date : form->findChildren<shell::DateBox *>()) date->setDateText("15/03/" + year);
+        auto *number = form->findChild<shell::DigitBox *>("text2");   // the invoice's number, five digits
+        ASSERT_TRUE(number);
+        ASSERT_EQ(number->digits(), 5);
+        number->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(number->hasFocus());
+        number->setText("12");
+        number->selectAll();
+        QTest::keyClicks(number, "123456");
+        messages.clear();
+        if (byCtrlF6) {
+            QTest::keyClick(number, Qt::Key_F6, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(main->workArea()->activeSubWindow()->widget()->objectName(), "TROVA");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            testsupport::AwayAndBack(main.get());
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(number->hasFocus());
+        EXPECT_EQ(number->text(), "123456");
+        EXPECT_TRUE(messages.messages().empty());
+        QTest::keyClick(number, Qt::Key_Tab);
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<testsupport::Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
+        EXPECT_EQ(number->text(), "12");
+        EXPECT_TRUE(number->hasFocus());
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Ctrl+PgDn and Ctrl+PgUp, Ctrl+Tab and Ctrl+Shift+Tab change the page of a tab strip from a field of it.

@@ -17,10 +17,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -457,6 +461,93 @@ TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
     EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_GT(boxes - unreached, 100);
     std::printf("number boxes refusing past their range: %d, %d checks skipped for the focus\n", boxes, unreached);
+}
+
+// Whether an archive's file holds a text (a date is stored as yyyymmdd or dd/mm/yyyy text, in UTF-8).
+bool FileHolds(const std::string &path, const std::string &text) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.find(text) != std::string::npos;
+}
+
+// In every window, every number box, box of digits and date box: a text past its range typed (a date that
+// does not exist), the window left for another and entered again, then the window's first button that acts
+// (a click). A number box or a box of digits refuses the text with the range, shows its value again and
+// nothing is written; a date box's window writes no such date. No box is left holding the text refused.
+TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
+    std::vector<std::string> faults;
+    int boxes = 0;
+    const QString year = QString::fromStdString(core::State().AccountingYear);
+    // A window that the button opens (a list, a preview, a question of its own) is closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(50);
+    testsupport::ForEachWindow([&](shell::Form *form) {
+        ActivateWithItsDates(form);
+        QPushButton *first = nullptr;
+        for (QPushButton *button : form->findChildren<QPushButton *>())
+            if (!first && button->isVisible() && button->isEnabled() && !button->property("closesForm").toBool())
+                first = button;
+        if (!first) return;
+        std::vector<QLineEdit *> fields;
+        for (QLineEdit *field : form->findChildren<QLineEdit *>()) {
+            const auto *digits = qobject_cast<shell::DigitBox *>(field);
+            if (qobject_cast<shell::NumberBox *>(field) || qobject_cast<shell::DateBox *>(field) ||
+                (digits && digits->digits() > 0))
+                fields.push_back(field);
+        }
+        for (QLineEdit *field : fields) {
+            if (!shell::OpenForm(form->objectName())) return;   // the button closed the window
+            ShowPageOf(field);
+            if (!field->isVisible() || !field->isEnabled() || field->isReadOnly()) continue;
+            field->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != field) continue;   // another field refuses to be left
+            ++boxes;
+            QString past, refusal;
+            if (auto *number = qobject_cast<shell::NumberBox *>(field)) {
+                past = shell::NumberBox::Format(number->maximum() * 10 + 1, number->decimals());
+                refusal = QString::fromStdString(core::RangeMessage(number->minimum(), number->maximum(), number->decimals()));
+            } else if (auto *digits = qobject_cast<shell::DigitBox *>(field)) {
+                past = QString(digits->digits() + 1, QLatin1Char('1'));
+                refusal = QString::fromStdString(core::RangeMessage(0, std::pow(10.0, digits->digits()) - 1, 0));
+            } else {
+                past = "3102" + year;   // the 31st of February
+            }
+            field->selectAll();
+            QTest::keyClicks(field, past);
+            const QString typed = field->text();
+            messages.clear();
+            const auto before = Commits(dir.path());
+            testsupport::AwayAndBack(form->window());
+            QTest::mouseClick(first, Qt::LeftButton);
+            QApplication::processEvents();
+            const std::string what = (form->objectName() + " " + field->objectName() + " " + past + ", then " +
+                                      first->objectName()).toStdString();
+            const auto after = Commits(dir.path());
+            if (refusal.isEmpty()) {
+                for (const auto &[path, commits] : after)
+                    if (before.count(path) && before.at(path) != commits &&
+                        (FileHolds(path, (year + "0231").toStdString()) || FileHolds(path, ("31/02/" + year).toStdString())))
+                        faults.push_back(what + ": " + path + " holds the date");
+                if (shell::OpenForm(form->objectName()))   // a date the next box's window can leave
+                    static_cast<shell::DateBox *>(field)->setDateText("15/03/" + year);
+            } else {
+                if (messages.messages().empty() || messages.messages().front().text != refusal.toStdString())
+                    faults.push_back(what + ": not refused with the range");
+                if (after != before) faults.push_back(what + ": an archive written");
+            }
+            if (shell::OpenForm(form->objectName()) && field->text() == typed && !refusal.isEmpty())
+                faults.push_back(what + ": the box holds the text refused");
+            messages.clear();
+        }
+    });
+    closer.stop();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_GT(boxes, 100);
+    std::printf("boxes left and entered again: %d\n", boxes);
 }
 
 // The keypad's decimal key, as Key_Period or Key_Comma with the keypad modifier, types what the comma key

@@ -30,4 +30,17 @@ inline void ShowWorkArea(QMdiArea &area) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
 }
 
+// Another window of the desk made active, then `window` again: the focus leaves the window and comes
+// back with no move between its controls (the way of Alt+Tab, of a click on another program).
+inline void AwayAndBack(QWidget *window) {
+    QWidget other;
+    other.setObjectName("elsewhere");
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 }  // namespace testsupport

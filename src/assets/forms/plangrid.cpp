@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "platform/beep.h"
 #include "shell/celledits.h"
+#include "shell/fields.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
 #include "shell/wholefigures.h"
@@ -198,6 +199,14 @@ void PlanDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 bool PlanDelegate::eventFilter(QObject *watched, QEvent *event) {
     auto *editor = qobject_cast<QLineEdit *>(watched);
+    // A cell being typed is judged when the focus moves on in its window: another window (of the program
+    // or not), a modal or the window's deactivation leaves it open and unjudged, and the editor alone
+    // takes its focus-out (the view would close it and take the text).
+    if (editor && event->type() == QEvent::FocusOut &&
+        !shell::IsFocusMove(static_cast<QFocusEvent *>(event), editor)) {
+        static_cast<QObject *>(editor)->event(event);
+        return true;
+    }
     if (editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // The numeric keypad's decimal key types the decimal comma.

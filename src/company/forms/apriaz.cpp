@@ -5,11 +5,11 @@
 #include "company/forms/common.h"
 #include "platform/beep.h"
 #include "shell/fields.h"
+#include "shell/numberbox.h"
 #include "shell/twips.h"
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -45,17 +45,11 @@ APRIAZ::APRIAZ() : shell::Form("APRIAZ") {
 
 bool APRIAZ::eventFilter(QObject *watched, QEvent *event) {
     if (watched == text_[5]) {
+        // Digits only (any other character is discarded with a beep) and four of them: a year past four
+        // digits is refused by its box with the range.
         refusedYear_.seen(watched, event);
-        if (event->type() == QEvent::KeyPress) {
-            // Digits only: any other character is discarded with a beep; editing keys pass.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const QString typed = key->text();
-            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (!shortcut && !typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isDigit()) {
-                platform::Beep();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text_[5])) {
+        if (event->type() == QEvent::FocusOut && shell::IsFocusMove(static_cast<QFocusEvent *>(event), text_[5]) &&
+            static_cast<shell::DigitBox *>(text_[5])->fits(text_[5]->text())) {
             const int year = LeadingNumber(text_[5]->text());
             refusedYear_.clear();
             if (year != 0 && !IsAcceptedFirstYear(year)) {

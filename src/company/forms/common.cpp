@@ -70,14 +70,21 @@ void IgnoreEscape(shell::Form *form) {
 void AddCompanyDataFields(QWidget *form, QLineEdit **fields, int count) {
     const char *captions[] = {"Ragione sociale:", "Indirizzo:", "Città:", "Partita iva:", "Anno contabile:"};
     const int lengths[] = {40, 40, 40, 16, 4};
+    constexpr int kYearField = 4;
     const int widths[] = {4320, 4320, 4320, 2160, 720};
     for (int i = 0; i < count && i < 5; ++i) {
         const int top = 240 + i * 420;
         AddCaption(form, QString("Label%1").arg(i + 1), captions[i], shell::TwipsRect(240, top + 30, 1560, 255));
+        const QString name = QString("text%1").arg(i + 1);
+        const QRect geometry = shell::TwipsRect(1800, top, widths[i], 315);
+        if (i == kYearField) {   // a year: a box of four digits, which cuts no key
+            fields[i + 1] = AddDigitsField(form, name, lengths[i], geometry);
+            continue;
+        }
         auto *field = new QLineEdit(form);
-        field->setObjectName(QString("text%1").arg(i + 1));
+        field->setObjectName(name);
         field->setMaxLength(lengths[i]);
-        field->setGeometry(shell::TwipsRect(1800, top, widths[i], 315));
+        field->setGeometry(geometry);
         fields[i + 1] = field;
     }
 }

@@ -6,12 +6,12 @@
 #include "company/registry.h"
 #include "core/state.h"
 #include "shell/mainwindow.h"
+#include "shell/numberbox.h"
 #include "shell/twips.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace company {
 
@@ -38,8 +38,11 @@ SCELTA::SCELTA() : shell::Form("SCELTA") {
     AddCaption(this, "Label2", "Anno di lavoro", TwipsRect(240, 960, 3000, 255));
     combo2_ = MakeCombo("combo2", this);
     combo2_->setGeometry(TwipsRect(240, 1230, 1320, 330));
-    // A year is four digits: a typed text never leads the archive paths elsewhere.
-    combo2_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), combo2_));
+    // A year is four digits: a typed text never leads the archive paths elsewhere. Its box cuts no key: a
+    // year past four digits is refused with the range once left or used.
+    auto *year = new shell::DigitBox(combo2_);
+    year->setDigits(4);
+    combo2_->setLineEdit(year);
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3585, 1980, 1335, 375));
     command1->setDefault(true);
     auto *command2 = AddButton(this, "Command2", "Command2", TwipsRect(240, 1980, 1335, 375));

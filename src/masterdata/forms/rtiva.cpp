@@ -2,6 +2,7 @@
 #include "core/text.h"
 #include "masterdata/forms/controls.h"
 #include "masterdata/forms/tableforms.h"
+#include "shell/fields.h"
 #include "shell/twips.h"
 
 #include <QCheckBox>
@@ -47,7 +48,8 @@ void RateField::focusInEvent(QFocusEvent *event) {
 
 void RateField::focusOutEvent(QFocusEvent *event) {
     NumberBox::focusOutEvent(event);
-    if (edited_) NumberBox::setValue(NumberBox::value());
+    // Only a move to another control judges the text: another window leaves it as typed.
+    if (edited_ && shell::IsFocusMove(event, this)) NumberBox::setValue(NumberBox::value());
 }
 
 // ---------------------------------------------------------------------------------------------

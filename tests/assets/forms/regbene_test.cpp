@@ -536,6 +536,7 @@ TEST_F(RegbeneTest, PlanCellsReadTypedAndPastedNumbersByTheRuleOfTheBoxes) {
         {assets::kColAdjustPct, "1,2,3", true, nullptr, noNumber},
         {assets::kColAnticipatedPct, "12.34.5", false, nullptr, noNumber},
         {assets::kColAdjustPct, "15", false, "15,00"},
+        {assets::kColAdjustPct, "-12,34", false, "-12,34"},   // every value of the range, whatever its length
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.paste ? " pasted" : " typed"));
@@ -593,6 +594,30 @@ TEST_F(RegbeneTest, RegistraAfterARefusedCellStoresNothing) {
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
         EXPECT_TRUE(AssetKeys().empty());
     }
+}
+
+// A cell being typed as its window is left for another stays open and unjudged, telling nothing; "&Registra"
+// then refuses it with the range, and nothing is stored.
+TEST_F(RegbeneTest, ACellLeftForAnotherWindowIsJudgedByRegistra) {
+    REGBENE *form = OpenLathePlanned();
+    ASSERT_TRUE(form);
+    const assets::Plan before = form->TDBGrid1->plan();
+    messages.clear();
+    TypeIntoOpenCell(form->TDBGrid1, 0, assets::kColAdjustPct, "150");
+    auto *editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_NE(editor, nullptr);
+    testsupport::AwayAndBack(form->window());
+    QApplication::processEvents();
+    EXPECT_EQ(Focused(), editor);
+    EXPECT_EQ(editor->text(), "150");
+    EXPECT_TRUE(messages.messages().empty());
+    QTest::keyClick(Focused(), Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);   // the button's animated click
+    QApplication::processEvents();
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Il valore deve essere compreso tra -100,00 e 99,99", 48, "Errore"}}));
+    EXPECT_EQ(form->TDBGrid1->plan(), before);
+    EXPECT_TRUE(AssetKeys().empty());
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ protected:
         BankForms::SetUp();
         PutAccount("00008", "Banca A");
     }
+    // REGMOVCC with a deposit of 500,00 on "Banca A" on 05/01 typed in, not registered.
+    bank::REGMOVCC *OpenWithADeposit() {
+        auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+        if (!reg) return nullptr;
+        Choose(reg->Combo1, "Banca A");
+        reg->text1->setFocus();
+        QApplication::processEvents();
+        reg->text1->setCursorPosition(0);
+        QTest::keyClicks(reg->text1, "0501");
+        Type(reg->text3, "500", reg->text2);
+        return reg;
+    }
 };
 
 TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
@@ -196,14 +208,8 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
 // once with the message that says why, nothing written, the focus in the box showing 500,00 again);
 // "1.234,5" is what a deposit then registers, by Alt+R without the box being left.
 TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
-    auto *reg = Open<bank::REGMOVCC>("REGMOVCC");
+    auto *reg = OpenWithADeposit();
     ASSERT_NE(reg, nullptr);
-    Choose(reg->Combo1, "Banca A");
-    reg->text1->setFocus();
-    QApplication::processEvents();
-    reg->text1->setCursorPosition(0);
-    QTest::keyClicks(reg->text1, "0501");
-    Type(reg->text3, "500", reg->text2);
     const auto typeOver = [&](const QString &text) {
         reg->text3->setFocus();
         QApplication::processEvents();
@@ -241,6 +247,49 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
     altR();
     EXPECT_EQ(Messages(), std::vector<Message>{});
     EXPECT_EQ(MovementKeys().size(), 1u);
+    EXPECT_EQ(Balance("00008"), 1234.5);
+}
+
+// An amount typed in "Dare" and left unjudged as the window is left for another is never taken by coming
+// back: Alt+R, a click on "&Registra" and a Tab refuse "100000000000" with the range, nothing written and
+// 500,00 shown again; a readable amount so left is registered by Alt+R.
+TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
+    auto *reg = OpenWithADeposit();
+    ASSERT_NE(reg, nullptr);
+    const std::vector<Message> range{
+        {"Il valore deve essere compreso tra -99.999.999.999,99 e 99.999.999.999,99", 48, "Errore"}};
+    const auto typeAwayAndBack = [&](const QString &text) {
+        messages.clear();
+        Type(reg->text3, text);
+        testsupport::AwayAndBack(reg);
+        EXPECT_TRUE(reg->text3->hasFocus());
+        EXPECT_TRUE(messages.messages().empty());   // nothing judged on the way out or back
+    };
+    for (const char *how : {"Alt+R", "click", "Tab"}) {
+        SCOPED_TRACE(how);
+        typeAwayAndBack("100000000000");
+        EXPECT_EQ(reg->text3->text(), "100000000000");   // still as typed, unjudged
+        if (how == std::string("Alt+R")) {
+            QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
+            QTest::qWait(300);   // the button's animated click
+        } else if (how == std::string("click")) {
+            Click(reg->command1);
+        } else {
+            QTest::keyClick(reg->text3, Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), range);
+        EXPECT_EQ(reg->text3->text(), "500,00");
+        EXPECT_EQ(reg->text3->value(), 500);
+        EXPECT_TRUE(MovementKeys().empty());
+        EXPECT_EQ(Balance("00008"), 0);
+    }
+    typeAwayAndBack("1.234,5");
+    QTest::keyClick(reg->text3, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(Messages(), std::vector<Message>{});
+    ASSERT_EQ(MovementKeys().size(), 1u);
+    EXPECT_EQ(Movement(MovementKeys().front())->Dare, 1234.5);
     EXPECT_EQ(Balance("00008"), 1234.5);
 }
 

@@ -194,7 +194,6 @@ TEST_F(NewCompany, TheYearTakesDigitsOnlyAndIsCheckedWhenLeft) {
     Watch("APRIAZ", [&](QWidget *form) {
         auto *text5 = Child<QLineEdit>(form, "text5");
         EXPECT_EQ(text5->text(), "2026");  // the current calendar year
-        EXPECT_EQ(text5->maxLength(), 4);
         TypeInto(text5, "20a1-6");
         typed = text5->text();
         beepsTyping = beeps.count();
@@ -210,6 +209,39 @@ TEST_F(NewCompany, TheYearTakesDigitsOnlyAndIsCheckedWhenLeft) {
     EXPECT_EQ(beepsTyping, 2);
     EXPECT_EQ(beepsLeaving, 1);
     EXPECT_EQ(afterLeaving, "text5");
+}
+
+// The year cuts no key: "20266" stays as typed and is refused with the range of four digits, by a Tab and
+// by "OK", nothing created and the year shown before back in the box.
+TEST_F(NewCompany, AYearPastFourDigitsIsRefusedWithTheRange) {
+    const std::vector<Message> range{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}};
+    QString typed, afterTab, afterOk;
+    std::vector<Message> toldByTab;
+    const auto before = Snapshot(dir.path());
+    Watch("APRIAZ", [&](QWidget *form) {
+        TypeInto(Child(form, "text1"), "Ditta Nuova");
+        auto *text5 = Child<QLineEdit>(form, "text5");
+        TypeInto(text5, "20266");
+        typed = text5->text();
+        QTest::keyClick(text5, Qt::Key_Tab);
+        QApplication::processEvents();
+        toldByTab = messages.messages();
+        afterTab = text5->text();
+        messages.clear();
+        TypeInto(text5, "20266");
+        Click(form, "command1");
+        QApplication::processEvents();
+        afterOk = text5->text();
+        Click(form, "Command2");
+    });
+    shell::ShowFormModal("APRIAZ");
+    EXPECT_EQ(typed, "20266");
+    EXPECT_EQ(toldByTab, range);
+    EXPECT_EQ(afterTab, "2026");
+    EXPECT_EQ(messages.messages(), range);
+    EXPECT_EQ(afterOk, "2026");
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
+    EXPECT_EQ(Slot("AD").Name, "");
 }
 
 TEST_F(NewCompany, IsRefusedOnlyWhenNoSlotIsFree) {

@@ -186,11 +186,31 @@ TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
         EXPECT_EQ(core::State().CompanyCode, "");
         EXPECT_EQ(core::State().hProgressivi, 0);
     }
-    // The year list takes digits only.
-    auto form = Load();
-    auto *combo2 = Child<QComboBox>(form.get(), "combo2");
-    TypeInto(combo2->lineEdit(), "/../20161");
-    EXPECT_EQ(combo2->currentText(), "2016");
+}
+
+// The year box takes digits only and cuts no key: "20161" stays as typed, and "OK" (a click, or Enter in
+// the box) refuses it with the range of four digits, opening nothing and showing 2016 again.
+TEST_F(Choice, AYearPastFourDigitsIsRefusedWithTheRangeAndOpensNothing) {
+    company::CreateCompanyYearArchives("AB", "2016");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    for (const bool byEnter : {false, true}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "click");
+        messages.clear();
+        auto form = Load();
+        auto *combo2 = Child<QComboBox>(form.get(), "combo2");
+        ASSERT_EQ(combo2->currentText(), "2016");
+        TypeInto(combo2->lineEdit(), "/../20161");
+        EXPECT_EQ(combo2->currentText(), "20161");
+        if (byEnter) QTest::keyClick(combo2->lineEdit(), Qt::Key_Return);
+        else Click(form.get(), "command1");
+        QApplication::processEvents();
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}}));
+        EXPECT_EQ(combo2->currentText(), "2016");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(core::State().CompanyCode, "");
+        EXPECT_EQ(core::State().hProgressivi, 0);
+    }
 }
 
 TEST_F(Choice, ThePasswordDialogComesOnlyForACompanyWithAPassword) {
