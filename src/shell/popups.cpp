@@ -517,6 +517,9 @@ bool RunFontDialog(FontChoice &choice) {
     points->setDecimals(kFontSizeDecimals);
     points->setRange(kSmallestFontSize, kLargestFontSize);
     size->setLineEdit(points);
+    // No completion: a size completed from the list as it is typed ("20" of "2") would be a text the
+    // program put in the box, and so held, not what the user typed.
+    size->setCompleter(nullptr);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(FontSizeText(s));
     size->setEditText(FontSizeText(choice.pointSize));
     grid->addWidget(new QLabel("Tipo di carattere:", &dialog), 0, 0);
