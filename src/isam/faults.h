@@ -2,7 +2,8 @@
 // connections make (a write into a file, a file's sync, a file's removal and the sync of its folder that
 // follows it) are counted, and the one numbered n can be made to fail as a failing disk (EIO) or a full
 // one (ENOSPC) answers: the write, sync or removal does not happen and SQLite is told the error the
-// system would have given. The layer wraps SQLite's own file layer and is put in place only by a test
+// system would have given, which is reported to SQLite's log as the system's layer of SQLite reports it
+// (for a sync or a removal; a write's failure it does not report). The layer wraps SQLite's own file layer and is put in place only by a test
 // that installs it; the program never does, and then none of it runs. The syncs it counts are not made
 // (a test's files need not outlast a crash).
 //
@@ -21,6 +22,12 @@ void FailAt(int failAt, int error);
 void FailFolderSyncAt(int failAt, int error);
 // As FailAt, but only the syncs of a file count towards `failAt`.
 void FailFileSyncAt(int failAt, int error);
+// The `failAt`-th close of a journal from now on is reported failing with `error` as the system's layer
+// of SQLite reports it (its log), and SQLite goes on as after any close: the file is closed.
+void FailJournalCloseAt(int failAt, int error);
+// As FailAt, but the process is killed (SIGKILL) at the `killAt`-th synchronous write, before it is made:
+// a workstation that dies in the middle of a posting.
+void KillAt(int killAt);
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

@@ -34,9 +34,9 @@ bool WaitsGivenUp();
 // no descriptor was left (EMFILE, ENFILE), 114 when its access rights refuse this user (EACCES, EPERM),
 // else 14.
 int StatusOf(int rc);
-// Notes the system's error behind a failed write, sync or removal of the storage, as SQLite's own layer
-// notes it in its log at the failing call; StatusOf reads it in place of errno. For the test's storage.
-void NoteStorageErrno(int error);
+// Forgets the system's error noted from SQLite's log at a failing call, and errno, so that what a call
+// of the library reads after a failure is that call's own; at the start of every call (Guarded).
+void ForgetStorageError();
 // The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
 // or the quota full, the file grown past its limit), 18 no descriptor left, 114 refused by the access
 // rights, else 14.
@@ -57,6 +57,7 @@ int ExecReleasingReads(sqlite3 *db, const char *sql);
 // answers kOutOfMemory, anything else kStorageError.
 template <typename Body>
 int Guarded(Body body) noexcept {
+    ForgetStorageError();
     try {
         return body();
     } catch (const std::bad_alloc &) {
@@ -102,6 +103,8 @@ std::string ColumnText(sqlite3_stmt *s, int i);
 // The existing file base & ext, found without regard to case; "" when there is none.
 std::string FindFile(const std::string &base, const std::string &ext);
 bool FileExists(const std::string &path);
+// The folder part of a path, with its last '/'; "" for a bare name.
+std::string FolderOf(const std::string &path);
 std::string BaseOf(const std::string &isdPath);
 std::string RealPath(const std::string &path);
 
@@ -317,7 +320,23 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
 int OpenLockFile(const std::string &path);
 
 // ---------------------------------------------------------------------------------------------
+// The library's own file layer (sharedfolder.cpp)
+
+// Lays the library's file layer over SQLite's default one and makes it the default: a journal or a
+// super-journal that another workstation named by its own path to the shared folder is found here by its
+// file name, so that SQLite rolls back a commit cut short there as it does for its writer. Once, before
+// any connection is opened.
+void InstallSharedFolderLayer();
+
+// ---------------------------------------------------------------------------------------------
 // What commits cut short leave beside the archives (journals.cpp)
+
+// Whether a file name is that of a super-journal of an archive's database ("base.ISD-mj" and
+// hexadecimal digits), or of an archive's journal ("base.ISD-journal").
+bool IsSuperJournalName(const std::string &name);
+bool IsJournalName(const std::string &name);
+// The super-journal that the journal at `journal` names, read as SQLite reads it; "" when it names none.
+std::string SuperJournalNamedBy(const std::string &journal);
 
 // The file change counter of the database `schema` of the connection (SQLite raises it with every
 // commit that changes the file), read from the file; the connection must hold at least a read lock.

@@ -10,9 +10,15 @@
 // which removes it when the last one goes), a super-journal still standing belongs to no commit. One that
 // lists a database this process cannot find at that path, or cannot hold, is never removed: it may be
 // another workstation's, written under its own path to the shared folder, for a commit under way.
+//
+// A journal whose super-journal stands (as written, or by its file name in the journal's folder) is
+// never removed as stale: the workstations sharing a folder reach it by paths of their own, and SQLite's
+// playback of such a journal (through the library's file layer, sharedfolder.cpp) rolls it back; one
+// still standing under the write lock is no hot journal, and goes with its super-journal.
 #include "isam/internal.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -46,11 +52,15 @@ public:
         return StatusOf(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
     }
 
-    // Removes the journal of the held database when one still stands: no transaction owns it.
+    // Removes the journal of the held database when one still stands: no transaction owns it. One whose
+    // super-journal stands stays with it.
     bool RemoveStaleJournal() {
         const char *journal = sqlite3_filename_journal(sqlite3_db_filename(db_, "main"));
         struct stat st {};
         if (!journal || ::lstat(journal, &st) != 0) return false;
+        if (const std::string super = SuperJournalNamedBy(journal); !super.empty()) {
+            if (FileExists(super) || FileExists(FolderOf(journal) + super.substr(super.rfind('/') + 1))) return false;
+        }
         ::unlink(journal);
         return true;
     }
@@ -72,8 +82,16 @@ std::vector<std::string> ListedJournals(const std::string &superJournal) {
     return journals;
 }
 
-// Whether `name` is a super-journal of an archive's database: "base.ISD-mj" and hexadecimal digits.
-bool IsSuperJournal(const std::string &name) {
+const char kJournalSuffix[] = "-journal";
+constexpr std::size_t kJournalSuffixLength = sizeof kJournalSuffix - 1;
+
+std::uint32_t BigEndian32(const unsigned char *bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+}  // namespace
+
+bool IsSuperJournalName(const std::string &name) {
     const auto mark = name.rfind("-mj");
     if (mark == std::string::npos || mark < 5 || strncasecmp(name.c_str() + mark - 4, ".ISD", 4) != 0) return false;
     const std::string digits = name.substr(mark + 3);
@@ -81,10 +99,36 @@ bool IsSuperJournal(const std::string &name) {
                                              [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-const char kJournalSuffix[] = "-journal";
-constexpr std::size_t kJournalSuffixLength = sizeof kJournalSuffix - 1;
+bool IsJournalName(const std::string &name) {
+    return name.size() > 4 + kJournalSuffixLength &&
+           strcasecmp(name.c_str() + name.size() - 4 - kJournalSuffixLength, ".ISD-journal") == 0;
+}
 
-}  // namespace
+std::string SuperJournalNamedBy(const std::string &journal) {
+    // A journal ends with the super-journal's name, its length and checksum (4 bytes each, the most
+    // significant first) and the journal's magic; a name whose checksum (the sum of its bytes, each
+    // signed) does not add up is none, and SQLite takes the journal for one of a single database.
+    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string name;
+    struct stat st {};
+    unsigned char tail[16];
+    if (::fstat(fd, &st) == 0 && st.st_size >= 16 && ::pread(fd, tail, 16, st.st_size - 16) == 16 &&
+        std::memcmp(tail + 8, kMagic, 8) == 0) {
+        const std::uint32_t length = BigEndian32(tail);
+        std::uint32_t sum = BigEndian32(tail + 4);
+        const auto longest = static_cast<std::uint32_t>(sqlite3_vfs_find(nullptr)->mxPathname);
+        if (length > 0 && length <= longest && static_cast<off_t>(length) <= st.st_size - 16) {
+            name.resize(length);
+            if (::pread(fd, name.data(), length, st.st_size - 16 - length) != static_cast<ssize_t>(length)) name.clear();
+            for (const char c : name) sum -= static_cast<std::uint32_t>(static_cast<signed char>(c));
+            if (sum != 0) name.clear();
+        }
+    }
+    ::close(fd);
+    return name;
+}
 
 bool ChangeCounter(sqlite3 *db, const char *schema, std::uint32_t &counter) {
     sqlite3_file *file = nullptr;
@@ -92,7 +136,7 @@ bool ChangeCounter(sqlite3 *db, const char *schema, std::uint32_t &counter) {
         return false;
     unsigned char bytes[4] = {};
     if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK) return false;
-    counter = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    counter = BigEndian32(bytes);
     return true;
 }
 
@@ -116,7 +160,7 @@ void SettleSuperJournals(const std::string &folder, bool wait) {
     std::vector<std::string> found;
     if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
         while (dirent *e = ::readdir(d))
-            if (IsSuperJournal(e->d_name)) found.push_back(dir + e->d_name);
+            if (IsSuperJournalName(e->d_name)) found.push_back(dir + e->d_name);
         ::closedir(d);
     }
     for (const std::string &superJournal : found) {
@@ -146,8 +190,9 @@ void SettleSuperJournals(const std::string &folder, bool wait) {
             }
         }
         if (!all) continue;
-        for (auto &database : held) database->RemoveStaleJournal();
+        // No commit needs it: it goes first, and the journals that still name it (none is hot) with it.
         ::unlink(superJournal.c_str());
+        for (auto &database : held) database->RemoveStaleJournal();
     }
 }
 
@@ -157,9 +202,7 @@ void SettleJournalsOf(const std::string &folder, bool wait) {
     if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
         while (dirent *e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 + kJournalSuffixLength &&
-                strcasecmp(name.c_str() + name.size() - 4 - kJournalSuffixLength, ".ISD-journal") == 0)
-                databases.push_back(dir + name.substr(0, name.size() - kJournalSuffixLength));
+            if (IsJournalName(name)) databases.push_back(dir + name.substr(0, name.size() - kJournalSuffixLength));
         }
         ::closedir(d);
     }

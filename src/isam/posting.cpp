@@ -54,11 +54,6 @@ std::vector<Landing> Landings() {
     return landings;
 }
 
-std::string FolderOf(const std::string &file) {
-    const auto slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 // Settles what a commit over `landings` left beside the archives, and reads back whether it landed:
 // `status` is what the commit answered. A posting that landed raised the change counter of every
 // archive it changed, so one that stands unchanged tells that it did not land; after a commit that

@@ -38,7 +38,9 @@ namespace {
 thread_local int t_storageErrno = 0;
 
 void NoteStorageLog(void *, int code, const char *message) {
-    if ((code & 0xFF) != SQLITE_IOERR || !message) return;
+    // A close that fails is no failure of any call: SQLite goes on as if it had not.
+    if ((code & 0xFF) != SQLITE_IOERR || code == SQLITE_IOERR_CLOSE || code == SQLITE_IOERR_DIR_CLOSE || !message)
+        return;
     const char *open = std::strstr(message, ": (");
     if (!open) return;
     int error = 0;
@@ -46,11 +48,19 @@ void NoteStorageLog(void *, int code, const char *message) {
     if (error > 0) t_storageErrno = error;
 }
 
-// Installed before any other use of SQLite in the process (the log can be set only then).
-const int g_storageLog = sqlite3_config(SQLITE_CONFIG_LOG, NoteStorageLog, nullptr);
+// Installed before any other use of SQLite in the process (the log can be set only then), and the
+// library's file layer after it.
+const int g_storageLog = [] {
+    const int rc = sqlite3_config(SQLITE_CONFIG_LOG, NoteStorageLog, nullptr);
+    InstallSharedFolderLayer();
+    return rc;
+}();
 }  // namespace
 
-void NoteStorageErrno(int error) { t_storageErrno = error; }
+void ForgetStorageError() {
+    t_storageErrno = 0;
+    errno = 0;
+}
 
 bool WaitsGivenUp() {
     if (g_giveUpWaits.load()) return true;
@@ -154,8 +164,7 @@ sqlite3_stmt *Archive::Get(const std::string &sql) {
 }
 
 int ExecReleasingReads(sqlite3 *db, const char *sql) {
-    errno = 0;   // what a failure of this statement's storage tells, not an earlier one
-    t_storageErrno = 0;
+    ForgetStorageError();   // what a failure of this statement's storage tells, not an earlier one
     sqlite3_busy_handler(db, nullptr, nullptr);
     int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     sqlite3_busy_handler(db, BusyHandler, db);

@@ -228,7 +228,10 @@ void VmxRemoveWorkFiles(const std::string &folder);
 // hot journals rolled back, journals that no transaction owns and super-journals that no journal needs
 // removed. A database another process is writing is left to it, and so is a super-journal listing a
 // database not found at the path it names (another workstation's, under its own path to the folder).
-// For the start of the program.
+// A journal whose super-journal stands in the folder is never removed as stale. Every connection of the
+// library finds a commit's super-journal and journals by their names in the folder when their writer
+// named them by another path to it, so that a commit cut short at any workstation is rolled back whole
+// by the next that reads or settles the archives. For the start of the program.
 void VmxSettleJournals(const std::string &folder);
 
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each

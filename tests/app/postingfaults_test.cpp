@@ -9,6 +9,7 @@
 #include "assets/plan.h"
 #include "bank/bank.h"
 #include "books_fixture.h"
+#include "core/message.h"
 #include "core/posting.h"
 #include "core/restorenote.h"
 #include "isam/faults.h"
@@ -438,6 +439,24 @@ INSTANTIATE_TEST_SUITE_P(Roads, PostingFaults, ::testing::ValuesIn(kRoads), [](c
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 });
+
+// A storage error is told for the posting that met it only. A journal's close that fails with a full disk
+// is reported to SQLite's log and fails nothing (the posting lands, nothing is told); the next posting's
+// write failing with the disk's error is told as that error, not as a full disk.
+TEST_F(RoadBooks, AStorageErrorIsToldOnlyForThePostingThatMetIt) {
+    isam::faults::FailJournalCloseAt(1, ENOSPC);
+    EXPECT_TRUE(PostSales(1, registrations::SalesDocumentKind::Invoice).done);
+    EXPECT_TRUE(isam::faults::Failed());
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    isam::faults::FailAt(1, EIO);
+    EXPECT_FALSE(PostSales(2, registrations::SalesDocumentKind::Invoice).done);
+    EXPECT_TRUE(isam::faults::Failed());
+    isam::faults::FailAt(0, 0);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().front(), (testsupport::Message{"ERRORE DISCO", core::kStyleStop, "Errore"}))
+        << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(Has(Texts(), "DISCO PIENO"));
+}
 
 // The folder of the books as it is now, to be put back: every file but the zips of the test.
 class FolderCopy {

@@ -2,10 +2,14 @@
 // the folder's sync after the commit point) answers the truth, read back from the archives: landed whole
 // (0, or 112 when the disk failed after the commit point) or not landed with nothing of it in the
 // archives; posting it again then lands it once. Nothing of the commit stays beside the archives. What a
-// process killed in the middle of a commit leaves is settled by the start's VmxSettleJournals.
+// process killed in the middle of a commit leaves is settled by the start's VmxSettleJournals, and rolled
+// back whole by another workstation that reaches the folder by a path of its own.
 #include "archive_fixture.h"
 #include "isam/faults.h"
 #include "isam/internal.h"
+
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <cerrno>
 #include <fstream>
@@ -17,6 +21,60 @@ namespace {
 
 using isam::kOk;
 using isam::VmxPut;
+
+const char *const kArchives[] = {"lines", "rows", "dues"};
+
+// One posting that adds record `key` to each of the archives of the folder `base` (ends with '/');
+// `beforeCommit` is told how many synchronous writes were counted before its commit.
+void PostAt(const std::string &base, const std::string &key, int *beforeCommit = nullptr) {
+    std::int32_t h[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (isam::VmxOpen(base + kArchives[i], 0, 0, h[i]) != kOk) return;
+    isam::VmxBeginPosting();
+    for (const std::int32_t handle : h) VmxPut(handle, key, Record{Text("x"), Text("R" + key)}, 0);
+    if (beforeCommit) *beforeCommit = isam::faults::Counted();
+    isam::VmxEndPosting(true);
+    for (const std::int32_t handle : h) isam::VmxClose(handle);
+}
+
+// The records of each archive of the folder `base` as this process reads them, sent one byte each
+// (255: the archive could not be read whole).
+void SendCounts(const Channel &ch, const std::string &base) {
+    for (const char *name : kArchives) {
+        std::int32_t h = 0;
+        int count = 0, status = isam::VmxOpen(base + name, 0, 0, h);
+        if (status == kOk) {
+            std::string indexKey, primaryKey;
+            Record record;
+            while ((status = isam::VmxGet(h, 0, isam::kReadNext, "", indexKey, primaryKey, record)) == kOk) ++count;
+            isam::VmxClose(h);
+        }
+        ch.Send(status == isam::kNotFound ? count : 255);
+    }
+}
+
+constexpr int kNoNamespace = 254;   // this system refuses a mount namespace to the test
+constexpr int kNoMount = 253;
+
+// A workstation: a child process that reaches the folder only by its own path `mountPoint` (a bind mount
+// in a mount namespace of its own, the test's path to the folder hidden under an empty one) and does
+// its work there, given its path to the folder.
+std::function<void(const Channel &)> Workstation(const std::string &folder, const std::string &mountPoint,
+                                                 std::function<void(const Channel &, const std::string &)> work) {
+    return [=](const Channel &ch) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            ch.Send(errno == EPERM ? kNoNamespace : kNoMount);
+            return;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, nullptr) != 0) {
+            ch.Send(kNoMount);
+            return;
+        }
+        work(ch, mountPoint + "/");
+    };
+}
 
 class CommitFaults : public ArchiveTest {
 protected:
@@ -194,6 +252,151 @@ TEST_F(CommitFaults, ASuperJournalOfAnotherWorkstationIsLeftToItsWriter) {
     leftAsWritten("a posting");
     for (const char *name : {"lines", "rows", "dues"})
         EXPECT_EQ(Sql(Isd(name), "SELECT count(*) FROM records WHERE pk = '2'")[0][0], "1") << name;
+}
+
+}  // namespace
+}  // namespace isam_test
+
+namespace isam_test {
+namespace {
+
+// A journal that names a super-journal standing in the folder, written by another workstation under its
+// own path, is no stale journal: the start leaves it to the rollback of its commit (here it is no hot
+// journal: its header was never written, and the archive is read as committed). Once its super-journal
+// has gone, it goes.
+TEST_F(CommitFaults, AJournalWhoseSuperJournalStandsIsNeverRemovedAsStale) {
+    const std::string superName = "lines.ISD-mj7E8F9A0B";
+    const std::string named = "/nonexistent-mount-of-the-share/data/" + superName;
+    std::string tail(4, '\0');
+    tail += named;
+    std::uint32_t sum = 0;
+    for (const char c : named) sum += static_cast<std::uint32_t>(static_cast<signed char>(c));
+    const auto word = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    tail += word(static_cast<std::uint32_t>(named.size())) + word(sum) + "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    const std::string journal = std::string(512, '\0') + tail;
+    WriteFile(Isd("rows") + "-journal", journal);
+    WriteFile(Isd("lines") + "-mj7E8F9A0B", "/nonexistent-mount-of-the-share/data/rows.ISD-journal" + std::string(1, '\0'));
+    ASSERT_EQ(isam::detail::SuperJournalNamedBy(Isd("rows") + "-journal"), named);
+
+    isam::VmxSettleJournals(dir_);
+    EXPECT_EQ(ReadFile(Isd("rows") + "-journal"), journal);
+    const std::int32_t rows = Open("rows");
+    EXPECT_EQ(Get(rows, 0, isam::kReadKey, "1").status, isam::kNotFound);
+    Close(rows);
+    isam::VmxCloseAll();
+
+    std::filesystem::remove(Isd("lines") + "-mj7E8F9A0B");
+    isam::VmxSettleJournals(dir_);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Two workstations reach the shared folder by paths of their own (two mounts of it). Workstation A is
+// killed at each moment of a posting's commit over three archives; then B starts: it reads the archives
+// before its settling or settles them first, reads them, and later A starts and so does B again. Every
+// one of them finds the posting whole or absent, the one posted before it whole, and nothing of the
+// commit stays in the folder in the end.
+TEST_F(CommitFaults, APostingCutShortAtOneWorkstationIsRolledBackWholeAtAnotherOnItsOwnPath) {
+    const std::string stations = dir_ + "-stations";
+    ASSERT_EQ(::mkdir(stations.c_str(), 0700), 0);
+    const std::string atA = stations + "/a", atB = stations + "/station-b";
+    ASSERT_EQ(::mkdir(atA.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(atB.c_str(), 0700), 0);
+    struct Removed {
+        std::vector<std::string> folders;
+        ~Removed() {
+            for (const auto &folder : folders) ::rmdir(folder.c_str());
+        }
+    } removed{{atA, atB, stations}};
+    // A workstation does what it is asked, one byte each: 'm' posts and sends how many synchronous writes
+    // were counted before the commit and in all; 'k' and a moment posts in a process of its own that is
+    // killed at that write; 'r' reads the archives (their records, one byte each), 's' settles the folder
+    // as the start does and reads them. It answers 'd' when done.
+    const auto serve = [](const Channel &ch, const std::string &base) {
+        ch.Send('d');
+        for (int command; (command = ch.Receive()) >= 0;) {
+            if (command == 'm' || command == 'k') {
+                const int moment = command == 'k' ? ch.Receive() : 0;
+                std::fflush(nullptr);
+                const pid_t poster = ::fork();
+                if (poster == 0) {
+                    int beforeCommit = 0;
+                    isam::faults::FailAt(0, 0);
+                    if (moment > 0) isam::faults::KillAt(moment);
+                    PostAt(base, "1", &beforeCommit);
+                    if (command == 'm') {
+                        ch.Send(std::min(beforeCommit, 250));
+                        ch.Send(std::min(isam::faults::Counted(), 250));
+                    }
+                    ::_exit(0);
+                }
+                ::waitpid(poster, nullptr, 0);
+            } else {
+                if (command == 's') isam::VmxSettleJournals(base);
+                SendCounts(ch, base);
+                isam::VmxCloseAll();
+            }
+            ch.Send('d');
+        }
+    };
+    ChildProcess a(Workstation(dir_, atA, serve));
+    const int ready = a.Receive();
+    if (ready == kNoNamespace) GTEST_SKIP() << "this system refuses the test a mount namespace (EPERM)";
+    ASSERT_EQ(ready, 'd') << "the folder could not be mounted at the workstation's path";
+    ChildProcess b(Workstation(dir_, atB, serve));
+    ASSERT_EQ(b.Receive(), 'd');
+    // What a workstation reads: the records of each archive.
+    const auto read = [](ChildProcess &station, char command) {
+        station.Send(command);
+        std::vector<int> seen;
+        for (int i = 0; i < 3; ++i) seen.push_back(station.Receive());
+        EXPECT_EQ(station.Receive(), 'd');
+        return seen;
+    };
+    // The archives with one posting landed, before each kill.
+    const auto fresh = [&] {
+        isam::VmxCloseAll();
+        for (const char *name : kArchives) {
+            ASSERT_EQ(isam::VmxKill(Path(name)), kOk);
+            Create(name, 8, "$,x8$");
+        }
+        ASSERT_EQ(Post({"lines", "rows", "dues"}, "0"), kOk);
+        isam::VmxCloseAll();
+    };
+
+    // The moments: the writes of the commit, and the last one before it (a journal naming no super-journal).
+    ASSERT_NO_FATAL_FAILURE(fresh());
+    a.Send('m');
+    const int firstMoment = a.Receive(), writes = a.Receive();
+    ASSERT_EQ(a.Receive(), 'd');
+    ASSERT_GT(writes, firstMoment + 10);
+    for (const bool readFirst : {true, false}) {
+        for (int n = firstMoment; n <= writes; ++n) {
+            SCOPED_TRACE((readFirst ? "B reads before settling, A killed at write " : "B settles first, A killed at write ") +
+                         std::to_string(n));
+            ASSERT_NO_FATAL_FAILURE(fresh());
+            a.Send('k');
+            a.Send(n);
+            ASSERT_EQ(a.Receive(), 'd');
+            std::vector<std::vector<int>> seen;
+            if (readFirst) seen.push_back(read(b, 'r'));
+            seen.push_back(read(b, 's'));
+            seen.push_back(read(a, 's'));
+            seen.push_back(read(b, 's'));
+            EXPECT_TRUE(seen[0] == std::vector<int>(3, 1) || seen[0] == std::vector<int>(3, 2))
+                << ::testing::PrintToString(seen);
+            for (const auto &counts : seen) EXPECT_EQ(counts, seen[0]) << ::testing::PrintToString(seen);
+            // A super-journal that lists nothing may belong to a commit being written this moment: it stays,
+            // and only it.
+            for (const std::string &left : Leftovers()) {
+                EXPECT_EQ(ReadFile(Path(left)), "") << left;
+                std::filesystem::remove(Path(left));
+            }
+            for (const char *name : kArchives) EXPECT_EQ(Sql(Isd(name), "PRAGMA integrity_check")[0][0], "ok") << name;
+        }
+    }
 }
 
 }  // namespace
