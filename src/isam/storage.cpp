@@ -219,6 +219,8 @@ int Archive::BeginWrite() {
 int Archive::Commit() {
     if (InPosting() || !inTransaction) return kOk;
     const int st = ExecReleasingReads(db, "COMMIT");
+    // A commit whose wait the user left is taken back: the archive stays as it was, as the user is told.
+    if (st == kTurnGivenUp && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (st == kOk || sqlite3_get_autocommit(db)) inTransaction = false;
     return st;
 }

@@ -6,6 +6,7 @@
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
 #include "books_fixture.h"
+#include "core/message.h"
 #include "core/posting.h"
 #include "core/status.h"
 #include "damage.h"
@@ -67,7 +68,7 @@ class ReadHeldElsewhere {
 public:
     explicit ReadHeldElsewhere(const std::string &archive) {
         if (::pipe(held_) != 0 || ::pipe(letGo_) != 0) return;
-        const std::string file = testsupport::ArchiveDataFile(archive);
+        const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(archive));
         pid_ = ::fork();
         if (pid_ != 0) return;
         sqlite3 *db = nullptr;
@@ -112,11 +113,15 @@ protected:
         BooksFixture::SetUp();
         auto &s = core::State();
         s.CompanyRec.Name = "Alfa Srl";
+        ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+        CreateArchives({"ic", "nx"});
         core::CreateCashArchivesIfMissing();
         core::CreateAssetAndWithholdingArchivesIfMissing();
         SetCounter("mcc", 0);
         SetCounter("mra", 0);
         SetCounter("prot1", 41, "testo");
+        SetCounter("regia1", 0, "3");
+        SetCounter("regiv1", 0, "");
         core::BankAccountRecord account;
         account.Description = "Banca A";
         PutRecord("cc", "00008", account);
@@ -146,6 +151,22 @@ protected:
         return stored ? stored->Balance : -1;
     }
     static std::string ErrorLog() { return testsupport::ReadFile(core::ErrorLogPath()); }
+
+    // Clicks `button` while another workstation holds the posting's turn, and presses "Annulla" on the
+    // wait; `answer` answers the question asked first, if any. What the user was told.
+    std::vector<Message> ClickWhileTheTurnIsHeld(QWidget *button, int answer = 0) {
+        salestest::CounterLockHolder turn(core::kPostingLock);
+        EXPECT_TRUE(turn.holding());
+        messages.clear();
+        {
+            AnnullaOnEveryWait annulla;
+            if (answer != 0) messages.answer(answer);
+            Click(button);
+            EXPECT_EQ(annulla.pressed, 1);
+        }
+        EXPECT_EQ(turn.release(), 0);
+        return messages.messages();
+    }
 };
 
 // "Annullamento registrazioni" of the withholdings: the posting's turn held elsewhere and its wait left,
@@ -167,23 +188,13 @@ TEST_F(WaitsLeft, AWithholdingsCancellationLeftIsToldNotDoneAndTheRecordStays) {
     TypeAndLeave(form->text1, "01012024");
     ASSERT_EQ(form->List1->count(), 1);
     form->List1->setCurrentRow(0);
-    salestest::CounterLockHolder turn(core::kPostingLock);
-    ASSERT_TRUE(turn.holding());
-    messages.clear();
-    {
-        AnnullaOnEveryWait annulla;
-        messages.answer(6);
-        Click(form->command1);
-        EXPECT_EQ(annulla.pressed, 1);
-    }
-    EXPECT_EQ(messages.messages(),
+    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1, core::kResultYes),
               (std::vector<Message>{{"Cancellare la registrazione selezionata?", 292, "Attenzione"},
                                     {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_EQ(core::kCancellationRefusedText, std::string("Annullamento non eseguito: non è stato modificato nulla"));
     EXPECT_TRUE(testsupport::StoredRecord<core::WithholdingRecord>("ra", saved.key).has_value());
     EXPECT_EQ(form->List1->count(), 1);
     EXPECT_EQ(ErrorLog(), "");
-    EXPECT_EQ(turn.release(), 0);
 }
 
 // "Annullamento movimenti": the movement stays, and so does the balance it moved.
@@ -198,34 +209,25 @@ TEST_F(WaitsLeft, AMovementsCancellationLeftIsToldNotDoneAndTheMovementStays) {
     TypeAndLeave(form->text1, "0101");
     ASSERT_EQ(form->List1->count(), 1);
     form->List1->item(0)->setSelected(true);
-    salestest::CounterLockHolder turn(core::kPostingLock);
-    ASSERT_TRUE(turn.holding());
-    messages.clear();
-    {
-        AnnullaOnEveryWait annulla;
-        messages.answer(6);
-        Click(form->command1);
-        EXPECT_EQ(annulla.pressed, 1);
-    }
-    EXPECT_EQ(messages.messages(),
+    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1, core::kResultYes),
               (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
                                     {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_TRUE(testsupport::StoredRecord<core::CashMovementRecord>("cx", made.numbers[0]).has_value());
     EXPECT_EQ(Balance("00008"), balance);
     EXPECT_EQ(form->List1->count(), 1);
     EXPECT_EQ(ErrorLog(), "");
-    EXPECT_EQ(turn.release(), 0);
 }
 
 // "Revisione/annullamento registrazioni": the revision window's load takes the registration out of the
 // books in a posting; its wait left, the registration stays whole, the window closes and the list keeps it.
 TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
+    auto doc = Invoice("ROSSINI SRL");
     registrations::PostingOptions options;
     options.counterLock = true;
-    const auto posted = registrations::PostSalesDocument(Invoice("ROSSINI SRL"), options);
+    const auto posted = registrations::PostSalesDocument(doc, options);
     ASSERT_EQ(posted.outcome, registrations::PostingOutcome::Posted);
-    const std::vector<std::string> lines = testsupport::StoredKeys("iv");
-    const std::vector<std::string> dues = testsupport::StoredKeys("sd");
+    const std::vector<std::string> lines = testsupport::StoredKeys<core::SalesVatLine>("iv");
+    const std::vector<std::string> dues = testsupport::StoredKeys<core::CustomerDueDate>("sd");
     ASSERT_FALSE(lines.empty());
     ASSERT_FALSE(dues.empty());
 
@@ -238,23 +240,14 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, form->List1->visualItemRect(line).center());
     ASSERT_EQ(form->List1->selectedIndex(), 0);
     const int listed = form->List1->count();
-    salestest::CounterLockHolder turn(core::kPostingLock);
-    ASSERT_TRUE(turn.holding());
-    messages.clear();
-    {
-        AnnullaOnEveryWait annulla;
-        Click(form->command1);
-        EXPECT_EQ(annulla.pressed, 1);
-    }
-    EXPECT_EQ(messages.messages(),
+    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1),
               (std::vector<Message>{{core::kRevisionRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_EQ(core::kRevisionRefusedText, std::string("Revisione non eseguita: non è stato modificato nulla"));
-    EXPECT_EQ(testsupport::StoredKeys("iv"), lines);
-    EXPECT_EQ(testsupport::StoredKeys("sd"), dues);
+    EXPECT_EQ(testsupport::StoredKeys<core::SalesVatLine>("iv"), lines);
+    EXPECT_EQ(testsupport::StoredKeys<core::CustomerDueDate>("sd"), dues);
     EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
     EXPECT_EQ(form->List1->count(), listed);
     EXPECT_EQ(ErrorLog(), "");
-    EXPECT_EQ(turn.release(), 0);
 }
 
 // The library's own wait at a posting's commit (another workstation's read holds it off): "Annulla"
@@ -272,26 +265,30 @@ TEST_F(WaitsLeft, AWaitLeftAtAPostingsCommitIsTheRefusalNotAnArchiveError) {
     EXPECT_EQ(messages.messages(),
               (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_EQ(ErrorLog(), "");
-    EXPECT_TRUE(testsupport::StoredKeys("cx").empty());
+    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
     EXPECT_EQ(Balance("00008"), 0);
 
     read.letGo();
     messages.clear();
     const auto again = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
     EXPECT_EQ(again.outcome, bank::Outcome::Done);
-    EXPECT_EQ(testsupport::StoredKeys("cx").size(), 1u);
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
     EXPECT_TRUE(messages.messages().empty());
 }
 
-// Outside a posting the library's wait left answers 115 (a wait that ran out of time stays 107), and a
-// check of it tells the neutral words alone: no beep, nothing in the error log.
-TEST_F(WaitsLeft, AWaitLeftOutsideAPostingIsToldAsNothingChanged) {
+// Outside a posting the library's wait left answers 115, where a wait that ran out of time answers 107;
+// the write it waited to land is taken back, and a check of it tells the neutral words alone: no beep,
+// nothing in the error log.
+TEST_F(WaitsLeft, AWaitLeftOutsideAPostingIsToldAsNothingChangedAndTakesTheWriteBack) {
     ReadHeldElsewhere read("cc");
     ASSERT_TRUE(read.holding());
     core::BankAccountRecord account;
     account.Description = "Banca B";
     std::int32_t handle = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    isam::VmxSetBusyTimeout(50);
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00009", account, isam::kPutWrite), isam::kBusy);
+    isam::VmxSetBusyTimeout(30000);
     {
         AnnullaOnEveryWait annulla;
         EXPECT_EQ(core::ArchivePutAtOnce(handle, "00009", account, isam::kPutWrite), isam::kTurnGivenUp);
@@ -302,11 +299,8 @@ TEST_F(WaitsLeft, AWaitLeftOutsideAPostingIsToldAsNothingChanged) {
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_EQ(ErrorLog(), "");
 
-    // Run out of time, the wait is the archive kept busy.
-    isam::VmxSetBusyTimeout(50);
-    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00009", account, isam::kPutWrite), isam::kBusy);
-    isam::VmxSetBusyTimeout(30000);
     read.letGo();
+    EXPECT_EQ(core::ArchiveFlush(handle), 0);
     core::ArchiveClose(handle);
     EXPECT_FALSE(testsupport::StoredRecord<core::BankAccountRecord>("cc", "00009").has_value());
 }
