@@ -30,7 +30,9 @@
 // archive, until VmxFlush or the close of the last handle commits them: what was flushed survives a
 // crash, and a crash never leaves half a record. Every handle sees this process's writes at once; other
 // processes see them after the flush. A process that must wait for another's write lock first releases
-// its own open reads, so that two processes never wait for each other.
+// its own open reads, so that two processes never wait for each other. A flush whose wait for another
+// process the wait callback gives up (115) takes the writes it was to commit back: the archive stays as it
+// was; one whose wait runs out of time (107) keeps them for the next flush.
 //
 // Postings. Between VmxBeginPosting and VmxEndPosting every write of the process, to any archive, belongs
 // to one posting: it lands whole at VmxEndPosting(true) or not at all, whatever moment the process dies
