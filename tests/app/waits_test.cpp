@@ -12,6 +12,7 @@
 #include "damage.h"
 #include "open_window.h"
 #include "reports/forms/reviewforms.h"
+#include "schedule/schedulelist.h"
 #include "shell/forms.h"
 #include "shell/listcontrol.h"
 #include "shell/register.h"
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <sqlite3.h>
 #include <poll.h>
@@ -152,16 +155,16 @@ protected:
     }
     static std::string ErrorLog() { return testsupport::ReadFile(core::ErrorLogPath()); }
 
-    // Clicks `button` while another workstation holds the posting's turn, and presses "Annulla" on the
-    // wait; `answer` answers the question asked first, if any. What the user was told.
-    std::vector<Message> ClickWhileTheTurnIsHeld(QWidget *button, int answer = 0) {
+    // Does `act` while another workstation holds the posting's turn, and presses "Annulla" on the wait;
+    // `answer` answers the question asked first, if any. What the user was told.
+    std::vector<Message> WhileTheTurnIsHeld(const std::function<void()> &act, int answer = 0) {
         salestest::CounterLockHolder turn(core::kPostingLock);
         EXPECT_TRUE(turn.holding());
         messages.clear();
         {
             AnnullaOnEveryWait annulla;
             if (answer != 0) messages.answer(answer);
-            Click(button);
+            act();
             EXPECT_EQ(annulla.pressed, 1);
         }
         EXPECT_EQ(turn.release(), 0);
@@ -188,7 +191,7 @@ TEST_F(WaitsLeft, AWithholdingsCancellationLeftIsToldNotDoneAndTheRecordStays) {
     TypeAndLeave(form->text1, "01012024");
     ASSERT_EQ(form->List1->count(), 1);
     form->List1->setCurrentRow(0);
-    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1, core::kResultYes),
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }, core::kResultYes),
               (std::vector<Message>{{"Cancellare la registrazione selezionata?", 292, "Attenzione"},
                                     {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_EQ(core::kCancellationRefusedText, std::string("Annullamento non eseguito: non è stato modificato nulla"));
@@ -209,7 +212,7 @@ TEST_F(WaitsLeft, AMovementsCancellationLeftIsToldNotDoneAndTheMovementStays) {
     TypeAndLeave(form->text1, "0101");
     ASSERT_EQ(form->List1->count(), 1);
     form->List1->item(0)->setSelected(true);
-    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1, core::kResultYes),
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }, core::kResultYes),
               (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
                                     {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_TRUE(testsupport::StoredRecord<core::CashMovementRecord>("cx", made.numbers[0]).has_value());
@@ -240,7 +243,7 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, form->List1->visualItemRect(line).center());
     ASSERT_EQ(form->List1->selectedIndex(), 0);
     const int listed = form->List1->count();
-    EXPECT_EQ(ClickWhileTheTurnIsHeld(form->command1),
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }),
               (std::vector<Message>{{core::kRevisionRefusedText, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_EQ(core::kRevisionRefusedText, std::string("Revisione non eseguita: non è stato modificato nulla"));
     EXPECT_EQ(testsupport::StoredKeys<core::SalesVatLine>("iv"), lines);
@@ -248,6 +251,25 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
     EXPECT_EQ(form->List1->count(), listed);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// A due's deletion from the schedule's list: the refusal alone is told, not a failure besides it.
+TEST_F(WaitsLeft, ADuesDeletionLeftIsToldOnceAndTheDueStays) {
+    core::CustomerDueDate due;
+    due.DocumentNumber = "00012";
+    due.DocumentDate = "20240315";
+    due.PartyCode = "00052";
+    due.Amount = 177;
+    due.DueDate = "20240415";
+    due.PartyDueDateKey = "0005220240415";
+    due.PaymentType = "rd";
+    PutRecord("sd", "00000001", due);
+    bool deleted = true;
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { deleted = schedule::DeleteScheduleEntry(true, "00000001"); }),
+              std::vector<Message>{kNothingChanged});
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(testsupport::StoredRecord<core::CustomerDueDate>("sd", "00000001").has_value());
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 // The library's own wait at a posting's commit (another workstation's read holds it off): "Annulla"
