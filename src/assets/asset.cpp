@@ -149,7 +149,7 @@ SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan) {
     record.RowRegistered[0] = entry.fullyDepreciated ? 1 : 0;
 
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     // Looked up again under the posting's lock: no other workstation adds the same asset meanwhile.
     if (DescriptionTakenByAnother(entry.description, "", kDuplicateOnRegistration, "")) {
         outcome.focus = SaveField::Description;

@@ -76,7 +76,7 @@ bool DeleteAsset(const std::string &description) {
     auto &s = core::State();
     bool deleted = false;
     {
-        core::Posting posting;
+        core::Posting posting(core::kCancellationRefusedText);
         core::OpenAssetsArchive();
         if (s.ArchiveStatus != 0) return false;   // reported by the open
         core::FixedAssetRecord record;

@@ -57,7 +57,7 @@ Result Post(const std::vector<Leg> &legs, const std::string &dateKey, const std:
             int commitPosition) {
     auto &s = core::State();
     Result result;
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     core::OpenCashMovementsArchive();
     bool ok = s.ArchiveStatus == 0;
     if (ok) {
@@ -151,7 +151,7 @@ void ReopenDues(std::int32_t handle, R &read, R &write, void (*copy)(), const ch
 bool CancelMovement(const std::string &number) {
     auto &s = core::State();
     if (number.empty()) return false;
-    core::Posting posting;
+    core::Posting posting(core::kCancellationRefusedText);
     core::OpenCashMovementsArchive();
     if (s.ArchiveStatus != 0) return false;
     core::OpenBankAccountsArchive();

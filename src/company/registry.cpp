@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/encoding.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -77,7 +78,10 @@ TakenSlot TakeSlot(const core::CompanyRecord &data) {
         bool written = false;
         while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
             // A wait left: the slot is not held, and nothing was written.
-            if (!core::WaitForLockTurn()) return TakenSlot{code, false};
+            if (!core::WaitForLockTurn()) {
+                core::TellWaitLeft();
+                return TakenSlot{code, false};
+            }
         }
         core::CompanyRecord now;
         const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();

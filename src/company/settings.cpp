@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/message.h"
 #include "core/session.h"
 #include "core/status.h"
@@ -145,8 +146,8 @@ std::string PrintedUpToMonth(const std::string &counter, int position) {
 
 void CorrectLastProtocolNumber(std::int32_t value) {
     auto &s = core::State();
-    // A wait for another workstation's lock that was left writes nothing.
-    if (!core::LockCounter(kProtocolCounter) && s.ArchiveStatus == isam::kTurnGivenUp) return;
+    // A wait for another workstation's lock that was left writes nothing, and says so.
+    if (!core::LockCounter(kProtocolCounter) && s.ArchiveStatus == isam::kTurnGivenUp) return core::TellWaitLeft();
     const bool read = ReadCounter(kProtocolCounter, 1335);
     s.ProgressiviRecW.Value = value;
     s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();

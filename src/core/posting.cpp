@@ -11,14 +11,17 @@
 
 namespace core {
 
-namespace {
-// The record lock of pr that serialises the postings of the company year; no counter has this key.
 const char *const kPostingLock = "~posting";
-// The posting under way was refused: its wait for another workstation was given up.
-bool g_refused = false;
-}  // namespace
 
-const char *const kPostingRefusedText = "La registrazione è stata annullata: non è stato registrato nulla";
+const char *const kRegistrationRefusedText = "Registrazione non eseguita: non è stato registrato nulla";
+const char *const kCancellationRefusedText = "Annullamento non eseguito: non è stato modificato nulla";
+const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
+const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
+
+void TellWaitLeft(const char *text) {
+    // One left for the program's end tells nothing.
+    if (!isam::VmxWaitsGivenUp()) ShowMessage(text, kStyleExclamation, "Attenzione");
+}
 
 namespace {
 // "12", "12 e 13", "12, 13 e 14".
@@ -61,12 +64,12 @@ std::string LandedDiskErrorText(const PostingWork &work) {
 const char *const kLandedUnknownText =
     "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
 
-Posting::Posting() {
+Posting::Posting(const char *refusedText) : refusedText_(refusedText) {
     outermost_ = isam::VmxPostingDepth() == 0;
-    if (outermost_)
-        g_refused = !LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp;
+    const bool refused =
+        outermost_ && !LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp;
     isam::VmxBeginPosting();
-    if (g_refused) isam::VmxRefusePosting();
+    if (refused) isam::VmxRefusePosting();
 }
 
 Posting::~Posting() {
@@ -84,6 +87,7 @@ void Posting::Abandon() {
 
 void Posting::End(bool commit, std::string_view archive, int position, const PostingWork &work) {
     open_ = false;
+    const bool refused = isam::VmxPostingRefused();
     // A failed commit answers only once its outcome was read back from the archives: a posting that
     // stands is never told as failed, so that posting it again never registers it twice.
     const int status = isam::VmxEndPosting(commit);
@@ -93,9 +97,9 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
     ReleasePostingCounterLocks();
-    if (std::exchange(g_refused, false)) {
-        // Left by the user; one left for the program's end tells nothing.
-        if (!isam::VmxWaitsGivenUp()) ShowMessage(kPostingRefusedText, kStyleExclamation, "Attenzione");
+    // A wait within it left (its commit's too): nothing of it was written.
+    if (refused || status == isam::kTurnGivenUp) {
+        TellWaitLeft(refusedText_);
         return;
     }
     if (!commit || status == 0) return;
@@ -112,12 +116,8 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }
 
-bool PostingRefused() { return PostingUnderWay() && g_refused; }
+bool PostingRefused() { return isam::VmxPostingRefused(); }
 
-void RefusePosting() {
-    if (!PostingUnderWay()) return;
-    g_refused = true;
-    isam::VmxRefusePosting();
-}
+void RefusePosting() { isam::VmxRefusePosting(); }
 
 }  // namespace core

@@ -8,10 +8,12 @@
 // held until it ends, and the information and error boxes it shows appear after its end. A posting never
 // waits for the user. A posting begun inside another joins it.
 //
-// A wait for another workstation's posting (or for a counter lock within a posting) that is given up (the
-// user leaves the wait, the program's end is asked for) refuses the posting whole: it writes nothing
-// (each of its writes answers isam::kTurnGivenUp, reported by nobody), Commit answers false, and its end
-// tells kPostingRefusedText once, unless the program's end gave it up.
+// A wait for another workstation within a posting (its turn, a counter lock, the archive library's wait
+// for another's write or read, its commit's included) that is given up (the user leaves the wait, the
+// program's end is asked for) refuses the posting whole: it writes nothing (each of its writes answers
+// isam::kTurnGivenUp, reported by nobody), Commit answers false, and its end tells once, in the words of
+// what the user asked for (the refusal text it was begun with), that nothing was changed; nothing when
+// the program's end gave it up.
 #pragma once
 
 #include <string>
@@ -43,9 +45,22 @@ struct PostingWork {
     }
 };
 
+// The words of a posting refused because its wait for another workstation was left, by what the user
+// asked for: a registration, a cancellation, a revision, anything else (the neutral words, also those of
+// any other wait left: TellWaitLeft).
+extern const char *const kRegistrationRefusedText;
+extern const char *const kCancellationRefusedText;
+extern const char *const kRevisionRefusedText;
+extern const char *const kWaitLeftText;
+
+// Tells that a wait for another workstation was left and nothing was changed (`text`, style 48,
+// "Attenzione"), unless the program's end gave the wait up (it tells nothing).
+void TellWaitLeft(const char *text = kWaitLeftText);
+
 class Posting {
 public:
-    Posting();
+    // `refusedText`: the words of its refusal when its wait is left (an inner posting's are the outer's).
+    explicit Posting(const char *refusedText = kWaitLeftText);
     // A posting that was not committed is taken back: nothing of it reaches the archives.
     ~Posting();
     Posting(const Posting &) = delete;
@@ -63,6 +78,7 @@ public:
 
 private:
     void End(bool commit, std::string_view archive, int position, const PostingWork &work);
+    const char *refusedText_;
     bool open_ = true;
     bool outermost_ = false;
     bool landed_ = false;
@@ -73,12 +89,14 @@ private:
 std::string LandedDiskErrorText(const PostingWork &work);
 extern const char *const kLandedUnknownText;
 
-extern const char *const kPostingRefusedText;
+// The record lock of pr that serialises the postings of the company year (no counter has this key): the
+// turn of a posting between workstations.
+extern const char *const kPostingLock;
 
 // True while a posting is under way.
 bool PostingUnderWay();
-// The posting under way refused whole (its wait for another workstation given up): it waits for no lock
-// and writes nothing more. RefusePosting refuses it.
+// The posting under way refused whole (a wait for another workstation within it given up): it waits for
+// no lock and writes nothing more. RefusePosting refuses it.
 bool PostingRefused();
 void RefusePosting();
 

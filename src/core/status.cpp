@@ -5,6 +5,7 @@
 #include "core/archives.h"
 
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/restorenote.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -120,8 +121,12 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
     const int status = s.ArchiveStatus;
     if (status == 0) return;
     // A wait for another process given up is no failure of the archives: a posting refused at its turn
-    // tells its refusal itself, and a wait given up for the program's end leaves its page to the end.
-    if (status == isam::kTurnGivenUp) return;
+    // tells its refusal itself at its end, any other operation that nothing was changed; a wait given up
+    // for the program's end leaves its page to the end.
+    if (status == isam::kTurnGivenUp) {
+        if (!PostingUnderWay()) TellWaitLeft();
+        return;
+    }
     if ((status == isam::kBusy || status == isam::kInUse) && isam::VmxWaitsGivenUp()) return;
     platform::Beep();
     const std::string op = OperationName(operation);

@@ -296,12 +296,12 @@ int OpenDatabase(const std::string &isdPath, std::shared_ptr<Archive> &out) {
     sqlite3_busy_handler(a->db, BusyHandler, a->db);
     sqlite3_stmt *s = nullptr;
     if (int rc = sqlite3_prepare_v2(a->db, "SELECT name, value FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
-        return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+        return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
     std::map<std::string, std::string> meta;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) meta[ColumnText(s, 0)] = ColumnText(s, 1);
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return rc == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    if (rc != SQLITE_DONE) return rc == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
     a->keyLength = std::atoi(meta["key_length"].c_str());
     a->specText = meta["field_spec"];
     if (a->keyLength <= 0 || !ParseFieldSpec(a->specText, a->spec)) return kNotAnArchive;
@@ -526,10 +526,10 @@ int BeginImage(const std::string &fileName, ImageSource &src) {
     // The first read takes the snapshot that every later read of the transaction sees.
     sqlite3_stmt *s = nullptr;
     if (int rc = sqlite3_prepare_v2(src.db, "SELECT count(*) FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
-        return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+        return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
     const int rc = sqlite3_step(s);
     sqlite3_finalize(s);
-    if (rc != SQLITE_ROW) return (rc & 0xFF) == SQLITE_BUSY ? kBusy : kNotAnArchive;
+    if (rc != SQLITE_ROW) return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
     return kOk;
 }
 
@@ -616,7 +616,8 @@ int VmxCheckFile(const std::string &isdPath) {
     return Guarded([&]() -> int {
         if (!FileExists(isdPath)) return kFileNotFound;
         std::shared_ptr<Archive> a;
-        if (int st = OpenDatabase(isdPath, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
+        if (int st = OpenDatabase(isdPath, a); st != kOk)
+            return st == kBusy || st == kTurnGivenUp ? st : static_cast<int>(kNotAnArchive);
         return ArchiveSound(*a) ? kOk : kNotAnArchive;
     });
 }
@@ -629,7 +630,8 @@ int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string
         const std::string isd = FindFile(fileName, ".ISD");
         if (isd.empty()) return kFileNotFound;
         std::shared_ptr<Archive> a;
-        if (int st = OpenDatabase(isd, a); st != kOk) return st == kBusy ? st : static_cast<int>(kNotAnArchive);
+        if (int st = OpenDatabase(isd, a); st != kOk)
+            return st == kBusy || st == kTurnGivenUp ? st : static_cast<int>(kNotAnArchive);
         if (!anyLayout && (a->keyLength != keyLength || !SameLayout(a->spec, wanted))) return kNotAnArchive;
         return ArchiveSound(*a) ? kOk : kNotAnArchive;
     });

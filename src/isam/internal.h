@@ -43,7 +43,13 @@ void ForgetStorageError();
 int StatusOfErrno(int error);
 // Waits a few milliseconds while another process writes, keeping the windows painted; gives up at once
 // while waits are given up (VmxGiveUpWaits, VmxGiveUpWaitsAfter) and when the wait callback says so.
+// A wait the callback gave up refuses the posting under way (kTurnGivenUp).
 int BusyHandler(void *, int count);
+// The status of a busy answer of SQLite: kTurnGivenUp when the wait of the routine under way was given
+// up by the wait callback, else kBusy (the wait ran out of time, or was given up for the program's end).
+// StatusOf answers it for SQLITE_BUSY. ForgetWaitLeft starts a routine afresh (Guarded does).
+int BusyStatus();
+void ForgetWaitLeft();
 // Opens a connection on the database at `path` (SQLite's open flags), defended as every connection of the
 // library is: SQLite's defensive mode on, the schema not trusted, no extension loadable, and no trigger
 // or view run, so that a schema object the library did not create never runs. The SQLite result code;
@@ -58,6 +64,7 @@ int ExecReleasingReads(sqlite3 *db, const char *sql);
 template <typename Body>
 int Guarded(Body body) noexcept {
     ForgetStorageError();
+    ForgetWaitLeft();
     try {
         return body();
     } catch (const std::bad_alloc &) {

@@ -302,6 +302,11 @@ int VmxRefusePosting() {
     });
 }
 
+bool VmxPostingRefused() {
+    const PostingConnection &p = Reg().posting;
+    return p.depth > 0 && p.failure == kTurnGivenUp;
+}
+
 int VmxLandedDiskStatus() { return Reg().posting.landedDiskStatus; }
 
 }  // namespace isam

@@ -26,7 +26,11 @@ bool VmxWaitsGivenUp();
 // left the wait, or the program's end was asked for): what it wrote goes back at its end, each later
 // write of it answers kTurnGivenUp (115), and its end answers kTurnGivenUp. It is no failure of the
 // archives: the posting tells its refusal once, and nothing reports its writes. 108 when no posting is
-// under way.
+// under way. A wait of the library that the wait callback gives up within a posting (the user left it)
+// refuses the posting the same way, and the routine that waited answers kTurnGivenUp.
 int VmxRefusePosting();
+
+// Whether the posting under way was refused whole (VmxRefusePosting, or a wait within it left).
+bool VmxPostingRefused();
 
 }  // namespace isam

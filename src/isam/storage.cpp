@@ -62,6 +62,16 @@ void ForgetStorageError() {
     errno = 0;
 }
 
+namespace {
+// Whether the wait of the routine under way was given up by the wait callback (the user left it), so
+// that the busy answer it ends with is the wait's refusal, not a wait run out of time.
+thread_local bool t_waitLeft = false;
+}  // namespace
+
+void ForgetWaitLeft() { t_waitLeft = false; }
+
+int BusyStatus() { return t_waitLeft ? kTurnGivenUp : kBusy; }
+
 bool WaitsGivenUp() {
     if (g_giveUpWaits.load()) return true;
     const std::int64_t endAt = g_waitsEndAt.load();
@@ -85,7 +95,7 @@ int StatusOf(int rc) {
         if (errno == EACCES || errno == EPERM) return kAccessDenied;
         return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kBusy;
+    case SQLITE_LOCKED: return BusyStatus();
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return kNotAnArchive;
     default: return kStorageError;
@@ -126,12 +136,17 @@ int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
 }
 
 int BusyHandler(void *db, int count) {
+    if (count == 0) t_waitLeft = false;
     if (count * 5 >= g_busyTimeoutMs || WaitsGivenUp()) return 0;
     // The reads this process keeps for its posting may be what the other process waits for in turn.
     if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // The callback may give the wait up (the user left it).
-    return !g_waitCallback || g_waitCallback() ? 1 : 0;
+    // The callback may give the wait up (the user left it): the routine answers kTurnGivenUp, and the
+    // posting under way is refused whole, as when its turn's wait is left.
+    if (!g_waitCallback || g_waitCallback()) return 1;
+    t_waitLeft = true;
+    if (Reg().posting.depth > 0) NotePostingFailure(kTurnGivenUp);
+    return 0;
 }
 
 sqlite3_stmt *CachedStatement(StatementCache &cache, sqlite3 *db, const std::string &sql) {
@@ -165,6 +180,7 @@ sqlite3_stmt *Archive::Get(const std::string &sql) {
 
 int ExecReleasingReads(sqlite3 *db, const char *sql) {
     ForgetStorageError();   // what a failure of this statement's storage tells, not an earlier one
+    t_waitLeft = false;     // the first attempt does not wait
     sqlite3_busy_handler(db, nullptr, nullptr);
     int st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     sqlite3_busy_handler(db, BusyHandler, db);
@@ -212,6 +228,8 @@ int Archive::BeginWrite() {
 int Archive::Commit() {
     if (InPosting() || !inTransaction) return kOk;
     const int st = ExecReleasingReads(db, "COMMIT");
+    // A commit whose wait the user left is taken back: the archive stays as it was, as the user is told.
+    if (st == kTurnGivenUp && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (st == kOk || sqlite3_get_autocommit(db)) inTransaction = false;
     return st;
 }

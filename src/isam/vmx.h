@@ -30,7 +30,9 @@
 // archive, until VmxFlush or the close of the last handle commits them: what was flushed survives a
 // crash, and a crash never leaves half a record. Every handle sees this process's writes at once; other
 // processes see them after the flush. A process that must wait for another's write lock first releases
-// its own open reads, so that two processes never wait for each other.
+// its own open reads, so that two processes never wait for each other. A flush whose wait for another
+// process the wait callback gives up (115) takes the writes it was to commit back: the archive stays as it
+// was; one whose wait runs out of time (107) keeps them for the next flush.
 //
 // Postings. Between VmxBeginPosting and VmxEndPosting every write of the process, to any archive, belongs
 // to one posting: it lands whole at VmxEndPosting(true) or not at all, whatever moment the process dies
@@ -75,8 +77,9 @@
 //   113 VmxEndPosting: the commit failed and whether the posting landed could not be read back
 //   114 the access rights of a file of the archive or of its folder refuse this user (EACCES, EPERM; never
 //       14 for it)
-//   115 a write or the end of a posting refused whole because its wait for another workstation was given
-//       up (VmxRefusePosting in src/isam/refusals.h)
+//   115 a wait for another process given up by the wait callback (the user left it; VmxSetWaitCallback):
+//       nothing of the routine was done; and a write or the end of a posting refused whole because its
+//       wait for another workstation was given up (VmxRefusePosting in src/isam/refusals.h)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
 #pragma once
@@ -259,8 +262,9 @@ void VmxReleaseCursors();
 void VmxCloseAll();
 
 // Called while a routine waits for another process's write to end, every few milliseconds, so that a
-// window can keep itself painted and show the wait; false gives the wait up (the routine answers as when
-// the wait runs out: 107). Empty by default.
+// window can keep itself painted and show the wait; false gives the wait up: the routine answers 115
+// (kTurnGivenUp), not 107 (a wait run out of time), and a posting under way is refused whole. Empty by
+// default.
 void VmxSetWaitCallback(std::function<bool()> callback);
 
 // Begins a posting (see above), or joins the one under way.

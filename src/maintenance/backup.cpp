@@ -722,7 +722,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (isam::VmxExists(dataPath + "dataz")) {
         const int copied = isam::VmxCopy(dataPath + "dataz", dataPath + "tmpdataz");
         if (copied == isam::kInUse) return failed(kSwapInUse, "tmpdataz");
-        if (copied == isam::kBusy) return failed(kSwapInUse, "dataz");
+        if (copied == isam::kBusy || copied == isam::kTurnGivenUp) return failed(kSwapInUse, "dataz");
         if (copied != isam::kOk) return failed(copied == isam::kDiskFull ? kSwapNoRoom : kSwapFailed, "");
     }
 

@@ -3,6 +3,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -69,7 +70,10 @@ std::optional<std::string> LockFreeSlot() {
         if (code.empty()) return code;
         if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
             isam::VmxReleaseCursors();   // the search's read would hold off the other's write
-            if (!core::WaitForLockTurn()) return std::nullopt;
+            if (!core::WaitForLockTurn()) {
+                core::TellWaitLeft();
+                return std::nullopt;
+            }
             continue;
         }
         core::CompanyRecord now;

@@ -135,7 +135,7 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     NonVatResult failed;
     failed.outcome = PostingOutcome::Failed;
     // The line and the counter value land together.
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     if (!Opened(book.open)) return failed;
     NonVatResult result;
     for (;;) {

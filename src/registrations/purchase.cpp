@@ -222,7 +222,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     // The lines, the row copies, the protocol counter, the dues and the entry defaults land together.
     // Every kind holds the counter lock, the credit note too: a protocol typed at the same moment on
     // another workstation is then registered once.
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     core::LockCounter(kRegistrationCounter);
     bool ok = Opened(core::OpenPurchaseVatArchive);
     // Under the lock, lines another workstation has just written are seen.
@@ -317,7 +317,7 @@ CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row) {
     const auto account = ChartCodeForPosting(row.account, kAccountKind, kAccountReadPosition);
     if (!account) return CostRowOutcome::AccountRefused;
 
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     bool ok = Opened(core::OpenPurchaseVatArchive);
     const bool opened = ok;
     // One number is both the registration number and the key: a key taken moves both on together, as

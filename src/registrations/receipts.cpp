@@ -59,7 +59,7 @@ PostingResult PostReceipts(const ReceiptsDocument &doc) {
 
     PostingResult result;
     // The lines, the row copies and the counter values land together.
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
     bool ok = number.has_value();
     if (ok) {

@@ -149,7 +149,7 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
     auto &s = core::State();
     out = SalesRevisionData{};
     // The dues and the lines go together, or the registration stays whole.
-    core::Posting posting;
+    core::Posting posting(core::kRevisionRefusedText);
     core::OpenSalesVatArchive();
     const auto lines = RegistrationLines(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber);
     if (!OfForm(lines, formName)) {
@@ -208,7 +208,7 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     auto &s = core::State();
     out = PurchaseRevisionData{};
     // The dues and the lines go together, or the registration stays whole.
-    core::Posting posting;
+    core::Posting posting(core::kRevisionRefusedText);
     core::OpenPurchaseVatArchive();
     const auto lines =
         RegistrationLines(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber);
@@ -264,7 +264,7 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
 SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
     auto &s = core::State();
     out = ReceiptsRevisionData{};
-    core::Posting posting;
+    core::Posting posting(core::kRevisionRefusedText);
     core::OpenCorrispettiviVatArchive();
     const auto lines =
         RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
@@ -316,7 +316,7 @@ SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive,
     const std::string account = fill(line);
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
-    core::Posting posting;
+    core::Posting posting(core::kRevisionRefusedText);
     if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
         posting.Abandon();
         return SalesLoadOutcome::Failed;

@@ -74,7 +74,7 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     due.PaymentType = entry.bankReceipts ? "rb" : "rd";
 
     const core::DuePositions &positions = entry.customers ? kCustomerPositions : kSupplierPositions;
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     const std::string key = core::WriteOpenDue(entry.customers, due, positions);
     if (key.empty() || !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite, key)) {
         posting.Abandon();

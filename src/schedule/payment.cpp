@@ -177,7 +177,7 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
     const double dare = payment.customers ? payment.amount : 0;
     const double avere = payment.customers ? 0 : payment.amount;
 
-    core::Posting posting;
+    core::Posting posting(core::kRegistrationRefusedText);
     core::OpenCashMovementsArchive();
     if (s.ArchiveStatus != 0) return PaymentOutcome::Failed;
     s.CashMovementRecW = core::CashMovementRecord{};

@@ -337,19 +337,23 @@ bool DeleteScheduleEntry(bool customers, const std::string &key) {
     auto &s = core::State();
     const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
     bool deleted = false;
+    bool left = false;   // a wait for another workstation left
     {
         core::Posting posting;
         if (customers) core::OpenCustomerScheduleArchive();
         else core::OpenSupplierScheduleArchive();
         if (s.ArchiveStatus != 0) return false;  // reported by the open
         const std::int32_t handle = customers ? s.hCustomerSchedule : s.hSupplierSchedule;
-        deleted = core::ArchiveDelete(handle, key) == 0;
+        const int status = core::ArchiveDelete(handle, key);
+        deleted = status == 0;
+        left = status == isam::kTurnGivenUp;
         if (customers) core::CloseCustomerScheduleArchive();
         else core::CloseSupplierScheduleArchive();
         if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion, {core::Landed::Deleted, {key}})) return false;
         if (!deleted) posting.Abandon();
     }
-    if (!deleted) {
+    // A wait left was told by the posting's end: nothing more to say.
+    if (!deleted && !left) {
         platform::Beep();
         core::ShowMessage("L'operazione non è stata effettuata", core::kStyleExclamation, "Errore");
     }

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/message.h"
 #include "core/money.h"
 #include "core/records.h"
@@ -69,6 +70,7 @@ bool StoreBalanceElement(int element, double value, int readPosition, int writeP
     if (s.ArchiveStatus != 0) return false;
     while (core::ArchiveLock(s.hVatBalances, "1") == isam::kLocked) {
         if (!core::WaitForLockTurn()) {   // a wait left: nothing stored
+            core::TellWaitLeft();
             core::CloseVatBalancesArchive();
             return false;
         }

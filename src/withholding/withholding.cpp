@@ -73,7 +73,7 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
 
     SaveOutcome outcome;
     {
-        core::Posting posting;
+        core::Posting posting(core::kRegistrationRefusedText);
         const auto value = core::AdvanceCounter("mra", kCounterReadPosition, kCounterWritePosition);
         if (value) {
             core::ArchivePut(s.hWithholding, core::EightDigitKey(*value), record, isam::kPutAddOnly);
@@ -128,7 +128,7 @@ DeleteOutcome DeleteWithholding(const std::string &key) {
     if (s.ArchiveStatus != 0) return DeleteOutcome::Failed;   // reported by the open
     DeleteOutcome outcome = DeleteOutcome::Missing;
     {
-        core::Posting posting;
+        core::Posting posting(core::kCancellationRefusedText);
         core::WithholdingRecord record;
         if (core::ArchiveGet(s.hWithholding, 0, isam::kReadKey, key, record) == 0) {
             core::ArchiveDelete(s.hWithholding, key);

@@ -697,7 +697,7 @@ TEST_F(PostingTurnHeld, TheWaitIsShownAndAnnullaRefusesThePostingWithNothingWrit
     EXPECT_GE(shownAfter, shell::ATTESA::kShownAfterMs);
     EXPECT_EQ(said.toStdString(), core::kAwaitingPostingText);
     EXPECT_FALSE(shell::ATTESA::Instance().isVisible());
-    const std::vector<testsupport::Message> refused{{core::kPostingRefusedText, core::kStyleExclamation, "Attenzione"}};
+    const std::vector<testsupport::Message> refused{{core::kWaitLeftText, core::kStyleExclamation, "Attenzione"}};
     EXPECT_EQ(messages.messages(), refused);
     EXPECT_EQ(Counter("conto"), 50);
     // Once the other has let go, the same posting lands.

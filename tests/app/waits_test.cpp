@@ -1,0 +1,355 @@
+// A wait for another workstation left with "Annulla" in the waiting window: the operation is not done,
+// nothing of it is written, and the user is told so in words true for what was asked (never that
+// something was cancelled, never as an archive error). The other workstation is a child process that
+// holds the posting's turn, a counter's lock or a read of an archive.
+#include "app/program.h"
+#include "bank/bank.h"
+#include "bank/forms/movementforms.h"
+#include "books_fixture.h"
+#include "core/message.h"
+#include "core/posting.h"
+#include "core/status.h"
+#include "damage.h"
+#include "open_window.h"
+#include "reports/forms/reviewforms.h"
+#include "schedule/schedulelist.h"
+#include "shell/forms.h"
+#include "shell/listcontrol.h"
+#include "shell/register.h"
+#include "shell/waitwindow.h"
+#include "withholding/forms/annra.h"
+#include "withholding/withholding.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <sqlite3.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::Message;
+
+// Presses "Annulla" in the waiting window each time it shows, while it lives; the waits of the record
+// locks and of the archive library turn through the window as in the program.
+class AnnullaOnEveryWait {
+public:
+    AnnullaOnEveryWait() {
+        core::SetLockWaitHook(shell::WaitTurn);
+        isam::VmxSetWaitCallback([] { return shell::WaitTurn(shell::kAwaitingArchiveText); });
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != "ATTESA") return;
+            ++pressed;
+            QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+        });
+        watch_.start(20);
+    }
+    ~AnnullaOnEveryWait() {
+        watch_.stop();
+        core::SetLockWaitHook(nullptr);
+        isam::VmxSetWaitCallback(nullptr);
+    }
+    int pressed = 0;
+
+private:
+    QTimer watch_;
+};
+
+// Another workstation that holds a read of an archive (a long report, a frozen share) until let go: a
+// commit of that archive waits for it.
+class ReadHeldElsewhere {
+public:
+    explicit ReadHeldElsewhere(const std::string &archive) {
+        if (::pipe(held_) != 0 || ::pipe(letGo_) != 0) return;
+        const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(archive));
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *s = nullptr;
+        char c = 0;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &s, nullptr) != SQLITE_OK ||
+            sqlite3_step(s) != SQLITE_ROW)
+            ::_exit(1);
+        if (::write(held_[1], "R", 1) != 1 || ::read(letGo_[0], &c, 1) != 1) ::_exit(2);
+        ::_exit(0);
+    }
+    ~ReadHeldElsewhere() {
+        letGo();
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        for (int *ends : {held_, letGo_})
+            for (int i : {0, 1}) ::close(ends[i]);
+    }
+    bool holding() {
+        pollfd p{held_[0], POLLIN, 0};
+        char c = 0;
+        return pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(held_[0], &c, 1) == 1;
+    }
+    void letGo() {
+        if (!released_) released_ = ::write(letGo_[1], "G", 1) == 1;
+    }
+
+private:
+    int held_[2] = {-1, -1};
+    int letGo_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool released_ = false;
+};
+
+const Message kNothingChanged{core::kWaitLeftText, core::kStyleExclamation, "Attenzione"};
+
+// The books of the sales, the bank and the withholdings, with every window of the program registered.
+class WaitsLeft : public salestest::BooksFixture {
+protected:
+    void SetUp() override {
+        BooksFixture::SetUp();
+        auto &s = core::State();
+        s.CompanyRec.Name = "Alfa Srl";
+        ASSERT_NO_FATAL_FAILURE(AddPurchaseBooks());
+        CreateArchives({"ic", "nx"});
+        core::CreateCashArchivesIfMissing();
+        core::CreateAssetAndWithholdingArchivesIfMissing();
+        SetCounter("mcc", 0);
+        SetCounter("mra", 0);
+        SetCounter("prot1", 41, "testo");
+        SetCounter("regia1", 0, "3");
+        SetCounter("regiv1", 0, "");
+        core::BankAccountRecord account;
+        account.Description = "Banca A";
+        PutRecord("cc", "00008", account);
+        for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi, s.hVatCodes})
+            ASSERT_EQ(core::ArchiveFlush(handle), 0);
+        shell::SetWorkArea(nullptr);
+        shell::RegisterShellForms();
+        app::RegisterProgramForms();
+        messages.clear();
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BooksFixture::TearDown();
+    }
+
+    static void Click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    // Types into a box and leaves it with Tab, as the user does.
+    static void TypeAndLeave(QLineEdit *box, const QString &digits) {
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, digits);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    static double Balance(const std::string &account) {
+        const auto stored = testsupport::StoredRecord<core::BankAccountRecord>("cc", account);
+        return stored ? stored->Balance : -1;
+    }
+    static std::string ErrorLog() { return testsupport::ReadFile(core::ErrorLogPath()); }
+
+    // Does `act` while another workstation holds the posting's turn, and presses "Annulla" on the wait;
+    // `answer` answers the question asked first, if any. What the user was told.
+    std::vector<Message> WhileTheTurnIsHeld(const std::function<void()> &act, int answer = 0) {
+        salestest::CounterLockHolder turn(core::kPostingLock);
+        EXPECT_TRUE(turn.holding());
+        messages.clear();
+        {
+            AnnullaOnEveryWait annulla;
+            if (answer != 0) messages.answer(answer);
+            act();
+            EXPECT_EQ(annulla.pressed, 1);
+        }
+        EXPECT_EQ(turn.release(), 0);
+        return messages.messages();
+    }
+};
+
+// "Annullamento registrazioni" of the withholdings: the posting's turn held elsewhere and its wait left,
+// the withholding stays in the books and in the list, and the words say that nothing was cancelled.
+TEST_F(WaitsLeft, AWithholdingsCancellationLeftIsToldNotDoneAndTheRecordStays) {
+    withholding::WithholdingEntry e;
+    e.date = "15/03/2024";
+    e.supplier = "ROSSETTI FORNITURE";
+    e.taxable = 100;
+    e.rate = 20;
+    e.withholding = 20;
+    e.paid = 80;
+    e.reason = "Consulenza";
+    const auto saved = withholding::SaveWithholding(e);
+    ASSERT_TRUE(saved.stored);
+
+    auto *form = testsupport::OpenAsTheMenuDoes<withholding::ANNRA>("ANNRA");
+    ASSERT_NE(form, nullptr);
+    TypeAndLeave(form->text1, "01012024");
+    ASSERT_EQ(form->List1->count(), 1);
+    form->List1->setCurrentRow(0);
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }, core::kResultYes),
+              (std::vector<Message>{{"Cancellare la registrazione selezionata?", 292, "Attenzione"},
+                                    {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(core::kCancellationRefusedText, std::string("Annullamento non eseguito: non è stato modificato nulla"));
+    EXPECT_TRUE(testsupport::StoredRecord<core::WithholdingRecord>("ra", saved.key).has_value());
+    EXPECT_EQ(form->List1->count(), 1);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// "Annullamento movimenti": the movement stays, and so does the balance it moved.
+TEST_F(WaitsLeft, AMovementsCancellationLeftIsToldNotDoneAndTheMovementStays) {
+    const auto made = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
+    ASSERT_EQ(made.outcome, bank::Outcome::Done);
+    ASSERT_EQ(made.numbers.size(), 1u);
+    const double balance = Balance("00008");
+
+    auto *form = testsupport::OpenAsTheMenuDoes<bank::ANNMOVCA>("ANNMOVCA");
+    ASSERT_NE(form, nullptr);
+    TypeAndLeave(form->text1, "0101");
+    ASSERT_EQ(form->List1->count(), 1);
+    form->List1->item(0)->setSelected(true);
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }, core::kResultYes),
+              (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
+                                    {core::kCancellationRefusedText, core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_TRUE(testsupport::StoredRecord<core::CashMovementRecord>("cx", made.numbers[0]).has_value());
+    EXPECT_EQ(Balance("00008"), balance);
+    EXPECT_EQ(form->List1->count(), 1);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// "Revisione/annullamento registrazioni": the revision window's load takes the registration out of the
+// books in a posting; its wait left, the registration stays whole, the window closes and the list keeps it.
+TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
+    auto doc = Invoice("ROSSINI SRL");
+    registrations::PostingOptions options;
+    options.counterLock = true;
+    const auto posted = registrations::PostSalesDocument(doc, options);
+    ASSERT_EQ(posted.outcome, registrations::PostingOutcome::Posted);
+    const std::vector<std::string> lines = testsupport::StoredKeys<core::SalesVatLine>("iv");
+    const std::vector<std::string> dues = testsupport::StoredKeys<core::CustomerDueDate>("sd");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(dues.empty());
+
+    auto *form = testsupport::OpenAsTheMenuDoes<reports::ANN>("ANN");
+    ASSERT_NE(form, nullptr);
+    Click(form->Option2);
+    TypeAndLeave(form->text1, "01012024");
+    ASSERT_GT(form->List1->count(), 0);
+    QListWidgetItem *line = form->List1->item(0);
+    QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, form->List1->visualItemRect(line).center());
+    ASSERT_EQ(form->List1->selectedIndex(), 0);
+    const int listed = form->List1->count();
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { Click(form->command1); }),
+              (std::vector<Message>{{core::kRevisionRefusedText, core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(core::kRevisionRefusedText, std::string("Revisione non eseguita: non è stato modificato nulla"));
+    EXPECT_EQ(testsupport::StoredKeys<core::SalesVatLine>("iv"), lines);
+    EXPECT_EQ(testsupport::StoredKeys<core::CustomerDueDate>("sd"), dues);
+    EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
+    EXPECT_EQ(form->List1->count(), listed);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// A due's deletion from the schedule's list: the refusal alone is told, not a failure besides it.
+TEST_F(WaitsLeft, ADuesDeletionLeftIsToldOnceAndTheDueStays) {
+    core::CustomerDueDate due;
+    due.DocumentNumber = "00012";
+    due.DocumentDate = "20240315";
+    due.PartyCode = "00052";
+    due.Amount = 177;
+    due.DueDate = "20240415";
+    due.PartyDueDateKey = "0005220240415";
+    due.PaymentType = "rd";
+    PutRecord("sd", "00000001", due);
+    bool deleted = true;
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { deleted = schedule::DeleteScheduleEntry(true, "00000001"); }),
+              std::vector<Message>{kNothingChanged});
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(testsupport::StoredRecord<core::CustomerDueDate>("sd", "00000001").has_value());
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+// The library's own wait at a posting's commit (another workstation's read holds it off): "Annulla"
+// refuses the posting whole with the registration's words; no 107 is told or logged. Once the read is
+// over the same registration lands.
+TEST_F(WaitsLeft, AWaitLeftAtAPostingsCommitIsTheRefusalNotAnArchiveError) {
+    ReadHeldElsewhere read("cx");
+    ASSERT_TRUE(read.holding());
+    {
+        AnnullaOnEveryWait annulla;
+        const auto r = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
+        EXPECT_NE(r.outcome, bank::Outcome::Done);
+        EXPECT_EQ(annulla.pressed, 1);
+    }
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(ErrorLog(), "");
+    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+    EXPECT_EQ(Balance("00008"), 0);
+
+    read.letGo();
+    messages.clear();
+    const auto again = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
+    EXPECT_EQ(again.outcome, bank::Outcome::Done);
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Outside a posting the library's wait left answers 115, where a wait that ran out of time answers 107;
+// the write it waited to land is taken back, and a check of it tells the neutral words alone: no beep,
+// nothing in the error log.
+TEST_F(WaitsLeft, AWaitLeftOutsideAPostingIsToldAsNothingChangedAndTakesTheWriteBack) {
+    ReadHeldElsewhere read("cc");
+    ASSERT_TRUE(read.holding());
+    core::BankAccountRecord account;
+    account.Description = "Banca B";
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    isam::VmxSetBusyTimeout(50);
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00009", account, isam::kPutWrite), isam::kBusy);
+    isam::VmxSetBusyTimeout(30000);
+    {
+        AnnullaOnEveryWait annulla;
+        EXPECT_EQ(core::ArchivePutAtOnce(handle, "00009", account, isam::kPutWrite), isam::kTurnGivenUp);
+        EXPECT_EQ(annulla.pressed, 1);
+    }
+    core::CheckArchiveStatus(core::kOpWrite, "cc", 1);
+    EXPECT_EQ(messages.messages(), std::vector<Message>{kNothingChanged});
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(ErrorLog(), "");
+
+    read.letGo();
+    EXPECT_EQ(core::ArchiveFlush(handle), 0);
+    core::ArchiveClose(handle);
+    EXPECT_FALSE(testsupport::StoredRecord<core::BankAccountRecord>("cc", "00009").has_value());
+}
+
+// The protocol counter's correction (PROGRES) with the counter's lock held elsewhere and its wait left:
+// the counter stays as it was, and the window says that nothing was changed.
+TEST_F(WaitsLeft, TheProtocolCountersCorrectionLeftSaysNothingChanged) {
+    QWidget *form = shell::ShowForm("PROGRES");
+    ASSERT_NE(form, nullptr);
+    Click(form->findChild<QPushButton *>("command1"));
+    auto *nprot = form->findChild<QLineEdit *>("nprot");
+    nprot->setFocus();
+    nprot->selectAll();
+    QTest::keyClicks(nprot, "77");
+    salestest::CounterLockHolder lock("prot1");
+    ASSERT_TRUE(lock.holding());
+    {
+        AnnullaOnEveryWait annulla;
+        Click(form->findChild<QPushButton *>("Command2"));
+        EXPECT_EQ(annulla.pressed, 1);
+    }
+    EXPECT_EQ(messages.messages(), std::vector<Message>{kNothingChanged});
+    EXPECT_EQ(lock.release(), 0);
+    const auto stored = testsupport::StoredRecord<core::CounterRecord>("pr", "prot1");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Value, 41);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+}  // namespace
