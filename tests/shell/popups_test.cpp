@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "shell/forms.h"
 #include "shell/popups.h"
+#include "open_window.h"
 #include "support.h"
 
 #include <QAction>
@@ -584,18 +585,7 @@ TEST(FontDialog, ReturnsTheChosenAttributesOnlyWhenConfirmed) {
 bool RunFontDialogWith(shell::FontChoice &choice, std::function<void(QWidget *dialog, QComboBox *size)> act) {
     choice.family = QFontDatabase::families().value(0);
     choice.pointSize = 10.5;
-    QTimer::singleShot(0, [act] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        auto *size = dialog->findChild<QComboBox *>("fontSize");
-        ASSERT_NE(size, nullptr);
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        size->setFocus();   // the user types in it
-        act(dialog, size);
-        if (QApplication::activeModalWidget() == dialog)
-            QTest::mouseClick(dialog->findChild<QPushButton *>("fontCancel"), Qt::LeftButton);
-    });
+    testsupport::OnFontDialog(std::move(act));
     return shell::RunFontDialog(choice);
 }
 

@@ -4,10 +4,16 @@
 
 #include "shell/forms.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -41,6 +47,23 @@ inline void AwayAndBack(QWidget *window) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The font dialog, once it shows and is active: `act` works on it, its size box focused; it is then
+// cancelled if it still stands.
+inline void OnFontDialog(std::function<void(QWidget *dialog, QComboBox *size)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *size = dialog->findChild<QComboBox *>("fontSize");
+        ASSERT_NE(size, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        size->setFocus();   // the user types in it
+        act(dialog, size);
+        if (QApplication::activeModalWidget() == dialog)
+            QTest::mouseClick(dialog->findChild<QPushButton *>("fontCancel"), Qt::LeftButton);
+    });
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // message, the page and its stored text unchanged.
 #include "office/forms/notes.h"
 #include "office_fixture.h"
+#include "open_window.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -20,19 +21,10 @@ class FontSize : public PagesFixture {
 protected:
     // The font dialog, once it shows: `typed` in its size box and Return; cancelled if it then still stands.
     static void AnswerFontDialog(const QString &typed) {
-        QTimer::singleShot(0, [typed] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            auto *size = dialog->findChild<QComboBox *>("fontSize");
-            ASSERT_NE(size, nullptr);
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            size->setFocus();
+        testsupport::OnFontDialog([typed](QWidget *, QComboBox *size) {
             size->lineEdit()->selectAll();
             QTest::keyClicks(size->lineEdit(), typed);
             QTest::keyClick(size->lineEdit(), Qt::Key_Return);
-            if (QApplication::activeModalWidget() == dialog)
-                QTest::mouseClick(dialog->findChild<QPushButton *>("fontCancel"), Qt::LeftButton);
         });
     }
 };
