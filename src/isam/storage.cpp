@@ -281,6 +281,8 @@ namespace isam {
 
 void VmxSetWaitCallback(std::function<bool()> callback) { detail::g_waitCallback = std::move(callback); }
 
+std::function<bool()> VmxWaitCallback() { return detail::g_waitCallback; }
+
 void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
 
 void VmxGiveUpWaits(bool giveUp) {

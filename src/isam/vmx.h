@@ -266,6 +266,8 @@ void VmxCloseAll();
 // (kTurnGivenUp), not 107 (a wait run out of time), and a posting under way is refused whole. Empty by
 // default.
 void VmxSetWaitCallback(std::function<bool()> callback);
+// The wait callback set last (empty when none).
+std::function<bool()> VmxWaitCallback();
 
 // Begins a posting (see above), or joins the one under way.
 int VmxBeginPosting();

@@ -96,8 +96,7 @@ bool ReadDayPage(std::int32_t dayNumber) {
     auto &s = core::State();
     const std::string key = PageKey(dayNumber);
     const int status = core::ArchiveGet(s.hAgenda, 0, isam::kReadKey, key, s.AgendaRec);
-    if (status == 0) g_seen.Saw(key, StoredPage{true, s.AgendaRec.DayText, s.AgendaRec.DayRtf});
-    else g_seen.Saw(key, status == 1 ? std::optional<StoredPage>(StoredPage{}) : std::nullopt);
+    g_seen.Saw(key, PageRead(status, StoredPage{true, s.AgendaRec.DayText, s.AgendaRec.DayRtf}));
     return status == 0;
 }
 

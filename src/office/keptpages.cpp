@@ -117,15 +117,11 @@ std::optional<StoredPage> StoredNow(std::int32_t handle, const KeptPage &page) {
     if (page.archive == kAgendaArchive) {
         core::AgendaRecord stored;
         const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, stored);
-        if (status == 1) return StoredPage{};
-        if (status != 0) return std::nullopt;
-        return StoredPage{true, stored.DayText, stored.DayRtf};
+        return PageRead(status, StoredPage{true, stored.DayText, stored.DayRtf});
     }
     core::NoteRecord note;
     const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, note);
-    if (status == 1) return StoredPage{};
-    if (status != 0) return std::nullopt;
-    return StoredPage{true, {}, note.PageRtf};
+    return PageRead(status, StoredPage{true, {}, note.PageRtf});
 }
 
 // The plain text of a stored page (the notes keep only the rich text).
@@ -216,14 +212,19 @@ std::int64_t FileTime(const std::string &file) {
 
 }  // namespace
 
+std::optional<StoredPage> PageRead(int status, StoredPage read) {
+    if (status == 1) return StoredPage{};
+    if (status != 0) return std::nullopt;
+    return read;
+}
+
 void SeenPages::Saw(const std::string &key, const std::optional<StoredPage> &page) {
-    const auto at = std::find_if(pages_.begin(), pages_.end(), [&](const auto &seen) { return seen.first == key; });
-    if (at != pages_.end()) pages_.erase(at);
-    if (page) pages_.emplace_back(key, *page);
+    if (page) pages_[key] = *page;
+    else pages_.erase(key);
 }
 
 std::optional<StoredPage> SeenPages::Held(const std::string &key) const {
-    const auto at = std::find_if(pages_.begin(), pages_.end(), [&](const auto &seen) { return seen.first == key; });
+    const auto at = pages_.find(key);
     if (at == pages_.end()) return std::nullopt;
     return at->second;
 }

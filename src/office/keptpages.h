@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct StoredPage {
     std::string rich;
     bool operator==(const StoredPage &) const = default;
 };
+
+// What a read of a page by its key says the page holds: `read` when it was found (status 0), no page
+// when there is none (1), nothing when the read failed (what it holds is not known).
+std::optional<StoredPage> PageRead(int status, StoredPage read);
 
 // A page of the agenda (`gg`: its key, its plain text and its rich text) or of the notes (`nn`: its key
 // and its rich text), with what the page held in its archive when it was kept (nothing when that is not
@@ -53,7 +58,7 @@ public:
     void Clear() { pages_.clear(); }
 
 private:
-    std::vector<std::pair<std::string, StoredPage>> pages_;
+    std::map<std::string, StoredPage> pages_;
 };
 
 // Keeps the page beside its archive in the data folder, stamped with the time now; false when it could

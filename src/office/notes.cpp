@@ -145,8 +145,7 @@ std::optional<std::string> NotesPages::Read(const std::string &key) {
         return std::nullopt;
     }
     const int status = core::ArchiveGet(handle_, 0, isam::kReadKey, key, s.NoteRec);
-    if (status == 0) seen_.Saw(key, StoredPage{true, {}, s.NoteRec.PageRtf});
-    else seen_.Saw(key, status == 1 ? std::optional<StoredPage>(StoredPage{}) : std::nullopt);
+    seen_.Saw(key, PageRead(status, StoredPage{true, {}, s.NoteRec.PageRtf}));
     if (status != 0) return std::nullopt;
     return s.NoteRec.PageRtf;
 }

@@ -74,27 +74,17 @@ bool ATTESA::Turn(std::string_view awaited) {
 
 bool WaitTurn(std::string_view awaited) { return ATTESA::Instance().Turn(awaited); }
 
-namespace {
-bool g_archiveWaitsShown = false;   // ShowArchiveWaits has been called
-}  // namespace
+void ShowArchiveWaits() { isam::VmxSetWaitCallback([] { return WaitTurn(kAwaitingArchiveText); }); }
 
-void ShowArchiveWaits() {
-    g_archiveWaitsShown = true;
-    isam::VmxSetWaitCallback([] { return WaitTurn(kAwaitingArchiveText); });
-}
-
-ArchiveWaitsBounded::ArchiveWaitsBounded(int milliseconds) {
+ArchiveWaitsBounded::ArchiveWaitsBounded(int milliseconds) : before_(isam::VmxWaitCallback()) {
     QElapsedTimer since;
     since.start();
-    isam::VmxSetWaitCallback([since, milliseconds, shown = g_archiveWaitsShown] {
+    isam::VmxSetWaitCallback([since, milliseconds, before = before_] {
         if (since.elapsed() >= milliseconds) return false;
-        return !shown || WaitTurn(kAwaitingArchiveText);
+        return !before || before();
     });
 }
 
-ArchiveWaitsBounded::~ArchiveWaitsBounded() {
-    if (g_archiveWaitsShown) ShowArchiveWaits();
-    else isam::VmxSetWaitCallback(nullptr);
-}
+ArchiveWaitsBounded::~ArchiveWaitsBounded() { isam::VmxSetWaitCallback(before_); }
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <string_view>
 
 class QLabel;
@@ -65,6 +66,9 @@ public:
     ~ArchiveWaitsBounded();
     ArchiveWaitsBounded(const ArchiveWaitsBounded &) = delete;
     ArchiveWaitsBounded &operator=(const ArchiveWaitsBounded &) = delete;
+
+private:
+    std::function<bool()> before_;   // the waits as they were
 };
 
 }  // namespace shell
