@@ -150,19 +150,20 @@ StoredPage Joined(const StoredPage &stored, const KeptPage &page) {
     return joined;
 }
 
-int Put(std::int32_t handle, const KeptPage &page, const StoredPage &put) {
-    if (page.archive == kAgendaArchive)
-        return core::ArchivePutAtOnce(handle, page.key, core::AgendaRecord{put.text, put.rich}, isam::kPutWrite);
+// Within the writing-in's transaction (see WriteIn): it lands with the transaction.
+int Put(std::int32_t handle, const std::string &archive, const std::string &key, const StoredPage &put,
+        int putFlag = isam::kPutWrite) {
+    if (archive == kAgendaArchive) return core::ArchivePut(handle, key, core::AgendaRecord{put.text, put.rich}, putFlag);
     core::NoteRecord note;
     note.PageRtf = put.rich;
-    return core::ArchivePutAtOnce(handle, page.key, note, isam::kPutWrite);
+    return core::ArchivePut(handle, key, note, putFlag);
 }
 
 enum class WrittenIn { Written, Added, Left };
 
-// Writes the page into the open archive: over the stored page when that still holds what the page held
+// Decides and writes, under the archive's write lock: over the stored page when that still holds what the page held
 // when it was kept (or, without that, when it has nothing on it); else after it.
-WrittenIn WriteIn(std::int32_t handle, const KeptPage &page) {
+WrittenIn Decide(std::int32_t handle, const KeptPage &page) {
     const std::optional<StoredPage> stored = StoredNow(handle, page);
     if (!stored) return WrittenIn::Left;
     const StoredPage kept{true, page.text, page.rich};
@@ -173,9 +174,27 @@ WrittenIn WriteIn(std::int32_t handle, const KeptPage &page) {
     if (over) {
         // The agenda's empty page only empties a stored one, as the window writes it.
         if (page.archive == kAgendaArchive && page.text.empty() && !stored->exists) return WrittenIn::Written;
-        return Put(handle, page, kept) == 0 ? WrittenIn::Written : WrittenIn::Left;
+        return Put(handle, page.archive, page.key, kept) == 0 ? WrittenIn::Written : WrittenIn::Left;
     }
-    return Put(handle, page, Joined(*stored, page)) == 0 ? WrittenIn::Added : WrittenIn::Left;
+    return Put(handle, page.archive, page.key, Joined(*stored, page)) == 0 ? WrittenIn::Added : WrittenIn::Left;
+}
+
+// A record no page has, written first and taken out again within the writing-in's transaction.
+constexpr const char *kLockMarkKey = "~kept";
+
+// Writes the page into the open archive, as Decide says, in one transaction that takes the archive's
+// write lock before the page is read: a save of another workstation lands wholly before the read (and is
+// met as a page changed since) or after the write-in, never between the two. What cannot be written so
+// (the lock not had, a write failed) is left, nothing of it written.
+WrittenIn WriteIn(std::int32_t handle, const KeptPage &page) {
+    isam::VmxBeginPosting();
+    WrittenIn done = WrittenIn::Left;
+    if (Put(handle, page.archive, kLockMarkKey, StoredPage{}, isam::kPutAddOnly) == 0) {
+        done = Decide(handle, page);
+        if (core::ArchiveDelete(handle, kLockMarkKey) != 0) done = WrittenIn::Left;
+    }
+    const int status = isam::VmxEndPosting(done != WrittenIn::Left);
+    return status == 0 || status == isam::kLandedDiskError ? done : WrittenIn::Left;
 }
 
 // The archive a kept file belongs to, from its name "<archive>.ISD.kept-<id>"; empty when the name is

@@ -6,6 +6,7 @@
 #include "office/forms/pagepacer.h"
 #include "office/keptpages.h"
 #include "office/notes.h"
+#include "damage.h"
 #include "office_fixture.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTextEdit>
 
 #include <fstream>
+#include <sqlite3.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +122,51 @@ TEST_F(KeptPages, ANotesPageChangedSinceKeepsItsTextAndGetsTheKeptOneAfterIt) {
 
 // Two ends with the same process number, each the first process of a PID namespace of its own (as two
 // workstations on one share may be): two kept files, both pages written in.
+// Another workstation's save under way as the start writes the kept page in (written, not yet
+// committed): it is never written over. The start takes the archive's write lock before it reads the
+// page, so the save is met as a page changed since (the kept text added after it), or the page is left
+// kept for a later start.
+TEST_F(KeptPages, ASaveOfAnotherWorkstationUnderWayIsNeverWrittenOver) {
+    const std::string key = DayKey(20);
+    PutAgenda(key, "Mattina");
+    ASSERT_TRUE(office::KeepPage(
+        {"gg", key, "Dentista alle 9", "<p>Dentista alle 9</p>", office::StoredPage{true, "Mattina", "<p>Mattina</p>"}}));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const std::string file = testsupport::ArchiveDataFile(core::ArchivePath("gg"));
+    const pid_t other = ::fork();
+    if (other == 0) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        const std::string save = "BEGIN IMMEDIATE; UPDATE records SET f1 = 'Altra postazione', "
+                                 "f2 = '<p>Altra postazione</p>' WHERE pk = '" + key + "'";
+        if (sqlite3_exec(db, save.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK || sqlite3_changes(db) != 1) ::_exit(3);
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(4);
+        ::usleep(500 * 1000);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(5);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(outcome.written.empty());
+    const std::optional<std::string> text = AgendaText(key);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->starts_with("Altra postazione")) << *text;
+    if (outcome.left.empty()) {
+        EXPECT_EQ(outcome.added.size(), 1u);
+        EXPECT_TRUE(text->ends_with("Dentista alle 9")) << *text;
+    } else {
+        EXPECT_EQ(*text, "Altra postazione");
+        EXPECT_EQ(office::KeptPages(core::State().DataPath).size(), 1u);
+    }
+}
+
 TEST_F(KeptPages, TwoEndsWithOneProcessNumberKeepTwoFiles) {
     for (int day : {20, 21}) {
         std::fflush(nullptr);
