@@ -203,6 +203,7 @@ constexpr const char *kLockMarkKey = "~kept";
 // every archive's key.
 constexpr const char *kWrittenInKey = "~wi";
 
+// The lines of that record, each ended by a newline.
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
     std::size_t from = 0;
