@@ -5,6 +5,7 @@
 #include "isam/workfile.h"
 #include "office/agenda.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QTextCursor>
@@ -83,16 +84,28 @@ std::optional<KeptPage> ParseKeptFile(const std::string &bytes) {
     return page;
 }
 
-// A kept file as it stands now: its page, or nothing when the file is gone, is still being written
-// (another process holds it), or is not one whole file of ours (left as it is). `held` tells the second.
-std::optional<KeptPage> ReadKeptFile(const std::string &file, bool &held) {
+// A kept file as read: its page, and what tells the file apart from every other kept file: its name and
+// a digest of its whole bytes.
+struct KeptFile {
+    KeptPage page;
+    std::string identity;
+};
+
+// A kept file as it stands now, or nothing when the file is gone, is still being written (another
+// process holds it), or is not one whole file of ours (left as it is). `held` tells the second.
+std::optional<KeptFile> ReadKeptFile(const std::string &file, bool &held) {
     int fd = -1;
     const isam::WorkFile state = isam::ProbeWorkFile(file, fd);
     held = state == isam::WorkFile::Held;
     if (state != isam::WorkFile::LeftBehind || fd < 0) return std::nullopt;
     const std::string bytes = ReadAll(fd);
     ::close(fd);
-    return ParseKeptFile(bytes);
+    std::optional<KeptPage> page = ParseKeptFile(bytes);
+    if (!page) return std::nullopt;
+    const QByteArray digest = QCryptographicHash::hash(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                       QCryptographicHash::Sha256);
+    return KeptFile{std::move(*page),
+                    std::filesystem::path(file).filename().string() + " " + digest.toHex().toStdString()};
 }
 
 // The page as the user names it.
@@ -112,15 +125,15 @@ std::string PageName(const KeptPage &page) {
     return "Notebook";
 }
 
-// The page as the archive at `handle` holds it now; nothing when it cannot be read.
-std::optional<StoredPage> StoredNow(std::int32_t handle, const KeptPage &page) {
-    if (page.archive == kAgendaArchive) {
+// The record of `key` as the archive at `handle` holds it now; nothing when it cannot be read.
+std::optional<StoredPage> StoredNow(std::int32_t handle, const std::string &archive, const std::string &key) {
+    if (archive == kAgendaArchive) {
         core::AgendaRecord stored;
-        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, stored);
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, stored);
         return PageRead(status, StoredPage{true, stored.DayText, stored.DayRtf});
     }
     core::NoteRecord note;
-    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, page.key, note);
+    const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, note);
     return PageRead(status, StoredPage{true, {}, note.PageRtf});
 }
 
@@ -159,17 +172,18 @@ int Put(std::int32_t handle, const std::string &archive, const std::string &key,
     return core::ArchivePut(handle, key, note, putFlag);
 }
 
-enum class WrittenIn { Written, Added, Left };
+// What became of a kept page: written over its page, added after it, left kept; or written in before, by
+// a start that could not remove its file.
+enum class WrittenIn { Written, Added, Left, Before };
 
 // Decides and writes, under the archive's write lock: over the stored page when that still holds what the page held
 // when it was kept (or, without that, when it has nothing on it); else after it.
 WrittenIn Decide(std::int32_t handle, const KeptPage &page) {
-    const std::optional<StoredPage> stored = StoredNow(handle, page);
+    const std::optional<StoredPage> stored = StoredNow(handle, page.archive, page.key);
     if (!stored) return WrittenIn::Left;
     const StoredPage kept{true, page.text, page.rich};
-    // Written in before, by a start that could not remove the file.
-    if (*stored == kept || (stored->exists && PlainText(*stored).contains(QString::fromStdString(KeptLine(page.keptAt)))))
-        return WrittenIn::Written;
+    // The page holds the kept text already: nothing to add.
+    if (*stored == kept) return WrittenIn::Written;
     const bool over = page.before ? *stored == *page.before : Blank(*stored);
     if (over) {
         // The agenda's empty page only empties a stored one, as the window writes it.
@@ -182,19 +196,64 @@ WrittenIn Decide(std::int32_t handle, const KeptPage &page) {
 // A record no page has, written first and taken out again within the writing-in's transaction.
 constexpr const char *kLockMarkKey = "~kept";
 
+// The record, one in each archive, of the kept files written in whose removal is not yet known done: the
+// identity of each (ReadKeptFile), a line each. A file's line is put in its write-in's own transaction and
+// taken out once the file is removed, so that a start cut short between the two leaves the next start a
+// file it knows as written in: it removes it, writing nothing again. No page has its key, which fits
+// every archive's key.
+constexpr const char *kWrittenInKey = "~wi";
+
+// The lines of that record, each ended by a newline.
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        if (end > from) lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
 // Writes the page into the open archive, as Decide says, in one transaction that takes the archive's
 // write lock before the page is read: a save of another workstation lands wholly before the read (and is
 // met as a page changed since) or after the write-in, never between the two. What cannot be written so
-// (the lock not had, a write failed) is left, nothing of it written.
-WrittenIn WriteIn(std::int32_t handle, const KeptPage &page) {
+// (the lock not had, a write failed) is left, nothing of it written. The same transaction records the
+// file `identity` as written in; of a file recorded so, written in by an earlier start, nothing is written
+// again.
+WrittenIn WriteIn(std::int32_t handle, const KeptPage &page, const std::string &identity) {
     isam::VmxBeginPosting();
     WrittenIn done = WrittenIn::Left;
     if (Put(handle, page.archive, kLockMarkKey, StoredPage{}, isam::kPutAddOnly) == 0) {
-        done = Decide(handle, page);
+        if (const std::optional<StoredPage> record = StoredNow(handle, page.archive, kWrittenInKey)) {
+            const std::vector<std::string> lines = Lines(record->rich);
+            if (std::find(lines.begin(), lines.end(), identity) != lines.end()) {
+                done = WrittenIn::Before;
+            } else {
+                done = Decide(handle, page);
+                if (done != WrittenIn::Left &&
+                    Put(handle, page.archive, kWrittenInKey, StoredPage{true, {}, record->rich + identity + "\n"}) != 0)
+                    done = WrittenIn::Left;
+            }
+        }
         if (core::ArchiveDelete(handle, kLockMarkKey) != 0) done = WrittenIn::Left;
     }
     const int status = isam::VmxEndPosting(done != WrittenIn::Left);
     return status == 0 || status == isam::kLandedDiskError ? done : WrittenIn::Left;
+}
+
+// Takes out of the record of the files written in the line of the file `identity`, removed now, with
+// those of files of the folder that are gone (written in by a start cut short before it took them out).
+// What is not taken out now (the archive not had) is taken out by a later start.
+void Forget(std::int32_t handle, const std::string &archive, const std::string &identity,
+            const std::string &dataPath) {
+    const std::optional<StoredPage> record = StoredNow(handle, archive, kWrittenInKey);
+    if (!record || !record->exists) return;
+    std::string lines;
+    for (const std::string &line : Lines(record->rich)) {
+        std::error_code error;
+        if (line != identity && std::filesystem::exists(std::filesystem::path(dataPath) / line.substr(0, line.find(' ')), error))
+            lines += line + "\n";
+    }
+    if (lines.empty()) core::ArchiveDeleteAtOnce(handle, kWrittenInKey);
+    else if (lines != record->rich) core::ArchiveLand(handle, Put(handle, archive, kWrittenInKey, StoredPage{true, {}, lines}));
 }
 
 // The archive a kept file belongs to, from its name "<archive>.ISD.kept-<id>"; empty when the name is
@@ -221,6 +280,11 @@ std::vector<std::pair<std::string, std::string>> KeptFiles(const std::string &da
     std::vector<std::pair<std::string, std::string>> files;
     for (auto &[time, file, archive] : found) files.emplace_back(std::move(file), std::move(archive));
     return files;
+}
+
+// Names the page in `pages`, once.
+void Name(std::vector<std::string> &pages, const std::string &name) {
+    if (std::find(pages.begin(), pages.end(), name) == pages.end()) pages.push_back(name);
 }
 
 // The time of a file of the earlier format, which carries none: when it was last written.
@@ -289,7 +353,7 @@ std::vector<KeptPage> KeptPages(const std::string &dataPath) {
     std::vector<KeptPage> pages;
     bool held = false;
     for (const auto &[file, archive] : KeptFiles(dataPath))
-        if (auto page = ReadKeptFile(file, held)) pages.push_back(std::move(*page));
+        if (auto kept = ReadKeptFile(file, held)) pages.push_back(std::move(kept->page));
     return pages;
 }
 
@@ -297,7 +361,6 @@ KeptPagesWritten WriteKeptPages(const std::string &dataPath) {
     KeptPagesWritten outcome;
     std::map<std::string, std::vector<std::string>> byArchive;
     for (const auto &[file, archive] : KeptFiles(dataPath)) byArchive[archive].push_back(file);
-    bool removed = false;
     for (const auto &[archive, files] : byArchive) {
         std::int32_t handle = 0;
         const bool open = core::ArchiveOpen(dataPath + archive, handle) == 0;
@@ -306,28 +369,30 @@ KeptPagesWritten WriteKeptPages(const std::string &dataPath) {
         const bool unlock = locked;
         for (const std::string &file : files) {
             bool held = false;
-            std::optional<KeptPage> page = ReadKeptFile(file, held);
-            if (!page) {
+            std::optional<KeptFile> kept = ReadKeptFile(file, held);
+            if (!kept) {
                 // Gone (written in by another start), or not one of ours or not whole: left as it is.
-                if (held) outcome.left.push_back(archive == kAgendaArchive ? "Agenda" : "Notebook");
+                if (held) Name(outcome.left, archive == kAgendaArchive ? "Agenda" : "Notebook");
                 continue;
             }
-            if (page->keptAt == 0) page->keptAt = FileTime(file);
-            const WrittenIn done = locked ? WriteIn(handle, *page) : WrittenIn::Left;
+            KeptPage &page = kept->page;
+            if (page.keptAt == 0) page.keptAt = FileTime(file);
+            const WrittenIn done = locked ? WriteIn(handle, page, kept->identity) : WrittenIn::Left;
             if (done == WrittenIn::Left) {
                 // The archive's next pages would wait or fail alike (and read what this one left unwritten).
                 locked = false;
-                outcome.left.push_back(PageName(*page));
+                Name(outcome.left, PageName(page));
                 continue;
             }
-            ::unlink(file.c_str());
-            removed = true;
-            (done == WrittenIn::Written ? outcome.written : outcome.added).push_back(PageName(*page));
+            // A file that stays (or comes back after a power cut) is known as written in by the next start.
+            if ((::unlink(file.c_str()) == 0 || errno == ENOENT) && SyncFolder(dataPath))
+                Forget(handle, archive, kept->identity, dataPath);
+            // The start that wrote a page in names it; a later one that only removes its file does not.
+            if (done != WrittenIn::Before) Name(done == WrittenIn::Written ? outcome.written : outcome.added, PageName(page));
         }
         if (unlock) core::ArchiveUnlock(handle, kWritingInLock);
         if (open) core::ArchiveClose(handle);
     }
-    if (removed) SyncFolder(dataPath);
     return outcome;
 }
 

@@ -9,8 +9,12 @@
 //
 // A kept page is written in only over what the page held when it was kept. When the page has changed
 // since (the user typed it anew, another workstation saved it), nothing is overwritten: the stored page
-// stays, and the kept text is added after it, under a line saying when it was kept
-// (KeptLine). A file of the earlier format ("<archive>.ISD.kept-<process>-<n>") carries no "held before":
+// stays, and the kept text is added after it, under a line saying when it was kept (KeptLine), to the
+// minute. Each kept file is written in once, and is known by itself (its name and a digest of its bytes),
+// never by that line, which two ends within one minute write alike: the write-in's own transaction
+// records the file in its archive until the file is removed, and a start cut short between the two
+// leaves the next start a file it knows as written in, which it removes without writing it again. A
+// file of the earlier format ("<archive>.ISD.kept-<process>-<n>") carries no "held before":
 // its page is written in only over a page with nothing on it (no record, or an empty text), and any other
 // page gets the kept text added after it as above.
 #pragma once
@@ -82,8 +86,10 @@ struct KeptPagesWritten {
 
 // Writes every kept page of the data folder into its archive as above (the agenda's empty page only
 // over a stored one, as the window writes it) and removes its file once written; a page that cannot be
-// written, or whose file another process is writing or writing in, stays kept. Two starts at once write
-// each page in once: the pages of an archive are written in under a lock of that archive. Tells nothing.
+// written, or whose file another process is writing or writing in, stays kept. A file an earlier start
+// wrote in and could not remove is removed, nothing written and its page not named again. Two starts at once
+// write each page in once: the pages of an archive are written in under a lock of that archive. Each
+// page is named once in each list. Tells nothing.
 KeptPagesWritten WriteKeptPages(const std::string &dataPath);
 
 }  // namespace office

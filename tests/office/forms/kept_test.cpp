@@ -1,9 +1,12 @@
 // Pages the program's end kept beside their archives: the next start writes a kept page in only over
 // what its page held when it was kept, and adds it after a page that changed since; two ends with one
-// process number keep two files. A page window whose archive could not be opened takes no typing.
+// process number keep two files, two ends of one day within one minute each reach the day, and a start
+// killed at any write of its writing-in leaves each kept text on its page once. A page window whose archive could not be opened takes no typing.
 #include "core/restorenote.h"
+#include "isam/faults.h"
 #include "office/agenda.h"
 #include "office/forms/pagepacer.h"
+#include "office/forms/register.h"
 #include "office/keptpages.h"
 #include "office/notes.h"
 #include "damage.h"
@@ -15,12 +18,17 @@
 #include <QTextEdit>
 
 #include <fstream>
+#include <functional>
 #include <sqlite3.h>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <ctime>
+#include <filesystem>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +56,42 @@ void KeepTheEarlierWay(const std::string &key, const std::string &text) {
     std::ofstream out(core::ArchivePath("gg") + ".ISD.kept-4242-1", std::ios::binary);
     for (const std::string &field : {std::string("pivra-pagina-1"), std::string("gg"), key, text, "<p>" + text + "</p>"})
         out << field << '\0';
+}
+
+// Two days kept at one end over "Mattina": the day `over` still holds it at the next start, the day
+// `after` was typed anew since ("Nuovo testo"). What `after` holds once the kept text is added after it.
+std::string KeepOverAndAfter(const std::string &over, const std::string &after) {
+    PutAgenda(over, "Mattina");
+    PutAgenda(after, "Nuovo testo");
+    const office::StoredPage held{true, "Mattina", "<p>Mattina</p>"};
+    EXPECT_TRUE(office::KeepPage({"gg", over, "Dentista alle 9", "<p>Dentista alle 9</p>", held}));
+    EXPECT_TRUE(office::KeepPage({"gg", after, "Riunione alle 11", "<p>Riunione alle 11</p>", held}));
+    std::int64_t keptAt = 0;
+    for (const office::KeptPage &page : office::KeptPages(core::State().DataPath))
+        if (page.key == after) keptAt = page.keptAt;
+    return "Nuovo testo\n" + office::KeptLine(keptAt) + "\nRiunione alle 11";
+}
+
+// The exit status a child of the test refused a namespace by this system ends with.
+constexpr int kNoNamespace = 77;
+
+// Runs `work` in a child process of the test, with archive connections of its own (a start at another
+// workstation); the child ends with the status `work` answers. The child's process number.
+pid_t InAChild(const std::function<int()> &work) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        isam::VmxCloseAll();
+        ::_exit(work());
+    }
+    return child;
+}
+
+// How the test's child process `child` ended: its exit status, or minus the signal that ended it.
+int Ended(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -255;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -255;
 }
 
 using KeptPages = PagesFixture;
@@ -173,7 +217,7 @@ TEST_F(KeptPages, TwoEndsWithOneProcessNumberKeepTwoFiles) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (::unshare(CLONE_NEWPID) != 0) ::_exit(77);
+            if (::unshare(CLONE_NEWPID) != 0) ::_exit(kNoNamespace);
             const pid_t inner = ::fork();
             if (inner == 0) {
                 if (::getpid() != 1) ::_exit(3);
@@ -186,16 +230,121 @@ TEST_F(KeptPages, TwoEndsWithOneProcessNumberKeepTwoFiles) {
             ::waitpid(inner, &status, 0);
             ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no PID namespace here";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const int ended = Ended(child);
+        if (ended == kNoNamespace) GTEST_SKIP() << "no PID namespace here";
+        ASSERT_EQ(ended, 0);
     }
     EXPECT_EQ(office::KeptPages(core::State().DataPath).size(), 2u);
     const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
     EXPECT_EQ(outcome.written, (std::vector<std::string>{"Agenda: 20/12/2026", "Agenda: 21/12/2026"}));
     EXPECT_EQ(AgendaText(DayKey(20)), "Giorno 20");
     EXPECT_EQ(AgendaText(DayKey(21)), "Giorno 21");
+}
+
+// Two ends keep one day within one minute (their lines alike: "... del 12/12/2026 10:15:"), and the day
+// is saved anew before the next start: each kept text is added after the new page once, and the start
+// names the day as added alone; nothing is left beside the page.
+TEST_F(KeptPages, TwoEndsOfOneDayWithinOneMinuteEachReachTheDaySavedAnewSince) {
+    const std::string key = DayKey(13);
+    PutAgenda(key, "Mattina");
+    const office::StoredPage held{true, "Mattina", "<p>Mattina</p>"};
+    while (std::time(nullptr) % 60 >= 58) ::sleep(1);
+    for (const std::string text : {"Dentista alle 9", "Riunione alle 11"})
+        ASSERT_TRUE(office::KeepPage({"gg", key, text, "<p>" + text + "</p>", held}));
+    const std::vector<office::KeptPage> kept = office::KeptPages(core::State().DataPath);
+    ASSERT_EQ(kept.size(), 2u);
+    const std::string line = office::KeptLine(kept[0].keptAt);
+    ASSERT_EQ(office::KeptLine(kept[1].keptAt), line);
+    PutAgenda(key, "Nuovo testo");
+
+    office::WriteKeptPagesAtStart(core::State().DataPath);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Alla chiusura del programma alcune pagine non erano state registrate, e sono "
+                                       "state cambiate in seguito: il testo di allora è stato aggiunto in fondo alla "
+                                       "pagina, sotto la riga \"Testo non registrato alla chiusura del programma\"\r"
+                                       "Agenda: 13/12/2026"});
+    EXPECT_EQ(AgendaText(key), "Nuovo testo\n" + line + "\n" + kept[0].text + "\n" + line + "\n" + kept[1].text);
+    EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+    EXPECT_EQ(testsupport::StoredKeys<core::AgendaRecord>("gg"), std::vector<std::string>{key});
+}
+
+// A start killed at any write of its writing-in (a page's commit, or what follows the removal of its
+// file): the next start leaves each kept text on its page once, over the page it was kept over or after
+// the page changed since, and names only the pages it wrote in; nothing is left beside the pages once a
+// start has written in everything.
+TEST_F(KeptPages, AStartKilledAtAnyWriteLeavesEachKeptTextOnItsPageOnce) {
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("killed at write " + std::to_string(n));
+        const std::int32_t overDay = kToday + 2 * n, afterDay = overDay + 1;
+        const std::string over = office::PageKey(overDay), after = office::PageKey(afterDay);
+        const std::string both = KeepOverAndAfter(over, after);
+        const pid_t start = InAChild([n] {
+            isam::faults::Install();
+            isam::faults::KillAt(n);
+            office::WriteKeptPages(core::State().DataPath);
+            return 0;
+        });
+        ASSERT_GE(start, 0);
+        const int ended = Ended(start);
+        const bool killed = ended == -SIGKILL;
+        ASSERT_TRUE(killed || ended == 0) << ended;
+
+        // The pages still to be written in are named; the ones the killed start wrote in are not.
+        std::vector<std::string> written, added;
+        if (AgendaText(over) == "Mattina") written.push_back("Agenda: " + office::DayText(overDay));
+        if (AgendaText(after) == "Nuovo testo") added.push_back("Agenda: " + office::DayText(afterDay));
+        const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+        EXPECT_EQ(outcome.written, written);
+        EXPECT_EQ(outcome.added, added);
+        EXPECT_TRUE(outcome.left.empty());
+        EXPECT_EQ(AgendaText(over), "Dentista alle 9");
+        EXPECT_EQ(AgendaText(after), both);
+        EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+        if (!killed) break;
+    }
+    // Killed at every write of two write-ins and of what follows them.
+    EXPECT_GT(n, 8);
+    EXPECT_EQ(testsupport::StoredKeys<core::AgendaRecord>("gg").size(), static_cast<std::size_t>(2 * n));
+}
+
+// A start writes two pages in (one over its page, one after the page changed since) but cannot remove
+// their files, as when it is cut short between the commit and the removal: at that start each file is a
+// mount point. The next start removes them, writing nothing again and naming nothing.
+TEST_F(KeptPages, AFileWrittenInButNotRemovedIsNeverWrittenInAgain) {
+    const std::string over = DayKey(22), after = DayKey(23);
+    const std::string both = KeepOverAndAfter(over, after);
+    const pid_t start = InAChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kNoNamespace;
+        for (const auto &entry : std::filesystem::directory_iterator(core::State().DataPath)) {
+            const std::string file = entry.path().string();
+            if (file.find(".ISD.kept-") != std::string::npos &&
+                ::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return kNoNamespace;
+        }
+        const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+        return outcome.written == std::vector<std::string>{"Agenda: 22/12/2026"} &&
+                       outcome.added == std::vector<std::string>{"Agenda: 23/12/2026"} &&
+                       AgendaText(over) == "Dentista alle 9" && AgendaText(after) == both &&
+                       office::KeptPages(core::State().DataPath).size() == 2
+                   ? 0
+                   : 3;
+    });
+    ASSERT_GE(start, 0);
+    const int ended = Ended(start);
+    if (ended == kNoNamespace) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(ended, 0);
+    ASSERT_EQ(office::KeptPages(core::State().DataPath).size(), 2u);
+
+    const office::KeptPagesWritten outcome = office::WriteKeptPages(core::State().DataPath);
+    EXPECT_TRUE(outcome.written.empty());
+    EXPECT_TRUE(outcome.added.empty());
+    EXPECT_TRUE(outcome.left.empty());
+    EXPECT_EQ(AgendaText(over), "Dentista alle 9");
+    EXPECT_EQ(AgendaText(after), both);
+    EXPECT_TRUE(office::KeptPages(core::State().DataPath).empty());
+    EXPECT_EQ(testsupport::StoredKeys<core::AgendaRecord>("gg"), (std::vector<std::string>{over, after}));
 }
 
 // A window of the pages opened while a restore's note stands (a restore stopped mid-way): its archive
