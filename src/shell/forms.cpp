@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -111,6 +112,28 @@ private:
     int refusalsAtPress_ = 0;
 };
 
+// Return and the keypad's Enter press the button that has the focus, as Space does (a button of a window
+// in the work area would take neither by itself, and one of a dialog only if it is the default); a key
+// held down presses it once. A check box or an option is no such button: Enter there is its window's.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        // The click goes through the button's own signals: the action gate of its window takes the open
+        // edits first, as for a click of the mouse.
+        if (!key->isAutoRepeat() && button->isEnabled()) button->click();
+        return true;
+    }
+};
+
 void ActBehindOpenEdits(Form *form) {
     static const char *const kGated = "pivraActionGate";
     if (form->property(kGated).toBool()) return;
@@ -118,9 +141,21 @@ void ActBehindOpenEdits(Form *form) {
     auto *gate = new ActionGate(form);
     for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
         if (!button->property(kClosesForm).toBool()) gate->guard(button);
+    PressFocusedButtonOnEnter(form);
 }
 
 }  // namespace
+
+void PressFocusedButtonOnEnter(QWidget *window) {
+    static const char *const kName = "pivraEnterPresses";
+    QObject *rule = window->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly);
+    if (!rule) {
+        rule = new EnterPresses(window);
+        rule->setObjectName(kName);
+    }
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (!button->isCheckable()) button->installEventFilter(rule);
+}
 
 void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first) {
     button->setProperty(kClosesForm, true);

@@ -23,7 +23,8 @@ namespace shell {
 // background of the parameters, Esc to close, the edit popup on its text fields. Its buttons: a close
 // button (CloseButton) closes the window without storing and takes no focus from a click, so that no
 // field of the window is left (checked) as it is pressed; every other button first takes the cell still
-// being typed in a grid of the window (TakeOpenEdits), as Enter would, before its action runs.
+// being typed in a grid of the window (TakeOpenEdits), as Enter would, before its action runs. Return and
+// the keypad's Enter press the button that has the focus (PressFocusedButtonOnEnter).
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +58,12 @@ private:
 // on a click `first` runs (when given), then the form closes. A click on it takes no focus and no cell
 // being typed, so that nothing of the window is checked or taken as it closes.
 void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first = {});
+
+// Return and the keypad's Enter press the button of `window` that has the focus (its push and tool buttons;
+// a check box and an option are not pressed), as a click does, through its window's action gate; a key
+// held down presses it once. Every form has it; the program's own dialogs call it for their buttons. The
+// default button of a dialog answers Enter only while no other button has the focus.
+void PressFocusedButtonOnEnter(QWidget *window);
 
 using FormFactory = std::function<Form *()>;
 

@@ -88,9 +88,12 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     command2_->setVisible(yesNo);
     command3_->setVisible(yesNo);
     const bool defaultNo = style == core::kStyleYesNoDefaultNo || style == core::kStyleYesNoWarningDefaultNo;
+    // The preselected button has the focus and is the default; Return and Enter press whichever button the
+    // focus has been moved to (Left, Right, Tab), and its frame shows it.
     QPushButton *focused = !yesNo ? command1_ : defaultNo ? command3_ : command2_;
-    for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(b == focused);
+    for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(true);
     focused->setDefault(true);
+    PressFocusedButtonOnEnter(this);
 
     const QFontMetrics metrics(label2_->font());
     // The width of the whole text set on one line, its line breaks taking no room.

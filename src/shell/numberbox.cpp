@@ -30,16 +30,18 @@ QKeyEvent CommaFor(const QKeyEvent *event) {
                      event->isAutoRepeat(), static_cast<quint16>(event->count()));
 }
 
-// What typing takes: digits, points and commas, and a minus first. Nothing else is refused as a key: a
-// text that reads as no number yet, or as a number the box does not take (past its range, a decimal too
-// many), is kept as typed and judged whole once the focus moves on (takeOverReading), since a key refused
-// there would leave a text that reads another number ("10" of "101", "1.234" of "1.2345").
+// No key is refused: a text that reads as no number yet, or as a number the box does not take (past its
+// range, a decimal too many), is kept as typed and judged whole once the focus moves on (takeOverReading),
+// since a key refused there would leave a text that reads another number ("10" of "101", "1.234" of
+// "1.2345"); and so is a letter or a blank, which no number has: a key of theirs refused would leave the
+// digits typed among them to be read as a number ("Parcella n. 46" as 0,46). Acceptable is a text the box
+// takes as it stands (a paste is taken by it, NumberBox::takes).
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(NumberBox *box) : QValidator(box), box_(box) {}
 
     State validate(QString &input, int &) const override {
-        if (!IsNumberText(input)) return Invalid;
+        if (!IsNumberText(input)) return Intermediate;
         const core::TypedNumber read = core::ReadTypedNumber(input.toStdString(), box_->decimals());
         return read.reading == core::TypedNumber::Number && read.value >= box_->minimum() &&
                        read.value <= box_->maximum()
@@ -121,7 +123,8 @@ NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new AmountValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
-    // A key refused beeps: the box never takes less than was typed in silence.
+    // A key refused (past a length a form gave the box) beeps: the box never takes less than was typed in
+    // silence.
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (hasFocus()) platform::Beep();
     });

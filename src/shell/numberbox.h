@@ -62,13 +62,12 @@ private:
 // ("-", ","), is 0. setValue shows a value in the box's format: thousands grouped and exactly `decimals`
 // decimals (two unless set), "1.234,50"; a text the user typed is shown so once the box is left.
 //
-// What the box takes is held to one rule: digits, points and commas, and a minus as the first character;
-// the keys of any other character are refused with a beep. No key is refused for what it makes the text
-// read, since what would be left could read another number ("10" of "101", "1.234" of "1.2345"): the text
-// is kept as typed and judged whole once the focus moves on from the box (or a button of its window acts
-// on it, takeOverReading). A text that reads as no number there (a misplaced point or comma, "1.234.5",
-// "12.34.56", "1,2,3"; a decimal too many, "1.2345") is refused with a beep and "Il numero inserito non
-// è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros); a value past the
+// No key is refused, since what would be left could read another number ("10" of "101", "1.234" of
+// "1.2345", "0,46" of "Parcella n. 46" with its letters and blanks refused): the text is kept as typed and
+// judged whole once the focus moves on from the box (or a button of its window acts on it,
+// takeOverReading). A text that reads as no number there (a letter or a blank in it, "n. 46", "12 50"; a
+// misplaced point or comma, "1.234.5", "12.34.56", "1,2,3"; a decimal too many, "1.2345") is refused with
+// a beep and "Il numero inserito non è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros); a value past the
 // range ("101" in a box of percentages, a minus in a box of positive values) with "Il valore deve essere
 // compreso tra 0 e 100" (core::RangeMessage: the bounds in the box's format). The box then shows again
 // the text it held before (its value meanwhile) and keeps the focus, and the click or access key that took
@@ -160,9 +159,8 @@ extern const char *const kWholeEurosMessage;
 // A typed number refused (a number box's, a grid cell's): a beep and "Il numero inserito non è valido",
 // or `message`.
 void RefuseTypedNumber(const QString &message = {});
-// Whether a text holds only what a number is typed with: digits, points, commas and a minus first.
-// A key that would leave any other text can never be part of a number, and is the only key a number box
-// or number cell refuses.
+// Whether a text holds only what a number is typed with: digits, points, commas and a minus first. Any
+// other text is never read as a number.
 bool IsNumberText(const QString &text);
 // How many typed numbers have been refused so far: an action tells by it whether one was refused while it
 // took the open edits (TakeOpenEdits).

@@ -52,8 +52,7 @@ void NumberSpinBox::stepBy(int steps) {
 }
 
 QValidator::State NumberSpinBox::validate(QString &input, int &) const {
-    // Any key of a number is kept; the text is judged whole later (see the header).
-    if (!IsNumberText(input)) return QValidator::Invalid;
+    // Every key is kept, a letter too; the text is judged whole later (see the header).
     const auto read = NumberBox::ValueOf(input, 0);
     return read && *read >= minimum_ && *read <= maximum_ ? QValidator::Acceptable : QValidator::Intermediate;
 }

@@ -61,10 +61,12 @@ const Kind kKinds[] = {
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 // What a text gives in each kind of box: its value, or the message that refuses it, the box keeping the
-// value it held. No key is refused for what it makes the text read, its range included ("101" is never
-// left as 10): the text is kept as typed and judged whole when the box is left, so a text typed gives
-// what the same text pasted gives. Only the keys of characters that are never part of a number (a blank,
-// the euro sign) are refused as they are typed, with a beep (`keysRefused`); a paste leaves them out.
+// value it held. No key is refused, for what it makes the text read (its range included: "101" is never
+// left as 10) nor for a character that is no part of a number: the text is kept as typed and judged whole
+// when the box is left, so a text with letters is never read as its digits ("Parcella n. 46" is no 0,46).
+// A text typed gives what the same text pasted gives, but for the euro sign and the blanks inside, which
+// a paste leaves out (a figure copied from a document) and a typed text keeps (`typedRefused`: typed, it
+// is refused as no number). A paste refused is refused at once, the box unchanged.
 const char *const kNoNumber = "Il numero inserito non è valido";
 const char *const kPastRate = "Il valore deve essere compreso tra 0,0 e 99,0";
 const char *const kPastPercentage = "Il valore deve essere compreso tra 0,00 e 99,00";
@@ -75,11 +77,11 @@ struct Outcome {
     double value;
     const char *refusal = nullptr;   // the message that refuses the text
 };
-Outcome Refused(const char *message) { return {0, message}; }
+constexpr Outcome Refused(const char *message) { return {0, message}; }
 struct Case {
     const char *text;
     Outcome outcomes[kKindCount];
-    bool keysRefused = false;
+    bool typedRefused = false;
 };
 
 const Case kCases[] = {
@@ -96,14 +98,19 @@ const Case kCases[] = {
     {"0.5", {{0.5}, {0.5}, {0.5}, {0.5}, Refused(kNoNumber)}},
     {"10.5", {{10.5}, {10.5}, {10.5}, {10.5}, Refused(kNoNumber)}},
     {"99", {{99}, {99}, {99}, {99}, {99}}},
-    {" 1234,5 ",
-     {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)},
-     true},
+    {" 1234,5 ", {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)}},
     {"€ 1.234,50",
      {{1234.5}, Refused(kPastRate), Refused(kPastPercentage), Refused(kPastSize), Refused(kNoNumber)},
      true},
     {"1.234.5", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
     {"12.34.56", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    // Texts with letters: never read as the digits among them.
+    {"Parcella n. 46",
+     {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"n.46", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"12,5 euro", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"1O", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
+    {"5e3", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
 };
 
 TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
@@ -136,17 +143,11 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                         QApplication::sendEvent(box, &press);
                         QApplication::sendEvent(box, &release);
                     }
-                    // Every digit typed is in the box: none was dropped for the value it made.
-                    QString digits;
-                    for (const QChar ch : QString::fromUtf8(c.text))
-                        if (ch.isDigit()) digits += ch;
-                    QString shown;
-                    for (const QChar ch : box->text())
-                        if (ch.isDigit()) shown += ch;
-                    EXPECT_EQ(shown, digits);
+                    // Every key typed is in the box: none was dropped.
+                    EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
                 }
                 next->setFocus(Qt::TabFocusReason);
-                const Outcome &expected = c.outcomes[k];
+                const Outcome expected = c.typedRefused && !paste ? Refused(kNoNumber) : c.outcomes[k];
                 if (expected.refusal) {
                     EXPECT_EQ(box->text(), held);
                     EXPECT_EQ(box->value(), 7);
@@ -159,7 +160,7 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                     EXPECT_EQ(shell::NumberBox::ValueOf(box->text(), box->decimals()), expected.value);
                     EXPECT_EQ(messages.messages(), std::vector<Message>{});
                 }
-                EXPECT_EQ(beeps.count() > beepsBefore, expected.refusal || (c.keysRefused && !paste));
+                EXPECT_EQ(beeps.count() > beepsBefore, expected.refusal != nullptr);
                 messages.clear();
                 shell::CloseAllForms();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,12 +1,15 @@
 // A button's action takes the number box still being typed: the typed value when it says one, nothing at
 // all when the box refuses it, however the button is pressed (a click, its access key, Enter on the
-// default button of a modal window).
+// default button of a modal window, Return or Enter on the button that has the focus).
+#include "keyed_answers.h"
+#include "open_window.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,12 +32,15 @@ public:
         other = shell::Place<QLineEdit>(this, "text2", QRect(10, 40, 120, 24));
         button = shell::Place<QPushButton>(this, "command1", QRect(10, 80, 120, 30), QStringLiteral("&Registra"));
         connect(button, &QPushButton::clicked, this, [this, registered] { registered->push_back(box->value()); });
-        resize(200, 130);
+        cancel = shell::Place<QPushButton>(this, "Command2", QRect(140, 80, 120, 30), QStringLiteral("&Annulla"));
+        shell::CloseButton(this, cancel);
+        resize(280, 130);
     }
 
     shell::NumberBox *box;
     QLineEdit *other;
     QPushButton *button;
+    QPushButton *cancel;
 };
 
 class ActionGate : public testsupport::ProgramFixture {
@@ -82,6 +88,26 @@ protected:
         }
     }
 
+    // Opens the window in the work area or modally, active, and runs `act` on it; then closes it if it stands.
+    void InWindow(bool modal, const std::function<void(AmountWindow *)> &act) {
+        const auto run = [&] {
+            auto *window = dynamic_cast<AmountWindow *>(shell::OpenForm("GATETEST"));
+            ASSERT_NE(window, nullptr);
+            window->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+            act(window);
+            if (shell::OpenForm("GATETEST") == window) window->closeForm();
+        };
+        if (modal) {
+            QTimer::singleShot(0, run);
+            shell::ShowFormModal("GATETEST");
+        } else {
+            shell::ShowForm("GATETEST");
+            run();
+        }
+        QApplication::processEvents();
+    }
+
     std::vector<double> registered;
 };
 
@@ -118,6 +144,70 @@ TEST_F(ActionGate, ARefusalByTabHoldsNoLaterPress) {
         QTest::mouseClick(window->button, Qt::LeftButton);
         EXPECT_EQ(registered, std::vector<double>{100});
     });
+}
+
+// Return and the keypad's Enter press the button that has the focus, in a window of the work area (whose
+// buttons Qt would not press by a key but Space) as in a modal one: "&Registra" reached by Tab registers,
+// "&Annulla" reached by Tab closes; in a field of the work area they press nothing.
+TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
+    for (const bool modal : {false, true}) {
+        QMdiArea area;
+        if (!modal) testsupport::ShowWorkArea(area);
+        for (const testsupport::Keystroke key : {testsupport::kReturn, testsupport::kKeypadEnter}) {
+            SCOPED_TRACE(testing::Message() << (modal ? "modal" : "work area") << ", key " << key.key);
+            registered.clear();
+            InWindow(modal, [&](AmountWindow *window) {
+                window->other->setFocus(Qt::TabFocusReason);
+                if (!modal) {
+                    QTest::keyClick(window->other, key.key, key.modifiers);
+                    EXPECT_EQ(registered, std::vector<double>{});
+                }
+                QTest::keyClick(window->other, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), window->button);
+                QTest::keyClick(window->button, key.key, key.modifiers);
+                EXPECT_EQ(registered, std::vector<double>{100});
+                EXPECT_EQ(shell::OpenForm("GATETEST"), window);
+                QTest::keyClick(window->button, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), window->cancel);
+                QTest::keyClick(window->cancel, key.key, key.modifiers);
+                EXPECT_EQ(shell::OpenForm("GATETEST"), nullptr);
+                EXPECT_EQ(registered, std::vector<double>{100});
+            });
+        }
+        shell::SetWorkArea(nullptr);
+    }
+}
+
+// A button pressed by Return takes the open edits first, as a click does: a box left unjudged (its window
+// left for another, and the button given the focus meanwhile) refuses its text, and the button does nothing.
+TEST_F(ActionGate, ReturnOnTheFocusedButtonTakesTheOpenEditsFirst) {
+    QMdiArea area;
+    testsupport::ShowWorkArea(area);
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal" : "work area");
+        registered.clear();
+        messages.clear();
+        InWindow(modal, [&](AmountWindow *window) {
+            window->box->setFocus(Qt::TabFocusReason);
+            window->box->selectAll();
+            QTest::keyClicks(window->box, "1.500.5");
+            QWidget elsewhere;
+            elsewhere.resize(200, 100);
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            window->button->setFocus(Qt::OtherFocusReason);
+            window->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+            ASSERT_EQ(QApplication::focusWidget(), window->button);
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            QTest::keyClick(window->button, Qt::Key_Return);
+            EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
+            EXPECT_EQ(registered, std::vector<double>{});
+            EXPECT_EQ(window->box->text(), "100,00");
+        });
+    }
+    shell::SetWorkArea(nullptr);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "../assets/asset_fixture.h"
 #include "../office/forms/office_fixture.h"
 #include "app/program.h"
+#include "core/message.h"
 #include "office/notes.h"
 #include "schedule_fixture.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
+#include "shell/messagg.h"
 #include "shell/register.h"
 #include "shell/startup.h"
 #include "support.h"
@@ -274,6 +276,51 @@ TEST_F(PaymentByKeys, ADueIsTickedAndPaidWithTheKeysAlone) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return CustomerDue("00000001")->PaymentDate == "20240315"; }, 5000));
     EXPECT_EQ(Counter("mcc"), 1);
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+}
+
+// The same payment of part of the due, "&Registra" reached by Tab and pressed by Return; the question of
+// the difference (NO preselected) answered by Left and Return on the program's own box: SI, and the entry
+// of the difference opens.
+TEST_F(PaymentByKeys, ReturnPressesTheFocusedButtonAndAnswersTheFocusedChoice) {
+    AddSampleDues();
+    CreateArchives({"cx"});
+    SetCounter("mcc", 0);
+    PutBankAccount("99999", "Cassa contante");
+    core::State().TodayDate = "15/03/2024";
+    shell::InstallMessageBox();
+    shell::Form *form = shell::ShowForm("REGPF");
+    auto *party = form->findChild<QLineEdit *>("text1");
+    auto *registra = form->findChild<QWidget *>("command1");
+    ASSERT_TRUE(Holds(party));
+    TypeText(kRossi);
+    Type({"Tab"});
+    ASSERT_TRUE(Holds(form->findChild<QListWidget *>("List1")));
+    Type({"Down", "space", "Tab", "Tab"});
+    ASSERT_TRUE(Holds(form->findChild<QWidget *>("text4")));
+    TypeText("1000");
+    for (int i = 0; i < 6 && QApplication::focusWidget() != registra; ++i) {
+        Type({"Tab"});
+        QTest::qWait(150);
+    }
+    ASSERT_TRUE(Holds(registra));
+    // The box, then the entry of the difference, answered by the keys as each one holds the keyboard.
+    QStringList seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isActiveWindow() || seen.contains(modal->objectName())) return;
+        seen << modal->objectName();
+        if (modal->objectName() == "MESSAGG") Type({"Left", "Return"});
+        else Type({"Escape"});
+    });
+    answer.start(100);
+    Type({"Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2 && !QApplication::activeModalWidget(); }, 10000))
+        << seen.join(',').toStdString();
+    answer.stop();
+    EXPECT_EQ(seen, (QStringList{"MESSAGG", "REGSCA2_dialog"}));
+    EXPECT_EQ(CustomerDue("00000001")->PaymentDate, "20240315");
+    core::SetMessageAnswerer(nullptr);
 }
 
 using WindowsByKeys = InTheMainWindow<testsupport::ScheduleFixture>;

@@ -1,6 +1,7 @@
 // The program's message box: buttons, focus, icons, width classes and results of every style.
 #include "core/message.h"
 #include "core/state.h"
+#include "keyed_answers.h"
 #include "shell/messagg.h"
 #include "shell/twips.h"
 #include "support.h"
@@ -88,6 +89,40 @@ TEST(MessageBox, TheWindowUnderneathIsActiveAgainWhenTheBoxCloses) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 1000));
     EXPECT_TRUE(field->hasFocus());
     core::SetMessageAnswerer(nullptr);
+}
+
+// Every question of the program is one of the yes/no styles of the box: the focus moved from the
+// preselected button to the other one (Left, Right or Tab), Return, the keypad's Enter and Space answer
+// the button the focus shows; without a move they answer the preselected one.
+TEST(MessageBox, ReturnEnterAndSpaceAnswerTheButtonThatHasTheFocus) {
+    using namespace testsupport;
+    testsupport::BeepCounter beeps;
+    struct Move {
+        const char *name;
+        std::vector<Keystroke> keys;
+        bool toTheOther;
+    };
+    const Move moves[] = {{"none", {}, false}, {"Left", {kLeft}, true}, {"Right", {kRight}, true},
+                          {"Tab", {kTabKey}, true}, {"Tab Tab", {kTabKey, kTabKey}, false}};
+    const std::pair<const char *, Keystroke> presses[] = {
+        {"Return", kReturn}, {"keypad Enter", kKeypadEnter}, {"Space", kSpace}};
+    for (const int style : {core::kStyleYesNo, core::kStyleYesNoQuestion, core::kStyleYesNoDefaultNo,
+                            core::kStyleYesNoWarningDefaultNo}) {
+        const bool noFirst = style == core::kStyleYesNoDefaultNo || style == core::kStyleYesNoWarningDefaultNo;
+        for (const Move &move : moves) {
+            for (const auto &[pressName, press] : presses) {
+                SCOPED_TRACE(testing::Message() << "style " << style << ", " << move.name << ", " << pressName);
+                KeyedAnswers keyed;
+                std::vector<Keystroke> keys = move.keys;
+                keys.push_back(press);
+                keyed.answer(keys);
+                const bool no = noFirst != move.toTheOther;
+                EXPECT_EQ(core::ShowMessage("Registrare la differenza di 605,00 come nuova scadenza ?", style, ""),
+                          no ? core::kResultNo : core::kResultYes);
+                EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{no ? "NO" : "SI"});
+            }
+        }
+    }
 }
 
 TEST(MessageBox, WidthClassesFollowTheOneLineWidthOfTheText) {

@@ -649,4 +649,27 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsS
     EXPECT_EQ(choice.pointSize, 14.5);
 }
 
+// Return and the keypad's Enter press the focused button of the font dialog: "Annulla" reached from the
+// size typed cancels; "OK" confirms.
+TEST(FontDialog, ReturnAndEnterPressTheFocusedButton) {
+    for (const auto &key : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                           std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(testing::Message() << key.first << (cancel ? " on Annulla" : " on OK"));
+            testsupport::ScriptedAnswerer messages;
+            shell::FontChoice choice;
+            const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
+                size->lineEdit()->selectAll();
+                QTest::keyClicks(size->lineEdit(), "14");
+                auto *button = dialog->findChild<QPushButton *>(cancel ? "fontCancel" : "fontOk");
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, key.first, key.second);
+            });
+            EXPECT_EQ(confirmed, !cancel);
+            EXPECT_EQ(choice.pointSize, cancel ? 10.5 : 14);
+            EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+        }
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/forms.h"
 #include "shell/mainwindow.h"
 #include "shell/register.h"
+#include "keyed_answers.h"
 #include "support.h"
 
 #include <QApplication>
@@ -260,6 +261,40 @@ TEST_F(MainWindowTest, ExitWithoutAnyBackupAsksForOneAndWritesTheCompanyName) {
                   {"Il backup degli archivi non è stato mai effettuato. Effettuarlo ora?", 36, "Attenzione"}}));
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(testsupport::ReadFile(folder + "www"), "Azienda di prova\r\n");
+}
+
+// The end's backup reminder answered on the real box by the keyboard: SI is preselected; the focus moved
+// to NO (Right, Left, Tab), Return or the keypad's Enter answer NO and no backup window opens; Return alone
+// opens it.
+TEST_F(MainWindowTest, TheBackupReminderAnswersTheButtonTheKeysFocused) {
+    using namespace testsupport;
+    const KeyedCase cases[] = {{"Right Return", {kRight, kReturn}, false},
+                          {"Left keypad Enter", {kLeft, kKeypadEnter}, false},
+                          {"Tab Return", {kTabKey, kReturn}, false},
+                          {"Return", {kReturn}, true}};
+    for (const KeyedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        KeyedAnswers keyed;
+        keyed.answer(c.keys);
+        // The backup window is closed as soon as it shows.
+        QStringList opened;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "BACK1_dialog") {
+                opened << modal->objectName();
+                modal->close();
+            }
+        });
+        watch.start(20);
+        window->BackupReminder();
+        watch.stop();
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"Il backup degli archivi non è stato mai effettuato. Effettuarlo ora?"});
+        EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{c.yes ? "SI" : "NO"});
+        EXPECT_EQ(opened, c.yes ? QStringList{"BACK1_dialog"} : QStringList{});
+    }
 }
 
 TEST_F(MainWindowTest, BackupReminderCountsTheDaysSinceTheLastBackup) {

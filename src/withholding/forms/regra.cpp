@@ -78,6 +78,10 @@ REGRA::REGRA()
     text7 = AddAmount(this, "text7", "Label7", "Importo corrisposto", 4);
     Computed(text5);
     Computed(text7);
+    // The withholding may be typed over; the amount paid is only the form's figure: nothing is typed into
+    // it, and Tab passes it by (a click still selects it, to copy).
+    text7->setReadOnly(true);
+    text7->setFocusPolicy(Qt::ClickFocus);
 
     AddLabel(this, "Label8", "Causale", 240, 2400, 1500);
     text6 = AddField<QLineEdit>(this, "text6", 240, 2730, 3900);

@@ -3,6 +3,7 @@
 #include "forms_fixture.h"
 
 #include "core/message.h"
+#include "keyed_answers.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -67,6 +68,32 @@ TEST_F(YearRunWindowTest, TheRunListsMarksAndCloses) {
     EXPECT_EQ(StoredAsset("00002")->RowRegistered[0], 0);
     EXPECT_EQ(messages.messages().size(), 2u);
     EXPECT_EQ(shell::OpenForm("AMMBENE"), nullptr);
+}
+
+// The run's question answered on the real box by the keyboard: NO is preselected; the focus moved to SI
+// (Left, Right, Tab), Return or the keypad's Enter run the depreciation; Return alone does nothing.
+TEST_F(YearRunWindowTest, TheQuestionAnswersTheButtonTheKeysFocused) {
+    using namespace testsupport;
+    const KeyedCase cases[] = {{"Return", {kReturn}, false},
+                          {"Left Return", {kLeft, kReturn}, true},
+                          {"Right keypad Enter", {kRight, kKeypadEnter}, true},
+                          {"Tab Return", {kTabKey, kReturn}, true}};
+    for (const KeyedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PutAsset("00001", "Tornio CNC", OneRow(2000, false), 2000);
+        messages.clear();
+        AMMBENE *form = Open<AMMBENE>("AMMBENE");
+        ASSERT_TRUE(form);
+        KeyedAnswers keyed;
+        keyed.answer(c.keys);
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{kRunQuestion, core::kStyleYesNoDefaultNo, ""}}));
+        EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{c.yes ? "SI" : "NO"});
+        EXPECT_EQ(StoredAsset("00001")->RowRegistered[0], c.yes ? 1 : 0);
+        EXPECT_EQ(shell::OpenForm("AMMBENE") == nullptr, c.yes);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(YearRunWindowTest, AYearOutsideTheRangeBeepsAndAnEmptyYearDoesNothing) {

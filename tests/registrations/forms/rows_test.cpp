@@ -155,10 +155,15 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     EXPECT_EQ(form->imponibile[0]->value(), 12.5);
     Tab();
     EXPECT_EQ(form->imponibile[0]->text(), "12,50");
-    // Letters do not enter an amount.
+    // An amount with a letter is kept as typed, never read as its digits, and refused when left.
     Enter(form->imponibile[1]);
     Type("7x");
-    EXPECT_EQ(form->imponibile[1]->text(), "7");
+    EXPECT_EQ(form->imponibile[1]->text(), "7x");
+    Tab();
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
+    EXPECT_EQ(Focused(), form->imponibile[1]);
+    EXPECT_EQ(form->imponibile[1]->text(), "");
+    messages.clear();
     Tab();
     // In a text field too.
     Enter(form->controp[2]);

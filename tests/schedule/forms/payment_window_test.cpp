@@ -4,6 +4,7 @@
 #include "schedule/forms/paymentwindow.h"
 #include "schedule_window_fixture.h"
 #include "ink.h"
+#include "keyed_answers.h"
 
 #include "bank/bank.h"
 #include "core/archives.h"
@@ -365,6 +366,46 @@ TEST_F(PaymentWindowTest, TheResidualOfOneDueIsRoundedToTheCentAndFilledIn) {
     ASSERT_TRUE(residual);
     EXPECT_EQ(Fields(*residual), "00012|20240110|00074|400.05|20240210||0007420240210|rd||||0|0");
     EXPECT_EQ(residual->Amount, 400.05);
+}
+
+// The question of the difference answered on the real box by the keyboard: NO is preselected; the focus
+// moved to SI (Left, Tab) and Return or the keypad's Enter answer SI, and the difference lands as a new due
+// of the supplier; Return alone answers NO and leaves none.
+TEST_F(PaymentWindowTest, TheDifferenceIsRegisteredWhenTheKeysAnswerTheButtonTheyFocused) {
+    using namespace testsupport;
+    const KeyedCase cases[] = {{"Left Return", {kLeft, kReturn}, true},
+                          {"Left keypad Enter", {kLeft, kKeypadEnter}, true},
+                          {"Tab Return", {kTabKey, kReturn}, true},
+                          {"Return", {kReturn}, false}};
+    for (const KeyedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf")) DeleteRecord("sf", key.c_str());
+        PutSupplierDue("00000001", SupplierDueOf("A/12", "20240301", kBianchiCode, 2605, "20240430"));
+        messages.clear();
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        Click(form->Option3);
+        ChooseParty(form, kBianchi);
+        ASSERT_EQ(form->List1->count(), 1);
+        Tick(form, 0);
+        TypeInto(form->text4, "2000");
+        KeyedAnswers keyed;
+        keyed.answer(c.keys);
+        const bool shown = RegisterWithResidual(form, [&](DueEntryWindow *dialog) {
+            EXPECT_EQ(dialog->text4->text(), "605,00");
+            Click(dialog->command1);
+        });
+        EXPECT_EQ(shown, c.yes);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Registrare la differenza di 605,00 come nuova scadenza ?"});
+        EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{c.yes ? "SI" : "NO"});
+        std::vector<std::string> open;
+        for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+            if (const auto due = SupplierDue(key); due && due->PaymentDate.empty())
+                open.push_back(due->DocumentNumber + " " + isam::DoubleText(due->Amount, std::chars_format::fixed, 2));
+        EXPECT_EQ(open, c.yes ? std::vector<std::string>{"A/12 605.00"} : std::vector<std::string>{});
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(PaymentWindowTest, CancellingTheResidualWritesNothingAndAFullPaymentAsksNothing) {

@@ -122,8 +122,13 @@ TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
     QTest::keyClick(credit->text1, Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClicks(credit->text1, "5");
     EXPECT_EQ(credit->text1->text(), "123456,5");
+    // A minus after the digits is kept too, and the text, which reads no number, refused when left.
     QTest::keyClicks(credit->text1, "-");
-    EXPECT_EQ(credit->text1->text(), "123456,5");
+    EXPECT_EQ(credit->text1->text(), "123456,5-");
+    messages.clear();
+    QTest::keyClick(credit->text1, Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il numero inserito non è valido"});
+    EXPECT_EQ(credit->text1->text(), held);
 
     varsi *change = OpenWindow<varsi>("varsi");
     ASSERT_TRUE(change);

@@ -255,5 +255,41 @@ TEST_F(RegraTest, RegistraClickedFromARefusedDateTellsItOnceAndStoresNothing) {
     EXPECT_EQ(StoredWithholding("00000001")->DateKey, "20240315");
 }
 
-}  // namespace
+// The amount paid is the form's figure: Tab goes from "Non soggetto a r.a." to "Causale", so that what is
+// typed next is the reason; a click in the amount paid takes no typing, no paste and no cut; the amount
+// stored is the one computed.
+TEST_F(RegraTest, TheComputedAmountPaidTakesNoTypingAndTabPassesItBy) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "500");
+    Retype(form->text3, "20");
+    EXPECT_EQ(Focused(), form->text6);
+    Type("Parcella n. 46");
+    EXPECT_EQ(form->text7->text(), "420,00");
 
+    QTest::mouseClick(form->text7, Qt::LeftButton);
+    EXPECT_EQ(Focused(), form->text7);
+    form->text7->selectAll();
+    Type("46");
+    QTest::keyClick(form->text7, Qt::Key_Backspace);
+    QTest::keyClick(form->text7, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form->text7, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->text7->text(), "420,00");
+    Tab();
+    EXPECT_EQ(Focused(), form->text6);
+    // From the field before it, Shift+Tab passes it by too.
+    QTest::keyClick(Focused(), Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), form->text3);
+
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const auto r = StoredWithholding("00000001");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->Withholding, 100);
+    EXPECT_DOUBLE_EQ(r->NotSubject, 20);
+    EXPECT_DOUBLE_EQ(r->Paid, 420);
+    EXPECT_EQ(r->Reason, "Parcella n. 46");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+}  // namespace
