@@ -420,6 +420,11 @@ void ShowFormModal(const QString &name) {
         return;
     }
     Form *form = Create(name);
+    // Its own load may have been the read whose wait was left.
+    if (core::OperationLeft()) {
+        delete form;
+        return;
+    }
     QDialog dialog(WorkArea() ? WorkArea()->window() : nullptr);
     dialog.setObjectName(name + "_dialog");
     dialog.setWindowTitle(form->windowTitle());
