@@ -19,8 +19,9 @@ protected:
     void SetUp() override {
         CompanyYearFixture::SetUp();
         CreateArchives({"pr"});
-        SetCounter("mcc", 7);
         OpenCounters();
+        SetCounter("mcc", 7);
+        ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
         // The user leaves every wait at once; the waits are counted.
         isam::VmxSetWaitCallback([this] {
             ++waits;

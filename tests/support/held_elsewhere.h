@@ -38,7 +38,6 @@ public:
     }
     ~HeldElsewhere() {
         letGo();
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
         for (int *ends : {held_, letGo_})
             for (int i : {0, 1})
                 if (ends[i] >= 0) ::close(ends[i]);
@@ -52,8 +51,11 @@ public:
         char c = 0;
         return pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(held_[0], &c, 1) == 1;
     }
+    // Lets the archive go and returns once the workstation has ended.
     void letGo() {
         if (!released_ && letGo_[1] >= 0) released_ = ::write(letGo_[1], "G", 1) == 1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
 private:
