@@ -3,6 +3,7 @@
 #include "company/company.h"
 #include "isam/vmx.h"
 #include "shell/antep.h"
+#include "shell/application.h"
 #include "shell/desktop.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
@@ -14,7 +15,7 @@
 #include <clocale>
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    shell::Application app(argc, argv);
     // Qt has set the C library's locale from the environment. The program's conversions never depend
     // on it, but a library's might: numbers keep the period, while texts and sorting keep the user's
     // language.

@@ -1,6 +1,8 @@
 #include "core/archives.h"
 
 #include "core/accessdenied.h"
+#include "core/operation.h"
+#include "core/posting.h"
 #include "core/restorenote.h"
 #include "core/status.h"
 #include "isam/datafile.h"
@@ -31,10 +33,22 @@ std::string ArchivePath(std::string_view name) {
     return def ? ArchivePath(*def) : std::string();
 }
 
-namespace {
-int Store(int status) {
+int StoreStatus(int status) {
+    // Outside every operation the status is told where it is reported, as any other.
+    if (status == isam::kTurnGivenUp && !PostingUnderWay() && OperationUnderWay()) LeaveOperation();
     State().ArchiveStatus = status;
     return status;
+}
+
+bool CallsRefused() { return OperationLeft(); }
+
+namespace {
+int Store(int status) { return StoreStatus(status); }
+
+// A call of the library, unless the operation under way had a wait left (then kTurnGivenUp at once).
+template <class Call>
+int Refusable(Call call) {
+    return Store(CallsRefused() ? static_cast<int>(isam::kTurnGivenUp) : call());
 }
 
 const ArchiveDef &Def(std::string_view name) { return *FindArchive(name); }
@@ -67,6 +81,10 @@ int StoreOpening(int status, const std::string &path) {
 // the folder is part old, part restored, and nothing of it is touched (the handle stays 0).
 template <class Open>
 int Opening(const std::string &path, std::int32_t *handle, Open open) {
+    if (CallsRefused()) {
+        if (handle) *handle = 0;
+        return Store(isam::kTurnGivenUp);
+    }
     if (RestoreUnsettled(FolderOf(path))) {
         if (handle) *handle = 0;
         return Store(kRestoreUnsettled);
@@ -83,22 +101,29 @@ int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
     return Opening(path, nullptr,
                    [&] { return isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)); });
 }
-int ArchiveDelete(std::int32_t handle, const std::string &key) { return Store(isam::VmxDelete(handle, key)); }
-int ArchiveFlush(std::int32_t handle) { return Store(isam::VmxFlush(handle)); }
+int ArchiveDelete(std::int32_t handle, const std::string &key) {
+    return Refusable([&] { return isam::VmxDelete(handle, key); });
+}
+int ArchiveFlush(std::int32_t handle) { return Refusable([&] { return isam::VmxFlush(handle); }); }
 int ArchiveLand(std::int32_t handle, int written) {
+    if (CallsRefused()) return Store(isam::kTurnGivenUp);
     const int committed = isam::VmxFlush(handle);
     return Store(written != 0 ? written : committed);
 }
 int ArchiveDeleteAtOnce(std::int32_t handle, const std::string &key) {
-    return ArchiveLand(handle, isam::VmxDelete(handle, key));
+    return ArchiveLand(handle, ArchiveDelete(handle, key));
 }
-int ArchiveBOF(std::int32_t handle, int index) { return Store(isam::VmxBOF(handle, index)); }
-int ArchiveLock(std::int32_t handle, const std::string &key) { return Store(isam::VmxLock(handle, key)); }
+int ArchiveBOF(std::int32_t handle, int index) { return Refusable([&] { return isam::VmxBOF(handle, index); }); }
+int ArchiveLock(std::int32_t handle, const std::string &key) {
+    return Refusable([&] { return isam::VmxLock(handle, key); });
+}
 int ArchiveUnlock(std::int32_t handle, const std::string &key) { return Store(isam::VmxUnlock(handle, key)); }
-int ArchiveKill(const std::string &path) { return Store(isam::VmxKill(path)); }
+int ArchiveKill(const std::string &path) { return Refusable([&] { return isam::VmxKill(path); }); }
 int CheckArchiveFile(const std::string &path, const ArchiveDef *def) {
-    return Store(def ? isam::VmxCheckLayout(path, def->keyLength, std::string(def->fieldSpec))
-                     : isam::VmxCheckLayout(path, 0, ""));
+    return Refusable([&] {
+        return def ? isam::VmxCheckLayout(path, def->keyLength, std::string(def->fieldSpec))
+                   : isam::VmxCheckLayout(path, 0, "");
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,7 +20,15 @@ std::string ArchivePath(std::string_view name);
 std::string CompanyYearPath(const std::string &year, const std::string &code, std::string_view name,
                             const std::string &dataPath = State().DataPath);
 
+// The status of an archive call kept in ArchiveStatus and returned. A wait for another workstation left
+// outside a posting (isam::kTurnGivenUp) ends the operation under way (core/operation.h).
+int StoreStatus(int status);
+// True when the operation under way had a wait left: its archive calls answer isam::kTurnGivenUp at once.
+bool CallsRefused();
+
 // The library routines on the program's buffers. Each stores its status in ArchiveStatus and returns it.
+// Within an operation whose wait was left each answers isam::kTurnGivenUp without calling the library,
+// but a close and an unlock, which always run.
 int ArchiveOpen(const std::string &path, std::int32_t &handle);
 int ArchiveClose(std::int32_t handle);
 int ArchiveCreate(const std::string &path, const ArchiveDef &def);
@@ -41,6 +49,11 @@ int CheckArchiveFile(const std::string &path, const ArchiveDef *def);
 template <class R>
 int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key, R &buffer) {
     auto &s = State();
+    if (CallsRefused()) {
+        s.IndexKeyOut.clear();
+        s.PrimaryKeyOut.clear();
+        return StoreStatus(isam::kTurnGivenUp);
+    }
     isam::Record rec;
     int st = isam::VmxGet(handle, index, mode, key, s.IndexKeyOut, s.PrimaryKeyOut, rec);
     if (st == 0 && !FromRecord(rec, buffer)) {
@@ -48,15 +61,13 @@ int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key,
         s.PrimaryKeyOut.clear();
         st = isam::kBadRecord;
     }
-    s.ArchiveStatus = st;
-    return st;
+    return StoreStatus(st);
 }
 
 template <class R>
 int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
-    const int st = isam::VmxPut(handle, key, ToRecord(buffer), putFlag);
-    State().ArchiveStatus = st;
-    return st;
+    if (CallsRefused()) return StoreStatus(isam::kTurnGivenUp);
+    return StoreStatus(isam::VmxPut(handle, key, ToRecord(buffer), putFlag));
 }
 
 // A write that lasts: outside a posting the archive's writes of this process are committed as soon as

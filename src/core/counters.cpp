@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -52,9 +53,12 @@ bool LockOn(std::int32_t handle, const std::string &key, std::string_view awaite
     s.ArchiveStatus = 1;
     while (ArchiveLock(handle, key) != 0) {
         if (s.ArchiveStatus == isam::kBadHandle) return false;
-        if (PostingRefused() || !WaitForLockTurn(awaited)) {
+        // A call refused because the operation's wait was left waits no further.
+        if (PostingRefused() || s.ArchiveStatus == isam::kTurnGivenUp || !WaitForLockTurn(awaited)) {
             // Without its lock a posting would write what another workstation may be writing.
             if (PostingUnderWay()) RefusePosting();
+            // The posting's own turn is its refusal, told in its words; any other lock's ends the operation.
+            else if (key != kPostingLock && OperationUnderWay()) LeaveOperation();
             s.ArchiveStatus = isam::kTurnGivenUp;
             return false;
         }

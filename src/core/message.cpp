@@ -1,6 +1,7 @@
 #include "core/message.h"
 
 #include "core/counters.h"
+#include "core/operation.h"
 #include "core/state.h"
 
 namespace core {
@@ -33,6 +34,11 @@ int ShowMessage(const std::string &text, int style, const std::string &title) {
     s.MsgStyle = static_cast<std::int16_t>(style);
     s.MsgTitle = title;
     if (g_ending) return s.MsgResult;
+    // An operation whose wait was left shows nothing more: its end tells what was not done.
+    if (OperationLeft()) {
+        s.MsgResult = IsYesNoStyle(style) ? kResultNo : kResultOk;
+        return s.MsgResult;
+    }
     if (HoldBackMessage(text, style, title)) {
         // Shown when the counter lock is released; an OK box has only one answer.
         s.MsgResult = kResultOk;

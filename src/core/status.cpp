@@ -5,6 +5,7 @@
 #include "core/archives.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/posting.h"
 #include "core/restorenote.h"
 #include "core/state.h"
@@ -124,7 +125,7 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
     // tells its refusal itself at its end, any other operation that nothing was changed; a wait given up
     // for the program's end leaves its page to the end.
     if (status == isam::kTurnGivenUp) {
-        if (!PostingUnderWay()) TellWaitLeft();
+        if (!PostingUnderWay()) LeaveOperation();
         return;
     }
     if ((status == isam::kBusy || status == isam::kInUse) && isam::VmxWaitsGivenUp()) return;

@@ -436,6 +436,13 @@ void PrintControl::StartDocument() {
     refreshView();
 }
 
+void PrintControl::DiscardDocument() {
+    document_ = PrintedDocument();
+    open_ = false;
+    shownPage_ = 1;
+    refreshView();
+}
+
 void PrintControl::applyPaper(PrintPage &page) const {
     if (paperHeight_ <= 0) return;
     const QSizeF own = page.size.size(QPageSize::Millimeter);

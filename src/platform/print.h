@@ -182,6 +182,8 @@ public:
     // prints it. False when that print failed.
     bool EndDocument();
     bool DocumentOpen() const { return open_; }
+    // Ends the current document without printing it and holds none: what was recorded is dropped.
+    void DiscardDocument();
 
     void SetFontName(const QString &name);
     void SetFontName(const std::string &name) { SetFontName(QString::fromStdString(name)); }

@@ -1,6 +1,7 @@
 #include "shell/antep.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -351,6 +352,14 @@ platform::PrintControl &BeginReport(bool preview, int orientation) {
 
 bool EndReport() {
     platform::PrintControl &vs = PrintPreviewControl();
+    // A report of an operation whose wait for another workstation was left holds what was not read: it
+    // is neither shown nor printed (the operation's end tells so).
+    if (core::OperationLeft()) {
+        vs.DiscardDocument();
+        vs.SetPreviewMode(false);
+        UnloadPrintPreview();
+        return false;
+    }
     const bool preview = vs.PreviewMode();
     const bool ended = vs.EndDocument();
     if (preview) {

@@ -120,7 +120,9 @@ inline constexpr const char *kPdfPrinterText = "Nessuna stampante installata: il
 
 // The usual end of a report: EndDocument, then the preview when the preview mode is on (returns when
 // it is closed), else the preview mode off (the document has gone to the printer). False when that
-// print failed, which has then been told with a beep and kPrintFailedText.
+// print failed, which has then been told with a beep and kPrintFailedText. Within an operation whose
+// wait for another workstation was left (core::OperationLeft) the document is dropped, neither shown
+// nor printed, and the answer is false.
 bool EndReport();
 
 // "Stampa" of the notes popup: prints the page's whole rich text straight to the printer.

@@ -1,5 +1,6 @@
 #include "shell/forms.h"
 
+#include "core/operation.h"
 #include "shell/appearance.h"
 #include "shell/celledits.h"
 #include "shell/desktop.h"
@@ -39,6 +40,9 @@ struct Registry {
     QHash<QString, QString> captions;
     QHash<QString, QPointer<Form>> open;
     QPointer<QMdiArea> area;
+    // The forms in the order they were made, by serial number (those closed since drop out).
+    int serial = 0;
+    QList<QPair<int, QPointer<Form>>> created;
 };
 
 Registry &Reg() {
@@ -209,6 +213,7 @@ Form *Create(const QString &name) {
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
     reg.open[name] = form;
+    reg.created.append({++reg.serial, form});
     QObject::connect(form, &Form::formClosed, form, [name, form] {
         if (Reg().open.value(name) == form) Reg().open.remove(name);
     });
@@ -428,7 +433,19 @@ Form *ShowForm(const QString &name) {
     return form;
 }
 
+int FormsMade() { return Reg().serial; }
+
+void CloseFormsMadeSince(int serial) {
+    auto &created = Reg().created;
+    created.erase(std::remove_if(created.begin(), created.end(), [](const auto &made) { return !made.second; }),
+                  created.end());
+    for (const auto &[number, form] : QList(created))
+        if (number > serial && form) form->closeForm();
+}
+
 void ShowFormModal(const QString &name) {
+    // An operation whose wait was left opens no window of what it did not read.
+    if (core::OperationLeft()) return;
     if (Form *open = OpenForm(name)) {
         // Already open: only bring it to the front.
         QWidget *window = open->window();
@@ -438,6 +455,11 @@ void ShowFormModal(const QString &name) {
         return;
     }
     Form *form = Create(name);
+    // Its own load may have been the read whose wait was left.
+    if (core::OperationLeft()) {
+        delete form;
+        return;
+    }
     QDialog dialog(WorkArea() ? WorkArea()->window() : nullptr);
     dialog.setObjectName(name + "_dialog");
     dialog.setWindowTitle(form->windowTitle());

@@ -101,8 +101,14 @@ QMdiArea *WorkArea();
 // Shows a form modeless: loads it when it is not open, else brings the open one to the front.
 Form *ShowForm(const QString &name);
 
-// Shows a form modally and returns when it has been closed.
+// Shows a form modally and returns when it has been closed; nothing within an operation whose wait for
+// another workstation was left (core::OperationLeft).
 void ShowFormModal(const QString &name);
+
+// How many forms were made so far; the forms made since `serial` are closed (shell::Application closes
+// those of an operation whose wait was left: no window of what was not read stays).
+int FormsMade();
+void CloseFormsMadeSince(int serial);
 
 // Runs a modal dialog (the message box, a lookup list, a file dialog) and then gives the activation back
 // to the window that had it before. A window manager does so by itself; without one (a bare X server, a

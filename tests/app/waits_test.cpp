@@ -2,6 +2,7 @@
 // nothing of it is written, and the user is told so in words true for what was asked (never that
 // something was cancelled, never as an archive error). The other workstation is a child process that
 // holds the posting's turn, a counter's lock or a read of an archive.
+#include "annulla_on_wait.h"
 #include "app/program.h"
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
@@ -10,6 +11,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "damage.h"
+#include "held_elsewhere.h"
 #include "open_window.h"
 #include "reports/forms/reviewforms.h"
 #include "schedule/schedulelist.h"
@@ -39,72 +41,13 @@ namespace {
 
 using testsupport::Message;
 
-// Presses "Annulla" in the waiting window each time it shows, while it lives; the waits of the record
-// locks and of the archive library turn through the window as in the program.
-class AnnullaOnEveryWait {
+using testsupport::AnnullaOnEveryWait;
+
+// Another workstation that holds a read of an archive until let go: a commit of that archive waits for it.
+class ReadHeldElsewhere : public testsupport::HeldElsewhere {
 public:
-    AnnullaOnEveryWait() {
-        core::SetLockWaitHook(shell::WaitTurn);
-        isam::VmxSetWaitCallback([] { return shell::WaitTurn(shell::kAwaitingArchiveText); });
-        QObject::connect(&watch_, &QTimer::timeout, [this] {
-            QWidget *window = QApplication::activeModalWidget();
-            if (!window || window->objectName() != "ATTESA") return;
-            ++pressed;
-            QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-        });
-        watch_.start(20);
-    }
-    ~AnnullaOnEveryWait() {
-        watch_.stop();
-        core::SetLockWaitHook(nullptr);
-        isam::VmxSetWaitCallback(nullptr);
-    }
-    int pressed = 0;
-
-private:
-    QTimer watch_;
-};
-
-// Another workstation that holds a read of an archive (a long report, a frozen share) until let go: a
-// commit of that archive waits for it.
-class ReadHeldElsewhere {
-public:
-    explicit ReadHeldElsewhere(const std::string &archive) {
-        if (::pipe(held_) != 0 || ::pipe(letGo_) != 0) return;
-        const std::string file = testsupport::ArchiveDataFile(core::ArchivePath(archive));
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        sqlite3 *db = nullptr;
-        sqlite3_stmt *s = nullptr;
-        char c = 0;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &s, nullptr) != SQLITE_OK ||
-            sqlite3_step(s) != SQLITE_ROW)
-            ::_exit(1);
-        if (::write(held_[1], "R", 1) != 1 || ::read(letGo_[0], &c, 1) != 1) ::_exit(2);
-        ::_exit(0);
-    }
-    ~ReadHeldElsewhere() {
-        letGo();
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-        for (int *ends : {held_, letGo_})
-            for (int i : {0, 1}) ::close(ends[i]);
-    }
-    bool holding() {
-        pollfd p{held_[0], POLLIN, 0};
-        char c = 0;
-        return pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(held_[0], &c, 1) == 1;
-    }
-    void letGo() {
-        if (!released_) released_ = ::write(letGo_[1], "G", 1) == 1;
-    }
-
-private:
-    int held_[2] = {-1, -1};
-    int letGo_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool released_ = false;
+    explicit ReadHeldElsewhere(const std::string &archive)
+        : HeldElsewhere(core::ArchivePath(archive), Hold::Read) {}
 };
 
 const Message kNothingChanged{core::kWaitLeftText, core::kStyleExclamation, "Attenzione"};

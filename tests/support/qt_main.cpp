@@ -1,5 +1,6 @@
 // Test entry for tests that create windows: one QApplication (offscreen in CI) for the whole run, dressed
 // as the program dresses its own.
+#include "shell/application.h"
 #include "shell/desktop.h"
 
 #include <QApplication>
@@ -7,7 +8,7 @@
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    shell::Application app(argc, argv);
     shell::InstallDesktopLook();   // the language, font and icon that the user sees
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

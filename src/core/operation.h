@@ -1,0 +1,63 @@
+// Operations of the user. An operation is everything one action of the user does: a key, a click, a menu
+// item, a timer's turn; the windows make one of each event that an event loop delivers
+// (shell::Application), and a road of the program that reads, shows, prints or writes names what it does
+// with an Operation of its own, which the one under way joins.
+//
+// A wait for another workstation that the user leaves ("Annulla") outside a posting ends the operation
+// that met it, not the archive call alone:
+// - every further archive call of the operation answers isam::kTurnGivenUp at once, without waiting
+//   again (closes and unlocks still run);
+// - it shows no message (ShowMessage answers at once: OK, or NO to a question), and a road asks
+//   OperationLeft() before it shows, prints, writes or fills anything, so that nothing is made from what
+//   was not read (the print preview and the printer refuse a report of it by themselves: shell::EndReport);
+// - a posting begun in it is refused whole;
+// - its end tells once, in the words of what was not done (those of the innermost Operation that named
+//   words when the wait was left), that it was not done; nothing when the program's
+//   end gave the wait up. What no road named is told in the neutral words (core::kWaitLeftText).
+// A wait left outside every operation (the start, a test calling a road directly) is told at once in the
+// neutral words, as before.
+#pragma once
+
+namespace core {
+
+// The words of an operation whose wait was left, by what was not done.
+extern const char *const kPrintLeftText;       // a report, register, settlement: its preview, print or PDF
+extern const char *const kShowLeftText;        // a list, a card, a balance, a total, a window filled to be seen
+extern const char *const kLoadLeftText;        // a record loaded into its window to be changed
+extern const char *const kFileLeftText;        // a file written from the archives
+extern const char *const kLoadDataLeftText;    // data gathered from the archives into a working list
+
+class Operation {
+public:
+    // A new operation when none is under way, or when `own` (an event loop run inside an operation
+    // makes operations of its own: what the user does in a modal window is not the outer action);
+    // else a part of the operation under way that does `leftText` (nullptr: what the outer one does).
+    explicit Operation(const char *leftText = nullptr, bool own = false);
+    ~Operation();
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
+
+    // The operation under way had a wait left: it must show, print, write and fill nothing more.
+    bool Left() const;
+
+private:
+    struct Saved {
+        bool underWay;
+        bool left;
+        const char *words;
+        const char *leftWords;
+    };
+    Saved saved_;
+    bool outermost_;
+};
+
+// True while an operation is under way.
+bool OperationUnderWay();
+// The operation under way had a wait for another workstation left (see above); false outside one.
+bool OperationLeft();
+// A wait for another workstation was left outside a posting (the archive layer and the counter locks
+// call it): the operation under way ends as above; outside every operation the neutral words are told
+// at once.
+void LeaveOperation();
+
+}  // namespace core

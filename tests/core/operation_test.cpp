@@ -1,0 +1,113 @@
+// An operation whose wait for another workstation was left: it ends there. Its further archive calls
+// answer at once without waiting again, it shows no message, a posting begun in it writes nothing, and
+// its end tells once, in the words of what was not done.
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/operation.h"
+#include "core/posting.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "held_elsewhere.h"
+#include "support.h"
+
+namespace {
+
+using testsupport::Message;
+
+class OperationTest : public testsupport::CompanyYearFixture {
+protected:
+    void SetUp() override {
+        CompanyYearFixture::SetUp();
+        CreateArchives({"pr"});
+        OpenCounters();
+        SetCounter("mcc", 7);
+        ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
+        // The user leaves every wait at once; the waits are counted.
+        isam::VmxSetWaitCallback([this] {
+            ++waits;
+            return false;
+        });
+        messages.clear();
+    }
+    void TearDown() override {
+        isam::VmxSetWaitCallback(nullptr);
+        CompanyYearFixture::TearDown();
+    }
+    static int ReadCounter(const std::string &key) {
+        core::CounterRecord counter;
+        const int status = core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, key, counter);
+        return status == 0 ? counter.Value : -status;
+    }
+    int waits = 0;
+};
+
+Message Told(const char *text) { return {text, core::kStyleExclamation, "Attenzione"}; }
+
+TEST_F(OperationTest, AReadLeftEndsTheOperationWhichTellsItsWordsOnceAtItsEnd) {
+    testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+    ASSERT_TRUE(other.holding());
+    {
+        core::Operation operation;
+        {
+            core::Operation print(core::kPrintLeftText);
+            EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+            EXPECT_TRUE(print.Left());
+            core::CheckArchiveStatus(core::kOpRead, "pr", 1);
+            // Every further call answers at once, whatever it reads.
+            EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+            EXPECT_EQ(core::ArchiveBOF(core::State().hProgressivi, 0), isam::kTurnGivenUp);
+            // What would follow from what was not read is not shown; a question is answered NO.
+            EXPECT_EQ(core::ShowMessage("Totale: 0,00", core::kStyleInformation, "Stampa"), core::kResultOk);
+            EXPECT_EQ(core::ShowMessage("Stampare ?", core::kStyleYesNo, "Stampa"), core::kResultNo);
+        }
+        EXPECT_TRUE(core::OperationLeft());
+        EXPECT_TRUE(messages.messages().empty());
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(core::OperationLeft());
+    EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kPrintLeftText)});
+    EXPECT_EQ(testsupport::ReadFile(core::ErrorLogPath()), "");
+
+    // The next operation reads again, and reads once the other workstation lets go.
+    other.letGo();
+    messages.clear();
+    {
+        core::Operation next(core::kShowLeftText);
+        EXPECT_EQ(ReadCounter("mcc"), 7);
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(OperationTest, APostingBegunAfterTheWaitWasLeftWritesNothing) {
+    testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+    ASSERT_TRUE(other.holding());
+    {
+        core::Operation operation(core::kLoadLeftText);
+        ASSERT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+        core::Posting posting(core::kRegistrationRefusedText);
+        core::CounterRecord counter;
+        counter.Value = 99;
+        EXPECT_EQ(core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite), isam::kTurnGivenUp);
+        EXPECT_FALSE(posting.Commit("pr", 1));
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kLoadLeftText)});
+    other.letGo();
+    EXPECT_EQ(ReadCounter("mcc"), 7);
+}
+
+// Outside every operation (the start) a wait left is told where its status is reported, as any other.
+TEST_F(OperationTest, AWaitLeftOutsideEveryOperationIsToldWhereItIsReported) {
+    testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+    EXPECT_TRUE(messages.messages().empty());
+    core::CheckArchiveStatus(core::kOpRead, "pr", 1);
+    EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kWaitLeftText)});
+    EXPECT_FALSE(core::OperationLeft());
+    other.letGo();
+    EXPECT_EQ(ReadCounter("mcc"), 7);
+    EXPECT_EQ(waits, 1);
+}
+
+}  // namespace
