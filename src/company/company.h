@@ -3,8 +3,10 @@
 // accounting year. The rules live in this folder; their windows in forms/.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace company {
 
@@ -14,19 +16,35 @@ namespace company {
 void SetProgramEndHook(std::function<void()> hook);
 void EndProgram();
 
+// A creation never writes over an archive that stands: an archive found standing (restored from a
+// backup, copied in, left behind, made by another workstation meanwhile) keeps every record it holds,
+// and only the archives made now are seeded.
+
+// The archives of a company's first accounting year and of a next year.
+inline constexpr std::size_t kFirstYearArchives = 14;
+inline constexpr std::size_t kNextYearArchives = 13;
+
 // Creates the fourteen archives of a company's first accounting year in the data folder: the
 // thirteen company-year archives DataPath & year & code & name and the company's fixed-asset archive
 // DataPath & code & "ba", with the control record, the zero VAT balances, the cash account and the 61
-// counters ("conto" at 50). Every failure is reported; none stops the creation.
-void CreateCompanyYearArchives(const std::string &code, const std::string &year);
+// counters ("conto" at 50). Every failure is reported; none stops the creation. Returns the archives
+// found standing, by their names in the status messages ("progressivi"), in the order of creation.
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year);
+
+// Tells once which archives of the company year a creation found standing and left as they were
+// (nothing when none stood); `ofAll` is how many archives the creation makes.
+void TellStandingArchives(const std::string &year, const std::string &code, const std::vector<std::string> &standing,
+                          std::size_t ofAll);
 
 // The archives of the current calendar year for the companies of a new installation's registry
-// ("AB" and "AC"), as a new company would receive them. `dataPath` is the data folder (DataPath).
+// ("AB" and "AC"), as a new company would receive them, telling of those that stood. `dataPath` is the
+// data folder (DataPath).
 void CreateInitialCompanyArchives(const std::string &dataPath);
 
 // The next accounting year of the current company: its archives, counters, chart of accounts and bank
 // accounts. Returns false, writing nothing, when that year exists already ("Archivi già aperti") or
-// cannot be probed (the failure is reported).
+// cannot be probed (the failure is reported). Other archives of the year that stand without its ct are
+// kept as they are and told once.
 bool OpenNextYear();
 
 // The accounting year after the current one: AccountingYear plus one, as four characters.

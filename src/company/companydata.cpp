@@ -8,6 +8,9 @@
 #include "core/text.h"
 #include "platform/beep.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace company {
 
 namespace {
@@ -84,7 +87,23 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         Refuse("Archivi già creati", "Errore");
         return DataChange::Refused;
     }
-    const TakenSlot slot = TakeSlot(data);
+    // Books of the year that no company of the registry lists (a company year's backup restored into this
+    // folder, for one) are offered to the new company as they stand, one code after the other.
+    std::string takenUp;
+    std::vector<std::string> asked;
+    for (const std::string &code : UnlistedBooks(firstYear)) {
+        asked.push_back(code);
+        if (core::ShowMessage("Con il codice azienda " + code + " esistono già gli archivi dell'anno " + firstYear +
+                                  " di un'azienda che non è nell'elenco aziende (per esempio ripristinati da un "
+                                  "backup). Inserire \"" + data.Name +
+                                  "\" nell'elenco aziende con questi archivi, lasciandoli come sono?\nRispondendo "
+                                  "No la nuova azienda riceve archivi nuovi con un altro codice.",
+                              core::kStyleYesNoQuestion, "Attenzione") == core::kResultYes) {
+            takenUp = code;
+            break;
+        }
+    }
+    const TakenSlot slot = TakeSlot(data, takenUp);
     if (slot.code.empty()) {
         Refuse("Non si possono aprire più aziende", core::kProgramTitle);
         return DataChange::Refused;
@@ -100,7 +119,7 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     core::ArchiveClose(s.hCt);
     core::CheckArchiveStatus(core::kOpClose, "ct", 657);
 
-    CreateCompanyYearArchives(code, firstYear);
+    const std::vector<std::string> standing = CreateCompanyYearArchives(code, firstYear);
 
     core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
     core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
@@ -108,6 +127,12 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
     core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
     core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
+    // Told once: the books taken up were named by the question; else what stood or was passed over.
+    if (takenUp.empty()) {
+        TellStandingArchives(firstYear, code, standing, kFirstYearArchives);
+        if (standing.empty() && std::find(asked.begin(), asked.end(), slot.passedOver) == asked.end())
+            TellPassedOver(slot.passedOver, code);
+    }
     return DataChange::Saved;
 }
 

@@ -4,11 +4,13 @@
 #include "core/counters.h"
 #include "core/posting.h"
 #include "core/encoding.h"
+#include "core/message.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "isam/utf8.h"
 
 #include <array>
+#include <filesystem>
 
 namespace company {
 
@@ -54,33 +56,65 @@ const std::vector<std::string> &SlotKeys() {
     return keys;
 }
 
-std::string FindFreeSlot() {
+std::map<std::string, std::set<std::string>> CodesWithArchives(const std::string &dataPath) {
+    std::map<std::string, std::set<std::string>> codes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dataPath, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= 4 || core::UpperCase(name.substr(name.size() - 4)) != ".ISD") continue;
+        std::string code, year;
+        if (!core::CompanyOfArchive(name.substr(0, name.size() - 4), code, year)) continue;
+        auto &years = codes[code];
+        if (!year.empty()) years.insert(year);
+    }
+    return codes;
+}
+
+bool SlotFree(const std::string &code) {
+    core::CompanyRecord slot;
+    return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 && slot.Name.empty();
+}
+
+std::vector<std::string> UnlistedBooks(const std::string &year) {
     auto &s = core::State();
+    std::vector<std::string> codes;
+    for (const auto &[code, years] : CodesWithArchives(s.DataPath))
+        if (years.count(year) && SlotFree(code)) codes.push_back(code);
+    return codes;
+}
+
+std::string FindFreeSlot(std::string *passedOver) {
+    auto &s = core::State();
+    const auto standing = CodesWithArchives(s.DataPath);
     core::CompanyRecord slot;
     // A never-used slot first; a freed one only when none is left.
     for (const bool neverUsedOnly : {true, false}) {
         core::ArchiveBOF(s.hCompanies, 0);
         while (core::ArchiveGet(s.hCompanies, 0, isam::kReadNext, "", slot) == 0) {
             if (s.PrimaryKeyOut.empty()) continue;
-            if (slot.Name.empty() && (!neverUsedOnly || slot.SlotUsed == 0)) return s.PrimaryKeyOut;
+            if (!slot.Name.empty() || (neverUsedOnly && slot.SlotUsed != 0)) continue;
+            if (!standing.count(s.PrimaryKeyOut)) return s.PrimaryKeyOut;
+            if (passedOver && passedOver->empty()) *passedOver = s.PrimaryKeyOut;
         }
     }
     return {};
 }
 
-TakenSlot TakeSlot(const core::CompanyRecord &data) {
+TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
     auto &s = core::State();
     // Another workstation may take the slot found between the search and the write: the slot is checked
-    // again under its lock, and the search starts over when it has gone meanwhile.
+    // again under its lock, and the search starts over when it has gone meanwhile (a slot named is not
+    // searched for again).
     for (std::size_t attempt = 0; attempt < SlotKeys().size(); ++attempt) {
-        const std::string code = FindFreeSlot();
+        std::string passedOver;
+        const std::string code = wanted.empty() ? FindFreeSlot(&passedOver) : wanted;
         if (code.empty()) return {};
         bool written = false;
         while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
             // A wait left: the slot is not held, and nothing was written.
             if (!core::WaitForLockTurn()) {
                 core::TellWaitLeft();
-                return TakenSlot{code, false};
+                return TakenSlot{code, false, {}};
             }
         }
         core::CompanyRecord now;
@@ -98,9 +132,17 @@ TakenSlot TakeSlot(const core::CompanyRecord &data) {
             written = s.ArchiveStatus == 0;
         }
         core::ArchiveUnlock(s.hCompanies, code);
-        if (free) return TakenSlot{code, written};
+        if (free || !wanted.empty()) return TakenSlot{code, written, passedOver};
     }
     return {};
+}
+
+void TellPassedOver(const std::string &passedOver, const std::string &code) {
+    if (passedOver.empty()) return;
+    core::ShowMessage("Con il codice azienda " + passedOver +
+                          " esistono archivi di un'azienda che non è nell'elenco aziende: sono stati lasciati come "
+                          "sono, e la nuova azienda ha il codice " + code + ".",
+                      core::kStyleInformation, "Attenzione");
 }
 
 std::optional<std::string> ScramblePassword(const std::string &password) {

@@ -23,19 +23,26 @@ struct SeedChecks {
 
 const core::ArchiveDef &Def(std::string_view name) { return *core::FindArchive(name); }
 
-// Creates an archive of the table at `path` and reports the creation.
-void CreateEmpty(const std::string &path, std::string_view name, int position) {
+// The archives a creation found standing, by their names in the status messages: each is left as it
+// is, and none of them is seeded.
+using Standing = std::vector<std::string>;
+
+// Creates an archive of the table at `path` and reports a failure of the creation; true when the archive
+// stands already (noted in `standing`), and so takes no record of this creation.
+bool Stands(const std::string &path, std::string_view name, int position, Standing &standing) {
     const core::ArchiveDef &def = Def(name);
-    core::ArchiveCreate(path, def);
-    core::CheckArchiveStatus(core::kOpCreate, def, position);
+    if (core::CreateUnlessStanding(path, def, position) || core::State().ArchiveStatus != 0) return false;
+    standing.push_back(core::ArchiveNumberName(def.number));
+    return true;
 }
 
-// Creates an archive and writes its one record under `key` with put flag 0, each step reported.
+// Creates an archive and writes its one record under `key` with put flag 0, each step reported; an
+// archive that stands keeps its records.
 template <class R>
 void CreateSeeded(const std::string &path, std::string_view name, const std::string &key, const R &record,
-                  const SeedChecks &checks) {
+                  const SeedChecks &checks, Standing &standing) {
     const core::ArchiveDef &def = Def(name);
-    CreateEmpty(path, name, checks.create);
+    if (Stands(path, name, checks.create, standing)) return;
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
     core::CheckArchiveStatus(core::kOpOpen, def, checks.open);
@@ -126,10 +133,11 @@ std::int32_t CarriedValue(Carry carry) {
     return s.ProgressiviRec.Value;
 }
 
-void CreateCounters(const std::string &path, const std::vector<CounterSeed> &seeds, const SeedChecks &checks) {
+void CreateCounters(const std::string &path, const std::vector<CounterSeed> &seeds, const SeedChecks &checks,
+                    Standing &standing) {
     auto &s = core::State();
     const core::ArchiveDef &counters = Def("pr");
-    CreateEmpty(path, "pr", checks.create);
+    if (Stands(path, "pr", checks.create, standing)) return;
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
     core::CheckArchiveStatus(core::kOpOpen, counters, checks.open);
@@ -144,49 +152,52 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
     core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
 }
 
-void CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
+Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
     auto &s = core::State();
     const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
+    Standing standing;
     BusyProgress busy(14);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
-    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661});
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661}, standing);
     busy.step();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
     for (const auto &e : empties) {
-        CreateEmpty(path(e.name), e.name, e.position);
+        Stands(path(e.name), e.name, e.position, standing);
         busy.step();
     }
-    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673});
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673}, standing);
     busy.step();
-    CreateEmpty(path("sd"), "sd", 679);
+    Stands(path("sd"), "sd", 679, standing);
     busy.step();
-    CreateEmpty(path("sf"), "sf", 681);
+    Stands(path("sf"), "sf", 681, standing);
     busy.step();
 
     // The cash account; its open, write and close report nothing.
-    CreateEmpty(path("cc"), "cc", 678);
-    std::int32_t handle = 0;
-    core::ArchiveOpen(path("cc"), handle);
-    s.BankAccountRecW = core::BankAccountRecord{};
-    s.BankAccountRecW.Description = "Cassa contante";
-    core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
-    core::ArchiveClose(handle);
+    if (!Stands(path("cc"), "cc", 678, standing)) {
+        std::int32_t handle = 0;
+        core::ArchiveOpen(path("cc"), handle);
+        s.BankAccountRecW = core::BankAccountRecord{};
+        s.BankAccountRecW.Description = "Cassa contante";
+        core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+        core::ArchiveClose(handle);
+    }
     busy.step();
 
-    CreateEmpty(path("cx"), "cx", 679);
+    Stands(path("cx"), "cx", 679, standing);
     busy.step();
     // The company's own archives carry no year in their name.
-    CreateEmpty(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339);
+    Stands(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339, standing);
     busy.step();
-    CreateEmpty(path("ra"), "ra", 2340);
+    Stands(path("ra"), "ra", 2340, standing);
     busy.step();
-    CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769});
+    CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769}, standing);
     busy.step();
+    return standing;
 }
 
 // Every record of the current chart under the same code, without the amounts of fields 22 to 25.
@@ -234,13 +245,32 @@ void CopyBankAccounts(const std::string &path) {
 
 }  // namespace
 
-void CreateCompanyYearArchives(const std::string &code, const std::string &year) {
-    CreateFirstYear(core::State().DataPath, code, year);
+void TellStandingArchives(const std::string &year, const std::string &code, const std::vector<std::string> &standing,
+                          std::size_t ofAll) {
+    if (standing.empty()) return;
+    const std::string which = "dell'anno " + year + " con codice azienda " + code;
+    if (standing.size() == ofAll) {
+        core::ShowMessage("Esistevano già tutti gli archivi " + which +
+                              ": sono stati lasciati come sono, senza modificarne alcun dato.",
+                          core::kStyleInformation, "Attenzione");
+        return;
+    }
+    std::string names;
+    for (const std::string &name : standing) names += (names.empty() ? "" : ", ") + name;
+    core::ShowMessage("Esistevano già alcuni archivi " + which + " (" + names +
+                          "): sono stati lasciati come sono, senza modificarne alcun dato. Sono stati creati "
+                          "soltanto gli archivi mancanti.",
+                      core::kStyleInformation, "Attenzione");
+}
+
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year) {
+    return CreateFirstYear(core::State().DataPath, code, year);
 }
 
 void CreateInitialCompanyArchives(const std::string &dataPath) {
     const std::string year = CurrentCalendarYear();
-    for (const char *code : {"AB", "AC"}) CreateFirstYear(dataPath, code, year);
+    for (const char *code : {"AB", "AC"})
+        TellStandingArchives(year, code, CreateFirstYear(dataPath, code, year), kFirstYearArchives);
 }
 
 std::string NextAccountingYear() {
@@ -268,32 +298,39 @@ bool OpenNextYear() {
         return false;
     }
 
+    // Other archives of the year may stand without its ct (left behind, restored, copied in): each keeps
+    // what it holds, and the chart and bank accounts go only into archives made now.
+    Standing standing;
     BusyProgress busy(15);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
-    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866});
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, standing);
     busy.step();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665},
                    {"tt", 666}, {"cc", 678}, {"cx", 679}, {"ra", 2340}};
+    bool chartStands = false, banksStand = false;
     for (const auto &e : empties) {
-        CreateEmpty(path(e.name), e.name, e.position);
+        const bool stands = Stands(path(e.name), e.name, e.position, standing);
+        if (std::string_view(e.name) == "pc") chartStands = stands;
+        if (std::string_view(e.name) == "cc") banksStand = stands;
         busy.step();
     }
-    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {873, 874, 875, 876});
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {873, 874, 875, 876}, standing);
     busy.step();
-    CreateEmpty(path("sd"), "sd", 679);
+    Stands(path("sd"), "sd", 679, standing);
     busy.step();
-    CreateEmpty(path("sf"), "sf", 681);
+    Stands(path("sf"), "sf", 681, standing);
     busy.step();
-    CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950});
+    CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950}, standing);
     busy.step();
-    CopyChartOfAccounts(path("pc"));
+    if (!chartStands) CopyChartOfAccounts(path("pc"));
     busy.step();
-    CopyBankAccounts(path("cc"));
+    if (!banksStand) CopyBankAccounts(path("cc"));
     busy.step();
+    TellStandingArchives(s.AccountKey, s.CompanyCode, standing, kNextYearArchives);
     return true;
 }
 

@@ -83,6 +83,17 @@ const ArchiveDef *ArchiveStandingFor(std::string_view baseName) {
     return nullptr;
 }
 
+bool CompanyOfArchive(std::string_view baseName, std::string &code, std::string &year) {
+    const ArchiveDef *def = ArchiveStandingFor(baseName);
+    if (!def || def->level == L::Installation) return false;
+    const bool yearly = def->level == L::CompanyYear;
+    year = yearly ? std::string(baseName.substr(0, 4)) : std::string();
+    code = std::string(baseName.substr(yearly ? 4 : 0, 2));
+    for (char &c : code)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return true;
+}
+
 const ArchiveDef *ArchivesBegin() { return kArchives.data(); }
 const ArchiveDef *ArchivesEnd() { return kArchives.data() + kArchives.size(); }
 

@@ -31,6 +31,11 @@ const ArchiveDef *FindArchive(std::string_view name);
 // year's by the year, the code and its name ("2024ABpc"); nullptr when the name stands for none.
 const ArchiveDef *ArchiveStandingFor(std::string_view baseName);
 
+// The company code (in upper case) and the year ("" for a company's own archive, as "ADba") of the base
+// name of a company or company-year archive; false for an installation archive or a name that stands for
+// no archive.
+bool CompanyOfArchive(std::string_view baseName, std::string &code, std::string &year);
+
 // Every archive, in table order.
 const ArchiveDef *ArchivesBegin();
 const ArchiveDef *ArchivesEnd();

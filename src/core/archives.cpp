@@ -101,6 +101,14 @@ int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
     return Opening(path, nullptr,
                    [&] { return isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)); });
 }
+bool CreateUnlessStanding(const std::string &path, const ArchiveDef &def, int position) {
+    if (ArchiveCreate(path, def) == isam::kAlreadyExists) {
+        Store(0);
+        return false;
+    }
+    CheckArchiveStatus(kOpCreate, def, position);
+    return State().ArchiveStatus == 0;
+}
 int ArchiveDelete(std::int32_t handle, const std::string &key) {
     return Refusable([&] { return isam::VmxDelete(handle, key); });
 }
@@ -167,8 +175,7 @@ void OpenCreating(const Procedure &p, int createPosition) {
     const std::string path = ArchivePath(def);
     std::int32_t &handle = State().*(p.handle);
     if (ArchiveOpen(path, handle) == isam::kFileNotFound) {
-        ArchiveCreate(path, def);
-        CheckArchiveStatus(kOpCreate, def, createPosition);
+        CreateUnlessStanding(path, def, createPosition);
         ArchiveOpen(path, handle);
         return;
     }
@@ -188,11 +195,11 @@ bool Missing(std::string_view name) {
     return false;
 }
 
-// Creates an archive of the table and reports the creation.
-void CreateReported(std::string_view name, int position) {
+// Creates an archive of the table and reports the creation; true when it was made now (not made meanwhile
+// by another workstation).
+bool CreateReported(std::string_view name, int position) {
     const ArchiveDef &def = Def(name);
-    ArchiveCreate(ArchivePath(def), def);
-    CheckArchiveStatus(kOpCreate, def, position);
+    return CreateUnlessStanding(ArchivePath(def), def, position);
 }
 
 // Sets a counter of the company year to 0 with an empty text.
@@ -252,10 +259,9 @@ void OpenNxArchive() { OpenCreating(kNx, 4338); }
 void CloseNxArchive() { Close(kNx); }
 
 void CreateCashArchivesIfMissing() {
-    const bool ccMissing = Missing("cc");
-    const bool cxMissing = Missing("cx");
-    if (ccMissing) CreateReported("cc", 678);
-    if (cxMissing) CreateReported("cx", 679);
+    // Only what is made here counts as new: an archive another workstation made meanwhile stands.
+    const bool ccMissing = Missing("cc") && CreateReported("cc", 678);
+    const bool cxMissing = Missing("cx") && CreateReported("cx", 679);
     // The movement counter starts again only with a new pair: while either archive exists its
     // numbers may still be in use.
     if (ccMissing && cxMissing) ResetCounter("mcc");
@@ -271,10 +277,8 @@ void CreateCashArchivesIfMissing() {
 }
 
 void CreateAssetAndWithholdingArchivesIfMissing() {
-    const bool baMissing = Missing("ba");
-    const bool raMissing = Missing("ra");
-    if (baMissing) CreateReported("ba", 2339);
-    if (raMissing) CreateReported("ra", 2340);
+    const bool baMissing = Missing("ba") && CreateReported("ba", 2339);
+    const bool raMissing = Missing("ra") && CreateReported("ra", 2340);
     if (raMissing) ResetCounter("mra");
     if (baMissing) ResetCounter("ba");
 }

@@ -32,6 +32,12 @@ bool CallsRefused();
 int ArchiveOpen(const std::string &path, std::int32_t &handle);
 int ArchiveClose(std::int32_t handle);
 int ArchiveCreate(const std::string &path, const ArchiveDef &def);
+// A creation that may find the archive standing: creates the archive of `def` at `path` and reports a
+// failure at `position` (creation). An archive that stands there (made earlier, restored, copied in, or
+// made by another workstation meanwhile) is left as it is and is no failure: false, ArchiveStatus 0.
+// True only for an archive made now, which alone its creator may seed: a creation never writes over an
+// archive that stands.
+bool CreateUnlessStanding(const std::string &path, const ArchiveDef &def, int position);
 int ArchiveDelete(std::int32_t handle, const std::string &key);
 int ArchiveFlush(std::int32_t handle);
 int ArchiveBOF(std::int32_t handle, int index);

@@ -594,7 +594,7 @@ bool TextAsWritten(const std::string &path, const Entry &e) {
 }  // namespace
 
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
-                            const RestoreLimits &limits, const Progress &progress) {
+                            const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored) {
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -798,6 +798,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     } else {
         result.leftBehind = true;   // every file moved aside stays
     }
+    for (const auto &e : entries)
+        if (restored && e.ext == "isd") restored->push_back(e.stem);
     if (progress) progress(100);
     return result;
 }

@@ -89,8 +89,10 @@ struct RestoreResult {
 // for kSwapUnfinished: a rollback that failed too, or a note that could not be removed, which the next
 // start finishes; meanwhile the note keeps the folder closed (core::RestoreUnsettled). It is done once the
 // note of its swap is gone, its removal synced. The caller has closed its own handles on them.
+// `restored`, when given, receives the base names of the archives put back by a restore that was done.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
-                            const RestoreLimits &limits, const Progress &progress);
+                            const RestoreLimits &limits, const Progress &progress,
+                            std::vector<std::string> *restored = nullptr);
 
 // The second line of the failure message: the cause, with the entry where there is one.
 std::string RestoreFailureText(const RestoreResult &result);

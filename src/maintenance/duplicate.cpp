@@ -10,6 +10,7 @@
 #include "isam/vmx.h"
 #include "maintenance/deletion.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -61,12 +62,20 @@ bool CopyArchives(const std::string &code) {
     return true;
 }
 
+// Whether an archive stands under `code` where a copy would go: it is never replaced.
+bool TargetStands(const std::string &code) {
+    const auto copies = CopiesTo(code);
+    return std::any_of(copies.begin(), copies.end(), [](const Copy &copy) { return isam::VmxExists(copy.to); });
+}
+
 // The free slot found and locked, so that no other workstation takes it while its archives are copied;
 // "" when there is none, nothing when the wait for another workstation's lock of it was left.
-std::optional<std::string> LockFreeSlot() {
+// `passedOver` receives the first code passed over for the archives standing under it.
+std::optional<std::string> LockFreeSlot(std::string &passedOver) {
     auto &s = core::State();
     for (;;) {
-        const std::string code = company::FindFreeSlot();
+        passedOver.clear();
+        const std::string code = company::FindFreeSlot(&passedOver);
         if (code.empty()) return code;
         if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
             isam::VmxReleaseCursors();   // the search's read would hold off the other's write
@@ -102,11 +111,11 @@ std::string ProposedDuplicateName(const std::string &currentName) {
     return isam::CutToLength("COPIA " + currentName, 40);
 }
 
-DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
+DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, std::string &passedOver) {
     auto &s = core::State();
     core::CompanyRecord scratch;
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
-    const std::optional<std::string> locked = LockFreeSlot();
+    const std::optional<std::string> locked = LockFreeSlot(passedOver);
     if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left: nothing copied, no slot taken
     code = *locked;
     if (code.empty()) return DuplicateOutcome::NoFreeSlot;
@@ -114,20 +123,15 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code) {
         std::string code;
         ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
     } unlock{code};
+    // Archives made under the code since the search (by another workstation) stay as they are.
+    if (TargetStands(code)) return DuplicateOutcome::ArchivesStand;
     if (!CopyArchives(code)) return DuplicateOutcome::CopyFailed;
 
+    // The slot held is the one taken, and so the copies are its archives.
     core::CompanyRecord data;
     data.Name = name;
-    const std::string taken = company::TakeSlot(data).code;
-    if (taken == code) return SlotHolds(code, name) ? DuplicateOutcome::Duplicated : Undone(code);
-    // A slot before ours was freed meanwhile, and the registry gave that one: the copies follow it.
-    RemoveCopies(code);
-    if (taken.empty()) return DuplicateOutcome::NoFreeSlot;
-    code = taken;
-    if (!SlotHolds(code, name)) return DuplicateOutcome::CopyFailed;
-    if (CopyArchives(code)) return DuplicateOutcome::Duplicated;
-    FreeSlot(code, 654);
-    return DuplicateOutcome::CopyFailed;
+    const company::TakenSlot taken = company::TakeSlot(data, code);
+    return taken.code == code && SlotHolds(code, name) ? DuplicateOutcome::Duplicated : Undone(code);
 }
 
 }  // namespace maintenance

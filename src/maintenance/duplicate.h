@@ -11,6 +11,7 @@ enum class DuplicateOutcome {
     NameTaken,    // a company of the registry has that name
     NoFreeSlot,   // every slot carries a name
     CopyFailed,   // an archive could not be copied, or the slot not written (reported): no copy and no slot remain
+    ArchivesStand,   // archives were made under the slot's code meanwhile: nothing copied, no slot taken
 };
 
 // The name proposed for the duplicate of the company named `currentName`: "COPIA " and the name, cut
@@ -19,8 +20,9 @@ std::string ProposedDuplicateName(const std::string &currentName);
 
 // Duplicates the current company year as the company `name`. The archives are copied first, each as it
 // stands at one moment while others may write; the slot is written only once every copy is made, so that
-// a listed company never lacks its files. `code` receives the new company's code on success. CompanyRec
-// keeps the current company.
-DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code);
+// a listed company never lacks its files. No copy is made over an archive that stands: the slot search
+// passes over the codes under which archives stand, and `passedOver` receives the first of them. `code`
+// receives the new company's code on success. CompanyRec keeps the current company.
+DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, std::string &passedOver);
 
 }  // namespace maintenance

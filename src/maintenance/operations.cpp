@@ -1,5 +1,6 @@
 #include "maintenance/operations.h"
 
+#include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/restorenote.h"
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace maintenance {
 
@@ -29,6 +32,32 @@ const KeptOpen kKeptOpen[] = {{&core::ProgramState::hVatCodes, "civa", false},
 const int kCloseOrder[] = {1, 0, 2, 3, 4};
 
 const KeptOpenPositions kBackupPositions{{85, 86, 87, 88, 89}, {112, 113, 1304, 1305, 1302}};
+
+// Tells once of the archives restored under codes that no company of this folder's registry holds (the
+// backup of one company year carries no registry), and how the company takes them up as they stand.
+void TellUnlisted(const std::vector<std::string> &archives) {
+    std::map<std::string, std::set<std::string>> unlisted;
+    for (const std::string &base : archives) {
+        std::string code, year;
+        if (!core::CompanyOfArchive(base, code, year) || !company::SlotFree(code)) continue;
+        auto &years = unlisted[code];
+        if (!year.empty()) years.insert(year);
+    }
+    if (unlisted.empty()) return;
+    std::string codes;
+    for (const auto &[code, years] : unlisted) {
+        codes += (codes.empty() ? "" : ", ") + code;
+        std::string list;
+        for (const std::string &year : years) list += (list.empty() ? "" : ", ") + year;
+        if (!years.empty()) codes += (years.size() == 1 ? " (anno " : " (anni ") + list + ")";
+    }
+    core::ShowMessage("Gli archivi ripristinati con codice azienda " + codes +
+                          " non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
+                          "un'azienda e di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono "
+                          "scegliere \"Nuova azienda\", inserire la ragione sociale dell'azienda e l'anno contabile "
+                          "indicato, e rispondere Sì alla domanda sugli archivi già esistenti.",
+                      core::kStyleInformation, "Attenzione");
+}
 
 }  // namespace
 
@@ -98,7 +127,8 @@ void ReadCurrentCompany() {
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits) {
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
-    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress);
+    std::vector<std::string> restored;
+    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored);
     if (result.code == kRestored)
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
     else
@@ -112,10 +142,11 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
     // A swap left to the next start keeps the folder closed: nothing is opened again.
     if (core::RestoreUnsettled(s.DataPath)) return false;
     ReopenKeptOpen(kBackupPositions, true);
-    if (result.code == kRestored)
-        Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
-            zipPath);
-    return result.code == kRestored;
+    if (result.code != kRestored) return false;
+    Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
+        zipPath);
+    TellUnlisted(restored);
+    return true;
 }
 
 namespace {

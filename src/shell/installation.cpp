@@ -304,12 +304,7 @@ bool BuildArchive(const std::string &dataPath, const Source &source) {
     const std::string path = dataPath + std::string(def.name);
     const DataFile data = ReadDataFile(source.archive);
 
-    if (core::ArchiveCreate(path, def) == isam::kAlreadyExists) {
-        s.ArchiveStatus = 0;
-        return true;
-    }
-    core::CheckArchiveStatus(core::kOpCreate, def, source.position);
-    if (s.ArchiveStatus != 0) return false;
+    if (!core::CreateUnlessStanding(path, def, source.position)) return s.ArchiveStatus == 0;
     if (data.records.empty()) return true;
 
     // The first failing step is reported and ends the filling; the close still runs.

@@ -1,5 +1,6 @@
 #include "maintenance/forms/duplicateform.h"
 
+#include "company/registry.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "maintenance/duplicate.h"
@@ -39,11 +40,11 @@ void DUPLICA::duplicateCompany() {
         return;
     }
     if (core::ShowMessage("Confermare l'operazione ?", core::kStyleYesNoDefaultNo, "") != core::kResultYes) return;
-    std::string code;
+    std::string code, passedOver;
     DuplicateOutcome outcome;
     {
         shell::Hourglass hourglass;
-        outcome = DuplicateCompany(text1->text().toStdString(), code);
+        outcome = DuplicateCompany(text1->text().toStdString(), code, passedOver);
     }
     switch (outcome) {
     case DuplicateOutcome::NameTaken:
@@ -56,10 +57,18 @@ void DUPLICA::duplicateCompany() {
         return;
     case DuplicateOutcome::CopyFailed:   // reported where it happened
         return;
+    case DuplicateOutcome::ArchivesStand:
+        platform::Beep();
+        core::ShowMessage("Con il codice azienda " + code +
+                              " esistono già archivi di un'azienda che non è nell'elenco aziende: sono stati lasciati "
+                              "come sono, e la duplicazione non è stata effettuata.",
+                          core::kStyleExclamation, "Errore");
+        return;
     case DuplicateOutcome::Duplicated:
         break;
     }
     closeForm();
+    company::TellPassedOver(passedOver, code);
 }
 
 }  // namespace maintenance

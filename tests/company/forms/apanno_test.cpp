@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace {
@@ -232,6 +233,51 @@ TEST_F(NewYear, AMissingContoStartsAtZeroAndAMissingCashArchiveIsMadeAndCopied) 
     ASSERT_EQ(banks.size(), 1u);
     EXPECT_EQ(banks.at("99999").Description, "Cassa contante");
     EXPECT_TRUE(isam::VmxExists(dir.file("2016ABcc")));
+}
+
+// Archives of the next year that stand without its ct (left behind, restored, copied in) keep every record
+// and byte: only the missing ones are made (the chart and the bank accounts go into none that stands),
+// and the user is told once which ones were found.
+TEST_F(NewYear, ArchivesOfTheNextYearThatStandKeepEveryRecordAndAreToldOnce) {
+    FillCurrentYear();
+    OpenNextYear();
+    ASSERT_TRUE(messages.messages().empty());
+    // The next year in use, and then its ct, iv and tt gone.
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(dir.file("2017ABpr"), h), 0);
+    core::CounterRecord c;
+    c.Value = 23;
+    ASSERT_EQ(core::ArchivePut(h, "iv", c, isam::kPutWrite), 0);
+    core::ArchiveClose(h);
+    ASSERT_EQ(core::ArchiveOpen(dir.file("2017ABsi"), h), 0);
+    core::VatBalanceRecord balances;
+    balances.Period4 = 120.5;
+    ASSERT_EQ(core::ArchivePut(h, "1", balances, isam::kPutWrite), 0);
+    core::ArchiveClose(h);
+    ASSERT_EQ(core::ArchiveOpen(dir.file("2017ABpc"), h), 0);
+    ASSERT_EQ(core::ArchiveDelete(h, core::FiveDigitKey(52)), 0);
+    core::ArchiveClose(h);
+    ASSERT_EQ(core::ArchiveOpen(dir.file("2017ABcc"), h), 0);
+    ASSERT_EQ(core::ArchiveDelete(h, "00001"), 0);
+    core::ArchiveClose(h);
+    for (const char *gone : {"ct", "iv", "tt"}) ASSERT_EQ(isam::VmxKill(dir.file(std::string("2017AB") + gone)), 0);
+    std::map<std::string, std::string> standing;
+    for (const auto &[path, content] : Snapshot(dir.path()))
+        if (QString::fromStdString(path).toLower().contains("2017ab")) standing[path] = content;
+
+    OpenNextYear();
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Esistevano già alcuni archivi dell'anno 2017 con codice azienda AB (piano conti, "
+                                     "iva acquisti, iva corrisp., conti correnti, mov. cassa, ritenute acconto, saldi "
+                                     "iva, scad. clienti rd, scad. fornitori, progressivi): sono stati lasciati come "
+                                     "sono, senza modificarne alcun dato. Sono stati creati soltanto gli archivi "
+                                     "mancanti.",
+                                     64, "Attenzione"}}));
+    const auto after = Snapshot(dir.path());
+    for (const auto &[path, content] : standing) EXPECT_EQ(after.at(path), content) << path;
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.file("2017ABct")).size(), 1u);
+    EXPECT_TRUE(ReadAll<core::SalesVatLine>(dir.file("2017ABiv")).empty());
+    EXPECT_TRUE(isam::VmxExists(dir.file("2017ABtt")));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
+#include "core/message.h"
 #include "shell/mainwindow.h"
 #include "window_fixture.h"
 
 #include <QProgressBar>
 
+#include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -259,6 +262,92 @@ TEST_F(NewCompany, IsRefusedOnlyWhenNoSlotIsFree) {
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Non si possono aprire più aziende", 48, "Pivra"}}));
     EXPECT_TRUE(Snapshot(dir.path()) == before);
     EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
+}
+
+// The files of the data folder under a company code (its company-year and company archives), with their
+// contents.
+std::map<std::string, std::string> FilesOfCode(const std::string &folder, const std::string &code) {
+    std::map<std::string, std::string> files;
+    const QString lower = QString::fromStdString(code).toLower();
+    for (const auto &[path, content] : Snapshot(folder)) {
+        const QString name = QString::fromStdString(std::filesystem::path(path).filename().string()).toLower();
+        if (name.mid(4, 2) == lower || name.startsWith(lower + "ba")) files[path] = content;
+    }
+    return files;
+}
+
+// Books under "AD" that no company lists, as a company year's backup restored into the folder leaves them:
+// counters moved on, and some archives of the year missing.
+class UnlistedBooks : public NewCompany {
+protected:
+    void SetUp() override {
+        NewCompany::SetUp();
+        ASSERT_TRUE(company::CreateCompanyYearArchives("AD", year).empty());
+        std::int32_t pr = 0;
+        ASSERT_EQ(core::ArchiveOpen(dir.path() + year + "ADpr", pr), 0);
+        for (const auto &[key, value] : std::vector<std::pair<std::string, int>>{{"iv", 23}, {"conto", 63}, {"prot1", 3}}) {
+            core::CounterRecord c;
+            c.Value = value;
+            ASSERT_EQ(core::ArchivePut(pr, key, c, isam::kPutWrite), 0);
+        }
+        core::ArchiveClose(pr);
+        for (const char *missing : {"iv", "cc"}) ASSERT_EQ(isam::VmxKill(dir.path() + year + "AD" + missing), 0);
+        ASSERT_EQ(Slot("AD").Name, "");
+        standing = FilesOfCode(dir.path(), "AD");
+        messages.clear();
+    }
+
+    std::string year = "2016";
+    std::map<std::string, std::string> standing;
+    const Message question{"Con il codice azienda AD esistono già gli archivi dell'anno 2016 di un'azienda che non è "
+                           "nell'elenco aziende (per esempio ripristinati da un backup). Inserire \"Rossi Srl\" "
+                           "nell'elenco aziende con questi archivi, lasciandoli come sono?\nRispondendo No la nuova "
+                           "azienda riceve archivi nuovi con un altro codice.",
+                           36, "Attenzione"};
+};
+
+// "Sì" lists the company under the books' code and keeps every archive that stands as it is, making only
+// the missing ones; "No" gives the company archives of its own under the next code, the books staying.
+TEST_F(UnlistedBooks, AreOfferedToTheNewCompanyOnceAndTakenUpAsTheyStand) {
+    messages.answer(core::kResultYes);
+    ASSERT_TRUE(Create({"Rossi Srl", "Via Po 2", "Torino", "", "2016"}));
+    EXPECT_EQ(messages.messages(), std::vector<Message>{question});
+    EXPECT_EQ(Slot("AD").Name, "Rossi Srl");
+    EXPECT_EQ(Slot("AD").City, "Torino");
+    EXPECT_EQ(Slot("AE").Name, "");
+    const auto after = FilesOfCode(dir.path(), "AD");
+    for (const auto &[path, content] : standing) EXPECT_EQ(after.at(path), content) << path;
+    const auto counters = ReadAll<core::CounterRecord>(dir.path() + "2016ADpr");
+    EXPECT_EQ(counters.at("iv").Value, 23);
+    EXPECT_EQ(counters.at("conto").Value, 63);
+    EXPECT_TRUE(companytest::HasLayout(dir.path() + "2016ADiv", 8, companytest::YearLayouts()[2].spec));
+    const auto banks = ReadAll<core::BankAccountRecord>(dir.path() + "2016ADcc");
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(banks.at("99999").Description, "Cassa contante");
+    EXPECT_FALSE(isam::VmxExists(dir.path() + "2016AEct"));
+}
+
+TEST_F(UnlistedBooks, AnsweredNoStayAsTheyAreAndTheCompanyTakesTheNextCode) {
+    messages.answer(core::kResultNo);
+    ASSERT_TRUE(Create({"Rossi Srl", "", "", "", "2016"}));
+    EXPECT_EQ(messages.messages(), std::vector<Message>{question});
+    EXPECT_EQ(Slot("AD").Name, "");
+    EXPECT_EQ(Slot("AE").Name, "Rossi Srl");
+    EXPECT_TRUE(FilesOfCode(dir.path(), "AD") == standing);
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016AEpr").at("conto").Value, 50);
+}
+
+// Books of another year are not offered: the company takes the next code and the books are told of once.
+TEST_F(UnlistedBooks, OfAnotherYearArePassedOverAndToldOnce) {
+    ASSERT_TRUE(Create({"Rossi Srl", "", "", "", "2017"}));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco "
+                                     "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AE.",
+                                     64, "Attenzione"}}));
+    EXPECT_EQ(Slot("AE").Name, "Rossi Srl");
+    EXPECT_TRUE(isam::VmxExists(dir.path() + "2017AEct"));
+    EXPECT_FALSE(isam::VmxExists(dir.path() + "2017ADct"));
+    EXPECT_TRUE(FilesOfCode(dir.path(), "AD") == standing);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <filesystem>
+
 namespace {
 
 using companytest::Child;
@@ -335,6 +337,48 @@ TEST_F(Choice, AFirstStartOpensTheTrialCompanyInTheCurrentYear) {
     core::CounterRecord conto;
     EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
     EXPECT_EQ(conto.Value, 50);
+}
+
+// A first start in a folder that holds a company's books but none of the installation archives (the
+// company's files copied in alone): its books stay as they are, the user is told once, and it opens on them.
+TEST_F(Choice, AFirstStartKeepsTheBooksThatStandAndSaysSoOnce) {
+    shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
+    const std::string folder = dir.file("program/");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AB", "2026").empty());
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("2026ab", 0) == 0 || name.rfind("abba", 0) == 0)
+            std::filesystem::copy_file(entry.path(), folder + name);
+    }
+    std::int32_t pr = 0;
+    ASSERT_EQ(core::ArchiveOpen(folder + "2026ABpr", pr), 0);
+    core::CounterRecord iv;
+    iv.Value = 23;
+    ASSERT_EQ(core::ArchivePut(pr, "iv", iv, isam::kPutWrite), 0);
+    core::ArchiveClose(pr);
+    isam::VmxCloseAll();
+    messages.clear();
+
+    shell::MDIForm1 window;
+    Watch("SCELTA", [&](QWidget *form) {
+        auto *combo1 = Child<QComboBox>(form, "Combo1");
+        combo1->setCurrentIndex(combo1->findText("Azienda di prova"));
+        Click(form, "command1");
+    });
+    WatchModal("INFO5", [](QWidget *form) { Click(form, "command1"); });
+    ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Working);
+    shell::SetNewInstallationHook(nullptr);
+
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Esistevano già tutti gli archivi dell'anno 2026 con codice azienda AB: sono "
+                                     "stati lasciati come sono, senza modificarne alcun dato.",
+                                     64, "Attenzione"}}));
+    EXPECT_EQ(core::State().CompanyCode, "AB");
+    core::CounterRecord counter;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "iv", counter), 0);
+    EXPECT_EQ(counter.Value, 23);
+    EXPECT_TRUE(companytest::HasLayout(folder + "2026ACpr", 10, "&,$"));
 }
 
 }  // namespace

@@ -110,6 +110,37 @@ TEST_F(DuplicateWindowTest, CopiesTheCompanyYearUnderTheFirstFreeSlotAndKeepsThe
     ExpectOpen();
 }
 
+// The first free slot's code has books that no company lists (a company year's backup restored into the
+// folder): not one of their files changes, the duplicate takes the next code, and the user is told once.
+TEST_F(DuplicateWindowTest, BooksStandingUnderTheFreeSlotsCodeStayAsTheyAreAndAreToldOnce) {
+    ASSERT_EQ(company::FindFreeSlot(), "AD");
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AD", Year()).empty());
+    const auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string &prefix : {Year() + "AD", std::string("ADba")})
+            for (const auto &name : FilesOf(prefix)) files[name] = testsupport::ReadFile(dir.file(name));
+        return files;
+    };
+    const auto standing = snapshot();
+    ASSERT_FALSE(standing.empty());
+    messages.clear();
+
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  confirm,
+                  {"Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco aziende: sono stati "
+                   "lasciati come sono, e la nuova azienda ha il codice AE.",
+                   64, "Attenzione"}}));
+    EXPECT_EQ(shell::OpenForm("DUPLICA"), nullptr);
+    EXPECT_TRUE(snapshot() == standing);
+    EXPECT_EQ(Slot("AD").Name, "");
+    EXPECT_EQ(Slot("AE").Name, "Duplicato");
+    EXPECT_EQ(Contents(core::CompanyYearPath(Year(), "AE", "pc")).count("00010"), 1u);
+}
+
 TEST_F(DuplicateWindowTest, AnExistingNameIsRefusedAfterTheConfirmationAndNoWritesNothing) {
     const std::string code = company::FindFreeSlot();
     QWidget *form = OpenNamed(acName);

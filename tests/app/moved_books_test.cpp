@@ -1,0 +1,265 @@
+// A company's books moved to another data folder by the backup of its company year: the backup in one
+// folder, the restore into a new one (whose registry does not list the company), and "Nuova azienda" with
+// the company's name, each through its window. The books come back with every number as it was, and the
+// next invoice takes the registration number after the last.
+#include "app/program.h"
+#include "company/choice.h"
+#include "company/company.h"
+#include "company/companydata.h"
+#include "core/archives.h"
+#include "core/message.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "registrations/sales.h"
+#include "shell/forms.h"
+#include "shell/installation.h"
+#include "shell/register.h"
+#include "open_window.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Message;
+
+const std::string kYear = "2026";   // the calendar year of the fixture's date
+
+class MovedBooks : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        app::RegisterProgramForms();
+        shell::RegisterShellForms();
+        one = dir.path() + "uno/";
+        two = dir.path() + "due/";
+        zips = dir.path() + "zip/";
+        for (const std::string &folder : {one, two, zips}) std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        ProgramFixture::TearDown();
+    }
+
+    // A new installation in `folder`, its registry, VAT codes and parameters open, and the company year
+    // `name` `kYear` chosen as the company choice leaves it.
+    void Install(const std::string &folder) {
+        isam::VmxCloseAll();
+        core::ResetState();
+        auto &s = core::State();
+        s.DataPath = s.ProgramPath = folder;
+        s.TodayDate = "12/12/" + kYear;
+        ASSERT_TRUE(shell::CreateInstallationArchives(folder));
+        company::CreateInitialCompanyArchives(folder);
+        ASSERT_EQ(core::ArchiveOpen(folder + "dataz", s.hCompanies), 0);
+        ASSERT_EQ(core::ArchiveOpen(folder + "civa", s.hVatCodes), 0);
+        ASSERT_EQ(core::ArchiveOpen(folder + "param", s.hParam), 0);
+        ASSERT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
+        Choose("Azienda di prova");
+    }
+    void Choose(const std::string &name) {
+        auto &s = core::State();
+        for (std::int32_t *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
+            if (*h) core::ArchiveClose(*h);
+            *h = 0;
+        }
+        ASSERT_TRUE(company::ChooseCompanyYear(name, kYear));
+        company::OpenChosenYear();
+        s.ParamRec.AutoComplete = 0;
+        ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    }
+
+    void Put(std::int32_t handle, const std::string &key, const auto &record) {
+        ASSERT_EQ(core::ArchivePut(handle, key, record, isam::kPutWrite), 0) << key;
+        core::ArchiveFlush(handle);
+    }
+    void PutInto(const std::string &archive, const std::string &key, const auto &record) {
+        std::int32_t h = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(archive), h), 0) << archive;
+        Put(h, key, record);
+        core::ArchiveClose(h);
+    }
+    void SetCounter(const std::string &key, std::int32_t value) {
+        core::CounterRecord c;
+        c.Value = value;
+        Put(core::State().hProgressivi, key, c);
+    }
+
+    // The books of Rossi Srl in folder one: a customer and a revenue account, two invoices registered, and
+    // counters, VAT balances and the year record moved on by the work of a year.
+    void KeepBooks() {
+        auto &s = core::State();
+        for (const auto &[code, name, kind] : std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"00051", "ROSSI MARIO", "c"}, {"00052", "RICAVI VENDITE", "cc"}}) {
+            core::AccountRecord a;
+            a.Description = name;
+            a.Kind = kind;
+            Put(s.hChartOfAccounts, code, a);
+        }
+        for (const auto &[key, value] : std::vector<std::pair<std::string, int>>{
+                 {"conto", 63}, {"mcc", 4}, {"prot1", 3}, {"mra", 1}, {"scafornrd", 3}})
+            SetCounter(key, value);
+        for (const char *number : {"1", "2"}) {
+            registrations::SalesDocument doc;
+            doc.registrationDate = "15/03/" + kYear;
+            doc.number = number;
+            doc.documentDate = doc.registrationDate;
+            doc.customer = "ROSSI MARIO";
+            doc.rows[0] = {"RICAVI VENDITE", "100,00", 100, "22", "22,00", 22};
+            doc.totalText = "122,00";
+            doc.total = 122;
+            registrations::PostingOptions options;
+            options.saveEntryDefaults = true;
+            ASSERT_EQ(registrations::PostSalesDocument(doc, options).outcome, registrations::PostingOutcome::Posted);
+        }
+        core::VatBalanceRecord balances;
+        balances.Period1 = 44;
+        balances.Period3 = -12.5;
+        PutInto("si", "1", balances);
+        core::CompanyYearRecord year;
+        year.DuesCarried = "n";
+        Put(s.hCt, "1", year);
+        ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    }
+
+    // Every record of an archive by primary key.
+    static std::map<std::string, isam::Record> Contents(const std::string &path) {
+        std::map<std::string, isam::Record> out;
+        std::int32_t h = 0;
+        if (isam::VmxOpen(path, 0, 0, h) != 0) return out;
+        isam::Record r;
+        std::string ik, pk;
+        while (isam::VmxGet(h, 0, isam::kReadNext, "", ik, pk, r) == 0) out[pk] = r;
+        isam::VmxClose(h);
+        return out;
+    }
+
+    template <class W = QWidget>
+    static W *Child(QWidget *form, const char *name) {
+        W *w = form ? form->findChild<W *>(name) : nullptr;
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void TypeInto(QWidget *field, const QString &text) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    static void Tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    static void Click(QWidget *form, const char *button) {
+        QTest::mouseClick(Child(form, button), Qt::LeftButton);
+    }
+
+    std::string one, two, zips;
+};
+
+TEST_F(MovedBooks, ACompanyYearRestoredIntoAnotherFolderIsTakenUpByNuovaAziendaWithEveryNumberKept) {
+    // Folder one: Rossi Srl (code AD) keeps its books of the year and backs them up as "Backup archivi"
+    // proposes, the company and year alone.
+    ASSERT_NO_FATAL_FAILURE(Install(one));
+    core::CompanyRecord rossi;
+    rossi.Name = "Rossi Srl";
+    rossi.City = "Torino";
+    ASSERT_EQ(company::CreateCompany(rossi, kYear), company::DataChange::Saved);
+    ASSERT_NO_FATAL_FAILURE(Choose("Rossi Srl"));
+    ASSERT_EQ(core::State().CompanyCode, "AD");
+    ASSERT_NO_FATAL_FAILURE(KeepBooks());
+    QWidget *back1 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK1");
+    TypeInto(Child(back1, "Dir1"), QString::fromStdString(zips));
+    Click(back1, "command1");
+    ASSERT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+    shell::CloseAllForms();
+    const std::string zip = zips + "Backup archivi Rossi Srl " + kYear + ".zip";
+    ASSERT_TRUE(std::filesystem::exists(zip));
+    std::map<std::string, std::map<std::string, isam::Record>> books;
+    for (const char *archive : {"pr", "si", "ct", "iv"}) books[archive] = Contents(one + kYear + "AD" + archive);
+    ASSERT_EQ(books["pr"].size(), 61u);
+
+    // Folder two, a new installation: the restore puts the books back and says that no company lists them.
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    QWidget *back2 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK2");
+    TypeInto(Child(back2, "text1"), QString::fromStdString(zip));
+    messages.answer(core::kResultYes);
+    Click(back2, "Command2");
+    const std::vector<Message> restored{
+        {"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?", 292, "Attenzione"},
+        {"Ripristino effettuato", 64, ""},
+        {"Gli archivi ripristinati con codice azienda AD (anno 2026) non appartengono a nessuna azienda "
+         "dell'elenco aziende di questa cartella: il backup di un'azienda e di un anno non contiene l'elenco "
+         "aziende.\nPer riprenderli così come sono scegliere \"Nuova azienda\", inserire la ragione sociale "
+         "dell'azienda e l'anno contabile indicato, e rispondere Sì alla domanda sugli archivi già esistenti.",
+         64, "Attenzione"}};
+    EXPECT_EQ(messages.messages(), restored);
+    EXPECT_TRUE(company::CompanyNames() == (std::vector<std::string>{"Azienda AAAAAAAAA", "Azienda di prova"}));
+
+    // "Nuova azienda" with its name and year: asked once, answered Sì.
+    messages.clear();
+    QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+    TypeInto(Child(apriaz, "text1"), "Rossi Srl");
+    TypeInto(Child(apriaz, "text3"), "Torino");
+    TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+    messages.answer(core::kResultYes);
+    Click(apriaz, "command1");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text.rfind("Con il codice azienda AD esistono già gli archivi dell'anno 2026", 0),
+              0u)
+        << messages.messages()[0].text;
+    EXPECT_EQ(shell::OpenForm("APRIAZ"), nullptr);
+
+    // Every counter, the VAT balances, the year record and the registrations as they were backed up.
+    for (const auto &[archive, records] : books)
+        EXPECT_TRUE(Contents(two + kYear + "AD" + archive) == records) << archive;
+
+    // The next invoice, typed in the sales invoice window, takes the number after the last.
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Choose("Rossi Srl"));
+    ASSERT_EQ(core::State().CompanyCode, "AD");
+    core::CounterRecord iv;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "iv", iv), 0);
+    ASSERT_GT(iv.Value, 0);
+    QWidget *mcfv = testsupport::OpenAsTheMenuDoes<QWidget>("mcfv");
+    Child(mcfv, "text1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), "1503");
+    Tab();
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    Tab();
+    Tab();
+    QTest::keyClicks(QApplication::focusWidget(), "ROSSI MARIO");
+    Tab();
+    TypeInto(Child(mcfv, "controp_0"), "RICAVI VENDITE");
+    Tab();
+    TypeInto(Child(mcfv, "imponibile_0"), "100,00");
+    Tab();
+    TypeInto(Child(mcfv, "codiva_0"), "22");
+    Tab();
+    Click(mcfv, "command1");
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(iv.Value + 1));
+    // The registration numbers of the lines before and of the new ones.
+    std::set<std::string> earlier, latest;
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(two + kYear + "ADiv", h), 0);
+    core::SalesVatLine line;
+    while (core::ArchiveGet(h, 0, isam::kReadNext, "", line) == 0)
+        (books["iv"].count(core::State().PrimaryKeyOut) ? earlier : latest).insert(line.RegistrationNumber);
+    core::ArchiveClose(h);
+    EXPECT_EQ(latest, std::set<std::string>{expected});
+    EXPECT_EQ(earlier.size(), 2u);
+    EXPECT_FALSE(earlier.count(expected));
+}
+
+}  // namespace
