@@ -182,6 +182,8 @@ TEST_F(KeptPages, ASaveOfAnotherWorkstationUnderWayIsNeverWrittenOver) {
     if (other == 0) {
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        // Its commit waits for the start's read of the page as any workstation's does.
+        sqlite3_busy_timeout(db, 20000);
         const std::string save = "BEGIN IMMEDIATE; UPDATE records SET f1 = 'Altra postazione', "
                                  "f2 = '<p>Altra postazione</p>' WHERE pk = '" + key + "'";
         if (sqlite3_exec(db, save.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK || sqlite3_changes(db) != 1) ::_exit(3);
