@@ -16,13 +16,14 @@ struct OperationState {
     bool left = false;
     const char *words = nullptr;       // what the innermost part that named words does
     const char *leftWords = nullptr;   // the words when the wait was left
+    bool told = false;                 // its refusal was told already
 };
 OperationState g_op;
 }  // namespace
 
 Operation::Operation(const char *leftText, bool own)
-    : saved_{g_op.underWay, g_op.left, g_op.words, g_op.leftWords}, outermost_(!g_op.underWay || own) {
-    if (outermost_) g_op = OperationState{true, false, nullptr, nullptr};
+    : saved_{g_op.underWay, g_op.left, g_op.words, g_op.leftWords, g_op.told}, outermost_(!g_op.underWay || own) {
+    if (outermost_) g_op = OperationState{true, false, nullptr, nullptr, false};
     if (leftText) g_op.words = leftText;
 }
 
@@ -31,9 +32,9 @@ Operation::~Operation() {
         g_op.words = saved_.words;
         return;
     }
-    const bool left = g_op.left;
+    const bool left = g_op.left && !g_op.told;
     const char *words = g_op.leftWords ? g_op.leftWords : kWaitLeftText;
-    g_op = OperationState{saved_.underWay, saved_.left, saved_.words, saved_.leftWords};
+    g_op = OperationState{saved_.underWay, saved_.left, saved_.words, saved_.leftWords, saved_.told};
     if (left) TellWaitLeft(words);
 }
 
@@ -51,6 +52,12 @@ void LeaveOperation() {
     if (g_op.left) return;
     g_op.left = true;
     g_op.leftWords = g_op.words;
+}
+
+void EndOperationAfterRefusal() {
+    if (!g_op.underWay || g_op.left) return;
+    g_op.left = true;
+    g_op.told = true;
 }
 
 }  // namespace core

@@ -46,6 +46,7 @@ private:
         bool left;
         const char *words;
         const char *leftWords;
+        bool told;
     };
     Saved saved_;
     bool outermost_;
@@ -59,5 +60,8 @@ bool OperationLeft();
 // call it): the operation under way ends as above; outside every operation the neutral words are told
 // at once.
 void LeaveOperation();
+// A posting refused because its wait was left has told its refusal: the operation under way ends as
+// above, and its end tells nothing more (a re-reading after the refusal would meet the wait again).
+void EndOperationAfterRefusal();
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include "core/counters.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "isam/refusals.h"
@@ -100,6 +101,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     // A wait within it left (its commit's too): nothing of it was written.
     if (refused || status == isam::kTurnGivenUp) {
         TellWaitLeft(refusedText_);
+        EndOperationAfterRefusal();
         return;
     }
     if (!commit || status == 0) return;

@@ -96,6 +96,29 @@ TEST_F(OperationTest, APostingBegunAfterTheWaitWasLeftWritesNothing) {
     EXPECT_EQ(ReadCounter("mcc"), 7);
 }
 
+// A posting refused because its wait was left tells its refusal, and ends the operation: what the road
+// would read after it (a list shown again) meets no second wait and tells nothing more.
+TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords) {
+    testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+    ASSERT_TRUE(other.holding());
+    {
+        core::Operation operation(core::kShowLeftText);
+        {
+            core::Posting posting(core::kRegistrationRefusedText);
+            core::CounterRecord counter;
+            counter.Value = 99;
+            core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite);
+            EXPECT_FALSE(posting.Commit("pr", 1));
+        }
+        EXPECT_TRUE(operation.Left());
+        EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kRegistrationRefusedText)});
+    other.letGo();
+    EXPECT_EQ(ReadCounter("mcc"), 7);
+}
+
 // Outside every operation (the start) a wait left is told where its status is reported, as any other.
 TEST_F(OperationTest, AWaitLeftOutsideEveryOperationIsToldWhereItIsReported) {
     testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
