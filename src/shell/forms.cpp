@@ -420,6 +420,12 @@ void ShowFormModal(const QString &name) {
         return;
     }
     Form *form = Create(name);
+    // Nor one whose making read the archives and had its wait left (a lookup list of names not read).
+    if (core::OperationLeft()) {
+        emit form->formClosed();
+        delete form;
+        return;
+    }
     QDialog dialog(WorkArea() ? WorkArea()->window() : nullptr);
     dialog.setObjectName(name + "_dialog");
     dialog.setWindowTitle(form->windowTitle());
