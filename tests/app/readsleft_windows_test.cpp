@@ -130,6 +130,17 @@ protected:
         line.RegistrationNumber = "00000001";
         testsupport::PutStoredRecord("ia", " 1", line);
         SetCounter("iv", 10);
+        // A master of revenues and an account under it.
+        core::AccountRecord master, account;
+        master.Description = "RICAVI";
+        master.Kind = "m";
+        master.Nature = "r";
+        account.Description = "VENDITE";
+        account.Kind = "cc";
+        account.Nature = "r";
+        account.MasterCode = "00090";
+        ASSERT_EQ(core::ArchivePut(s.hChartOfAccounts, "00090", master, isam::kPutAddOnly), 0);
+        ASSERT_EQ(core::ArchivePut(s.hChartOfAccounts, "00091", account, isam::kPutAddOnly), 0);
         for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi}) ASSERT_EQ(core::ArchiveFlush(handle), 0);
         app::RegisterProgramForms();
         modals = std::make_unique<ModalsSeen>();
@@ -175,6 +186,8 @@ TEST_P(ReadsLeft, TheRoadEndsWhereItsReadWasLeftAndWorksOnceNothingIsHeld) {
     const std::string books = Books();
     shell::UnloadPrintPreview();
     ASSERT_TRUE(Printed().empty());
+    // The wait left by the road before is over: a wait met within a moment of it would be that one.
+    QTest::qWait(300);
     {
         isam::VmxReleaseCursors();
         testsupport::HeldElsewhere other(core::ArchivePath(road.held), testsupport::HeldElsewhere::Hold::Write);
@@ -351,6 +364,20 @@ const Road kRoads[] = {
      },
      [](QWidget *f) { return Text(f, "text17") + "|" + Text(f, "text1"); }, nullptr,
      [](QWidget *f) { EXPECT_EQ(Text(f, "text1"), kVerdi); }},
+    {"ChartRecord", "vispc", "pc", core::kShowLeftText,
+     [](QWidget *f) {
+         Enter(f, "text7");
+         Type("RICAVI");
+         Tab();
+         ASSERT_EQ(Text(f, "Label1"), "Ricavi");
+         Retype(f, "text7", "VENDITE");
+     },
+     [](QWidget *f) {
+         Enter(f, "text7");
+         Tab();
+     },
+     [](QWidget *f) { return Text(f, "text7") + "|" + Text(f, "Label1") + "|" + Text(f, "Label3"); }, nullptr,
+     [](QWidget *f) { EXPECT_EQ(Text(f, "Label3"), "Mastro: RICAVI"); }},
     {"PartySearch", "TROVA", "pc", core::kShowLeftText,
      [](QWidget *f) {
          Enter(f, "text1");
