@@ -1,6 +1,7 @@
 #include "core/operation.h"
 
 #include "core/posting.h"
+#include "platform/beep.h"
 
 namespace core {
 
@@ -23,7 +24,10 @@ OperationState g_op;
 
 Operation::Operation(const char *leftText, bool own)
     : saved_{g_op.underWay, g_op.left, g_op.words, g_op.leftWords, g_op.told}, outermost_(!g_op.underWay || own) {
-    if (outermost_) g_op = OperationState{true, false, nullptr, nullptr, false};
+    if (outermost_) {
+        g_op = OperationState{true, false, nullptr, nullptr, false};
+        platform::SetBeepsMuted(false);
+    }
     if (leftText) g_op.words = leftText;
 }
 
@@ -35,6 +39,7 @@ Operation::~Operation() {
     const bool left = g_op.left && !g_op.told;
     const char *words = g_op.leftWords ? g_op.leftWords : kWaitLeftText;
     g_op = OperationState{saved_.underWay, saved_.left, saved_.words, saved_.leftWords, saved_.told};
+    platform::SetBeepsMuted(g_op.left);
     if (left) TellWaitLeft(words);
 }
 
@@ -52,12 +57,15 @@ void LeaveOperation() {
     if (g_op.left) return;
     g_op.left = true;
     g_op.leftWords = g_op.words;
+    // It tells nothing more, by a box or by a beep, until it ends.
+    platform::SetBeepsMuted(true);
 }
 
 void EndOperationAfterRefusal() {
     if (!g_op.underWay || g_op.left) return;
     g_op.left = true;
     g_op.told = true;
+    platform::SetBeepsMuted(true);
 }
 
 }  // namespace core

@@ -11,4 +11,8 @@ void Beep();
 // Replaces what Beep does; an empty function silences it.
 void SetBeepHandler(std::function<void()> handler);
 
+// While muted a beep makes no sound, whatever its handler: an operation that tells nothing more (its
+// wait for another workstation left: core/operation.h) does not tell by a beep either.
+void SetBeepsMuted(bool muted);
+
 }  // namespace platform

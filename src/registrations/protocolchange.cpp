@@ -43,18 +43,28 @@ ProtocolChangeOutcome FreeProtocolNumber(std::int64_t number) {
     core::OpenPurchaseVatArchive();
     core::PurchaseVatLine line;
     const std::string first = number < 0 ? std::string() : ProtocolKey(number);
-    auto refuse = [&](const char *text, ProtocolChangeOutcome outcome) {
+    const auto end = [&] {
         core::ClosePurchaseVatArchive();
         core::UnlockCounter(kRegistrationCounter);
         posting.Abandon();
+    };
+    auto refuse = [&](const char *text, ProtocolChangeOutcome outcome) {
+        end();
         platform::Beep();
         core::ShowMessage(text, 48, kErrorTitle);
         return outcome;
     };
+    // A read whose wait was left found nothing: the posting refused tells so at its end, and nothing more.
+    const auto left = [&] {
+        if (!core::PostingRefused()) return false;
+        end();
+        return true;
+    };
     if (number < 0 || core::ArchiveGet(s.hPurchaseVat, 2, isam::kReadKey, first, line) != 0)
-        return refuse(kNotRegisteredText, ProtocolChangeOutcome::NotFound);
+        return left() ? ProtocolChangeOutcome::Left : refuse(kNotRegisteredText, ProtocolChangeOutcome::NotFound);
     if (core::ArchiveGet(s.hPurchaseVat, 2, isam::kReadKey, ProtocolKey(kTopProtocol), line) == 0)
         return refuse(kTopTakenText, ProtocolChangeOutcome::AtTop);
+    if (left()) return ProtocolChangeOutcome::Left;
 
     // The lines from N upwards, gathered before any of them moves, so each is visited once.
     std::vector<std::pair<std::string, core::PurchaseVatLine>> lines;
@@ -77,9 +87,10 @@ ProtocolChangeOutcome FreeProtocolNumber(std::int64_t number) {
     }
     core::ClosePurchaseVatArchive();
     core::UnlockCounter(kRegistrationCounter);
-    if (ok) posting.Commit("ia", kRewritePosition);
+    const bool refused = core::PostingRefused();
+    if (ok && !refused) posting.Commit("ia", kRewritePosition);
     else posting.Abandon();
-    return ProtocolChangeOutcome::Changed;
+    return refused ? ProtocolChangeOutcome::Left : ProtocolChangeOutcome::Changed;
 }
 
 }  // namespace registrations

@@ -11,6 +11,7 @@ enum class ProtocolChangeOutcome {
     NotFound,     // no line carries the number (nor a negative one): "Protocollo non registrato" (title "Errore") shown
     AtTop,        // a line already carries 99999 and cannot move up: its message shown, nothing changed
     Changed,      // the lines moved up (also after a failure, which was reported)
+    Left,         // a wait for another workstation left: nothing changed, told once by the posting's end
 };
 
 // FreeProtocolNumber on the purchase register (ia) of the current company year. The lines with an empty

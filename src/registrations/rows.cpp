@@ -1,7 +1,9 @@
 #include "registrations/rows.h"
 
 #include "core/archives.h"
+#include "core/operation.h"
 #include "masterdata/vatcodes.h"
+#include "platform/beep.h"
 
 #include <cmath>
 
@@ -61,6 +63,12 @@ std::optional<std::string> ChartCodeOf(const std::string &name, const std::strin
     if (status) *status = st;
     if (st != 0 || s.AccountRec.Kind != kind) return std::nullopt;
     return s.PrimaryKeyOut;
+}
+
+bool NameFieldAccepted(const std::string &name, const std::string &kind) {
+    if (name.empty() || ChartCodeOf(name, kind) || core::OperationLeft()) return true;
+    platform::Beep();
+    return false;
 }
 
 std::string DocumentNumberKey(const std::string &number) {

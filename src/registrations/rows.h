@@ -61,6 +61,12 @@ VatCodeResult EvaluateVatCode(const std::string &code, double taxable, bool nonD
 // is left in AccountRec.
 std::optional<std::string> ChartCodeOf(const std::string &name, const std::string &kind, int *status = nullptr);
 
+// Whether a name typed into a name field of `kind` may stand when the field is left: an empty name, or
+// the name of a chart record of that kind; a name refused beeps. A read whose wait for another
+// workstation was left refuses nothing and beeps not: nothing was read to judge the name by (the
+// operation ends there and tells so).
+bool NameFieldAccepted(const std::string &name, const std::string &kind);
+
 // The key of a document number: the typed digits with zeros before them up to five characters
 // ("12" -> "00012", "" -> "00000").
 std::string DocumentNumberKey(const std::string &number);

@@ -3,6 +3,7 @@
 #include "core/counters.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/posting.h"
 #include "core/schedule.h"
 #include "core/state.h"
@@ -41,12 +42,11 @@ const char *KindOf(bool customers) { return customers ? kCustomerKind : kSupplie
 }  // namespace
 
 bool PartyNameAccepted(const std::string &name, bool customers) {
-    if (name.empty() || registrations::ChartCodeOf(name, KindOf(customers))) return true;
-    platform::Beep();
-    return false;
+    return registrations::NameFieldAccepted(name, KindOf(customers));
 }
 
 EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
+    core::Operation registration(core::kRegistrationRefusedText);
     if (entry.customers && entry.customerInvoiceNumber > kLargestCustomerInvoiceNumber)
         return BeepedAt(EntryField::CustomerInvoiceNumber);
     if (entry.partyName.empty()) return ToldAt("NON E' STATO INSERITO IL CLIENTE", EntryField::Party);
@@ -58,7 +58,8 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     if (NoDate(entry.dueDate)) return ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate);
     // The name is read again: it may be of the other kind (a refusal on leaving the field only beeps).
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
-    if (!partyCode) return BeepedAt(EntryField::Party);
+    // A read whose wait was left refuses with the registration's words, at the operation's end.
+    if (!partyCode) return core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party);
     // A click on the button may follow a date refused when its box was left.
     std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
     if (!core::ValidateDate(invoiceDate)) return RefusedAt(EntryField::InvoiceDate);

@@ -35,7 +35,8 @@ struct EntryOutcome {
 };
 
 // Whether a name may stand in the party field when it is left: an empty name passes; a name that no
-// record of the chosen kind carries beeps (no message) and is refused.
+// record of the chosen kind carries beeps (no message) and is refused (registrations::NameFieldAccepted:
+// a read whose wait was left refuses nothing).
 bool PartyNameAccepted(const std::string &name, bool customers);
 
 // "&Registra": the checks in their order (a customer invoice number above 99999 beeps; a missing party,
@@ -43,7 +44,8 @@ bool PartyNameAccepted(const std::string &name, bool customers);
 // name not in the chart, or of the other kind, beeps); then both dates are checked as dates ("La data
 // inserita non è valida"); then the due is written, open, under the next value of "scaclird" or
 // "scafornrd", as one posting. A refusal writes nothing and moves no counter; an archive failure is
-// reported and leaves nothing written.
+// reported and leaves nothing written. A read whose wait for another workstation was left refuses the
+// registration, told once in its words (core::kRegistrationRefusedText) at the operation's end.
 EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry);
 
 }  // namespace schedule

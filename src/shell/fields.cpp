@@ -1,6 +1,7 @@
 #include "shell/fields.h"
 
 #include "core/archives.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/forms.h"
 
@@ -79,10 +80,14 @@ void LookupField::hintOff() {
 void LookupField::openLookup() {
     if (!field_) return;
     auto &s = core::State();
-    s.LookupText1 = field_->text().toStdString();
+    const QString typed = field_->text();
+    s.LookupText1 = typed.toStdString();
     field_->setText(QString());
+    core::Operation listed(core::kShowLeftText);
     ShowFormModal(listName_);
     if (!field_) return;  // the field's window was closed meanwhile
+    // A list whose reads were left was not shown: the field keeps what was typed, and nothing was chosen.
+    if (listed.Left()) return field_->setText(typed);
     field_->setText(QString::fromStdString(s.LookupText2));
     field_->setFocus(Qt::OtherFocusReason);
     emit lookupClosed();

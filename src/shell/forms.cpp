@@ -455,8 +455,9 @@ void ShowFormModal(const QString &name) {
         return;
     }
     Form *form = Create(name);
-    // Its own load may have been the read whose wait was left.
+    // Nor one whose making read the archives and had its wait left (a lookup list of names not read).
     if (core::OperationLeft()) {
+        emit form->formClosed();
         delete form;
         return;
     }

@@ -1,5 +1,6 @@
 #include "shell/listcontrol.h"
 
+#include "core/operation.h"
 #include "core/status.h"
 
 #include <QComboBox>
@@ -108,6 +109,25 @@ QListWidgetItem *AddKeyedLine(QListWidget *list, const QString &text, const QVar
     line->setData(kKeyRole, key);
     list->addItem(line);
     return line;
+}
+
+bool ShowReadLines(QListWidget *list, const std::function<std::vector<ReadLine>()> &read) {
+    core::Operation shown(core::kShowLeftText);
+    const std::vector<ReadLine> lines = read();
+    if (shown.Left()) return false;
+    const bool painted = list->updatesEnabled();
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const ReadLine &line : lines) AddKeyedLine(list, line.text, line.key);
+    list->setUpdatesEnabled(painted);
+    return true;
+}
+
+std::vector<ReadLine> ReadLinesOf(const std::vector<std::string> &texts) {
+    std::vector<ReadLine> lines;
+    lines.reserve(texts.size());
+    for (const std::string &text : texts) lines.push_back({QString::fromStdString(text)});
+    return lines;
 }
 
 QVariant LineKey(const QListWidgetItem *line) { return line ? line->data(kKeyRole) : QVariant(); }

@@ -13,7 +13,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QAbstractItemView;
 class QComboBox;
@@ -51,6 +53,18 @@ QVariant SelectedLineKey(const QListWidget *list);
 // A list of fixed-width lines that shows every line whole: no line is elided, and one wider than the
 // list scrolls it horizontally (ListControl is one already).
 void ShowLinesWhole(QListWidget *list);
+
+// A line of a list read from the archives, with the key of the record it shows (none: invalid).
+struct ReadLine {
+    QString text;
+    QVariant key = {};
+};
+// Shows in `list`, in place of what it showed, the lines that `read` reads from the archives (the reads
+// named as a list shown: core::kShowLeftText). When a wait for another workstation was left while they
+// were read, nothing of them is shown: the list keeps what it showed, and the answer is false.
+bool ShowReadLines(QListWidget *list, const std::function<std::vector<ReadLine>()> &read);
+// Plain lines (names, descriptions) with no key.
+std::vector<ReadLine> ReadLinesOf(const std::vector<std::string> &texts);
 
 // A list whose lines open something (a card, a choice): the keyboard opens the chosen line as a double
 // click does. `open` runs on a double click on a line, on Enter or the keypad's Enter, and on Space where

@@ -251,11 +251,10 @@ bool TROVA::eventFilter(QObject *watched, QEvent *event) {
 
 void TROVA::search() {
     if (text1_->text().isEmpty()) return;
-    list1_->clear();
-    list1_->setUpdatesEnabled(false);
-    {
-        shell::Hourglass hourglass;
+    shell::Hourglass hourglass;
+    ShowReadLines(list1_, [this] {
         auto &s = core::State();
+        std::vector<ReadLine> lines;
         const std::string kind = option2_->isChecked() ? "f" : "c";
         const QString pattern = text1_->text().toUpper();
         // Tests the record in the read buffer; false when the pattern cannot be read, which ends the search.
@@ -269,7 +268,7 @@ void TROVA::search() {
                 any = any || *match;
             }
             // The card takes the name in its 30 characters.
-            if (any) AddKeyedLine(list1_, PartySearchLine(r), Column(r.Description, kPartyNameLength));
+            if (any) lines.push_back({PartySearchLine(r), Column(r.Description, kPartyNameLength)});
             return true;
         };
         bool going = true;
@@ -280,8 +279,8 @@ void TROVA::search() {
         while (going && core::ArchiveGet(s.hChartOfAccounts, kKindIndex, isam::kReadNext, kind, s.AccountRec) == 0 &&
                s.AccountRec.Kind == kind)
             going = test();
-    }
-    list1_->setUpdatesEnabled(true);
+        return lines;
+    });
 }
 
 void TROVA::openCard() {

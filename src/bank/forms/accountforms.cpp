@@ -1,6 +1,7 @@
 #include "bank/forms/accountforms.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "platform/beep.h"
 #include "shell/fields.h"
 #include "shell/numberbox.h"
@@ -141,11 +142,12 @@ void BankAccountWindow::clearBoxes() {
     text1->setFocus();
 }
 
-void BankAccountWindow::loadList() { Combo1->setAccounts(LoadAccountList(false)); }
+void BankAccountWindow::loadList() { ShowReadAccounts(Combo1, false); }
 
 void BankAccountWindow::chosen() {
     const AccountEntry *entry = Combo1->entry();
     if (!entry) return;
+    core::Operation shown(role_ == Role::View ? core::kShowLeftText : core::kLoadLeftText);
     const auto account = ReadBankAccount(entry->key);
     if (!account) return;
     if (role_ == Role::View) {
@@ -200,7 +202,7 @@ ANNCC::ANNCC() : shell::Form("ANNCC") {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(3780, 840, 1335, 375), QString::fromUtf8("&Annulla"));
     connect(command1, &QPushButton::clicked, this, &ANNCC::deleteAccount);
     shell::CloseButton(this, Command2);
-    Combo1->setAccounts(LoadAccountList(false));
+    ShowReadAccounts(Combo1, false);
 }
 
 void ANNCC::deleteAccount() {

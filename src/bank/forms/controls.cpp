@@ -1,6 +1,7 @@
 #include "bank/forms/controls.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/fields.h"
 
@@ -29,6 +30,12 @@ void AccountBox::setAccounts(AccountList accounts) {
     for (const AccountEntry &entry : accounts_) addItem(Q(entry.description));
     setCurrentIndex(-1);
     clearEditText();
+}
+
+void ShowReadAccounts(AccountBox *box, bool withCash) {
+    core::Operation shown(core::kShowLeftText);
+    AccountList accounts = LoadAccountList(withCash);
+    if (!shown.Left()) box->setAccounts(std::move(accounts));
 }
 
 const AccountEntry *AccountBox::entry() const { return FindEntry(accounts_, S(currentText())); }

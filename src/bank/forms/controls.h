@@ -44,6 +44,10 @@ private:
     AccountList accounts_;
 };
 
+// Shows in `box` the accounts read from the archive (with the cash when `withCash`); accounts whose read
+// was left are not shown: the box keeps what it listed (core::kShowLeftText).
+void ShowReadAccounts(AccountBox *box, bool withCash);
+
 // The behaviours of a date box, on moves of the focus between the controls of its window:
 // entering it shows "__/__/" and the accounting year when `yearMaskOnEntry`; leaving it with only
 // the mask gives today's date, then `left` runs (false gives the focus back to the box).

@@ -1,10 +1,12 @@
 #include "bank/forms/listforms.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/reportpages.h"
 #include "shell/twips.h"
 #include "shell/wholefigures.h"
@@ -28,7 +30,7 @@ SITCC::SITCC() : shell::Form("SITCC") {
     Label1->setFont(ListFont());
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 420, 6700, 4700));
     List1->setFont(ListFont());
-    for (const std::string &line : BalancesOverview()) List1->addItem(Q(line));
+    shell::ShowReadLines(List1, [] { return shell::ReadLinesOf(BalancesOverview()); });
 }
 
 // ---- The movement grids ----
@@ -51,7 +53,7 @@ MovementGridWindow::MovementGridWindow(const QString &name, Scope scope) : shell
     } else {
         Place<QLabel>(this, "Label1", TwipsRect(240, 240, 3000, 300), QString::fromUtf8("Conto corrente/cassa contante"));
         Combo1 = Place<AccountBox>(this, "Combo1", TwipsRect(3300, 240, 4500, 315));
-        Combo1->setAccounts(LoadAccountList(true));
+        ShowReadAccounts(Combo1, true);
         connect(Combo1, &QComboBox::activated, this, &MovementGridWindow::fillAccount);
     }
     Grid1 = Place<QTableWidget>(this, "Grid1", TwipsRect(240, 720, journal ? 14500 : 10500, 6240));
@@ -101,9 +103,14 @@ void MovementGridWindow::addRow(const MovementRow &row) {
 
 void MovementGridWindow::fill(const std::function<void(const RowSink &)> &walk) {
     shell::Hourglass busy;
+    core::Operation shown(core::kShowLeftText);
+    std::vector<MovementRow> rows;
+    walk([&rows](const MovementRow &row) { rows.push_back(row); });
+    // Movements not read are not shown: the grid keeps what it showed.
+    if (shown.Left()) return;
     setUpGrid();
     Grid1->setUpdatesEnabled(false);
-    walk([this](const MovementRow &row) { addRow(row); });
+    for (const MovementRow &row : rows) addRow(row);
     for (const auto &[start, length] : dateRuns_)
         if (length > 1) Grid1->setSpan(start, 0, length, 1);
     Grid1->setUpdatesEnabled(true);
@@ -134,7 +141,7 @@ MovementPrintWindow::MovementPrintWindow(const QString &name, Scope scope) : she
     if (account) {
         Place<QLabel>(this, "Label3", TwipsRect(240, 120, 3000, 240), QString::fromUtf8("Conto corrente/cassa contante"));
         Combo1 = Place<AccountBox>(this, "Combo1", TwipsRect(240, 360, 4500, 315));
-        Combo1->setAccounts(LoadAccountList(true));
+        ShowReadAccounts(Combo1, true);
     }
     Place<QLabel>(this, "Label1", TwipsRect(240, top, 1200, 300), QString::fromUtf8("Dalla data:"));
     text1 = Place<shell::DateBox>(this, "text1", TwipsRect(1500, top, 1400, 300));
@@ -161,6 +168,7 @@ void MovementPrintWindow::print() {
     const bool withAccount = Check2 && Check2->isChecked();
     const std::string from = core::DateToKey(S(text1->dateText()));
     const std::string to = core::DateToKey(S(text2->dateText()));
+    core::Operation printed(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = withAccount ? shell::BeginReport(Check1->isChecked(), 1)

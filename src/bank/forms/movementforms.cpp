@@ -72,7 +72,7 @@ REGMOVCC::REGMOVCC() : shell::Form("REGMOVCC") {
     shell::CloseButton(this, Command2);
     shell::TypeCommaOnKeypadDecimal(this);
 
-    Combo1->setAccounts(LoadAccountList(true));
+    ShowReadAccounts(Combo1, true);
     Option1->setChecked(true);
     optionChosen(true);
 }
@@ -168,9 +168,12 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
 }
 
 void ANNMOVCA::fill() {
-    List1->clear();
-    MovementsFrom(core::DateToKey(S(text1->dateText())), [this](const MovementRow &row) {
-        shell::AddKeyedLine(List1, Q(CancellationLine(row)), Q(row.number));
+    shell::ShowReadLines(List1, [this] {
+        std::vector<shell::ReadLine> lines;
+        MovementsFrom(core::DateToKey(S(text1->dateText())), [&lines](const MovementRow &row) {
+            lines.push_back({Q(CancellationLine(row)), Q(row.number)});
+        });
+        return lines;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "company/company.h"
 #include "company/forms/common.h"
 #include "company/registry.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/mainwindow.h"
 #include "shell/numberbox.h"
@@ -78,7 +79,10 @@ void SCELTA::companySelected() {
     if (name.empty()) return;
     QSignalBlocker block(combo2_);
     combo2_->clear();
+    core::Operation shown(core::kShowLeftText);
     const std::vector<std::string> years = CompanyYears(name);
+    // The years of the company chosen before went with it; years not read are not listed.
+    if (shown.Left()) return;
     for (const std::string &year : years) combo2_->addItem(QString::fromStdString(year));
     combo2_->setCurrentIndex(combo2_->findText(QString::fromStdString(PreferredYear(years))));
 }

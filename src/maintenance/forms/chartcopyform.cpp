@@ -1,6 +1,7 @@
 #include "maintenance/forms/chartcopyform.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "maintenance/chartcopy.h"
 #include "maintenance/forms/widgets.h"
 #include "maintenance/operations.h"
@@ -60,6 +61,8 @@ void COPIAPC::copyArchivesToCompany() {
         outcome = CopyChartToCompany(Combo1->currentText().toStdString(), combo2->currentText().toStdString(),
                                      {Check4->isChecked(), Check1->isChecked(), Check2->isChecked()});
     }
+    // A copy whose reads were left is not done: the window stays as it is.
+    if (core::OperationLeft()) return;
     switch (outcome) {
     case ChartCopyOutcome::NotPresent:
         platform::Beep();

@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "masterdata/chart.h"
 #include "masterdata/common.h"
 #include "masterdata/forms/chartforms.h"
@@ -71,6 +72,8 @@ void anpc::checkAccountDeletable() {
     const std::string code = s.AccountKey;
     const core::AccountRecord record = s.AccountRec;
     const DeletionBlock block = CheckDeletable(code, record);
+    // A record whose uses were not read is not offered for deletion: the window stays as it is.
+    if (core::OperationLeft()) return;
     if (block != DeletionBlock::None) return Refuse(DeletionBlockText(block), "Attenzione");
     s.AccountKey = code;
     shell::ShowFormModal("anpc1");

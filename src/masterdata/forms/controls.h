@@ -2,8 +2,10 @@
 // the selection of a field's text on entry.
 #pragma once
 
+#include "masterdata/common.h"
 #include "shell/forms.h"
 #include "shell/fields.h"
+#include "shell/listcontrol.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace masterdata {
@@ -33,6 +37,18 @@ inline QLineEdit *DescriptionField(QWidget *parent, const QString &name, const Q
 inline void SelectOnEntry(QLineEdit *field, QEvent *event) {
     if (event->type() != QEvent::FocusIn || !shell::IsFocusMove(static_cast<QFocusEvent *>(event), field)) return;
     QTimer::singleShot(0, field, [field] { field->selectAll(); });
+}
+
+// Shows in `list` the descriptions that `read` reads from `archive` (shell::ShowReadLines: nothing of
+// them when the reads' wait was left); a list cut short ends with the line that says so.
+inline void ShowDescriptions(QListWidget *list, std::string_view archive, const std::function<DescriptionList()> &read) {
+    bool complete = true;
+    const bool listed = shell::ShowReadLines(list, [&] {
+        const DescriptionList descriptions = read();
+        complete = descriptions.complete;
+        return shell::ReadLinesOf(descriptions.names);
+    });
+    if (listed && !complete) shell::MarkIncomplete(list, archive);
 }
 
 }  // namespace masterdata

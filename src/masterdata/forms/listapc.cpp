@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "core/status.h"
 #include "masterdata/chart.h"
 #include "masterdata/forms/chartforms.h"
@@ -22,6 +23,7 @@ LISTAPC::LISTAPC() : shell::Form("LISTAPC") {
     treeView1_->setColumnCount(1);
     treeView1_->setHeaderHidden(true);
     connect(treeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { copyToClipboard(item); });
+    core::Operation shown(core::kShowLeftText);
     build();
 }
 

@@ -137,10 +137,7 @@ REGPAG::REGPAG() : shell::Form("REGPAG") {
 }
 
 void REGPAG::loadPaymentTermsList() {
-    list1_->clear();
-    const DescriptionList terms = PaymentTermsDescriptions();
-    for (const std::string &description : terms.names) list1_->addItem(QString::fromStdString(description));
-    if (!terms.complete) shell::MarkIncomplete(list1_, "cpag");
+    ShowDescriptions(list1_, "cpag", PaymentTermsDescriptions);
 }
 
 bool REGPAG::eventFilter(QObject *watched, QEvent *event) {

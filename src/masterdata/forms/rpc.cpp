@@ -58,9 +58,7 @@ RPC::RPC() : shell::Form("RPC") {
     shell::CloseButton(this, command3);
 
     picture1_->hide();
-    const DescriptionList masters = MasterDescriptions();
-    for (const std::string &name : masters.names) list1_->addItem(QString::fromStdString(name));
-    if (!masters.complete) shell::MarkIncomplete(list1_, "pc");
+    ShowDescriptions(list1_, "pc", MasterDescriptions);
 }
 
 void RPC::showMasterOptions() {

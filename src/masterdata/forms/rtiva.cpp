@@ -1,4 +1,6 @@
 #include "core/message.h"
+#include "core/operation.h"
+#include "core/posting.h"
 #include "core/text.h"
 #include "masterdata/forms/controls.h"
 #include "masterdata/forms/tableforms.h"
@@ -115,6 +117,7 @@ rtiva::rtiva() : shell::Form("rtiva") {
 }
 
 void rtiva::loadVatCodeTable() {
+    core::Operation loaded(core::kLoadLeftText);
     stored_ = ReadVatCodeTable(kFirstLoadRead);
     for (int i = 0; i < kVatCodeRows; ++i) {
         // A row that cannot be read shows empty, as a free row does.
@@ -152,7 +155,10 @@ void rtiva::saveVatCodeTable() {
     VatCodeTexts before;
     for (int i = 0; i < kVatCodeRows; ++i)
         if (stored_[i]) before[i] = stored_[i]->Code;
+    core::Operation saved(core::kRegistrationRefusedText);
     const std::vector<std::string> inUse = VatCodesInUse(VatCodesLeavingTable(before, codes));
+    // Codes whose use was not read are not written over: the window keeps what was typed.
+    if (saved.Left()) return;
     if (!inUse.empty() &&
         core::ShowMessage(VatCodesInUseQuestion(inUse), core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
         return;

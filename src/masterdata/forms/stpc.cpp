@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "masterdata/forms/chartforms.h"
 #include "masterdata/forms/controls.h"
 #include "masterdata/report.h"
@@ -21,6 +22,7 @@ namespace {
 // at the end (the call returns when it is closed), else the document goes to the printer. The pages
 // break by the line counter of shell::ReportPages against PrintLinesPerPage.
 void PrintChartOfAccounts(ChartOrder order, bool preview) {
+    core::Operation print(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);

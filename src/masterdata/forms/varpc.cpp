@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "core/text.h"
 #include "masterdata/chart.h"
 #include "masterdata/common.h"
@@ -48,11 +49,15 @@ void VARPC::searchLeft() {
     if (!found_.changed()) return;
     auto &s = core::State();
     foundCode_.clear();
-    text1_->clear();
     const std::string text = text7_->text().toStdString();
+    core::Operation loaded(core::kLoadLeftText);
+    const bool found = !text.empty() && ReadByDescription(text) && IsMasterOrAccount(s.AccountRec);
+    // A record not read is not found: nothing can be renamed, and what was typed stays.
+    if (loaded.Left()) return;
+    text1_->clear();
     if (text.empty()) return;
     // Only a record found and accepted can be renamed: a refused one is forgotten.
-    if (!ReadByDescription(text) || !IsMasterOrAccount(s.AccountRec)) {
+    if (!found) {
         platform::Beep();
         text7_->setFocus();
         return;

@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "core/state.h"
 #include "masterdata/chart.h"
 #include "masterdata/forms/chartforms.h"
@@ -37,22 +38,24 @@ void vispc::showRecord() {
     auto &s = core::State();
     const std::string text = text7_->text().toStdString();
     if (text.empty()) return;
-    if (!ReadByDescription(text) || !IsMasterOrAccount(s.AccountRec)) {
+    core::Operation shown(core::kShowLeftText);
+    const bool found = ReadByDescription(text) && IsMasterOrAccount(s.AccountRec);
+    const core::AccountRecord record = s.AccountRec;
+    // The master of an account, read before anything is shown.
+    const bool master = found && record.Kind != "m" && ReadByCode(record.MasterCode);
+    // What was not read is not shown: the window keeps what it showed.
+    if (shown.Left()) return;
+    if (!found) {
         platform::Beep();
         text7_->setFocus();
         return;
     }
     // Both lines describe the record shown: a line that does not apply to it is emptied.
-    const std::string &nature = s.AccountRec.Nature;
+    const std::string &nature = record.Nature;
     label1_->setText(nature == "c"   ? QString::fromUtf8("Costi")
                      : nature == "r" ? QString::fromUtf8("Ricavi")
                                      : QString());
-    if (s.AccountRec.Kind == "m") {
-        label3_->clear();
-        return;
-    }
-    const std::string masterCode = s.AccountRec.MasterCode;
-    if (ReadByCode(masterCode)) label3_->setText("Mastro: " + QString::fromStdString(s.AccountRec.Description));
+    if (master) label3_->setText("Mastro: " + QString::fromStdString(s.AccountRec.Description));
     else label3_->clear();
 }
 

@@ -1,3 +1,4 @@
+#include "core/operation.h"
 #include "masterdata/forms/controls.h"
 #include "masterdata/forms/tableforms.h"
 #include "shell/twips.h"
@@ -42,6 +43,7 @@ vistiva::vistiva() : shell::Form("vistiva") {
         line[n][2]->setAlignment(Qt::AlignCenter);
     }
 
+    core::Operation shown(core::kShowLeftText);
     const VatCodeRows rows = ReadVatCodeTable(kFirstRead);
     for (int n = 0; n < kVatCodeRows; ++n) {
         // A row that cannot be read, and a free row, leave their line blank.

@@ -1,5 +1,6 @@
 #include "office/forms/addressbook.h"
 
+#include "core/operation.h"
 #include "office/addressbook.h"
 #include "platform/print.h"
 #include "shell/hourglass.h"
@@ -71,10 +72,14 @@ void RUBRICA::SetAddressBookColumns() {
 
 void RUBRICA::LoadAddressBook() {
     shell::Hourglass busy;
+    core::Operation shown(core::kShowLeftText);
+    const auto kind = option2_->isChecked() ? parties::PartyKind::Supplier : parties::PartyKind::Customer;
+    const auto rows = office::LoadAddressBook(kind);
+    // What was not read is not shown: the list keeps what it showed.
+    if (shown.Left()) return;
     xplv1_->setUpdatesEnabled(false);
     xplv1_->clear();
-    const auto kind = option2_->isChecked() ? parties::PartyKind::Supplier : parties::PartyKind::Customer;
-    for (const AddressBookRow &row : office::LoadAddressBook(kind)) {
+    for (const AddressBookRow &row : rows) {
         auto *item = new QTreeWidgetItem(xplv1_);
         for (int i = 0; i < static_cast<int>(row.size()); ++i) item->setText(i, QString::fromStdString(row[i]));
     }

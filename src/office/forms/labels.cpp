@@ -1,6 +1,7 @@
 #include "office/forms/labels.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "isam/numbers.h"
 #include "office/forms/placement.h"
@@ -285,9 +286,13 @@ void ETIC::LoadCustomerList() { LoadPartyList(parties::PartyKind::Customer); }
 void ETIC::LoadSupplierList() { LoadPartyList(parties::PartyKind::Supplier); }
 
 void ETIC::LoadPartyList(parties::PartyKind kind) {
-    list1_->clear();
-    for (const PartyListEntry &entry : LabelPartyList(kind))
-        shell::AddKeyedLine(list1_, QString::fromStdString(entry.line), QString::fromStdString(entry.code));
+    const bool listed = shell::ShowReadLines(list1_, [kind] {
+        std::vector<shell::ReadLine> lines;
+        for (const PartyListEntry &entry : LabelPartyList(kind))
+            lines.push_back({QString::fromStdString(entry.line), QString::fromStdString(entry.code)});
+        return lines;
+    });
+    if (!listed) return;
     list1_->selectAll();
     if (list1_->count() > 0) list1_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     command6_->setText("Deseleziona tutto");
@@ -482,7 +487,10 @@ void ETIC::BuildPartyLabelTexts() {
 void ETIC::PrintPartyLabels() {
     if (!vsPrinter1_->ChoosePrinter()) return;
     shell::Hourglass hourglass;
+    core::Operation printed(core::kPrintLeftText);
     BuildPartyLabelTexts();
+    // Labels of parties not read are not printed.
+    if (printed.Left()) return;
     PrintSheets(LabelCount(), [this](int k) { return QString::fromStdString(labelTexts_[k]); });
 }
 

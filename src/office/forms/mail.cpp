@@ -1,6 +1,7 @@
 #include "office/forms/mail.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "office/forms/placement.h"
 #include "platform/beep.h"
@@ -126,8 +127,12 @@ POSTA1::POSTA1() : shell::Form("POSTA1") {
 
 void POSTA1::LoadMailRecipients(parties::PartyKind kind) {
     shell::Hourglass busy;
+    core::Operation shown(core::kShowLeftText);
+    auto recipients = office::LoadMailRecipients(kind);
+    // What was not read is not shown: the list keeps what it showed.
+    if (shown.Left()) return;
     list1_->clear();
-    recipients_ = office::LoadMailRecipients(kind);
+    recipients_ = std::move(recipients);
     for (const MailRecipient &r : recipients_) {
         auto *item = new QListWidgetItem(QString::fromStdString(r.line), list1_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -1,5 +1,6 @@
 #include "parties/forms/card.h"
 
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "parties/forms/fields.h"
@@ -161,19 +162,19 @@ bool CardWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void CardWindow::loadPartyCard() {
-    auto &s = core::State();
     core::ClearStatusHint();
     const std::string name = text1_->text().toStdString();
     if (name.empty()) return;
-    list1_->clear();
-    total_->clear();
-    if (!ReadPartyByName(name, kind_)) {
+    core::Operation shown(core::kShowLeftText);
+    const std::optional<PartyCard> card = readCard(name, Dues::All);
+    // What was not read is not shown: the card keeps what it showed.
+    if (shown.Left()) return;
+    if (!card) {
         // The party shown before stays on the card.
-        platform::Beep();
-        text1_->setFocus(Qt::OtherFocusReason);
+        refuseName(Dues::All);
         return;
     }
-    const core::AccountRecord &r = s.AccountRec;
+    const core::AccountRecord &r = card->party;
     nameLine1_->setText(Q(r.Description));
     nameLine2_->setText(Q(r.NameLine2));
     address_->setText(Q(r.Address));
@@ -196,24 +197,40 @@ void CardWindow::loadPartyCard() {
     ShowNotes(notes_, r.Notes);
     const QString shownName = nameLine1_->text();
     option1_->setChecked(true);
-    fillDueDateList(Dues::All);
+    showDues(Dues::All, card->dues);
     text1_->setText(shownName);
 }
 
-void CardWindow::fillDueDateList(Dues dues) {
+std::optional<CardWindow::PartyCard> CardWindow::readCard(const std::string &name, Dues dues) const {
     auto &s = core::State();
+    if (!ReadPartyByName(name, kind_)) return std::nullopt;
+    PartyCard card{s.AccountRec, {}};
+    card.dues = ListPartyDues(kind_, s.PrimaryKeyOut, dues);
+    return card;
+}
+
+void CardWindow::fillDueDateList(Dues dues) {
+    core::Operation shown(core::kShowLeftText);
+    const std::optional<PartyCard> card = readCard(text1_->text().toStdString(), dues);
+    if (shown.Left()) return;
+    if (!card) return refuseName(dues);
+    showDues(dues, card->dues);
+}
+
+void CardWindow::showDues(Dues dues, const DueList &list) {
     list1_->clear();
     const bool unpaid = dues == Dues::Unpaid;
     totalCaption_->setVisible(unpaid);
     total_->setVisible(unpaid);
-    if (!ReadPartyByName(text1_->text().toStdString(), kind_)) {
-        platform::Beep();
-        text1_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const DueList list = ListPartyDues(kind_, s.PrimaryKeyOut, dues);
     for (const std::string &line : list.lines) list1_->addItem(Q(line));
     total_->setFigure(Q(core::FormatNumber(list.total, kDueAmountMask)));
+}
+
+void CardWindow::refuseName(Dues dues) {
+    showDues(dues, DueList{});
+    total_->clear();
+    platform::Beep();
+    text1_->setFocus(Qt::OtherFocusReason);
 }
 
 void CardWindow::openMailLink() {

@@ -6,6 +6,9 @@
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +37,17 @@ protected:
 private:
     template <class Label = QLabel>
     Label *value(QWidget *page, const char *name, const QRect &geometry);
+    // The party of that name and its dues that the option takes, read before anything is shown; none
+    // when no party of the kind bears the name.
+    struct PartyCard {
+        core::AccountRecord party;
+        DueList dues;
+    };
+    std::optional<PartyCard> readCard(const std::string &name, Dues dues) const;
+    // Shows the dues with their total (shown for the open dues only).
+    void showDues(Dues dues, const DueList &list);
+    // A name that no party of the kind bears: no dues, a beep, the focus back on the name.
+    void refuseName(Dues dues);
 
     PartyKind kind_;
     QTabWidget *tabs_;                 // SSTab1: "Anagrafica", "Scadenze", birth data, "Note"

@@ -1,6 +1,7 @@
 #include "parties/forms/change.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -42,7 +43,11 @@ void ChangeWindow::loadPartyForChange() {
     if (!party_.changed()) return;
     const std::string name = text17_->text().toStdString();
     if (name.empty()) return;
-    if (!ReadPartyByName(name, kind_)) {
+    core::Operation loaded(core::kLoadLeftText);
+    const bool found = ReadPartyByName(name, kind_);
+    // A party not read is not loaded, nor refused: the window keeps what it showed and what was typed.
+    if (loaded.Left()) return;
+    if (!found) {
         // The party loaded before, if any, stays loaded.
         platform::Beep();
         text17_->setFocus(Qt::OtherFocusReason);

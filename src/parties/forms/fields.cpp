@@ -1,6 +1,7 @@
 #include "parties/forms/fields.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "masterdata/paymentterms.h"
 #include "platform/beep.h"
@@ -121,14 +122,18 @@ void PaymentTermsBox::keep(const QString &terms) {
     setPlaceholderText(terms);
 }
 
-void PaymentTermsBox::fill() {
+bool PaymentTermsBox::fill() {
+    core::Operation shown(core::kShowLeftText);
+    const masterdata::DescriptionList terms = masterdata::PaymentTermsDescriptions();
+    // Terms not read are not listed: the box keeps what it held.
+    if (shown.Left()) return false;
     const QString chosen = currentIndex() >= 0 ? currentText() : QString();
     clear();
-    const masterdata::DescriptionList terms = masterdata::PaymentTermsDescriptions();
     for (const std::string &description : terms.names) addItem(Q(description));
     if (!terms.complete) shell::MarkIncomplete(this, "cpag");
     setCurrentIndex(-1);  // the list chooses its first entry by itself
     if (!chosen.isEmpty() && !select(chosen)) keep(chosen);
+    return true;
 }
 
 bool PaymentTermsBox::select(const QString &terms) {
@@ -150,8 +155,7 @@ void PaymentTermsBox::showStored(const QString &terms) {
 QString PaymentTermsBox::terms() const { return currentIndex() >= 0 ? currentText() : kept_; }
 
 void PaymentTermsBox::showPopup() {
-    fill();
-    QComboBox::showPopup();
+    if (fill()) QComboBox::showPopup();
 }
 
 // ---- Notes ----

@@ -58,8 +58,8 @@ public:
     explicit PaymentTermsBox(QWidget *parent);
 
     // Fills the list from cpag, keeping the choice; a choice that cpag no longer holds is kept as
-    // the stored terms.
-    void fill();
+    // the stored terms. False, the list as it was, when the reads' wait was left.
+    bool fill();
     // Selects the last entry equal to `terms` (exact comparison); true when there is one.
     bool select(const QString &terms);
     // Clears the choice, then selects the stored terms of a party, or keeps them when the list does

@@ -1,6 +1,7 @@
 #include "parties/forms/print.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "masterdata/report.h"
 #include "parties/partylist.h"
@@ -44,6 +45,7 @@ const char *BoxCaption(int index) {
 // Prints the list through the print control of the print preview; with `preview` the preview shows at
 // the end, else the document goes to the printer.
 void PrintList(PartyKind kind, const std::vector<int> &ticked, bool preview) {
+    core::Operation print(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(preview);

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/entry_defaults.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/datebox.h"
@@ -213,9 +214,7 @@ bool EntryForm::documentDateLeft(shell::DateBox *box, const shell::DateBox *regi
 
 bool EntryForm::nameFieldLeft(QLineEdit *field, const char *kind) {
     core::ClearStatusHint();
-    const std::string name = S(field->text());
-    if (name.empty() || ChartCodeOf(name, kind)) return true;
-    platform::Beep();
+    if (NameFieldAccepted(S(field->text()), kind)) return true;
     refocus(field);
     return false;
 }
@@ -364,7 +363,11 @@ void RowsForm::partyLeftWithDefaults(QLineEdit *party, const char *prefix, const
     const std::string name = S(party->text());
     if (name.empty()) return;
     std::optional<core::EntryDefaults> defaults;
-    if (core::ReadEntryDefaults(prefix, name, kind, defaults) == core::PartyCheck::NotAParty) {
+    core::Operation loaded(core::kLoadLeftText);
+    const core::PartyCheck check = core::ReadEntryDefaults(prefix, name, kind, defaults);
+    // Nothing read, nothing judged or shown: the operation ends there.
+    if (loaded.Left()) return;
+    if (check == core::PartyCheck::NotAParty) {
         platform::Beep();
         refocus(party);
         return;
@@ -384,6 +387,8 @@ void RowsForm::partyLeftWithDefaults(QLineEdit *party, const char *prefix, const
 }
 
 bool RowsForm::applyVatCode(int row, const VatCodeResult &vat) {
+    // A code whose read was left is neither refused nor taken: the operation ends there.
+    if (core::OperationLeft()) return false;
     const auto r = static_cast<std::size_t>(row);
     if (vat.nonDeductible) core::ShowMessage("Iva indetraibile", core::kStyleInformation, "CODICE IVA");
     switch (vat.outcome) {

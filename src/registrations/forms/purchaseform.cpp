@@ -3,6 +3,7 @@
 #include "core/entry_defaults.h"
 #include "core/guards.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/datebox.h"
@@ -352,8 +353,11 @@ void PurchaseDocumentForm::CheckSalesInvoiceNumber() {
 }
 
 void PurchaseDocumentForm::protocolEntered() {
-    // A revision keeps the protocol it loaded.
-    if (!traits_.revision) text7->setText(Q(ProposeProtocol()));
+    // A revision keeps the protocol it loaded; a proposal whose read was left is none.
+    if (traits_.revision) return;
+    core::Operation proposed(core::kLoadLeftText);
+    const std::string protocol = ProposeProtocol();
+    if (!proposed.Left()) text7->setText(Q(protocol));
 }
 
 void PurchaseDocumentForm::protocolLeft() {

@@ -3,6 +3,7 @@
 #include "schedule/forms/windowparts.h"
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -167,15 +168,8 @@ void PaymentWindow::left(QWidget *field) {
         // The list shows the dues of the name in the party field: the same name keeps them as ticked,
         // another one empties the window and lists its own.
         if (!party_.changed()) return;
-        clearPaymentForm();
-        if (text1->text().isEmpty()) return;
-        if (!registrations::ChartCodeOf(S(text1->text()), Option1->isChecked() ? kCustomerKind : kSupplierKind)) {
-            platform::Beep();
-            text1->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        loadDues();
-        party_.loaded();
+        if (text1->text().isEmpty()) return clearPaymentForm();
+        if (!loadDues()) text1->setFocus(Qt::OtherFocusReason);
     } else if (field == text2) {
         bool valid = false;
         LeaveStartDate(text2, valid);
@@ -185,20 +179,34 @@ void PaymentWindow::left(QWidget *field) {
     }
 }
 
-void PaymentWindow::loadDues() {
+bool PaymentWindow::loadDues() {
+    core::Operation shown(core::kShowLeftText);
     const bool customers = Option1->isChecked();
-    const auto code = registrations::ChartCodeOf(S(text1->text()), customers ? kCustomerKind : kSupplierKind);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dues_ = code ? LoadOpenDues(customers, *code) : OpenDueList{};
-    QApplication::restoreOverrideCursor();
+    const std::string kind = customers ? kCustomerKind : kSupplierKind;
+    const auto code = registrations::ChartCodeOf(S(text1->text()), kind);
+    OpenDueList dues;
+    if (code) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dues = LoadOpenDues(customers, *code);
+        QApplication::restoreOverrideCursor();
+    }
+    // The list belonged to the name as it was: it goes, and dues not read are not shown in its place.
+    clearPaymentForm();
+    if (shown.Left()) return true;
+    if (!code) {
+        platform::Beep();
+        return false;
+    }
+    dues_ = std::move(dues);
+    party_.loaded();
     const QSignalBlocker quiet(List1);
-    List1->clear();
     for (const OpenDueLine &due : dues_.lines) {
         auto *item = new QListWidgetItem(Q(due.line), List1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     Label5->setFigure(Q(core::FormatNumber(dues_.total, "###,###,##0.00")));
+    return true;
 }
 
 void PaymentWindow::tickChanged(QListWidgetItem *item) {
@@ -260,9 +268,7 @@ void PaymentWindow::registerPayment() {
         case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return;
         case PaymentOutcome::DuesChanged:
             // The list as it stands now, nothing ticked.
-            clearPaymentForm();
             loadDues();
-            party_.loaded();
             return;
         case PaymentOutcome::Refused:
         case PaymentOutcome::Failed: return;

@@ -61,7 +61,9 @@ private:
     void partyKindChosen(bool customers);
     void bankChosen();
     void left(QWidget *field);
-    void loadDues();
+    // Empties the window and lists the open dues of the party named in text1; false, after a beep, when
+    // no party of the side bears the name (nothing is listed either when their reads were left).
+    bool loadDues();
     void tickChanged(QListWidgetItem *item);
     void clearPaymentForm();
     std::vector<OpenDueLine> tickedDues() const;

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -123,7 +124,7 @@ bool ReminderWindow::queryClose() {
 }
 
 void ReminderWindow::customerLeft() {
-    if (text1->text().isEmpty() || ReadCustomerByName(S(text1->text()))) return;
+    if (text1->text().isEmpty() || ReadCustomerByName(S(text1->text())) || core::OperationLeft()) return;
     platform::Beep();
     text1->setFocus(Qt::OtherFocusReason);
 }
@@ -151,12 +152,13 @@ void ReminderWindow::PrintReminderLetters() {
     // A click on "OK" straight from a refused date: leaving it has told the user already.
     if (refusedDate_) return refusedDate_->setFocus(Qt::OtherFocusReason);
     auto &s = core::State();
+    core::Operation print(core::kPrintLeftText);
     const bool single = Option1->isChecked();
     core::AccountRecord customer;
     std::string customerCode;
     if (single) {
         // An empty name, or one that is no customer's, prints and keeps nothing.
-        if (!ReadCustomerByName(S(text1->text()))) return platform::Beep();
+        if (!ReadCustomerByName(S(text1->text()))) return print.Left() ? void() : platform::Beep();
         customer = s.AccountRec;
         customerCode = s.PrimaryKeyOut;
     }
@@ -185,6 +187,7 @@ void ReminderWindow::PrintReminderLetters() {
         }
         if (open) core::CloseCustomerScheduleArchive();
     }
+    if (print.Left()) return;
     if (!single && !printed) core::ShowMessage("Non ci sono scadenze.", core::kStyleInformation, "Pivra");
     SaveReminderTexts(texts);
 }

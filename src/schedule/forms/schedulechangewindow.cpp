@@ -102,18 +102,27 @@ void ScheduleChangeWindow::ClearScheduleChange() {
     filling_ = true;
     List1->clear();
     filling_ = false;
+    clearChosenDue();
+}
+
+void ScheduleChangeWindow::clearChosenDue() {
     text2->clear();
     text3->setDateText(QString());
 }
 
-void ScheduleChangeWindow::ListDuesForChange() {
+bool ScheduleChangeWindow::ListDuesForChange() {
     shell::Hourglass hourglass;
     filling_ = true;
-    List1->setUpdatesEnabled(false);
-    for (const ChangeLine &line : schedule::ListDuesForChange(Option1->isChecked(), text1->dateText().toStdString()))
-        shell::AddKeyedLine(List1, QString::fromStdString(line.text), QVariant::fromValue(line.fields));
-    List1->setUpdatesEnabled(true);
+    const bool listed = shell::ShowReadLines(List1, [this] {
+        std::vector<shell::ReadLine> lines;
+        for (const ChangeLine &line :
+             schedule::ListDuesForChange(Option1->isChecked(), text1->dateText().toStdString()))
+            lines.push_back({QString::fromStdString(line.text), QVariant::fromValue(line.fields)});
+        return lines;
+    });
     filling_ = false;
+    if (listed) clearChosenDue();
+    return listed;
 }
 
 // The list shows the dues from the date in "Dalla scadenza:": while it does, the date is entered and left
@@ -129,12 +138,10 @@ void ScheduleChangeWindow::entered(QWidget *field) {
 void ScheduleChangeWindow::left(QWidget *field) {
     if (field == text1) {
         if (listShown()) return;
-        ClearScheduleChange();
         bool valid = false;
         LeaveStartDate(text1, valid);
         if (!valid) text1->setFocus(Qt::OtherFocusReason);
-        ListDuesForChange();
-        if (valid) listed_.loaded();
+        if (ListDuesForChange() && valid) listed_.loaded();
     } else if (field == text2) {
         text2->takeOverText();
     } else if (field == text3) {
@@ -173,8 +180,8 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
         fields_->enter(outcome.focus == ChangeField::Amount ? static_cast<QWidget *>(text2) : text3);
         return;
     }
-    // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is.
-    ClearScheduleChange();
+    // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is
+    // (a list that could not be read again keeps what it showed).
     ListDuesForChange();
 }
 
@@ -193,8 +200,7 @@ void ScheduleChangeWindow::DeleteScheduleEntry() {
     List1->setCurrentRow(-1);
     List1->setUpdatesEnabled(true);
     filling_ = false;
-    text2->clear();
-    text3->setDateText(QString());
+    clearChosenDue();
 }
 
 }  // namespace schedule

@@ -49,7 +49,9 @@ private:
     void left(QWidget *field);
     void lineChosen();
     void ClearScheduleChange();
-    void ListDuesForChange();
+    // Lists the dues from the start date; false, the list as it was, when their reads were left.
+    bool ListDuesForChange();
+    void clearChosenDue();
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();
     // The due of the selected line, as kept beside it; none when nothing is selected.

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -169,6 +170,7 @@ void SchedulePrintWindow::PrintSchedule() {
         return text2->setFocus(Qt::OtherFocusReason);
     }
     const bool customers = Option1->isChecked();
+    core::Operation print(core::kPrintLeftText);
     if (Option6->isChecked())
         PrintScheduleList(customers, Option4->isChecked()   ? PaymentFilter::Unpaid
                                      : Option5->isChecked() ? PaymentFilter::Paid

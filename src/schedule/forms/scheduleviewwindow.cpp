@@ -6,6 +6,7 @@
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 
 #include <QGroupBox>
@@ -91,15 +92,11 @@ void ScheduleViewWindow::left(QWidget *field) {
     bool valid = false;
     const QString startDate = LeaveStartDate(text1, valid);
     if (!valid) text1->setFocus(Qt::OtherFocusReason);
-    List1->clear();
     const ViewGroup group = Option1->isChecked()   ? ViewGroup::CustomerDirect
                             : Option2->isChecked() ? ViewGroup::CustomerBankReceipt
                                                    : ViewGroup::Suppliers;
     shell::Hourglass hourglass;
-    List1->setUpdatesEnabled(false);
-    for (const std::string &line : ListOpenDues(group, startDate.toStdString()))
-        List1->addItem(QString::fromStdString(line));
-    List1->setUpdatesEnabled(true);
+    shell::ShowReadLines(List1, [group, &startDate] { return shell::ReadLinesOf(ListOpenDues(group, startDate.toStdString())); });
 }
 
 }  // namespace schedule
