@@ -85,11 +85,19 @@ std::function<void(const Channel &)> Workstation(const std::string &folder, cons
     };
 }
 
-// Every file of a folder, by name, with its bytes.
-std::map<std::string, std::string> FilesOf(const std::string &folder) {
-    std::map<std::string, std::string> files;
+// Files by name, each file's bytes told by their size and hash.
+using Files = std::map<std::string, std::pair<std::size_t, std::size_t>>;
+
+void Note(Files &files, const std::string &name, const std::string &path) {
+    const std::string bytes = ReadFile(path);
+    files[name] = {bytes.size(), std::hash<std::string>()(bytes)};
+}
+
+// Every file of a folder.
+Files FilesOf(const std::string &folder) {
+    Files files;
     for (const auto &entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+        Note(files, entry.path().filename().string(), entry.path().string());
     return files;
 }
 
@@ -421,7 +429,7 @@ TEST_F(CommitFaults, NothingOutsideTheFolderIsTouchedWhateverAJournalNames) {
     const std::string outsideArchive = outside + "/rows.ISD";
     std::filesystem::copy_file(Isd("rows"), outsideArchive);
     WriteFile(outsideArchive + "-journal", std::string(512, 'j'));
-    const std::map<std::string, std::string> outsideBefore = FilesOf(outside);
+    const auto outsideBefore = FilesOf(outside);
     WriteFile(Isd("lines") + "-mj0A1B2C3E", outside + "/rows.ISD-journal" + std::string(1, '\0'));
     WriteFile(Isd("lines") + "-mj0A1B2C3F", outside + "/notes.txt" + std::string(1, '\0'));
     isam::VmxSettleJournals(dir_);
@@ -518,15 +526,16 @@ protected:
         return seen;
     }
 
-    // The files a commit leaves beside the archives while it runs, with their bytes.
-    std::map<std::string, std::string> LeftoverFiles() {
-        std::map<std::string, std::string> files;
-        for (const std::string &name : Leftovers()) files[name] = ReadFile(Path(name));
+    // The files a commit leaves beside the archives while it runs, with their bytes told by their size
+    // and hash.
+    Files LeftoverFiles() {
+        Files files;
+        for (const std::string &name : Leftovers()) Note(files, name, Path(name));
         return files;
     }
 
     std::string own_;
-    std::map<std::string, std::string> ownBefore_;
+    Files ownBefore_;
     std::unique_ptr<ChildProcess> a_, b_;
     int firstMoment_ = 0, writes_ = 0;
 };
@@ -547,7 +556,7 @@ TEST_F(TwoWorkstations, APostingCutShortAtOneIsRolledBackWholeAtTheOtherWhereThe
             a_->Send(n);
             ASSERT_EQ(a_->Receive(), 'd');
             for (const auto &[name, bytes] : LeftoverFiles())
-                if (name.find("-mj") != std::string::npos && bytes.empty()) ++emptyLeft;
+                if (name.find("-mj") != std::string::npos && bytes.first == 0) ++emptyLeft;
             std::vector<std::vector<int>> seen;
             if (readFirst) seen.push_back(Read(*b_, 'r'));
             seen.push_back(Read(*b_, 's'));
@@ -576,7 +585,7 @@ TEST_F(TwoWorkstations, AStartDuringACommitUnderWayElsewhereLeavesItWhole) {
         a_->Send('h');
         a_->Send(n);
         ASSERT_EQ(a_->Receive(), 'h');
-        const std::map<std::string, std::string> before = LeftoverFiles();
+        const auto before = LeftoverFiles();
         const std::vector<int> seen = Read(*b_, 's');
         const std::set<int> counts(seen.begin(), seen.end());
         EXPECT_FALSE(counts.count(1) && counts.count(2)) << ::testing::PrintToString(seen);
