@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 
 namespace isam::faults {
 
@@ -23,8 +24,8 @@ std::atomic<bool> g_failed{false};
 enum class Counting { All, FolderSyncs, FileSyncs, JournalCloses };
 std::atomic<Counting> g_counting{Counting::All};
 std::atomic<int> g_syncs{0};
-// The write counted as failing kills the process instead.
-std::atomic<bool> g_kill{false};
+// What the write counted as failing does instead of failing: runs this, then goes on (KillAt, CallAt).
+std::function<void()> g_call;
 
 sqlite3_vfs g_vfs{};
 
@@ -39,7 +40,10 @@ bool FailsNow(Counting kind = Counting::All) {
     } else if (n != g_failAt.load()) {
         return false;
     }
-    if (g_kill) ::raise(SIGKILL);
+    if (g_call) {
+        g_call();
+        return false;
+    }
     g_failed = true;
     errno = g_error.load();
     return true;
@@ -112,7 +116,7 @@ void Install() {
 }
 
 void FailAt(int failAt, int error) {
-    g_kill = false;
+    g_call = nullptr;
     g_failAt = failAt;
     g_error = error;
     g_counted = 0;
@@ -137,8 +141,12 @@ void FailJournalCloseAt(int failAt, int error) {
 }
 
 void KillAt(int killAt) {
-    FailAt(killAt, 0);
-    g_kill = true;
+    CallAt(killAt, [] { ::raise(SIGKILL); });
+}
+
+void CallAt(int callAt, std::function<void()> call) {
+    FailAt(callAt, 0);
+    g_call = std::move(call);
 }
 
 int Counted() { return g_counted; }

@@ -11,6 +11,8 @@
 // no notice of a failure there; that sync is not counted on its own.
 #pragma once
 
+#include <functional>
+
 namespace isam::faults {
 
 // Every connection opened from now on goes through the counting layer (the ones already open do not).
@@ -28,6 +30,9 @@ void FailJournalCloseAt(int failAt, int error);
 // As FailAt, but the process is killed (SIGKILL) at the `killAt`-th synchronous write, before it is made:
 // a workstation that dies in the middle of a posting.
 void KillAt(int killAt);
+// As FailAt, but `call` runs at the `callAt`-th synchronous write, before it is made, and the write then
+// goes on: a workstation held in the middle of a posting while another does its work.
+void CallAt(int callAt, std::function<void()> call);
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

@@ -240,10 +240,17 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool StandsAsFile(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string FolderOf(const std::string &path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
 namespace {
 

@@ -110,8 +110,12 @@ std::string ColumnText(sqlite3_stmt *s, int i);
 // The existing file base & ext, found without regard to case; "" when there is none.
 std::string FindFile(const std::string &base, const std::string &ext);
 bool FileExists(const std::string &path);
+// Whether a file (not a link, nor anything else) stands at `path` itself.
+bool StandsAsFile(const std::string &path);
 // The folder part of a path, with its last '/'; "" for a bare name.
 std::string FolderOf(const std::string &path);
+// The file name of a path: what follows its last '/'.
+std::string NameOf(const std::string &path);
 std::string BaseOf(const std::string &isdPath);
 std::string RealPath(const std::string &path);
 
@@ -329,10 +333,12 @@ int OpenLockFile(const std::string &path);
 // ---------------------------------------------------------------------------------------------
 // The library's own file layer (sharedfolder.cpp)
 
-// Lays the library's file layer over SQLite's default one and makes it the default: a journal or a
-// super-journal that another workstation named by its own path to the shared folder is found here by its
-// file name, so that SQLite rolls back a commit cut short there as it does for its writer. Once, before
-// any connection is opened.
+// Lays the library's file layer over SQLite's default one and makes it the default: the super-journal a
+// journal being played back names, and the journals a super-journal lists, are looked for by their file
+// names in the journal's folder (and the super-journal's), never at the paths written into them, and a
+// name not of the program's shape is answered as a file that stands and holds nothing (see
+// sharedfolder.cpp), so that SQLite rolls back a commit cut short at any workstation as it does for its
+// writer and touches nothing outside the folder. Once, before any connection is opened.
 void InstallSharedFolderLayer();
 
 // ---------------------------------------------------------------------------------------------
@@ -342,8 +348,15 @@ void InstallSharedFolderLayer();
 // hexadecimal digits), or of an archive's journal ("base.ISD-journal").
 bool IsSuperJournalName(const std::string &name);
 bool IsJournalName(const std::string &name);
-// The super-journal that the journal at `journal` names, read as SQLite reads it; "" when it names none.
+// The super-journal that the journal at `journal` names, read as SQLite reads it (as far as its first
+// zero byte); "" when it names none. The journal is never read through a link.
 std::string SuperJournalNamedBy(const std::string &journal);
+// The file names of the journals that the super-journal at `superJournal` lists (never read through a
+// link); false when it cannot be read, or when it lists a name not of a journal of an archive (a
+// super-journal not of the program's making, never followed).
+bool ReadListedJournals(const std::string &superJournal, std::vector<std::string> &names);
+// Whether a journal of the folder of `superJournal` names it (by its file name, whatever path it wrote).
+bool NamedByAJournal(const std::string &superJournal);
 
 // The file change counter of the database `schema` of the connection (SQLite raises it with every
 // commit that changes the file), read from the file; the connection must hold at least a read lock.
@@ -354,7 +367,8 @@ bool JournalOpen(sqlite3 *db, const char *schema);
 // lock, waiting as a write does; meanwhile its change counter is read into `counter` and whether a
 // stale journal was removed into `staleJournal` (either may be null).
 int SettleDatabase(const std::string &isdPath, std::uint32_t *counter, bool *staleJournal);
-// Removes the super-journals of the folder that no commit needs any more (see journals.cpp).
+// Removes the super-journals of the folder that no commit needs any more, each judged by the files of
+// its own folder (see journals.cpp).
 void SettleSuperJournals(const std::string &folder, bool wait);
 // Settles every database of the folder that has a journal beside it, and the super-journals.
 void SettleJournalsOf(const std::string &folder, bool wait);

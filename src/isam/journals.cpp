@@ -1,20 +1,29 @@
 // What a commit cut short leaves beside the archives, settled: a hot journal is rolled back (SQLite does
 // it when a connection first reads the database), a journal that no transaction owns any more is
-// removed, and a super-journal that no journal needs any more goes.
+// removed, and a super-journal that no commit needs any more goes.
+//
+// Every archive of the program, and every journal and super-journal of its commits, lies in the one data
+// folder; the workstations sharing it reach it by paths of their own, and a super-journal lists its
+// journals by its writer's paths. So a super-journal, and every journal and database it lists, is looked
+// for by its file name in the folder where the super-journal lies, never at a path written into it, and
+// a name that is not of the program's shape there is not followed: nothing outside the folder is ever
+// opened, locked, read or removed (the file layer, sharedfolder.cpp, holds SQLite's own playback to the
+// same rule).
 //
 // A journal belongs to a transaction under way only while its writer holds the database's write lock:
 // once this process holds that lock itself (after SQLite rolled back whatever journal was hot), a journal
-// still standing is stale. A super-journal is written, while its writer holds the write lock of every
-// database its commit spans, before any of their journals names it; once this process holds the write
-// lock of each database the super-journal lists (after rolling back the journals that still named it,
-// which removes it when the last one goes), a super-journal still standing belongs to no commit. One that
-// lists a database this process cannot find at that path, or cannot hold, is never removed: it may be
-// another workstation's, written under its own path to the shared folder, for a commit under way.
+// still standing is stale. A commit over several databases takes the write lock (SQLite's RESERVED, then
+// PENDING and EXCLUSIVE) of each of them before it creates its super-journal, and holds them until the
+// super-journal is gone and its journals with it. So once this process holds the write lock of each
+// database a super-journal lists, in the super-journal's folder (after rolling back the journals that
+// still named it, which removes it when the last one goes), a super-journal still standing belongs to no
+// commit, and goes. One that lists nothing yet (its writer created it and was killed before writing in
+// it, or is writing in it this moment) goes once no database of the folder is held for writing by anyone
+// and no journal of the folder names it. One that lists a database not found in the folder, or a name
+// not of the program's shape, is left as it is.
 //
-// A journal whose super-journal stands (as written, or by its file name in the journal's folder) is
-// never removed as stale: the workstations sharing a folder reach it by paths of their own, and SQLite's
-// playback of such a journal (through the library's file layer, sharedfolder.cpp) rolls it back; one
-// still standing under the write lock is no hot journal, and goes with its super-journal.
+// A journal whose super-journal stands in the journal's folder is never removed as stale: it goes with
+// its super-journal.
 #include "isam/internal.h"
 
 #include <dirent.h>
@@ -24,8 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <vector>
 
 namespace isam::detail {
@@ -58,9 +66,8 @@ public:
         const char *journal = sqlite3_filename_journal(sqlite3_db_filename(db_, "main"));
         struct stat st {};
         if (!journal || ::lstat(journal, &st) != 0) return false;
-        if (const std::string super = SuperJournalNamedBy(journal); !super.empty()) {
-            if (FileExists(super) || FileExists(FolderOf(journal) + super.substr(super.rfind('/') + 1))) return false;
-        }
+        const std::string super = NameOf(SuperJournalNamedBy(journal));
+        if (IsSuperJournalName(super) && StandsAsFile(FolderOf(journal) + super)) return false;
         ::unlink(journal);
         return true;
     }
@@ -71,17 +78,6 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
-// The journals a super-journal lists, each ended by a zero byte; empty when it cannot be read.
-std::vector<std::string> ListedJournals(const std::string &superJournal) {
-    std::ifstream in(superJournal, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> journals;
-    std::size_t from = 0;
-    for (std::size_t end; (end = content.find('\0', from)) != std::string::npos; from = end + 1)
-        if (end > from) journals.push_back(content.substr(from, end - from));
-    return journals;
-}
-
 const char kJournalSuffix[] = "-journal";
 constexpr std::size_t kJournalSuffixLength = sizeof kJournalSuffix - 1;
 
@@ -89,7 +85,70 @@ std::uint32_t BigEndian32(const unsigned char *bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
+// The names of the files in `dir` (ends with '/', or is empty for the working folder) that `wanted` takes.
+template <typename Wanted>
+std::vector<std::string> NamesIn(const std::string &dir, Wanted wanted) {
+    std::vector<std::string> names;
+    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (dirent *e = ::readdir(d))
+            if (wanted(std::string(e->d_name))) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string FolderWithSlash(const std::string &folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// Whether a database of the folder `dir` is held for writing (its RESERVED lock or more), by another
+// process or by a connection of this one; true also when one cannot be looked at.
+bool ADatabaseIsWritten(const std::string &dir) {
+    for (const std::string &name : NamesIn(dir, [](const std::string &n) {
+             return n.size() > 4 && strcasecmp(n.c_str() + n.size() - 4, ".ISD") == 0;
+         })) {
+        if (!StandsAsFile(dir + name)) continue;
+        sqlite3 *db = nullptr;
+        if (OpenConnection(dir + name, SQLITE_OPEN_READONLY, db) != SQLITE_OK) return true;
+        sqlite3_file *file = nullptr;
+        int reserved = 1;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+            file->pMethods->xCheckReservedLock(file, &reserved);
+        sqlite3_close_v2(db);
+        if (reserved) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool ReadListedJournals(const std::string &superJournal, std::vector<std::string> &names) {
+    names.clear();
+    const int fd = ::open(superJournal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string content;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (n < 0) return false;
+    // Each name is ended by a zero byte; a name not ended yet is being written.
+    std::size_t from = 0;
+    for (std::size_t end; (end = content.find('\0', from)) != std::string::npos; from = end + 1) {
+        if (end == from) continue;
+        const std::string name = NameOf(content.substr(from, end - from));
+        if (!IsJournalName(name)) return false;
+        names.push_back(name);
+    }
+    return true;
+}
+
+bool NamedByAJournal(const std::string &superJournal) {
+    const std::string dir = FolderOf(superJournal), name = NameOf(superJournal);
+    const auto journals = NamesIn(dir, IsJournalName);
+    return std::any_of(journals.begin(), journals.end(),
+                       [&](const std::string &journal) { return NameOf(SuperJournalNamedBy(dir + journal)) == name; });
+}
 
 bool IsSuperJournalName(const std::string &name) {
     const auto mark = name.rfind("-mj");
@@ -124,6 +183,8 @@ std::string SuperJournalNamedBy(const std::string &journal) {
             if (::pread(fd, name.data(), length, st.st_size - 16 - length) != static_cast<ssize_t>(length)) name.clear();
             for (const char c : name) sum -= static_cast<std::uint32_t>(static_cast<signed char>(c));
             if (sum != 0) name.clear();
+            // SQLite takes the name as far as its first zero byte.
+            name.resize(std::strlen(name.c_str()));
         }
     }
     ::close(fd);
@@ -156,35 +217,25 @@ int SettleDatabase(const std::string &isdPath, std::uint32_t *counter, bool *sta
 }
 
 void SettleSuperJournals(const std::string &folder, bool wait) {
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    std::vector<std::string> found;
-    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (dirent *e = ::readdir(d))
-            if (IsSuperJournalName(e->d_name)) found.push_back(dir + e->d_name);
-        ::closedir(d);
-    }
-    for (const std::string &superJournal : found) {
-        const std::vector<std::string> journals = ListedJournals(superJournal);
-        // One that lists nothing may be being written this moment, by a commit whose databases are unknown.
-        if (journals.empty()) continue;
+    const std::string dir = FolderWithSlash(folder);
+    for (const std::string &name : NamesIn(dir, IsSuperJournalName)) {
+        const std::string superJournal = dir + name;
+        std::vector<std::string> journals;
+        if (!StandsAsFile(superJournal) || !ReadListedJournals(superJournal, journals)) continue;
+        if (journals.empty()) {
+            // Its writer takes the write lock of every database of its commit before creating it, and
+            // holds them until it is gone: with none held, it has no writer, and no journal names it yet.
+            if (ADatabaseIsWritten(dir) || !StandsAsFile(superJournal) || NamedByAJournal(superJournal)) continue;
+            ::unlink(superJournal.c_str());
+            continue;
+        }
         std::vector<std::unique_ptr<HeldDatabase>> held;
         bool all = true;
-        for (const std::string &journal : journals) {
-            if (journal.size() <= kJournalSuffixLength ||
-                journal.compare(journal.size() - kJournalSuffixLength, kJournalSuffixLength, kJournalSuffix) != 0) {
-                all = false;
-                break;
-            }
-            // A database not found at the path listed is no proof that the commit is over: the workstations
-            // sharing a folder reach it by paths of their own, and the super-journal is its writer's. It is
-            // left to that writer (SQLite settles it at the writer's next open of the database).
-            const std::string database = journal.substr(0, journal.size() - kJournalSuffixLength);
-            if (!FileExists(database)) {
-                all = false;
-                break;
-            }
+        for (const std::string &journal : std::set<std::string>(journals.begin(), journals.end())) {
+            // A database not found in the folder is no proof that the commit is over.
+            const std::string database = dir + journal.substr(0, journal.size() - kJournalSuffixLength);
             held.push_back(std::make_unique<HeldDatabase>());
-            if (held.back()->Hold(database, wait) != kOk) {
+            if (!StandsAsFile(database) || held.back()->Hold(database, wait) != kOk) {
                 all = false;
                 break;
             }
@@ -197,18 +248,12 @@ void SettleSuperJournals(const std::string &folder, bool wait) {
 }
 
 void SettleJournalsOf(const std::string &folder, bool wait) {
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    std::vector<std::string> databases;
-    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (dirent *e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (IsJournalName(name)) databases.push_back(dir + name.substr(0, name.size() - kJournalSuffixLength));
-        }
-        ::closedir(d);
-    }
+    const std::string dir = FolderWithSlash(folder);
+    const std::vector<std::string> journals = NamesIn(dir, IsJournalName);
     // The super-journals first: rolling back the journals that name one removes it with the last.
     SettleSuperJournals(dir, wait);
-    for (const std::string &database : databases) {
+    for (const std::string &journal : journals) {
+        const std::string database = dir + journal.substr(0, journal.size() - kJournalSuffixLength);
         if (!FileExists(database)) continue;
         HeldDatabase held;
         if (held.Hold(database, wait) == kOk) held.RemoveStaleJournal();

@@ -228,13 +228,21 @@ int VmxCheckLayout(const std::string &fileName, int keyLength, const std::string
 void VmxRemoveWorkFiles(const std::string &folder);
 
 // Settles what commits cut short left in the folder (a process killed or a disk failing in the middle):
-// hot journals rolled back, journals that no transaction owns and super-journals that no journal needs
-// removed. A database another process is writing is left to it, and so is a super-journal listing a
-// database not found at the path it names (another workstation's, under its own path to the folder).
-// A journal whose super-journal stands in the folder is never removed as stale. Every connection of the
-// library finds a commit's super-journal and journals by their names in the folder when their writer
-// named them by another path to it, so that a commit cut short at any workstation is rolled back whole
-// by the next that reads or settles the archives. For the start of the program.
+// hot journals rolled back, journals that no transaction owns and super-journals that no commit needs
+// removed. Every archive of the program, and every journal and super-journal of its commits, lies in the
+// one data folder, and the workstations sharing it reach it by paths of their own: a super-journal, and
+// every journal and archive it lists, is looked for by its file name in the folder where the journal
+// lies, never at the path its writer wrote, and a name not of the program's shape is not followed, so
+// that nothing outside the folder is ever opened, locked, read or removed, by the settling as by any read.
+// A database another process is writing is left to it, and so is the super-journal of a commit under way
+// anywhere (its writer holds the write lock of each archive of the commit, in this folder, until the
+// super-journal is gone); one listing nothing yet goes once no archive of the folder is being written and
+// no journal names it. A journal whose super-journal stands in its folder is never removed as stale. A
+// journal whose super-journal is not in its folder belongs to a commit that landed (SQLite removes the
+// super-journal at the commit point, once every archive of the commit is written): SQLite drops it
+// unrolled; one that names a super-journal by a name not of the program's shape is rolled back. Every
+// connection of the library follows the same rules, so that a commit cut short at any workstation is
+// rolled back whole by the next that reads or settles the archives. For the start of the program.
 void VmxSettleJournals(const std::string &folder);
 
 // Exclusive access to several archive sets at once, as VmxKill takes it for one: byte 0 of each
