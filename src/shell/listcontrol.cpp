@@ -1,5 +1,6 @@
 #include "shell/listcontrol.h"
 
+#include "core/operation.h"
 #include "core/status.h"
 
 #include <QComboBox>
@@ -137,6 +138,15 @@ void ListControl::endFill() { setUpdatesEnabled(true); }
 
 void ListControl::addLine(const QString &held, const QVariant &key) {
     AddKeyedLine(this, QString(held).replace("&&", "&"), key)->setData(kHeldRole, held);
+}
+
+bool ListControl::showLines(const Lines &lines) {
+    if (core::OperationLeft()) return false;
+    beginFill();
+    clear();
+    for (const auto &[held, key] : lines) addLine(held, key);
+    endFill();
+    return true;
 }
 
 QString ListControl::lineText(int row) const {
