@@ -29,6 +29,7 @@
 #include "vat/forms/viva.h"
 #include "vat/registermarker.h"
 #include "withholding/forms/regra.h"
+#include "withholding/forms/stara.h"
 #include "withholding/forms/visra.h"
 #include "vatcomm/forms/elenco.h"
 #include "vatcomm/operationlist.h"
@@ -319,6 +320,23 @@ const Road kRoads[] = {
                      EXPECT_EQ(form->Label3->text(), "50,00");
                  }};
      }},
+    {"WithholdingsSummary", "ra", core::kPrintLeftText,
+     [](ReadsLeft &f) -> Steps {
+         f.PutWithholding(20);
+         auto *form = Open<withholding::STARA>("STARA");
+         EXPECT_EQ(form->Combo1->count(), 1);
+         form->Check1->setChecked(true);
+         return {[form] { ReadsLeft::Click(form->command1); },
+                 [&f] {
+                     EXPECT_TRUE(f.preview.shown.empty());
+                     EXPECT_NE(shell::OpenForm("STARA"), nullptr);
+                 },
+                 [&f] {
+                     ASSERT_EQ(f.preview.shown.size(), 1u);
+                     EXPECT_NE(f.preview.shown[0].find("ROSSETTI FORNITURE"), std::string::npos) << f.preview.shown[0];
+                     EXPECT_EQ(shell::OpenForm("STARA"), nullptr);
+                 }};
+     }},
     {"AssetCard", "ba", core::kShowLeftText,
      [](ReadsLeft &f) -> Steps {
          core::FixedAssetRecord asset;
@@ -364,7 +382,7 @@ TEST_P(ReadsLeft, TheWaitLeftShowsPrintsAndStoresNothingAndSaysSoOnce) {
 TEST_P(ReadsLeft, WithNothingHeldTheRoadWorks) {
     const Steps steps = GetParam().open(*this);
     ASSERT_FALSE(HasFailure());
-    if (!steps.worked) GTEST_SKIP() << "its window is the revision's own test";
+    if (!steps.worked) GTEST_SKIP() << "the revision window with nothing held: tests/reports/forms/review_test.cpp";
     messages.clear();
     steps.act();
     EXPECT_TRUE(messages.messages().empty());
