@@ -159,6 +159,15 @@ void ListControl::addLine(const QString &held, const QVariant &key) {
     AddKeyedLine(this, QString(held).replace("&&", "&"), key)->setData(kHeldRole, held);
 }
 
+bool ListControl::showLines(const Lines &lines) {
+    if (core::OperationLeft()) return false;
+    beginFill();
+    clear();
+    for (const auto &[held, key] : lines) addLine(held, key);
+    endFill();
+    return true;
+}
+
 QString ListControl::lineText(int row) const {
     const QListWidgetItem *line = item(row);
     return line ? line->data(kHeldRole).toString() : QString();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -35,6 +36,13 @@ public:
     // Adds a line at the end, in its held form, with the key of its record (none for a line that no
     // action acts on).
     void addLine(const QString &held, const QVariant &key = {});
+
+    // Lines read from the archives to be shown together, each in its held form with its record's key.
+    using Lines = std::vector<std::pair<QString, QVariant>>;
+    // Shows `lines` in place of what the list shows, unless the operation under way had a wait for
+    // another workstation left (core::OperationLeft): nothing of what was not read is shown, and the
+    // list keeps what it showed. True when shown.
+    bool showLines(const Lines &lines);
     // The line `row` in its held form ("" out of range).
     QString lineText(int row) const;
     // The key kept beside the line `row` (invalid out of range or for a line added without one).

@@ -5,6 +5,7 @@
 #include "core/posting.h"
 #include "core/message.h"
 #include "core/money.h"
+#include "core/operation.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -155,6 +156,8 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
     doc.line(settings.note1);
     doc.line(settings.note2);
 
+    // Figures of reads that were left are neither printed nor stored.
+    if (core::OperationLeft()) return std::nullopt;
     // A debit above the minimum is paid now: the period carries nothing. A balance past the range of
     // amounts is no figure to carry.
     if (settings.definitive && sound && balance.outOfRange()) {

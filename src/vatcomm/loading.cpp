@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/money.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -271,6 +272,7 @@ std::string NoteAmountText(core::Money total) {
 
 bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &parameters, const LoadHooks &hooks,
                       LoadTimes *times) {
+    core::Operation op(core::kLoadDataLeftText);
     if (list.RowCount() > 0 && core::ShowMessage(kReplaceQuestion, core::kStyleYesNoDefaultNo, "") != core::kResultYes)
         return false;
     if (ExclusionsConflict(parameters)) {
@@ -278,16 +280,21 @@ bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &p
         return false;
     }
     if (list.columns().empty()) list.SetUpListColumns();
+    const OperationList kept = list;
     list.Clear();
     if (hooks.repaint) hooks.repaint();
     if (hooks.busy) hooks.busy(true);
     list.SuspendRedraw();
     Run run(kind, list, parameters, hooks, times);
     run.Fill();
+    // Rows of reads that were left are not shown: the list's rows go back as they were.
+    const bool left = op.Left();
+    if (left) list.RestoreRows(kept);
     const auto start = std::chrono::steady_clock::now();
     list.ResumeRedraw();
     if (times) times->filling += std::chrono::steady_clock::now() - start;
     if (hooks.busy) hooks.busy(false);
+    if (left) return false;
     if (run.nonZeroVat()) core::ShowMessage(kNonZeroVatWarning, core::kStyleExclamation, kWarningTitle);
     if (run.doubleMark()) core::ShowMessage(kDoubleMarkWarning, core::kStyleExclamation, kWarningTitle);
     return true;

@@ -70,7 +70,8 @@ inline constexpr int kProgressLines = 256;
 // FE and NE, purchases `ia` for FR and NR), and shows the warnings of the marks. Amounts are summed
 // exactly. Lines whose number is empty or not a number, and lines of an excluded code, are passed over;
 // a document whose party is not in the chart of accounts, or lacks the identifiers its list needs,
-// gives no row. False when the user declined or the parameters conflict (the list is untouched).
+// gives no row. False when the user declined or the parameters conflict (the list is untouched), or
+// when a wait for another workstation was left in the reads (the list shows its rows as before).
 bool LoadFromRegister(LoadKind kind, OperationList &list, const VatParameters &parameters, const LoadHooks &hooks = {},
                       LoadTimes *times = nullptr);
 

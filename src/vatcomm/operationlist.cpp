@@ -182,6 +182,11 @@ void OperationList::Clear() {
     Changed();
 }
 
+void OperationList::RestoreRows(const OperationList &copy) {
+    rows_ = copy.rows_;
+    Changed();
+}
+
 void OperationList::SetSelected(int i, bool selected) {
     if (i < 1 || i > RowCount()) return;
     if (selected && !traits().multipleSelection)

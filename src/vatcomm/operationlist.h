@@ -82,6 +82,8 @@ public:
     ListRow &AppendRow(std::string itemText);
     void RemoveRow(int i);
     void Clear();
+    // The rows of `copy`, a copy of this list taken earlier, back in place of the list's.
+    void RestoreRows(const OperationList &copy);
     // Selection: in a list of one selection, selecting a row clears the others.
     void SetSelected(int i, bool selected);
 

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -39,7 +40,9 @@ std::optional<std::string> WithholdingPartyCode(const std::string &name) {
 }
 
 bool SupplierNameAccepted(const std::string &name) {
-    if (name.empty() || WithholdingPartyCode(name)) return true;
+    core::Operation op(core::kLoadLeftText);
+    // A name whose read was left is not refused: the save reads it again.
+    if (name.empty() || WithholdingPartyCode(name) || op.Left()) return true;
     platform::Beep();
     return false;
 }
@@ -48,8 +51,10 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
     if (entry.supplier.empty() || entry.paid == 0 || entry.withholding == 0) return RefusedAt(EntryField::None);
     std::string date = entry.date;
     if (!core::ValidateDateInYear(date)) return RefusedAt(EntryField::Date);
+    core::Operation op(core::kRegistrationRefusedText);
     // The name is read before a number is taken: a withholding lands only on a supplier or an agent.
     const auto code = WithholdingPartyCode(entry.supplier);
+    if (op.Left()) return RefusedAt(EntryField::None);   // not read: no refusal of the name
     if (!code) {
         platform::Beep();
         return RefusedAt(EntryField::Supplier);

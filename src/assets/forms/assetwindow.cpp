@@ -3,6 +3,7 @@
 #include "assets/forms/plangrid.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/appearance.h"
@@ -195,14 +196,21 @@ bool LeaveAssetDate(shell::DateBox *box) {
     return false;
 }
 
-std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box) {
+std::optional<LoadedAsset> ReadNamedAsset(QLineEdit *box, const char *leftText) {
     if (box->text().isEmpty()) return std::nullopt;
+    core::Operation op(leftText);
     auto loaded = ReadAssetByDescription(S(box->text()));
+    if (op.Left()) return std::nullopt;
     if (!loaded) {
         platform::Beep();
         box->setFocus(Qt::OtherFocusReason);
-        return std::nullopt;
     }
+    return loaded;
+}
+
+std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box) {
+    auto loaded = ReadNamedAsset(box, core::kLoadLeftText);
+    if (!loaded) return std::nullopt;
     if (loaded->record.Disposed == 1) {
         platform::Beep();
         core::ShowMessage("Bene già dismesso", core::kStyleExclamation, "");

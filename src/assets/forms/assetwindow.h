@@ -26,8 +26,13 @@ class PlanGrid;
 // false after the check's message, with the focus back in the box.
 bool LeaveAssetDate(shell::DateBox *box);
 
-// The asset that a chooser box names, to show its plan for a change: a description that names no asset
-// beeps and takes the focus back, a disposed asset beeps with "Bene già dismesso"; nothing then.
+// The asset that a chooser box names, read by its description: a description that names no asset beeps
+// and takes the focus back; nothing then, and nothing for an empty box. A read whose wait was left refuses
+// nothing: the operation's end tells it in `leftText` (core/operation.h).
+std::optional<LoadedAsset> ReadNamedAsset(QLineEdit *box, const char *leftText);
+
+// The asset that a chooser box names, to show its plan for a change (ReadNamedAsset): a disposed asset
+// beeps with "Bene già dismesso"; nothing then.
 std::optional<LoadedAsset> ReadAssetToChange(QLineEdit *box);
 
 class AssetWindow : public shell::Form {

@@ -1,6 +1,7 @@
 #include "assets/forms/elenbene.h"
 
 #include "assets/assetlist.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
@@ -47,6 +48,8 @@ void ELENBENE::printAssetList() {
     filter.assetClass = text3->text().toStdString();
     filter.disposedToo = Check2->isChecked();
     const bool notes = Check4->isChecked();
+    // Printed as it is read: a list of reads that were left is neither shown nor printed (EndReport).
+    core::Operation op(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());

@@ -5,8 +5,8 @@
 #include "assets/removal.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
-#include "platform/beep.h"
 #include "shell/datebox.h"
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
@@ -34,11 +34,7 @@ QLineEdit *AddAssetBox(QWidget *form) {
 }
 
 // The asset box left: a description that names no asset beeps and takes the focus back.
-void CheckAssetBox(QLineEdit *box) {
-    if (box->text().isEmpty() || ReadAssetByDescription(box->text().toStdString())) return;
-    platform::Beep();
-    box->setFocus(Qt::OtherFocusReason);
-}
+void CheckAssetBox(QLineEdit *box) { ReadNamedAsset(box, core::kLoadLeftText); }
 
 }  // namespace
 
@@ -112,7 +108,8 @@ void ANNBENE::deleteAsset() {
                           "Confermare l'operazione?",
                           core::kStyleYesNoDefaultNo, "") != core::kResultYes)
         return;
-    DeleteAsset(text17->text().toStdString());
+    // An asset not deleted (its deletion refused) stays named in the box.
+    if (!DeleteAsset(text17->text().toStdString())) return;
     fields_->forget();
     text17->clear();
     text17->setFocus(Qt::OtherFocusReason);

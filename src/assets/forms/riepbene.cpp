@@ -2,6 +2,7 @@
 
 #include "shell/numberbox.h"
 
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -75,18 +76,23 @@ void RIEPBENE::showDepreciationSummary() {
 }
 
 void RIEPBENE::buildDepreciationSummary() {
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass busy;
     const Settings now = settings();
+    const std::vector<std::string> lines = DepreciationSummary(now.year.toInt(), now.grouping, now.registeredOnly);
+    // A summary of reads that were left is not shown: the list keeps what it showed.
+    if (op.Left()) return;
     List1->clear();
-    for (const std::string &line : DepreciationSummary(now.year.toInt(), now.grouping, now.registeredOnly))
-        List1->addItem(QString::fromStdString(line));
+    for (const std::string &line : lines) List1->addItem(QString::fromStdString(line));
     computed_ = now;
 }
 
 // The summary printed is always that of the settings shown: a list computed with other settings is
 // computed again first, so that the year in the heading belongs to the figures below it.
 void RIEPBENE::printDepreciationSummary() {
+    core::Operation op(core::kPrintLeftText);
     if (List1->count() == 0 || !computed_ || !(*computed_ == settings())) buildDepreciationSummary();
+    if (op.Left()) return;
     {
         shell::Hourglass busy;
         platform::PrintControl &vs = shell::BeginReport(false);

@@ -2,7 +2,9 @@
 
 #include "assets/asset.h"
 #include "assets/assetcard.h"
+#include "assets/forms/assetwindow.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -123,11 +125,7 @@ void STABENE::numberingSwitched(bool on) {
     if (!on) Check5->setChecked(false);
 }
 
-void STABENE::assetLeft() {
-    if (text17->text().isEmpty() || ReadAssetByDescription(text17->text().toStdString())) return;
-    platform::Beep();
-    text17->setFocus(Qt::OtherFocusReason);
-}
+void STABENE::assetLeft() { ReadNamedAsset(text17, core::kLoadLeftText); }
 
 void STABENE::printCards() {
     // A click straight from a refused asset: leaving it has told the user already.
@@ -137,6 +135,7 @@ void STABENE::printCards() {
         core::ShowMessage(kFirstSheetZero, core::kStyleExclamation, "Errore");
         return;
     }
+    core::Operation op(core::kPrintLeftText);
     if (Option1->isChecked()) printSingleCard();
     else printSelectedCards(Option3->isChecked());
 }
@@ -144,6 +143,7 @@ void STABENE::printCards() {
 void STABENE::printSingleCard() {
     if (text17->text().isEmpty()) return;
     const auto loaded = ReadAssetByDescription(text17->text().toStdString());
+    if (core::OperationLeft()) return;
     if (!loaded) {
         platform::Beep();
         return;
@@ -163,6 +163,7 @@ void STABENE::printSelectedCards(bool allAssets) {
         shell::Hourglass busy;
         ListAssets(filter, [&selected](const core::FixedAssetRecord &r) { selected.push_back(r); });
     }
+    if (core::OperationLeft()) return;
     printDocument(selected, allAssets && Check4->isChecked());
 }
 

@@ -1,9 +1,10 @@
 #include "assets/forms/visbene.h"
 
 #include "assets/asset.h"
+#include "assets/forms/assetwindow.h"
 #include "assets/forms/plangrid.h"
+#include "core/operation.h"
 #include "core/text.h"
-#include "platform/beep.h"
 #include "shell/appearance.h"
 #include "shell/fields.h"
 #include "shell/fieldwatch.h"
@@ -88,13 +89,8 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
 }
 
 void VISBENE::loadAssetCard() {
-    if (text17->text().isEmpty()) return;
-    const auto loaded = ReadAssetByDescription(text17->text().toStdString());
-    if (!loaded) {
-        platform::Beep();
-        text17->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    const auto loaded = ReadNamedAsset(text17, core::kShowLeftText);
+    if (!loaded) return;
     const core::FixedAssetRecord &r = loaded->record;
     Label300->setText(r.Disposed == 1 ? QStringLiteral("Bene dismesso") : QString());
     Label101->setText(QString::fromStdString(r.Description));

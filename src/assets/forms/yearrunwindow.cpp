@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/hourglass.h"
@@ -91,8 +92,11 @@ void YearRunWindow::listQuotas() {
     List1->clear();
     YearRunFilter filter;
     if (!readFilter(filter)) return;
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass hourglass;
-    for (const auto &line : YearQuotaLines(filter, direction_)) List1->addItem(QString::fromStdString(line));
+    const std::vector<std::string> lines = YearQuotaLines(filter, direction_);
+    if (op.Left()) return;   // the list stays empty
+    for (const auto &line : lines) List1->addItem(QString::fromStdString(line));
 }
 
 }  // namespace assets

@@ -1,5 +1,7 @@
 #include "reports/forms/budgetforms.h"
 
+#include "core/operation.h"
+#include "core/posting.h"
 #include "platform/beep.h"
 #include "reports/forms/controls.h"
 #include "reports/reports.h"
@@ -66,13 +68,18 @@ void REGBP::refuseAccount() {
 
 // The months shown are those of the master or account the box names: the same name keeps them as typed,
 // another one empties them and shows its own.
+// Months whose reads were left are not shown: the months stay empty and the name is loaded again when
+// the box is left again or the budget is to be stored.
 void REGBP::loadBudget() {
     if (!account_.changed()) return;
+    core::Operation op(core::kLoadLeftText);
     clearMonths();
     if (text5->text().isEmpty()) return;
     const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
+    if (op.Left()) return;
     if (!account) return refuseAccount();
     const BudgetMonths months = LoadBudget(account->code);
+    if (op.Left()) return;
     for (std::size_t m = 0; m < months.size(); ++m) text1[m]->setValue(months[m]);
     account_.loaded();
 }
@@ -86,11 +93,17 @@ void REGBP::saveBudget() {
     // Alt+R leaves the focus in the account box: a name typed there over another is taken first, its
     // stored months shown, as leaving the box shows them.
     if (focusWidget() == text5) loadBudget();
+    // Months shown for no load of the name (that load was left) are not stored over the name's own:
+    // those are shown first.
+    if (account_.changed()) return loadBudget();
+    core::Operation op(core::kRegistrationRefusedText);
     const std::optional<ChartAccount> account = FindChartAccount(S(text5->text()), {"m", "cc"});
+    if (op.Left()) return;
     if (!account) return refuseAccount();
     BudgetMonths months{};
     for (std::size_t m = 0; m < months.size(); ++m) months[m] = text1[m]->value();
-    SaveBudget(account->code, months);
+    // A budget not stored stays as typed.
+    if (!SaveBudget(account->code, months)) return;
     text5->clear();
     clearMonths();
     text5->setFocus();

@@ -1,5 +1,6 @@
 #include "reports/forms/cardform.h"
 
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
@@ -49,20 +50,25 @@ bool STASCHE::refuseAccount() {
 }
 
 void STASCHE::checkAccount() {
-    if (!text1->text().isEmpty() && !FindChartAccount(S(text1->text()), {"cc"})) refuseAccount();
+    if (text1->text().isEmpty()) return;
+    core::Operation op(core::kLoadLeftText);
+    if (!FindChartAccount(S(text1->text()), {"cc"}) && !op.Left()) refuseAccount();
 }
 
 void STASCHE::printAccountCard() {
     // A click straight from an account refused as the box was left: the beep of leaving it is all.
     if (lookup_->backToRefused()) return;
     if (text1->text().isEmpty()) return;
+    core::Operation op(core::kPrintLeftText);
     const std::optional<ChartAccount> account = FindChartAccount(S(text1->text()), {"cc"});
+    if (op.Left()) return;   // not read: no refusal of the account
     if (!account) return void(refuseAccount());
     std::string from, to;
     if (!CheckedRange(text2, text3, from, to)) return;
     {
         shell::Hourglass busy;
         const std::vector<CardLine> lines = CollectCardLines(account->code, from, to);
+        if (op.Left()) return;
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(CardTitle(core::State().TodayDate, account->description));
         shell::ReportPages pages(vs, kCardRuleWidth, [title](int) { return title; }, Q(CardColumns()));

@@ -1,6 +1,7 @@
 #include "reports/forms/reviewforms.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "registrations/revision.h"
@@ -48,11 +49,12 @@ bool ReviewWindow::chosenRegister(ReviewRegister &book) const {
 void ReviewWindow::fillList(const std::string &fromKey, bool dateFilter) {
     ReviewRegister book;
     if (!chosenRegister(book)) return;
-    List1->beginFill();
-    FillRegistrationList(book, fromKey, dateFilter, [this](const std::string &line, const ReviewKey &key) {
-        List1->addLine(Q(line), QVariant::fromValue(key));
+    core::Operation op(core::kShowLeftText);
+    shell::ListControl::Lines lines;
+    FillRegistrationList(book, fromKey, dateFilter, [&lines](const std::string &line, const ReviewKey &key) {
+        lines.emplace_back(Q(line), QVariant::fromValue(key));
     });
-    List1->endFill();
+    List1->showLines(lines);
 }
 
 // ---- ANN ----
@@ -100,16 +102,16 @@ void ANN::fillFromDate() {
     fillList(core::DateToKey(S(text1->dateText())), true);
 }
 
-void ANN::refill() {
-    List1->clear();
-    fillList(core::DateToKey(S(text1->dateText())), true);
-}
+void ANN::refill() { fillList(core::DateToKey(S(text1->dateText())), true); }
 
 void ANN::OpenRegistrationRevision() {
     const int selected = List1->selectedIndex();
     const QVariant key = List1->lineKey(selected);
     if (selected < 0 || !key.canConvert<ReviewKey>()) return platform::Beep();
+    core::Operation op(core::kLoadLeftText);
     const RevisionChoice choice = ChooseRevision(key.value<ReviewKey>());
+    // The registration's lines were not read: no window is chosen from them, and the list stays.
+    if (op.Left()) return;
     if (choice.kind == RevisionChoice::Beep) return platform::Beep();
     core::State().LookupText1 = choice.number;
     if (choice.kind == RevisionChoice::Window)

@@ -33,7 +33,8 @@ protected:
     ReviewWindow(const QString &name, int top);
     // The register of the chosen option, none before a choice.
     bool chosenRegister(ReviewRegister &book) const;
-    // Adds the lines of the chosen register to the list (nothing without a choice).
+    // Shows the lines of the chosen register in place of the list's (nothing without a choice); when
+    // their reads were left the list keeps what it showed.
     void fillList(const std::string &fromKey, bool dateFilter);
     // An option was clicked.
     virtual void registerChosen(ReviewRegister book) = 0;

@@ -1,6 +1,7 @@
 #include "reports/forms/summaryforms.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/print.h"
@@ -76,8 +77,10 @@ RIEP1::RIEP1() : shell::Form("RIEP1") {
 }
 
 void RIEP1::fillCostRevenueSummary() {
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass busy;
     const std::vector<MasterTotal> masters = ComputeMasterTotals(std::string(), std::string(), false);
+    if (op.Left()) return;
     for (const MasterTotal &master : masters) {
         shell::ListControl *list = master.nature == "r" ? List1 : master.nature == "c" ? List2 : nullptr;
         if (list) list->addLine(Q(MasterLine(master)).replace("&", "&&"));
@@ -109,9 +112,11 @@ riep2::riep2() : shell::Form("riep2") {
 void riep2::printGeneralSummary() {
     std::string from, to;
     if (!CheckedRange(text1, text2, from, to)) return;
+    core::Operation op(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         const std::vector<MasterTotal> masters = ComputeMasterTotals(from, to, true);
+        if (op.Left()) return;
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(SummaryTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kSummaryRuleWidth, [title](int) { return title; }, Q(SummaryColumns()));
@@ -153,10 +158,12 @@ riep3::riep3() : shell::Form("riep3") {
 void riep3::printBudgetReport() {
     std::string date = S(text2->dateText());
     if (!core::ValidateDate(date)) return text2->setFocus();
+    core::Operation op(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         const std::vector<MasterTotal> entries = ComputeBudgetComparison(
             Option1->isChecked() ? "m" : "cc", core::DateToKey(S(text2->dateText())), Combo1->currentIndex() + 1);
+        if (op.Left()) return;
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         const QString title = Q(BudgetTitle(core::State().TodayDate));
         shell::ReportPages pages(vs, kBudgetRuleWidth, [title](int) { return title; }, Q(BudgetColumns()));

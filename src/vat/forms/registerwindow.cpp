@@ -1,5 +1,6 @@
 #include "vat/forms/registerwindow.h"
 
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/print.h"
@@ -109,7 +110,9 @@ RegisterWindow::RegisterWindow(const Traits &traits) : shell::Form(QString::from
     shell::CloseButton(this, Command2);
 
     if (definitive) {
-        // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's.
+        // The printed-up-to marker: a marker that cannot be read (reported) shows a new year's; a window
+        // whose read was left closes with its operation.
+        core::Operation op(core::kShowLeftText);
         const PrintedUpTo marker = ReadRegisterMarker(traits.marker, traits.markerRead);
         const int markerMonth = std::atoi(marker.month.c_str());
         Label2->setText(markerMonth >= 1 && markerMonth <= 12
@@ -148,12 +151,15 @@ RegisterSettings RegisterWindow::Settings() const {
 }
 
 void RegisterWindow::print() {
+    core::Operation op(core::kPrintLeftText);
     const RegisterSettings settings = Settings();
     if (!AcceptRegisterSettings(settings)) return;
     PrintedRegister reg;
     {
         shell::Hourglass busy;
         reg = traits_.build(settings);
+        // A register whose reads were left is neither printed nor recorded as printed.
+        if (op.Left()) return;
         PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
     }
     shell::EndReport();

@@ -1,6 +1,7 @@
 #include "vat/forms/riepcorr.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
@@ -152,9 +153,12 @@ void RIEPCORR::ShowReceiptsVatSummary() {
     std::string to = S(text2->dateText());
     if (!core::ValidateDateInYear(to)) return;
 
-    clearRows();
+    core::Operation op(core::kShowLeftText);
     const std::vector<ReceiptsRateTotal> totals =
         SumReceiptsVatByRate(core::DateToKey(S(text1->dateText())), core::DateToKey(S(text2->dateText())));
+    // Totals of reads that were left are not shown.
+    if (op.Left()) return;
+    clearRows();
     core::Money grand;
     for (std::size_t i = 0; i < totals.size(); ++i) {
         Row &r = row(i);

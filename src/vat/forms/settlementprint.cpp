@@ -1,5 +1,6 @@
 #include "vat/forms/settlementprint.h"
 
+#include "core/operation.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
@@ -16,8 +17,9 @@ namespace {
 using Run = std::function<std::optional<std::vector<std::string>>()>;
 
 // Prints the lines of `run` under the hourglass. A run refused at once (no receipts amount to
-// ventilate) only shows its message.
+// ventilate) only shows its message; a run whose reads were left prints nothing.
 void PrintRun(bool preview, bool refusedAtOnce, const Run &run) {
+    core::Operation op(core::kPrintLeftText);
     if (refusedAtOnce) {
         run();
         return;
@@ -25,7 +27,7 @@ void PrintRun(bool preview, bool refusedAtOnce, const Run &run) {
     {
         shell::Hourglass busy;
         const auto lines = run();
-        if (!lines) return;
+        if (!lines || op.Left()) return;
         platform::PrintControl &vs = shell::BeginReport(preview);
         for (const std::string &line : *lines) vs.PrintLine(line);
     }

@@ -1,5 +1,6 @@
 #include "vat/forms/viva.h"
 
+#include "core/operation.h"
 #include "shell/hourglass.h"
 #include "shell/twips.h"
 #include "shell/wholefigures.h"
@@ -74,8 +75,8 @@ void VIVA::ClearVatPositionValues() {
 }
 
 void VIVA::ShowVatPosition() {
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass busy;
-    for (QLabel *label : {Label6, Label7, Label8, Label9, Label10}) label->clear();
     VatPositionPeriod period;
     period.monthly = Option1->isChecked();
     for (int i = 0; i < 12; ++i)
@@ -83,6 +84,8 @@ void VIVA::ShowVatPosition() {
     for (int i = 0; i < 4; ++i)
         if (trim[i]->isChecked()) period.quarter = i + 1;
     const VatPosition position = ComputeVatPosition(period);
+    // Figures of reads that were left are not shown: the window keeps what it showed.
+    if (op.Left()) return;
     Label6->setFigure(Amount(position.previous));
     Label7->setFigure(Amount(position.purchases));
     Label8->setFigure(Amount(position.sales));

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/appearance.h"
@@ -507,6 +508,8 @@ void ELENCO::BuildFileTab(QWidget *page) {
 }
 
 void ELENCO::Load() {
+    // The VAT codes are read for the parameters' choices: a window whose read was left closes.
+    core::Operation op(core::kShowLeftText);
     auto &s = core::State();
     // The tab control and the taxpayer's container take the chosen background (the form took it as
     // every form does), the tabs the colour of that background.

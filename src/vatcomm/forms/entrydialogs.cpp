@@ -8,6 +8,7 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -156,8 +157,10 @@ bool EntryDialog::checkName() {
     Label4->clear();
     acceptedName_.clear();
     auto &s = core::State();
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, S(name), s.AccountRec) != 0 ||
-        s.AccountRec.Kind != traits_.partyKind) {
+    core::Operation op(core::kLoadLeftText);
+    const int read = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, S(name), s.AccountRec);
+    if (op.Left()) return false;   // not read: the name is neither taken nor refused
+    if (read != 0 || s.AccountRec.Kind != traits_.partyKind) {
         platform::Beep();
         fields_->enter(text1);
         return false;

@@ -6,6 +6,7 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "shell/datebox.h"
@@ -120,6 +121,7 @@ void DFEntryPanel::fillTaxCode() {
     const std::string name = core::TrimBlanks(S(Text700->text()));
     if (name.empty()) return;
     auto &s = core::State();
+    core::Operation op(core::kLoadLeftText);
     if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) != 0) return;
     Text702->setText(Q(s.AccountRec.TaxCode));
     named_.loaded();

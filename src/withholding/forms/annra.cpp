@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/fieldwatch.h"
@@ -84,11 +85,15 @@ void ANNRA::left(QWidget *field) {
 }
 
 void ANNRA::loadWithholdingsFromDate() {
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass hourglass;
+    const std::vector<StoredWithholding> items =
+        WithholdingsBetween(core::DateToKey(text1->dateText().toStdString()), std::string());
+    // Withholdings whose reads were left are not shown: the list keeps what it showed.
+    if (op.Left()) return;
     List1->clear();
     List1->setUpdatesEnabled(false);
-    for (const StoredWithholding &item :
-         WithholdingsBetween(core::DateToKey(text1->dateText().toStdString()), std::string()))
+    for (const StoredWithholding &item : items)
         shell::AddKeyedLine(List1, Q(CancellationLine(item)), Q(item.key));
     List1->setUpdatesEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "withholding/forms/stara.h"
 
+#include "core/operation.h"
 #include "platform/print.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
@@ -32,18 +33,24 @@ STARA::STARA() : shell::Form(QStringLiteral("STARA")) {
     connect(command1, &QPushButton::clicked, this, &STARA::printWithholdingSummary);
     shell::CloseButton(this, Command2);
 
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass busy;
-    for (const std::string &entry : SummaryAccounts()) Combo1->addItem(QString::fromStdString(entry));
+    const std::vector<std::string> accounts = SummaryAccounts();
+    if (op.Left()) return;   // the window closes with its operation
+    for (const std::string &entry : accounts) Combo1->addItem(QString::fromStdString(entry));
 }
 
 void STARA::printWithholdingSummary() {
+    core::Operation op(core::kPrintLeftText);
     {
         shell::Hourglass busy;
         std::vector<std::string> entries;
         for (int i = 0; i < Combo1->count(); ++i) entries.push_back(Combo1->itemText(i).toStdString());
+        const auto pages = SummaryPages(entries);
+        if (op.Left()) return;
         platform::PrintControl &vs = shell::BeginReport(Check1->isChecked());
         bool first = true;
-        for (const auto &page : SummaryPages(entries)) {
+        for (const auto &page : pages) {
             if (!first) vs.NewPage();
             first = false;
             for (const std::string &line : page) vs.PrintLine(line);

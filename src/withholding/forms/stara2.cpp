@@ -1,6 +1,7 @@
 #include "withholding/forms/stara2.h"
 
 #include "core/archives.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/print.h"
 #include "shell/forms.h"
@@ -83,6 +84,7 @@ void STARA2::supplierChoiceChanged() {
 }
 
 void STARA2::printCertifications() {
+    core::Operation op(core::kPrintLeftText);
     if (Option1->isChecked()) {
         if (!text50->text().isEmpty()) printSupplierCertification();
         return;
@@ -92,6 +94,7 @@ void STARA2::printCertifications() {
     for (int i = 0; i < Combo1->count(); ++i) {
         const std::string code = CodeOfCertifiedAccount(Combo1->itemText(i).toStdString());
         const Certificate certificate = CollectCertificate(code);
+        if (op.Left()) break;
         if (certificate.rows.empty()) continue;
         core::AccountRecord supplier;
         core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, supplier);
@@ -112,6 +115,8 @@ void STARA2::printSupplierCertification() {
 }
 
 void STARA2::printCertificate(const Certificate &certificate, const core::AccountRecord &supplier) {
+    // A certificate of reads that were left is not printed.
+    if (core::OperationLeft()) return;
     {
         shell::Hourglass busy;
         std::array<std::string, 5> notes;

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/money.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "shell/datebox.h"
@@ -110,12 +111,17 @@ void VISRA::left(QWidget *field) {
 }
 
 void VISRA::loadWithholdingList() {
+    core::Operation op(core::kShowLeftText);
     shell::Hourglass hourglass;
+    const std::string toKey = core::DateToKey(text2->dateText().toStdString());
+    const std::vector<StoredWithholding> items =
+        WithholdingsBetween(core::DateToKey(text1->dateText().toStdString()), toKey);
+    // Withholdings whose reads were left are not shown: the list keeps what it showed.
+    if (op.Left()) return;
     core::Money total;
     XPLV1->setUpdatesEnabled(false);
     XPLV1->clear();
-    const std::string toKey = core::DateToKey(text2->dateText().toStdString());
-    for (const StoredWithholding &item : WithholdingsBetween(core::DateToKey(text1->dateText().toStdString()), toKey)) {
+    for (const StoredWithholding &item : items) {
         // "Alla data:" is compared as its text says, also when it says no date.
         if (item.record.DateKey > toKey) break;
         const auto &r = item.record;
