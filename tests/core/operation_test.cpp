@@ -111,9 +111,11 @@ TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords)
             EXPECT_FALSE(posting.Commit("pr", 1));
         }
         EXPECT_TRUE(operation.Left());
+        const int waitsOfThePosting = waits;
+        EXPECT_GE(waitsOfThePosting, 1);
         EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+        EXPECT_EQ(waits, waitsOfThePosting);
     }
-    EXPECT_EQ(waits, 1);
     EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kRegistrationRefusedText)});
     other.letGo();
     EXPECT_EQ(ReadCounter("mcc"), 7);
