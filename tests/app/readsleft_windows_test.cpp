@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -46,9 +45,12 @@ public:
     ModalsSeen() {
         QObject::connect(&watch_, &QTimer::timeout, [this] {
             QWidget *window = QApplication::activeModalWidget();
-            if (!window || window->objectName() == "ATTESA" || seen_.contains(window)) return;
-            seen_.insert(window);
-            names << window->objectName();
+            if (!window || window->objectName() == "ATTESA") return;
+            // Named once (marked on the window itself: a window made later may take a closed one's
+            // address), and left with Esc at every turn until it goes: a key that came before the
+            // window took its focus may be lost.
+            if (!window->property("seenByTest").toBool()) names << window->objectName();
+            window->setProperty("seenByTest", true);
             QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
         });
         watch_.start(20);
@@ -57,7 +59,6 @@ public:
 
 private:
     QTimer watch_;
-    QSet<QWidget *> seen_;
 };
 
 template <class W = QLineEdit>
