@@ -132,6 +132,12 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
             written = s.ArchiveStatus == 0;
         }
         core::ArchiveUnlock(s.hCompanies, code);
+        // The books the user chose to take up went to a company another workstation listed meanwhile.
+        if (!free && !wanted.empty())
+            core::ShowMessage("Il codice azienda " + code +
+                                  " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione: la "
+                                  "nuova azienda non è stata inserita.",
+                              core::kStyleExclamation, "Attenzione");
         if (free || !wanted.empty()) return TakenSlot{code, written, passedOver};
     }
     return {};

@@ -40,15 +40,13 @@ int StoreStatus(int status) {
     return status;
 }
 
-bool CallsRefused() { return OperationLeft(); }
-
 namespace {
 int Store(int status) { return StoreStatus(status); }
 
 // A call of the library, unless the operation under way had a wait left (then kTurnGivenUp at once).
 template <class Call>
 int Refusable(Call call) {
-    return Store(CallsRefused() ? static_cast<int>(isam::kTurnGivenUp) : call());
+    return Store(OperationLeft() ? static_cast<int>(isam::kTurnGivenUp) : call());
 }
 
 const ArchiveDef &Def(std::string_view name) { return *FindArchive(name); }
@@ -81,7 +79,7 @@ int StoreOpening(int status, const std::string &path) {
 // the folder is part old, part restored, and nothing of it is touched (the handle stays 0).
 template <class Open>
 int Opening(const std::string &path, std::int32_t *handle, Open open) {
-    if (CallsRefused()) {
+    if (OperationLeft()) {
         if (handle) *handle = 0;
         return Store(isam::kTurnGivenUp);
     }
@@ -114,7 +112,7 @@ int ArchiveDelete(std::int32_t handle, const std::string &key) {
 }
 int ArchiveFlush(std::int32_t handle) { return Refusable([&] { return isam::VmxFlush(handle); }); }
 int ArchiveLand(std::int32_t handle, int written) {
-    if (CallsRefused()) return Store(isam::kTurnGivenUp);
+    if (OperationLeft()) return Store(isam::kTurnGivenUp);
     const int committed = isam::VmxFlush(handle);
     return Store(written != 0 ? written : committed);
 }

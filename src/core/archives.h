@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/archive_table.h"
+#include "core/operation.h"
 #include "core/record.h"
 #include "core/state.h"
 #include "isam/vmx.h"
@@ -23,8 +24,6 @@ std::string CompanyYearPath(const std::string &year, const std::string &code, st
 // The status of an archive call kept in ArchiveStatus and returned. A wait for another workstation left
 // outside a posting (isam::kTurnGivenUp) ends the operation under way (core/operation.h).
 int StoreStatus(int status);
-// True when the operation under way had a wait left: its archive calls answer isam::kTurnGivenUp at once.
-bool CallsRefused();
 
 // The library routines on the program's buffers. Each stores its status in ArchiveStatus and returns it.
 // Within an operation whose wait was left each answers isam::kTurnGivenUp without calling the library,
@@ -55,7 +54,7 @@ int CheckArchiveFile(const std::string &path, const ArchiveDef *def);
 template <class R>
 int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key, R &buffer) {
     auto &s = State();
-    if (CallsRefused()) {
+    if (OperationLeft()) {
         s.IndexKeyOut.clear();
         s.PrimaryKeyOut.clear();
         return StoreStatus(isam::kTurnGivenUp);
@@ -72,7 +71,7 @@ int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key,
 
 template <class R>
 int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
-    if (CallsRefused()) return StoreStatus(isam::kTurnGivenUp);
+    if (OperationLeft()) return StoreStatus(isam::kTurnGivenUp);
     return StoreStatus(isam::VmxPut(handle, key, ToRecord(buffer), putFlag));
 }
 

@@ -8,26 +8,22 @@ namespace core {
 const char *const kPrintLeftText = "Stampa non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kShowLeftText = "Visualizzazione non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadLeftText = "Lettura non eseguita: la lettura degli archivi è stata interrotta";
-const char *const kFileLeftText = "File non generato: la lettura degli archivi è stata interrotta";
 const char *const kLoadDataLeftText = "Caricamento non eseguito: la lettura degli archivi è stata interrotta";
 
 namespace {
-struct OperationState {
-    bool underWay = false;
-    bool left = false;
-    const char *words = nullptr;       // what the innermost part that named words does
-    const char *leftWords = nullptr;   // the words when the wait was left
-    bool told = false;                 // its refusal was told already
-};
-OperationState g_op;
+Operation::State g_op;
+
+// The operation's state becomes `state`; an operation whose wait was left beeps not, as it shows no
+// message, until it ends.
+void Become(const Operation::State &state) {
+    g_op = state;
+    platform::SetBeepsMuted(g_op.left);
+}
 }  // namespace
 
 Operation::Operation(const char *leftText, bool own)
-    : saved_{g_op.underWay, g_op.left, g_op.words, g_op.leftWords, g_op.told}, outermost_(!g_op.underWay || own) {
-    if (outermost_) {
-        g_op = OperationState{true, false, nullptr, nullptr, false};
-        platform::SetBeepsMuted(false);
-    }
+    : saved_(g_op), outermost_(!g_op.underWay || own) {
+    if (outermost_) Become({.underWay = true});
     if (leftText) g_op.words = leftText;
 }
 
@@ -38,8 +34,7 @@ Operation::~Operation() {
     }
     const bool left = g_op.left && !g_op.told;
     const char *words = g_op.leftWords ? g_op.leftWords : kWaitLeftText;
-    g_op = OperationState{saved_.underWay, saved_.left, saved_.words, saved_.leftWords, saved_.told};
-    platform::SetBeepsMuted(g_op.left);
+    Become(saved_);
     if (left) TellWaitLeft(words);
 }
 
@@ -55,17 +50,12 @@ void LeaveOperation() {
         return;
     }
     if (g_op.left) return;
-    g_op.left = true;
-    g_op.leftWords = g_op.words;
-    // It tells nothing more, by a box or by a beep, until it ends.
-    platform::SetBeepsMuted(true);
+    Become({.underWay = true, .left = true, .words = g_op.words, .leftWords = g_op.words});
 }
 
 void EndOperationAfterRefusal() {
     if (!g_op.underWay || g_op.left) return;
-    g_op.left = true;
-    g_op.told = true;
-    platform::SetBeepsMuted(true);
+    Become({.underWay = true, .left = true, .words = g_op.words, .told = true});
 }
 
 }  // namespace core

@@ -24,7 +24,6 @@ namespace core {
 extern const char *const kPrintLeftText;       // a report, register, settlement: its preview, print or PDF
 extern const char *const kShowLeftText;        // a list, a card, a balance, a total, a window filled to be seen
 extern const char *const kLoadLeftText;        // a record loaded into its window to be changed
-extern const char *const kFileLeftText;        // a file written from the archives
 extern const char *const kLoadDataLeftText;    // data gathered from the archives into a working list
 
 class Operation {
@@ -40,15 +39,17 @@ public:
     // The operation under way had a wait left: it must show, print, write and fill nothing more.
     bool Left() const;
 
-private:
-    struct Saved {
-        bool underWay;
-        bool left;
-        const char *words;
-        const char *leftWords;
-        bool told;
+    // What an operation under way holds.
+    struct State {
+        bool underWay = false;
+        bool left = false;
+        const char *words = nullptr;       // what the innermost part that named words does
+        const char *leftWords = nullptr;   // the words when the wait was left
+        bool told = false;                 // its refusal was told already (a posting's)
     };
-    Saved saved_;
+
+private:
+    State saved_;
     bool outermost_;
 };
 

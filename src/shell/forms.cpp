@@ -40,10 +40,11 @@ struct Registry {
     QHash<QString, QString> captions;
     QHash<QString, QPointer<Form>> open;
     QPointer<QMdiArea> area;
-    // The forms in the order they were made, by serial number (those closed since drop out).
-    int serial = 0;
-    QList<QPair<int, QPointer<Form>>> created;
+    int serial = 0;   // how many forms were made: each carries its number (kMadeAs)
 };
+
+// The property of a form that holds its number in the order forms were made.
+constexpr const char *kMadeAs = "pivraMadeAs";
 
 Registry &Reg() {
     static Registry reg;
@@ -213,7 +214,7 @@ Form *Create(const QString &name) {
     // A form laid out by positions keeps the size it gave itself in whatever window holds it.
     if (!form->layout()) form->setMinimumSize(form->size());
     reg.open[name] = form;
-    reg.created.append({++reg.serial, form});
+    form->setProperty(kMadeAs, ++reg.serial);
     QObject::connect(form, &Form::formClosed, form, [name, form] {
         if (Reg().open.value(name) == form) Reg().open.remove(name);
     });
@@ -436,11 +437,13 @@ Form *ShowForm(const QString &name) {
 int FormsMade() { return Reg().serial; }
 
 void CloseFormsMadeSince(int serial) {
-    auto &created = Reg().created;
-    created.erase(std::remove_if(created.begin(), created.end(), [](const auto &made) { return !made.second; }),
-                  created.end());
-    for (const auto &[number, form] : QList(created))
-        if (number > serial && form) form->closeForm();
+    QList<QPointer<Form>> made;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *form = qobject_cast<Form *>(widget); form && form->property(kMadeAs).toInt() > serial)
+            made.append(form);
+    // A form closed may take another with it.
+    for (const QPointer<Form> &form : made)
+        if (form) form->closeForm();
 }
 
 void ShowFormModal(const QString &name) {

@@ -118,7 +118,11 @@ bool ShowReadLines(QListWidget *list, const std::function<std::vector<ReadLine>(
     const bool painted = list->updatesEnabled();
     list->setUpdatesEnabled(false);
     list->clear();
-    for (const ReadLine &line : lines) AddKeyedLine(list, line.text, line.key);
+    // The program's list keeps each line in its held form.
+    auto *control = qobject_cast<ListControl *>(list);
+    for (const ReadLine &line : lines)
+        if (control) control->addLine(line.text, line.key);
+        else AddKeyedLine(list, line.text, line.key);
     list->setUpdatesEnabled(painted);
     return true;
 }
@@ -157,15 +161,6 @@ void ListControl::endFill() { setUpdatesEnabled(true); }
 
 void ListControl::addLine(const QString &held, const QVariant &key) {
     AddKeyedLine(this, QString(held).replace("&&", "&"), key)->setData(kHeldRole, held);
-}
-
-bool ListControl::showLines(const Lines &lines) {
-    if (core::OperationLeft()) return false;
-    beginFill();
-    clear();
-    for (const auto &[held, key] : lines) addLine(held, key);
-    endFill();
-    return true;
 }
 
 QString ListControl::lineText(int row) const {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -37,12 +36,6 @@ public:
     // action acts on).
     void addLine(const QString &held, const QVariant &key = {});
 
-    // Lines read from the archives to be shown together, each in its held form with its record's key.
-    using Lines = std::vector<std::pair<QString, QVariant>>;
-    // Shows `lines` in place of what the list shows, unless the operation under way had a wait for
-    // another workstation left (core::OperationLeft): nothing of what was not read is shown, and the
-    // list keeps what it showed. True when shown.
-    bool showLines(const Lines &lines);
     // The line `row` in its held form ("" out of range).
     QString lineText(int row) const;
     // The key kept beside the line `row` (invalid out of range or for a line added without one).
@@ -69,7 +62,8 @@ struct ReadLine {
 };
 // Shows in `list`, in place of what it showed, the lines that `read` reads from the archives (the reads
 // named as a list shown: core::kShowLeftText). When a wait for another workstation was left while they
-// were read, nothing of them is shown: the list keeps what it showed, and the answer is false.
+// were read, nothing of them is shown: the list keeps what it showed, and the answer is false. A
+// ListControl takes each line in its held form (addLine).
 bool ShowReadLines(QListWidget *list, const std::function<std::vector<ReadLine>()> &read);
 // Plain lines (names, descriptions) with no key.
 std::vector<ReadLine> ReadLinesOf(const std::vector<std::string> &texts);

@@ -49,12 +49,13 @@ bool ReviewWindow::chosenRegister(ReviewRegister &book) const {
 void ReviewWindow::fillList(const std::string &fromKey, bool dateFilter) {
     ReviewRegister book;
     if (!chosenRegister(book)) return;
-    core::Operation op(core::kShowLeftText);
-    shell::ListControl::Lines lines;
-    FillRegistrationList(book, fromKey, dateFilter, [&lines](const std::string &line, const ReviewKey &key) {
-        lines.emplace_back(Q(line), QVariant::fromValue(key));
+    shell::ShowReadLines(List1, [&] {
+        std::vector<shell::ReadLine> lines;
+        FillRegistrationList(book, fromKey, dateFilter, [&lines](const std::string &line, const ReviewKey &key) {
+            lines.push_back({Q(line), QVariant::fromValue(key)});
+        });
+        return lines;
     });
-    List1->showLines(lines);
 }
 
 // ---- ANN ----
