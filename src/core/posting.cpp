@@ -1,4 +1,5 @@
 #include "core/posting.h"
+#include "core/text.h"
 
 #include "core/counters.h"
 #include "core/message.h"
@@ -24,16 +25,6 @@ void TellWaitLeft(const char *text) {
     if (!isam::VmxWaitsGivenUp()) ShowMessage(text, kStyleExclamation, "Attenzione");
 }
 
-namespace {
-// "12", "12 e 13", "12, 13 e 14".
-std::string NumbersText(const std::vector<std::string> &numbers) {
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " e " : ", ") + numbers[i];
-    return text;
-}
-}  // namespace
-
 std::string LandedDiskErrorText(const PostingWork &work) {
     struct Words {
         const char *one, *several;   // the subject and its verb, before and after the numbers
@@ -54,7 +45,7 @@ std::string LandedDiskErrorText(const PostingWork &work) {
     if (work.numbers.empty() && work.landed == Landed::Deleted) text = "La cancellazione è stata eseguita";
     else
         text = std::string(several ? w.several : w.one) +
-               (work.numbers.empty() ? std::string() : " n. " + NumbersText(work.numbers)) +
+               (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
                (several ? w.severalDone : w.oneDone);
     text += ", ma il disco ha segnalato un errore: controllare il disco";
     // A registration out for its revision is in the books again only once it is registered again.

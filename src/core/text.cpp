@@ -126,6 +126,12 @@ TypedNumber ReadTypedNumber(std::string_view text, int decimals) {
     return {};
 }
 
+std::string ListText(const std::vector<std::string> &items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : i + 1 == items.size() ? " e " : ", ") + items[i];
+    return text;
+}
+
 std::string TrimBlanks(const std::string &text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};

@@ -5,6 +5,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/restorenote.h"
+#include "core/text.h"
 #include "isam/utf8.h"
 #include "isam/vmx.h"
 #include "isam/workfile.h"
@@ -513,15 +514,40 @@ bool LeftOut(const std::string &stem, bool withDataz) {
 // The company year a log or BK.DAT belongs to: its year and code ("2024ab").
 std::string CompanyYearOf(const std::string &stem) { return stem.substr(0, 6); }
 
+// Whether the restore puts back the entry `stem`.`ext` (lower case) of a zip whose databases are
+// `databases`: never what LeftOut leaves out; a lock file or a description only with its archive's
+// database (a kill cut short leaves them without it); a log or a BK.DAT of a company year only with an
+// archive of that year (a whole-folder backup may carry one of a year deleted since); the log and the
+// BK.DAT of no company with any archive.
+bool PutBack(const std::string &stem, const std::string &ext, const std::set<std::string> &databases, bool withDataz) {
+    if (LeftOut(stem, withDataz)) return false;
+    if (ext == "isf" || ext == "ism") return databases.count(stem) > 0;
+    if (IsArchiveExt(ext) || NoCompanyText(stem, ext)) return true;
+    return std::any_of(databases.begin(), databases.end(), [&](const std::string &d) {
+        return d.size() > 6 && d.compare(0, 6, CompanyYearOf(stem)) == 0;
+    });
+}
+
+// Where the company code stands in the base name of a company's or a company year's file (archive,
+// log, BK.DAT): its first character, or npos for a name of no company.
+std::size_t CodeAt(const std::string &stem) {
+    if (OfCompanyYear(stem)) return 4;
+    const core::ArchiveDef *def = core::ArchiveStandingFor(stem);
+    return def && def->level == core::ArchiveLevel::Company && SlotCode(stem.substr(0, 2)) ? 0 : std::string::npos;
+}
+
 // A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
 bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
 
 // The failure of a replacement by its cause: no room left, or another fault.
 RestoreCode SwapFailure(int cause) { return NoRoom(cause) ? kSwapNoRoom : kSwapFailed; }
 
+// An entry of the zip to be put back: its name in the zip, and its name in the data folder (`target`, the
+// same but for an entry brought in under another code), whose base name and extension are `stem` and
+// `ext` (lower case).
 struct Entry {
     std::size_t index;
-    std::string name, stem, ext, temp;
+    std::string name, target, stem, ext, temp;
 };
 
 // The most bytes the program writes into a file that is no database, by its kind: nothing into a lock
@@ -593,8 +619,51 @@ bool TextAsWritten(const std::string &path, const Entry &e) {
 
 }  // namespace
 
+std::string CompanyCodeOf(const std::string &name) {
+    const std::size_t at = CodeAt(Lower(name.substr(0, name.find('.'))));
+    return at == std::string::npos ? std::string() : core::UpperCase(name.substr(at, 2));
+}
+
+std::string UnderCode(const std::string &name, const std::string &code) {
+    const std::size_t at = CodeAt(Lower(name.substr(0, name.find('.'))));
+    return at == std::string::npos ? name : name.substr(0, at) + code + name.substr(at + 2);
+}
+
+BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
+    BackupSurvey survey;
+    if (platform::ZipDeclaredEntries(zipPath) > static_cast<std::int64_t>(MostBackupEntries())) return survey;
+    platform::ZipReader zip;
+    if (!zip.Open(zipPath)) return survey;
+    survey.read = true;
+    std::set<std::string> databases;
+    for (const auto &e : zip.Entries()) {
+        std::string stem, ext;
+        if (NameAllowed(e.name) && SplitName(e.name, stem, ext) && ext == "isd") databases.insert(stem);
+    }
+    for (const std::string &stem : databases) {
+        if (!PutBack(stem, "isd", databases, withDataz)) continue;
+        std::string code, year;
+        if (!core::CompanyOfArchive(stem, code, year) || CodeAt(stem) == std::string::npos) {
+            survey.otherArchives = true;
+            continue;
+        }
+        BackupCompany &company = survey.companies[code];
+        if (!year.empty()) company.years.insert(year);
+        company.archives.push_back(stem);
+    }
+    return survey;
+}
+
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
-                            const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored) {
+                            const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored,
+                            const std::string &asCode) {
+    // A backup brought in under another code is one company's: the code it holds.
+    std::string fromCode;
+    if (!asCode.empty()) {
+        const BackupSurvey survey = SurveyBackup(zipPath, withDataz);
+        if (survey.companies.size() != 1 || survey.otherArchives) return {kNotOneCompany, ""};
+        fromCode = survey.companies.begin()->first;
+    }
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -626,7 +695,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
         const auto &e = zip.Entries()[i];
-        Entry entry{i, e.name, {}, {}, {}};
+        Entry entry{i, e.name, e.name, {}, {}, {}};
         SplitName(e.name, entry.stem, entry.ext);
         if (entry.ext == "isd") {
             std::string header;
@@ -636,13 +705,17 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         } else if (e.size > MostBytes(entry, limits)) {
             return {kFileTooLarge, e.name};
         }
-        if (LeftOut(entry.stem, withDataz)) continue;
-        if ((entry.ext == "isf" || entry.ext == "ism") && !databases.count(entry.stem)) continue;
-        if (!IsArchiveExt(entry.ext) && !NoCompanyText(entry.stem, entry.ext) &&
-            std::none_of(databases.begin(), databases.end(), [&](const std::string &d) {
-                return d.size() > 6 && d.compare(0, 6, CompanyYearOf(entry.stem)) == 0;
-            }))
-            continue;
+        if (!PutBack(entry.stem, entry.ext, databases, withDataz)) continue;
+        // Brought in under another code: the files of the one company go there, the log and the BK.DAT
+        // of no company stay out (the other folder's), and a file of anything else refuses the zip.
+        if (!asCode.empty()) {
+            if (NoCompanyText(entry.stem, entry.ext)) continue;
+            const std::size_t at = CodeAt(entry.stem);
+            if (at == std::string::npos || Lower(entry.stem.substr(at, 2)) != Lower(fromCode))
+                return {kNameNotAllowed, e.name};
+            entry.target = UnderCode(e.name, asCode);
+            SplitName(entry.target, entry.stem, entry.ext);
+        }
         entries.push_back(entry);
     }
     // A zip that holds no archive to put back is no backup of ours (an empty zip, for one).
@@ -743,7 +816,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     bool leftBehind = false;   // a file of the restore that could not be removed
     const std::string asideBase = dataPath + kAsidePrefix + owner.Id() + "-";
     for (const auto &e : entries) {
-        const auto found = onDisk.find(Lower(e.name));
+        const auto found = onDisk.find(Lower(e.target));
         // The lock file of a set stays in place: it holds the set while it is swapped.
         if (e.ext == "isf" && found != onDisk.end()) {
             struct stat st {};
@@ -752,7 +825,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
                 continue;
             }
         }
-        const std::string target = dataPath + (found != onDisk.end() ? found->second : e.name);
+        const std::string target = dataPath + (found != onDisk.end() ? found->second : e.target);
         if (e.ext == "isd") {
             const std::string journal = target + "-journal";
             if (Exists(journal)) steps.push_back({"", journal, asideBase + std::to_string(asides++)});
@@ -846,6 +919,7 @@ std::string RestoreFailureText(const RestoreResult &result) {
     case kArchivesInUse: return "Gli archivi sono in uso da un'altra postazione";
     case kSwapFailed: return "Errore durante la sostituzione: gli archivi sono rimasti come prima";
     case kNoArchives: return "Il backup non contiene archivi da ripristinare";
+    case kNotOneCompany: return "Il backup non contiene gli archivi di una sola azienda";
     case kSwapInUse:
         return "Errore durante la sostituzione: l'archivio " + result.entry +
                " è in uso da un'altra postazione; gli archivi sono rimasti come prima";

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ enum RestoreCode : int {
     kFileTooLarge = 11,    // a file that is no database is larger than the program writes it (the entry)
     kNotText = 12,         // a file the program writes as text holds something else (the entry)
     kSwapUnfinished = 13,  // the swap failed and its rollback too: the next start finishes it
+    kNotOneCompany = 14,   // brought in under another code, the zip holds other than one company's archives
 };
 
 struct RestoreResult {
@@ -90,9 +93,36 @@ struct RestoreResult {
 // start finishes; meanwhile the note keeps the folder closed (core::RestoreUnsettled). It is done once the
 // note of its swap is gone, its removal synced. The caller has closed its own handles on them.
 // `restored`, when given, receives the base names of the archives put back by a restore that was done.
+// With `asCode`, the zip must hold the archives of one company (one company year's backup, or several
+// years of one company) and nothing else: they are put back under the company code `asCode` in place
+// of their own (kNotOneCompany otherwise), so that a company's books come into a folder where their own
+// code belongs to another company without touching it.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress,
-                            std::vector<std::string> *restored = nullptr);
+                            std::vector<std::string> *restored = nullptr, const std::string &asCode = {});
+
+// What a restore of a zip would put back, read from the zip's directory alone, without judging its
+// entries (the restore does): the archives of each company, and whether archives of no company (the
+// installation's: dataz with `withDataz`, civa, param...) are put back too. `read` is false when the zip
+// cannot be read; the restore then refuses it in its own words.
+struct BackupCompany {
+    std::set<std::string> years;         // the years of its company-year archives
+    std::vector<std::string> archives;   // the base names of its archives, as in the zip ("2026ADiv", "ADba")
+};
+struct BackupSurvey {
+    bool read = false;
+    bool otherArchives = false;
+    std::map<std::string, BackupCompany> companies;   // by company code, upper case
+};
+BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz);
+
+// The company code (upper case) that a file of the data folder belongs to by its name, a company's or a
+// company year's archive, log or BK.DAT ("2026ADiv.ISD", "ADba", "2026AD--.isx"); "" for any other name.
+std::string CompanyCodeOf(const std::string &name);
+
+// The name of a company's or a company year's file ("2026ADiv.ISD", "ADba", "2026AD--.isx") under the
+// company code `code` ("2026AFiv.ISD"); any other name as it is.
+std::string UnderCode(const std::string &name, const std::string &code);
 
 // The second line of the failure message: the cause, with the entry where there is one.
 std::string RestoreFailureText(const RestoreResult &result);

@@ -7,9 +7,14 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/text.h"
+#include "isam/vmx.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -124,11 +129,12 @@ void ReadCurrentCompany() {
     core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
 }
 
-bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits) {
+bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits,
+                const std::string &asCode) {
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     std::vector<std::string> restored;
-    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored);
+    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode);
     if (result.code == kRestored)
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
     else
@@ -147,6 +153,131 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
         zipPath);
     TellUnlisted(restored);
     return true;
+}
+
+namespace {
+
+// The name of the company in the registry's slot `code`; "" for a free slot (or none).
+std::string ListedName(const std::string &code) {
+    core::CompanyRecord slot;
+    if (core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) != 0) return {};
+    return slot.Name;
+}
+
+// Whether the archive of the data folder whose base name is `stem` stands.
+bool Stands(const std::string &stem) { return isam::VmxExists(core::State().DataPath + stem); }
+
+// The company's own archives by what they hold, as a bookkeeper knows them.
+std::string CompanyArchivesText(const std::set<std::string> &names) {
+    std::vector<std::string> words;
+    if (names.count("ba")) words.push_back("beni ammortizzabili");
+    if (names.count("nx")) words.push_back("dati proposti nelle registrazioni");
+    return core::ListText(words);
+}
+
+std::string YearsText(const std::set<std::string> &years) {
+    return (years.size() == 1 ? "archivi dell'anno " : "archivi degli anni ") +
+           core::ListText(std::vector<std::string>(years.begin(), years.end()));
+}
+
+}  // namespace
+
+std::vector<TouchedCompany> ListedCompaniesTouched(const BackupSurvey &survey, const std::string &asCode) {
+    std::vector<TouchedCompany> touched;
+    for (const auto &[code, company] : survey.companies) {
+        TouchedCompany t;
+        t.code = asCode.empty() ? code : asCode;
+        t.name = ListedName(t.code);
+        if (t.name.empty()) continue;
+        for (const std::string &stem : company.archives) {
+            std::string ofCode, year;
+            core::CompanyOfArchive(stem, ofCode, year);
+            const bool stands = Stands(UnderCode(stem, t.code));
+            if (year.empty()) (stands ? t.companyArchivesReplaced : t.companyArchivesAdded).insert(stem.substr(2));
+            else if (stands) t.replacedYears.insert(year);
+            else t.addedYears.insert(year);
+        }
+        // A year some of whose archives stand is replaced, not added.
+        for (const std::string &year : t.replacedYears) t.addedYears.erase(year);
+        touched.push_back(t);
+    }
+    return touched;
+}
+
+std::string RestoreQuestion(const std::vector<TouchedCompany> &touched) {
+    std::string text = "Gli archivi saranno sostituiti con quelli di backup.";
+    if (!touched.empty()) {
+        text += touched.size() == 1 ? "\nIl backup contiene archivi con il codice di questa azienda dell'elenco aziende:"
+                                    : "\nIl backup contiene archivi con il codice di queste aziende dell'elenco aziende:";
+        for (const TouchedCompany &t : touched) {
+            std::vector<std::string> parts;
+            if (!t.replacedYears.empty()) parts.push_back(YearsText(t.replacedYears) + " sostituiti");
+            if (!t.companyArchivesReplaced.empty())
+                parts.push_back(CompanyArchivesText(t.companyArchivesReplaced) + " sostituiti");
+            if (!t.addedYears.empty()) parts.push_back(YearsText(t.addedYears) + " aggiunti");
+            if (!t.companyArchivesAdded.empty())
+                parts.push_back(CompanyArchivesText(t.companyArchivesAdded) + " aggiunti");
+            text += "\n- " + t.name + " (codice " + t.code + "): ";
+            for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
+        }
+        text += "\n";
+    }
+    return text + (touched.empty() ? " " : "") + "Confermare l'operazione?";
+}
+
+bool OneCompanyBackup(const BackupSurvey &survey) {
+    return survey.read && survey.companies.size() == 1 && !survey.otherArchives;
+}
+
+std::string MoveQuestion(const std::vector<TouchedCompany> &touched) {
+    std::vector<std::string> names;
+    for (const TouchedCompany &t : touched) names.push_back(t.name);
+    const std::string whose = core::ListText(names);
+    return "Gli archivi di " + whose + " non sono stati modificati.\nRipristinare il backup con un altro codice "
+           "azienda, lasciando come sono gli archivi di " + whose + "?";
+}
+
+std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
+    std::vector<MoveTarget> targets;
+    if (!OneCompanyBackup(survey)) return targets;
+    const auto &[own, company] = *survey.companies.begin();
+    auto &s = core::State();
+    // The codes under which any file of a company stands: none of them is free, whatever the registry says.
+    std::set<std::string> withFiles;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(s.DataPath, error), end; !error && it != end; it.increment(error))
+        if (const std::string code = CompanyCodeOf(it->path().filename().string()); !code.empty()) withFiles.insert(code);
+    // Whether the code holds none of the backup's years.
+    auto yearsFree = [&](const std::string &code) {
+        return std::none_of(company.archives.begin(), company.archives.end(), [&](const std::string &stem) {
+            return std::isdigit(static_cast<unsigned char>(stem[0])) && Stands(UnderCode(stem, code));
+        });
+    };
+    // A never-used slot first, a freed one only when none is left, as a new company takes one.
+    core::CompanyRecord slot;
+    for (const bool neverUsedOnly : {true, false}) {
+        for (const std::string &code : company::SlotKeys()) {
+            if (code == own || withFiles.count(code)) continue;
+            if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, slot) != 0 || !slot.Name.empty()) continue;
+            if (neverUsedOnly && slot.SlotUsed != 0) continue;
+            targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true});
+            break;
+        }
+        if (!targets.empty()) break;
+    }
+    for (const std::string &code : company::SlotKeys()) {
+        if (code == own || !yearsFree(code)) continue;
+        if (const std::string name = ListedName(code); !name.empty())
+            targets.push_back({code, name + " (codice " + code + ")", false});
+    }
+    for (const auto &[code, years] : company::CodesWithArchives(s.DataPath)) {
+        if (code == own || years.empty() || !company::SlotFree(code) || !yearsFree(code)) continue;
+        targets.push_back({code,
+                           "Archivi non in elenco con codice " + code + (years.size() == 1 ? ", anno " : ", anni ") +
+                               core::ListText(std::vector<std::string>(years.begin(), years.end())),
+                           false});
+    }
+    return targets;
 }
 
 namespace {

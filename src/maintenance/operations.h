@@ -4,7 +4,9 @@
 
 #include "maintenance/backup.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace maintenance {
 
@@ -38,8 +40,44 @@ void ReadCurrentCompany();
 // "Ripristino effettuato" or the failure with its cause, and a warning when files of the restore stay
 // for the next start; the log line follows a success. A swap left to the next start (its note stands)
 // opens nothing again: the folder is closed until then. True on success.
+// With `asCode`, the zip's one company is brought in under that code (RestoreBackup).
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,
-                const RestoreLimits &limits = {});
+                const RestoreLimits &limits = {}, const std::string &asCode = {});
+
+// A company of this folder's registry that a restore writes archives of: the years whose archives it
+// replaces and those it adds, and whether it replaces or adds the company's own archives (its fixed
+// assets `ba`, its entry defaults `nx`).
+struct TouchedCompany {
+    std::string code, name;
+    std::set<std::string> replacedYears, addedYears;
+    std::set<std::string> companyArchivesReplaced, companyArchivesAdded;   // "ba", "nx"
+};
+// The companies of the registry whose archives the restore of `survey` writes, with its company put back
+// under `asCode` when one is given; in code order.
+std::vector<TouchedCompany> ListedCompaniesTouched(const BackupSurvey &survey, const std::string &asCode = {});
+
+// The restore's confirmation: "Gli archivi saranno sostituiti con quelli di backup. Confermare
+// l'operazione?", naming before its question every company of the registry whose archives it writes.
+std::string RestoreQuestion(const std::vector<TouchedCompany> &touched);
+
+// Whether the backup holds one company's archives and nothing else, so that it can be brought in under
+// another code.
+bool OneCompanyBackup(const BackupSurvey &survey);
+
+// Asked when a restore that would write a company's archives was not confirmed and the backup is one
+// company's: whether to bring it in under another code, the company's archives left as they are.
+std::string MoveQuestion(const std::vector<TouchedCompany> &touched);
+
+// A code the backup of one company can be brought in under instead of its own.
+struct MoveTarget {
+    std::string code;
+    std::string label;   // as the choice lists it
+    bool fresh = false;  // a free code under which nothing stands
+};
+// In this order: the first free code of the registry under which no file stands (a new company takes
+// the books up afterwards with "Nuova azienda"); every company of the registry; every code whose books
+// no company lists; each of them other than the backup's own code and holding none of its years.
+std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey);
 
 // What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
 // stands after each restore it finished (completed, rolled back), or that one is not finished yet (its

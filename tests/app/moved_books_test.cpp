@@ -10,6 +10,8 @@
 #include "core/message.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "bank/bank.h"
+#include "maintenance/backup.h"
 #include "registrations/sales.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
@@ -18,11 +20,17 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -68,13 +76,13 @@ protected:
         ASSERT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
         Choose("Azienda di prova");
     }
-    void Choose(const std::string &name) {
+    void Choose(const std::string &name, const std::string &year = kYear) {
         auto &s = core::State();
         for (std::int32_t *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
             if (*h) core::ArchiveClose(*h);
             *h = 0;
         }
-        ASSERT_TRUE(company::ChooseCompanyYear(name, kYear));
+        ASSERT_TRUE(company::ChooseCompanyYear(name, year));
         company::OpenChosenYear();
         s.ParamRec.AutoComplete = 0;
         ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
@@ -98,7 +106,7 @@ protected:
 
     // The books of Rossi Srl in folder one: a customer and a revenue account, two invoices registered, and
     // counters, VAT balances and the year record moved on by the work of a year.
-    void KeepBooks() {
+    void KeepBooks(const std::string &year = kYear) {
         auto &s = core::State();
         for (const auto &[code, name, kind] : std::vector<std::tuple<std::string, std::string, std::string>>{
                  {"00051", "ROSSI MARIO", "c"}, {"00052", "RICAVI VENDITE", "cc"}}) {
@@ -112,7 +120,7 @@ protected:
             SetCounter(key, value);
         for (const char *number : {"1", "2"}) {
             registrations::SalesDocument doc;
-            doc.registrationDate = "15/03/" + kYear;
+            doc.registrationDate = "15/03/" + year;
             doc.number = number;
             doc.documentDate = doc.registrationDate;
             doc.customer = "ROSSI MARIO";
@@ -127,9 +135,9 @@ protected:
         balances.Period1 = 44;
         balances.Period3 = -12.5;
         PutInto("si", "1", balances);
-        core::CompanyYearRecord year;
-        year.DuesCarried = "n";
-        Put(s.hCt, "1", year);
+        core::CompanyYearRecord control;
+        control.DuesCarried = "n";
+        Put(s.hCt, "1", control);
         ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
     }
 
@@ -160,6 +168,135 @@ protected:
     static void Tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
     static void Click(QWidget *form, const char *button) {
         QTest::mouseClick(Child(form, button), Qt::LeftButton);
+    }
+
+    // The next invoice of the company year chosen, typed in the sales invoice window, takes the
+    // registration number after the last; `before` are the VAT lines it held.
+    void ExpectNextInvoiceAfterTheLast(const std::map<std::string, isam::Record> &before) {
+        core::CounterRecord iv;
+        ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "iv", iv), 0);
+        ASSERT_GT(iv.Value, 0);
+        QWidget *mcfv = testsupport::OpenAsTheMenuDoes<QWidget>("mcfv");
+        Child(mcfv, "text1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "1503");
+        Tab();
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        Tab();
+        Tab();
+        QTest::keyClicks(QApplication::focusWidget(), "ROSSI MARIO");
+        Tab();
+        TypeInto(Child(mcfv, "controp_0"), "RICAVI VENDITE");
+        Tab();
+        TypeInto(Child(mcfv, "imponibile_0"), "100,00");
+        Tab();
+        TypeInto(Child(mcfv, "codiva_0"), "22");
+        Tab();
+        Click(mcfv, "command1");
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(iv.Value + 1));
+        // The registration numbers of the lines before and of the new ones.
+        std::set<std::string> earlier, latest;
+        std::int32_t h = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("iv"), h), 0);
+        core::SalesVatLine line;
+        while (core::ArchiveGet(h, 0, isam::kReadNext, "", line) == 0)
+            (before.count(core::State().PrimaryKeyOut) ? earlier : latest).insert(line.RegistrationNumber);
+        core::ArchiveClose(h);
+        EXPECT_EQ(latest, std::set<std::string>{expected});
+        EXPECT_EQ(earlier.size(), 2u);
+        EXPECT_FALSE(earlier.count(expected));
+    }
+
+    // A company of the folder installed last, `name` with its first year `year`, chosen.
+    void NewCompany(const std::string &name, const std::string &year) {
+        core::CompanyRecord data;
+        data.Name = name;
+        ASSERT_EQ(company::CreateCompany(data, year), company::DataChange::Saved);
+        ASSERT_NO_FATAL_FAILURE(Choose(name, year));
+    }
+    // A cash movement and a fixed asset of the company chosen.
+    void MovementAndAsset(const std::string &asset, double amount) {
+        auto &s = core::State();
+        const auto stored = bank::RegisterBankMovement(std::string("99999"), "20/03/" + s.AccountingYear, asset, amount, 0);
+        ASSERT_EQ(stored.outcome, bank::Outcome::Done);
+        core::FixedAssetRecord a;
+        a.Description = asset;
+        a.Amount = amount;
+        a.PurchaseDate = "20/03/" + s.AccountingYear;
+        PutInto("ba", "00001", a);
+    }
+    // "Backup archivi" of the company year `year` of the company `name` into the folder of the zips.
+    std::string BackUp(const std::string &name, const std::string &year) {
+        QWidget *back1 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK1");
+        auto *years = Child<QComboBox>(back1, "combo2");
+        years->setCurrentIndex(years->findText(QString::fromStdString(year)));
+        TypeInto(Child(back1, "Dir1"), QString::fromStdString(zips));
+        Click(back1, "command1");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+        messages.clear();
+        shell::CloseAllForms();
+        const std::string zip = zips + "Backup archivi " + name + " " + year + ".zip";
+        EXPECT_TRUE(std::filesystem::exists(zip)) << zip;
+        return zip;
+    }
+    // Ferramenta Rossi Srl in folder one (code AD) keeps its books of 2025 and of 2026, a cash movement
+    // and the asset "Furgone", and backs up each year: the zips by year.
+    std::map<std::string, std::string> FerramentaBackups() {
+        std::map<std::string, std::string> backups;
+        EXPECT_NO_FATAL_FAILURE(Install(one));
+        EXPECT_NO_FATAL_FAILURE(NewCompany("Ferramenta Rossi Srl", "2025"));
+        EXPECT_EQ(core::State().CompanyCode, "AD");
+        EXPECT_NO_FATAL_FAILURE(KeepBooks("2025"));
+        EXPECT_NO_FATAL_FAILURE(MovementAndAsset("Furgone", 18000));
+        EXPECT_TRUE(company::OpenNextYear());
+        EXPECT_NO_FATAL_FAILURE(Choose("Ferramenta Rossi Srl", kYear));
+        EXPECT_NO_FATAL_FAILURE(KeepBooks(kYear));
+        for (const char *year : {"2025", "2026"}) backups[year] = BackUp("Ferramenta Rossi Srl", year);
+        return backups;
+    }
+    // "Ripristino archivi" of `zip`, the messages answered by `answers` in turn.
+    void Restore(const std::string &zip, const std::vector<int> &answers) {
+        messages.clear();
+        for (int answer : answers) messages.answer(answer);
+        QWidget *back2 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK2");
+        TypeInto(Child(back2, "text1"), QString::fromStdString(zip));
+        Click(back2, "Command2");
+        shell::CloseAllForms();
+    }
+    // Every file of `folder` by name, with its bytes.
+    static std::map<std::string, std::string> Files(const std::string &folder) {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
+    // Every record of the company's books in `folder`: each archive of `year` and the company's own.
+    static std::map<std::string, std::map<std::string, isam::Record>> Books(const std::string &folder,
+                                                                        const std::string &code,
+                                                                        const std::string &year) {
+        std::map<std::string, std::map<std::string, isam::Record>> books;
+        for (const char *archive : {"ct", "pc", "pr", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx", "ra"})
+            books[archive] = Contents(folder + year + code + archive);
+        for (const char *archive : {"ba", "nx"}) books[archive] = Contents(folder + code + archive);
+        return books;
+    }
+    // Acts on the modal form `name` once it is shown.
+    static void OnModalForm(const char *name, std::function<void(QWidget *)> act) {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *form = modal ? modal->findChild<QWidget *>(name) : nullptr;
+            if (!form) return;
+            timer->stop();
+            timer->deleteLater();
+            act(form);
+        });
+        timer->start();
     }
 
     std::string one, two, zips;
@@ -227,39 +364,131 @@ TEST_F(MovedBooks, ACompanyYearRestoredIntoAnotherFolderIsTakenUpByNuovaAziendaW
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(Choose("Rossi Srl"));
     ASSERT_EQ(core::State().CompanyCode, "AD");
-    core::CounterRecord iv;
-    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "iv", iv), 0);
-    ASSERT_GT(iv.Value, 0);
-    QWidget *mcfv = testsupport::OpenAsTheMenuDoes<QWidget>("mcfv");
-    Child(mcfv, "text1")->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(QApplication::focusWidget(), "1503");
-    Tab();
-    QTest::keyClicks(QApplication::focusWidget(), "3");
-    Tab();
-    Tab();
-    QTest::keyClicks(QApplication::focusWidget(), "ROSSI MARIO");
-    Tab();
-    TypeInto(Child(mcfv, "controp_0"), "RICAVI VENDITE");
-    Tab();
-    TypeInto(Child(mcfv, "imponibile_0"), "100,00");
-    Tab();
-    TypeInto(Child(mcfv, "codiva_0"), "22");
-    Tab();
-    Click(mcfv, "command1");
-    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    ASSERT_NO_FATAL_FAILURE(ExpectNextInvoiceAfterTheLast(books["iv"]));
+}
+
+
+// The moved company's confirmation. Bar Sport Snc has the first code of its folder, AD, as Ferramenta Rossi
+// Srl has in its own: the restore of Ferramenta's backup names Bar Sport before anything of it is replaced,
+// and "No" replaces nothing; Bar Sport's own backup is restored after one confirmation.
+TEST_F(MovedBooks, ARestoreNamesEveryListedCompanyWhoseArchivesItWouldWriteBeforeReplacingAnything) {
+    const auto ferramenta = FerramentaBackups();
+    const std::string asked = "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il "
+                              "codice di questa azienda dell'elenco aziende:\n- Bar Sport Snc (codice AD): ";
+    const std::string moveQuestion = "Gli archivi di Bar Sport Snc non sono stati modificati.\nRipristinare il backup "
+                                     "con un altro codice azienda, lasciando come sono gli archivi di Bar Sport Snc?";
+    struct Case {
+        const char *barSportYear;
+        const char *named;   // what the confirmation says of Bar Sport's archives
+    };
+    const Case cases[] = {
+        {"2026", "archivi dell'anno 2026 sostituiti; beni ammortizzabili sostituiti; dati proposti nelle registrazioni "
+                 "aggiunti"},
+        // No year in common: the company's own archives travel in every company year's backup.
+        {"2025", "beni ammortizzabili sostituiti; archivi dell'anno 2026 aggiunti; dati proposti nelle registrazioni "
+                 "aggiunti"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.barSportYear);
+        two = dir.path() + "due" + std::to_string(++n) + "/";
+        std::filesystem::create_directories(two);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Install(two));
+        ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", c.barSportYear));
+        ASSERT_EQ(core::State().CompanyCode, "AD");
+        ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Macchina caffe", 5000));
+        const auto before = Files(two);
+        Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultNo});
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<Message>{{asked + c.named + "\nConfermare l'operazione?", 292, "Attenzione"},
+                                        {moveQuestion, 292, "Attenzione"}}));
+        EXPECT_TRUE(Files(two) == before);
+    }
+
+    // Bar Sport's own backup: named once, and restored.
+    messages.clear();
+    const std::string own = BackUp("Bar Sport Snc", "2025");
+    Restore(own, {core::kResultYes});
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{asked +
+                                         "archivi dell'anno 2025 sostituiti; beni ammortizzabili sostituiti\n"
+                                         "Confermare l'operazione?",
+                                     292, "Attenzione"},
+                                    {"Ripristino effettuato", 64, ""}}));
+}
+
+// Ferramenta's two years come into a folder whose first company, Bar Sport Snc, has Ferramenta's code AD:
+// the first year under a free code, taken up by "Nuova azienda", the second chosen into Ferramenta. Every
+// record, counter and balance is kept, the next invoice and movement are numbered after the last, and
+// nothing of Bar Sport changes.
+TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithEveryNumberKept) {
+    const auto ferramenta = FerramentaBackups();
+    const auto books2025 = Books(one, "AD", "2025"), books2026 = Books(one, "AD", kYear);
+    ASSERT_EQ(books2026.at("ba").size(), 1u);
+
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Macchina caffe", 5000));
+    std::map<std::string, std::string> barSport;
+    for (const auto &[name, bytes] : Files(two))
+        if (maintenance::CompanyCodeOf(name) == "AD") barSport[name] = bytes;
+    ASSERT_FALSE(barSport.empty());
+
+    // 2026: not over Bar Sport; under the only free code, AE, which no company holds.
+    Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultYes});
+    ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.texts()[2], "Ripristino effettuato");
+    EXPECT_EQ(messages.texts()[3].rfind("Gli archivi ripristinati con codice azienda AE (anno 2026) non appartengono", 0),
+              0u)
+        << messages.texts()[3];
+    messages.clear();
+    QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+    TypeInto(Child(apriaz, "text1"), "Ferramenta Rossi Srl");
+    TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+    messages.answer(core::kResultYes);
+    Click(apriaz, "command1");
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(messages.texts()[0].rfind("Con il codice azienda AE esistono già gli archivi dell'anno 2026", 0), 0u);
+
+    // 2025: Ferramenta is chosen by the keyboard among the codes that hold no 2025, then named.
+    std::vector<std::string> choices;
+    OnModalForm("BACK3", [&](QWidget *back3) {
+        auto *list = Child<QListWidget>(back3, "List1");
+        for (int i = 0; i < list->count(); ++i) choices.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < 3; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    Restore(ferramenta.at("2025"), {core::kResultNo, core::kResultYes, core::kResultYes});
+    EXPECT_EQ(choices, (std::vector<std::string>{"Una nuova azienda, con il codice libero AF", "Azienda di prova (codice AB)",
+                                                 "Azienda AAAAAAAAA (codice AC)", "Ferramenta Rossi Srl (codice AE)"}));
+    ASSERT_EQ(messages.messages().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.messages()[2],
+              (Message{"Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
+                       "questa azienda dell'elenco aziende:\n- Ferramenta Rossi Srl (codice AE): beni ammortizzabili e "
+                       "dati proposti nelle registrazioni sostituiti; archivi dell'anno 2025 aggiunti\nConfermare "
+                       "l'operazione?",
+                       292, "Attenzione"}));
+    EXPECT_EQ(messages.texts()[3], "Ripristino effettuato");
+
+    // Both years of Ferramenta as they were, Bar Sport as it was.
+    EXPECT_TRUE(Books(two, "AE", "2025") == books2025);
+    EXPECT_TRUE(Books(two, "AE", kYear) == books2026);
+    for (const auto &[name, bytes] : barSport) EXPECT_TRUE(Files(two).at(name) == bytes) << name;
+
+    // The next invoice and the next movement of Ferramenta's 2026 follow the last.
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Choose("Ferramenta Rossi Srl", kYear));
+    ASSERT_EQ(core::State().CompanyCode, "AE");
+    ASSERT_NO_FATAL_FAILURE(ExpectNextInvoiceAfterTheLast(books2026.at("iv")));
+    core::CounterRecord mcc;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "mcc", mcc), 0);
+    const auto movement = bank::RegisterBankMovement(std::string("99999"), "21/03/" + kYear, "Prelievo", 0, 50);
+    ASSERT_EQ(movement.outcome, bank::Outcome::Done);
     char expected[16];
-    std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(iv.Value + 1));
-    // The registration numbers of the lines before and of the new ones.
-    std::set<std::string> earlier, latest;
-    std::int32_t h = 0;
-    ASSERT_EQ(core::ArchiveOpen(two + kYear + "ADiv", h), 0);
-    core::SalesVatLine line;
-    while (core::ArchiveGet(h, 0, isam::kReadNext, "", line) == 0)
-        (books["iv"].count(core::State().PrimaryKeyOut) ? earlier : latest).insert(line.RegistrationNumber);
-    core::ArchiveClose(h);
-    EXPECT_EQ(latest, std::set<std::string>{expected});
-    EXPECT_EQ(earlier.size(), 2u);
-    EXPECT_FALSE(earlier.count(expected));
+    std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(mcc.Value + 1));
+    EXPECT_EQ(movement.numbers, std::vector<std::string>{expected});
 }
 
 }  // namespace

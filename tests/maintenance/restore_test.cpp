@@ -78,6 +78,39 @@ TEST_F(RestoreTest, ACompanyBackupComesBackWithoutDataz) {
     for (const auto &[name, bytes] : Snapshot(data)) EXPECT_NE(name[0], '.') << name;
 }
 
+// A company's backup brought in under another code: every file of the company year and of the company
+// goes under the new code with its bytes, nothing of the own code is touched; a zip of more than one
+// company, or of the installation's archives, is refused whole.
+TEST_F(RestoreTest, UnderAnotherCodeEveryFileOfTheOneCompanyGoesThereAndNothingElseIsTouched) {
+    const auto zipped = ZipEntries(backup);
+    const auto before = Snapshot(data);
+    std::vector<std::string> restored;
+    const RestoreResult r = RestoreBackup(backup, data, false, {}, {}, &restored, "AF");
+    ASSERT_EQ(r.code, 0) << maintenance::RestoreFailureText(r);
+    const auto after = Snapshot(data);
+    for (const auto &[name, bytes] : before) {
+        if (name.rfind("tmpdataz", 0) == 0) continue;
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+    }
+    std::size_t moved = 0;
+    for (const auto &[name, bytes] : zipped) {
+        EXPECT_EQ(maintenance::CompanyCodeOf(name), "AB") << name;
+        const std::string there = maintenance::UnderCode(name, "AF");
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".ISF") continue;   // a lock file stays empty
+        ASSERT_TRUE(after.count(there)) << there;
+        EXPECT_TRUE(after.at(there) == bytes) << there;
+        ++moved;
+    }
+    EXPECT_GT(moved, 0u);
+    EXPECT_TRUE(std::find(restored.begin(), restored.end(), "2024afiv") != restored.end());
+
+    const std::string all = dir.path() + "all.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(all, data, maintenance::FolderBackupFiles(data), false, {}));
+    const auto whole = Snapshot(data);
+    EXPECT_EQ(RestoreBackup(all, data, false, {}, {}, nullptr, "AG").code, maintenance::kNotOneCompany);
+    EXPECT_EQ(WithoutSafetyCopy(Snapshot(data)), WithoutSafetyCopy(whole));
+}
+
 TEST_F(RestoreTest, AFolderBackupWithDatazReplacesDataz) {
     const std::string all = dir.path() + "all.zip";
     ASSERT_TRUE(maintenance::WriteBackup(all, data, maintenance::FolderBackupFiles(data), false, {}));

@@ -11,6 +11,7 @@
 #include "platform/beep.h"
 #include "shell/folderchooser.h"
 #include "shell/hourglass.h"
+#include "shell/listcontrol.h"
 #include "shell/twips.h"
 #include "shell/userfolders.h"
 
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -206,17 +208,90 @@ void BACK2::restoreArchives() {
         text1->setFocus();
         return;
     }
-    if (core::ShowMessage("Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?",
-                          core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
-        return;
+    const std::string zip = text1->text().toStdString();
+    const BackupSurvey survey = SurveyBackup(zip, Check1->isChecked());
+    // The confirmation names every company of the list whose archives the backup would write.
+    const std::vector<TouchedCompany> touched = ListedCompaniesTouched(survey);
+    auto confirmed = [](const std::vector<TouchedCompany> &companies) {
+        return core::ShowMessage(RestoreQuestion(companies), core::kStyleYesNoDefaultNo, "Attenzione") ==
+               core::kResultYes;
+    };
+    std::string asCode;
+    if (!confirmed(touched)) {
+        // One company's backup whose code is another company's here can go under another code instead.
+        if (touched.empty() || !OneCompanyBackup(survey) ||
+            core::ShowMessage(MoveQuestion(touched), core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
+            return;
+        const std::vector<MoveTarget> targets = MoveTargets(survey);
+        if (targets.empty()) {
+            platform::Beep();
+            core::ShowMessage("Non ci sono codici azienda liberi: il ripristino non è stato effettuato",
+                              core::kStyleExclamation, "Attenzione");
+            return;
+        }
+        // A free code alone needs no choice; the books of a company that is listed, or whose books stand
+        // under a code no company lists, are named before anything of them is replaced.
+        const int chosen = targets.size() == 1 ? 0 : ChooseMoveTarget(targets);
+        if (chosen < 0) return;
+        const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
+        if (!target.fresh && !confirmed(ListedCompaniesTouched(survey, target.code))) return;
+        asCode = target.code;
+    }
     {
         shell::Hourglass hourglass;
-        RunRestore(text1->text().toStdString(), Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
+        RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores(), asCode);
     }
     closeForm();
     // A swap left to the next start keeps the books closed: the program offers nothing but its end,
     // which its message asks for.
     if (core::RestoreUnsettled(core::State().DataPath)) company::EndProgram();
+}
+
+}  // namespace maintenance
+
+namespace maintenance {
+
+namespace {
+// The choices BACK3 lists, and the one taken.
+std::vector<MoveTarget> &MoveChoices() {
+    static std::vector<MoveTarget> choices;
+    return choices;
+}
+int &MoveChosen() {
+    static int chosen = -1;
+    return chosen;
+}
+}  // namespace
+
+BACK3::BACK3() : shell::Form("BACK3") {
+    resize(shell::TwipsToPixels(6600), shell::TwipsToPixels(4200));
+    Caption(this, "Label1", "Ripristinare gli archivi del backup come archivi di:", TwipsRect(240, 240, 6120, 255));
+    List1 = Named(new QListWidget(this), "List1", TwipsRect(240, 600, 6120, 2640));
+    auto *command1 = Named(new QPushButton("OK", this), "command1", TwipsRect(3480, 3420, 1335, 375));
+    auto *command2 = Named(new QPushButton("&Annulla", this), "Command2", TwipsRect(5025, 3420, 1335, 375));
+    for (const MoveTarget &target : MoveChoices()) List1->addItem(Q(target.label));
+    List1->setCurrentRow(0);
+    shell::OpenLinesByKeys(List1, [this] { choose(); });
+    connect(command1, &QPushButton::clicked, this, &BACK3::choose);
+    shell::CloseButton(this, command2);
+    List1->setFocus();
+}
+
+void BACK3::choose() {
+    if (List1->currentRow() < 0) {
+        platform::Beep();
+        return;
+    }
+    MoveChosen() = List1->currentRow();
+    closeForm();
+}
+
+int ChooseMoveTarget(const std::vector<MoveTarget> &targets) {
+    MoveChoices() = targets;
+    MoveChosen() = -1;
+    shell::ShowFormModal("BACK3");
+    MoveChoices().clear();
+    return MoveChosen();
 }
 
 }  // namespace maintenance

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "maintenance/backup.h"
+#include "maintenance/operations.h"
 #include "shell/forms.h"
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 
@@ -50,6 +53,21 @@ private:
     QCheckBox *Check1;           // also the companies archive ("Ripristina dati elenco aziende: ...")
     QProgressBar *ProgressBar1;  // progress of the restore
 };
+
+// BACK3, "Ripristino con un altro codice azienda": where the backup of one company whose code belongs to
+// another company of this folder goes instead; the choices are handed over by BACK2 (ChooseMoveTarget).
+class BACK3 : public shell::Form {
+    Q_OBJECT
+public:
+    BACK3();
+    void choose();
+
+private:
+    QListWidget *List1;   // the codes the backup can go under
+};
+
+// Shows BACK3 modally with `targets` and returns the index of the one chosen; -1 when none was.
+int ChooseMoveTarget(const std::vector<MoveTarget> &targets);
 
 // The file-open dialog of the restore's "&Sfoglia", opening in `startFolder` (where the backups are
 // written): returns the chosen zip, "" when cancelled. The default is the platform's file dialog; tests
