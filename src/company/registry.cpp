@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "isam/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -56,17 +57,70 @@ const std::vector<std::string> &SlotKeys() {
     return keys;
 }
 
-std::map<std::string, std::set<std::string>> CodesWithArchives(const std::string &dataPath) {
-    std::map<std::string, std::set<std::string>> codes;
+namespace {
+
+// The position of the report of a leftover that could not be removed.
+constexpr int kLeftoverKill = 9990;
+
+// A file of a company in the data folder: an archive of the company or of one of its years, or the
+// backup date file of one of its years.
+struct CompanyFile {
+    std::string path;               // the archive's path without extension, or the file's, as on disk
+    std::string code, year;         // the year is "" for a company archive
+    const core::ArchiveDef *def;    // nullptr for a backup date file
+};
+
+// The files of companies in the data folder `dataPath`, found by their names without regard to case.
+std::vector<CompanyFile> CompanyFiles(const std::string &dataPath) {
+    std::vector<CompanyFile> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataPath, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= 4 || core::UpperCase(name.substr(name.size() - 4)) != ".ISD") continue;
-        std::string code, year;
-        if (!core::CompanyOfArchive(name.substr(0, name.size() - 4), code, year)) continue;
-        auto &years = codes[code];
-        if (!year.empty()) years.insert(year);
+        const std::string upper = core::UpperCase(name);
+        if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".ISD") == 0) {
+            const std::string base = name.substr(0, name.size() - 4);
+            CompanyFile file{dataPath + base, {}, {}, core::ArchiveStandingFor(base)};
+            if (core::CompanyOfArchive(base, file.code, file.year)) files.push_back(file);
+        } else if (upper.size() == 12 && upper.compare(6, 6, "BK.DAT") == 0 &&
+                   std::all_of(upper.begin(), upper.begin() + 4, [](char c) { return c >= '0' && c <= '9'; })) {
+            files.push_back({dataPath + name, upper.substr(4, 2), upper.substr(0, 4), nullptr});
+        }
     }
+    return files;
+}
+
+bool IsYearRecord(const CompanyFile &file) { return file.def && file.def->name == "ct"; }
+
+// Removes what stands under a code without books; false when a code with books, or when an archive could
+// not be removed (reported: `held`).
+bool ClearLeftoversOf(const std::string &code, bool &held) {
+    auto &s = core::State();
+    std::vector<CompanyFile> files = CompanyFiles(s.DataPath);
+    std::erase_if(files, [&](const CompanyFile &file) { return file.code != code; });
+    held = false;
+    if (std::any_of(files.begin(), files.end(), IsYearRecord)) return false;
+    for (const CompanyFile &file : files) {
+        if (!file.def) {
+            // A backup date that stays only brings the reminder of a backup forward.
+            std::error_code ignored;
+            std::filesystem::remove(file.path, ignored);
+            continue;
+        }
+        if (core::ArchiveKill(file.path) != 0) {
+            core::CheckArchiveStatus(core::kOpKill, *file.def, kLeftoverKill);
+            held = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath) {
+    std::map<std::string, std::set<std::string>> codes;
+    for (const CompanyFile &file : CompanyFiles(dataPath))
+        if (IsYearRecord(file)) codes[file.code].insert(file.year);
     return codes;
 }
 
@@ -75,17 +129,24 @@ bool SlotFree(const std::string &code) {
     return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 && slot.Name.empty();
 }
 
+FoundSlot ClaimFoundSlot(const std::string &code) {
+    if (!SlotFree(code)) return FoundSlot::Gone;
+    bool held = false;
+    if (ClearLeftoversOf(code, held)) return FoundSlot::Free;
+    return held ? FoundSlot::Held : FoundSlot::Gone;
+}
+
 std::vector<std::string> UnlistedBooks(const std::string &year) {
     auto &s = core::State();
     std::vector<std::string> codes;
-    for (const auto &[code, years] : CodesWithArchives(s.DataPath))
+    for (const auto &[code, years] : CodesWithBooks(s.DataPath))
         if (years.count(year) && SlotFree(code)) codes.push_back(code);
     return codes;
 }
 
 std::string FindFreeSlot(std::string *passedOver) {
     auto &s = core::State();
-    const auto standing = CodesWithArchives(s.DataPath);
+    const auto standing = CodesWithBooks(s.DataPath);
     core::CompanyRecord slot;
     // A never-used slot first; a freed one only when none is left.
     for (const bool neverUsedOnly : {true, false}) {
@@ -117,8 +178,14 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
                 return TakenSlot{code, false, {}};
             }
         }
-        core::CompanyRecord now;
-        const bool free = core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty();
+        // Books taken up keep what stands under their code.
+        const FoundSlot found = !wanted.empty() ? (SlotFree(code) ? FoundSlot::Free : FoundSlot::Gone)
+                                                : ClaimFoundSlot(code);
+        if (found == FoundSlot::Held) {
+            core::ArchiveUnlock(s.hCompanies, code);
+            return TakenSlot{code, false, {}};
+        }
+        const bool free = found == FoundSlot::Free;
         if (free) {
             s.CompanyRecW = core::CompanyRecord{};
             s.CompanyRecW.Name = data.Name;

@@ -14,37 +14,54 @@ namespace company {
 // The 380 slot keys in key order: "AB", "AC" … "AZ", "BB" … "ZZ".
 const std::vector<std::string> &SlotKeys();
 
-// The company codes under which archives stand in the data folder `dataPath` (company archives, as
-// "ADba", or company-year archives, as "2026ADpr"; found by their files' names without regard to case),
-// each with the years of its company-year archives.
-std::map<std::string, std::set<std::string>> CodesWithArchives(const std::string &dataPath);
+// The company codes under which books stand in the data folder `dataPath`, each with the years of its
+// books. A company year is books when its year record archive `ct` stands (found by the file's name
+// without regard to case). Whatever else stands under a code without any `ct` is a leftover, no books:
+// the budgets `bp` and the entry defaults `nx` that the deletion of a company's last year leaves, an
+// assets archive `ba` of no year.
+std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath);
 
 // Whether the registry (read on its shared handle) has a slot of the code that no company holds.
 bool SlotFree(const std::string &code);
 
-// The codes of free slots (no name) under which archives of `year` stand: books that no company of
-// the registry lists (restored from the backup of one company year, for one), in key order.
+// The slot `code` that the search found, checked while the caller holds its lock, and cleared of the
+// leftovers standing under its code so that the company given it starts with nothing of a company that
+// held the code before: every archive of the code (of the company, of any year) goes by the library's
+// kill, which refuses an archive open elsewhere, and so does the backup date file of each of its years
+// ("BK.DAT", which would tell of a backup the new company never had); the error logs stay. Nothing is
+// removed under a code with books.
+enum class FoundSlot {
+    Free,    // no company holds it, and nothing stands under its code any more
+    Gone,    // a company holds it, or books stand under its code: taken meanwhile, the search goes on
+    Held,    // a leftover could not be removed (reported): the slot is not to be taken
+};
+FoundSlot ClaimFoundSlot(const std::string &code);
+
+// The codes of free slots (no name) under which books of `year` stand: books that no company of the
+// registry lists (restored from the backup of one company year, for one), in key order.
 std::vector<std::string> UnlistedBooks(const std::string &year);
 
 // The slot a new company takes, read on the registry's shared handle: the first never-used slot in key
-// order, else the first freed one, passing over every slot under whose code archives stand (they stay
-// for the company they belong to); "" when no such slot is left. `passedOver`, when given, receives the
+// order, else the first freed one, passing over every slot under whose code books stand (they stay for
+// the company they belong to); "" when no such slot is left. `passedOver`, when given, receives the
 // first code passed over so. The reads go into a scratch record: CompanyRec keeps the current company.
 std::string FindFreeSlot(std::string *passedOver = nullptr);
 
 // Takes a free slot for a new company: writes the name, address, city and VAT number of `data` with both
 // slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked while
 // it is checked and written, so that two workstations never take the same one. It is the slot `wanted`
-// when one is named (nothing is written when it is no longer free), else the one FindFreeSlot finds.
+// when one is named (nothing is written when it is no longer free), else the one FindFreeSlot finds,
+// claimed under the lock (ClaimFoundSlot): a slot under which books were made meanwhile sends the
+// search on, one whose leftovers cannot be removed is not held.
 struct TakenSlot {
     std::string code;      // the slot's code; "" when no slot is free (nothing is written then)
     bool written = false;  // false when the write or its flush failed (reported): the slot is not held
-    std::string passedOver;   // the first code the search passed over for the archives standing under it
+    std::string passedOver;   // the first code the search passed over for the books standing under it
 };
 TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = "");
 
-// Tells once that the new company `code` was given another code than `passedOver`, whose archives,
-// which no company of the registry lists, were left as they are.
+// Tells once that the new company `code` was given another code than `passedOver`, whose books, which
+// no company of the registry lists, were left as they are.
 void TellPassedOver(const std::string &passedOver, const std::string &code);
 
 // Passwords are stored scrambled: each character of the password padded with blanks to 15 is replaced

@@ -68,9 +68,10 @@ bool TargetStands(const std::string &code) {
     return std::any_of(copies.begin(), copies.end(), [](const Copy &copy) { return isam::VmxExists(copy.to); });
 }
 
-// The free slot found and locked, so that no other workstation takes it while its archives are copied;
-// "" when there is none, nothing when the wait for another workstation's lock of it was left.
-// `passedOver` receives the first code passed over for the archives standing under it.
+// The free slot found and locked, so that no other workstation takes it while its archives are copied,
+// and cleared of the leftovers of a company that held its code before; "" when there is none, nothing
+// when the wait for another workstation's lock of it was left or a leftover could not be removed
+// (reported). `passedOver` receives the first code passed over for the books standing under it.
 std::optional<std::string> LockFreeSlot(std::string &passedOver) {
     auto &s = core::State();
     for (;;) {
@@ -85,9 +86,10 @@ std::optional<std::string> LockFreeSlot(std::string &passedOver) {
             }
             continue;
         }
-        core::CompanyRecord now;
-        if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name.empty()) return code;
+        const company::FoundSlot found = company::ClaimFoundSlot(code);
+        if (found == company::FoundSlot::Free) return code;
         core::ArchiveUnlock(s.hCompanies, code);
+        if (found == company::FoundSlot::Held) return std::nullopt;
     }
 }
 
@@ -116,7 +118,7 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     core::CompanyRecord scratch;
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
     const std::optional<std::string> locked = LockFreeSlot(passedOver);
-    if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left: nothing copied, no slot taken
+    if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left or a leftover held: nothing copied, no slot taken
     code = *locked;
     if (code.empty()) return DuplicateOutcome::NoFreeSlot;
     struct Unlock {

@@ -38,23 +38,23 @@ const int kCloseOrder[] = {1, 0, 2, 3, 4};
 
 const KeptOpenPositions kBackupPositions{{85, 86, 87, 88, 89}, {112, 113, 1304, 1305, 1302}};
 
-// Tells once of the archives restored under codes that no company of this folder's registry holds (the
-// backup of one company year carries no registry), and how the company takes them up as they stand.
+// Tells once of the books restored under codes that no company of this folder's registry holds (the
+// backup of one company year carries no registry), and how the company takes them up as they stand: the
+// years whose year record ct was restored (a company's own archives alone are no books).
 void TellUnlisted(const std::vector<std::string> &archives) {
     std::map<std::string, std::set<std::string>> unlisted;
     for (const std::string &base : archives) {
         std::string code, year;
-        if (!core::CompanyOfArchive(base, code, year) || !company::SlotFree(code)) continue;
-        auto &years = unlisted[code];
-        if (!year.empty()) years.insert(year);
+        const core::ArchiveDef *def = core::ArchiveStandingFor(base);
+        if (!def || def->name != "ct" || !core::CompanyOfArchive(base, code, year) || !company::SlotFree(code)) continue;
+        unlisted[code].insert(year);
     }
     if (unlisted.empty()) return;
     std::string codes;
     for (const auto &[code, years] : unlisted) {
         codes += (codes.empty() ? "" : ", ") + code;
-        std::string list;
-        for (const std::string &year : years) list += (list.empty() ? "" : ", ") + year;
-        if (!years.empty()) codes += (years.size() == 1 ? " (anno " : " (anni ") + list + ")";
+        codes += (years.size() == 1 ? " (anno " : " (anni ") +
+                 core::ListText(std::vector<std::string>(years.begin(), years.end())) + ")";
     }
     core::ShowMessage("Gli archivi ripristinati con codice azienda " + codes +
                           " non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
@@ -270,7 +270,7 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
         if (const std::string name = ListedName(code); !name.empty())
             targets.push_back({code, name + " (codice " + code + ")", false});
     }
-    for (const auto &[code, years] : company::CodesWithArchives(s.DataPath)) {
+    for (const auto &[code, years] : company::CodesWithBooks(s.DataPath)) {
         if (code == own || years.empty() || !company::SlotFree(code) || !yearsFree(code)) continue;
         targets.push_back({code,
                            "Archivi non in elenco con codice " + code + (years.size() == 1 ? ", anno " : ", anni ") +

@@ -1,11 +1,13 @@
 // A company's books moved to another data folder by the backup of its company year: the backup in one
 // folder, the restore into a new one (whose registry does not list the company), and "Nuova azienda" with
 // the company's name, each through its window. The books come back with every number as it was, and the
-// next invoice takes the registration number after the last.
+// next invoice takes the registration number after the last. And what a deleted company leaves under its
+// code (its budget, its entry defaults) is no books: no new company is asked to take it up or given it.
 #include "app/program.h"
 #include "company/choice.h"
 #include "company/company.h"
 #include "company/companydata.h"
+#include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/records.h"
@@ -13,6 +15,7 @@
 #include "bank/bank.h"
 #include "maintenance/backup.h"
 #include "registrations/sales.h"
+#include "reports/reports.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
 #include "shell/register.h"
@@ -489,6 +492,83 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     char expected[16];
     std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(mcc.Value + 1));
     EXPECT_EQ(movement.numbers, std::vector<std::string>{expected});
+}
+
+// Verdi Srl (code AD) with a budget and the entry defaults of its invoices, deleted with its only year
+// through "Cancellazione archivi": the budget and the entry defaults stay in the folder, as the deletion
+// leaves them.
+class DeletedCompany : public MovedBooks {
+protected:
+    void SetUp() override {
+        MovedBooks::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Install(one));
+        core::CompanyRecord verdi;
+        verdi.Name = "Verdi Srl";
+        ASSERT_EQ(company::CreateCompany(verdi, kYear), company::DataChange::Saved);
+        ASSERT_NO_FATAL_FAILURE(Choose("Verdi Srl"));
+        ASSERT_EQ(core::State().CompanyCode, "AD");
+        ASSERT_NO_FATAL_FAILURE(KeepBooks());
+        reports::BudgetMonths january{};
+        january[0] = 12345;
+        ASSERT_TRUE(reports::SaveBudget("00052", january));
+        ASSERT_FALSE(Contents(one + "ADnx").empty());
+        ASSERT_FALSE(Contents(one + kYear + "ADbp").empty());
+        ASSERT_NO_FATAL_FAILURE(Choose("Azienda di prova"));
+
+        QWidget *cancella = testsupport::OpenAsTheMenuDoes<QWidget>("cancella");
+        auto *companies = Child<QComboBox>(cancella, "Combo1");
+        companies->setCurrentIndex(companies->findText("Verdi Srl"));
+        auto *years = Child<QComboBox>(cancella, "combo2");
+        years->setCurrentIndex(years->findText(QString::fromStdString(kYear)));
+        messages.answer(core::kResultYes);
+        messages.answer(core::kResultYes);
+        Click(cancella, "command1");
+        ASSERT_EQ(messages.texts(), (std::vector<std::string>{"Confermare la cancellazione ?",
+                                                              "Riconfermare la cancellazione. I dati saranno "
+                                                              "completamente persi."}));
+        ASSERT_EQ(shell::OpenForm("cancella"), nullptr);
+        ASSERT_FALSE(std::filesystem::exists(one + kYear + "ADct.ISD"));
+        ASSERT_FALSE(Contents(one + "ADnx").empty());
+        ASSERT_FALSE(Contents(one + kYear + "ADbp").empty());
+        messages.clear();
+    }
+
+    // "Nuova azienda" for the year through its window, every message answered Sì; the code it took.
+    std::string NewCompany(const QString &name) {
+        QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+        TypeInto(Child(apriaz, "text1"), name);
+        TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+        messages.answer(core::kResultYes);
+        Click(apriaz, "command1");
+        EXPECT_EQ(shell::OpenForm("APRIAZ"), nullptr);
+        core::CompanyRecord slot;
+        return core::ArchiveGet(core::State().hCompanies, 1, isam::kReadKey, name.toStdString(), slot) == 0
+                   ? core::State().PrimaryKeyOut
+                   : std::string();
+    }
+};
+
+// A never-used slot comes first, and then the deleted company's code, with nothing of it: no question
+// about archives standing, and the company's budget and entry defaults empty.
+TEST_F(DeletedCompany, ItsBudgetAndEntryDefaultsAreNoBooksAndGoToNoNewCompany) {
+    EXPECT_EQ(NewCompany("Bianchi Srl"), "AE");
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+
+    // No never-used slot left: the deleted company's code is the first free one.
+    auto &s = core::State();
+    core::CompanyRecord slot;
+    for (const std::string &code : company::SlotKeys())
+        if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, slot) == 0 && slot.SlotUsed == 0) {
+            slot.SlotUsed = 1;
+            ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, code, slot, isam::kPutRewrite), 0);
+        }
+    EXPECT_EQ(NewCompany("Neri Srl"), "AD");
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_TRUE(Contents(one + "ADnx").empty());
+    EXPECT_TRUE(Contents(one + kYear + "ADbp").empty());
+    ASSERT_NO_FATAL_FAILURE(Choose("Neri Srl"));
+    EXPECT_EQ(reports::LoadBudget("00052"), reports::BudgetMonths{});
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
 }
 
 }  // namespace

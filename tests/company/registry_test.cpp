@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -129,6 +132,79 @@ TEST_F(RegistryTest, ASlotLockedElsewhereIsWaitedForThroughTheLockWaitHook) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+}
+
+// What a deleted company leaves under its code (budgets, entry defaults, an assets archive of no year,
+// a backup date, an error log) is no books: the search does not pass over the code, and the slot taken is
+// cleared of it but for the error log. A code with a year record `ct` of any year is books: passed over,
+// offered only for that year, and never touched.
+class LeftoversOfACode : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        for (const auto &[base, archive] : std::vector<std::pair<std::string, const char *>>{
+                 {"2026ADbp", "bp"}, {"2027ADbp", "bp"}, {"ADnx", "nx"}, {"ADBA", "ba"},
+                 {"2025AEct", "ct"}, {"2026AEbp", "bp"}, {"AEnx", "nx"}}) {
+            ASSERT_EQ(core::ArchiveCreate(dir.file(base), *core::FindArchive(archive)), 0) << base;
+        }
+        for (const char *code : {"AD", "AE"}) {
+            ASSERT_TRUE(core::WriteOneLine(dir.file(std::string("2026") + code + "BK.DAT"), "01/02/2026"));
+            ASSERT_TRUE(core::WriteOneLine(dir.file(std::string("2026") + code + "--.isx"), "log"));
+        }
+        before = companytest::Snapshot(dir.path());
+    }
+    // The files of the data folder under `code`, with their contents.
+    std::map<std::string, std::string> FilesOf(const std::string &code, const std::map<std::string, std::string> &all) {
+        std::map<std::string, std::string> files;
+        for (const auto &[path, content] : all) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (name.substr(4, 2) == code || name.substr(0, 2) == code) files[name] = content;
+        }
+        return files;
+    }
+    static company::TakenSlot Take(const std::string &name) {
+        core::CompanyRecord data;
+        data.Name = name;
+        return company::TakeSlot(data);
+    }
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(LeftoversOfACode, AreNoBooksAndGoBeforeTheirCodeIsTaken) {
+    EXPECT_TRUE(company::CodesWithBooks(dir.path()) == (std::map<std::string, std::set<std::string>>{{"AE", {"2025"}}}));
+    EXPECT_TRUE(company::UnlistedBooks("2026").empty());
+    EXPECT_EQ(company::UnlistedBooks("2025"), std::vector<std::string>{"AE"});
+    std::string passedOver;
+    EXPECT_EQ(company::FindFreeSlot(&passedOver), "AD");
+    EXPECT_EQ(passedOver, "");
+
+    const company::TakenSlot taken = Take("Nuova Srl");
+    EXPECT_EQ(taken.code, "AD");
+    EXPECT_TRUE(taken.written);
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+    const auto after = companytest::Snapshot(dir.path());
+    EXPECT_TRUE(FilesOf("AD", after) == (std::map<std::string, std::string>{{"2026AD--.isx", "log\r\n"}}));
+    EXPECT_TRUE(FilesOf("AE", after) == FilesOf("AE", before));
+    EXPECT_TRUE(messages.messages().empty());
+
+    // The books' code is passed over, and a claim of it (books made there meanwhile) removes nothing.
+    EXPECT_EQ(Take("Altra Srl").code, "AF");
+    EXPECT_EQ(company::ClaimFoundSlot("AE"), company::FoundSlot::Gone);
+    EXPECT_TRUE(FilesOf("AE", companytest::Snapshot(dir.path())) == FilesOf("AE", before));
+}
+
+// A leftover held open cannot be removed: reported, and the slot is not taken.
+TEST_F(LeftoversOfACode, HeldOpenKeepTheSlotFree) {
+    std::int32_t held = 0;
+    ASSERT_EQ(core::ArchiveOpen(dir.file("2027ADbp"), held), 0);
+    const company::TakenSlot taken = Take("Nuova Srl");
+    EXPECT_EQ(taken.code, "AD");
+    EXPECT_FALSE(taken.written);
+    EXPECT_EQ(Slot("AD").Name, "");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_NE(messages.messages()[0].text.find("9990"), std::string::npos) << messages.messages()[0].text;
+    core::ArchiveClose(held);
+    EXPECT_TRUE(isam::VmxExists(dir.file("2027ADbp")));
 }
 
 TEST(Passwords, AreStoredScrambledToFifteenCharacters) {

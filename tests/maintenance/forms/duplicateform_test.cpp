@@ -141,6 +141,40 @@ TEST_F(DuplicateWindowTest, BooksStandingUnderTheFreeSlotsCodeStayAsTheyAreAndAr
     EXPECT_EQ(Contents(core::CompanyYearPath(Year(), "AE", "pc")).count("00010"), 1u);
 }
 
+// What a deleted company left under the first free slot's code (a budget, entry defaults, an assets
+// archive of no year) is no books: the duplicate takes the code, with the current company's assets and
+// with neither the budget nor the entry defaults.
+TEST_F(DuplicateWindowTest, ADeletedCompanysLeftoversUnderTheFreeSlotsCodeGoBeforeTheCopy) {
+    ASSERT_EQ(company::FindFreeSlot(), "AD");
+    auto &s = core::State();
+    const std::string budget = core::CompanyYearPath(Year(), "AD", "bp");
+    CreateIfMissing(budget, "bp");
+    core::BudgetRecord january;
+    january.Account = "00010";
+    january.Amounts[1] = 12345;
+    std::int32_t h = 0;
+    ASSERT_EQ(core::ArchiveOpen(budget, h), 0);
+    ASSERT_EQ(core::ArchivePut(h, "00010", january, isam::kPutWrite), 0);
+    core::ArchiveClose(h);
+    CreateIfMissing(s.DataPath + "ADnx", "nx");
+    CreateIfMissing(s.DataPath + "ADba", "ba");
+    core::FixedAssetRecord asset;
+    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "ADba", h), 0);
+    ASSERT_EQ(core::ArchivePut(h, "00001", asset, isam::kPutWrite), 0);
+    core::ArchiveClose(h);
+    messages.clear();
+
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{confirm});
+    EXPECT_EQ(Slot("AD").Name, "Duplicato");
+    EXPECT_FALSE(isam::VmxExists(budget));
+    EXPECT_FALSE(isam::VmxExists(s.DataPath + "ADnx"));
+    EXPECT_EQ(Contents(s.DataPath + "ADba"), Contents(s.DataPath + "ABba"));
+    EXPECT_EQ(Contents(core::CompanyYearPath(Year(), "AD", "pc")).count("00010"), 1u);
+}
+
 TEST_F(DuplicateWindowTest, AnExistingNameIsRefusedAfterTheConfirmationAndNoWritesNothing) {
     const std::string code = company::FindFreeSlot();
     QWidget *form = OpenNamed(acName);
