@@ -14,7 +14,9 @@
 #include "core/state.h"
 #include "bank/bank.h"
 #include "maintenance/backup.h"
+#include "registrations/purchase.h"
 #include "registrations/sales.h"
+#include "schedule/dueentry.h"
 #include "reports/reports.h"
 #include "shell/forms.h"
 #include "shell/installation.h"
@@ -492,6 +494,21 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     char expected[16];
     std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(mcc.Value + 1));
     EXPECT_EQ(movement.numbers, std::vector<std::string>{expected});
+    core::CounterRecord dues;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "scaclird", dues), 0);
+    schedule::ScheduleEntry due;
+    due.partyName = "ROSSI MARIO";
+    due.customerInvoiceNumber = 3;
+    due.invoiceDate = "15/03/" + kYear;
+    due.amount = 122;
+    due.dueDate = "15/04/" + kYear;
+    const auto stored = schedule::RegisterScheduleEntry(due);
+    ASSERT_TRUE(stored.stored);
+    std::snprintf(expected, sizeof expected, "%08d", static_cast<int>(dues.Value + 1));
+    EXPECT_EQ(stored.key, expected);
+    core::CounterRecord protocol;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "prot1", protocol), 0);
+    EXPECT_EQ(registrations::ProposeProtocol(), std::to_string(protocol.Value + 1));
 }
 
 // Verdi Srl (code AD) with a budget and the entry defaults of its invoices, deleted with its only year
