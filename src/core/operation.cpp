@@ -3,12 +3,16 @@
 #include "core/posting.h"
 #include "platform/beep.h"
 
+#include <string>
+
 namespace core {
 
 const char *const kPrintLeftText = "Stampa non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kShowLeftText = "Visualizzazione non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadLeftText = "Lettura non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadDataLeftText = "Caricamento non eseguito: la lettura degli archivi è stata interrotta";
+const char *const kLeftAfterLandingText = ", ma la lettura degli archivi che seguiva è stata interrotta";
+const char *const kLeftAfterUnknownLandingText = "Operazione non completata: la lettura degli archivi è stata interrotta";
 
 namespace {
 Operation::State g_op;
@@ -18,6 +22,16 @@ Operation::State g_op;
 void Become(const Operation::State &state) {
     g_op = state;
     platform::SetBeepsMuted(g_op.left);
+}
+
+// The words of the end of an operation whose wait was left: those of what was not done, unless they say
+// that nothing was changed where a posting of it landed (or may have).
+std::string EndWords(const Operation::State &op) {
+    const char *words = op.leftWords ? op.leftWords : kWaitLeftText;
+    if (!SaysNothingChanged(words)) return words;
+    if (!op.landed.empty()) return LandedText(op.landed) + kLeftAfterLandingText;
+    if (op.mayHaveLanded) return kLeftAfterUnknownLandingText;
+    return words;
 }
 }  // namespace
 
@@ -33,9 +47,9 @@ Operation::~Operation() {
         return;
     }
     const bool left = g_op.left && !g_op.told;
-    const char *words = g_op.leftWords ? g_op.leftWords : kWaitLeftText;
+    const std::string words = left ? EndWords(g_op) : std::string();
     Become(saved_);
-    if (left) TellWaitLeft(words);
+    if (left) TellWaitLeft(words.c_str());
 }
 
 bool Operation::Left() const { return g_op.left; }
@@ -50,12 +64,32 @@ void LeaveOperation() {
         return;
     }
     if (g_op.left) return;
-    Become({.underWay = true, .left = true, .words = g_op.words, .leftWords = g_op.words});
+    Operation::State state = g_op;
+    state.left = true;
+    state.leftWords = g_op.words;
+    Become(state);
+}
+
+void OperationLanded(const PostingWork &work) {
+    if (!g_op.underWay) return;
+    for (PostingWork &kind : g_op.landed)
+        if (kind.landed == work.landed) {
+            kind.numbers.insert(kind.numbers.end(), work.numbers.begin(), work.numbers.end());
+            return;
+        }
+    g_op.landed.push_back(work);
+}
+
+void OperationMayHaveLanded() {
+    if (g_op.underWay) g_op.mayHaveLanded = true;
 }
 
 void EndOperationAfterRefusal() {
     if (!g_op.underWay || g_op.left) return;
-    Become({.underWay = true, .left = true, .words = g_op.words, .told = true});
+    Operation::State state = g_op;
+    state.left = true;
+    state.told = true;
+    Become(state);
 }
 
 }  // namespace core

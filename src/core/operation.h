@@ -14,9 +14,17 @@
 // - its end tells once, in the words of what was not done (those of the innermost Operation that named
 //   words when the wait was left), that it was not done; nothing when the program's
 //   end gave the wait up. What no road named is told in the neutral words (core::kWaitLeftText).
+//   An operation a posting of which landed never says that nothing was changed: words that would say
+//   so (the neutral ones, a posting's refusal) give way to what stands ("La registrazione n. 12 è
+//   stata eseguita, ma la lettura degli archivi che seguiva è stata interrotta"), or, for a posting
+//   whose outcome could not be read back, to words that say only what was not done.
 // A wait left outside every operation (the start, a test calling a road directly) is told at once in the
 // neutral words, as before.
 #pragma once
+
+#include "core/posting.h"
+
+#include <vector>
 
 namespace core {
 
@@ -46,6 +54,8 @@ public:
         const char *words = nullptr;       // what the innermost part that named words does
         const char *leftWords = nullptr;   // the words when the wait was left
         bool told = false;                 // its refusal was told already (a posting's)
+        std::vector<PostingWork> landed;   // what its postings that landed left standing, one per kind
+        bool mayHaveLanded = false;        // a posting of it whose outcome could not be read back
     };
 
 private:
@@ -61,6 +71,10 @@ bool OperationLeft();
 // call it): the operation under way ends as above; outside every operation the neutral words are told
 // at once.
 void LeaveOperation();
+// A posting of the operation under way landed, leaving `work` standing; or its commit's outcome could
+// not be read back, so it may have. Posting's end calls them; outside every operation they do nothing.
+void OperationLanded(const PostingWork &work);
+void OperationMayHaveLanded();
 // A posting refused because its wait was left has told its refusal: the operation under way ends as
 // above, and its end tells nothing more (a re-reading after the refusal would meet the wait again).
 void EndOperationAfterRefusal();

@@ -10,6 +10,10 @@
 #include "held_elsewhere.h"
 #include "support.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testsupport::Message;
@@ -119,6 +123,60 @@ TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords)
     EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kRegistrationRefusedText)});
     other.letGo();
     EXPECT_EQ(ReadCounter("mcc"), 7);
+}
+
+// An operation a posting of which landed never ends saying that nothing was changed: a read left after
+// it names what stands, unless the road named words that say only what was not done; a posting that did
+// not land (taken back, or joined to one taken back) changes nothing of the end's words.
+TEST_F(OperationTest, AReadLeftAfterAPostingLandedNamesWhatStands) {
+    struct Post {
+        core::PostingWork work;
+        bool lands = true;
+        bool inner = false;   // joined to an outer posting, which is taken back
+    };
+    struct Case {
+        const char *words;   // the operation's
+        std::vector<Post> postings;
+        const char *told;
+    };
+    using core::Landed;
+    const std::string after = ", ma la lettura degli archivi che seguiva è stata interrotta";
+    const std::string one = "La registrazione n. 12 è stata eseguita" + after;
+    const std::string two = "Le registrazioni n. 12 e 13 sono state eseguite" + after;
+    const std::string kinds = "La registrazione n. 12 è stata eseguita e il movimento n. 4 è stato annullato" + after;
+    const Case cases[] = {
+        {nullptr, {{{"12"}}}, one.c_str()},
+        {core::kRegistrationRefusedText, {{{"12"}}, {{"13"}}}, two.c_str()},
+        {nullptr, {{{"12"}}, {{Landed::Cancelled, {"4"}}}}, kinds.c_str()},
+        {core::kShowLeftText, {{{"12"}}}, core::kShowLeftText},
+        {nullptr, {{{"12"}, false}}, core::kWaitLeftText},
+        {core::kRegistrationRefusedText, {{{"12"}, false}}, core::kRegistrationRefusedText},
+        {nullptr, {{{"12"}, true, true}}, core::kWaitLeftText},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        {
+            core::Operation operation(c.words);
+            for (const Post &p : c.postings) {
+                std::optional<core::Posting> outer;
+                if (p.inner) outer.emplace();
+                {
+                    core::Posting posting(core::kRegistrationRefusedText);
+                    core::CounterRecord counter;
+                    counter.Value = 99;
+                    ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite), 0);
+                    if (p.lands) ASSERT_TRUE(posting.Commit("pr", 1, p.work));
+                    else posting.Abandon();
+                }
+                if (outer) outer->Abandon();
+            }
+            testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+            ASSERT_TRUE(other.holding());
+            EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+            EXPECT_TRUE(messages.messages().empty());
+        }
+        EXPECT_EQ(messages.messages(), std::vector<Message>{Told(c.told)}) << c.told;
+    }
 }
 
 // Outside every operation (the start) a wait left is told where its status is reported, as any other.
