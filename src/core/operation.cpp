@@ -11,8 +11,8 @@ const char *const kPrintLeftText = "Stampa non eseguita: la lettura degli archiv
 const char *const kShowLeftText = "Visualizzazione non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadLeftText = "Lettura non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadDataLeftText = "Caricamento non eseguito: la lettura degli archivi è stata interrotta";
-const char *const kLeftAfterLandingText = ", ma la lettura degli archivi che seguiva è stata interrotta";
-const char *const kLeftAfterUnknownLandingText = "Operazione non completata: la lettura degli archivi è stata interrotta";
+const char *const kReadInterruptedText = "la lettura degli archivi che seguiva è stata interrotta";
+const char *const kPostingInterruptedText = "quanto seguiva non è stato eseguito";
 
 namespace {
 Operation::State g_op;
@@ -23,21 +23,22 @@ void Become(const Operation::State &state) {
     g_op = state;
     platform::SetBeepsMuted(g_op.left);
 }
+}  // namespace
 
-// The words of the end of an operation whose wait was left: those of what was not done, unless they say
-// that nothing was changed where a posting of it landed (or may have).
-std::string EndWords(const Operation::State &op) {
-    const char *words = op.leftWords ? op.leftWords : kWaitLeftText;
+std::string WaitLeftWords(const char *words, const char *interrupted) {
     if (!SaysNothingChanged(words)) return words;
-    if (!op.landed.empty()) return LandedText(op.landed) + kLeftAfterLandingText;
-    if (op.mayHaveLanded) return kLeftAfterUnknownLandingText;
+    if (!g_op.landed.empty()) return LandedText(g_op.landed) + ", ma " + interrupted;
+    if (g_op.mayHaveLanded) return std::string("Operazione non completata: ") + interrupted;
     return words;
 }
-}  // namespace
 
 Operation::Operation(const char *leftText, bool own)
     : saved_(g_op), outermost_(!g_op.underWay || own) {
-    if (outermost_) Become({.underWay = true});
+    if (outermost_) {
+        State fresh;
+        fresh.underWay = true;
+        Become(fresh);
+    }
     if (leftText) g_op.words = leftText;
 }
 
@@ -47,7 +48,8 @@ Operation::~Operation() {
         return;
     }
     const bool left = g_op.left && !g_op.told;
-    const std::string words = left ? EndWords(g_op) : std::string();
+    const std::string words =
+        left ? WaitLeftWords(g_op.leftWords ? g_op.leftWords : kWaitLeftText, kReadInterruptedText) : std::string();
     Become(saved_);
     if (left) TellWaitLeft(words.c_str());
 }

@@ -121,7 +121,8 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     ReleasePostingCounterLocks();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refused || status == isam::kTurnGivenUp) {
-        TellWaitLeft(refusedText_);
+        // After another posting of the operation landed, not in words that say nothing was changed.
+        TellWaitLeft(WaitLeftWords(refusedText_, kPostingInterruptedText).c_str());
         EndOperationAfterRefusal();
         return;
     }

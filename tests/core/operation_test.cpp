@@ -125,33 +125,43 @@ TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords)
     EXPECT_EQ(ReadCounter("mcc"), 7);
 }
 
-// An operation a posting of which landed never ends saying that nothing was changed: a read left after
-// it names what stands, unless the road named words that say only what was not done; a posting that did
-// not land (taken back, or joined to one taken back) changes nothing of the end's words.
-TEST_F(OperationTest, AReadLeftAfterAPostingLandedNamesWhatStands) {
+// An operation a posting of which landed never says that nothing was changed: a read left after it, or
+// a posting refused after it, names what stands, unless the road named words that say only what was not
+// done; a posting that did not land (taken back, or joined to one taken back) changes nothing of the words.
+TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
     struct Post {
         core::PostingWork work;
         bool lands = true;
         bool inner = false;   // joined to an outer posting, which is taken back
     };
+    enum class Then { Read, Posting };
     struct Case {
         const char *words;   // the operation's
         std::vector<Post> postings;
+        Then then;
         const char *told;
     };
     using core::Landed;
-    const std::string after = ", ma la lettura degli archivi che seguiva è stata interrotta";
-    const std::string one = "La registrazione n. 12 è stata eseguita" + after;
-    const std::string two = "Le registrazioni n. 12 e 13 sono state eseguite" + after;
-    const std::string kinds = "La registrazione n. 12 è stata eseguita e il movimento n. 4 è stato annullato" + after;
+    const std::string read = ", ma la lettura degli archivi che seguiva è stata interrotta";
+    const std::string one = "La registrazione n. 12 è stata eseguita" + read;
+    const std::string two = "Le registrazioni n. 12 e 13 sono state eseguite" + read;
+    const std::string kinds = "La registrazione n. 12 è stata eseguita e il movimento n. 4 è stato annullato" + read;
+    const std::string refused = "La registrazione n. 12 è stata eseguita, ma quanto seguiva non è stato eseguito";
     const Case cases[] = {
-        {nullptr, {{{"12"}}}, one.c_str()},
-        {core::kRegistrationRefusedText, {{{"12"}}, {{"13"}}}, two.c_str()},
-        {nullptr, {{{"12"}}, {{Landed::Cancelled, {"4"}}}}, kinds.c_str()},
-        {core::kShowLeftText, {{{"12"}}}, core::kShowLeftText},
-        {nullptr, {{{"12"}, false}}, core::kWaitLeftText},
-        {core::kRegistrationRefusedText, {{{"12"}, false}}, core::kRegistrationRefusedText},
-        {nullptr, {{{"12"}, true, true}}, core::kWaitLeftText},
+        {nullptr, {{{"12"}}}, Then::Read, one.c_str()},
+        {core::kRegistrationRefusedText, {{{"12"}}, {{"13"}}}, Then::Read, two.c_str()},
+        {nullptr, {{{"12"}}, {{Landed::Cancelled, {"4"}}}}, Then::Read, kinds.c_str()},
+        {core::kShowLeftText, {{{"12"}}}, Then::Read, core::kShowLeftText},
+        {nullptr, {{{"12"}, false}}, Then::Read, core::kWaitLeftText},
+        {core::kRegistrationRefusedText, {{{"12"}, false}}, Then::Read, core::kRegistrationRefusedText},
+        {nullptr, {{{"12"}, true, true}}, Then::Read, core::kWaitLeftText},
+        {core::kShowLeftText, {{{"12"}}}, Then::Posting, refused.c_str()},
+        {core::kShowLeftText, {{{"12"}, false}}, Then::Posting, core::kRegistrationRefusedText},
+    };
+    const auto write = [] {
+        core::CounterRecord counter;
+        counter.Value = 99;
+        return core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite);
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -162,9 +172,7 @@ TEST_F(OperationTest, AReadLeftAfterAPostingLandedNamesWhatStands) {
                 if (p.inner) outer.emplace();
                 {
                     core::Posting posting(core::kRegistrationRefusedText);
-                    core::CounterRecord counter;
-                    counter.Value = 99;
-                    ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite), 0);
+                    ASSERT_EQ(write(), 0);
                     if (p.lands) ASSERT_TRUE(posting.Commit("pr", 1, p.work));
                     else posting.Abandon();
                 }
@@ -172,8 +180,14 @@ TEST_F(OperationTest, AReadLeftAfterAPostingLandedNamesWhatStands) {
             }
             testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
             ASSERT_TRUE(other.holding());
-            EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
-            EXPECT_TRUE(messages.messages().empty());
+            if (c.then == Then::Read) {
+                EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+                EXPECT_TRUE(messages.messages().empty());
+            } else {
+                core::Posting posting(core::kRegistrationRefusedText);
+                write();
+                EXPECT_FALSE(posting.Commit("pr", 1, {"13"}));
+            }
         }
         EXPECT_EQ(messages.messages(), std::vector<Message>{Told(c.told)}) << c.told;
     }
