@@ -3,12 +3,16 @@
 #include "core/posting.h"
 #include "platform/beep.h"
 
+#include <string>
+
 namespace core {
 
 const char *const kPrintLeftText = "Stampa non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kShowLeftText = "Visualizzazione non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadLeftText = "Lettura non eseguita: la lettura degli archivi è stata interrotta";
 const char *const kLoadDataLeftText = "Caricamento non eseguito: la lettura degli archivi è stata interrotta";
+const char *const kReadInterruptedText = "la lettura degli archivi che seguiva è stata interrotta";
+const char *const kPostingInterruptedText = "quanto seguiva non è stato eseguito";
 
 namespace {
 Operation::State g_op;
@@ -21,9 +25,20 @@ void Become(const Operation::State &state) {
 }
 }  // namespace
 
+std::string WaitLeftWords(const char *words, const char *interrupted) {
+    if (!SaysNothingChanged(words)) return words;
+    if (!g_op.landed.empty()) return LandedText(g_op.landed) + ", ma " + interrupted;
+    if (g_op.mayHaveLanded) return std::string("Operazione non completata: ") + interrupted;
+    return words;
+}
+
 Operation::Operation(const char *leftText, bool own)
     : saved_(g_op), outermost_(!g_op.underWay || own) {
-    if (outermost_) Become({.underWay = true});
+    if (outermost_) {
+        State fresh;
+        fresh.underWay = true;
+        Become(fresh);
+    }
     if (leftText) g_op.words = leftText;
 }
 
@@ -33,9 +48,10 @@ Operation::~Operation() {
         return;
     }
     const bool left = g_op.left && !g_op.told;
-    const char *words = g_op.leftWords ? g_op.leftWords : kWaitLeftText;
+    const std::string words =
+        left ? WaitLeftWords(g_op.leftWords ? g_op.leftWords : kWaitLeftText, kReadInterruptedText) : std::string();
     Become(saved_);
-    if (left) TellWaitLeft(words);
+    if (left) TellWaitLeft(words.c_str());
 }
 
 bool Operation::Left() const { return g_op.left; }
@@ -50,12 +66,32 @@ void LeaveOperation() {
         return;
     }
     if (g_op.left) return;
-    Become({.underWay = true, .left = true, .words = g_op.words, .leftWords = g_op.words});
+    Operation::State state = g_op;
+    state.left = true;
+    state.leftWords = g_op.words;
+    Become(state);
+}
+
+void OperationLanded(const PostingWork &work) {
+    if (!g_op.underWay) return;
+    for (PostingWork &kind : g_op.landed)
+        if (kind.landed == work.landed) {
+            kind.numbers.insert(kind.numbers.end(), work.numbers.begin(), work.numbers.end());
+            return;
+        }
+    g_op.landed.push_back(work);
+}
+
+void OperationMayHaveLanded() {
+    if (g_op.underWay) g_op.mayHaveLanded = true;
 }
 
 void EndOperationAfterRefusal() {
     if (!g_op.underWay || g_op.left) return;
-    Become({.underWay = true, .left = true, .words = g_op.words, .told = true});
+    Operation::State state = g_op;
+    state.left = true;
+    state.told = true;
+    Become(state);
 }
 
 }  // namespace core

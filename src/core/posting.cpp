@@ -20,12 +20,21 @@ const char *const kCancellationRefusedText = "Annullamento non eseguito: non è 
 const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
 const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
 
+bool SaysNothingChanged(const char *words) {
+    for (const char *nothing : {kRegistrationRefusedText, kCancellationRefusedText, kRevisionRefusedText, kWaitLeftText})
+        if (std::string_view(words) == nothing) return true;
+    return false;
+}
+
 void TellWaitLeft(const char *text) {
     // One left for the program's end tells nothing.
     if (!isam::VmxWaitsGivenUp()) ShowMessage(text, kStyleExclamation, "Attenzione");
 }
 
-std::string LandedDiskErrorText(const PostingWork &work) {
+namespace {
+
+// What one posting leaves standing: "La registrazione n. 12 è stata eseguita".
+std::string StandingText(const PostingWork &work) {
     struct Words {
         const char *one, *several;   // the subject and its verb, before and after the numbers
         const char *oneDone, *severalDone;
@@ -41,15 +50,28 @@ std::string LandedDiskErrorText(const PostingWork &work) {
                      : work.landed == Landed::Cancelled         ? cancelled
                      : work.landed == Landed::Deleted           ? deleted
                                                                 : registered;
-    std::string text;
-    if (work.numbers.empty() && work.landed == Landed::Deleted) text = "La cancellazione è stata eseguita";
-    else
-        text = std::string(several ? w.several : w.one) +
-               (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
-               (several ? w.severalDone : w.oneDone);
-    text += ", ma il disco ha segnalato un errore: controllare il disco";
+    if (work.numbers.empty() && work.landed == Landed::Deleted) return "La cancellazione è stata eseguita";
+    return std::string(several ? w.several : w.one) +
+           (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
+           (several ? w.severalDone : w.oneDone);
+}
+}  // namespace
+
+std::string LandedText(const std::vector<PostingWork> &works) {
+    std::vector<std::string> clauses;
+    for (const PostingWork &work : works) {
+        std::string clause = StandingText(work);
+        // Each clause begins with an article in plain ASCII ("La", "Le", "Il", "I").
+        if (!clauses.empty()) clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
+        clauses.push_back(std::move(clause));
+    }
+    return ListText(clauses);
+}
+
+std::string LandedDiskErrorText(const PostingWork &work) {
+    std::string text = StandingText(work) + ", ma il disco ha segnalato un errore: controllare il disco";
     // A registration out for its revision is in the books again only once it is registered again.
-    if (work.landed == Landed::TakenOutForRevision) text += several ? " e registrarle di nuovo" : " e registrarla di nuovo";
+    if (work.landed == Landed::TakenOutForRevision) text += work.numbers.size() > 1 ? " e registrarle di nuovo" : " e registrarla di nuovo";
     return text;
 }
 
@@ -85,13 +107,16 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     const int status = isam::VmxEndPosting(commit);
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
+    if (landed_) OperationLanded(work);
+    else if (commit && status == isam::kLandedUnknown) OperationMayHaveLanded();
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
     ReleasePostingCounterLocks();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refused || status == isam::kTurnGivenUp) {
-        TellWaitLeft(refusedText_);
+        // After another posting of the operation landed, not in words that say nothing was changed.
+        TellWaitLeft(WaitLeftWords(refusedText_, kPostingInterruptedText).c_str());
         EndOperationAfterRefusal();
         return;
     }

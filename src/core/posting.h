@@ -52,6 +52,8 @@ extern const char *const kRegistrationRefusedText;
 extern const char *const kCancellationRefusedText;
 extern const char *const kRevisionRefusedText;
 extern const char *const kWaitLeftText;
+// Whether `words` are one of these, which say that nothing was changed.
+bool SaysNothingChanged(const char *words);
 
 // Tells that a wait for another workstation was left and nothing was changed (`text`, style 48,
 // "Attenzione"), unless the program's end gave the wait up (it tells nothing).
@@ -66,8 +68,9 @@ public:
     Posting(const Posting &) = delete;
     Posting &operator=(const Posting &) = delete;
 
-    // Lands the posting (an inner one only joins the outer). False when it did not land: nothing of it
-    // is in the archives, and the failure was reported as a write of `archive` (the archive table's
+    // Lands the posting (an inner one only joins the outer); the operation under way learns that `work`
+    // stands (OperationLanded), or that it may (the outcome not read back). False when it did not land:
+    // nothing of it is in the archives, and the failure was reported as a write of `archive` (the archive table's
     // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
     // user is warned of the disk's error (LandedDiskErrorText of `work`: what stands, under which
     // numbers). A failed commit whose outcome could not be read back: false, reported, and the user
@@ -84,8 +87,13 @@ private:
     bool landed_ = false;
 };
 
-// The warnings of a commit that the disk failed: landed all the same (what stands, naming every number
-// it stands under, in the plural where there are several), or not known whether it landed.
+// What postings that landed leave standing, each kind named once with every number it stands under, in
+// the plural where there are several: "La registrazione n. 12 è stata eseguita", "Le registrazioni n. 12
+// e 13 sono state eseguite e il movimento n. 4 è stato annullato".
+std::string LandedText(const std::vector<PostingWork> &works);
+
+// The warnings of a commit that the disk failed: landed all the same (what stands, as LandedText), or
+// not known whether it landed.
 std::string LandedDiskErrorText(const PostingWork &work);
 extern const char *const kLandedUnknownText;
 

@@ -28,8 +28,8 @@ core::Money ComputeWithholding(double taxable, double rate) {
     return core::Money::FromDouble(rate * taxable / 100.0).toCentHalfUp();
 }
 
-double AmountPaid(double taxable, double notSubject, double withholding) {
-    return (notSubject + taxable) - withholding;
+core::Money AmountPaid(double taxable, double notSubject, double withholding) {
+    return core::Money::FromDouble(notSubject) + core::Money::FromDouble(taxable) - core::Money::FromDouble(withholding);
 }
 
 std::optional<std::string> WithholdingPartyCode(const std::string &name) {
@@ -48,7 +48,8 @@ bool SupplierNameAccepted(const std::string &name) {
 }
 
 SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
-    if (entry.supplier.empty() || entry.paid == 0 || entry.withholding == 0) return RefusedAt(EntryField::None);
+    const core::Money paid = AmountPaid(entry.taxable, entry.notSubject, entry.withholding);
+    if (entry.supplier.empty() || paid == core::Money() || entry.withholding == 0) return RefusedAt(EntryField::None);
     std::string date = entry.date;
     if (!core::ValidateDateInYear(date)) return RefusedAt(EntryField::Date);
     core::Operation op(core::kRegistrationRefusedText);
@@ -73,7 +74,7 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
     record.NotSubject = entry.notSubject;
     record.Rate = entry.rate;
     record.Withholding = entry.withholding;
-    record.Paid = entry.paid;
+    record.Paid = paid.toDouble();
     record.Reason = entry.reason;
 
     SaveOutcome outcome;

@@ -19,8 +19,9 @@ inline constexpr const char *kAgentKind = "ag";
 // The withholding on `taxable` at `rate` percent: the product taken to four decimals (ties to even),
 // then to the cent with halves going up, towards plus infinity, also for negative amounts.
 core::Money ComputeWithholding(double taxable, double rate);
-// The amount actually paid: not subject + taxable - withholding, in double precision.
-double AmountPaid(double taxable, double notSubject, double withholding);
+// The amount actually paid: not subject + taxable - withholding, summed in core::Money. The one figure of
+// it: the window shows it and the save stores it.
+core::Money AmountPaid(double taxable, double notSubject, double withholding);
 
 // The code of the supplier or agent whose name is `name` (read by the name index, exactly as given);
 // nothing when no account has the name, or the account is of another kind. Reports nothing.
@@ -30,7 +31,7 @@ std::optional<std::string> WithholdingPartyCode(const std::string &name);
 // that is not a supplier's or an agent's beeps and is refused.
 bool SupplierNameAccepted(const std::string &name);
 
-// What the registration window holds when "&Registra" is pressed.
+// What the registration window holds when "&Registra" is pressed (the amount paid follows from it).
 struct WithholdingEntry {
     std::string date;        // "dd/mm/yyyy" as the date box reads it
     std::string supplier;    // the supplier's or agent's name
@@ -38,7 +39,6 @@ struct WithholdingEntry {
     double rate = 0;
     double withholding = 0;
     double notSubject = 0;
-    double paid = 0;
     std::string reason;
 };
 
@@ -50,9 +50,10 @@ struct SaveOutcome {
     std::string key;                       // the key of the stored record
 };
 
-// "&Registra": an empty supplier, a zero amount paid or a zero withholding stop without a word; a date
-// outside the accounting year is told ("La data inserita non è valida") and refused; a name that is not
-// a supplier's or an agent's beeps and is refused. Then the withholding is added to ra (created on the
+// "&Registra": the amount paid stored is AmountPaid of the taxable amount, the amount not subject and
+// the withholding stored. An empty supplier, a zero amount paid or a zero withholding stop without a
+// word; a date outside the accounting year is told ("La data inserita non è valida") and refused; a name
+// that is not a supplier's or an agent's beeps and is refused. Then the withholding is added to ra (created on the
 // first use of the year) under the next value of "mra", the counter passing over numbers already taken,
 // as one posting. A refusal writes nothing and moves no counter; an archive failure is reported and
 // leaves nothing stored.

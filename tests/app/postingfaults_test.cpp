@@ -273,7 +273,6 @@ const Road kRoads[] = {
          e.taxable = 333.33;
          e.rate = 20;
          e.withholding = 66.67;
-         e.paid = 266.66;
          e.reason = "Consulenza " + Number(n);
          const auto r = withholding::SaveWithholding(e);
          return RegisteredAs(r.stored, r.key);

@@ -117,7 +117,6 @@ public:
         e.taxable = amount * 5;
         e.rate = 20;
         e.withholding = amount;
-        e.paid = amount * 4;
         ASSERT_TRUE(withholding::SaveWithholding(e).stored);
     }
     static double MarchBalance() {

@@ -124,7 +124,6 @@ TEST_F(WaitsLeft, AWithholdingsCancellationLeftIsToldNotDoneAndTheRecordStays) {
     e.taxable = 100;
     e.rate = 20;
     e.withholding = 20;
-    e.paid = 80;
     e.reason = "Consulenza";
     const auto saved = withholding::SaveWithholding(e);
     ASSERT_TRUE(saved.stored);

@@ -10,6 +10,10 @@
 #include "held_elsewhere.h"
 #include "support.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testsupport::Message;
@@ -119,6 +123,74 @@ TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords)
     EXPECT_EQ(messages.messages(), std::vector<Message>{Told(core::kRegistrationRefusedText)});
     other.letGo();
     EXPECT_EQ(ReadCounter("mcc"), 7);
+}
+
+// An operation a posting of which landed never says that nothing was changed: a read left after it, or
+// a posting refused after it, names what stands, unless the road named words that say only what was not
+// done; a posting that did not land (taken back, or joined to one taken back) changes nothing of the words.
+TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
+    struct Post {
+        core::PostingWork work;
+        bool lands = true;
+        bool inner = false;   // joined to an outer posting, which is taken back
+    };
+    enum class Then { Read, Posting };
+    struct Case {
+        const char *words;   // the operation's
+        std::vector<Post> postings;
+        Then then;
+        const char *told;
+    };
+    using core::Landed;
+    const std::string read = ", ma la lettura degli archivi che seguiva è stata interrotta";
+    const std::string one = "La registrazione n. 12 è stata eseguita" + read;
+    const std::string two = "Le registrazioni n. 12 e 13 sono state eseguite" + read;
+    const std::string kinds = "La registrazione n. 12 è stata eseguita e il movimento n. 4 è stato annullato" + read;
+    const std::string refused = "La registrazione n. 12 è stata eseguita, ma quanto seguiva non è stato eseguito";
+    const Case cases[] = {
+        {nullptr, {{{"12"}}}, Then::Read, one.c_str()},
+        {core::kRegistrationRefusedText, {{{"12"}}, {{"13"}}}, Then::Read, two.c_str()},
+        {nullptr, {{{"12"}}, {{Landed::Cancelled, {"4"}}}}, Then::Read, kinds.c_str()},
+        {core::kShowLeftText, {{{"12"}}}, Then::Read, core::kShowLeftText},
+        {nullptr, {{{"12"}, false}}, Then::Read, core::kWaitLeftText},
+        {core::kRegistrationRefusedText, {{{"12"}, false}}, Then::Read, core::kRegistrationRefusedText},
+        {nullptr, {{{"12"}, true, true}}, Then::Read, core::kWaitLeftText},
+        {core::kShowLeftText, {{{"12"}}}, Then::Posting, refused.c_str()},
+        {core::kShowLeftText, {{{"12"}, false}}, Then::Posting, core::kRegistrationRefusedText},
+    };
+    const auto write = [] {
+        core::CounterRecord counter;
+        counter.Value = 99;
+        return core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite);
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        {
+            core::Operation operation(c.words);
+            for (const Post &p : c.postings) {
+                std::optional<core::Posting> outer;
+                if (p.inner) outer.emplace();
+                {
+                    core::Posting posting(core::kRegistrationRefusedText);
+                    ASSERT_EQ(write(), 0);
+                    if (p.lands) ASSERT_TRUE(posting.Commit("pr", 1, p.work));
+                    else posting.Abandon();
+                }
+                if (outer) outer->Abandon();
+            }
+            testsupport::HeldElsewhere other(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+            ASSERT_TRUE(other.holding());
+            if (c.then == Then::Read) {
+                EXPECT_EQ(ReadCounter("mcc"), -isam::kTurnGivenUp);
+                EXPECT_TRUE(messages.messages().empty());
+            } else {
+                core::Posting posting(core::kRegistrationRefusedText);
+                write();
+                EXPECT_FALSE(posting.Commit("pr", 1, {"13"}));
+            }
+        }
+        EXPECT_EQ(messages.messages(), std::vector<Message>{Told(c.told)}) << c.told;
+    }
 }
 
 // Outside every operation (the start) a wait left is told where its status is reported, as any other.

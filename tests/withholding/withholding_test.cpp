@@ -20,11 +20,12 @@ TEST(ComputeWithholding, RoundsToTheCentWithHalvesUpwards) {
     const ComputeCase cases[] = {
         {1000, 20, 0, 200, 800},      {1000, 20, 50, 200, 850},       {0.25, 10, 0, 0.03, 0.22},
         {-0.25, 10, 0, -0.02, -0.23}, {333.33, 20, 0, 66.67, 266.66}, {0, 20, 0, 0, 0},
+        {0.2, 0, 0.1, 0, 0.3},   // summed in doubles, 0.30000000000000004
     };
     for (const auto &c : cases) {
         const double w = withholding::ComputeWithholding(c.taxable, c.rate).toDouble();
         EXPECT_DOUBLE_EQ(w, c.withholding) << c.taxable << " at " << c.rate;
-        EXPECT_NEAR(withholding::AmountPaid(c.taxable, c.notSubject, w), c.paid, 1e-9) << c.taxable;
+        EXPECT_EQ(withholding::AmountPaid(c.taxable, c.notSubject, w).toDouble(), c.paid) << c.taxable;
     }
 }
 
@@ -37,7 +38,6 @@ protected:
         e.taxable = 333.33;
         e.rate = 20;
         e.withholding = 66.67;
-        e.paid = 266.66;
         e.reason = "Consulenza";
         return e;
     }
@@ -67,6 +67,21 @@ TEST_F(Withholdings, TheFirstOfTheYearCreatesTheArchiveAndTakesNumberOne) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The amount paid stored is the taxable amount and the amount not subject less the withholding stored,
+// a withholding other than the computed one included.
+TEST_F(Withholdings, TheAmountPaidStoredFollowsTheThreeAmountsStored) {
+    auto entry = Consulenza();
+    entry.taxable = 500;
+    entry.withholding = 20;
+    entry.notSubject = 30.1;
+    ASSERT_TRUE(SaveWithholding(entry).stored);
+    const auto r = StoredWithholding("00000001");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Withholding, 20);
+    EXPECT_EQ(r->NotSubject, 30.1);
+    EXPECT_EQ(r->Paid, 510.1);
+}
+
 TEST_F(Withholdings, ANumberAlreadyTakenIsPassedOver) {
     PutWithholding("00000005", "20240101", kRossiCode, 100, 20, 20, 0, 80, "");
     SetCounter("mra", 4);
@@ -93,7 +108,7 @@ TEST_F(Withholdings, AnAgentIsAccepted) {
 TEST_F(Withholdings, SilentStopsKeepEverythingUnwritten) {
     auto noSupplier = Consulenza(), noPaid = Consulenza(), noWithholding = Consulenza();
     noSupplier.supplier.clear();
-    noPaid.paid = 0;
+    noPaid.taxable = noPaid.withholding;   // paid 0
     noWithholding.withholding = 0;
     for (const auto &entry : {noSupplier, noPaid, noWithholding}) {
         const auto outcome = SaveWithholding(entry);

@@ -78,8 +78,8 @@ REGRA::REGRA()
     text7 = AddAmount(this, "text7", "Label7", "Importo corrisposto", 4);
     Computed(text5);
     Computed(text7);
-    // The withholding may be typed over; the amount paid is only the form's figure: nothing is typed into
-    // it, and Tab passes it by (a click still selects it, to copy).
+    // The withholding may be typed over; the amount paid is only the form's figure, from the three amounts
+    // as they stand: nothing is typed into it, and Tab passes it by (a click still selects it, to copy).
     text7->setReadOnly(true);
     text7->setFocusPolicy(Qt::ClickFocus);
 
@@ -127,13 +127,19 @@ void REGRA::left(QWidget *field) {
         static_cast<shell::NumberBox *>(field)->takeOverText();
         computeWithholding();
     } else if (field == text5) {
+        // A withholding typed by hand stays, and the amount paid follows it.
         text5->takeOverText();
+        showAmountPaid();
     }
 }
 
 void REGRA::computeWithholding() {
     text5->setValue(ComputeWithholding(text2->value(), text4->value()).toDouble());
-    text7->setValue(AmountPaid(text2->value(), text3->value(), text5->value()));
+    showAmountPaid();
+}
+
+void REGRA::showAmountPaid() {
+    text7->setValue(AmountPaid(text2->value(), text3->value(), text5->value()).toDouble());
 }
 
 void REGRA::saveWithholding() {
@@ -144,6 +150,8 @@ void REGRA::saveWithholding() {
     // over (and the withholding computed) as leaving the field would.
     if (QWidget *field = focusWidget(); field == text2 || field == text3 || field == text4 || field == text5)
         left(field);
+    // The amount paid shown is the one stored, from the three amounts as they stand however they came.
+    showAmountPaid();
     WithholdingEntry entry;
     entry.date = S(text1->dateText());
     entry.supplier = S(text50->text());
@@ -151,7 +159,6 @@ void REGRA::saveWithholding() {
     entry.rate = text4->value();
     entry.withholding = text5->value();
     entry.notSubject = text3->value();
-    entry.paid = text7->value();
     entry.reason = S(text6->text());
     const SaveOutcome outcome = SaveWithholding(entry);
     if (outcome.stored) {

@@ -28,7 +28,7 @@ public:
     shell::NumberBox *text4;   // rate ("%")
     shell::NumberBox *text5;   // withholding, computed ("Ritenuta di acconto")
     shell::NumberBox *text3;   // not subject ("Non soggetto a r.a.")
-    shell::NumberBox *text7;   // amount paid, computed ("Importo corrisposto")
+    shell::NumberBox *text7;   // amount paid, computed from text2, text3 and text5 ("Importo corrisposto")
     QLineEdit *text6;          // reason ("Causale")
     QPushButton *command1;     // "&Registra"
     QPushButton *Command2;     // "&Annulla"
@@ -39,6 +39,7 @@ protected:
 private:
     void left(QWidget *field);
     void computeWithholding();
+    void showAmountPaid();
     void saveWithholding();
     void clearEntry();
 

@@ -97,7 +97,6 @@ TEST_F(AnnraTest, DeletesTheSelectedWithholdingOnlyAfterYes) {
     entry.taxable = 100;
     entry.rate = 20;
     entry.withholding = 20;
-    entry.paid = 80;
     EXPECT_EQ(withholding::SaveWithholding(entry).key, "00000004");
 }
 

@@ -14,9 +14,15 @@
 #include "shell/register.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 namespace testsupport {
+
+using Lines = std::vector<std::string>;
 
 class WithholdingFormsTest : public WithholdingFixture {
 protected:
@@ -41,6 +47,20 @@ protected:
     template <class Window>
     Window *Open(const char *name) {
         return testsupport::OpenAsTheMenuDoes<Window>(name);
+    }
+
+    // Clicks a report's "OK" and returns the lines of every document printed, in order.
+    static std::vector<Lines> PrintAll(QPushButton *ok) {
+        std::vector<Lines> documents;
+        auto &vs = shell::PrintPreviewControl();
+        auto connection = QObject::connect(&vs, &platform::PrintControl::documentEnded, [&] {
+            Lines all;
+            for (const auto &page : vs.Text().pages) all.insert(all.end(), page.begin(), page.end());
+            documents.push_back(all);
+        });
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QObject::disconnect(connection);
+        return documents;
     }
 };
 

@@ -2,8 +2,10 @@
 // leaving the source fields, the supplier and date checks, the save and what it leaves in the window.
 #include "withholding/forms/regra.h"
 #include "forms_fixture.h"
+#include "withholding/forms/stara2.h"
 
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/state.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
@@ -17,10 +19,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 namespace {
 
+using testsupport::Lines;
 using withholding::REGRA;
 
 class RegraTest : public testsupport::WithholdingFormsTest {
@@ -94,14 +100,14 @@ TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
     Retype(form->text2, "-0,25");
     EXPECT_EQ(form->text5->text(), "-0,02");
 
-    // A withholding typed by hand stays, and leaves the amount paid as it was, until "%" is left again.
+    // A withholding typed by hand stays, the amount paid following it, until "%" is left again.
     Retype(form->text2, "333,33");
     Retype(form->text4, "20");
     Retype(form->text3, "0");
     EXPECT_EQ(form->text5->text(), "66,67");
     Retype(form->text5, "70");
     EXPECT_EQ(form->text5->text(), "70,00");
-    EXPECT_EQ(form->text7->text(), "266,66");
+    EXPECT_EQ(form->text7->text(), "263,33");
     Enter(form->text4);
     Tab();
     EXPECT_EQ(form->text5->text(), "66,67");
@@ -155,6 +161,78 @@ TEST_F(RegraTest, AltRInAnAmountFieldStoresWhatItShowsComputed) {
     EXPECT_DOUBLE_EQ(r->Taxable, 2000);
     EXPECT_DOUBLE_EQ(r->Withholding, 400);
     EXPECT_DOUBLE_EQ(r->Paid, 1600);
+}
+
+// A withholding typed over the computed one: the amount paid follows it however "&Registra" is reached
+// (the box left for "Causale", Enter in it and a click, a click straight from it, Alt+R in it), the
+// window shows the amount that is stored, and the certificate prints the figures stored, which add up.
+TEST_F(RegraTest, ATypedWithholdingIsStoredWithTheAmountPaidThatFollowsIt) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    const auto typeWithholding = [&] {
+        Enter(form->text5);
+        form->text5->selectAll();
+        Type("20");
+    };
+    const auto registra = [&] { QTest::mouseClick(form->command1, Qt::LeftButton); };
+    const std::pair<const char *, std::function<void()>> roads[] = {
+        {"click in Causale",
+         [&] {
+             typeWithholding();
+             QTest::mouseClick(form->text6, Qt::LeftButton);
+             EXPECT_EQ(form->text7->text(), "480,00");
+             registra();
+         }},
+        {"Enter",
+         [&] {
+             typeWithholding();
+             QTest::keyClick(form->text5, Qt::Key_Return);
+             registra();
+         }},
+        {"click", [&] {
+             typeWithholding();
+             registra();
+         }},
+        {"Alt+R",
+         [&] {
+             typeWithholding();
+             QTest::keyClick(Focused(), Qt::Key_R, Qt::AltModifier);
+             QTest::qWait(300);  // the button's animated click
+         }},
+    };
+    int stored = 0;
+    for (const auto &[road, press] : roads) {
+        // Without a supplier nothing is stored and the window keeps what it shows.
+        Retype(form->text2, "500");
+        EXPECT_EQ(form->text5->text(), "100,00") << road;
+        EXPECT_EQ(form->text7->text(), "400,00") << road;
+        press();
+        EXPECT_EQ(std::max(WithholdingCount(), 0), stored) << road;
+        EXPECT_EQ(form->text5->text(), "20,00") << road;
+        EXPECT_EQ(form->text7->text(), "480,00") << road;
+
+        Retype(form->text50, QString::fromUtf8(kRossi));
+        Retype(form->text2, "500");
+        form->text6->setText("Parcella n. 46");
+        press();
+        const auto r = StoredWithholding(core::EightDigitKey(++stored));
+        ASSERT_TRUE(r) << road;
+        EXPECT_DOUBLE_EQ(r->Taxable, 500) << road;
+        EXPECT_DOUBLE_EQ(r->Withholding, 20) << road;
+        EXPECT_DOUBLE_EQ(r->NotSubject, 0) << road;
+        EXPECT_DOUBLE_EQ(r->Paid, 480) << road;
+        EXPECT_EQ(form->text7->text(), "0,00") << road;
+    }
+    EXPECT_TRUE(messages.messages().empty());
+
+    auto *certificates = WithholdingFormsTest::Open<withholding::STARA2>("STARA2");
+    ASSERT_TRUE(certificates);
+    certificates->text50->setText(QString::fromUtf8(kRossi));
+    const auto documents = PrintAll(certificates->command1);
+    ASSERT_EQ(documents.size(), 1u);
+    const Lines &lines = documents[0];
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "15/03/2024 Parcella n. 46                        500,00  20,00         20,00          0,00        480,00"), 4);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Totali                                         2.000,00                80,00          0,00      1.920,00"), 1);
 }
 
 TEST_F(RegraTest, ACustomerOrAnUnknownNameIsRefusedAndAnAgentAccepted) {

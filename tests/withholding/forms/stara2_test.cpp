@@ -23,7 +23,7 @@
 namespace {
 
 using withholding::STARA2;
-using Lines = std::vector<std::string>;
+using testsupport::Lines;
 
 class Stara2Test : public testsupport::WithholdingFormsTest {
 protected:
@@ -36,19 +36,7 @@ protected:
     }
 
     STARA2 *Open() { return WithholdingFormsTest::Open<STARA2>("STARA2"); }
-    // Clicks "OK" and returns the lines of every document printed, in order.
-    std::vector<Lines> PrintAll(STARA2 *form) {
-        std::vector<Lines> documents;
-        auto &vs = shell::PrintPreviewControl();
-        auto connection = QObject::connect(&vs, &platform::PrintControl::documentEnded, [&] {
-            Lines all;
-            for (const auto &page : vs.Text().pages) all.insert(all.end(), page.begin(), page.end());
-            documents.push_back(all);
-        });
-        QTest::mouseClick(form->command1, Qt::LeftButton);
-        QObject::disconnect(connection);
-        return documents;
-    }
+    std::vector<Lines> PrintAll(STARA2 *form) { return WithholdingFormsTest::PrintAll(form->command1); }
     static std::string NameLine(const Lines &lines) {
         const auto it = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string &l) { return l.rfind("Cognome e nome:", 0) == 0; });
