@@ -58,13 +58,7 @@ protected:
         core::CreateAssetAndWithholdingArchivesIfMissing();
         for (const auto &[number, date] : {std::pair{"00000001", "20240105"}, {"00000002", "20240106"},
                                            {"00000003", "20240107"}}) {
-            core::CashMovementRecord m;
-            m.Account = kBankCode;
-            m.DateKey = date;
-            m.AccountDate = std::string(kBankCode) + date;
-            m.Description = "Versamento";
-            m.Dare = 100;
-            PutStoredRecord("cx", number, m);
+            PutDeposit(number, date);
             core::WithholdingRecord r;
             r.DateKey = date;
             r.Supplier = kBianchiCode;

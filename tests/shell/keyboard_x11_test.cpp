@@ -5,7 +5,6 @@
 #include "../assets/asset_fixture.h"
 #include "../office/forms/office_fixture.h"
 #include "app/program.h"
-#include "core/archives.h"
 #include "core/message.h"
 #include "office/notes.h"
 #include "schedule_fixture.h"
@@ -331,16 +330,8 @@ using CancellationByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
 // "Dalla data" and Return fill the list from that date and leave the box for it; "&Elimina" is not pressed,
 // so no question comes and nothing is deleted.
 TEST_F(CancellationByKeys, ReturnInTheDateFillsTheListAndDeletesNothing) {
-    core::CreateCashArchivesIfMissing();
-    for (const auto &[number, date] : {std::pair{"00000001", "20240105"}, {"00000002", "20240107"}}) {
-        core::CashMovementRecord m;
-        m.Account = kBankCode;
-        m.DateKey = date;
-        m.AccountDate = std::string(kBankCode) + date;
-        m.Description = "Versamento";
-        m.Dare = 100;
-        testsupport::PutStoredRecord("cx", number, m);
-    }
+    PutDeposit("00000001", "20240105");
+    PutDeposit("00000002", "20240107");
     core::State().TodayDate = "20/12/2024";
     messages.setFallback(core::kResultYes);   // a question asked by mistake would delete
     bool typed = false;
