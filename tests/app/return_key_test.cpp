@@ -192,11 +192,11 @@ std::string KindOf(const QWidget *control) {
     return "";
 }
 
-// Every window the menu shows modally, Return pressed in each of its boxes, check boxes, options and lists
-// in turn: no button is pressed (none has the focus), so no message comes, the window stays and the data
-// folder is as it was.
-TEST_F(ReturnKey, InEveryBoxOfAWindowTheMenuShowsModallyPressesNoButton) {
-    QStringList windows;
+// Every window the menu shows modally (and those the start and the notes show so), Return pressed in each
+// of its boxes, check boxes, options and lists in turn: no button is pressed (none has the focus), so no
+// message comes, the window stays and the data folder is as it was.
+TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
+    QStringList windows{"PASS", "INFO5", "PARNOTE1", "PARNOTE2"};
     for (const shell::MenuEntry &entry : shell::MenuEntries())
         if (entry.kind == shell::MenuEntryKind::Item && entry.show != shell::MenuShow::Modeless &&
             entry.show != shell::MenuShow::None)
