@@ -14,10 +14,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QDropEvent>
 #include <QFontComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
