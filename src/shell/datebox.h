@@ -1,7 +1,9 @@
 // The date box of the entry forms: a text box with the mask "__/__/____" (two digits of the day, two of
 // the month, four of the year; "_" marks a blank), which a form can take away and set again while it
 // runs. Forms read it with the blanks of its mask, as the date validators of core/dates.h expect: an
-// empty masked box reads "__/__/____", one whose year alone is filled in "__/__/2024".
+// empty masked box reads "__/__/____", one whose year alone is filled in "__/__/2024". Return and the
+// keypad's Enter leave the box for the next control, as Tab does: what leaving it does (the date judged,
+// a list filled) is done, and no button of the window is pressed.
 #pragma once
 
 #include <QLineEdit>
@@ -29,6 +31,9 @@ public:
 
     // Whether the box holds no date at all: empty, or the empty mask.
     bool isBlank() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 }  // namespace shell

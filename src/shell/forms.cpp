@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -70,7 +71,7 @@ constexpr const char *kClosesForm = "closesForm";
 // Every button's action but a close button's comes after the open edits of its window (TakeOpenEdits),
 // and does nothing when one of them is refused, whatever started it: its access key is not taken, a press
 // whose focus a refused number box took back goes no further, and the click that follows a release (of the
-// mouse, Space, Enter on a default button, a call) is not emitted, nor one whose press closed a cell that
+// mouse, Space, Enter on the focused button, a call) is not emitted, nor one whose press closed a cell that
 // was refused before the release.
 class ActionGate : public QObject {
 public:
@@ -119,7 +120,9 @@ private:
 
 // Return and the keypad's Enter press the button that has the focus, as Space does (a button of a window
 // in the work area would take neither by itself, and one of a dialog only if it is the default); a key
-// held down presses it once. A check box or an option is no such button: Enter there is its window's.
+// held down presses it once. A check box or an option is no such button: Enter there is its window's. The
+// keys that reach the window itself (from a field, a list, a check box, which took them or not) press no
+// button: a dialog would press its default one.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -131,6 +134,7 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        if (watched == parent()) return true;
         auto *button = static_cast<QAbstractButton *>(watched);
         // The click goes through the button's own signals: the action gate of its window takes the open
         // edits first, as for a click of the mouse.
@@ -157,9 +161,17 @@ void PressFocusedButtonOnEnter(QWidget *window) {
     if (!rule) {
         rule = new EnterPresses(window);
         rule->setObjectName(kName);
+        window->installEventFilter(rule);
     }
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        // No default button: a dialog would make one of every push button that takes the focus, and the
+        // first of them the window's.
+        if (auto *push = qobject_cast<QPushButton *>(button)) {
+            push->setAutoDefault(false);
+            push->setDefault(false);
+        }
         if (!button->isCheckable()) button->installEventFilter(rule);
+    }
 }
 
 void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first) {

@@ -61,8 +61,10 @@ void CloseButton(Form *form, QAbstractButton *button, std::function<void()> firs
 
 // Return and the keypad's Enter press the button of `window` that has the focus (its push and tool buttons;
 // a check box and an option are not pressed), as a click does, through its window's action gate; a key
-// held down presses it once. Every form has it; the program's own dialogs call it for their buttons. The
-// default button of a dialog answers Enter only while no other button has the focus.
+// held down presses it once. They press no other button: none of `window` is a default button, and the
+// keys that a field, a list or a check box passes on to the window end there (a dialog would press its
+// default button with them). Every form has it, shown in the work area or modally; the program's own
+// dialogs call it for their buttons.
 void PressFocusedButtonOnEnter(QWidget *window);
 
 using FormFactory = std::function<Form *()>;

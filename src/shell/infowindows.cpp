@@ -101,7 +101,6 @@ ABOUT::ABOUT() : Form("ABOUT") {
     auto *command1 = new QPushButton("OK", this);
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(2760, 4080, 1335, 375));
-    command1->setDefault(true);
     shell::CloseButton(this, command1);
 }
 
@@ -132,7 +131,6 @@ INFO5::INFO5() : Form("INFO5") {
     auto *command1 = new QPushButton("OK", this);
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(4300, 2340, 1335, 375));
-    command1->setDefault(true);
     connect(command1, &QPushButton::clicked, this, &INFO5::confirm);
 }
 

@@ -88,11 +88,9 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     command2_->setVisible(yesNo);
     command3_->setVisible(yesNo);
     const bool defaultNo = style == core::kStyleYesNoDefaultNo || style == core::kStyleYesNoWarningDefaultNo;
-    // The preselected button has the focus and is the default; Return and Enter press whichever button the
-    // focus has been moved to (Left, Right, Tab), and its frame shows it.
+    // The preselected button has the focus; Return and Enter press whichever button the focus has been
+    // moved to (Left, Right, Tab). None is a default button.
     QPushButton *focused = !yesNo ? command1_ : defaultNo ? command3_ : command2_;
-    for (QPushButton *b : {command1_, command2_, command3_}) b->setAutoDefault(true);
-    focused->setDefault(true);
     PressFocusedButtonOnEnter(this);
 
     const QFontMetrics metrics(label2_->font());

@@ -14,10 +14,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFontComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -575,18 +575,24 @@ bool RunFontDialog(FontChoice &choice) {
         update();
     });
 
-    auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    // Plain buttons: a button box would make "OK" the dialog's default, which Return in the size box or on
+    // a check box would press.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton("OK", &dialog);
     ok->setObjectName("fontOk");
-    ok->setDefault(true);
-    buttons->addButton("Annulla", QDialogButtonBox::RejectRole)->setObjectName("fontCancel");
-    layout->addWidget(buttons);
+    auto *cancel = new QPushButton("Annulla", &dialog);
+    cancel->setObjectName("fontCancel");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     // OK takes the size as typed, or nothing when the size box refuses it (it has told why).
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, points] {
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, points] {
         if (points->takeRefusedLeave() || !points->takeOverReading()) return;
         dialog.accept();
     });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    PressFocusedButtonOnEnter(&dialog);
 
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     choice.family = family->currentFont().family();

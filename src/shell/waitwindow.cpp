@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "isam/vmx.h"
+#include "shell/forms.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -30,8 +31,8 @@ ATTESA::ATTESA() {
     auto *command1 = new QPushButton(QStringLiteral("&Annulla"), this);
     command1->setObjectName("Command1");
     command1->setGeometry(TwipsRect(3825, 900, 1335, 375));
-    command1->setDefault(true);
     connect(command1, &QPushButton::clicked, this, &ATTESA::reject);
+    PressFocusedButtonOnEnter(this);
     over_.setInterval(kOverAfterMs / 2);
     connect(&over_, &QTimer::timeout, this, [this] {
         if (lastTurn_.elapsed() > kOverAfterMs) Over();

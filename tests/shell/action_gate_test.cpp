@@ -79,7 +79,7 @@ protected:
             check(window);
             window->closeForm();
         };
-        if (how == "Enter") {   // on the default button of the window shown modally
+        if (how == "Enter") {   // in the box of the window shown modally, which has no default button
             QTimer::singleShot(0, act);
             shell::ShowFormModal("GATETEST");
         } else {
@@ -121,14 +121,20 @@ TEST_F(ActionGate, ARefusedNumberStopsTheButtonAndATypedOneIsTaken) {
             EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
             EXPECT_EQ(QApplication::focusWidget(), window->box);
             EXPECT_EQ(window->box->text(), "100,00");
-            // The box mended, the same press registers the value typed (by its key or Enter without the box
-            // being left).
+            // The box mended, the same press registers the value typed (by its key without the box being
+            // left); Enter in the box takes the value and presses no button, the click then registers it.
             messages.clear();
             window->box->selectAll();
             QTest::keyClicks(window->box, "1.500,5");
             if (how == "click") QTest::mouseClick(window->button, Qt::LeftButton);
             else if (how == "access key") QTest::keyClick(window->box, Qt::Key_R, Qt::AltModifier), QTest::qWait(300);
-            else QTest::keyClick(window->box, Qt::Key_Return);
+            if (how == "Enter") {
+                QTest::keyClick(window->box, Qt::Key_Return);
+                EXPECT_EQ(registered, std::vector<double>{});
+                EXPECT_EQ(window->box->value(), 1500.5);
+                EXPECT_EQ(QApplication::focusWidget(), window->box);
+                QTest::mouseClick(window->button, Qt::LeftButton);
+            }
             EXPECT_EQ(registered, std::vector<double>{1500.5});
             EXPECT_EQ(messages.messages(), std::vector<Message>{});
         });
@@ -148,7 +154,8 @@ TEST_F(ActionGate, ARefusalByTabHoldsNoLaterPress) {
 
 // Return and the keypad's Enter press the button that has the focus, in a window of the work area (whose
 // buttons Qt would not press by a key but Space) as in a modal one: "&Registra" reached by Tab registers,
-// "&Annulla" reached by Tab closes; in a field of the work area they press nothing.
+// "&Annulla" reached by Tab closes; in a field they press nothing, in the work area as in the modal window
+// (whose dialog would press its default button).
 TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
     for (const bool modal : {false, true}) {
         QMdiArea area;
@@ -158,10 +165,9 @@ TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
             registered.clear();
             InWindow(modal, [&](AmountWindow *window) {
                 window->other->setFocus(Qt::TabFocusReason);
-                if (!modal) {
-                    QTest::keyClick(window->other, key.key, key.modifiers);
-                    EXPECT_EQ(registered, std::vector<double>{});
-                }
+                QTest::keyClick(window->other, key.key, key.modifiers);
+                EXPECT_EQ(registered, std::vector<double>{});
+                EXPECT_EQ(shell::OpenForm("GATETEST"), window);
                 QTest::keyClick(window->other, Qt::Key_Tab);
                 ASSERT_EQ(QApplication::focusWidget(), window->button);
                 QTest::keyClick(window->button, key.key, key.modifiers);

@@ -12,6 +12,7 @@
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/mainwindow.h"
+#include "shell/menu.h"
 #include "shell/messagg.h"
 #include "shell/register.h"
 #include "shell/startup.h"
@@ -321,6 +322,42 @@ TEST_F(PaymentByKeys, ReturnPressesTheFocusedButtonAndAnswersTheFocusedChoice) {
     EXPECT_EQ(seen, (QStringList{"MESSAGG", "REGSCA2_dialog"}));
     EXPECT_EQ(CustomerDue("00000001")->PaymentDate, "20240315");
     core::SetMessageAnswerer(nullptr);
+}
+
+using CancellationByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
+
+// The movement cancellation from its menu entry, a modal window under the window manager: a date typed in
+// "Dalla data" and Return fill the list from that date and leave the box for it; "&Elimina" is not pressed,
+// so no question comes and nothing is deleted.
+TEST_F(CancellationByKeys, ReturnInTheDateFillsTheListAndDeletesNothing) {
+    PutDeposit("00000001", "20240105");
+    PutDeposit("00000002", "20240107");
+    core::State().TodayDate = "20/12/2024";
+    messages.setFallback(core::kResultYes);   // a question asked by mistake would delete
+    bool typed = false;
+    QStringList lines;
+    QString focus;
+    QTimer::singleShot(0, [&] {
+        shell::Form *form = shell::OpenForm("ANNMOVCA");
+        ASSERT_NE(form, nullptr);
+        auto *date = form->findChild<QLineEdit *>("text1");
+        auto *list = form->findChild<QListWidget *>("List1");
+        if (QTest::qWaitFor([&] { return ActiveXWindow() == form->window()->winId(); }, 5000) && Holds(date)) {
+            typed = true;
+            TypeText("06012024");
+            Type({"Return"});
+            EXPECT_TRUE(QTest::qWaitFor([list] { return list->count() > 0; }, 5000));
+            for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().left(10);
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        }
+        form->closeForm();
+    });
+    shell::DispatchMenuKey("o11");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(lines, QStringList{"07/01/2024"});
+    EXPECT_EQ(focus, "List1");
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx"), (std::vector<std::string>{"00000001", "00000002"}));
 }
 
 using WindowsByKeys = InTheMainWindow<testsupport::ScheduleFixture>;

@@ -41,7 +41,9 @@ TEST(MessageBox, EachStyleShowsItsButtonsFocusAndIcon) {
         EXPECT_EQ(box.findChild<QPushButton *>("Command3")->isVisibleTo(&box), c.no);
         ASSERT_NE(box.focusWidget(), nullptr);
         EXPECT_EQ(box.focusWidget()->objectName(), c.focused);
-        EXPECT_TRUE(box.findChild<QPushButton *>(c.focused)->isDefault());
+        // No default button: Return answers the focused one alone.
+        for (const QPushButton *button : box.findChildren<QPushButton *>())
+            EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
         for (const char *image : {"Image1", "Image2", "Image3", "Image4"})
             EXPECT_EQ(box.findChild<QLabel *>(image)->isVisibleTo(&box), std::string(image) == c.icon) << image;
         EXPECT_EQ(box.windowTitle(), "Titolo");

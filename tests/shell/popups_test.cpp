@@ -594,7 +594,7 @@ const char *const kSizeRange = "Il valore deve essere compreso tra 1,00 e 1.638,
 TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnotherWithItsMessage) {
     struct Case {
         const char *typed;
-        double taken;            // 0: refused, the dialog stays open and the choice keeps 10,5
+        double taken;            // 0: refused, the box shows 10,5 again and OK keeps it
         const char *message;     // the refusal
     };
     const Case cases[] = {
@@ -608,15 +608,19 @@ TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnother
         testsupport::ScriptedAnswerer messages;
         shell::FontChoice choice;
         QString shown;
-        const bool confirmed = RunFontDialogWith(choice, [&](QWidget *, QComboBox *size) {
+        const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
             EXPECT_EQ(size->currentText(), "10,5");
             size->lineEdit()->selectAll();
             QTest::keyClicks(size->lineEdit(), c.typed);
             EXPECT_EQ(size->currentText(), c.typed);   // every key kept
             QTest::keyClick(size->lineEdit(), Qt::Key_Return);
             shown = size->currentText();
+            // Return judged the size and pressed no button: OK confirms it.
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            EXPECT_TRUE(size->hasFocus());
+            QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
         });
-        EXPECT_EQ(confirmed, c.taken != 0);
+        EXPECT_TRUE(confirmed);
         EXPECT_EQ(choice.pointSize, c.taken != 0 ? c.taken : 10.5);
         EXPECT_EQ(messages.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         if (c.message) {
@@ -650,7 +654,7 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsS
 }
 
 // Return and the keypad's Enter press the focused button of the font dialog: "Annulla" reached from the
-// size typed cancels; "OK" confirms.
+// size typed cancels; "OK" confirms. On a check box they press nothing.
 TEST(FontDialog, ReturnAndEnterPressTheFocusedButton) {
     for (const auto &key : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
                            std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
@@ -661,6 +665,11 @@ TEST(FontDialog, ReturnAndEnterPressTheFocusedButton) {
             const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
                 size->lineEdit()->selectAll();
                 QTest::keyClicks(size->lineEdit(), "14");
+                auto *bold = dialog->findChild<QCheckBox *>("fontBold");
+                bold->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(bold, key.first, key.second);
+                EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+                EXPECT_FALSE(bold->isChecked());
                 auto *button = dialog->findChild<QPushButton *>(cancel ? "fontCancel" : "fontOk");
                 button->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(button, key.first, key.second);

@@ -92,6 +92,17 @@ void ScheduleFixture::PutBankAccount(const char *key, const char *description, d
     core::ArchiveClose(handle);
 }
 
+void ScheduleFixture::PutDeposit(const char *number, const char *dateKey) {
+    core::CreateCashArchivesIfMissing();
+    core::CashMovementRecord m;
+    m.Account = kBankCode;
+    m.DateKey = dateKey;
+    m.AccountDate = std::string(kBankCode) + dateKey;
+    m.Description = "Versamento";
+    m.Dare = 100;
+    PutStoredRecord("cx", number, m);
+}
+
 void ScheduleFixture::AddSampleDues() {
     using C = core::CustomerDueDate;
     using F = core::SupplierDueDate;

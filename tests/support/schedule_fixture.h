@@ -26,6 +26,9 @@ protected:
 
     // A bank account of cc (the cash is "99999") with its balance.
     static void PutBankAccount(const char *key, const char *description, double balance = 0);
+    // A deposit of 100,00 on the bank account, "Versamento", dated `dateKey` (yyyymmdd), in cx (created
+    // when missing).
+    static void PutDeposit(const char *number, const char *dateKey);
 
     // sd: 00000001 Rossi 1.220,00 due 05/03/2024 open (rb), 00000002 Rossi 500,00 paid on 10/02/2024,
     // 00000003 Verdi 300,00 due 31/05/2024 open (rd); sf: 00000001 Bianchi 800,00 due 30/04/2024 open,

@@ -57,7 +57,6 @@ PASS::PASS() : shell::Form("PASS") {
     text1_ = PasswordField("text1", this);
     text1_->setGeometry(TwipsRect(240, 240, 3420, 315));
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(1282, 840, 1335, 375));
-    command1->setDefault(true);
     connect(command1, &QPushButton::clicked, this, &PASS::confirm);
     IgnoreEscape(this);
     connect(this, &shell::Form::formClosed, this, [this] {

@@ -45,7 +45,6 @@ SCELTA::SCELTA() : shell::Form("SCELTA") {
     year->setDigits(4);
     combo2_->setLineEdit(year);
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3585, 1980, 1335, 375));
-    command1->setDefault(true);
     auto *command2 = AddButton(this, "Command2", "Command2", TwipsRect(240, 1980, 1335, 375));
     command2->setVisible(false);
 

@@ -190,8 +190,9 @@ TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
     }
 }
 
-// The year box takes digits only and cuts no key: "20161" stays as typed, and "OK" (a click, or Enter in
-// the box) refuses it with the range of four digits, opening nothing and showing 2016 again.
+// The year box takes digits only and cuts no key: "20161" stays as typed, and "OK" (a click) or Enter in
+// the box (which presses no button) refuses it with the range of four digits, opening nothing and showing
+// 2016 again.
 TEST_F(Choice, AYearPastFourDigitsIsRefusedWithTheRangeAndOpensNothing) {
     company::CreateCompanyYearArchives("AB", "2016");
     core::WriteOneLine(dir.file("www"), "Azienda di prova");

@@ -19,12 +19,16 @@ namespace {
 
 class FontSize : public PagesFixture {
 protected:
-    // The font dialog, once it shows: `typed` in its size box and Return; cancelled if it then still stands.
-    static void AnswerFontDialog(const QString &typed) {
-        testsupport::OnFontDialog([typed](QWidget *, QComboBox *size) {
+    // The font dialog, once it shows: `typed` in its size box and Return, which judges it; OK when the size
+    // was taken, else the dialog is cancelled.
+    void AnswerFontDialog(const QString &typed) {
+        testsupport::OnFontDialog([this, typed](QWidget *dialog, QComboBox *size) {
             size->lineEdit()->selectAll();
             QTest::keyClicks(size->lineEdit(), typed);
+            const std::size_t told = messages.messages().size();
             QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+            if (messages.messages().size() == told)
+                QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
         });
     }
 };

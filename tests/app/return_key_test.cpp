@@ -1,0 +1,252 @@
+// Return and the keypad's Enter in the windows shown modally, as the menu shows them: they press the button
+// that has the focus and no other. In a box they do what the box does (a date box is left, and a list
+// filled from it as leaving it fills it); on a check box, an option or a list they press nothing, so no
+// question is asked, no window closes and nothing is stored.
+#include "app/program.h"
+#include "company/company.h"
+#include "core/archives.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "maintenance/forms/backupforms.h"
+#include "schedule_fixture.h"
+#include "shell/datebox.h"
+#include "shell/folderchooser.h"
+#include "shell/forms.h"
+#include "shell/menu.h"
+#include "shell/numberbox.h"
+#include "shell/register.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::PutStoredRecord;
+
+class ReturnKey : public testsupport::ScheduleFixture {
+protected:
+    void SetUp() override {
+        ScheduleFixture::SetUp();
+        shell::RegisterShellForms();
+        app::RegisterProgramForms();
+        // A question that a button pressed by mistake asks is answered yes: what it would do is done.
+        messages.setFallback(6);
+        company::SetProgramEndHook([] {});
+        auto &s = core::State();
+        s.TodayDate = "20/12/2024";
+        CreateArchives({"ia", "iv", "ic"});
+        core::CreateCashArchivesIfMissing();
+        core::CreateAssetAndWithholdingArchivesIfMissing();
+        for (const auto &[number, date] : {std::pair{"00000001", "20240105"}, {"00000002", "20240106"},
+                                           {"00000003", "20240107"}}) {
+            PutDeposit(number, date);
+            core::WithholdingRecord r;
+            r.DateKey = date;
+            r.Supplier = kBianchiCode;
+            r.SupplierDate = std::string(kBianchiCode) + date;
+            r.Taxable = 100;
+            r.Rate = 20;
+            r.Withholding = 20;
+            r.Paid = 80;
+            PutStoredRecord("ra", number, r);
+        }
+        // The choosers a button opens answer at once.
+        shell::SetFolderDialogHook([this](const QString &, const QString &) {
+            dialogs.push_back("folder");
+            return QString();
+        });
+        maintenance::SetRestoreFileDialogHook([this](const QString &) {
+            dialogs.push_back("restore file");
+            return QString();
+        });
+    }
+    void TearDown() override {
+        shell::SetFolderDialogHook({});
+        maintenance::SetRestoreFileDialogHook({});
+        company::SetProgramEndHook({});
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScheduleFixture::TearDown();
+    }
+
+    // Every file of the data folder with its content.
+    std::map<QString, QByteArray> DataFiles() const {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(QString::fromStdString(dir.path()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) files[file.fileName()] = file.readAll();
+        }
+        return files;
+    }
+
+    // Shows the form `name` modally as the menu does, runs `act` on it once its window is active, and closes
+    // it if it still stands. A modal window that something opened over it is closed and named in `dialogs`.
+    void ShownModally(const QString &name, const std::function<void(shell::Form *)> &act) {
+        QPointer<QWidget> own;
+        QTimer intruders;
+        QObject::connect(&intruders, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!own || !modal || modal == own) return;
+            dialogs.push_back(modal->objectName().toStdString());
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) dialog->reject();
+            else modal->close();
+        });
+        QTimer::singleShot(0, [&] {
+            shell::Form *form = shell::OpenForm(name);
+            ASSERT_NE(form, nullptr) << name.toStdString();
+            own = form->window();
+            own->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(own)) << name.toStdString();
+            intruders.start(20);
+            act(form);
+            intruders.stop();
+            if (shell::OpenForm(name) == form) form->closeForm();
+        });
+        shell::ShowFormModal(name);
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<std::string> dialogs;   // the choosers and modal windows opened
+};
+
+void PressReturn() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// "Dalla data" of the cancellation windows typed and Return, a line chosen before: the list is filled from
+// that date and the box left for it, as Tab leaves it; no question is asked and nothing is deleted.
+TEST_F(ReturnKey, ReturnInTheDateOfACancellationFillsItsListAndDeletesNothing) {
+    const auto movements = [] { return testsupport::StoredKeys<core::CashMovementRecord>("cx"); };
+    const auto withholdings = [] { return testsupport::StoredKeys<core::WithholdingRecord>("ra"); };
+    const std::pair<const char *, std::function<std::vector<std::string>()>> cases[] = {{"ANNMOVCA", movements},
+                                                                                        {"ANNRA", withholdings}};
+    for (const auto &[name, keys] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> before = keys();
+        ASSERT_EQ(before.size(), 3u);
+        std::vector<std::string> lines;
+        QString focus;
+        ShownModally(name, [&](shell::Form *form) {
+            auto *date = form->findChild<shell::DateBox *>("text1");
+            auto *list = form->findChild<QListWidget *>("List1");
+            ASSERT_TRUE(date && list);
+            const auto type = [date](const char *digits) {
+                date->setFocus(Qt::BacktabFocusReason);
+                QApplication::processEvents();
+                date->setCursorPosition(0);
+                QTest::keyClicks(date, digits);
+            };
+            type("01012024");
+            QTest::keyClick(date, Qt::Key_Tab);
+            ASSERT_EQ(list->count(), 3);
+            list->setCurrentRow(0);   // the first line chosen
+            type("06012024");
+            messages.clear();
+            PressReturn();
+            for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().left(10).toStdString());
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{});
+        EXPECT_EQ(keys(), before);
+        EXPECT_EQ(lines, (std::vector<std::string>{"06/01/2024", "07/01/2024"}));
+        EXPECT_EQ(focus.toStdString(), "List1");
+    }
+}
+
+// The kind of box a control is, as the user sees it; "" for none (a button, a label, the text box inside a
+// list or a spin box, which is the control itself).
+std::string KindOf(const QWidget *control) {
+    const QWidget *parent = control->parentWidget();
+    if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)) return "";
+    if (qobject_cast<const shell::DateBox *>(control)) return "date box";
+    if (qobject_cast<const shell::NumberBox *>(control) || qobject_cast<const shell::DigitBox *>(control) ||
+        qobject_cast<const QAbstractSpinBox *>(control))
+        return "number box";
+    if (qobject_cast<const QLineEdit *>(control)) return "line edit";
+    if (qobject_cast<const QComboBox *>(control)) return "combo";
+    if (qobject_cast<const QCheckBox *>(control)) return "check box";
+    if (qobject_cast<const QRadioButton *>(control)) return "option";
+    if (qobject_cast<const QAbstractItemView *>(control)) return "list";
+    return "";
+}
+
+// Every window the menu shows modally (and those the start and the notes show so), Return pressed in each
+// of its boxes, check boxes, options and lists in turn: no button is pressed (none has the focus), so no
+// message comes, the window stays and the data folder is as it was.
+TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
+    QStringList windows{"PASS", "INFO5", "PARNOTE1", "PARNOTE2"};
+    for (const shell::MenuEntry &entry : shell::MenuEntries())
+        if (entry.kind == shell::MenuEntryKind::Item && entry.show != shell::MenuShow::Modeless &&
+            entry.show != shell::MenuShow::None)
+            windows << QString::fromUtf8(entry.form);
+    std::set<std::string> kinds;
+    std::vector<std::string> faults;
+    for (const QString &name : windows) {
+        ShownModally(name, [&](shell::Form *form) {
+            std::vector<std::string> pressed;
+            QObject watch;
+            for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+                QObject::connect(button, &QAbstractButton::pressed, &watch,
+                                 [&pressed, button] { pressed.push_back(button->objectName().toStdString()); });
+            for (QWidget *control : form->findChildren<QWidget *>()) {
+                const std::string kind = KindOf(control);
+                if (kind.empty() || !control->isVisible() || !control->isEnabled() ||
+                    !(control->focusPolicy() & Qt::TabFocus))
+                    continue;
+                control->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (QApplication::focusWidget() != control) continue;   // a box before it held the focus
+                const std::string where = name.toStdString() + " " + control->objectName().toStdString() + " (" +
+                                          kind + "): ";
+                kinds.insert(kind);
+                const std::map<QString, QByteArray> stored = DataFiles();
+                messages.clear();
+                pressed.clear();
+                dialogs.clear();
+                PressReturn();
+                for (const std::string &button : pressed) faults.push_back(where + "pressed " + button);
+                for (const std::string &dialog : dialogs) faults.push_back(where + "opened " + dialog);
+                for (const testsupport::Message &m : messages.messages()) faults.push_back(where + "told " + m.text);
+                if (shell::OpenForm(name) != form) {
+                    faults.push_back(where + "closed the window");
+                    return;
+                }
+                for (const auto &[file, content] : DataFiles())
+                    if (stored.count(file) == 0 || stored.at(file) != content)
+                        faults.push_back(where + "wrote " + file.toStdString());
+            }
+        });
+    }
+    std::string all;
+    for (const std::string &fault : faults) all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+    // Every kind of box was met.
+    EXPECT_EQ(kinds, (std::set<std::string>{"check box", "combo", "date box", "line edit", "list", "number box",
+                                            "option"}));
+    EXPECT_TRUE(windows.contains("BACK1") && windows.contains("ANNMOVCA") && windows.contains("rtiva"))
+        << windows.join(' ').toStdString();
+}
+
+}  // namespace
