@@ -240,6 +240,8 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
     const std::string lock = "UPDATE " + a.MetaTable() + " SET value=value WHERE 0";
     if (int st = ExecReleasingReads(p.db, lock.c_str()); st != kOk) {
         a.schema.clear();
+        // A failure of the storage that ended the transaction ends the posting's writes.
+        if (sqlite3_get_autocommit(p.db)) NotePostingFailure(st);
         return st;
     }
     p.archives.push_back(archive);
