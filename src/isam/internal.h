@@ -376,11 +376,9 @@ void SettleJournalsOf(const std::string &folder, bool wait);
 // ---------------------------------------------------------------------------------------------
 // The posting (posting.cpp)
 
-// Brings the archive into the posting under way before its first write.
+// Brings the archive into the posting under way before its first write, and takes its write lock there
+// (waiting for another process's as every write does) before the posting reads anything of it.
 int Enlist(const std::shared_ptr<Archive> &archive);
-// Whether a read of the archive within the posting goes through the postings' connection: it has the
-// archive's file attached as it is now, and room is left for the archives the posting may yet write.
-bool ReadThroughPosting(const Archive &archive);
 // Notes a failed statement of the posting's connection.
 void NotePostingFailure(int status);
 // Closes the postings' connection when no posting is under way and `realPath` is attached to it (any

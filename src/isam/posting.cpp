@@ -230,26 +230,22 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
         p.inTransaction = true;
     }
     a.schema = p.attached.at(real).schema;
+    // The archive's write lock is taken before the postings' connection reads anything of it. Asked for
+    // over a read of its own, SQLite does not wait for a write lock that another process holds (two
+    // readers each waiting to write would wait for each other for good): it answers busy at once, so that
+    // a posting's write that met another workstation's write lock (its start settling the folder, a
+    // single write) would fail instead of waiting. Asked for here, before any read, it is waited for as
+    // every lock is (the waiting window, "Annulla" refusing the posting whole). A statement that writes
+    // nothing takes it.
+    const std::string lock = "UPDATE " + a.MetaTable() + " SET value=value WHERE 0";
+    if (int st = ExecReleasingReads(p.db, lock.c_str()); st != kOk) {
+        a.schema.clear();
+        // A failure of the storage that ended the transaction ends the posting's writes.
+        if (sqlite3_get_autocommit(p.db)) NotePostingFailure(st);
+        return st;
+    }
     p.archives.push_back(archive);
     return kOk;
-}
-
-bool ReadThroughPosting(const Archive &a) {
-    const PostingConnection &p = Reg().posting;
-    if (!p.db) return false;
-    auto found = p.attached.find(RealPath(a.isdPath));
-    if (found == p.attached.end() || found->second.device != a.device || found->second.inode != a.inode)
-        return false;
-    // An archive read through the posting stays attached until it ends: enough room is left for the
-    // archives the posting has yet to write (a free place, or one that can be detached, for each).
-    const int limit = sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1);
-    const int free = limit + 1 - static_cast<int>(p.attached.size());
-    int detachable = 0;
-    for (const auto &[real, entry] : p.attached)
-        if (entry.schema != "main" && std::none_of(p.archives.begin(), p.archives.end(),
-                                                   [&](const auto &e) { return e->schema == entry.schema; }))
-            ++detachable;
-    return free + detachable - 1 >= limit / 2;
 }
 
 void NotePostingFailure(int status) {

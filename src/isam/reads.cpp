@@ -100,13 +100,10 @@ int VmxGet(std::int32_t handle, int indexNumber, int readMode, const std::string
         Archive &a = *h->archive;
         auto idx = a.indexes.find(indexNumber);
         if (idx == a.indexes.end()) return kBadIndex;
-        // Within a posting an archive that the postings' connection already has attached is read there, and
-        // any other in a read transaction of its own kept until the posting ends: each under one lock for
-        // the whole posting, instead of a lock for every read.
-        if (Reg().posting.depth > 0 && Reg().posting.failure == kOk && !a.InPosting()) {
-            if (ReadThroughPosting(a)) Enlist(h->archive);
-            else HoldRead(h->archive);
-        }
+        // Within a posting an archive it has not written is read in a read transaction of its own kept
+        // until the posting ends (or writes it), under one lock for the whole posting instead of a lock for
+        // every read; one it has written is read through the postings' connection, which sees its writes.
+        if (Reg().posting.depth > 0 && Reg().posting.failure == kOk && !a.InPosting()) HoldRead(h->archive);
         const IndexDef &def = idx->second;
         Position &pos = h->positions[indexNumber];
         const bool scan = readMode == kReadNext || readMode == kReadPrevious;

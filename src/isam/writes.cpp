@@ -78,9 +78,17 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         if (NormaliseKey(pk, a.keyLength).empty()) return kBadArgument;   // no record without a key
         ReleaseCursors(&a);
         ++a.generation;
+        // Compared where the write would go: under the write lock, or, for an archive that a posting has not
+        // written yet, in the posting's read of it before it joins the posting, so that a write that
+        // changes nothing leaves the archive out of the posting's commit.
+        const PostingConnection &posting = Reg().posting;
+        const bool joining = posting.depth > 0 && posting.failure == kOk && !a.InPosting();
+        if (joining && putFlag != kPutAddOnly) {
+            HoldRead(h->archive);
+            if (StoredAlready(a, pk, record)) return kOk;
+        }
         if (int st = BeginWriteOf(*h); st != kOk) return st;
-        // Compared under the write lock, where the write would go.
-        if (putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
+        if (!joining && putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
 
         const std::vector<std::string> columns = RecordColumns(a);
         const int count = static_cast<int>(columns.size());

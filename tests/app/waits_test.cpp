@@ -1,7 +1,8 @@
 // A wait for another workstation left with "Annulla" in the waiting window: the operation is not done,
 // nothing of it is written, and the user is told so in words true for what was asked (never that
 // something was cancelled, never as an archive error). The other workstation is a child process that
-// holds the posting's turn, a counter's lock or a read of an archive.
+// holds the posting's turn, a counter's lock, a read of an archive or an archive's write lock as its
+// start holds it while it settles the folder.
 #include "annulla_on_wait.h"
 #include "app/program.h"
 #include "bank/bank.h"
@@ -97,6 +98,23 @@ protected:
         return stored ? stored->Balance : -1;
     }
     static std::string ErrorLog() { return testsupport::ReadFile(core::ErrorLogPath()); }
+    static bank::Result RegisterMovement() {
+        return bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
+    }
+    // A movement registered while another workstation holds it off, its wait left with "Annulla": the
+    // registration is refused whole in its own words, never told or logged as an archive error.
+    void MovementLeftIsRefusedWhole() {
+        {
+            AnnullaOnEveryWait annulla;
+            EXPECT_NE(RegisterMovement().outcome, bank::Outcome::Done);
+            EXPECT_EQ(annulla.pressed, 1);
+        }
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
+        EXPECT_EQ(ErrorLog(), "");
+        EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+        EXPECT_EQ(Balance("00008"), 0);
+    }
 
     // Does `act` while another workstation holds the posting's turn, and presses "Annulla" on the wait;
     // `answer` answers the question asked first, if any. What the user was told.
@@ -220,25 +238,54 @@ TEST_F(WaitsLeft, ADuesDeletionLeftIsToldOnceAndTheDueStays) {
 TEST_F(WaitsLeft, AWaitLeftAtAPostingsCommitIsTheRefusalNotAnArchiveError) {
     ReadHeldElsewhere read("cx");
     ASSERT_TRUE(read.holding());
-    {
-        AnnullaOnEveryWait annulla;
-        const auto r = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
-        EXPECT_NE(r.outcome, bank::Outcome::Done);
-        EXPECT_EQ(annulla.pressed, 1);
-    }
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
-    EXPECT_EQ(ErrorLog(), "");
-    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
-    EXPECT_EQ(Balance("00008"), 0);
+    ASSERT_NO_FATAL_FAILURE(MovementLeftIsRefusedWhole());
 
     read.letGo();
     messages.clear();
-    const auto again = bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
+    const auto again = RegisterMovement();
     EXPECT_EQ(again.outcome, bank::Outcome::Done);
     EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
     EXPECT_TRUE(messages.messages().empty());
 }
+
+// Another workstation's start settles the folder under the write locks of the archives it settles: a
+// registration that meets one (the counters' archive, the movements', the accounts') waits for it as for
+// any workstation. Its wait left refuses it whole in the registration's words, never as an archive error
+// (nothing beeped or logged, nothing written, the counter as it was); its wait kept, it lands whole once
+// the settling is over.
+class SettlingElsewhere : public WaitsLeft, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SettlingElsewhere, ARegistrationThatMeetsItWaitsForIt) {
+    using Hold = testsupport::HeldElsewhere::Hold;
+    const auto counter = [] { return testsupport::StoredRecord<core::CounterRecord>("pr", "mcc")->Value; };
+    {
+        testsupport::HeldElsewhere settling(core::ArchivePath(GetParam()), Hold::Settle);
+        ASSERT_TRUE(settling.holding());
+        ASSERT_NO_FATAL_FAILURE(MovementLeftIsRefusedWhole());
+    }
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(counter(), 0);
+
+    testsupport::HeldElsewhere settling(core::ArchivePath(GetParam()), Hold::Settle);
+    ASSERT_TRUE(settling.holding());
+    messages.clear();
+    int waits = 0;
+    isam::VmxSetWaitCallback([&] {
+        if (waits++ == 0) settling.letGo();
+        return true;
+    });
+    const auto r = RegisterMovement();
+    isam::VmxSetWaitCallback(nullptr);
+    EXPECT_EQ(r.outcome, bank::Outcome::Done);
+    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(ErrorLog(), "");
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
+    EXPECT_EQ(Balance("00008"), 100);
+    EXPECT_EQ(counter(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchivesOfAMovement, SettlingElsewhere, ::testing::Values("pr", "cx", "cc"));
 
 // Outside a posting the library's wait left answers 115, where a wait that ran out of time answers 107;
 // the write it waited to land is taken back, and a check of it tells the neutral words alone: no beep,

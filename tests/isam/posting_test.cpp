@@ -122,6 +122,157 @@ TEST_F(PostingTest, AnArchiveReplacedBetweenTwoPostingsIsWrittenAsItIsNow) {
     EXPECT_EQ(Sql(Isd("lines"), "SELECT pk, f1 FROM records"), (std::vector<std::vector<std::string>>{{"2", "new"}}));
 }
 
+// Another workstation whose start settles the folder holds an archive's write lock (SQLite's RESERVED
+// lock, on a connection of its own, nothing written) for as long as its settling takes: a child that
+// holds it so until the test lets it go.
+class SettlingElsewhere {
+public:
+    explicit SettlingElsewhere(const std::string &isd)
+        : child_([isd](const Channel &ch) {
+              sqlite3 *db = nullptr;
+              if (sqlite3_open_v2(isd.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                  return;
+              ch.Send('h');
+              ch.Receive();
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+              sqlite3_close(db);
+          }) {
+        holding_ = child_.Receive() == 'h';
+    }
+    bool holding() const { return holding_; }
+    // Ends the settling: the lock goes with the child.
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        child_.Send('g');
+        child_.WaitExit();
+    }
+
+private:
+    ChildProcess child_;
+    bool holding_ = false;
+    bool ended_ = false;
+};
+
+// Each write of the library, within a posting and on its own: meeting another workstation's settling
+// it waits (the wait callback called) and then lands, or, its wait left, writes nothing.
+using Rows = std::vector<std::vector<std::string>>;
+
+struct SettlingCase {
+    const char *what;
+    bool posting;
+    bool readFirst;   // the record read before it is written, as a counter is
+    std::function<int(std::int32_t)> write;
+    Rows landed;      // what the archive holds once the write landed
+};
+
+const std::vector<SettlingCase> &SettlingCases() {
+    static const std::vector<SettlingCase> cases = {
+        {"rewrite after a read, in a posting", true, true,
+         [](std::int32_t h) { return VmxPut(h, "1", Record{Text("new"), Text("R1")}, isam::kPutRewrite); },
+         {{"1", "new"}}},
+        {"write after a read, in a posting", true, true,
+         [](std::int32_t h) { return VmxPut(h, "1", Record{Text("new"), Text("R1")}, isam::kPutWrite); },
+         {{"1", "new"}}},
+        {"write, in a posting", true, false,
+         [](std::int32_t h) { return VmxPut(h, "1", Record{Text("new"), Text("R1")}, isam::kPutWrite); },
+         {{"1", "new"}}},
+        {"add, in a posting", true, false,
+         [](std::int32_t h) { return VmxPut(h, "2", Record{Text("new"), Text("R2")}, isam::kPutAddOnly); },
+         {{"1", "old"}, {"2", "new"}}},
+        {"delete after a read, in a posting", true, true, [](std::int32_t h) { return isam::VmxDelete(h, "1"); }, {}},
+        {"rewrite after a read, on its own", false, true,
+         [](std::int32_t h) { return VmxPut(h, "1", Record{Text("new"), Text("R1")}, isam::kPutRewrite); },
+         {{"1", "new"}}},
+        {"add, on its own", false, false,
+         [](std::int32_t h) { return VmxPut(h, "2", Record{Text("new"), Text("R2")}, isam::kPutAddOnly); },
+         {{"1", "old"}, {"2", "new"}}},
+    };
+    return cases;
+}
+
+class SettlingTest : public PostingTest {
+protected:
+    void SetUp() override {
+        isam::VmxCloseAll();   // the postings' connection opens afresh in this test's folder
+        PostingTest::SetUp();
+        lines_ = Open("lines");
+        rows_ = Open("rows");
+        // Written by an earlier posting: the archives stay attached to the postings' connection.
+        ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+        ASSERT_EQ(VmxPut(lines_, "1", Record{Text("old"), Text("R1")}, 0), kOk);
+        ASSERT_EQ(VmxPut(rows_, "1", Record{Text("old"), Text("R1")}, 0), kOk);
+        ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+        isam::VmxSetBusyTimeout(kWaitMs);
+    }
+    void TearDown() override {
+        isam::VmxSetWaitCallback(nullptr);
+        isam::VmxSetBusyTimeout(30000);
+        PostingTest::TearDown();
+    }
+    // Runs the case while another workstation settles "lines"; `waitAnswer` is what the wait callback
+    // answers after it let the settling end (or not); the write's status.
+    int RunWhileSettling(const SettlingCase &c, bool waitAnswer, int &waits) {
+        SettlingElsewhere settling(Isd("lines"));
+        EXPECT_TRUE(settling.holding());
+        waits = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (waits++ == 0 && waitAnswer) settling.End();
+            return waitAnswer;
+        });
+        if (c.posting) {
+            EXPECT_EQ(isam::VmxBeginPosting(), kOk);
+            EXPECT_EQ(VmxPut(rows_, "3", Record{Text("row"), Text("R3")}, 0), kOk);
+        }
+        if (c.readFirst) {
+            EXPECT_EQ(Get(lines_, 0, isam::kReadExact, "1").status, kOk);
+        }
+        int st = c.write(lines_);
+        if (!c.posting) {
+            const int flush = isam::VmxFlush(lines_);
+            if (st == kOk) st = flush;
+        }
+        if (c.posting) {
+            const int end = isam::VmxEndPosting(st == kOk);
+            if (st == kOk) st = end;
+        }
+        isam::VmxSetWaitCallback(nullptr);
+        settling.End();
+        return st;
+    }
+    Rows Lines() { return Sql(Isd("lines"), "SELECT pk, f1 FROM records ORDER BY pk"); }
+
+    std::int32_t lines_ = -1, rows_ = -1;
+};
+
+TEST_F(SettlingTest, AWriteThatMeetsAnotherWorkstationsSettlingWaitsForItThenLands) {
+    for (const SettlingCase &c : SettlingCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(VmxPut(lines_, "1", Record{Text("old"), Text("R1")}, 0), kOk);
+        isam::VmxDelete(lines_, "2");
+        isam::VmxDelete(rows_, "3");
+        ASSERT_EQ(isam::VmxFlush(lines_), kOk);
+        ASSERT_EQ(isam::VmxFlush(rows_), kOk);
+        int waits = 0;
+        EXPECT_EQ(RunWhileSettling(c, true, waits), kOk);
+        EXPECT_GE(waits, 1);
+        EXPECT_EQ(Lines(), c.landed);
+        EXPECT_EQ(Count("rows"), c.posting ? 2 : 1);   // the posting's other write with it
+    }
+}
+
+TEST_F(SettlingTest, AWriteWhoseWaitForAnotherWorkstationsSettlingIsLeftWritesNothing) {
+    for (const SettlingCase &c : SettlingCases()) {
+        SCOPED_TRACE(c.what);
+        int waits = 0;
+        EXPECT_EQ(RunWhileSettling(c, false, waits), isam::kTurnGivenUp);
+        EXPECT_GE(waits, 1);
+        EXPECT_EQ(Lines(), (Rows{{"1", "old"}}));
+        EXPECT_EQ(Count("rows"), 1);
+    }
+}
+
 TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt) {
     // The child posts numbered groups: one record in each of the three archives per group.
     const std::string base = dir_ + "/";

@@ -1,6 +1,7 @@
 // Another workstation that holds an archive: a child process with a connection of its own to the
 // archive's data file that holds a read (a long report, a frozen share: a commit of the archive waits
-// for it) or the whole file in a write (a commit under way on a slow share: every read of the archive
+// for it), the whole file in a write (a commit under way on a slow share: every read of the archive
+// waits for it) or its write lock alone (its start settling the folder: reads go on, every write
 // waits for it) until it is let go.
 #pragma once
 
@@ -16,7 +17,7 @@ namespace testsupport {
 
 class HeldElsewhere {
 public:
-    enum class Hold { Read, Write };
+    enum class Hold { Read, Write, Settle };
     // `archive` as core::ArchivePath names it.
     HeldElsewhere(const std::string &archive, Hold hold) {
         if (::pipe(held_) != 0 || ::pipe(letGo_) != 0) return;
@@ -29,7 +30,8 @@ public:
         const bool read = hold == Hold::Read;
         if (sqlite3_open_v2(file.c_str(), &db, read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr) !=
                 SQLITE_OK ||
-            sqlite3_exec(db, read ? "BEGIN" : "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, read ? "BEGIN" : hold == Hold::Write ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr,
+                         nullptr, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &s, nullptr) != SQLITE_OK ||
             sqlite3_step(s) != SQLITE_ROW)
             ::_exit(1);
