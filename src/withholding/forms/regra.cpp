@@ -103,6 +103,7 @@ REGRA::REGRA()
 
     text1->setDateText(Q(core::State().TodayDate));
     text4->setValue(20);
+    computedRate_ = text4->value();
 
     for (QLineEdit *box : findChildren<QLineEdit *>()) fields_->watch(box);
     // Installed last, so that the name completion sees the comma too.
@@ -125,7 +126,10 @@ void REGRA::left(QWidget *field) {
         if (!SupplierNameAccepted(S(text50->text()))) text50->setFocus(Qt::OtherFocusReason);
     } else if (field == text2 || field == text3 || field == text4) {
         static_cast<shell::NumberBox *>(field)->takeOverText();
-        computeWithholding();
+        // A figure the withholding does not follow from (the amount not subject), or one left as it was,
+        // keeps a withholding typed by hand.
+        if (text2->value() != computedTaxable_ || text4->value() != computedRate_) computeWithholding();
+        else showAmountPaid();
     } else if (field == text5) {
         // A withholding typed by hand stays, and the amount paid follows it.
         text5->takeOverText();
@@ -134,6 +138,8 @@ void REGRA::left(QWidget *field) {
 }
 
 void REGRA::computeWithholding() {
+    computedTaxable_ = text2->value();
+    computedRate_ = text4->value();
     text5->setValue(ComputeWithholding(text2->value(), text4->value()).toDouble());
     showAmountPaid();
 }
@@ -177,6 +183,7 @@ void REGRA::clearEntry() {
     text50->clear();
     text6->clear();
     for (shell::NumberBox *box : {text2, text3, text5, text7}) box->setValue(0);
+    computedTaxable_ = 0;   // the withholding 0 is the one of no taxable amount
 }
 
 }  // namespace withholding

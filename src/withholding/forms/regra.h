@@ -44,6 +44,10 @@ private:
     void clearEntry();
 
     shell::FieldWatch *fields_;   // the leave handlers of the fields
+    // The taxable amount and the rate the withholding shown was computed from: leaving a field recomputes
+    // it only when one of them has changed since, so that a withholding typed over the computed one stays
+    // when a field is merely passed through.
+    double computedTaxable_ = 0, computedRate_ = 0;
 };
 
 }  // namespace withholding

@@ -100,7 +100,8 @@ TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
     Retype(form->text2, "-0,25");
     EXPECT_EQ(form->text5->text(), "-0,02");
 
-    // A withholding typed by hand stays, the amount paid following it, until "%" is left again.
+    // A withholding typed by hand stays, the amount paid following it, while the fields are passed
+    // through; a taxable amount or a rate changed computes it again.
     Retype(form->text2, "333,33");
     Retype(form->text4, "20");
     Retype(form->text3, "0");
@@ -108,10 +109,17 @@ TEST_F(RegraTest, LeavingASourceFieldComputesTheWithholdingAndTheAmountPaid) {
     Retype(form->text5, "70");
     EXPECT_EQ(form->text5->text(), "70,00");
     EXPECT_EQ(form->text7->text(), "263,33");
-    Enter(form->text4);
-    Tab();
-    EXPECT_EQ(form->text5->text(), "66,67");
-    EXPECT_EQ(form->text7->text(), "266,66");
+    for (QLineEdit *passed : {static_cast<QLineEdit *>(form->text4), static_cast<QLineEdit *>(form->text3)}) {
+        Enter(passed);
+        Tab();
+        EXPECT_EQ(form->text5->text(), "70,00");
+    }
+    Retype(form->text3, "10");
+    EXPECT_EQ(form->text5->text(), "70,00");
+    EXPECT_EQ(form->text7->text(), "273,33");
+    Retype(form->text4, "10");
+    EXPECT_EQ(form->text5->text(), "33,33");
+    EXPECT_EQ(form->text7->text(), "310,00");
 }
 
 TEST_F(RegraTest, ASaveStoresTheWithholdingAndKeepsDateAndRate) {
@@ -193,6 +201,16 @@ TEST_F(RegraTest, ATypedWithholdingIsStoredWithTheAmountPaidThatFollowsIt) {
              typeWithholding();
              registra();
          }},
+        // "Non soggetto a r.a." passed through on the way to "Causale" changes nothing it follows from.
+        {"Tab through to Causale",
+         [&] {
+             typeWithholding();
+             QTest::keyClick(Focused(), Qt::Key_Tab);
+             QTest::keyClick(Focused(), Qt::Key_Tab);
+             EXPECT_EQ(Focused(), form->text6);
+             EXPECT_EQ(form->text5->text(), "20,00");
+             registra();
+         }},
         {"Alt+R",
          [&] {
              typeWithholding();
@@ -231,8 +249,8 @@ TEST_F(RegraTest, ATypedWithholdingIsStoredWithTheAmountPaidThatFollowsIt) {
     const auto documents = PrintAll(certificates->command1);
     ASSERT_EQ(documents.size(), 1u);
     const Lines &lines = documents[0];
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "15/03/2024 Parcella n. 46                        500,00  20,00         20,00          0,00        480,00"), 4);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Totali                                         2.000,00                80,00          0,00      1.920,00"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "15/03/2024 Parcella n. 46                        500,00  20,00         20,00          0,00        480,00"), 5);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Totali                                         2.500,00               100,00          0,00      2.400,00"), 1);
 }
 
 TEST_F(RegraTest, ACustomerOrAnUnknownNameIsRefusedAndAnAgentAccepted) {
