@@ -144,9 +144,13 @@ std::vector<std::string> UnlistedBooks(const std::string &year) {
     return codes;
 }
 
-std::string FindFreeSlot(std::string *passedOver) {
+std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {
     auto &s = core::State();
-    const auto standing = CodesWithBooks(s.DataPath);
+    std::set<std::string> standing;
+    if (search == SlotSearch::NoBooks)
+        for (const auto &[code, years] : CodesWithBooks(s.DataPath)) standing.insert(code);
+    else
+        for (const CompanyFile &file : CompanyFiles(s.DataPath)) standing.insert(file.code);
     core::CompanyRecord slot;
     // A never-used slot first; a freed one only when none is left.
     for (const bool neverUsedOnly : {true, false}) {

@@ -43,9 +43,12 @@ std::vector<std::string> UnlistedBooks(const std::string &year);
 
 // The slot a new company takes, read on the registry's shared handle: the first never-used slot in key
 // order, else the first freed one, passing over every slot under whose code books stand (they stay for
-// the company they belong to); "" when no such slot is left. `passedOver`, when given, receives the
-// first code passed over so. The reads go into a scratch record: CompanyRec keeps the current company.
-std::string FindFreeSlot(std::string *passedOver = nullptr);
+// the company they belong to), or, with NothingStanding, under whose code anything stands that a claim
+// would clear (ClaimFoundSlot: a slot for books brought in as they are, which no claim clears); "" when no
+// such slot is left. `passedOver`, when given, receives the first code passed over so. The reads go into
+// a scratch record: CompanyRec keeps the current company.
+enum class SlotSearch { NoBooks, NothingStanding };
+std::string FindFreeSlot(std::string *passedOver = nullptr, SlotSearch search = SlotSearch::NoBooks);
 
 // Takes a free slot for a new company: writes the name, address, city and VAT number of `data` with both
 // slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked while

@@ -53,10 +53,10 @@ std::string FormatTyped(double value, int decimals);
 // tra 0 e 100", the bounds as the box shows its values (FormatTyped).
 std::string RangeMessage(double minimum, double maximum, int decimals);
 
-// The text without the blanks at either end.
 // The items of a list as a sentence names them: "12", "12 e 13", "12, 13 e 14".
 std::string ListText(const std::vector<std::string> &items);
 
+// The text without the blanks at either end.
 std::string TrimBlanks(const std::string &text);
 
 // The UTF-8 text with the letters of Unicode's first two Latin blocks in upper case, accented letters

@@ -642,13 +642,13 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
     }
     for (const std::string &stem : databases) {
         if (!PutBack(stem, "isd", databases, withDataz)) continue;
-        std::string code, year;
-        if (!core::CompanyOfArchive(stem, code, year) || CodeAt(stem) == std::string::npos) {
+        const std::string code = CompanyCodeOf(stem);
+        if (code.empty()) {
             survey.otherArchives = true;
             continue;
         }
         BackupCompany &company = survey.companies[code];
-        if (!year.empty()) company.years.insert(year);
+        if (OfCompanyYear(stem)) company.years.insert(stem.substr(0, 4));
         company.archives.push_back(stem);
     }
     return survey;
@@ -657,13 +657,6 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored,
                             const std::string &asCode) {
-    // A backup brought in under another code is one company's: the code it holds.
-    std::string fromCode;
-    if (!asCode.empty()) {
-        const BackupSurvey survey = SurveyBackup(zipPath, withDataz);
-        if (survey.companies.size() != 1 || survey.otherArchives) return {kNotOneCompany, ""};
-        fromCode = survey.companies.begin()->first;
-    }
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -693,6 +686,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     // company year none of whose archives the zip holds, as a whole-folder backup may carry one of a year
     // deleted since; the log and the BK.DAT of no company go with any archive.
     std::vector<Entry> entries;
+    std::string fromCode;   // the one company's code, of a backup brought in under another
     for (std::size_t i = 0; i < zip.Entries().size(); ++i) {
         const auto &e = zip.Entries()[i];
         Entry entry{i, e.name, e.name, {}, {}, {}};
@@ -707,12 +701,13 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         if (!PutBack(entry.stem, entry.ext, databases, withDataz)) continue;
         // Brought in under another code: the files of the one company go there, the log and the BK.DAT
-        // of no company stay out (the other folder's), and a file of anything else refuses the zip.
+        // of no company stay out (the other folder's), and a file of no company or of a second one refuses
+        // the zip.
         if (!asCode.empty()) {
             if (NoCompanyText(entry.stem, entry.ext)) continue;
-            const std::size_t at = CodeAt(entry.stem);
-            if (at == std::string::npos || Lower(entry.stem.substr(at, 2)) != Lower(fromCode))
-                return {kNameNotAllowed, e.name};
+            const std::string code = CompanyCodeOf(e.name);
+            if (code.empty() || (!fromCode.empty() && code != fromCode)) return {kNotOneCompany, e.name};
+            fromCode = code;
             entry.target = UnderCode(e.name, asCode);
             SplitName(entry.target, entry.stem, entry.ext);
         }

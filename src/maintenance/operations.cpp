@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -38,6 +37,11 @@ const int kCloseOrder[] = {1, 0, 2, 3, 4};
 
 const KeptOpenPositions kBackupPositions{{85, 86, 87, 88, 89}, {112, 113, 1304, 1305, 1302}};
 
+// "anno 2025", "anni 2024 e 2025".
+std::string YearList(const std::set<std::string> &years) {
+    return (years.size() == 1 ? "anno " : "anni ") + core::ListText(std::vector<std::string>(years.begin(), years.end()));
+}
+
 // Tells once of the books restored under codes that no company of this folder's registry holds (the
 // backup of one company year carries no registry), and how the company takes them up as they stand: the
 // years whose year record ct was restored (a company's own archives alone are no books).
@@ -53,8 +57,7 @@ void TellUnlisted(const std::vector<std::string> &archives) {
     std::string codes;
     for (const auto &[code, years] : unlisted) {
         codes += (codes.empty() ? "" : ", ") + code;
-        codes += (years.size() == 1 ? " (anno " : " (anni ") +
-                 core::ListText(std::vector<std::string>(years.begin(), years.end())) + ")";
+        codes += " (" + YearList(years) + ")";
     }
     core::ShowMessage("Gli archivi ripristinati con codice azienda " + codes +
                           " non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
@@ -241,41 +244,24 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     std::vector<MoveTarget> targets;
     if (!OneCompanyBackup(survey)) return targets;
     const auto &[own, company] = *survey.companies.begin();
-    auto &s = core::State();
-    // The codes under which any file of a company stands: none of them is free, whatever the registry says.
-    std::set<std::string> withFiles;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(s.DataPath, error), end; !error && it != end; it.increment(error))
-        if (const std::string code = CompanyCodeOf(it->path().filename().string()); !code.empty()) withFiles.insert(code);
     // Whether the code holds none of the backup's years.
     auto yearsFree = [&](const std::string &code) {
         return std::none_of(company.archives.begin(), company.archives.end(), [&](const std::string &stem) {
             return std::isdigit(static_cast<unsigned char>(stem[0])) && Stands(UnderCode(stem, code));
         });
     };
-    // A never-used slot first, a freed one only when none is left, as a new company takes one.
-    core::CompanyRecord slot;
-    for (const bool neverUsedOnly : {true, false}) {
-        for (const std::string &code : company::SlotKeys()) {
-            if (code == own || withFiles.count(code)) continue;
-            if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, code, slot) != 0 || !slot.Name.empty()) continue;
-            if (neverUsedOnly && slot.SlotUsed != 0) continue;
-            targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true});
-            break;
-        }
-        if (!targets.empty()) break;
-    }
+    // The books go under the free code as they are: nothing of a company that held it before may stand
+    // there, since "Nuova azienda" taking them up clears nothing. The backup's own code is listed.
+    if (const std::string code = company::FindFreeSlot(nullptr, company::SlotSearch::NothingStanding); !code.empty())
+        targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true});
     for (const std::string &code : company::SlotKeys()) {
         if (code == own || !yearsFree(code)) continue;
         if (const std::string name = ListedName(code); !name.empty())
             targets.push_back({code, name + " (codice " + code + ")", false});
     }
-    for (const auto &[code, years] : company::CodesWithBooks(s.DataPath)) {
-        if (code == own || years.empty() || !company::SlotFree(code) || !yearsFree(code)) continue;
-        targets.push_back({code,
-                           "Archivi non in elenco con codice " + code + (years.size() == 1 ? ", anno " : ", anni ") +
-                               core::ListText(std::vector<std::string>(years.begin(), years.end())),
-                           false});
+    for (const auto &[code, years] : company::CodesWithBooks(core::State().DataPath)) {
+        if (code == own || !company::SlotFree(code) || !yearsFree(code)) continue;
+        targets.push_back({code, "Archivi non in elenco con codice " + code + ", " + YearList(years), false});
     }
     return targets;
 }
