@@ -102,6 +102,8 @@ ABOUT::ABOUT() : Form("ABOUT") {
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(2760, 4080, 1335, 375));
     shell::CloseButton(this, command1);
+    // A window to read: it opens on "OK", which Return presses.
+    command1->setFocus();
 }
 
 void ABOUT::openHelp() {
@@ -132,6 +134,7 @@ INFO5::INFO5() : Form("INFO5") {
     command1->setObjectName("command1");
     command1->setGeometry(TwipsRect(4300, 2340, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &INFO5::confirm);
+    command1->setFocus();   // as the about window: Return closes it
 }
 
 void INFO5::confirm() {

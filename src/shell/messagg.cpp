@@ -28,6 +28,8 @@ namespace {
 constexpr int kClientHeight = 2145;
 constexpr int kButtonTop = 1560;
 constexpr int kButtonHeight = 375;
+constexpr int kLabelHeight = 1335;
+constexpr int kLineRoom = 120;   // kept free between the text's last line and the buttons
 // What a title bar takes besides its title: the window's icon, its three buttons and their margins.
 constexpr int kTitleBarRoom = 1800;
 
@@ -105,15 +107,20 @@ MESSAGG::MESSAGG(const QString &text, int style, const QString &title, QWidget *
     MessageLayout layout = MessageLayoutFor(textWidthTwips_);
     for (const int widthClass : {6750, 18000, 27000})
         if (layout.windowWidth < titleTwips) layout = MessageLayoutFor(std::max(widthClass, textWidthTwips_));
-    setFixedSize(TwipsToPixels(layout.windowWidth), TwipsToPixels(kClientHeight));
-    label1_->setGeometry(TwipsRect(960, layout.label1Top, layout.label1Width, 1335));
-    command1_->setGeometry(TwipsRect(layout.command1Left, kButtonTop, 1335, kButtonHeight));
-    command2_->setGeometry(TwipsRect(layout.command2Left, kButtonTop, 1230, kButtonHeight));
-    command3_->setGeometry(TwipsRect(layout.command3Left, kButtonTop, 1215, kButtonHeight));
+    label1_->setGeometry(TwipsRect(960, layout.label1Top, layout.label1Width, kLabelHeight));
     if (textWidthTwips_ < 2800) {
-        label1_->setGeometry(TwipsRect(1, layout.label1Top, 4780, 1335));
+        label1_->setGeometry(TwipsRect(1, layout.label1Top, 4780, kLabelHeight));
         label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
+    // A text of more lines than the room above the buttons (a list of companies, say) is shown whole: the
+    // window grows by what it lacks, the buttons moving down under its last line.
+    const int textHeight = PixelsToTwips(label1_->heightForWidth(label1_->width()));
+    const int lacking = std::max(0, layout.label1Top + textHeight + kLineRoom - kButtonTop);
+    if (lacking > 0) label1_->resize(label1_->width(), TwipsToPixels(textHeight));
+    setFixedSize(TwipsToPixels(layout.windowWidth), TwipsToPixels(kClientHeight + lacking));
+    command1_->setGeometry(TwipsRect(layout.command1Left, kButtonTop + lacking, 1335, kButtonHeight));
+    command2_->setGeometry(TwipsRect(layout.command2Left, kButtonTop + lacking, 1230, kButtonHeight));
+    command3_->setGeometry(TwipsRect(layout.command3Left, kButtonTop + lacking, 1215, kButtonHeight));
 
     int icon = 0;  // Image1, exclamation, as designed (the warning yes/no box too)
     if (style == core::kStyleInformation) icon = 1;

@@ -159,6 +159,23 @@ TEST(MessageBox, AShortTextIsCentredAcrossTheWindowAndCrBreaksLines) {
     EXPECT_EQ(label2->x(), shell::TwipsToPixels(960));
 }
 
+// A text of more lines than the label was laid out for (a restore naming many companies) is shown whole:
+// the label and the window grow, the buttons below its last line and inside the window.
+TEST(MessageBox, ATextOfManyLinesIsShownWholeAboveItsButtons) {
+    QString text = QString::fromUtf8("Gli archivi saranno sostituiti con quelli di backup.");
+    for (int i = 1; i <= 12; ++i)
+        text += QString::fromUtf8("\n- Azienda %1 (codice A%1): archivi dell'anno 2026 sostituiti; beni ammortizzabili sostituiti").arg(i);
+    shell::MESSAGG box(text, 292, "Attenzione");
+    auto *label = box.findChild<QLabel *>("Label1");
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    for (const char *name : {"Command2", "Command3"}) {
+        auto *button = box.findChild<QPushButton *>(name);
+        EXPECT_GT(button->y(), label->geometry().bottom()) << name;
+        EXPECT_LE(button->geometry().bottom(), box.height()) << name;
+    }
+    EXPECT_GT(box.height(), shell::TwipsToPixels(2145));
+}
+
 // A long title takes a wider window, so that the title bar shows it whole; a short one keeps the
 // window its text asks for.
 TEST(MessageBox, ALongTitleWidensTheWindowToShowItWhole) {

@@ -318,7 +318,11 @@ TEST_F(Choice, AFirstStartOpensTheTrialCompanyInTheCurrentYear) {
         years = Items(combo2);
         Click(form, "command1");
     });
-    WatchModal("INFO5", [](QWidget *form) { Click(form, "command1"); });
+    // The tips open on "OK": Return, the newcomer's first key, closes them.
+    WatchModal("INFO5", [](QWidget *form) {
+        EXPECT_EQ(form->focusWidget(), Child(form, "command1"));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    });
     ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Working);
     shell::SetNewInstallationHook(nullptr);
 
@@ -367,7 +371,11 @@ TEST_F(Choice, AFirstStartKeepsTheBooksThatStandAndSaysSoOnce) {
         combo1->setCurrentIndex(combo1->findText("Azienda di prova"));
         Click(form, "command1");
     });
-    WatchModal("INFO5", [](QWidget *form) { Click(form, "command1"); });
+    // The tips open on "OK": Return, the newcomer's first key, closes them.
+    WatchModal("INFO5", [](QWidget *form) {
+        EXPECT_EQ(form->focusWidget(), Child(form, "command1"));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    });
     ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Working);
     shell::SetNewInstallationHook(nullptr);
 
