@@ -266,6 +266,15 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     return targets;
 }
 
+bool MoveTargetStillFree(const MoveTarget &target) {
+    if (!target.fresh || company::FindFreeSlot(nullptr, company::SlotSearch::NothingStanding) == target.code) return true;
+    core::ShowMessage("Il codice azienda " + target.code +
+                          " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione: il ripristino "
+                          "non è stato effettuato.",
+                      core::kStyleExclamation, "Attenzione");
+    return false;
+}
+
 namespace {
 
 const char *const kCompletedText = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";

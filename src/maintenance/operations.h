@@ -78,6 +78,10 @@ struct MoveTarget {
 // the books up afterwards with "Nuova azienda"); every company of the registry; every code whose books
 // no company lists; each of them other than the backup's own code and holding none of its years.
 std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey);
+// Whether the target chosen can still take the backup: a free code must still be the free code under
+// which nothing stands (another workstation may have given it to a new company while the user chose);
+// false, told, when it is not.
+bool MoveTargetStillFree(const MoveTarget &target);
 
 // What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
 // stands after each restore it finished (completed, rolled back), or that one is not finished yet (its

@@ -588,4 +588,32 @@ TEST_F(DeletedCompany, ItsBudgetAndEntryDefaultsAreNoBooksAndGoToNoNewCompany) {
     EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
 }
 
+
+// The free code the choice offered is given to a new company at another workstation while the user
+// chooses: the restore says so and writes nothing under it.
+TEST_F(MovedBooks, AFreeCodeTakenMeanwhileByAnotherWorkstationReceivesNothing) {
+    const auto ferramenta = FerramentaBackups();
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+    std::map<std::string, isam::Record> altra;
+    OnModalForm("BACK3", [&](QWidget *back3) {
+        core::CompanyRecord other;
+        other.Name = "Altra Srl";
+        ASSERT_EQ(company::CreateCompany(other, "2025"), company::DataChange::Saved);
+        altra = Contents(two + "2025AEct");
+        ASSERT_FALSE(altra.empty());
+        QTest::keyClick(Child<QListWidget>(back3, "List1"), Qt::Key_Return);
+    });
+    const auto before = Files(two);
+    Restore(ferramenta.at("2025"), {core::kResultNo, core::kResultYes});
+    ASSERT_EQ(messages.texts().size(), 3u);
+    EXPECT_EQ(messages.texts()[2], "Il codice azienda AE è stato assegnato nel frattempo a un'altra azienda da "
+                                   "un'altra postazione: il ripristino non è stato effettuato.");
+    EXPECT_TRUE(Contents(two + "2025AEct") == altra);
+    EXPECT_TRUE(Contents(two + "AEba").empty());
+    EXPECT_TRUE(Contents(two + "2025ADct").empty());
+    EXPECT_FALSE(before.count("2025AEct.ISD"));
+}
+
 }  // namespace

@@ -235,6 +235,7 @@ void BACK2::restoreArchives() {
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
         if (!target.fresh && !confirmed(ListedCompaniesTouched(survey, target.code))) return;
+        if (!MoveTargetStillFree(target)) return;
         asCode = target.code;
     }
     {
