@@ -62,7 +62,7 @@ bool DeletePlanRow(Plan &plan) {
 bool SaveManualPlan(const std::string &description, const Plan &plan) {
     if (description.empty() || plan.rows.size() > static_cast<std::size_t>(kMaxPlanRows)) return false;
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return false;   // reported by the open
     core::FixedAssetRecord record;

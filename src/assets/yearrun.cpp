@@ -75,7 +75,9 @@ std::vector<std::string> YearQuotaLines(const YearRunFilter &filter, RunDirectio
 
 bool RunYearDepreciation(const YearRunFilter &filter, RunDirection direction, const RunProgress &progress) {
     auto &s = core::State();
-    core::Posting posting;
+    // The assets are read under the archive's write lock: a change made meanwhile at another
+    // workstation, of any year, lands wholly before the run or after it.
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     const auto selected = ScanAssets(filter, direction);
     if (s.ArchiveStatus != 0) {
         posting.Abandon();

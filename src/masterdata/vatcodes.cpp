@@ -60,7 +60,7 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
 
 void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition) {
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"civa"});
     bool written = true;
     for (int row = 0; row < kVatCodeRows; ++row) {
         s.VatCodeRecW = rows[row];
