@@ -7,6 +7,7 @@
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "child_process.h"
 #include "held_elsewhere.h"
 #include "support.h"
 
@@ -205,6 +206,121 @@ TEST_F(OperationTest, AWaitLeftOutsideEveryOperationIsToldWhereItIsReported) {
     other.letGo();
     EXPECT_EQ(ReadCounter("mcc"), 7);
     EXPECT_EQ(waits, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A posting that read an archive it had not declared, while another workstation held that archive's
+// write lock and then wrote it: refused whole, in the words of what the user asked for, with the cause;
+// after another posting of the same operation landed, in the words of what stands.
+class ChangedMeanwhile : public testsupport::CompanyYearFixture {
+protected:
+    void SetUp() override {
+        CompanyYearFixture::SetUp();
+        CreateArchives({"pr", "cc"});
+        OpenCounters();
+        SetCounter("mcc", 7);
+        ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), accounts_), 0);
+        core::BankAccountRecord account;
+        account.Description = "Banca A";
+        ASSERT_EQ(core::ArchivePutAtOnce(accounts_, "00001", account, isam::kPutWrite), 0);
+        messages.clear();
+    }
+    void TearDown() override {
+        isam::VmxSetWaitCallback(nullptr);
+        core::ArchiveClose(accounts_);
+        CompanyYearFixture::TearDown();
+    }
+
+    // A posting that counts a movement and renames the account it read: refused when, between its read
+    // and its write, another workstation that held the account's archive wrote it.
+    bool RenameWhileAnotherWrites(const core::PostingWork &work) {
+        const std::string cc = core::ArchivePath("cc");
+        testsupport::ChildProcess other([cc](const testsupport::Channel &ch) {
+            std::int32_t h = 0;
+            if (isam::VmxOpen(cc, 0, 0, h) != 0) return;
+            isam::VmxBeginPosting();
+            isam::VmxEnlist({h});
+            ch.Send('e');
+            ch.Receive();
+            core::BankAccountRecord account;
+            account.Description = "Banca B";
+            isam::VmxPut(h, "00002", core::ToRecord(account), isam::kPutWrite);
+            ch.Send(isam::VmxEndPosting(true));
+        });
+        EXPECT_EQ(other.Receive(), 'e');
+        int waits = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (waits++ == 0) other.Send('g');
+            return true;
+        });
+        core::Posting posting(core::kRegistrationRefusedText);
+        core::CounterRecord counter;
+        counter.Value = 8;
+        EXPECT_EQ(core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite), 0);
+        core::BankAccountRecord account;
+        EXPECT_EQ(core::ArchiveGet(accounts_, 0, isam::kReadKey, "00001", account), 0);
+        account.Description = "Banca A rinominata";
+        core::ArchivePut(accounts_, "00001", account, isam::kPutRewrite);
+        core::CheckArchiveStatus(core::kOpWrite, "cc", 1);
+        const bool landed = posting.Commit("cc", 2, work);
+        isam::VmxSetWaitCallback(nullptr);
+        EXPECT_GE(waits, 1);
+        EXPECT_EQ(other.Receive(), 0);   // the other's write landed
+        return landed;
+    }
+    static std::string Stored(std::int32_t handle, const std::string &key) {
+        core::BankAccountRecord account;
+        return core::ArchiveGet(handle, 0, isam::kReadKey, key, account) == 0 ? account.Description : "";
+    }
+
+    std::int32_t accounts_ = 0;
+};
+
+TEST_F(ChangedMeanwhile, APostingWhoseReadWasWrittenMeanwhileIsRefusedWholeAndSaysWhy) {
+    EXPECT_FALSE(RenameWhileAnotherWrites({"13"}));
+    EXPECT_EQ(messages.messages(),
+              std::vector<Message>{Told("Registrazione non eseguita: un'altra postazione ha modificato nel frattempo "
+                                        "gli stessi dati; non è stato registrato nulla")});
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(testsupport::ReadFile(core::ErrorLogPath()), "");
+    EXPECT_EQ(Stored(accounts_, "00001"), "Banca A");
+    EXPECT_EQ(Stored(accounts_, "00002"), "Banca B");
+    core::CounterRecord counter;
+    EXPECT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "mcc", counter), 0);
+    EXPECT_EQ(counter.Value, 7);
+
+    // Made again on what stands, it lands.
+    messages.clear();
+    {
+        core::Posting posting(core::kRegistrationRefusedText);
+        core::BankAccountRecord account;
+        ASSERT_EQ(core::ArchiveGet(accounts_, 0, isam::kReadKey, "00001", account), 0);
+        account.Description = "Banca A rinominata";
+        ASSERT_EQ(core::ArchivePut(accounts_, "00001", account, isam::kPutRewrite), 0);
+        EXPECT_TRUE(posting.Commit("cc", 2));
+    }
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Stored(accounts_, "00001"), "Banca A rinominata");
+}
+
+TEST_F(ChangedMeanwhile, AfterAnotherPostingOfTheOperationLandedTheRefusalNamesWhatStands) {
+    {
+        core::Operation operation;
+        {
+            core::Posting posting(core::kRegistrationRefusedText);
+            core::CounterRecord counter;
+            counter.Value = 9;
+            ASSERT_EQ(core::ArchivePut(core::State().hProgressivi, "mcc", counter, isam::kPutRewrite), 0);
+            ASSERT_TRUE(posting.Commit("pr", 1, {"12"}));
+        }
+        EXPECT_FALSE(RenameWhileAnotherWrites({"13"}));
+    }
+    EXPECT_EQ(messages.messages(),
+              std::vector<Message>{Told("La registrazione n. 12 è stata eseguita, ma quanto seguiva non è stato eseguito")});
 }
 
 }  // namespace
