@@ -121,7 +121,8 @@ protected:
         int heldMessages = -1;
         int waits = 0;
     };
-    Outcome Meet(const Save &held, const Save &arriving) {
+    // `leave`: the user at this workstation leaves the wait ("Annulla").
+    Outcome Meet(const Save &held, const Save &arriving, bool leave = false) {
         Outcome outcome;
         const core::FixedAssetRecord loaded = *StoredAsset(kKey);
         testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
@@ -148,12 +149,12 @@ protected:
         isam::VmxSetWaitCallback([&] {
             ++outcome.waits;
             goOn();
-            return true;
+            return !leave;
         });
         core::SetLockWaitHook([&](std::string_view) {
             ++outcome.waits;
             goOn();
-            return true;
+            return !leave;
         });
         UseYear(arriving.year);
         outcome.arrivingLanded = arriving.run(loaded);
@@ -188,6 +189,23 @@ TEST_F(TwoYearsAssets, TheRunOfOneYearAndASaveOfTheOtherYearBothLandWhicheverIsH
             const bool runSkipped = !runHeld && other == &kDisposal2026;
             EXPECT_EQ(kRun2025.shows(*stored), !runSkipped);
         }
+}
+
+// The wait for the other workstation's save is a wait: left, it refuses this save whole in the words of
+// what was asked, never as an archive error, and the other's lands.
+TEST_F(TwoYearsAssets, AWaitForTheOtherYearsSaveLeftRefusesThisSaveWholeInItsWords) {
+    PutLathe();
+    const Outcome outcome = Meet(kRun2025, kDisposal2026, true);
+    EXPECT_TRUE(outcome.heldLanded);
+    EXPECT_FALSE(outcome.arrivingLanded);
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
+                                       {"Operazione interrotta: non è stato modificato nulla", core::kStyleExclamation,
+                                        "Attenzione"}}));
+    EXPECT_EQ(beeps.count(), 0);
+    const auto stored = StoredAsset(kKey);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(kRun2025.shows(*stored));
+    EXPECT_FALSE(kDisposal2026.shows(*stored));
 }
 
 }  // namespace

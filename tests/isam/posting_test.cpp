@@ -292,6 +292,7 @@ protected:
     void TearDown() override {
         isam::VmxSetWaitCallback(nullptr);
         PostingTest::TearDown();
+        isam::VmxCloseAll();   // the postings' connection stands in this test's folder
     }
     // One posting's addition; `first` runs before the read (the posting's other writes), `between` after
     // the read and before the write.
