@@ -164,7 +164,7 @@ bool Posting::TakeTurns(const std::vector<std::string> &writes) {
             continue;
         }
         std::int32_t handle = 0;
-        if (!isam::VmxExists(turn.counters) || ArchiveOpen(turn.counters, handle) != 0) continue;
+        if (ArchiveOpen(turn.counters, handle) != 0) continue;
         if (!LockCounterOn(handle, kPostingLock, kAwaitingPostingText)) {
             const bool givenUp = State().ArchiveStatus == isam::kTurnGivenUp;
             ArchiveClose(handle);
@@ -183,8 +183,9 @@ void Posting::Declare(const std::vector<std::string> &writes) {
         // One not standing yet is made by the posting itself, which has it alone until it lands; one
         // that cannot be opened is passed over: the road's own open meets it and reports it.
         if (path.empty()) continue;
-        if (!isam::VmxExists(path)) made_.push_back(UpperCase(BaseNameOf(path)));
-        else if (ArchiveOpen(path, handle) == 0) declared_.push_back(handle);
+        const int opened = ArchiveOpen(path, handle);
+        if (opened == 0) declared_.push_back(handle);
+        else if (opened == isam::kFileNotFound) made_.push_back(UpperCase(BaseNameOf(path)));
     }
     // A wait left refuses the posting whole (the library notes it); any other failure of a lock is met
     // again, and reported, by the write that needs it.
