@@ -108,7 +108,8 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
     bool landed = false;
     if (pc != 0 && s.ArchiveStatus == 0) {
         core::Posting posting;
-        landed = CopyEntries(pc, pr, choice) && posting.Commit("pc", 963);
+        landed = CopyEntries(pc, pr, choice) &&
+                 posting.Commit("pc", 963, core::SavedWork("La copia del piano dei conti è stata eseguita"));
         if (!landed) posting.Abandon();
         core::ArchiveClose(pc);
         core::CheckArchiveStatus(core::kOpClose, "pc", 963);
