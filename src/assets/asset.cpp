@@ -279,7 +279,8 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kChangeCommit, key)) {
+    if (!written ||
+        !posting.Commit("ba", kChangeCommit, core::SavedWork("Il bene n. " + key + " è stato modificato"))) {
         posting.Abandon();
         return outcome;
     }

@@ -87,7 +87,9 @@ bool SaveManualPlan(const std::string &description, const Plan &plan) {
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kManualPlanCommit, key)) {
+    if (!written ||
+        !posting.Commit("ba", kManualPlanCommit,
+                        core::SavedWork("Il piano di ammortamento del bene n. " + key + " è stato registrato"))) {
         posting.Abandon();
         return false;
     }

@@ -64,7 +64,8 @@ bool DisposeAsset(const std::string &key, const std::string &date, const std::st
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kDisposalPosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kDisposalCommit, key)) {
+    if (!written || !posting.Commit("ba", kDisposalCommit,
+                                    core::SavedWork("La dismissione del bene n. " + key + " è stata registrata"))) {
         posting.Abandon();
         return false;
     }

@@ -107,7 +107,10 @@ bool RunYearDepreciation(const YearRunFilter &filter, RunDirection direction, co
         if (progress) progress(++done, static_cast<int>(selected.size()));
     }
     core::CloseAssetsArchive();
-    if (failed || !posting.Commit("ba", direction == RunDirection::kRegister ? kRunCommit : kUndoCommit)) {
+    const bool run = direction == RunDirection::kRegister;
+    if (failed || !posting.Commit("ba", run ? kRunCommit : kUndoCommit,
+                                  core::SavedWork(run ? "L'ammortamento dei beni è stato registrato"
+                                                      : "L'ammortamento dei beni è stato annullato"))) {
         posting.Abandon();
         return false;
     }

@@ -158,7 +158,7 @@ void CorrectLastProtocolNumber(std::int32_t value) {
     core::ArchivePut(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
     core::UnlockCounter(kProtocolCounter);
-    if (s.ArchiveStatus == 0) posting.Commit("pr", 1336);
+    if (s.ArchiveStatus == 0) posting.Commit("pr", 1336, core::SavedWork("L'ultimo numero di protocollo è stato aggiornato"));
 }
 
 // ---- Numbered register sheets

@@ -130,7 +130,8 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     if (locked) UnlockOn(s.hProgressivi, key);
     // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
     // is reported by it.
-    if (result && !posting.Commit("pr", writePosition)) return std::nullopt;
+    if (result && !posting.Commit("pr", writePosition, SavedWork("Il progressivo \"" + key + "\" è stato aggiornato")))
+        return std::nullopt;
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;
     CheckArchiveStatus(kOpRead, "pr", readPosition);

@@ -24,6 +24,13 @@ const char *const kRegistrationRefusedText = "Registrazione non eseguita: non è
 const char *const kCancellationRefusedText = "Annullamento non eseguito: non è stato modificato nulla";
 const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
 const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
+const char *const kDataSavedText = "I dati sono stati salvati";
+
+PostingWork SavedWork(std::string words) {
+    PostingWork work(Landed::Saved);
+    work.saved = std::move(words);
+    return work;
+}
 
 bool SaysNothingChanged(const char *words) {
     for (const char *nothing : {kRegistrationRefusedText, kCancellationRefusedText, kRevisionRefusedText, kWaitLeftText})
@@ -49,6 +56,7 @@ namespace {
 
 // What one posting leaves standing: "La registrazione n. 12 è stata eseguita".
 std::string StandingText(const PostingWork &work) {
+    if (work.landed == Landed::Saved) return work.saved.empty() ? kDataSavedText : work.saved;
     struct Words {
         const char *one, *several;   // the subject and its verb, before and after the numbers
         const char *oneDone, *severalDone;
@@ -69,16 +77,18 @@ std::string StandingText(const PostingWork &work) {
            (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
            (several ? w.severalDone : w.oneDone);
 }
+
+// The words within a sentence: each begins with an article in plain ASCII ("La", "Le", "Il", "I", "L'").
+std::string Lowered(std::string clause) {
+    if (!clause.empty() && clause[0] >= 'A' && clause[0] <= 'Z') clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
+    return clause;
+}
 }  // namespace
 
 std::string LandedText(const std::vector<PostingWork> &works) {
     std::vector<std::string> clauses;
-    for (const PostingWork &work : works) {
-        std::string clause = StandingText(work);
-        // Each clause begins with an article in plain ASCII ("La", "Le", "Il", "I").
-        if (!clauses.empty()) clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
-        clauses.push_back(std::move(clause));
-    }
+    for (const PostingWork &work : works)
+        clauses.push_back(clauses.empty() ? StandingText(work) : Lowered(StandingText(work)));
     return ListText(clauses);
 }
 
@@ -89,8 +99,10 @@ std::string LandedDiskErrorText(const PostingWork &work) {
     return text;
 }
 
-const char *const kLandedUnknownText =
-    "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
+std::string LandedUnknownText(const PostingWork &work) {
+    return "Non è stato possibile verificare se " + Lowered(StandingText(work)) +
+           ": controllare prima di ripetere l'operazione";
+}
 
 namespace {
 
@@ -266,7 +278,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     }
     State().ArchiveStatus = status;
     CheckArchiveStatus(kOpWrite, archive, position);
-    if (status == isam::kLandedUnknown) ShowMessage(kLandedUnknownText, kStyleExclamation, "Attenzione");
+    if (status == isam::kLandedUnknown) ShowMessage(LandedUnknownText(work), kStyleExclamation, "Attenzione");
 }
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }

@@ -40,13 +40,16 @@ enum class Landed {
     TakenOutForRevision,   // a registration taken out of the books for its revision
     Cancelled,             // a movement (or several) cancelled
     Deleted,               // a deletion made
+    Saved,                 // anything else stored (a counter, a table, an account, a run): words of its own
 };
 
 // What a posting did and the numbers it stands under as the user knows them (a registration's, a
-// movement's, an asset's, a due's), all of them, in order.
+// movement's, an asset's, a due's), all of them, in order; or, for a save that is no registration, the
+// words of what it stored.
 struct PostingWork {
     Landed landed = Landed::Registered;
     std::vector<std::string> numbers;
+    std::string saved;   // Landed::Saved: "La tabella Iva è stata registrata"
 
     PostingWork() = default;
     PostingWork(Landed what, std::vector<std::string> taken = {}) : landed(what), numbers(std::move(taken)) {}
@@ -55,6 +58,12 @@ struct PostingWork {
         if (!number.empty()) numbers.push_back(std::move(number));
     }
 };
+
+// A save that registers nothing, told in `words` of what it stored: a clause that begins with a capital
+// article in plain ASCII ("Il", "La", "I", "L'"), as LandedText joins it to others.
+PostingWork SavedWork(std::string words);
+// The words of a save that names none of its own.
+extern const char *const kDataSavedText;
 
 // The words of a posting refused because its wait for another workstation was left, by what the user
 // asked for: a registration, a cancellation, a revision, anything else (the neutral words, also those of
@@ -94,8 +103,9 @@ public:
     // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
     // user is warned of the disk's error (LandedDiskErrorText of `work`: what stands, under which
     // numbers). A failed commit whose outcome could not be read back: false, reported, and the user
-    // told to check before posting it again.
-    bool Commit(std::string_view archive, int position, const PostingWork &work = {});
+    // told to check `work` before posting it again (LandedUnknownText). A save that is no registration
+    // names what it stores (SavedWork), so that no word after it calls it a registration.
+    bool Commit(std::string_view archive, int position, const PostingWork &work = SavedWork(kDataSavedText));
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
@@ -120,7 +130,7 @@ std::string LandedText(const std::vector<PostingWork> &works);
 // The warnings of a commit that the disk failed: landed all the same (what stands, as LandedText), or
 // not known whether it landed.
 std::string LandedDiskErrorText(const PostingWork &work);
-extern const char *const kLandedUnknownText;
+std::string LandedUnknownText(const PostingWork &work);
 
 // The record lock of pr that serialises the postings of the company year (no counter has this key): the
 // turn of a posting between workstations.

@@ -110,7 +110,8 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
         // Under the target year's posting lock and the write locks of its chart and counters.
         core::Posting posting(core::kWaitLeftText,
                               {core::CompanyYearPath(year, code, "pc"), core::CompanyYearPath(year, code, "pr")});
-        landed = CopyEntries(pc, pr, choice) && posting.Commit("pc", 963);
+        landed = CopyEntries(pc, pr, choice) &&
+                 posting.Commit("pc", 963, core::SavedWork("La copia del piano dei conti è stata eseguita"));
         if (!landed) posting.Abandon();
         core::ArchiveClose(pc);
         core::CheckArchiveStatus(core::kOpClose, "pc", 963);

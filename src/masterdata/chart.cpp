@@ -198,7 +198,9 @@ RenameResult RenameMasterOrAccount(const std::string &code, const std::string &d
     s.AccountRecW.Description = description;
     core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
     core::CheckArchiveStatus(core::kOpWrite, "pc", 199);
-    return s.ArchiveStatus == 0 && posting.Commit("pc", 200) ? RenameResult::Renamed : RenameResult::Failed;
+    return s.ArchiveStatus == 0 && posting.Commit("pc", 200, core::SavedWork("Il conto n. " + code + " è stato modificato"))
+               ? RenameResult::Renamed
+               : RenameResult::Failed;
 }
 
 DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord &record) {

@@ -68,7 +68,8 @@ void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows
         written = written && s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "civa", firstPosition + row);
     }
-    if (!written || !posting.Commit("civa", firstPosition)) posting.Abandon();
+    if (!written || !posting.Commit("civa", firstPosition, core::SavedWork("La tabella Iva è stata registrata")))
+        posting.Abandon();
 }
 
 bool SameVatCode(const std::string &a, const std::string &b) { return core::UpperCase(a) == core::UpperCase(b); }

@@ -84,7 +84,8 @@ void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32
     if (opened) core::ArchivePut(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kParamWritePosition);
-    if (s.ArchiveStatus == 0) posting.Commit(kParamArchive, kParamWritePosition);
+    if (s.ArchiveStatus == 0)
+        posting.Commit(kParamArchive, kParamWritePosition, core::SavedWork("I parametri delle note sono stati registrati"));
     else posting.Abandon();
     ReadParameterRecord(opened);
     CloseParameters(opened);

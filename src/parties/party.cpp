@@ -136,7 +136,9 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     }
     core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
     core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
-    if (s.ArchiveStatus == 0) posting.Commit("pc", kNextYearFlush);
+    if (s.ArchiveStatus == 0)
+        posting.Commit("pc", kNextYearFlush,
+                       core::SavedWork("La scheda n. " + code + " è stata copiata nell'anno " + std::string(yearText)));
     else posting.Abandon();
     core::ArchiveClose(counters);
 }
@@ -160,8 +162,10 @@ ChangePartyResult ChangeParty(const std::string &code, const std::string &loaded
     s.AccountRecW.Nature.clear();
     core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
     core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
-    return s.ArchiveStatus == 0 && posting.Commit("pc", kRewriteFlush) ? ChangePartyResult::Changed
-                                                                        : ChangePartyResult::Failed;
+    return s.ArchiveStatus == 0 &&
+                   posting.Commit("pc", kRewriteFlush, core::SavedWork("La scheda n. " + code + " è stata modificata"))
+               ? ChangePartyResult::Changed
+               : ChangePartyResult::Failed;
 }
 
 }  // namespace parties

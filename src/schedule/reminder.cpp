@@ -116,7 +116,8 @@ void SaveReminderTexts(const ReminderTexts &texts) {
     s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
     core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "param", kParamWrite);
-    if (s.ArchiveStatus == 0) posting.Commit("param", kParamWrite);
+    if (s.ArchiveStatus == 0)
+        posting.Commit("param", kParamWrite, core::SavedWork("I testi della lettera di sollecito sono stati registrati"));
     else posting.Abandon();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParamReadBack);

@@ -129,11 +129,15 @@ TEST_F(OperationTest, APostingRefusedByAWaitLeftEndsTheOperationWithItsOwnWords)
 // An operation a posting of which landed never says that nothing was changed: a read left after it, or
 // a posting refused after it, names what stands, unless the road named words that say only what was not
 // done; a posting that did not land (taken back, or joined to one taken back) changes nothing of the words.
+// A save that is no registration is named in its own words (a save that names none in neutral ones), each
+// once; one that landed in an event loop run inside the operation (a modal window) is named too.
 TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
     struct Post {
         core::PostingWork work;
         bool lands = true;
         bool inner = false;   // joined to an outer posting, which is taken back
+        bool modal = false;   // in an operation of its own, as the events of a modal window are
+        bool named = true;    // committed with its work (else with none)
     };
     enum class Then { Read, Posting };
     struct Case {
@@ -148,6 +152,15 @@ TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
     const std::string two = "Le registrazioni n. 12 e 13 sono state eseguite" + read;
     const std::string kinds = "La registrazione n. 12 è stata eseguita e il movimento n. 4 è stato annullato" + read;
     const std::string refused = "La registrazione n. 12 è stata eseguita, ma quanto seguiva non è stato eseguito";
+    const core::PostingWork budget = core::SavedWork("Il bilancio previsionale del conto n. 00053 è stato registrato");
+    const core::PostingWork table = core::SavedWork("La tabella Iva è stata registrata");
+    const std::string saved = "Il bilancio previsionale del conto n. 00053 è stato registrato" + read;
+    const std::string savedTwice =
+        "Il bilancio previsionale del conto n. 00053 è stato registrato e la tabella Iva è stata registrata" + read;
+    const std::string savedAfter =
+        "La registrazione n. 12 è stata eseguita e il bilancio previsionale del conto n. 00053 è stato registrato" +
+        read;
+    const std::string unnamed = "I dati sono stati salvati" + read;
     const Case cases[] = {
         {nullptr, {{{"12"}}}, Then::Read, one.c_str()},
         {core::kRegistrationRefusedText, {{{"12"}}, {{"13"}}}, Then::Read, two.c_str()},
@@ -158,6 +171,13 @@ TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
         {nullptr, {{{"12"}, true, true}}, Then::Read, core::kWaitLeftText},
         {core::kShowLeftText, {{{"12"}}}, Then::Posting, refused.c_str()},
         {core::kShowLeftText, {{{"12"}, false}}, Then::Posting, core::kRegistrationRefusedText},
+        {nullptr, {{budget}}, Then::Read, saved.c_str()},
+        {core::kRegistrationRefusedText, {{budget}, {table}, {budget}}, Then::Read, savedTwice.c_str()},
+        {nullptr, {{{"12"}}, {budget}}, Then::Read, savedAfter.c_str()},
+        {nullptr, {{{}, true, false, false, false}}, Then::Read, unnamed.c_str()},
+        {nullptr, {{budget, true, false, true}}, Then::Read, saved.c_str()},
+        {nullptr, {{{"12"}, true, false, true}, {budget, true, false, true}}, Then::Read, savedAfter.c_str()},
+        {nullptr, {{budget, false, false, true}}, Then::Read, core::kWaitLeftText},
     };
     const auto write = [] {
         core::CounterRecord counter;
@@ -169,12 +189,14 @@ TEST_F(OperationTest, AWaitLeftAfterAPostingLandedNamesWhatStands) {
         {
             core::Operation operation(c.words);
             for (const Post &p : c.postings) {
+                std::optional<core::Operation> modal;
+                if (p.modal) modal.emplace(nullptr, true);
                 std::optional<core::Posting> outer;
                 if (p.inner) outer.emplace();
                 {
                     core::Posting posting(core::kRegistrationRefusedText);
                     ASSERT_EQ(write(), 0);
-                    if (p.lands) ASSERT_TRUE(posting.Commit("pr", 1, p.work));
+                    if (p.lands) ASSERT_TRUE(p.named ? posting.Commit("pr", 1, p.work) : posting.Commit("pr", 1));
                     else posting.Abandon();
                 }
                 if (outer) outer->Abandon();
