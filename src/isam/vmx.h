@@ -295,5 +295,9 @@ int VmxPostingDepth();
 
 // How long a routine waits for another process's write before it answers kBusy (default 30 s).
 void VmxSetBusyTimeout(int milliseconds);
+int VmxBusyTimeout();
+
+// The .ISD file of each handle open in this process, in the order of the handles.
+std::vector<std::string> VmxOpenFiles();
 
 }  // namespace isam
