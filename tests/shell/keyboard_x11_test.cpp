@@ -6,7 +6,9 @@
 #include "../office/forms/office_fixture.h"
 #include "app/program.h"
 #include "core/message.h"
+#include "leftovers.h"
 #include "office/notes.h"
+#include "qt_leftovers.h"
 #include "schedule_fixture.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
@@ -453,5 +455,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     shell::InstallDesktopLook();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::AddQtLeftoverProbes();
+    testsupport::InstallLeftoverCheck();
     return RUN_ALL_TESTS();
 }
