@@ -223,7 +223,8 @@ private:
         }
         if (!modal || since_.elapsed() < kModalLimitMs) return;
         ADD_FAILURE() << "The modal window " << Named(modal) << " waited " << kModalLimitMs / 1000
-                      << " s for an answer that never came; it is closed now";
+                      << " s and nothing of the test closed it (its closer never came, or did not close it); "
+                         "it has been closed so that the binary goes on";
         if (auto *dialog = qobject_cast<QDialog *>(modal)) dialog->reject();
         else modal->close();
         watched_ = nullptr;
