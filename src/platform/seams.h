@@ -17,8 +17,8 @@ namespace platform {
 
 class ProgramWide {
 public:
-    // A seam that is replaced only from outside the program's own start (by a test) must be put back by
-    // whoever replaced it; what the program registers or remembers by itself is simply brought back.
+    // A seam that a test replaces must be put back by that test; what the program registers as its windows
+    // are set up, or remembers between two actions, is simply brought back.
     enum class Kind { Seam, Kept };
 
     ProgramWide(std::string name, Kind kind);
