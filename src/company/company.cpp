@@ -1,6 +1,7 @@
 #include "company/company.h"
 
 #include "core/state.h"
+#include "platform/seams.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -8,8 +9,8 @@
 namespace company {
 
 namespace {
-std::function<void()> &EndHook() {
-    static std::function<void()> hook;
+platform::Seam<std::function<void()>> &EndHook() {
+    static platform::Seam<std::function<void()>> hook("company::SetProgramEndHook");
     return hook;
 }
 }  // namespace

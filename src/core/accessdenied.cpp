@@ -1,11 +1,14 @@
 #include "core/accessdenied.h"
 
+#include "platform/seams.h"
+
 #include <utility>
 
 namespace core {
 
 namespace {
 std::string g_accessDeniedFile;
+platform::Remembered g_forgotten("core::NoteAccessDenied", [] { g_accessDeniedFile.clear(); });
 }  // namespace
 
 void NoteAccessDenied(const std::string &file) { g_accessDeniedFile = file; }

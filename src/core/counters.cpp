@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "isam/refusals.h"
 #include "isam/vmx.h"
+#include "platform/seams.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace core {
 
 namespace {
 
-LockWaitHook g_waitHook;
+platform::Seam<LockWaitHook> g_waitHook("core::SetLockWaitHook");
 
 void ShowHeldMessages() {
     const auto held = std::move(State().HeldMessages);

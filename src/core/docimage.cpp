@@ -2,12 +2,15 @@
 
 #include "core/message.h"
 #include "core/state.h"
+#include "platform/seams.h"
 
 namespace core {
 
 namespace {
-std::function<void()> &ImageWindow() {
-    static std::function<void()> show;
+// Set as the windows are registered (office::InstallDocumentImageWindow).
+platform::Seam<std::function<void()>> &ImageWindow() {
+    static platform::Seam<std::function<void()>> show("core::SetDocumentImageWindow",
+                                                      platform::ProgramWide::Kind::Kept);
     return show;
 }
 }  // namespace

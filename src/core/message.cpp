@@ -3,20 +3,24 @@
 #include "core/counters.h"
 #include "core/operation.h"
 #include "core/state.h"
+#include "platform/seams.h"
 
 namespace core {
 
 namespace {
-MessageAnswerer &Answerer() {
-    static MessageAnswerer answerer;
+platform::Seam<MessageAnswerer> &Answerer() {
+    static platform::Seam<MessageAnswerer> answerer("core::SetMessageAnswerer");
     return answerer;
 }
-bool g_ending = false;
+platform::SeamValue<bool> &Ending() {
+    static platform::SeamValue<bool> ending("core::BeginProgramEnd", false, platform::ProgramWide::Kind::Kept);
+    return ending;
+}
 }  // namespace
 
-void BeginProgramEnd() { g_ending = true; }
+void BeginProgramEnd() { Ending() = true; }
 
-bool ProgramEnding() { return g_ending; }
+bool ProgramEnding() { return Ending(); }
 
 bool IsYesNoStyle(int style) {
     return style == kStyleYesNo || style == kStyleYesNoQuestion || style == kStyleYesNoDefaultNo ||
@@ -33,7 +37,7 @@ int ShowMessage(const std::string &text, int style, const std::string &title) {
     s.MsgText = text;
     s.MsgStyle = static_cast<std::int16_t>(style);
     s.MsgTitle = title;
-    if (g_ending) return s.MsgResult;
+    if (Ending()) return s.MsgResult;
     // An operation whose wait was left shows nothing more: its end tells what was not done.
     if (OperationLeft()) {
         s.MsgResult = IsYesNoStyle(style) ? kResultNo : kResultOk;

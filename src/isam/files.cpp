@@ -497,6 +497,12 @@ int VmxRebuild(const std::string &fileName) {
     });
 }
 
+std::vector<std::string> VmxOpenFiles() {
+    std::vector<std::string> files;
+    for (const auto &[id, h] : Reg().handles) files.push_back(h.archive->isdPath);
+    return files;
+}
+
 bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength) {
     Handle *h = FindHandle(handle);
     if (!h) return false;

@@ -312,6 +312,8 @@ std::function<bool()> VmxWaitCallback() { return detail::g_waitCallback; }
 
 void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
 
+int VmxBusyTimeout() { return detail::g_busyTimeoutMs; }
+
 void VmxGiveUpWaits(bool giveUp) {
     detail::g_giveUpWaits.store(giveUp);
     if (!giveUp) detail::g_waitsEndAt.store(0);

@@ -315,5 +315,9 @@ std::vector<std::string> VmxPostingJoinedLate();
 // How long a routine waits for another process's write before it answers kBusy (default 30 s), while
 // no wait callback is set; with one, the wait lasts until the callback gives it up.
 void VmxSetBusyTimeout(int milliseconds);
+int VmxBusyTimeout();
+
+// The .ISD file of each handle open in this process, in the order of the handles.
+std::vector<std::string> VmxOpenFiles();
 
 }  // namespace isam

@@ -5,6 +5,7 @@
 #include "core/status.h"
 #include "office/keptpages.h"
 #include "office/writefailures.h"
+#include "platform/seams.h"
 
 #include <QString>
 
@@ -26,6 +27,12 @@ constexpr std::int32_t kEpochOffset = 25569;
 bool g_open = false;
 WriteFailures g_failures;   // of the agenda window's writes
 SeenPages g_seen;           // the pages as last read or written: what a page kept at the end was over
+// Forgotten with the program state, whose handle of the archive goes with it.
+platform::Remembered g_forgotten("office::OpenAgendaArchive", [] {
+    g_open = false;
+    g_failures.Reset();
+    g_seen.Clear();
+});
 
 // Days from 1 January 1970 (proleptic Gregorian calendar).
 std::int32_t DaysFromCivil(int y, int m, int d) {

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/textlines.h"
 #include "isam/numbers.h"
+#include "platform/seams.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,8 +25,8 @@ const std::array<const char *, kLabelAlignments> kLabelAlignmentNames = {
 
 namespace {
 
-std::function<bool(int)> &WriteHook() {
-    static std::function<bool(int)> hook;
+platform::Seam<std::function<bool(int)>> &WriteHook() {
+    static platform::Seam<std::function<bool(int)>> hook("office::SetLabelLayoutWriteHook");
     return hook;
 }
 

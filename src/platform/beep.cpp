@@ -1,10 +1,14 @@
 #include "platform/beep.h"
 
+#include "platform/seams.h"
+
 namespace platform {
 
 namespace {
-std::function<void()> g_handler;
+Seam<std::function<void()>> g_handler("platform::SetBeepHandler");
 bool g_muted = false;
+// An operation left muted ends with its beeps back on (core/operation.h).
+Remembered g_mutedForgotten("platform::SetBeepsMuted", [] { g_muted = false; });
 }  // namespace
 
 void Beep() {

@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/seams.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,13 +22,13 @@ bool StartCalculator() {
 
 namespace {
 
-DesktopOpenHook &OpenHook() {
-    static DesktopOpenHook hook;
+Seam<DesktopOpenHook> &OpenHook() {
+    static Seam<DesktopOpenHook> hook("platform::SetDesktopOpenHook");
     return hook;
 }
 
-ProgramStartHook &StartHook() {
-    static ProgramStartHook hook;
+Seam<ProgramStartHook> &StartHook() {
+    static Seam<ProgramStartHook> hook("platform::SetProgramStartHook");
     return hook;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/print.h"
 
+#include "platform/seams.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,11 +40,13 @@ constexpr double kCellInnerMm = 1;   // between a cell's left or right edge and 
 constexpr double kFitToleranceMm = 0.01;   // content within this of a margin still fits
 
 struct Printers {
-    bool systemEnabled = true;
-    std::function<QString()> pdfFolder;
+    SeamValue<bool> systemEnabled{"platform::SetSystemPrintersEnabled", true};
+    // Set by the print preview's installation (shell::InstallPrintPreview), as the program starts.
+    Seam<std::function<QString()>> pdfFolder{"platform::SetPdfPrinterFolder", ProgramWide::Kind::Kept};
     QString lastPdfFile;
-    PdfPrinterNotice notice;
-    PrinterDialogHook dialog;
+    Remembered lastPdfFileForgotten{"platform::LastPdfPrinterFile", [this] { lastPdfFile.clear(); }};
+    Seam<PdfPrinterNotice> notice{"platform::SetPdfPrinterNotice", ProgramWide::Kind::Kept};
+    Seam<PrinterDialogHook> dialog{"platform::SetPrinterDialogHook"};
 };
 
 Printers &P() {

@@ -1,5 +1,7 @@
 #include "platform/scanner.h"
 
+#include "platform/seams.h"
+
 #include <sane/sane.h>
 
 #include <algorithm>
@@ -10,8 +12,14 @@ namespace platform {
 
 namespace {
 
-ScannerBackend &Backend() {
-    static ScannerBackend backend;
+// The backend's two functions, each a seam of its own.
+struct Backends {
+    Seam<decltype(ScannerBackend::devices)> devices{"platform::SetScannerBackend"};
+    Seam<decltype(ScannerBackend::scan)> scan{"platform::SetScannerBackend"};
+};
+
+Backends &Backend() {
+    static Backends backend;
     return backend;
 }
 
@@ -167,6 +175,9 @@ ScanResult ScanPage(const std::string &device, const ScanProgress &progress) {
     return SaneScan(device, progress);
 }
 
-void SetScannerBackend(ScannerBackend backend) { Backend() = std::move(backend); }
+void SetScannerBackend(ScannerBackend backend) {
+    Backend().devices = std::move(backend.devices);
+    Backend().scan = std::move(backend.scan);
+}
 
 }  // namespace platform

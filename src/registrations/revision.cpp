@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "core/posting.h"
 #include "core/status.h"
+#include "platform/seams.h"
 #include "registrations/vocabulary.h"
 
 #include <algorithm>
@@ -90,8 +91,10 @@ bool OfForm(const std::vector<std::pair<std::string, Line>> &lines, const std::s
     return lines.empty() || DocumentRevisionForm(lines) == formName;
 }
 
-RevisionWindowOpener &Opener() {
-    static RevisionWindowOpener opener;
+// Set as the windows are registered (RegisterRegistrationForms).
+platform::Seam<RevisionWindowOpener> &Opener() {
+    static platform::Seam<RevisionWindowOpener> opener("registrations::SetRevisionWindowOpener",
+                                                       platform::ProgramWide::Kind::Kept);
     return opener;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/desktop.h"
 #include "platform/print.h"
+#include "platform/seams.h"
 #include "shell/appearance.h"
 #include "shell/popups.h"
 #include "shell/register.h"
@@ -31,7 +32,9 @@ namespace shell {
 namespace {
 
 QPointer<ANTEP> g_loaded;
-PdfSaveDialogHook g_saveDialog;
+// The preview kept loaded between two reports goes with the rest of the program-wide state.
+platform::Remembered g_loadedForgotten("shell::UnloadPrintPreview", [] { delete g_loaded.data(); });
+platform::Seam<PdfSaveDialogHook> g_saveDialog("shell::SetPdfSaveDialogHook");
 
 // The left column of the window, in pixels.
 constexpr int kColumnLeft = 10;

@@ -1,6 +1,7 @@
 #include "shell/appearance.h"
 
 #include "core/state.h"
+#include "platform/seams.h"
 
 #include <QColorDialog>
 #include <QLinearGradient>
@@ -25,8 +26,8 @@ std::int32_t WindowsColourValue(const QColor &colour) {
 }
 
 namespace {
-ColourDialogHook &ColourDialog() {
-    static ColourDialogHook hook;
+platform::Seam<ColourDialogHook> &ColourDialog() {
+    static platform::Seam<ColourDialogHook> hook("shell::SetColourDialogHook");
     return hook;
 }
 }  // namespace

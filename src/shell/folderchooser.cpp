@@ -1,6 +1,7 @@
 #include "shell/folderchooser.h"
 
 #include "core/state.h"
+#include "platform/seams.h"
 #include "shell/forms.h"
 #include "shell/userfolders.h"
 
@@ -17,8 +18,8 @@ QString RunFolderDialog(const QString &caption, const QString &startFolder) {
     return QFileDialog::getExistingDirectory(parent, caption, startFolder, QFileDialog::ShowDirsOnly);
 }
 
-FolderDialogHook &Hook() {
-    static FolderDialogHook hook;
+platform::Seam<FolderDialogHook> &Hook() {
+    static platform::Seam<FolderDialogHook> hook("shell::SetFolderDialogHook");
     return hook;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/forms.h"
 
 #include "core/operation.h"
+#include "platform/seams.h"
 #include "shell/appearance.h"
 #include "shell/celledits.h"
 #include "shell/desktop.h"
@@ -47,6 +48,37 @@ struct Registry {
     QHash<QString, QPointer<Form>> open;
     QPointer<QMdiArea> area;
     int serial = 0;   // how many forms were made: each carries its number (kMadeAs)
+
+    // The forms registered and the work area, as a piece of the program-wide state (platform/seams.h).
+    class Registrations final : public platform::ProgramWide {
+    public:
+        explicit Registrations(Registry &registry)
+            : ProgramWide("shell::RegisterForm", Kind::Kept), registry_(registry) {}
+        void Remember() override {
+            factories_ = registry_.factories;
+            captions_ = registry_.captions;
+            area_ = registry_.area;
+        }
+        bool Changed() const override {
+            const auto sameNames = [](const QHash<QString, FormFactory> &a, const QHash<QString, FormFactory> &b) {
+                return a.size() == b.size() &&
+                       std::all_of(a.keyBegin(), a.keyEnd(), [&b](const QString &name) { return b.contains(name); });
+            };
+            return !sameNames(registry_.factories, factories_) || registry_.captions != captions_ ||
+                   registry_.area != area_;
+        }
+        void Restore() override {
+            registry_.factories = factories_;
+            registry_.captions = captions_;
+            registry_.area = area_;
+        }
+
+    private:
+        Registry &registry_;
+        QHash<QString, FormFactory> factories_;
+        QHash<QString, QString> captions_;
+        QPointer<QMdiArea> area_;
+    } registrations{*this};
 };
 
 // The property of a form that holds its number in the order forms were made.

@@ -3,6 +3,7 @@
 #include "core/notesmode.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "platform/seams.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
 
@@ -75,9 +76,12 @@ struct Popups {
     QPointer<QMenu> edit;
     QPointer<QMenu> notes;
     QHash<int, QPointer<QTextEdit>> pages;
-    FontDialogHook fontDialog;
-    std::function<void(QWidget *)> printNotes;
+    platform::Seam<FontDialogHook> fontDialog{"shell::SetFontDialogHook"};
+    // Set by the print preview's installation (InstallPrintPreview), as the program starts.
+    platform::Seam<std::function<void(QWidget *)>> printNotes{"shell::SetNotesPrintHandler",
+                                                              platform::ProgramWide::Kind::Kept};
     std::optional<FontChoice> fontDialogState;   // the dialog's values from its previous use
+    platform::Remembered fontDialogStateForgotten{"shell::ResetFontDialogState", [this] { fontDialogState.reset(); }};
 };
 
 Popups &P() {

@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "platform/beep.h"
 #include "platform/printers.h"
+#include "platform/seams.h"
 #include "shell/antep.h"
 #include "shell/appearance.h"
 #include "shell/forms.h"
@@ -54,13 +55,13 @@ const char *kNoDataFolder =
     "percorso, inserito nei parametri, della directory di Pivra95 sul server e verificare che sia stata effettuata "
     "la condivisione e che il disco rigido del server sia connesso alla rete.";
 
-std::function<void(const std::string &)> &NewInstallationHook() {
-    static std::function<void(const std::string &)> hook;
+platform::Seam<std::function<void(const std::string &)>> &NewInstallationHook() {
+    static platform::Seam<std::function<void(const std::string &)>> hook("shell::SetNewInstallationHook");
     return hook;
 }
 
-std::function<void(const std::string &)> &DataFolderHook() {
-    static std::function<void(const std::string &)> hook;
+platform::Seam<std::function<void(const std::string &)>> &DataFolderHook() {
+    static platform::Seam<std::function<void(const std::string &)>> hook("shell::SetDataFolderHook");
     return hook;
 }
 

@@ -7,6 +7,8 @@
 // and shown by nothing.
 #pragma once
 
+#include "platform/seams.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -46,6 +48,14 @@ private:
     QElapsedTimer lastTurn_;    // since its last turn
     QTimer over_;               // hides the window once the turns stop
     bool givenUp_ = false;
+    // The wait under way, and whether it was given up, forgotten with the rest of the program-wide state:
+    // the next turn begins another wait.
+    platform::Remembered waitForgotten_{"shell::ATTESA", [this] {
+                                            Over();
+                                            givenUp_ = false;
+                                            waited_.invalidate();
+                                            lastTurn_.invalidate();
+                                        }};
 };
 
 // One turn of a wait for another workstation: the windows stay painted, and once the wait lasts about a

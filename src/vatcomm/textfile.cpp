@@ -1,6 +1,7 @@
 #include "vatcomm/textfile.h"
 
 #include "core/encoding.h"
+#include "platform/seams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +15,8 @@ namespace vatcomm {
 
 namespace {
 
-std::function<bool(const std::string &, std::size_t)> &WriteHook() {
-    static std::function<bool(const std::string &, std::size_t)> hook;
+platform::Seam<std::function<bool(const std::string &, std::size_t)>> &WriteHook() {
+    static platform::Seam<std::function<bool(const std::string &, std::size_t)>> hook("vatcomm::SetFileWriteHook");
     return hook;
 }
 

@@ -35,14 +35,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include <chrono>
 #include <csignal>
@@ -64,8 +65,10 @@
 
 namespace {
 
-// A child process: `run` runs in it, and it never comes back from there.
+// A child process: `run` runs in it, and it never comes back from there. Qt's worker threads are ended
+// first: the child has none of them, and Qt would wait for them forever as the child paints.
 pid_t Child(const std::function<void()> &run) {
+    QThreadPool::globalInstance()->waitForDone();
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {

@@ -166,7 +166,12 @@ protected:
         std::filesystem::create_directories(outside);
         WriteBytes(outside + "2024ABiv.ISD", "sentinel");
     }
-    void TearDown() override { isam::VmxCloseAll(); }
+    // The restores and the settling of the folder reach the program state (its messages, the archives of
+    // the start): it goes with the archives.
+    void TearDown() override {
+        isam::VmxCloseAll();
+        core::ResetState();
+    }
 
     // Company AB 2024 with its year archives, its company sets, BK.DAT and error log; AC 2024; CI.
     void MakeCompanies() {

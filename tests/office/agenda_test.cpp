@@ -34,6 +34,7 @@ protected:
 };
 
 TEST(AgendaDays, DayNumbersKeysAndDatesAgree) {
+    const testsupport::StateKept state;
     struct Case {
         int y, m, d;
         std::int32_t day;
@@ -53,7 +54,6 @@ TEST(AgendaDays, DayNumbersKeysAndDatesAgree) {
         EXPECT_EQ(back.day, c.d);
         EXPECT_EQ(office::DayText(c.day), c.text);
     }
-    core::ResetState();
     core::State().UserName = "amministratore";
     EXPECT_EQ(office::PageKey(41640), "00041640amministratore");
 }

@@ -13,7 +13,9 @@
 #include "focus_mark.h"
 #include "isam/vmx.h"
 #include "core/message.h"
+#include "leftovers.h"
 #include "office/notes.h"
+#include "qt_leftovers.h"
 #include "schedule_fixture.h"
 #include "shell/desktop.h"
 #include "shell/forms.h"
@@ -564,5 +566,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     shell::InstallDesktopLook();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::AddQtLeftoverProbes();
+    testsupport::InstallLeftoverCheck();
     return RUN_ALL_TESTS();
 }

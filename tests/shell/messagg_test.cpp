@@ -26,6 +26,7 @@ struct StyleCase {
 };
 
 TEST(MessageBox, EachStyleShowsItsButtonsFocusAndIcon) {
+    const testsupport::StateKept state;
     testsupport::BeepCounter beeps;
     const StyleCase cases[] = {
         {16, true, false, false, "command1", "Image4"},   {48, true, false, false, "command1", "Image1"},
@@ -54,6 +55,7 @@ TEST(MessageBox, EachStyleShowsItsButtonsFocusAndIcon) {
 }
 
 TEST(MessageBox, ButtonsGiveTheirResultsThroughShowMessage) {
+    const testsupport::StateKept state;
     shell::InstallMessageBox();
     struct Press {
         int style;
@@ -79,6 +81,7 @@ TEST(MessageBox, ButtonsGiveTheirResultsThroughShowMessage) {
 // Closed, the box gives the activation back to the window it came over, so that the field that had the
 // focus has it again with its focus events (leave checks rely on them), window manager or not.
 TEST(MessageBox, TheWindowUnderneathIsActiveAgainWhenTheBoxCloses) {
+    const testsupport::StateKept state;
     shell::InstallMessageBox();
     QWidget window;
     auto *field = new QLineEdit(&window);
@@ -100,6 +103,7 @@ TEST(MessageBox, TheWindowUnderneathIsActiveAgainWhenTheBoxCloses) {
 // the button the focus shows; without a move they answer the preselected one.
 TEST(MessageBox, ReturnEnterAndSpaceAnswerTheButtonThatHasTheFocus) {
     using namespace testsupport;
+    const StateKept state;
     testsupport::BeepCounter beeps;
     struct Move {
         const char *name;

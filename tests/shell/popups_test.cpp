@@ -592,6 +592,7 @@ bool RunFontDialogWith(shell::FontChoice &choice, std::function<void(QWidget *di
 const char *const kSizeRange = "Il valore deve essere compreso tra 1,00 e 1.638,00";
 
 TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnotherWithItsMessage) {
+    const testsupport::StateKept state;
     struct Case {
         const char *typed;
         double taken;            // 0: refused, the box shows 10,5 again and OK keeps it
@@ -630,6 +631,7 @@ TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnother
 }
 
 TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsSize) {
+    const testsupport::StateKept state;
     testsupport::ScriptedAnswerer messages;
     shell::FontChoice choice;
     const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {

@@ -27,9 +27,10 @@ namespace {
 
 using testsupport::Message;
 
-// Closes the next modal window as soon as it shows (the company choice during a start-up).
-void CloseNextModal(QStringList *seen = nullptr) {
-    QTimer::singleShot(0, [seen] {
+// Closes the next modal window as soon as it shows (the company choice during a start-up); a start that
+// shows none leaves nothing behind once `window` goes.
+void CloseNextModal(const QObject *window, QStringList *seen = nullptr) {
+    QTimer::singleShot(0, window, [seen] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             if (seen) seen->append(modal->objectName());
             modal->close();
@@ -52,7 +53,7 @@ protected:
 
     shell::StartupResult Start(const std::string &folder, QStringList *modals = nullptr) {
         window = std::make_unique<shell::MDIForm1>();
-        CloseNextModal(modals);
+        CloseNextModal(window.get(), modals);
         return shell::RunStartup(*window, QString::fromStdString(folder));
     }
 
@@ -222,7 +223,7 @@ protected:
         folder = dir.file("program/");
         shell::RegisterShellForms();
         window = std::make_unique<shell::MDIForm1>();
-        CloseNextModal();
+        CloseNextModal(window.get());
         ASSERT_EQ(shell::RunStartup(*window, QString::fromStdString(folder)), shell::StartupResult::Working);
         auto &s = core::State();
         s.CompanyCode = "AB";
@@ -346,7 +347,7 @@ TEST_F(MainWindowTest, BackupButtonRefusesWhileAWindowIsOpen) {
             {"Le finestre non risultano tutte chiuse. Per effettuare il backup chiudere le finestre.", 48, "Pivra"}}));
     shell::CloseAllForms();
     QStringList modals;
-    CloseNextModal(&modals);
+    CloseNextModal(window.get(), &modals);
     window->toolbarButton(21);
     EXPECT_EQ(modals, QStringList{"BACK1_dialog"});
 }

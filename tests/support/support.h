@@ -68,6 +68,19 @@ private:
     int count_ = 0;
 };
 
+// The program state as it was, put back at the end of a test that reaches it without ProgramFixture (a
+// message shown sets its text and answer there).
+class StateKept {
+public:
+    StateKept() : saved_(core::State()) {}
+    ~StateKept() { core::State() = saved_; }
+    StateKept(const StateKept &) = delete;
+    StateKept &operator=(const StateKept &) = delete;
+
+private:
+    core::ProgramState saved_;
+};
+
 // A clean program state on a temporary data folder, with scripted messages and counted beeps.
 class ProgramFixture : public ::testing::Test {
 protected:

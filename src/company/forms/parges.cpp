@@ -4,6 +4,7 @@
 #include "company/settings.h"
 #include "core/state.h"
 #include "platform/printers.h"
+#include "platform/seams.h"
 #include "shell/appearance.h"
 #include "shell/folderchooser.h"
 #include "shell/mainwindow.h"
@@ -36,8 +37,8 @@ namespace {
 const char *const kZooms[] = {"40", "50",  "60",  "70",  "75",  "80",  "85", "90",
                               "95", "100", "110", "120", "130", "140", "150"};
 
-ProgramFileDialogHook &ProgramFileDialog() {
-    static ProgramFileDialogHook hook;
+platform::Seam<ProgramFileDialogHook> &ProgramFileDialog() {
+    static platform::Seam<ProgramFileDialogHook> hook("company::SetProgramFileDialogHook");
     return hook;
 }
 

@@ -9,6 +9,7 @@
 #include "maintenance/forms/widgets.h"
 #include "maintenance/operations.h"
 #include "platform/beep.h"
+#include "platform/seams.h"
 #include "shell/folderchooser.h"
 #include "shell/hourglass.h"
 #include "shell/listcontrol.h"
@@ -51,8 +52,8 @@ constexpr const char *kBackupFolderKind = "backup";
 // folder. The restore looks for them there.
 QString BackupFolder() { return shell::RememberedFolder(kBackupFolderKind, QDir::homePath()); }
 
-RestoreFileDialogHook &RestoreFileDialog() {
-    static RestoreFileDialogHook hook;
+platform::Seam<RestoreFileDialogHook> &RestoreFileDialog() {
+    static platform::Seam<RestoreFileDialogHook> hook("maintenance::SetRestoreFileDialogHook");
     return hook;
 }
 
@@ -65,6 +66,7 @@ RestoreLimits &LimitsOfRestores() {
     static RestoreLimits limits;
     return limits;
 }
+platform::Remembered g_limitsForgotten("maintenance::SetRestoreLimits", [] { LimitsOfRestores() = {}; });
 }  // namespace
 
 void SetRestoreLimits(const RestoreLimits &limits) { LimitsOfRestores() = limits; }

@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/print.h"
 #include "platform/scanner.h"
+#include "platform/seams.h"
 #include "shell/folderchooser.h"
 #include "shell/hourglass.h"
 #include "shell/numberbox.h"
@@ -30,8 +31,8 @@ namespace office {
 
 namespace {
 
-ImageFileDialogHook &FileDialogHook() {
-    static ImageFileDialogHook hook;
+platform::Seam<ImageFileDialogHook> &FileDialogHook() {
+    static platform::Seam<ImageFileDialogHook> hook("office::SetImageFileDialogHook");
     return hook;
 }
 

@@ -7,6 +7,7 @@
 #include "office/forms/placement.h"
 #include "platform/beep.h"
 #include "platform/print.h"
+#include "platform/seams.h"
 #include "shell/appearance.h"
 #include "shell/hourglass.h"
 #include "shell/listcontrol.h"
@@ -39,8 +40,8 @@ constexpr int kPartiesTab = 1;
 constexpr int kPreviewTab = 2;
 const char *const kLayoutFilter = "*.eti (*.eti)";
 
-LabelFileDialogHook &FileDialogHook() {
-    static LabelFileDialogHook hook;
+platform::Seam<LabelFileDialogHook> &FileDialogHook() {
+    static platform::Seam<LabelFileDialogHook> hook("office::SetLabelFileDialogHook");
     return hook;
 }
 

@@ -6,6 +6,7 @@
 #include "office/forms/placement.h"
 #include "platform/beep.h"
 #include "platform/print.h"
+#include "platform/seams.h"
 #include "shell/hourglass.h"
 #include "shell/listcontrol.h"
 #include "shell/popups.h"
@@ -30,8 +31,8 @@ namespace office {
 
 namespace {
 
-AttachmentDialogHook &AttachmentDialog() {
-    static AttachmentDialogHook hook;
+platform::Seam<AttachmentDialogHook> &AttachmentDialog() {
+    static platform::Seam<AttachmentDialogHook> hook("office::SetAttachmentDialogHook");
     return hook;
 }
 

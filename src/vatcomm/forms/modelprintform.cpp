@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/beep.h"
 #include "platform/print.h"
+#include "platform/seams.h"
 #include "shell/antep.h"
 #include "shell/hourglass.h"
 #include "shell/userfolders.h"
@@ -23,7 +24,7 @@ namespace vatcomm {
 
 namespace {
 
-CommunicationFileDialogHook g_fileDialog;
+platform::Seam<CommunicationFileDialogHook> g_fileDialog("vatcomm::SetCommunicationFileDialogHook");
 
 // The pages of the model on the print control of the preview; each picture is made once per print, so
 // that every page of a kind draws the same one.

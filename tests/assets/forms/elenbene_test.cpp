@@ -23,6 +23,10 @@ protected:
         core::State().CompanyRec.Name = "Azienda di prova";
         testsupport::UseTestPrintSettings();
     }
+    void TearDown() override {
+        testsupport::EndTestPrintSettings();
+        AssetFormsTest::TearDown();
+    }
     // A plan of 10.000,00 at 20 % whose first row is registered, with category, class, disposal and note.
     void PutListed(const std::string &key, const std::string &description, const std::string &category,
                    short disposed, const std::string &note) {

@@ -23,6 +23,10 @@ protected:
         core::State().AccountingYear = "2024";
         testsupport::UseTestPrintSettings();
     }
+    void TearDown() override {
+        testsupport::EndTestPrintSettings();
+        AssetFormsTest::TearDown();
+    }
     // An asset of `amount` at 20 % from 2024, its 2024 row registered.
     void Put(const std::string &key, const std::string &description, const std::string &category, double amount) {
         auto plan = assets::ComputeDepreciationPlan(amount, 20, false, 2024);

@@ -30,6 +30,10 @@ protected:
         UseCardCompany();
         testsupport::UseTestPrintSettings();
     }
+    void TearDown() override {
+        testsupport::EndTestPrintSettings();
+        AssetFormsTest::TearDown();
+    }
     STABENE *Open() { return AssetFormsTest::Open<STABENE>("STABENE"); }
 
     // An asset of 1000 at 20 % bought in 2024, its first row registered, with category and class.

@@ -23,11 +23,10 @@ namespace companytest {
 
 // Runs `action` on the form `name` as soon as its modal window is the active one. Another modal window
 // (one the program opens on the way) is left alone: the action waits until its own window is on top.
-// The watch ends when it has acted, after `turns` turns of the event loop, or once `*stop` is true.
-inline void OnModal(const QString &name, std::function<void(QWidget *form)> action,
-                    std::shared_ptr<const bool> stop = {}, int turns = 2000) {
-    QTimer::singleShot(0, [name, action, stop, turns] {
-        if (stop && *stop) return;
+// The watch ends when it has acted, after `turns` turns of the event loop, or once `watcher` is destroyed.
+inline void OnModal(const QString &name, std::function<void(QWidget *form)> action, QObject *watcher,
+                    int turns = 2000) {
+    QTimer::singleShot(0, watcher, [name, action, watcher, turns] {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal->objectName() == name + "_dialog") {
             modal->activateWindow();
@@ -35,7 +34,7 @@ inline void OnModal(const QString &name, std::function<void(QWidget *form)> acti
             action(modal->findChild<QWidget *>(name));
             return;
         }
-        if (turns > 0) OnModal(name, action, stop, turns - 1);
+        if (turns > 0) OnModal(name, action, watcher, turns - 1);
     });
 }
 
@@ -91,17 +90,14 @@ protected:
 
     // OnModal, ended by StopWatching (and at the end of the test) when its window never came.
     void Watch(const QString &name, std::function<void(QWidget *form)> action) {
-        OnModal(name, std::move(action), stop_);
+        OnModal(name, std::move(action), watcher_.get());
     }
-    void StopWatching() {
-        *stop_ = true;
-        stop_ = std::make_shared<bool>(false);
-    }
+    void StopWatching() { watcher_ = std::make_unique<QObject>(); }
 
     int programEnds = 0;
 
 private:
-    std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+    std::unique_ptr<QObject> watcher_ = std::make_unique<QObject>();  // the watches die with it
 };
 
 }  // namespace companytest

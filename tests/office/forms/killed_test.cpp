@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -41,6 +42,8 @@ protected:
     void StartTypingWorkstation() {
         int typed[2];
         ASSERT_EQ(::pipe(typed), 0);
+        // The child paints: Qt's worker threads, which it would not have, are ended first.
+        QThreadPool::globalInstance()->waitForDone();
         std::fflush(nullptr);
         child_ = ::fork();
         ASSERT_GE(child_, 0);

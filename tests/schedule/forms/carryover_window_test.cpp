@@ -38,16 +38,17 @@ protected:
     // Opens the window by its menu key and runs `action` on it once it is the active modal window.
     void OpenAndThen(std::function<void(CarryOverWindow *)> action) {
         bool acted = false;
+        QObject watching;  // the watch ends with the call, the window shown or not
         std::function<void()> watch = [&] {
             auto *form = qobject_cast<CarryOverWindow *>(shell::OpenForm("TRAPA"));
             if (!form || !form->isVisible()) {
-                QTimer::singleShot(10, watch);
+                QTimer::singleShot(10, &watching, watch);
                 return;
             }
             acted = true;
             action(form);
         };
-        QTimer::singleShot(0, watch);
+        QTimer::singleShot(0, &watching, watch);
         shell::DispatchMenuKey("sv2");
         EXPECT_TRUE(acted);
         EXPECT_EQ(shell::OpenForm("TRAPA"), nullptr);  // closed

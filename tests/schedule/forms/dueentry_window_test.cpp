@@ -303,7 +303,8 @@ protected:
     // Shows REGSCA2 modally and runs `drive` on it while it is open; false when it did not open.
     bool ShowResidual(const std::function<void(DueEntryWindow *)> &drive) {
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        QObject watch;  // a window that never opens leaves no call behind
+        QTimer::singleShot(0, &watch, [&] {
             auto *form = qobject_cast<DueEntryWindow *>(shell::OpenForm("REGSCA2"));
             if (!form) return;
             shown = true;

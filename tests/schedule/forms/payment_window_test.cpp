@@ -107,10 +107,11 @@ protected:
     // Clicks "&Registra"; when REGSCA2 opens meanwhile, `drive` runs on it while it is open.
     static bool RegisterWithResidual(PaymentWindow *form, const std::function<void(DueEntryWindow *)> &drive) {
         bool shown = false;
+        QObject watch;  // the turns of the wait end with the call, the window shown or not
         std::function<void(int)> wait = [&](int turns) {
             auto *dialog = qobject_cast<DueEntryWindow *>(shell::OpenForm("REGSCA2"));
             if (!dialog) {
-                if (turns > 0) QTimer::singleShot(10, [&, turns] { wait(turns - 1); });
+                if (turns > 0) QTimer::singleShot(10, &watch, [&, turns] { wait(turns - 1); });
                 return;
             }
             shown = true;
@@ -119,7 +120,7 @@ protected:
             drive(dialog);
             if (shell::OpenForm("REGSCA2")) dialog->closeForm();
         };
-        QTimer::singleShot(0, [&] { wait(100); });
+        QTimer::singleShot(0, &watch, [&] { wait(100); });
         QTest::mouseClick(form->command1, Qt::LeftButton);
         QApplication::processEvents();
         form->activateWindow();
