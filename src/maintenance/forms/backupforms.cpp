@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace maintenance {
@@ -216,7 +218,7 @@ void BACK2::restoreArchives() {
         return core::ShowMessage(RestoreQuestion(companies), core::kStyleYesNoDefaultNo, "Attenzione") ==
                core::kResultYes;
     };
-    std::string asCode;
+    std::optional<MoveTarget> moved;   // the target of a backup brought in under another code
     if (!confirmed(touched)) {
         // One company's backup whose code is another company's here can go under another code instead.
         if (touched.empty() || !OneCompanyBackup(survey) ||
@@ -235,12 +237,14 @@ void BACK2::restoreArchives() {
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
         if (!target.fresh && !confirmed(ListedCompaniesTouched(survey, target.code))) return;
-        if (!MoveTargetStillFree(target)) return;
-        asCode = target.code;
+        moved = target;
     }
     {
         shell::Hourglass hourglass;
-        RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores(), asCode);
+        if (moved)
+            RunRestoreUnderCode(zip, survey, *moved, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
+        else
+            RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
     }
     closeForm();
     // A swap left to the next start keeps the books closed: the program offers nothing but its end,
