@@ -826,6 +826,50 @@ TEST_F(HeldCodes, ARestoreWaitsForNuovaAziendaHoldingTheFreeCodeAndIsRefusedWith
     EXPECT_FALSE(std::filesystem::exists(two + "AFba.ISD"));
 }
 
+// The books no company lists under AE, chosen as the target in BACK3, are taken up meanwhile by "Nuova
+// azienda" at another workstation, which holds AE while it lists them: the restore waits for it and then
+// finds the target changed, and says so, writing nothing.
+TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    ASSERT_TRUE(Open(two));
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AE", kYear).empty());
+    const auto unlisted = FilesOf(two, "AE");
+    isam::VmxCloseAll();
+    testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
+        if (!Open(two)) ::_exit(3);
+        core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return core::kResultYes; });
+        company::SetProgressDisplay({[&w](int) {
+                                         w.Say('H');
+                                         w.Heard('G');
+                                     },
+                                     {}, {}});
+        core::CompanyRecord altra;
+        altra.Name = "Altra Srl";
+        if (company::CreateCompany(altra, kYear) != company::DataChange::Saved) ::_exit(5);
+    });
+    ASSERT_TRUE(there.Heard('H'));
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    OnModalForm("BACK3", [&](QWidget *back3) {
+        auto *list = Child<QListWidget>(back3, "List1");
+        ASSERT_EQ(list->item(list->count() - 1)->text().toStdString(), "Archivi non in elenco con codice AE, anno 2026");
+        list->setCurrentRow(list->count() - 1);
+        LetGoOnOnTheFirstWait(there, turns);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    Restore(ferramenta, {core::kResultNo, core::kResultYes, core::kResultYes});
+    EXPECT_GT(turns, 0);
+    ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.texts()[2], "Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?");
+    EXPECT_EQ(messages.messages()[3], (Message{"Gli archivi con il codice azienda AE sono stati modificati nel frattempo "
+                                               "da un'altra postazione: il ripristino non è stato effettuato.",
+                                               48, "Attenzione"}));
+    EXPECT_EQ(there.Told(), std::vector<std::string>{});
+    EXPECT_EQ(Listed("AE"), "Altra Srl");
+    EXPECT_TRUE(FilesOf(two, "AE") == unlisted);
+    EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+}
+
 // Two clients' backups of the same code brought in under the free code at two workstations at once, in
 // both orders: the first to hold AE puts its client's books there, every archive as backed up; the other
 // waits for it and is refused in words that say why, its client's books nowhere in the folder.
