@@ -6,9 +6,6 @@
 #include "core/status.h"
 #include "isam/vmx.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -22,27 +19,6 @@ const char *const kCreationPrefix = ".pivra-creation-";
 const char *const kNoteEnd = ".";
 // The position of the report of a note that could not be written.
 constexpr int kNoteWrite = 9989;
-
-// Whether every byte of `text` went to `fd`.
-bool WriteAll(int fd, const std::string &text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Whether the folder's names are on the disk.
-bool SyncFolder(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 // Removes the archives named, each by the library's kill (which refuses one open elsewhere); false when
 // one stays.
@@ -97,8 +73,7 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
     }
     text += std::string(kNoteEnd) + "\n";
     // On the disk, under its name, before the first archive is made.
-    written_ = owner_.Held() && WriteAll(owner_.Descriptor(), text) && ::fsync(owner_.Descriptor()) == 0 &&
-               SyncFolder(dataPath);
+    written_ = owner_.Note(text);
     if (written_) return;
     auto &s = core::State();
     s.ArchiveStatus = errno == ENOSPC || errno == EDQUOT ? isam::kDiskFull : isam::kDiskError;

@@ -1,6 +1,9 @@
 #include "core/works.h"
 
+#include "core/restorenote.h"
 #include "isam/workfile.h"
+
+#include <fcntl.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,9 +26,23 @@ WorkOwner::~WorkOwner() {
     ::close(fd_);
 }
 
+bool WorkOwner::Note(const std::string &text) {
+    // A note of a few lines: a short write is a failure of the disk.
+    return fd_ >= 0 && ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+           ::fsync(fd_) == 0 && SyncFolder(core::FolderOf(lock_));
+}
+
 void WorkOwner::LeaveBehind() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+bool SyncFolder(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 namespace {

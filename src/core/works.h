@@ -21,9 +21,9 @@ public:
 
     bool Held() const { return fd_ >= 0; }
     const std::string &Id() const { return id_; }
-    // The lock file, open for writing: a work may keep in it what a clean-up needs to know of it.
-    int Descriptor() const { return fd_; }
-    const std::string &Path() const { return lock_; }
+    // Keeps `text` in the lock file, on the disk under its name (the file and its folder synced), so that
+    // a clean-up of the work cut short knows what it did; false when it could not.
+    bool Note(const std::string &text);
     // Lets the lock file go without removing it, as the work's process ending would: a clean-up then
     // settles the work as one cut short.
     void LeaveBehind();
@@ -32,6 +32,9 @@ private:
     int fd_ = -1;
     std::string id_, lock_;
 };
+
+// Whether the names of `folder` are on the disk (the folder synced).
+bool SyncFolder(const std::string &folder);
 
 // Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
 // the id of the work that named them. A work under way, here or at another workstation, of whatever

@@ -46,6 +46,7 @@
 #include <iterator>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -741,6 +742,20 @@ protected:
             return true;
         });
     }
+    // The other workstation's restore of `zip` under the free code AE, held right after its last check;
+    // then this workstation opened on folder two, whose wait for the code (counted in `turns`) lets the
+    // other go on.
+    std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHoldingAE(const std::string &zip, int &turns) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([&](testsupport::OtherWorkstation &w) {
+            if (!Open(two)) ::_exit(3);
+            RestoreThereUnderTheFreeCode(zip, StopOnce(w));
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        EXPECT_TRUE(Open(two));
+        messages.clear();
+        LetGoOnOnTheFirstWait(*there, turns);
+        return there;
+    }
     std::string UnlistedText(const std::string &code) const {
         return "Gli archivi ripristinati con codice azienda " + code +
                " (anno 2025) non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
@@ -766,21 +781,15 @@ protected:
 // after a while), finds Ferramenta's books under AE once they stand, and takes AF, telling so.
 TEST_F(HeldCodes, NuovaAziendaWaitsForARestoreHoldingTheFreeCodeAndTakesTheNextOne) {
     ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
-    testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-        if (!Open(two)) ::_exit(3);
-        RestoreThereUnderTheFreeCode(ferramenta, StopOnce(w));
-    });
-    ASSERT_TRUE(there.Heard('H'));
-    ASSERT_NO_FATAL_FAILURE(OpenHere());
     int turns = 0;
-    LetGoOnOnTheFirstWait(there, turns);
+    const auto there = RestoreThereHoldingAE(ferramenta, turns);
     NuovaAzienda("Altra Srl");
     EXPECT_GT(turns, 0);
     EXPECT_EQ(messages.messages(),
               (std::vector<Message>{{"Con il codice azienda AE esistono archivi di un'azienda che non è nell'elenco "
                                      "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AF.",
                                      64, "Attenzione"}}));
-    EXPECT_EQ(there.Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
+    EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
     EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
     EXPECT_EQ(Listed("AE"), "");
     EXPECT_EQ(Listed("AF"), "Altra Srl");
@@ -891,20 +900,14 @@ TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRef
     {
         SCOPED_TRACE("there first");
         ASSERT_NO_FATAL_FAILURE(BarSportFolder("due1"));
-        testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-            if (!Open(two)) ::_exit(3);
-            RestoreThereUnderTheFreeCode(panificio, StopOnce(w));
-        });
-        ASSERT_TRUE(there.Heard('H'));
-        ASSERT_NO_FATAL_FAILURE(OpenHere());
         int turns = 0;
-        LetGoOnOnTheFirstWait(there, turns);
+        const auto there = RestoreThereHoldingAE(panificio, turns);
         RestoreUnderTheFreeCode(ferramenta);
         core::SetLockWaitHook(nullptr);
         EXPECT_GT(turns, 0);
         ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
         EXPECT_EQ(messages.messages()[2], (Message{usedMeanwhile, 48, "Attenzione"}));
-        EXPECT_EQ(there.Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
+        EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
         EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
         EXPECT_TRUE(FilesOf(two, "AD") == barSport);
         EXPECT_TRUE(FilesOf(two, "AF").empty());
