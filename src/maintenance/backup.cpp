@@ -2,7 +2,6 @@
 #include "maintenance/rebuild.h"
 
 #include "company/choice.h"
-#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/restorenote.h"
@@ -831,7 +830,6 @@ void RemoveBackupLeftovers(const std::string &folder) {
 
 RestoreRecovery RemoveLeftovers(const std::string &dataPath) {
     const RestoreRecovery told = RecoverInterruptedRestore(dataPath);
-    company::SettleCreationsCutShort(dataPath);
     RemoveBackupLeftovers(dataPath);
     SettleNotedBackupFolders(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);

@@ -139,8 +139,7 @@ struct RestoreRecovery {
 };
 
 // What a start does in the data folder for the work that was cut short: the restores settled
-// (RecoverInterruptedRestore), the creations of companies settled (company::SettleCreationsCutShort),
-// the backups' files removed, there and in every other folder that a backup
+// (RecoverInterruptedRestore), the backups' files removed, there and in every other folder that a backup
 // cut short was writing into (each such backup left a note of its folder in the data folder), the archive
 // library's work files of creations and copies (isam::VmxRemoveWorkFiles), and the journals that commits
 // cut short left beside the archives (isam::VmxSettleJournals).

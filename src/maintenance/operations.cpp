@@ -1,5 +1,6 @@
 #include "maintenance/operations.h"
 
+#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -309,6 +310,7 @@ const char *const kRolledBackWord = "annullato";
 
 void SettleLeftoversAtStart(const std::string &dataPath) {
     RestoreRecovery told = RemoveLeftovers(dataPath);
+    company::SettleCreationsCutShort(dataPath);
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
     std::ifstream in(endNotes, std::ios::binary);

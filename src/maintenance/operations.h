@@ -93,9 +93,11 @@ bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target);
 bool RunRestoreUnderCode(const std::string &zipPath, const BackupSurvey &survey, const MoveTarget &target,
                          bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
 
-// What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
-// stands after each restore it finished (completed, rolled back), or that one is not finished yet (its
-// note stands: the folder stays closed), and what the last end settled.
+// What a start does for the work cut short in the data folder (RemoveLeftovers, and the creations of
+// companies cut short: company::SettleCreationsCutShort), telling the user what stands after each
+// restore it finished (completed, rolled back), or that one is not finished yet (its note stands: the
+// folder stays closed), and what the last end settled. A restore under way at another workstation is
+// left to it, and nothing is said of it.
 void SettleLeftoversAtStart(const std::string &dataPath);
 
 // The same at the program's end, which shows no window: what it settled goes to the error log of the
