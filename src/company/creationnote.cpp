@@ -5,6 +5,10 @@
 #include "core/restorenote.h"
 #include "core/status.h"
 #include "isam/vmx.h"
+#include "isam/workfile.h"
+
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,6 +86,27 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
 
 void CreationNote::Undo() {
     if (written_ && !Remove(core::State().DataPath, made_)) owner_.LeaveBehind();
+}
+
+std::set<std::string> CodesBeingCreated(const std::string &dataPath) {
+    std::set<std::string> codes;
+    DIR *d = ::opendir(dataPath.empty() ? "." : dataPath.c_str());
+    if (!d) return codes;
+    const std::string prefix = kCreationPrefix;
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) != 0) continue;
+        int fd = -1;
+        if (isam::ProbeWorkFile(dataPath + name, fd) == isam::WorkFile::Held) {
+            // A note not written yet names nothing: nothing of its creation stands yet.
+            std::ifstream in(dataPath + name, std::ios::binary);
+            std::string code;
+            if (std::getline(in, code) && !code.empty()) codes.insert(code);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ::closedir(d);
+    return codes;
 }
 
 void SettleCreationsCutShort(const std::string &dataPath) {

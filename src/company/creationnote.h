@@ -11,6 +11,7 @@
 
 #include "core/works.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ private:
     std::vector<std::string> made_;   // base names
     bool written_ = false;
 };
+
+// The company codes of the data folder `dataPath` under which a creation is under way, here or at another
+// workstation (its note held): what stands under them is the creation's, not books.
+std::set<std::string> CodesBeingCreated(const std::string &dataPath);
 
 // Settles every creation cut short in the data folder `dataPath` (see above). A creation under way, here
 // or at another workstation, is left alone, and so is one whose code another road holds now, or whose

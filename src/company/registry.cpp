@@ -1,5 +1,6 @@
 #include "company/registry.h"
 
+#include "company/creationnote.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/posting.h"
@@ -121,9 +122,10 @@ bool ClearLeftoversOf(const std::string &code, bool &held) {
 }  // namespace
 
 std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath) {
+    const std::set<std::string> underWay = CodesBeingCreated(dataPath);
     std::map<std::string, std::set<std::string>> codes;
     for (const CompanyFile &file : CompanyFiles(dataPath))
-        if (IsYearRecord(file)) codes[file.code].insert(file.year);
+        if (IsYearRecord(file) && !underWay.count(file.code)) codes[file.code].insert(file.year);
     return codes;
 }
 

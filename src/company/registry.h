@@ -20,7 +20,8 @@ const std::vector<std::string> &SlotKeys();
 // books. A company year is books when its year record archive `ct` stands (found by the file's name
 // without regard to case). Whatever else stands under a code without any `ct` is a leftover, no books:
 // the budgets `bp` and the entry defaults `nx` that the deletion of a company's last year leaves, an
-// assets archive `ba` of no year.
+// assets archive `ba` of no year. Nor is what a new company's creation under way makes (its year record
+// among it) until the company is listed: such a code is left out (CodesBeingCreated).
 std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath);
 
 // Whether the registry (read on its shared handle) has a slot of the code that no company holds.

@@ -756,6 +756,24 @@ protected:
         LetGoOnOnTheFirstWait(*there, turns);
         return there;
     }
+    // "Nuova azienda" of Altra Srl, first year 2025, at the other workstation, held after its fifth
+    // archive (its code AE held); with `awaitStart`, it begins when told.
+    std::unique_ptr<testsupport::OtherWorkstation> NuovaAziendaThere(bool awaitStart) {
+        return std::make_unique<testsupport::OtherWorkstation>([this, awaitStart](testsupport::OtherWorkstation &w) {
+            if ((awaitStart && !w.Heard('S')) || !Open(two)) ::_exit(3);
+            int made = 0;
+            company::SetProgressDisplay({{}, [&](int, int) {
+                                             if (++made == 5) {
+                                                 w.Say('H');
+                                                 w.Heard('G');
+                                             }
+                                         },
+                                         {}});
+            core::CompanyRecord altra;
+            altra.Name = "Altra Srl";
+            if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
+        });
+    }
     std::string UnlistedText(const std::string &code) const {
         return "Gli archivi ripristinati con codice azienda " + code +
                " (anno 2025) non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
@@ -801,33 +819,20 @@ TEST_F(HeldCodes, NuovaAziendaWaitsForARestoreHoldingTheFreeCodeAndTakesTheNextO
 // AE chosen before, waits for it and is refused in words that say why, writing nothing.
 TEST_F(HeldCodes, ARestoreWaitsForNuovaAziendaHoldingTheFreeCodeAndIsRefusedWithWords) {
     ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
-    testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-        if (!w.Heard('S') || !Open(two)) ::_exit(3);
-        int made = 0;
-        company::SetProgressDisplay({{}, [&](int, int) {
-                                         if (++made == 5) {
-                                             w.Say('H');
-                                             w.Heard('G');
-                                         }
-                                     },
-                                     {}});
-        core::CompanyRecord altra;
-        altra.Name = "Altra Srl";
-        if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
-    });
+    const auto there = NuovaAziendaThere(true);
     ASSERT_NO_FATAL_FAILURE(OpenHere());
     int turns = 0;
     RestoreUnderTheFreeCode(ferramenta, [&] {
-        there.Say('S');
-        ASSERT_TRUE(there.Heard('H'));
-        LetGoOnOnTheFirstWait(there, turns);
+        there->Say('S');
+        ASSERT_TRUE(there->Heard('H'));
+        LetGoOnOnTheFirstWait(*there, turns);
     });
     EXPECT_GT(turns, 0);
     ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
     EXPECT_EQ(messages.messages()[2], (Message{"Il codice azienda AE è stato assegnato nel frattempo a un'altra azienda "
                                                "da un'altra postazione: il ripristino non è stato effettuato.",
                                                48, "Attenzione"}));
-    EXPECT_EQ(there.Told(), std::vector<std::string>{});
+    EXPECT_EQ(there->Told(), std::vector<std::string>{});
     EXPECT_EQ(Listed("AE"), "Altra Srl");
     ExpectNewCompany(two, "AE", "2025");
     EXPECT_TRUE(FilesOf(two, "AD") == barSport);
@@ -835,7 +840,27 @@ TEST_F(HeldCodes, ARestoreWaitsForNuovaAziendaHoldingTheFreeCodeAndIsRefusedWith
     EXPECT_FALSE(std::filesystem::exists(two + "AFba.ISD"));
 }
 
-// The books no company lists under AE, chosen as the target in BACK3, are taken up meanwhile by "Nuova
+// "Nuova azienda" at two workstations at once, the same first year: what the one there has made of AE
+// so far is no books to be offered here; the one here waits for AE, finds it listed, and takes AF,
+// telling nothing. Both companies have every archive.
+TEST_F(HeldCodes, TwoNewCompaniesAtOnceTakeTwoCodesAndTheOneHereIsNotOfferedTheOtherOnesArchives) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    const auto there = NuovaAziendaThere(false);
+    ASSERT_TRUE(there->Heard('H'));
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    LetGoOnOnTheFirstWait(*there, turns);
+    NuovaAzienda("Bianchi Srl");
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(there->Told(), std::vector<std::string>{});
+    EXPECT_EQ(Listed("AE"), "Altra Srl");
+    EXPECT_EQ(Listed("AF"), "Bianchi Srl");
+    ExpectNewCompany(two, "AE", "2025");
+    ExpectNewCompany(two, "AF", "2025");
+}
+
+// The books no company lists under AE, chosen as the target in BACK3, are taken up just after by "Nuova
 // azienda" at another workstation, which holds AE while it lists them: the restore waits for it and then
 // finds the target changed, and says so, writing nothing.
 TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords) {
@@ -845,7 +870,7 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
     const auto unlisted = FilesOf(two, "AE");
     isam::VmxCloseAll();
     testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-        if (!Open(two)) ::_exit(3);
+        if (!w.Heard('S') || !Open(two)) ::_exit(3);
         core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return core::kResultYes; });
         company::SetProgressDisplay({[&w](int) {
                                          w.Say('H');
@@ -856,13 +881,14 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
         altra.Name = "Altra Srl";
         if (company::CreateCompany(altra, kYear) != company::DataChange::Saved) ::_exit(5);
     });
-    ASSERT_TRUE(there.Heard('H'));
     ASSERT_NO_FATAL_FAILURE(OpenHere());
     int turns = 0;
     OnModalForm("BACK3", [&](QWidget *back3) {
         auto *list = Child<QListWidget>(back3, "List1");
         ASSERT_EQ(list->item(list->count() - 1)->text().toStdString(), "Archivi non in elenco con codice AE, anno 2026");
         list->setCurrentRow(list->count() - 1);
+        there.Say('S');
+        ASSERT_TRUE(there.Heard('H'));
         LetGoOnOnTheFirstWait(there, turns);
         QTest::keyClick(list, Qt::Key_Return);
     });
