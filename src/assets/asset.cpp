@@ -149,13 +149,14 @@ SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan) {
     record.RowRegistered[0] = entry.fullyDepreciated ? 1 : 0;
 
     auto &s = core::State();
-    core::Posting posting(core::kRegistrationRefusedText);
-    // Looked up again under the posting's lock: no other workstation adds the same asset meanwhile.
+    // The first asset of the company makes the archive; the asset itself lands whole or not at all.
+    core::CreateAssetAndWithholdingArchivesIfMissing();
+    core::Posting posting(core::kRegistrationRefusedText, {"ba"});
+    // Looked up again under the archive's write lock: no other workstation adds the same asset meanwhile.
     if (DescriptionTakenByAnother(entry.description, "", kDuplicateOnRegistration, "")) {
         outcome.focus = SaveField::Description;
         return outcome;
     }
-    core::CreateAssetAndWithholdingArchivesIfMissing();
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return outcome;   // reported by the open
     std::string drawn;
@@ -242,7 +243,7 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
         return outcome;
     }
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     if (DescriptionTakenByAnother(entry.description, key, kDuplicateOnChange, "Errore")) {
         outcome.focus = SaveField::Description;
         return outcome;
@@ -278,7 +279,8 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kChangeCommit, key)) {
+    if (!written ||
+        !posting.Commit("ba", kChangeCommit, core::SavedWork("Il bene n. " + key + " è stato modificato"))) {
         posting.Abandon();
         return outcome;
     }

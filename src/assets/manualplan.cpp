@@ -62,7 +62,7 @@ bool DeletePlanRow(Plan &plan) {
 bool SaveManualPlan(const std::string &description, const Plan &plan) {
     if (description.empty() || plan.rows.size() > static_cast<std::size_t>(kMaxPlanRows)) return false;
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return false;   // reported by the open
     core::FixedAssetRecord record;
@@ -87,7 +87,9 @@ bool SaveManualPlan(const std::string &description, const Plan &plan) {
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kManualPlanCommit, key)) {
+    if (!written ||
+        !posting.Commit("ba", kManualPlanCommit,
+                        core::SavedWork("Il piano di ammortamento del bene n. " + key + " è stato registrato"))) {
         posting.Abandon();
         return false;
     }

@@ -44,7 +44,7 @@ std::optional<std::string> CheckDisposal(const std::string &description, const s
 
 bool DisposeAsset(const std::string &key, const std::string &date, const std::string &note) {
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return false;   // reported by the open
     core::FixedAssetRecord record;
@@ -64,7 +64,8 @@ bool DisposeAsset(const std::string &key, const std::string &date, const std::st
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, "ba", kDisposalPosition);
     core::CloseAssetsArchive();
-    if (!written || !posting.Commit("ba", kDisposalCommit, key)) {
+    if (!written || !posting.Commit("ba", kDisposalCommit,
+                                    core::SavedWork("La dismissione del bene n. " + key + " è stata registrata"))) {
         posting.Abandon();
         return false;
     }
@@ -76,7 +77,7 @@ bool DeleteAsset(const std::string &description) {
     auto &s = core::State();
     bool deleted = false;
     {
-        core::Posting posting(core::kCancellationRefusedText);
+        core::Posting posting(core::kCancellationRefusedText, {"ba"});
         core::OpenAssetsArchive();
         if (s.ArchiveStatus != 0) return false;   // reported by the open
         core::FixedAssetRecord record;

@@ -75,7 +75,9 @@ std::vector<std::string> YearQuotaLines(const YearRunFilter &filter, RunDirectio
 
 bool RunYearDepreciation(const YearRunFilter &filter, RunDirection direction, const RunProgress &progress) {
     auto &s = core::State();
-    core::Posting posting;
+    // The assets are read under the archive's write lock: a change made meanwhile at another
+    // workstation, of any year, lands wholly before the run or after it.
+    core::Posting posting(core::kWaitLeftText, {"ba"});
     const auto selected = ScanAssets(filter, direction);
     if (s.ArchiveStatus != 0) {
         posting.Abandon();
@@ -105,7 +107,10 @@ bool RunYearDepreciation(const YearRunFilter &filter, RunDirection direction, co
         if (progress) progress(++done, static_cast<int>(selected.size()));
     }
     core::CloseAssetsArchive();
-    if (failed || !posting.Commit("ba", direction == RunDirection::kRegister ? kRunCommit : kUndoCommit)) {
+    const bool run = direction == RunDirection::kRegister;
+    if (failed || !posting.Commit("ba", run ? kRunCommit : kUndoCommit,
+                                  core::SavedWork(run ? "L'ammortamento dei beni è stato registrato"
+                                                      : "L'ammortamento dei beni è stato annullato"))) {
         posting.Abandon();
         return false;
     }

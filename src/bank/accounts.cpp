@@ -111,7 +111,8 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key) {
         break;
     }
     core::CloseBankAccountsArchive();
-    if (drawn.empty() || !posting.Commit("cc", kAccountCommit)) {
+    if (drawn.empty() || !posting.Commit("cc", kAccountCommit,
+                                         core::SavedWork("Il conto corrente n. " + drawn + " è stato registrato"))) {
         posting.Abandon();
         return Outcome::Failed;
     }
@@ -137,7 +138,8 @@ Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord 
         ok = s.ArchiveStatus == 0;
     }
     core::CloseBankAccountsArchive();
-    if (!ok || !posting.Commit("cc", kAccountCommit)) {
+    if (!ok ||
+        !posting.Commit("cc", kAccountCommit, core::SavedWork("Il conto corrente n. " + key + " è stato modificato"))) {
         posting.Abandon();
         return Outcome::Failed;
     }
@@ -163,7 +165,8 @@ DeleteOutcome DeleteBankAccount(const std::string &key) {
     core::CheckArchiveStatus(core::kOpDelete, "cc", kAccountDelete);
     const bool ok = s.ArchiveStatus == 0;
     core::CloseBankAccountsArchive();
-    if (!ok || !posting.Commit("cc", kAccountCommit)) {
+    if (!ok ||
+        !posting.Commit("cc", kAccountCommit, core::SavedWork("Il conto corrente n. " + key + " è stato cancellato"))) {
         posting.Abandon();
         return DeleteOutcome::Failed;
     }

@@ -111,7 +111,13 @@ bool ClearLeftoversOf(const std::string &code, bool &held) {
             continue;
         }
         if (core::ArchiveKill(file.path) != 0) {
-            core::CheckArchiveStatus(core::kOpKill, *file.def, kLeftoverKill);
+            // Open at another workstation: no failure of the archives, told in words of its own.
+            if (s.ArchiveStatus == isam::kInUse)
+                core::ShowMessage("La nuova azienda non è stata inserita: gli archivi rimasti con il codice azienda " +
+                                      code + " sono in uso da un'altra postazione. Riprovare quando l'altra "
+                                      "postazione li avrà chiusi.",
+                                  core::kStyleExclamation, "Attenzione");
+            else core::CheckArchiveStatus(core::kOpKill, *file.def, kLeftoverKill);
             held = true;
             return false;
         }

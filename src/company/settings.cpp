@@ -146,14 +146,19 @@ std::string PrintedUpToMonth(const std::string &counter, int position) {
 
 void CorrectLastProtocolNumber(std::int32_t value) {
     auto &s = core::State();
-    // A wait for another workstation's lock that was left writes nothing, and says so.
-    if (!core::LockCounter(kProtocolCounter) && s.ArchiveStatus == isam::kTurnGivenUp) return core::TellWaitLeft();
+    // Under the year's posting lock, as every write under a counter's lock: no registration holds the
+    // counters' write lock while it waits for this one's counter. A wait left writes nothing, and the
+    // posting's end says so.
+    core::Posting posting;
+    core::LockCounter(kProtocolCounter);
+    if (core::PostingRefused()) return;
     const bool read = ReadCounter(kProtocolCounter, 1335);
     s.ProgressiviRecW.Value = value;
     s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();
-    core::ArchivePutAtOnce(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
+    core::ArchivePut(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
     core::UnlockCounter(kProtocolCounter);
+    if (s.ArchiveStatus == 0) posting.Commit("pr", 1336, core::SavedWork("L'ultimo numero di protocollo è stato aggiornato"));
 }
 
 // ---- Numbered register sheets

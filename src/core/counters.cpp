@@ -86,6 +86,10 @@ void UnlockOn(std::int32_t handle, const std::string &key) {
 
 bool LockCounter(const std::string &key, std::string_view awaited) { return LockOn(State().hProgressivi, key, awaited); }
 
+bool LockCounterOn(std::int32_t handle, const std::string &key, std::string_view awaited) {
+    return LockOn(handle, key, awaited);
+}
+
 void ReleasePostingCounterLocks() {
     const auto putOff = std::move(State().PutOffUnlocks);
     State().PutOffUnlocks.clear();
@@ -93,6 +97,8 @@ void ReleasePostingCounterLocks() {
 }
 
 void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }
+
+void UnlockCounterOn(std::int32_t handle, const std::string &key) { UnlockOn(handle, key); }
 
 bool HoldBackMessage(const std::string &text, int style, const std::string &title) {
     auto &s = State();
@@ -124,7 +130,8 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     if (locked) UnlockOn(s.hProgressivi, key);
     // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
     // is reported by it.
-    if (result && !posting.Commit("pr", writePosition)) return std::nullopt;
+    if (result && !posting.Commit("pr", writePosition, SavedWork("Il progressivo \"" + key + "\" è stato aggiornato")))
+        return std::nullopt;
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;
     CheckArchiveStatus(kOpRead, "pr", readPosition);

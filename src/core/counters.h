@@ -26,6 +26,9 @@ extern const char *const kAwaitingLockText;
 // `awaited`: what the wait awaits, as its window says it.
 bool LockCounter(const std::string &key, std::string_view awaited = kAwaitingLockText);
 void UnlockCounter(const std::string &key);
+// The same on the counters archive open on `handle` (another company year's pr).
+bool LockCounterOn(std::int32_t handle, const std::string &key, std::string_view awaited = kAwaitingLockText);
+void UnlockCounterOn(std::int32_t handle, const std::string &key);
 // How many counter locks this process holds now.
 int CounterLocksHeld();
 // While a posting is under way an unlock is put off until the posting ends (core/posting.h); this

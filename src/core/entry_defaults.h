@@ -6,6 +6,9 @@
 
 namespace core {
 
+// The archive, as a posting that may remember defaults declares it (core::Posting).
+inline constexpr const char *kEntryDefaultsArchive = "nx";
+
 // Key prefixes: sales invoices of a customer, purchase invoices of a supplier.
 inline constexpr const char *kSalesDefaults = "FV";
 inline constexpr const char *kPurchaseDefaults = "FA";

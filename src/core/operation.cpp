@@ -23,6 +23,21 @@ void Become(const Operation::State &state) {
     g_op = state;
     platform::SetBeepsMuted(g_op.left);
 }
+
+// `landed` learns that `work` stands: a kind of registration once with all its numbers, a save's words
+// once.
+void AddLanded(std::vector<PostingWork> &landed, const PostingWork &work) {
+    for (PostingWork &kind : landed) {
+        if (kind.landed != work.landed) continue;
+        if (work.landed == Landed::Saved) {
+            if (kind.saved == work.saved) return;
+            continue;
+        }
+        kind.numbers.insert(kind.numbers.end(), work.numbers.begin(), work.numbers.end());
+        return;
+    }
+    landed.push_back(work);
+}
 }  // namespace
 
 std::string WaitLeftWords(const char *words, const char *interrupted) {
@@ -50,7 +65,14 @@ Operation::~Operation() {
     const bool left = g_op.left && !g_op.told;
     const std::string words =
         left ? WaitLeftWords(g_op.leftWords ? g_op.leftWords : kWaitLeftText, kReadInterruptedText) : std::string();
-    Become(saved_);
+    // What landed in the operations of an event loop run inside another (a modal window) stands for
+    // the operation that opened it too.
+    State outer = saved_;
+    if (outer.underWay) {
+        for (const PostingWork &work : g_op.landed) AddLanded(outer.landed, work);
+        outer.mayHaveLanded = outer.mayHaveLanded || g_op.mayHaveLanded;
+    }
+    Become(outer);
     if (left) TellWaitLeft(words.c_str());
 }
 
@@ -73,13 +95,7 @@ void LeaveOperation() {
 }
 
 void OperationLanded(const PostingWork &work) {
-    if (!g_op.underWay) return;
-    for (PostingWork &kind : g_op.landed)
-        if (kind.landed == work.landed) {
-            kind.numbers.insert(kind.numbers.end(), work.numbers.begin(), work.numbers.end());
-            return;
-        }
-    g_op.landed.push_back(work);
+    if (g_op.underWay) AddLanded(g_op.landed, work);
 }
 
 void OperationMayHaveLanded() {

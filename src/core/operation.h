@@ -43,8 +43,10 @@ extern const char *const kPostingInterruptedText;
 class Operation {
 public:
     // A new operation when none is under way, or when `own` (an event loop run inside an operation
-    // makes operations of its own: what the user does in a modal window is not the outer action);
-    // else a part of the operation under way that does `leftText` (nullptr: what the outer one does).
+    // makes operations of its own: what the user does in a modal window is not the outer action; what
+    // its postings left standing is handed to the outer one when it ends, so that a wait left there
+    // afterwards names it too); else a part of the operation under way that does `leftText` (nullptr:
+    // what the outer one does).
     explicit Operation(const char *leftText = nullptr, bool own = false);
     ~Operation();
     Operation(const Operation &) = delete;

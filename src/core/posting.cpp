@@ -1,6 +1,8 @@
 #include "core/posting.h"
 #include "core/text.h"
 
+#include "core/archive_table.h"
+#include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "core/operation.h"
@@ -9,6 +11,9 @@
 #include "isam/refusals.h"
 #include "isam/vmx.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace core {
@@ -19,11 +24,27 @@ const char *const kRegistrationRefusedText = "Registrazione non eseguita: non è
 const char *const kCancellationRefusedText = "Annullamento non eseguito: non è stato modificato nulla";
 const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
 const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
+const char *const kDataSavedText = "I dati sono stati salvati";
+
+PostingWork SavedWork(std::string words) {
+    PostingWork work(Landed::Saved);
+    work.saved = std::move(words);
+    return work;
+}
 
 bool SaysNothingChanged(const char *words) {
     for (const char *nothing : {kRegistrationRefusedText, kCancellationRefusedText, kRevisionRefusedText, kWaitLeftText})
         if (std::string_view(words) == nothing) return true;
     return false;
+}
+
+std::string ChangedMeanwhileText(const char *refusedText) {
+    const std::string_view words(refusedText);
+    const std::size_t colon = words.find(": ");
+    const std::string_view what = colon == std::string_view::npos ? words : words.substr(0, colon);
+    const std::string_view nothing = colon == std::string_view::npos ? std::string_view() : words.substr(colon + 2);
+    return std::string(what) + ": un'altra postazione ha modificato nel frattempo gli stessi dati" +
+           (nothing.empty() ? std::string() : "; " + std::string(nothing));
 }
 
 void TellWaitLeft(const char *text) {
@@ -35,6 +56,7 @@ namespace {
 
 // What one posting leaves standing: "La registrazione n. 12 è stata eseguita".
 std::string StandingText(const PostingWork &work) {
+    if (work.landed == Landed::Saved) return work.saved.empty() ? kDataSavedText : work.saved;
     struct Words {
         const char *one, *several;   // the subject and its verb, before and after the numbers
         const char *oneDone, *severalDone;
@@ -55,16 +77,18 @@ std::string StandingText(const PostingWork &work) {
            (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
            (several ? w.severalDone : w.oneDone);
 }
+
+// The words within a sentence: each begins with an article in plain ASCII ("La", "Le", "Il", "I", "L'").
+std::string Lowered(std::string clause) {
+    if (!clause.empty() && clause[0] >= 'A' && clause[0] <= 'Z') clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
+    return clause;
+}
 }  // namespace
 
 std::string LandedText(const std::vector<PostingWork> &works) {
     std::vector<std::string> clauses;
-    for (const PostingWork &work : works) {
-        std::string clause = StandingText(work);
-        // Each clause begins with an article in plain ASCII ("La", "Le", "Il", "I").
-        if (!clauses.empty()) clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
-        clauses.push_back(std::move(clause));
-    }
+    for (const PostingWork &work : works)
+        clauses.push_back(clauses.empty() ? StandingText(work) : Lowered(StandingText(work)));
     return ListText(clauses);
 }
 
@@ -75,15 +99,109 @@ std::string LandedDiskErrorText(const PostingWork &work) {
     return text;
 }
 
-const char *const kLandedUnknownText =
-    "Non è stato possibile verificare se la registrazione è stata eseguita: controllarla prima di ripeterla";
+std::string LandedUnknownText(const PostingWork &work) {
+    return "Non è stato possibile verificare se " + Lowered(StandingText(work)) +
+           ": controllare prima di ripetere l'operazione";
+}
 
-Posting::Posting(const char *refusedText) : refusedText_(refusedText) {
+namespace {
+
+// The path of an archive a posting declares: its name in the archive table (of the company and year in
+// use), or its path.
+std::string DeclaredPath(const std::string &name) {
+    return name.find('/') != std::string::npos ? name : ArchivePath(name);
+}
+
+// The archive's base name as the folder names it ("2026ABpr" of ".../2026ABpr.ISD").
+std::string BaseNameOf(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (base.size() > 4 && UpperCase(base.substr(base.size() - 4)) == ".ISD") base.resize(base.size() - 4);
+    return base;
+}
+
+// Whether the archive at `path` belongs to the company year in use, whose postings the posting lock
+// keeps apart.
+bool OfTheYearInUse(const std::string &path) {
+    std::string code, year;
+    const auto &s = State();
+    return CompanyOfArchive(BaseNameOf(path), code, year) && year == s.AccountingYear &&
+           code == UpperCase(s.CompanyCode);
+}
+
+// The counters archive of the other company year the archive at `path` belongs to; "" for one of the
+// year in use, of a company or of the installation.
+std::string OtherYearCounters(const std::string &path) {
+    std::string code, year;
+    if (!CompanyOfArchive(BaseNameOf(path), code, year) || year.empty() || OfTheYearInUse(path)) return {};
+    const std::size_t slash = path.find_last_of('/');
+    return CompanyYearPath(year, code, "pr", path.substr(0, slash == std::string::npos ? 0 : slash + 1));
+}
+
+// The order in which the posting locks of several company years are taken: the same everywhere.
+std::string TurnOrder(const std::string &counters) { return UpperCase(BaseNameOf(counters)) + '\0' + counters; }
+
+}  // namespace
+
+Posting::Posting(const char *refusedText, const std::vector<std::string> &writes) : refusedText_(refusedText) {
     outermost_ = isam::VmxPostingDepth() == 0;
-    const bool refused =
-        outermost_ && !LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp;
+    const bool refused = outermost_ && !TakeTurns(writes);
+    const int status = State().ArchiveStatus;
     isam::VmxBeginPosting();
-    if (refused) isam::VmxRefusePosting();
+    if (refused) {
+        isam::VmxRefusePosting();
+        return;
+    }
+    Declare(writes);
+    State().ArchiveStatus = status;
+}
+
+bool Posting::TakeTurns(const std::vector<std::string> &writes) {
+    // The turn of the year in use, and of each other company year whose archives the posting declares.
+    struct Turn {
+        std::string order, counters;   // counters "" for the year in use
+    };
+    std::vector<Turn> turns{{TurnOrder(ArchivePath("pr")), {}}};
+    for (const std::string &name : writes) {
+        const std::string counters = OtherYearCounters(DeclaredPath(name));
+        if (!counters.empty()) turns.push_back({TurnOrder(counters), counters});
+    }
+    std::sort(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order < b.order; });
+    turns.erase(std::unique(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order == b.order; }),
+                turns.end());
+    for (const Turn &turn : turns) {
+        if (turn.counters.empty()) {
+            if (!LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp)
+                return false;
+            continue;
+        }
+        std::int32_t handle = 0;
+        if (ArchiveOpen(turn.counters, handle) != 0) continue;
+        if (!LockCounterOn(handle, kPostingLock, kAwaitingPostingText)) {
+            const bool givenUp = State().ArchiveStatus == isam::kTurnGivenUp;
+            ArchiveClose(handle);
+            if (givenUp) return false;
+            continue;
+        }
+        turns_.push_back(handle);
+    }
+    return true;
+}
+
+void Posting::Declare(const std::vector<std::string> &writes) {
+    for (const std::string &name : writes) {
+        const std::string path = DeclaredPath(name);
+        std::int32_t handle = 0;
+        // One not standing yet is made by the posting itself, which has it alone until it lands; one
+        // that cannot be opened is passed over: the road's own open meets it and reports it.
+        if (path.empty()) continue;
+        const int opened = ArchiveOpen(path, handle);
+        if (opened == 0) declared_.push_back(handle);
+        else if (opened == isam::kFileNotFound) made_.push_back(UpperCase(BaseNameOf(path)));
+    }
+    // A wait left refuses the posting whole (the library notes it); any other failure of a lock is met
+    // again, and reported, by the write that needs it.
+    if (!declared_.empty()) isam::VmxEnlist(declared_);
 }
 
 Posting::~Posting() {
@@ -101,10 +219,26 @@ void Posting::Abandon() {
 
 void Posting::End(bool commit, std::string_view archive, int position, const PostingWork &work) {
     open_ = false;
-    const bool refused = isam::VmxPostingRefused();
+    const int refusal = isam::VmxPostingRefusal();
+#ifndef NDEBUG
+    // An archive that another company year's postings write too, joined at a write, would have been
+    // read before its lock was taken, and its lock taken out of the one order: it must be declared.
+    if (outermost_)
+        for (const std::string &joined : isam::VmxPostingJoinedLate())
+            if (!OfTheYearInUse(joined) &&
+                std::find(made_.begin(), made_.end(), UpperCase(BaseNameOf(joined))) == made_.end()) {
+                std::fprintf(stderr, "A posting wrote %s without declaring it\n", joined.c_str());
+                std::abort();
+            }
+#endif
     // A failed commit answers only once its outcome was read back from the archives: a posting that
     // stands is never told as failed, so that posting it again never registers it twice.
     const int status = isam::VmxEndPosting(commit);
+    // The archives declared are closed once their locks went with the posting.
+    const int endStatus = State().ArchiveStatus;
+    for (const std::int32_t handle : declared_) ArchiveClose(handle);
+    declared_.clear();
+    State().ArchiveStatus = endStatus;
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
     if (landed_) OperationLanded(work);
@@ -112,12 +246,27 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or
     // taken back); the boxes held back meanwhile appear then.
     UnlockCounter(kPostingLock);
+    const int unlocked = State().ArchiveStatus;
+    for (const std::int32_t handle : turns_) {
+        UnlockCounterOn(handle, kPostingLock);
+        ArchiveClose(handle);
+    }
+    turns_.clear();
+    State().ArchiveStatus = unlocked;
     ReleasePostingCounterLocks();
     // A wait within it left (its commit's too): nothing of it was written.
-    if (refused || status == isam::kTurnGivenUp) {
+    if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {
         // After another posting of the operation landed, not in words that say nothing was changed.
         TellWaitLeft(WaitLeftWords(refusedText_, kPostingInterruptedText).c_str());
         EndOperationAfterRefusal();
+        return;
+    }
+    // What it read was written meanwhile by another workstation: nothing of it was written, and the
+    // user may do it again on what stands now.
+    if (refusal == isam::kChangedMeanwhile || status == isam::kChangedMeanwhile) {
+        std::string words = WaitLeftWords(refusedText_, kPostingInterruptedText);
+        if (words == refusedText_) words = ChangedMeanwhileText(refusedText_);
+        ShowMessage(words, kStyleExclamation, "Attenzione");
         return;
     }
     if (!commit || status == 0) return;
@@ -129,7 +278,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     }
     State().ArchiveStatus = status;
     CheckArchiveStatus(kOpWrite, archive, position);
-    if (status == isam::kLandedUnknown) ShowMessage(kLandedUnknownText, kStyleExclamation, "Attenzione");
+    if (status == isam::kLandedUnknown) ShowMessage(LandedUnknownText(work), kStyleExclamation, "Attenzione");
 }
 
 bool PostingUnderWay() { return isam::VmxPostingDepth() > 0; }

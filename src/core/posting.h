@@ -8,6 +8,16 @@
 // held until it ends, and the information and error boxes it shows appear after its end. A posting never
 // waits for the user. A posting begun inside another joins it.
 //
+// The posting lock keeps apart only the postings of one company year. An archive that postings of other
+// years or companies write too (the company's fixed assets `ba` and entry defaults `nx`, the
+// installation's archives, another year's archives) is declared when the posting begins: its write lock
+// is taken then, before the posting reads anything of it, in one order everywhere (isam::VmxEnlist), so
+// that what the posting reads of it and writes back is what stands when it lands, and a posting of
+// another workstation that declares it too waits for this one's end. An archive that the posting read
+// before it took its write lock, and that another workstation wrote meanwhile, refuses the posting whole
+// (isam::kChangedMeanwhile): its end tells so in the words of what the user asked for
+// (ChangedMeanwhileText), and nothing of it is written.
+//
 // A wait for another workstation within a posting (its turn, a counter lock, the archive library's wait
 // for another's write or read, its commit's included) that is given up (the user leaves the wait, the
 // program's end is asked for) refuses the posting whole: it writes nothing (each of its writes answers
@@ -16,6 +26,7 @@
 // the program's end gave it up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,13 +40,16 @@ enum class Landed {
     TakenOutForRevision,   // a registration taken out of the books for its revision
     Cancelled,             // a movement (or several) cancelled
     Deleted,               // a deletion made
+    Saved,                 // anything else stored (a counter, a table, an account, a run): words of its own
 };
 
 // What a posting did and the numbers it stands under as the user knows them (a registration's, a
-// movement's, an asset's, a due's), all of them, in order.
+// movement's, an asset's, a due's), all of them, in order; or, for a save that is no registration, the
+// words of what it stored.
 struct PostingWork {
     Landed landed = Landed::Registered;
     std::vector<std::string> numbers;
+    std::string saved;   // Landed::Saved: "La tabella Iva è stata registrata"
 
     PostingWork() = default;
     PostingWork(Landed what, std::vector<std::string> taken = {}) : landed(what), numbers(std::move(taken)) {}
@@ -44,6 +58,12 @@ struct PostingWork {
         if (!number.empty()) numbers.push_back(std::move(number));
     }
 };
+
+// A save that registers nothing, told in `words` of what it stored: a clause that begins with a capital
+// article in plain ASCII ("Il", "La", "I", "L'"), as LandedText joins it to others.
+PostingWork SavedWork(std::string words);
+// The words of a save that names none of its own.
+extern const char *const kDataSavedText;
 
 // The words of a posting refused because its wait for another workstation was left, by what the user
 // asked for: a registration, a cancellation, a revision, anything else (the neutral words, also those of
@@ -54,6 +74,11 @@ extern const char *const kRevisionRefusedText;
 extern const char *const kWaitLeftText;
 // Whether `words` are one of these, which say that nothing was changed.
 bool SaysNothingChanged(const char *words);
+// The words of a posting refused because another workstation wrote, after the posting had read it, an
+// archive that the posting was to write: `refusedText` (one of the above) with the cause told before
+// what was not changed ("Registrazione non eseguita: un'altra postazione ha modificato nel frattempo gli
+// stessi dati; non è stato registrato nulla").
+std::string ChangedMeanwhileText(const char *refusedText);
 
 // Tells that a wait for another workstation was left and nothing was changed (`text`, style 48,
 // "Attenzione"), unless the program's end gave the wait up (it tells nothing).
@@ -62,7 +87,11 @@ void TellWaitLeft(const char *text = kWaitLeftText);
 class Posting {
 public:
     // `refusedText`: the words of its refusal when its wait is left (an inner posting's are the outer's).
-    explicit Posting(const char *refusedText = kWaitLeftText);
+    // `writes`: the archives it writes that postings of other company years or companies write too,
+    // or that are written outside every posting, by their names in the archive table (of the company
+    // and year in use) or by their paths; their write locks are taken now, before anything of them is
+    // read. An archive not standing is passed over (a posting that makes it writes it as its own).
+    explicit Posting(const char *refusedText = kWaitLeftText, const std::vector<std::string> &writes = {});
     // A posting that was not committed is taken back: nothing of it reaches the archives.
     ~Posting();
     Posting(const Posting &) = delete;
@@ -74,14 +103,20 @@ public:
     // name) at `position`. A commit that the disk failed after its commit point landed: true, and the
     // user is warned of the disk's error (LandedDiskErrorText of `work`: what stands, under which
     // numbers). A failed commit whose outcome could not be read back: false, reported, and the user
-    // told to check before posting it again.
-    bool Commit(std::string_view archive, int position, const PostingWork &work = {});
+    // told to check `work` before posting it again (LandedUnknownText). A save that is no registration
+    // names what it stores (SavedWork), so that no word after it calls it a registration.
+    bool Commit(std::string_view archive, int position, const PostingWork &work = SavedWork(kDataSavedText));
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
 private:
     void End(bool commit, std::string_view archive, int position, const PostingWork &work);
+    bool TakeTurns(const std::vector<std::string> &writes);
+    void Declare(const std::vector<std::string> &writes);
     const char *refusedText_;
+    std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
+    std::vector<std::int32_t> turns_;      // other company years' counters whose posting lock it holds
+    std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;
     bool landed_ = false;
@@ -95,7 +130,7 @@ std::string LandedText(const std::vector<PostingWork> &works);
 // The warnings of a commit that the disk failed: landed all the same (what stands, as LandedText), or
 // not known whether it landed.
 std::string LandedDiskErrorText(const PostingWork &work);
-extern const char *const kLandedUnknownText;
+std::string LandedUnknownText(const PostingWork &work);
 
 // The record lock of pr that serialises the postings of the company year (no counter has this key): the
 // turn of a posting between workstations.

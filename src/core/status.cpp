@@ -128,6 +128,8 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
         if (!PostingUnderWay()) LeaveOperation();
         return;
     }
+    // A posting refused because another workstation wrote what it had read tells so at its end.
+    if (status == isam::kChangedMeanwhile) return;
     if ((status == isam::kBusy || status == isam::kInUse) && isam::VmxWaitsGivenUp()) return;
     platform::Beep();
     const std::string op = OperationName(operation);

@@ -142,6 +142,14 @@ struct Archive {
     // A read transaction on `db` kept for the posting under way, so that the archive is locked for
     // reading once per posting rather than once per read.
     bool heldRead = false;
+    // Within a posting, before it writes the archive: the change counter of the archive's file as the
+    // posting's reads of it on its own connection found it, and whether one of its reads found another
+    // than the first (the kept read was ended while this process waited, and another process wrote the
+    // archive meanwhile). The posting that then writes the archive finds under its write lock whether
+    // another process wrote it since (kChangedMeanwhile).
+    bool seen = false;
+    bool seenChanged = false;
+    std::uint32_t seenCounter = 0;
     std::uint64_t generation = 0;   // raised by every write
     int keyLength = 0;
     FieldSpec spec;
@@ -238,6 +246,9 @@ struct PostingConnection {
     int landedDiskStatus = kDiskError;   // the disk's answer behind the last posting that landed with an error
     std::vector<std::shared_ptr<Archive>> archives;   // written by it
     std::vector<std::shared_ptr<Archive>> heldReads;  // read by it on their own connections
+    std::vector<std::shared_ptr<Archive>> seen;       // read by it before it wrote them (Archive::seen)
+    // The data files of the archives it joined at a write rather than at its start (VmxEnlist).
+    std::vector<std::string> joinedLate;
 };
 
 struct Registry {

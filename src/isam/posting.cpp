@@ -5,6 +5,7 @@
 #include "isam/internal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace isam::detail {
@@ -119,6 +120,9 @@ int FinishPosting(bool commit) {
     // After a failure of the storage the connection is not trusted again.
     if (p.failure != kOk || st != kOk) ClosePostingConnection();
     if (landing && (st != kOk || landings.size() > 1)) st = SettleLandings(landings, st, mainFile);
+    for (const auto &a : p.seen) a->seen = a->seenChanged = false;
+    p.seen.clear();
+    p.joinedLate.clear();
     auto archives = std::move(p.archives);
     p.archives.clear();
     p.depth = 0;
@@ -192,7 +196,31 @@ int Attach(const Archive &a, const std::string &real) {
 
 }  // namespace
 
-int Enlist(const std::shared_ptr<Archive> &archive) {
+namespace {
+
+// Whether another process wrote the archive between the posting's reads of it on its own connection and
+// the write lock the posting now holds (Archive::seen): then what the posting read may not stand.
+bool WrittenSinceSeen(const Archive &a) {
+    if (!a.seen) return false;
+    std::uint32_t now = 0;
+    return a.seenChanged || !ChangeCounter(Reg().posting.db, a.schema.c_str(), now) || now != a.seenCounter;
+}
+
+// Notes what this process's own commit of the archive leaves as its change counter, as if the posting
+// had read it then: the commit raises it by one when it changed anything. Called under the write lock
+// of the archive's own connection, before that commit.
+void NoteOwnCommit(const std::shared_ptr<Archive> &archive) {
+    Archive &a = *archive;
+    std::uint32_t counter = 0;
+    const bool known = ChangeCounter(a.db, "main", counter);
+    if (JournalOpen(a.db, "main")) ++counter;
+    if (!a.seen) Reg().posting.seen.push_back(archive);
+    a.seen = true;
+    a.seenChanged = a.seenChanged || !known;
+    a.seenCounter = counter;
+}
+
+int EnlistArchive(const std::shared_ptr<Archive> &archive, bool declared) {
     PostingConnection &p = Reg().posting;
     Archive &a = *archive;
     // A posting whose transaction ended writes nothing more, also to an archive it has written: on the
@@ -204,6 +232,7 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
     EndHeldRead(a);
     // What this process wrote on the archive before the posting lands on its own first.
     if (a.inTransaction) {
+        NoteOwnCommit(archive);
         if (int st = a.Commit(); st != kOk) return st;
     }
     // No read of this process may stand between the posting and the write locks it waits for.
@@ -245,8 +274,28 @@ int Enlist(const std::shared_ptr<Archive> &archive) {
         return st;
     }
     p.archives.push_back(archive);
+    if (!declared) p.joinedLate.push_back(a.isdPath);
+    // Read before its lock was taken, and written by another process since: nothing of the posting may
+    // land on what it read.
+    if (WrittenSinceSeen(a)) {
+        NotePostingFailure(kChangedMeanwhile);
+        return kChangedMeanwhile;
+    }
     return kOk;
 }
+
+// The order in which a posting takes the write locks it declares: by the file's name, the same at
+// every workstation whatever path it reaches the folder by, then by the path.
+std::string LockOrderKey(const Archive &a) {
+    const std::size_t slash = a.isdPath.find_last_of('/');
+    std::string name = slash == std::string::npos ? a.isdPath : a.isdPath.substr(slash + 1);
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name + '\0' + a.isdPath;
+}
+
+}  // namespace
+
+int Enlist(const std::shared_ptr<Archive> &archive) { return EnlistArchive(archive, false); }
 
 void NotePostingFailure(int status) {
     PostingConnection &p = Reg().posting;
@@ -289,6 +338,26 @@ int VmxEndPosting(bool commit) {
 
 int VmxPostingDepth() { return Reg().posting.depth; }
 
+int VmxEnlist(const std::vector<std::int32_t> &handles) {
+    return Guarded([&]() -> int {
+        if (Reg().posting.depth == 0) return kBadArgument;
+        std::vector<std::shared_ptr<Archive>> archives;
+        for (const std::int32_t handle : handles) {
+            Handle *h = FindHandle(handle);
+            if (!h) return kBadHandle;
+            archives.push_back(h->archive);
+        }
+        std::sort(archives.begin(), archives.end(),
+                  [](const auto &x, const auto &y) { return LockOrderKey(*x) < LockOrderKey(*y); });
+        archives.erase(std::unique(archives.begin(), archives.end()), archives.end());
+        for (const auto &a : archives)
+            if (int st = EnlistArchive(a, true); st != kOk) return st;
+        return kOk;
+    });
+}
+
+std::vector<std::string> VmxPostingJoinedLate() { return Reg().posting.joinedLate; }
+
 int VmxRefusePosting() {
     return Guarded([]() -> int {
         PostingConnection &p = Reg().posting;
@@ -298,9 +367,11 @@ int VmxRefusePosting() {
     });
 }
 
-bool VmxPostingRefused() {
+bool VmxPostingRefused() { return VmxPostingRefusal() != kOk; }
+
+int VmxPostingRefusal() {
     const PostingConnection &p = Reg().posting;
-    return p.depth > 0 && p.failure == kTurnGivenUp;
+    return p.depth > 0 && (p.failure == kTurnGivenUp || p.failure == kChangedMeanwhile) ? p.failure : kOk;
 }
 
 int VmxLandedDiskStatus() { return Reg().posting.landedDiskStatus; }

@@ -30,7 +30,11 @@ bool VmxWaitsGivenUp();
 // refuses the posting the same way, and the routine that waited answers kTurnGivenUp.
 int VmxRefusePosting();
 
-// Whether the posting under way was refused whole (VmxRefusePosting, or a wait within it left).
+// Whether the posting under way was refused whole (VmxRefusePosting, or a wait within it left, or an
+// archive it had read written by another process before it took its write lock: 117).
 bool VmxPostingRefused();
+// Why the posting under way was refused whole: kTurnGivenUp (a wait left), kChangedMeanwhile (117), or
+// 0 when it was not.
+int VmxPostingRefusal();
 
 }  // namespace isam

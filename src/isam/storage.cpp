@@ -137,7 +137,10 @@ int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
 
 int BusyHandler(void *db, int count) {
     if (count == 0) t_waitLeft = false;
-    if (count * 5 >= g_busyTimeoutMs || WaitsGivenUp()) return 0;
+    // A wait that the wait callback shows lasts until the other process lets go, the callback gives it
+    // up (the user leaves it) or the program's end does: a wait, never a failure. One that nothing shows
+    // runs out of time.
+    if ((!g_waitCallback && count * 5 >= g_busyTimeoutMs) || WaitsGivenUp()) return 0;
     // The reads this process keeps for its posting may be what the other process waits for in turn.
     if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -202,13 +205,37 @@ void HoldRead(const std::shared_ptr<Archive> &archive) {
     Reg().posting.heldReads.push_back(archive);
 }
 
+namespace {
+
+// Notes, before a read kept for the posting ends, the change counter of the archive's file as the read
+// found it: while the read is kept no other process can commit a write of the archive, so the counter
+// stands for everything the read saw.
+void NoteSeen(const std::shared_ptr<Archive> &archive) {
+    Archive &a = *archive;
+    if (sqlite3_txn_state(a.db, "main") < SQLITE_TXN_READ) return;   // nothing was read
+    std::uint32_t counter = 0;
+    const bool known = ChangeCounter(a.db, "main", counter);
+    if (!a.seen) {
+        a.seen = true;
+        a.seenChanged = !known;
+        a.seenCounter = counter;
+        Reg().posting.seen.push_back(archive);
+    } else if (!known || counter != a.seenCounter) {
+        a.seenChanged = true;
+    }
+}
+
+}  // namespace
+
 void EndHeldRead(Archive &a) {
     if (!a.heldRead) return;
     a.heldRead = false;
     // Its scans go first: a transaction with a statement still stepping does not end.
     ReleaseCursors(&a);
-    if (!a.inTransaction && !sqlite3_get_autocommit(a.db)) sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
     auto &held = Reg().posting.heldReads;
+    const auto it = std::find_if(held.begin(), held.end(), [&](const auto &h) { return h.get() == &a; });
+    if (it != held.end()) NoteSeen(*it);
+    if (!a.inTransaction && !sqlite3_get_autocommit(a.db)) sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
     held.erase(std::remove_if(held.begin(), held.end(), [&](const auto &h) { return h.get() == &a; }), held.end());
 }
 

@@ -66,7 +66,7 @@
 //   104 VmxCreate over an existing archive: nothing was changed
 //   105 the file is not an archive, or it is damaged
 //   106 the archive is in use by another process (kill, rebuild)
-//   107 a write of another process kept the archive busy for too long
+//   107 a write of another process kept the archive busy for too long (a wait no wait callback shows)
 //   108 bad argument (key length, read mode, put flag, empty key, a name without a base name, a
 //       posting ended that was never begun)
 //   110 any other failure of the storage (also: a posting that writes more than ten archives, or whose
@@ -80,6 +80,10 @@
 //   115 a wait for another process given up by the wait callback (the user left it; VmxSetWaitCallback):
 //       nothing of the routine was done; and a write or the end of a posting refused whole because its
 //       wait for another workstation was given up (VmxRefusePosting in src/isam/refusals.h)
+//   117 a write or the end of a posting refused whole because an archive that the posting had read before it
+//       joined the posting (before its write lock was taken) was written by another process meanwhile:
+//       what the posting read of it may no longer stand, so nothing of the posting is written (VmxEnlist
+//       takes the write locks before the reads, so that this never happens to what a posting declares)
 // A rewrite (put flag 2) of a missing key and a VmxDelete of a missing key answer 1 and change nothing.
 // No routine throws.
 #pragma once
@@ -151,6 +155,7 @@ enum Status : int {
     kLandedUnknown = 113,
     kAccessDenied = 114,
     kTurnGivenUp = 115,
+    kChangedMeanwhile = 117,
 };
 
 enum ReadMode : int { kReadExact = 0, kReadKey = 1, kReadNext = 2, kReadPrevious = 4 };
@@ -292,8 +297,23 @@ int VmxEndPosting(bool commit);
 int VmxLandedDiskStatus();
 // How many postings are under way (0: none).
 int VmxPostingDepth();
+// Takes, for the posting under way, the write locks of the archives open on `handles` before anything
+// of them is read, so that what the posting reads of them and writes back is what stands when it
+// writes: no write of another process lands between. The locks are taken in one order everywhere (the
+// archives' file names, then their paths), so that two postings that declare the archives they share
+// never wait for each other in a circle; each is waited for as every write waits (the wait callback,
+// 115 when it gives the wait up, and then the posting is refused whole). Every read and write of those
+// archives goes through the posting until it ends. Called at the start of a posting, before it reads:
+// an archive that a posting reads before it joins the posting and that another process writes
+// meanwhile refuses the posting whole at its first write (117). 0, 108 when no posting is under way,
+// 100 for a handle not open, or the status of the lock that failed.
+int VmxEnlist(const std::vector<std::int32_t> &handles);
+// The data files of the archives that the posting under way joined at a write of its own rather than at
+// its start (VmxEnlist).
+std::vector<std::string> VmxPostingJoinedLate();
 
-// How long a routine waits for another process's write before it answers kBusy (default 30 s).
+// How long a routine waits for another process's write before it answers kBusy (default 30 s), while
+// no wait callback is set; with one, the wait lasts until the callback gives it up.
 void VmxSetBusyTimeout(int milliseconds);
 
 }  // namespace isam

@@ -578,6 +578,8 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
         const std::string code = CompanyCodeOf(stem);
         if (code.empty()) {
             survey.otherArchives = true;
+            if (const core::ArchiveDef *def = core::ArchiveStandingFor(stem))
+                if (def->level == core::ArchiveLevel::Installation) survey.installation.insert(std::string(def->name));
             continue;
         }
         BackupCompany &company = survey.companies[code];

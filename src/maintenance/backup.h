@@ -112,6 +112,7 @@ struct BackupCompany {
 struct BackupSurvey {
     bool read = false;
     bool otherArchives = false;
+    std::set<std::string> installation;   // the installation's archives among them ("civa", "param"...)
     std::map<std::string, BackupCompany> companies;   // by company code, upper case
 };
 BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz);

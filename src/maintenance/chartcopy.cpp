@@ -107,8 +107,11 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
     }
     bool landed = false;
     if (pc != 0 && s.ArchiveStatus == 0) {
-        core::Posting posting;
-        landed = CopyEntries(pc, pr, choice) && posting.Commit("pc", 963);
+        // Under the target year's posting lock and the write locks of its chart and counters.
+        core::Posting posting(core::kWaitLeftText,
+                              {core::CompanyYearPath(year, code, "pc"), core::CompanyYearPath(year, code, "pr")});
+        landed = CopyEntries(pc, pr, choice) &&
+                 posting.Commit("pc", 963, core::SavedWork("La copia del piano dei conti è stata eseguita"));
         if (!landed) posting.Abandon();
         core::ArchiveClose(pc);
         core::CheckArchiveStatus(core::kOpClose, "pc", 963);

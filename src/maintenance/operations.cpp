@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace maintenance {
 
@@ -64,7 +65,12 @@ void TellUnlisted(const std::vector<std::string> &archives) {
                           " non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
                           "un'azienda e di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono "
                           "scegliere \"Nuova azienda\", inserire la ragione sociale dell'azienda e l'anno contabile "
-                          "indicato, e rispondere Sì alla domanda sugli archivi già esistenti.",
+                          "indicato, e rispondere Sì alla domanda sugli archivi già esistenti.\nSe l'azienda è già "
+                          "nell'elenco aziende, \"Nuova azienda\" non la inserisce di nuovo: ripristinare allora il "
+                          "backup un'altra volta, rispondere No alla conferma e Sì alla domanda sul ripristino con un "
+                          "altro codice azienda, e scegliere l'azienda, che è proposta quando i suoi archivi dell'anno "
+                          "non contengono registrazioni (altrimenti cancellare prima quell'anno con \"Cancellazione "
+                          "archivi\").",
                       core::kStyleInformation, "Attenzione");
 }
 
@@ -184,15 +190,32 @@ std::string YearsText(const std::set<std::string> &years) {
            core::ListText(std::vector<std::string>(years.begin(), years.end()));
 }
 
-}  // namespace
+// Whether the year `year` of the company `code` holds a registration: a record in an archive of the year
+// that the registrations, their rows, the dues, the movements or the withholdings are written into. An
+// archive that cannot be read is taken to hold one.
+bool HoldsRegistrations(const std::string &code, const std::string &year) {
+    for (const char *name : {"iv", "ia", "ic", "tt", "sd", "sf", "cx", "ra"}) {
+        const std::string path = core::CompanyYearPath(year, code, name);
+        if (!isam::VmxExists(path)) continue;
+        std::int32_t handle = 0;
+        if (isam::VmxOpen(path, 0, 0, handle) != 0) return true;
+        std::string indexKey, primaryKey;
+        isam::Record record;
+        const int first = isam::VmxGet(handle, 0, isam::kReadNext, "", indexKey, primaryKey, record);
+        isam::VmxClose(handle);
+        if (first != isam::kNotFound) return true;
+    }
+    return false;
+}
 
-std::vector<TouchedCompany> ListedCompaniesTouched(const BackupSurvey &survey, const std::string &asCode) {
+// Every code under which the restore of `survey` writes, its company under `asCode` when one is given,
+// with what it replaces and adds there; in code order.
+std::vector<TouchedCompany> CodesTouched(const BackupSurvey &survey, const std::string &asCode) {
     std::vector<TouchedCompany> touched;
     for (const auto &[code, company] : survey.companies) {
         TouchedCompany t;
         t.code = asCode.empty() ? code : asCode;
         t.name = ListedName(t.code);
-        if (t.name.empty()) continue;
         for (const std::string &stem : company.archives) {
             std::string ofCode, year;
             core::CompanyOfArchive(stem, ofCode, year);
@@ -208,57 +231,110 @@ std::vector<TouchedCompany> ListedCompaniesTouched(const BackupSurvey &survey, c
     return touched;
 }
 
-std::string RestoreQuestion(const std::vector<TouchedCompany> &touched) {
-    std::string text = "Gli archivi saranno sostituiti con quelli di backup.";
-    if (!touched.empty()) {
-        text += touched.size() == 1 ? "\nIl backup contiene archivi con il codice di questa azienda dell'elenco aziende:"
-                                    : "\nIl backup contiene archivi con il codice di queste aziende dell'elenco aziende:";
-        for (const TouchedCompany &t : touched) {
-            std::vector<std::string> parts;
-            if (!t.replacedYears.empty()) parts.push_back(YearsText(t.replacedYears) + " sostituiti");
-            if (!t.companyArchivesReplaced.empty())
-                parts.push_back(CompanyArchivesText(t.companyArchivesReplaced) + " sostituiti");
-            if (!t.addedYears.empty()) parts.push_back(YearsText(t.addedYears) + " aggiunti");
-            if (!t.companyArchivesAdded.empty())
-                parts.push_back(CompanyArchivesText(t.companyArchivesAdded) + " aggiunti");
-            text += "\n- " + t.name + " (codice " + t.code + "): ";
-            for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
-        }
-        text += "\n";
+// The installation's archives by what they hold, as the program's windows name them, in this order.
+const std::pair<const char *, const char *> kInstallationWords[] = {
+    {"dataz", "elenco aziende"}, {"param", "parametri di gestione"}, {"civa", "tabella Iva"},
+    {"cpag", "condizioni di pagamento"}, {"gg", "agenda"}, {"nn", "note"}, {"parnot", "parametri delle note"}};
+
+// What the restore does under one code: "archivi dell'anno 2025 sostituiti; beni ammortizzabili aggiunti".
+std::string TouchedText(const TouchedCompany &t) {
+    std::vector<std::string> parts;
+    if (!t.replacedYears.empty()) parts.push_back(YearsText(t.replacedYears) + " sostituiti");
+    if (!t.companyArchivesReplaced.empty()) parts.push_back(CompanyArchivesText(t.companyArchivesReplaced) + " sostituiti");
+    if (!t.addedYears.empty()) parts.push_back(YearsText(t.addedYears) + " aggiunti");
+    if (!t.companyArchivesAdded.empty()) parts.push_back(CompanyArchivesText(t.companyArchivesAdded) + " aggiunti");
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
+    return text;
+}
+
+}  // namespace
+
+RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode) {
+    RestoreTouches touched;
+    for (TouchedCompany &t : CodesTouched(survey, asCode)) {
+        if (!t.name.empty()) touched.listed.push_back(std::move(t));
+        else if (company::SlotFree(t.code) && (!t.replacedYears.empty() || !t.companyArchivesReplaced.empty()))
+            touched.unlisted.push_back(std::move(t));
     }
-    return text + (touched.empty() ? " " : "") + "Confermare l'operazione?";
+    for (const auto &[name, words] : kInstallationWords)
+        if (survey.installation.count(name) && Stands(name)) touched.installation.push_back(name);
+    return touched;
+}
+
+std::string RestoreQuestion(const RestoreTouches &touched) {
+    std::string text = "Gli archivi saranno sostituiti con quelli di backup.";
+    const auto &listed = touched.listed;
+    if (!listed.empty()) {
+        text += listed.size() == 1 ? "\nIl backup contiene archivi con il codice di questa azienda dell'elenco aziende:"
+                                   : "\nIl backup contiene archivi con il codice di queste aziende dell'elenco aziende:";
+        for (const TouchedCompany &t : listed) text += "\n- " + t.name + " (codice " + t.code + "): " + TouchedText(t);
+    }
+    const auto &unlisted = touched.unlisted;
+    if (!unlisted.empty()) {
+        text += unlisted.size() == 1 ? "\nIl backup contiene archivi con un codice che nessuna azienda dell'elenco "
+                                       "aziende ha, sotto il quale esistono già archivi:"
+                                     : "\nIl backup contiene archivi con codici che nessuna azienda dell'elenco "
+                                       "aziende ha, sotto i quali esistono già archivi:";
+        for (const TouchedCompany &t : unlisted) text += "\n- codice " + t.code + ": " + TouchedText(t);
+    }
+    if (!touched.installation.empty()) {
+        std::vector<std::string> words;
+        for (const std::string &name : touched.installation)
+            for (const auto &[archive, word] : kInstallationWords)
+                if (name == archive) words.push_back(word);
+        text += "\nSono sostituiti anche gli archivi comuni a tutte le aziende: " + core::ListText(words) + ".";
+    }
+    const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty();
+    return text + (named ? "\n" : " ") + "Confermare l'operazione?";
 }
 
 bool OneCompanyBackup(const BackupSurvey &survey) {
     return survey.read && survey.companies.size() == 1 && !survey.otherArchives;
 }
 
-std::string MoveQuestion(const std::vector<TouchedCompany> &touched) {
+std::string MoveQuestion(const RestoreTouches &touched) {
     std::vector<std::string> names;
-    for (const TouchedCompany &t : touched) names.push_back(t.name);
-    const std::string whose = core::ListText(names);
-    return "Gli archivi di " + whose + " non sono stati modificati.\nRipristinare il backup con un altro codice "
-           "azienda, lasciando come sono gli archivi di " + whose + "?";
+    for (const TouchedCompany &t : touched.listed) names.push_back(t.name);
+    for (const TouchedCompany &t : touched.unlisted) names.push_back("codice azienda " + t.code);
+    const std::string whose = (touched.listed.empty() ? "con il " : "di ") + core::ListText(names);
+    return "Gli archivi " + whose + " non sono stati modificati.\nRipristinare il backup con un altro codice "
+           "azienda, lasciando come sono gli archivi " + whose + "?";
 }
 
 std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     std::vector<MoveTarget> targets;
     if (!OneCompanyBackup(survey)) return targets;
     const auto &[own, company] = *survey.companies.begin();
-    // Whether the code holds none of the backup's years.
-    auto yearsFree = [&](const std::string &code) {
-        return std::none_of(company.archives.begin(), company.archives.end(), [&](const std::string &stem) {
-            return std::isdigit(static_cast<unsigned char>(stem[0])) && Stands(UnderCode(stem, code));
-        });
+    // The backup's years that stand under the code.
+    auto yearsStanding = [&](const std::string &code) {
+        std::set<std::string> years;
+        for (const std::string &stem : company.archives)
+            if (std::isdigit(static_cast<unsigned char>(stem[0])) && Stands(UnderCode(stem, code)))
+                years.insert(stem.substr(0, 4));
+        return years;
     };
+    auto yearsFree = [&](const std::string &code) { return yearsStanding(code).empty(); };
     // The books go under the free code as they are: nothing of a company that held it before may stand
     // there, since "Nuova azienda" taking them up clears nothing. The backup's own code is listed.
     if (const std::string code = company::FindFreeSlot(nullptr, company::SlotSearch::NothingStanding); !code.empty())
         targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true});
+    // A company of the registry whose years of the backup hold no registration (made with "Nuova azienda"
+    // before its books are restored) takes them, its years named as replaced.
     for (const std::string &code : company::SlotKeys()) {
-        if (code == own || !yearsFree(code)) continue;
-        if (const std::string name = ListedName(code); !name.empty())
+        if (code == own) continue;
+        const std::string name = ListedName(code);
+        if (name.empty()) continue;
+        const std::set<std::string> years = yearsStanding(code);
+        if (years.empty()) {
             targets.push_back({code, name + " (codice " + code + ")", false});
+        } else if (std::none_of(years.begin(), years.end(),
+                                [&](const std::string &year) { return HoldsRegistrations(code, year); })) {
+            targets.push_back({code,
+                               name + " (codice " + code + "), " + YearList(years) + " senza registrazioni: " +
+                                   (years.size() == 1 ? "sarà sostituito" : "saranno sostituiti"),
+                               false});
+        }
     }
     for (const auto &[code, years] : company::CodesWithBooks(core::State().DataPath)) {
         if (code == own || !company::SlotFree(code) || !yearsFree(code)) continue;

@@ -44,29 +44,38 @@ void ReadCurrentCompany();
 bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,
                 const RestoreLimits &limits = {}, const std::string &asCode = {});
 
-// A company of this folder's registry that a restore writes archives of: the years whose archives it
-// replaces and those it adds, and whether it replaces or adds the company's own archives (its fixed
-// assets `ba`, its entry defaults `nx`).
+// A company code under which a restore writes archives: the years whose archives it replaces and those
+// it adds, and whether it replaces or adds the company's own archives (its fixed assets `ba`, its entry
+// defaults `nx`). `name` is the registry's company of the code, "" for a code no company lists.
 struct TouchedCompany {
     std::string code, name;
     std::set<std::string> replacedYears, addedYears;
     std::set<std::string> companyArchivesReplaced, companyArchivesAdded;   // "ba", "nx"
 };
-// The companies of the registry whose archives the restore of `survey` writes, with its company put back
-// under `asCode` when one is given; in code order.
-std::vector<TouchedCompany> ListedCompaniesTouched(const BackupSurvey &survey, const std::string &asCode = {});
+// Everything of this folder that the restore of `survey` (its company under `asCode` when one is given)
+// writes over: the companies of the registry whose archives it writes, the codes no company lists under
+// which it replaces archives that stand, and the installation's archives that it replaces (the
+// companies, parameters, VAT codes, payment terms, agenda, notes...: "dataz", "param", "civa"...); each
+// in code order.
+struct RestoreTouches {
+    std::vector<TouchedCompany> listed, unlisted;
+    std::vector<std::string> installation;
+};
+RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
 // The restore's confirmation: "Gli archivi saranno sostituiti con quelli di backup. Confermare
-// l'operazione?", naming before its question every company of the registry whose archives it writes.
-std::string RestoreQuestion(const std::vector<TouchedCompany> &touched);
+// l'operazione?", naming before its question every company of the registry whose archives it writes,
+// every code no company lists whose archives it replaces, and the installation's archives it replaces.
+std::string RestoreQuestion(const RestoreTouches &touched);
 
 // Whether the backup holds one company's archives and nothing else, so that it can be brought in under
 // another code.
 bool OneCompanyBackup(const BackupSurvey &survey);
 
-// Asked when a restore that would write a company's archives was not confirmed and the backup is one
-// company's: whether to bring it in under another code, the company's archives left as they are.
-std::string MoveQuestion(const std::vector<TouchedCompany> &touched);
+// Asked when a restore that would write a company's archives (or replace those standing under a code no
+// company lists) was not confirmed and the backup is one company's: whether to bring it in under another
+// code, the archives it would have written left as they are.
+std::string MoveQuestion(const RestoreTouches &touched);
 
 // A code the backup of one company can be brought in under instead of its own.
 struct MoveTarget {
@@ -75,8 +84,10 @@ struct MoveTarget {
     bool fresh = false;  // a free code under which nothing stands
 };
 // In this order: the first free code of the registry under which no file stands (a new company takes
-// the books up afterwards with "Nuova azienda"); every company of the registry; every code whose books
-// no company lists; each of them other than the backup's own code and holding none of its years.
+// the books up afterwards with "Nuova azienda"); every company of the registry holding none of the
+// backup's years, or holding them without a registration (a company made with "Nuova azienda" before
+// its books are restored: its years are named as replaced); every code whose books no company lists
+// and that holds none of the backup's years; each of them other than the backup's own code.
 std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey);
 // Whether the target chosen can still take the backup of `survey`, checked while its code is held: a
 // free code must still be free with nothing standing under it (another workstation may have given it to

@@ -106,7 +106,7 @@ bool RebuildChartByCopy() {
         core::Posting posting;
         for (const auto &[key, record] : records) ok = ok && core::ArchiveDelete(original, key) == 0;
         for (const auto &[key, record] : copied) ok = ok && core::ArchivePut(original, key, record, isam::kPutAddOnly) == 0;
-        ok = ok && posting.Commit("pc", 952);
+        ok = ok && posting.Commit("pc", 952, core::SavedWork("Il piano dei conti è stato ricostruito"));
         if (!ok) posting.Abandon();
     }
     if (copy != 0) {

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "masterdata/common.h"
@@ -185,6 +186,9 @@ ChartAdd AddAccount(const std::string &description, const std::string &masterDes
 
 RenameResult RenameMasterOrAccount(const std::string &code, const std::string &description) {
     auto &s = core::State();
+    // Read and written back under the chart's write lock: what another workstation writes of the
+    // record meanwhile lands wholly before or after.
+    core::Posting posting(core::kWaitLeftText, {"pc"});
     if (DescriptionTaken(description, code)) return RenameResult::DescriptionTaken;
     ReadByCode(code);
     core::CheckArchiveStatus(core::kOpRead, "pc", 198);
@@ -192,10 +196,11 @@ RenameResult RenameMasterOrAccount(const std::string &code, const std::string &d
     if (!IsMasterOrAccount(s.AccountRec)) return RenameResult::NotMasterOrAccount;
     s.AccountRecW = s.AccountRec;
     s.AccountRecW.Description = description;
-    const int put = core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
-    core::ArchiveLand(s.hChartOfAccounts, put);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? 199 : 200);
-    return s.ArchiveStatus == 0 ? RenameResult::Renamed : RenameResult::Failed;
+    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", 199);
+    return s.ArchiveStatus == 0 && posting.Commit("pc", 200, core::SavedWork("Il conto n. " + code + " è stato modificato"))
+               ? RenameResult::Renamed
+               : RenameResult::Failed;
 }
 
 DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord &record) {

@@ -60,7 +60,7 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
 
 void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition) {
     auto &s = core::State();
-    core::Posting posting;
+    core::Posting posting(core::kWaitLeftText, {"civa"});
     bool written = true;
     for (int row = 0; row < kVatCodeRows; ++row) {
         s.VatCodeRecW = rows[row];
@@ -68,7 +68,8 @@ void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows
         written = written && s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "civa", firstPosition + row);
     }
-    if (!written || !posting.Commit("civa", firstPosition)) posting.Abandon();
+    if (!written || !posting.Commit("civa", firstPosition, core::SavedWork("La tabella Iva è stata registrata")))
+        posting.Abandon();
 }
 
 bool SameVatCode(const std::string &a, const std::string &b) { return core::UpperCase(a) == core::UpperCase(b); }

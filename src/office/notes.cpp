@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "office/keptpages.h"
 
@@ -66,6 +67,9 @@ std::vector<NotesTab> Rows(const core::NotesParamRecord &r, int count, NotesTab 
 // write, read back, close.
 void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32_t coverColour) {
     auto &s = core::State();
+    // The other half is read and written back under the archive's write lock: what another workstation
+    // stores of it meanwhile lands wholly before or after.
+    core::Posting posting(core::kWaitLeftText, {kParamArchive});
     const bool opened = OpenParameters();
     ReadParameterRecord(opened);
     const core::NotesParamRecord read = s.NotesParamRec;
@@ -77,9 +81,12 @@ void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32
         PutNotebookHalf(s.NotesParamRecW, Rows(read, kNotebookTabs, &NotebookTab), read.NotebookCoverColor);
         PutNotecardHalf(s.NotesParamRecW, rows);
     }
-    if (opened) core::ArchivePutAtOnce(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
+    if (opened) core::ArchivePut(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kParamWritePosition);
+    if (s.ArchiveStatus == 0)
+        posting.Commit(kParamArchive, kParamWritePosition, core::SavedWork("I parametri delle note sono stati registrati"));
+    else posting.Abandon();
     ReadParameterRecord(opened);
     CloseParameters(opened);
 }

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "masterdata/chart.h"
@@ -33,18 +34,6 @@ void RefuseCopy(const std::string &year, const std::string &reason) {
     platform::Beep();
     core::ShowMessage("La scheda non è stata copiata nell'anno " + year + ": " + reason, core::kStyleExclamation,
                       "Errore");
-}
-
-// Raises the counter "conto" of the company's year `year` to the code copied.
-void RaiseNextYearCounter(const std::string &year, const std::string &code) {
-    std::int32_t counters = 0;
-    if (core::ArchiveOpen(core::CompanyYearPath(year, core::State().CompanyCode, "pr"), counters) != 0) {
-        core::CheckArchiveStatus(core::kOpOpen, "pr", kNextYearOpen);
-        return;
-    }
-    core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
-    core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
-    core::ArchiveClose(counters);
 }
 
 }  // namespace
@@ -108,9 +97,14 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     if (year <= 0) return;
     char yearText[16];
     std::snprintf(yearText, sizeof yearText, "%04d", year + 1);
+    const std::string chartPath = core::CompanyYearPath(yearText, s.CompanyCode, "pc");
+    const std::string countersPath = core::CompanyYearPath(yearText, s.CompanyCode, "pr");
 
+    // The following year's chart and counters are its own postings' too: the copy and the counter land
+    // together, under that year's posting lock and their write locks.
+    core::Posting posting(core::kWaitLeftText, {chartPath, countersPath});
     std::int32_t chart = 0;
-    if (core::ArchiveOpen(core::CompanyYearPath(yearText, s.CompanyCode, "pc"), chart) != 0) {
+    if (core::ArchiveOpen(chartPath, chart) != 0) {
         // A chart that does not exist: the following year has not been opened.
         if (s.ArchiveStatus != isam::kFileNotFound) core::CheckArchiveStatus(core::kOpOpen, "pc", kNextYearOpen);
         return;
@@ -125,21 +119,36 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
         core::CheckArchiveStatus(core::kOpRead, "pc", kNextYearRead);
     } else {
         const int put = core::ArchivePut(chart, code, record, isam::kPutAddOnly);
-        core::ArchiveLand(chart, put);
         if (put == isam::kDuplicateKey) {
             RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
         } else {
-            core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? kNextYearWrite : kNextYearFlush);
+            core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearWrite);
             copied = s.ArchiveStatus == 0;
         }
     }
     core::ArchiveClose(chart);
-    if (copied) RaiseNextYearCounter(yearText, code);
+    if (!copied) return;
+    // The counter "conto" of that year is raised to the code copied.
+    std::int32_t counters = 0;
+    if (core::ArchiveOpen(countersPath, counters) != 0) {
+        core::CheckArchiveStatus(core::kOpOpen, "pr", kNextYearOpen);
+        return;
+    }
+    core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
+    core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
+    if (s.ArchiveStatus == 0)
+        posting.Commit("pc", kNextYearFlush,
+                       core::SavedWork("La scheda n. " + code + " è stata copiata nell'anno " + std::string(yearText)));
+    else posting.Abandon();
+    core::ArchiveClose(counters);
 }
 
 ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,
                               const std::function<void(core::AccountRecord &)> &edit) {
     auto &s = core::State();
+    // Read and written back under the chart's write lock: what another workstation writes of the
+    // record meanwhile lands wholly before or after.
+    core::Posting posting(core::kWaitLeftText, {"pc"});
     if (name != loadedName && masterdata::DescriptionTaken(name, code)) return ChangePartyResult::NameTaken;
 
     if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, s.AccountRec) != 0) {
@@ -151,10 +160,12 @@ ChangePartyResult ChangeParty(const std::string &code, const std::string &loaded
     edit(s.AccountRecW);
     s.AccountRecW.Description = name;
     s.AccountRecW.Nature.clear();
-    const int put = core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
-    core::ArchiveLand(s.hChartOfAccounts, put);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? kRewrite : kRewriteFlush);
-    return s.ArchiveStatus == 0 ? ChangePartyResult::Changed : ChangePartyResult::Failed;
+    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
+    return s.ArchiveStatus == 0 &&
+                   posting.Commit("pc", kRewriteFlush, core::SavedWork("La scheda n. " + code + " è stata modificata"))
+               ? ChangePartyResult::Changed
+               : ChangePartyResult::Failed;
 }
 
 }  // namespace parties

@@ -88,7 +88,9 @@ ProtocolChangeOutcome FreeProtocolNumber(std::int64_t number) {
     core::ClosePurchaseVatArchive();
     core::UnlockCounter(kRegistrationCounter);
     const bool refused = core::PostingRefused();
-    if (ok && !refused) posting.Commit("ia", kRewritePosition);
+    if (ok && !refused)
+        posting.Commit("ia", kRewritePosition,
+                       core::SavedWork("La variazione del numero di protocollo è stata eseguita"));
     else posting.Abandon();
     return refused ? ProtocolChangeOutcome::Left : ProtocolChangeOutcome::Changed;
 }

@@ -222,7 +222,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     // The lines, the row copies, the protocol counter, the dues and the entry defaults land together.
     // Every kind holds the counter lock, the credit note too: a protocol typed at the same moment on
     // another workstation is then registered once.
-    core::Posting posting(core::kRegistrationRefusedText);
+    core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
     core::LockCounter(kRegistrationCounter);
     bool ok = Opened(core::OpenPurchaseVatArchive);
     // Under the lock, lines another workstation has just written are seen.

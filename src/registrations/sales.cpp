@@ -111,7 +111,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     auto &s = core::State();
     // The lines, the row copies, the dues, the entry defaults and the counter values land together; the
     // checks read within the posting too, so that each archive is locked for reading once.
-    core::Posting posting(core::kRegistrationRefusedText);
+    core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
     if (auto refused = Validate(doc, options)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;

@@ -42,7 +42,9 @@ bool SaveBudget(const std::string &code, const BudgetMonths &months) {
     core::CheckArchiveStatus(core::kOpWrite, "bp", kBudgetWrite);
     const bool written = s.ArchiveStatus == 0;
     core::CloseBudgetArchive();
-    if (!written || !posting.Commit("bp", kBudgetWrite)) {
+    if (!written ||
+        !posting.Commit("bp", kBudgetWrite,
+                        core::SavedWork("Il bilancio previsionale del conto n. " + code + " è stato registrato"))) {
         posting.Abandon();
         return false;
     }

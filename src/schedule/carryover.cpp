@@ -142,7 +142,8 @@ bool CarryOverOpenDues() {
         core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);
         if (written) core::ArchiveFlush(s.hCt);
     }
-    if (!written || !posting.Commit("ct", kControlWrite)) {
+    if (!written ||
+        !posting.Commit("ct", kControlWrite, core::SavedWork("Il trasferimento degli scadenzari è stato eseguito"))) {
         posting.Abandon();
         return false;
     }

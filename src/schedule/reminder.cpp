@@ -1,6 +1,7 @@
 #include "schedule/reminder.h"
 
 #include "core/archives.h"
+#include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -104,14 +105,20 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
 
 void SaveReminderTexts(const ReminderTexts &texts) {
     auto &s = core::State();
+    // The parameters are read and written back under their write lock: what another workstation
+    // stores meanwhile lands wholly before or after.
+    core::Posting posting(core::kWaitLeftText, {"param"});
     core::OpenParamArchive();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParamRead);
     core::CopyParamRecord();
     for (std::size_t i = 0; i < texts.lines.size(); ++i) s.ParamRecW.ReminderText[i + 1] = texts.lines[i];
     s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
-    core::ArchivePutAtOnce(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
+    core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "param", kParamWrite);
+    if (s.ArchiveStatus == 0)
+        posting.Commit("param", kParamWrite, core::SavedWork("I testi della lettera di sollecito sono stati registrati"));
+    else posting.Abandon();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParamReadBack);
     core::CloseParamArchive();

@@ -329,7 +329,9 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double
             : RewriteDue<core::SupplierDueDate>(s.hSupplierSchedule, archive, positions, key, amount, dueKey);
     if (customers) core::CloseCustomerScheduleArchive();
     else core::CloseSupplierScheduleArchive();
-    if (!written || !posting.Commit(archive, positions.rewrite, key)) posting.Abandon();
+    if (!written ||
+        !posting.Commit(archive, positions.rewrite, core::SavedWork("La scadenza n. " + key + " è stata modificata")))
+        posting.Abandon();
     return {};
 }
 

@@ -3,7 +3,7 @@
 // click, menu item or timer's turn was doing, and is told once when it is over. An event delivered
 // while an operation is under way at the same loop level (a progress bar letting the windows paint, a
 // wait's own window) is part of it; an event loop run inside it (a modal window) makes operations of
-// its own.
+// its own, which hand what their postings left standing to it.
 #pragma once
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "shell/datebox.h"
 
-#include <QKeyEvent>
-
 namespace shell {
 
 namespace {
@@ -30,16 +28,6 @@ void DateBox::setMasked(bool masked) {
 bool DateBox::isBlank() const {
     const QString text = dateText();
     return text.isEmpty() || text == kEmptyDate;
-}
-
-void DateBox::keyPressEvent(QKeyEvent *event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (!event->isAutoRepeat()) focusNextChild();
 }
 
 }  // namespace shell

@@ -2,8 +2,9 @@
 // the month, four of the year; "_" marks a blank), which a form can take away and set again while it
 // runs. Forms read it with the blanks of its mask, as the date validators of core/dates.h expect: an
 // empty masked box reads "__/__/____", one whose year alone is filled in "__/__/2024". Return and the
-// keypad's Enter leave the box for the next control, as Tab does: what leaving it does (the date judged,
-// a list filled) is done, and no button of the window is pressed.
+// keypad's Enter leave the box for the next control, as Tab does, by its window's rule
+// (PressFocusedButtonOnEnter, forms.h): what leaving it does (the date judged, a list filled) is done, and
+// no button of the window is pressed.
 #pragma once
 
 #include <QLineEdit>
@@ -31,9 +32,6 @@ public:
 
     // Whether the box holds no date at all: empty, or the empty mask.
     bool isBlank() const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 }  // namespace shell

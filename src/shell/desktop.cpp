@@ -81,15 +81,20 @@ void WidenFileColumns(QTreeView *details, const std::vector<int> &widths = {}) {
     }
 }
 
-// Dresses every file dialog of Qt's own as it is shown: Italian dates and sizes, and columns at least
-// as wide as their captions ("Dimensione" is wider than the width Qt gives the size column) and, as the
-// folder's files are listed, as their texts.
-class FileDialogDresser : public QObject {
+// Dresses every window as it is shown. The control that has the focus is marked from the start: Qt
+// draws the focus frame (a button's, a check box's, a list line's) only in a window where the focus has
+// once been moved by Tab, so a window that opens on a button would show no sign that Return presses it.
+// Every file dialog of Qt's own shows Italian dates and sizes, and columns at least as wide as their
+// captions ("Dimensione" is wider than the width Qt gives the size column) and, as the folder's files are
+// listed, as their texts.
+class WindowDresser : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show)
-            if (auto *dialog = qobject_cast<QFileDialog *>(watched)) Dress(*dialog);
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow()) window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (auto *dialog = qobject_cast<QFileDialog *>(window)) Dress(*dialog);
         return false;
     }
 
@@ -134,7 +139,7 @@ void InstallDesktopLook() {
     else
         delete translator;
     QCoreApplication::installTranslator(new QtTextsInItalian(qApp));
-    qApp->installEventFilter(new FileDialogDresser(qApp));
+    qApp->installEventFilter(new WindowDresser(qApp));
 
     // The windows were laid out for a sans font of narrow widths: the metric twin of the usual one
     // where the platform has it, before the wider sans of the system.

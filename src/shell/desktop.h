@@ -1,6 +1,8 @@
 // The program as the desktop sees it: Qt's own texts and the default locale in Italian (with the texts
 // Qt's Italian catalogue lacks, and file dialogs dressed the Italian way), the program's dialog font, its
-// icon and its desktop file name.
+// icon and its desktop file name, and the control that has the focus marked in every window from the
+// moment it shows (Qt draws the focus frame only once a Tab has moved the focus in a window): the button
+// that Return will press is in sight.
 #pragma once
 
 #include <QFont>

@@ -126,6 +126,7 @@ LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return ne
 void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
                           AfterTheList after) {
     QLineEdit *field = lookup->field();
+    KeepOwnEnter(field);
     QObject::connect(field, &QLineEdit::returnPressed, receiver, load);
     QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load, after] {
         if (after == AfterTheList::Always || !field->text().isEmpty()) load();

@@ -90,9 +90,9 @@ private:
 LookupField *AttachLookup(QLineEdit *field, const QString &listName);
 
 // A choice field whose leaving loads a record (a Tab or a click runs the window's leave handler): `load`
-// also runs on Enter in the field and at once after a choice from its F5 list. When the list was left
-// without a choice it runs only for a field whose load begins by emptying the status line
-// (`AfterTheList::Always`; the load then finds the field empty and reads nothing).
+// also runs on Enter in the field, which keeps the focus (KeepOwnEnter), and at once after a choice from
+// its F5 list. When the list was left without a choice it runs only for a field whose load begins by
+// emptying the status line (`AfterTheList::Always`; the load then finds the field empty and reads nothing).
 enum class AfterTheList { Choice, Always };
 void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
                           AfterTheList after = AfterTheList::Choice);

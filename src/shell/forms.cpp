@@ -9,14 +9,19 @@
 #include "shell/popups.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -118,11 +123,33 @@ private:
     int refusalsAtPress_ = 0;
 };
 
+// The mark of a box whose Return has a meaning of its own (KeepOwnEnter).
+constexpr const char *kOwnEnter = "pivraOwnEnter";
+
+// Whether Return, passed on to the window by the control that has the focus, has no meaning of its own
+// there, so that it leaves the control as Tab does: a text box (a date box, a password, a name), a combo
+// box, a check box, an option. A number box (it judged its text), a box marked by KeepOwnEnter (a field
+// that loads on Enter), a list (Enter chose its line) and the text box of a grid's cell or of a spin box
+// keep the key to themselves.
+bool ReturnLeaves(const QWidget *control) {
+    if (control->property(kOwnEnter).toBool()) return false;
+    if (qobject_cast<const QComboBox *>(control) || qobject_cast<const QCheckBox *>(control) ||
+        qobject_cast<const QRadioButton *>(control))
+        return true;
+    const auto *box = qobject_cast<const QLineEdit *>(control);
+    if (!box || qobject_cast<const NumberBox *>(box) || qobject_cast<const DigitBox *>(box)) return false;
+    for (const QWidget *w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QAbstractSpinBox *>(w)) return false;
+    return true;
+}
+
 // Return and the keypad's Enter press the button that has the focus, as Space does (a button of a window
 // in the work area would take neither by itself, and one of a dialog only if it is the default); a key
-// held down presses it once. A check box or an option is no such button: Enter there is its window's. The
-// keys that reach the window itself (from a field, a list, a check box, which took them or not) press no
-// button: a dialog would press its default one.
+// held down presses it once. A check box or an option is no such button. The keys that reach the window
+// itself (from a box, a list, a check box, which took them or not) press no button (a dialog would press
+// its default one): from a box where Return has no meaning of its own (ReturnLeaves) they go on to the
+// next control, as Tab does, so that the box's leave check runs; a key held down moves once. In a combo
+// box they do not stop at the proposal of its completion: the box is left with the name proposed.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -134,7 +161,21 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        if (watched == parent()) return true;
+        if (watched == parent()) {
+            QWidget *control = QApplication::focusWidget();
+            if (!key->isAutoRepeat() && control && static_cast<QWidget *>(watched)->isAncestorOf(control) &&
+                ReturnLeaves(control)) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(control, &tab);
+            }
+            return true;
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(watched)) {
+            // The proposal of a combo box's completion is shown whole, its added part selected: Return
+            // takes it as it stands and goes on, rather than stopping to take it.
+            if (combo->lineEdit() && ReturnLeaves(combo)) combo->lineEdit()->deselect();
+            return false;
+        }
         auto *button = static_cast<QAbstractButton *>(watched);
         // The click goes through the button's own signals: the action gate of its window takes the open
         // edits first, as for a click of the mouse.
@@ -172,7 +213,10 @@ void PressFocusedButtonOnEnter(QWidget *window) {
         }
         if (!button->isCheckable()) button->installEventFilter(rule);
     }
+    for (QComboBox *combo : window->findChildren<QComboBox *>()) combo->installEventFilter(rule);
 }
+
+void KeepOwnEnter(QWidget *box) { box->setProperty(kOwnEnter, true); }
 
 void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first) {
     button->setProperty(kClosesForm, true);

@@ -62,10 +62,17 @@ void CloseButton(Form *form, QAbstractButton *button, std::function<void()> firs
 // Return and the keypad's Enter press the button of `window` that has the focus (its push and tool buttons;
 // a check box and an option are not pressed), as a click does, through its window's action gate; a key
 // held down presses it once. They press no other button: none of `window` is a default button, and the
-// keys that a field, a list or a check box passes on to the window end there (a dialog would press its
-// default button with them). Every form has it, shown in the work area or modally; the program's own
-// dialogs call it for their buttons.
+// keys that a box, a list or a check box passes on to the window press nothing there (a dialog would press
+// its default button with them). In a box where Return has no meaning of its own (a text box, a date box,
+// a password, a combo box, a check box, an option) they leave the box for the next control as Tab does,
+// its leave check running; a number box (Enter judges its text), a list (Enter chooses its line), a
+// multi-line text and a field marked by KeepOwnEnter keep the focus. Every form has it, shown in the work
+// area or modally; the program's own dialogs call it for their buttons.
 void PressFocusedButtonOnEnter(QWidget *window);
+
+// Marks a box whose Return does something of its own (a field that loads its window on Enter, the font
+// dialog's size, which Return judges): Return there does that and leaves the focus where it is.
+void KeepOwnEnter(QWidget *box);
 
 using FormFactory = std::function<Form *()>;
 

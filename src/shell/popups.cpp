@@ -522,6 +522,8 @@ bool RunFontDialog(FontChoice &choice) {
     size->setCompleter(nullptr);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(FontSizeText(s));
     size->setEditText(FontSizeText(choice.pointSize));
+    // Return judges the size typed, which the sample then shows, and stays in the box.
+    KeepOwnEnter(size);
     grid->addWidget(new QLabel("Tipo di carattere:", &dialog), 0, 0);
     grid->addWidget(family, 0, 1);
     grid->addWidget(new QLabel("Dimensione:", &dialog), 1, 0);

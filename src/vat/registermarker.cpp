@@ -6,6 +6,9 @@
 #include "core/state.h"
 #include "core/status.h"
 
+#include <string>
+#include <string_view>
+
 namespace vat {
 
 PrintedUpTo ReadRegisterMarker(const char *key, int position) {
@@ -25,7 +28,10 @@ bool WriteRegisterMarker(const char *key, const PrintedUpTo &marker, int positio
     core::ArchivePut(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "pr", position);
     if (s.ArchiveStatus != 0) return false;
-    return posting.Commit("pr", position);
+    const char *book = std::string_view(key) == kSalesRegisterMarker ? "vendite" : "acquisti";
+    return posting.Commit(
+        "pr", position,
+        core::SavedWork(std::string("Il progressivo di stampa del registro iva ") + book + " è stato aggiornato"));
 }
 
 }  // namespace vat

@@ -3,12 +3,16 @@
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/dates.h"
+#include "core/message.h"
 #include "core/operation.h"
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "platform/beep.h"
+
+#include <cstdint>
+#include <cstdlib>
 
 namespace withholding {
 
@@ -21,6 +25,15 @@ constexpr int kWritePosition = 8852;
 constexpr int kDeletePosition = 8539;
 
 SaveOutcome RefusedAt(EntryField field) { return {false, field, {}}; }
+
+// The refusal of a withholding that does not stand between 0 and its taxable amount; nullptr when it does.
+const char *WithholdingRefusal(double taxable, double withholding) {
+    const std::int64_t base = core::Money::FromDouble(taxable).units();
+    const std::int64_t kept = core::Money::FromDouble(withholding).units();
+    if ((base > 0 && kept < 0) || (base < 0 && kept > 0)) return kWithholdingOtherSignText;
+    if (std::abs(kept) > std::abs(base)) return kWithholdingOverTaxableText;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -48,8 +61,13 @@ bool SupplierNameAccepted(const std::string &name) {
 }
 
 SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
+    if (entry.supplier.empty()) return RefusedAt(EntryField::None);
+    if (const char *refusal = WithholdingRefusal(entry.taxable, entry.withholding)) {
+        core::ShowMessage(refusal, core::kStyleExclamation, "Errore");
+        return RefusedAt(EntryField::Withholding);
+    }
     const core::Money paid = AmountPaid(entry.taxable, entry.notSubject, entry.withholding);
-    if (entry.supplier.empty() || paid == core::Money() || entry.withholding == 0) return RefusedAt(EntryField::None);
+    if (paid == core::Money() || entry.withholding == 0) return RefusedAt(EntryField::None);
     std::string date = entry.date;
     if (!core::ValidateDateInYear(date)) return RefusedAt(EntryField::Date);
     core::Operation op(core::kRegistrationRefusedText);

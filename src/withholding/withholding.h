@@ -42,7 +42,13 @@ struct WithholdingEntry {
     std::string reason;
 };
 
-enum class EntryField { None, Date, Supplier };
+enum class EntryField { None, Date, Supplier, Withholding };
+
+// The refusals of a withholding that does not stand within its taxable amount.
+inline constexpr const char *kWithholdingOverTaxableText =
+    "La ritenuta di acconto non può superare l'importo soggetto a ritenuta";
+inline constexpr const char *kWithholdingOtherSignText =
+    "La ritenuta di acconto deve avere lo stesso segno dell'importo soggetto a ritenuta";
 
 struct SaveOutcome {
     bool stored = false;
@@ -51,12 +57,14 @@ struct SaveOutcome {
 };
 
 // "&Registra": the amount paid stored is AmountPaid of the taxable amount, the amount not subject and
-// the withholding stored. An empty supplier, a zero amount paid or a zero withholding stop without a
-// word; a date outside the accounting year is told ("La data inserita non è valida") and refused; a name
-// that is not a supplier's or an agent's beeps and is refused. Then the withholding is added to ra (created on the
-// first use of the year) under the next value of "mra", the counter passing over numbers already taken,
-// as one posting. A refusal writes nothing and moves no counter; an archive failure is reported and
-// leaves nothing stored.
+// the withholding stored. An empty supplier stops without a word; a withholding of the other sign than
+// its taxable amount (kWithholdingOtherSignText), or larger than it (kWithholdingOverTaxableText, also
+// over a taxable amount of 0), is told and refused, the focus going to the withholding; then a zero
+// amount paid or a zero withholding stop without a word; a date outside the accounting year is told ("La
+// data inserita non è valida") and refused; a name that is not a supplier's or an agent's beeps and is
+// refused. Then the withholding is added to ra (created on the first use of the year) under the next
+// value of "mra", the counter passing over numbers already taken, as one posting. A refusal writes nothing
+// and moves no counter; an archive failure is reported and leaves nothing stored.
 SaveOutcome SaveWithholding(const WithholdingEntry &entry);
 
 // One stored withholding with the name of its supplier ("" when the code has no account).

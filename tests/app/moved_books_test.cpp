@@ -57,6 +57,19 @@ using testsupport::Message;
 
 const std::string kYear = "2026";   // the calendar year of the fixture's date
 
+// What the restore tells of the books it put back under a code no company lists (`code`, `years`).
+std::string UnlistedText(const std::string &code, const std::string &years) {
+    return "Gli archivi ripristinati con codice azienda " + code + " (" + years +
+           ") non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di un'azienda e "
+           "di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono scegliere \"Nuova azienda\", "
+           "inserire la ragione sociale dell'azienda e l'anno contabile indicato, e rispondere Sì alla domanda sugli "
+           "archivi già esistenti.\nSe l'azienda è già nell'elenco aziende, \"Nuova azienda\" non la inserisce di "
+           "nuovo: ripristinare allora il backup un'altra volta, rispondere No alla conferma e Sì alla domanda sul "
+           "ripristino con un altro codice azienda, e scegliere l'azienda, che è proposta quando i suoi archivi "
+           "dell'anno non contengono registrazioni (altrimenti cancellare prima quell'anno con \"Cancellazione "
+           "archivi\").";
+}
+
 class MovedBooks : public testsupport::ProgramFixture {
 protected:
     void SetUp() override {
@@ -359,6 +372,17 @@ protected:
         timer->start();
     }
 
+    // Chooses the line `row` of BACK3 by the keyboard once it shows; `choices` receives its lines.
+    static void ChooseInBack3(int row, std::vector<std::string> &choices) {
+        choices.clear();
+        OnModalForm("BACK3", [&choices, row](QWidget *back3) {
+            auto *list = Child<QListWidget>(back3, "List1");
+            for (int i = 0; i < list->count(); ++i) choices.push_back(list->item(i)->text().toStdString());
+            for (int i = 0; i < row; ++i) QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+    }
+
     std::string one, two, zips;
 };
 
@@ -394,11 +418,7 @@ TEST_F(MovedBooks, ACompanyYearRestoredIntoAnotherFolderIsTakenUpByNuovaAziendaW
     const std::vector<Message> restored{
         {"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?", 292, "Attenzione"},
         {"Ripristino effettuato", 64, ""},
-        {"Gli archivi ripristinati con codice azienda AD (anno 2026) non appartengono a nessuna azienda "
-         "dell'elenco aziende di questa cartella: il backup di un'azienda e di un anno non contiene l'elenco "
-         "aziende.\nPer riprenderli così come sono scegliere \"Nuova azienda\", inserire la ragione sociale "
-         "dell'azienda e l'anno contabile indicato, e rispondere Sì alla domanda sugli archivi già esistenti.",
-         64, "Attenzione"}};
+        {UnlistedText("AD", "anno 2026"), 64, "Attenzione"}};
     EXPECT_EQ(messages.messages(), restored);
     EXPECT_TRUE(company::CompanyNames() == (std::vector<std::string>{"Azienda AAAAAAAAA", "Azienda di prova"}));
 
@@ -494,13 +514,18 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     const std::map<std::string, std::string> barSport = FilesOf(two, "AD");
     ASSERT_FALSE(barSport.empty());
 
-    // 2026: not over Bar Sport; under the only free code, AE, which no company holds.
+    // 2026: not over Bar Sport; under the free code, AE, which no company holds (the companies of the
+    // installation, whose 2026 holds no registration, are offered too).
+    std::vector<std::string> choices;
+    ChooseInBack3(0, choices);
     Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultYes});
+    EXPECT_EQ(choices, (std::vector<std::string>{
+                           "Una nuova azienda, con il codice libero AE",
+                           "Azienda di prova (codice AB), anno 2026 senza registrazioni: sarà sostituito",
+                           "Azienda AAAAAAAAA (codice AC), anno 2026 senza registrazioni: sarà sostituito"}));
     ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
     EXPECT_EQ(messages.texts()[2], "Ripristino effettuato");
-    EXPECT_EQ(messages.texts()[3].rfind("Gli archivi ripristinati con codice azienda AE (anno 2026) non appartengono", 0),
-              0u)
-        << messages.texts()[3];
+    EXPECT_EQ(messages.texts()[3], UnlistedText("AE", "anno 2026"));
     messages.clear();
     QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
     TypeInto(Child(apriaz, "text1"), "Ferramenta Rossi Srl");
@@ -511,13 +536,7 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     EXPECT_EQ(messages.texts()[0].rfind("Con il codice azienda AE esistono già gli archivi dell'anno 2026", 0), 0u);
 
     // 2025: Ferramenta is chosen by the keyboard among the codes that hold no 2025, then named.
-    std::vector<std::string> choices;
-    OnModalForm("BACK3", [&](QWidget *back3) {
-        auto *list = Child<QListWidget>(back3, "List1");
-        for (int i = 0; i < list->count(); ++i) choices.push_back(list->item(i)->text().toStdString());
-        for (int i = 0; i < 3; ++i) QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
+    ChooseInBack3(3, choices);
     Restore(ferramenta.at("2025"), {core::kResultNo, core::kResultYes, core::kResultYes});
     EXPECT_EQ(choices, (std::vector<std::string>{"Una nuova azienda, con il codice libero AF", "Azienda di prova (codice AB)",
                                                  "Azienda AAAAAAAAA (codice AC)", "Ferramenta Rossi Srl (codice AE)"}));
@@ -562,6 +581,91 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     core::CounterRecord protocol;
     ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "prot1", protocol), 0);
     EXPECT_EQ(registrations::ProposeProtocol(), std::to_string(protocol.Value + 1));
+}
+
+// "Nuova azienda" made first, its books restored after: Ferramenta Rossi Srl (AE) is made in a folder whose
+// Bar Sport Snc has Ferramenta's code AD, before Ferramenta's 2026 comes. Put under the free code, the books
+// are told with the road to take, not "Nuova azienda" alone (which refuses a name that is listed); taken,
+// that road offers Ferramenta, whose 2026 holds no registration (Azienda di prova, whose 2026 holds one, is
+// not offered), names what it replaces, and gives Ferramenta its books whole.
+TEST_F(MovedBooks, ACompanyMadeBeforeItsBooksAreRestoredTakesThemByTheRoadTheWordsName) {
+    const auto ferramenta = FerramentaBackups();
+    const auto books2026 = Books(one, "AD", kYear);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Scrivania", 300));   // Azienda di prova's
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Ferramenta Rossi Srl", kYear));
+    ASSERT_EQ(core::State().CompanyCode, "AE");
+
+    // Under the free code, chosen first in the list.
+    std::vector<std::string> choices;
+    ChooseInBack3(0, choices);
+    Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultYes});
+    const std::string ferramentaOffered = "Ferramenta Rossi Srl (codice AE), anno 2026 senza registrazioni: sarà sostituito";
+    EXPECT_EQ(choices, (std::vector<std::string>{
+                           "Una nuova azienda, con il codice libero AF",
+                           "Azienda AAAAAAAAA (codice AC), anno 2026 senza registrazioni: sarà sostituito",
+                           ferramentaOffered}));
+    ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.texts()[3], UnlistedText("AF", "anno 2026"));
+
+    // "Nuova azienda" with Ferramenta's name is refused, as the words say.
+    messages.clear();
+    QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+    TypeInto(Child(apriaz, "text1"), "Ferramenta Rossi Srl");
+    TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+    Click(apriaz, "command1");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Archivi già creati"});
+    shell::CloseAllForms();
+
+    // The road the words name: the backup restored again, No, Sì, and Ferramenta chosen; what it replaces
+    // is named, and confirmed.
+    ChooseInBack3(2, choices);
+    Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultYes, core::kResultYes});
+    EXPECT_EQ(choices, (std::vector<std::string>{
+                           "Una nuova azienda, con il codice libero AG",
+                           "Azienda AAAAAAAAA (codice AC), anno 2026 senza registrazioni: sarà sostituito",
+                           ferramentaOffered}));
+    ASSERT_EQ(messages.messages().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.messages()[2],
+              (Message{"Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
+                       "questa azienda dell'elenco aziende:\n- Ferramenta Rossi Srl (codice AE): archivi dell'anno 2026 "
+                       "sostituiti; beni ammortizzabili sostituiti; dati proposti nelle registrazioni aggiunti\n"
+                       "Confermare l'operazione?",
+                       292, "Attenzione"}));
+    EXPECT_EQ(messages.texts()[3], "Ripristino effettuato");
+    EXPECT_TRUE(Books(two, "AE", kYear) == books2026);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Choose("Ferramenta Rossi Srl", kYear));
+    EXPECT_EQ(core::State().CompanyCode, "AE");
+}
+
+// Into a code that no company lists, the confirmation names what stands there and would be replaced: the
+// year's archives, the fixed assets and the entry defaults. Ferramenta's 2026 put back under its own code
+// AD, which no company of the new folder lists, and restored again: named, and "No" to both questions
+// changes nothing.
+TEST_F(MovedBooks, IntoACodeNoCompanyListsTheConfirmationNamesAllItWouldReplace) {
+    const auto ferramenta = FerramentaBackups();
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    Restore(ferramenta.at(kYear), {core::kResultYes});
+    ASSERT_EQ(messages.texts().size(), 3u);
+    ASSERT_EQ(messages.texts()[2], UnlistedText("AD", "anno 2026"));
+    const auto before = Files(two);
+
+    Restore(ferramenta.at(kYear), {core::kResultNo, core::kResultNo});
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{
+                  {"Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con un codice che "
+                   "nessuna azienda dell'elenco aziende ha, sotto il quale esistono già archivi:\n- codice AD: archivi "
+                   "dell'anno 2026 sostituiti; beni ammortizzabili e dati proposti nelle registrazioni sostituiti\n"
+                   "Confermare l'operazione?",
+                   292, "Attenzione"},
+                  {"Gli archivi con il codice azienda AD non sono stati modificati.\nRipristinare il backup con un altro "
+                   "codice azienda, lasciando come sono gli archivi con il codice azienda AD?",
+                   292, "Attenzione"}}));
+    EXPECT_TRUE(Files(two) == before);
 }
 
 // Verdi Srl (code AD) with a budget and the entry defaults of its invoices, deleted with its only year
@@ -774,13 +878,6 @@ protected:
             if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
         });
     }
-    std::string UnlistedText(const std::string &code) const {
-        return "Gli archivi ripristinati con codice azienda " + code +
-               " (anno 2025) non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
-               "un'azienda e di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono scegliere "
-               "\"Nuova azienda\", inserire la ragione sociale dell'azienda e l'anno contabile indicato, e rispondere "
-               "Sì alla domanda sugli archivi già esistenti.";
-    }
     // "Nuova azienda" through its window: `name` with its first year 2025.
     static void NuovaAzienda(const QString &name) {
         QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
@@ -807,7 +904,7 @@ TEST_F(HeldCodes, NuovaAziendaWaitsForARestoreHoldingTheFreeCodeAndTakesTheNextO
               (std::vector<Message>{{"Con il codice azienda AE esistono archivi di un'azienda che non è nell'elenco "
                                      "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AF.",
                                      64, "Attenzione"}}));
-    EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
+    EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE", "anno 2025")}));
     EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
     EXPECT_EQ(Listed("AE"), "");
     EXPECT_EQ(Listed("AF"), "Altra Srl");
@@ -895,7 +992,10 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
     Restore(ferramenta, {core::kResultNo, core::kResultYes, core::kResultYes});
     EXPECT_GT(turns, 0);
     ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
-    EXPECT_EQ(messages.texts()[2], "Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?");
+    EXPECT_EQ(messages.texts()[2], "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con "
+                                   "un codice che nessuna azienda dell'elenco aziende ha, sotto il quale esistono già "
+                                   "archivi:\n- codice AE: beni ammortizzabili sostituiti; archivi dell'anno 2025 "
+                                   "aggiunti; dati proposti nelle registrazioni aggiunti\nConfermare l'operazione?");
     EXPECT_EQ(messages.messages()[3], (Message{"Gli archivi con il codice azienda AE sono stati modificati nel frattempo "
                                                "da un'altra postazione: il ripristino non è stato effettuato.",
                                                48, "Attenzione"}));
@@ -933,7 +1033,7 @@ TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRef
         EXPECT_GT(turns, 0);
         ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
         EXPECT_EQ(messages.messages()[2], (Message{usedMeanwhile, 48, "Attenzione"}));
-        EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE")}));
+        EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE", "anno 2025")}));
         EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
         EXPECT_TRUE(FilesOf(two, "AD") == barSport);
         EXPECT_TRUE(FilesOf(two, "AF").empty());
@@ -967,7 +1067,7 @@ TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRef
         maintenance::SetRestoreLimits({});
         ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
         EXPECT_EQ(messages.texts()[2], "Ripristino effettuato");
-        EXPECT_EQ(messages.texts()[3], UnlistedText("AE"));
+        EXPECT_EQ(messages.texts()[3], UnlistedText("AE", "anno 2025"));
         EXPECT_EQ(there.Told(), std::vector<std::string>{usedMeanwhile});
         EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
         EXPECT_TRUE(FilesOf(two, "AD") == barSport);

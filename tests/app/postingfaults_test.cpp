@@ -328,6 +328,15 @@ const Road kRoads[] = {
          return {done, "La registrazione n. " + t.made + " è stata tolta dagli archivi per la revisione" + kDiskTail +
                            " e registrarla di nuovo"};
      }},
+    // A save that registers nothing: its warning names what it saved.
+    {"bank account", nullptr,
+     [](RoadBooks &, int n) -> Told {
+         core::BankAccountRecord account;
+         account.Description = "Banca " + Number(n);
+         std::string key;
+         const bool done = bank::AddBankAccount(account, &key) == bank::Outcome::Done;
+         return {done, "Il conto corrente n. " + key + " è stato registrato" + kDiskTail};
+     }},
     {"cancelled movement", [](RoadBooks &t, int n) { t.made = BankMovement(n); },
      [](RoadBooks &t, int) -> Told {
          return {bank::CancelMovement(t.made), "Il movimento n. " + t.made + " è stato annullato" + kDiskTail};

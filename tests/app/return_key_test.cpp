@@ -7,7 +7,9 @@
 #include "core/archives.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "focus_mark.h"
 #include "maintenance/forms/backupforms.h"
+#include "open_window.h"
 #include "schedule_fixture.h"
 #include "shell/datebox.h"
 #include "shell/folderchooser.h"
@@ -27,11 +29,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -192,16 +196,24 @@ std::string KindOf(const QWidget *control) {
     return "";
 }
 
-// Every window the menu shows modally (and those the start and the notes show so), Return pressed in each
-// of its boxes, check boxes, options and lists in turn: no button is pressed (none has the focus), so no
-// message comes, the window stays and the data folder is as it was.
-TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
+// The windows the menu shows modally, and those the start and the notes show so.
+QStringList ModalWindows() {
     QStringList windows{"PASS", "INFO5", "PARNOTE1", "PARNOTE2"};
     for (const shell::MenuEntry &entry : shell::MenuEntries())
         if (entry.kind == shell::MenuEntryKind::Item && entry.show != shell::MenuShow::Modeless &&
             entry.show != shell::MenuShow::None)
             windows << QString::fromUtf8(entry.form);
-    std::set<std::string> kinds;
+    return windows;
+}
+
+// Every modal window, Return pressed in each of its boxes, check boxes, options and lists in turn: no
+// button is pressed (none has the focus), so no message comes, the window stays and the data folder is as
+// it was. A number box (which judges its text) and a list keep the focus; every other box is left for the
+// control that Tab reaches from it.
+TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
+    const QStringList windows = ModalWindows();
+    const std::set<std::string> keeping{"number box", "list"};
+    std::set<std::string> kinds, left;
     std::vector<std::string> faults;
     for (const QString &name : windows) {
         ShownModally(name, [&](shell::Form *form) {
@@ -210,6 +222,7 @@ TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
             for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
                 QObject::connect(button, &QAbstractButton::pressed, &watch,
                                  [&pressed, button] { pressed.push_back(button->objectName().toStdString()); });
+            const auto nameOf = [](const QWidget *w) { return w ? w->objectName().toStdString() : std::string("none"); };
             for (QWidget *control : form->findChildren<QWidget *>()) {
                 const std::string kind = KindOf(control);
                 if (kind.empty() || !control->isVisible() || !control->isEnabled() ||
@@ -226,6 +239,7 @@ TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
                 pressed.clear();
                 dialogs.clear();
                 PressReturn();
+                const QWidget *afterReturn = QApplication::focusWidget();
                 for (const std::string &button : pressed) faults.push_back(where + "pressed " + button);
                 for (const std::string &dialog : dialogs) faults.push_back(where + "opened " + dialog);
                 for (const testsupport::Message &m : messages.messages()) faults.push_back(where + "told " + m.text);
@@ -236,17 +250,76 @@ TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
                 for (const auto &[file, content] : DataFiles())
                     if (stored.count(file) == 0 || stored.at(file) != content)
                         faults.push_back(where + "wrote " + file.toStdString());
+                if (keeping.count(kind) != 0) {
+                    if (afterReturn != control) faults.push_back(where + "left for " + nameOf(afterReturn));
+                    continue;
+                }
+                if (afterReturn != control) left.insert(kind);
+                // Where Tab goes from the same box.
+                control->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QTest::keyClick(control, Qt::Key_Tab);
+                QApplication::processEvents();
+                if (QApplication::focusWidget() != afterReturn)
+                    faults.push_back(where + "went to " + nameOf(afterReturn) + ", Tab to " +
+                                     nameOf(QApplication::focusWidget()));
             }
         });
     }
     std::string all;
     for (const std::string &fault : faults) all += fault + "\n";
     EXPECT_TRUE(faults.empty()) << all;
-    // Every kind of box was met.
+    // Every kind of box was met, and every kind but the number box and the list was left.
     EXPECT_EQ(kinds, (std::set<std::string>{"check box", "combo", "date box", "line edit", "list", "number box",
                                             "option"}));
+    EXPECT_EQ(left, (std::set<std::string>{"check box", "combo", "date box", "line edit", "option"}));
     EXPECT_TRUE(windows.contains("BACK1") && windows.contains("ANNMOVCA") && windows.contains("rtiva"))
         << windows.join(' ').toStdString();
+}
+
+using FocusMark = ReturnKey;
+
+// Every window of the menu, modal or in the work area, and those the start and the notes show: as it
+// opens, the control that has the focus is drawn with the focus mark, before any key. Where that is a
+// button (the one Return will press), its focus frame shows.
+TEST_F(FocusMark, EveryWindowOpensWithTheControlThatHasTheFocusMarked) {
+    std::vector<std::string> faults, onButtons;
+    const auto check = [&](const QString &name, shell::Form *form) {
+        QWidget *focus = QApplication::focusWidget();
+        const std::string where = name.toStdString() + " " + (focus ? focus->objectName().toStdString() : "");
+        if (!focus || !form->isAncestorOf(focus)) {
+            faults.push_back(where + ": the focus is not in the window");
+            return;
+        }
+        if (!testsupport::FocusMarked(focus)) faults.push_back(where + ": not marked");
+        if (qobject_cast<QAbstractButton *>(focus)) {
+            onButtons.push_back(where);
+            if (!testsupport::MarkShows(focus)) faults.push_back(where + ": no focus frame drawn");
+        }
+    };
+    for (const QString &name : ModalWindows()) ShownModally(name, [&](shell::Form *form) { check(name, form); });
+    QMdiArea area;
+    testsupport::ShowWorkArea(area);
+    int modeless = 0;
+    for (const shell::MenuEntry &entry : shell::MenuEntries()) {
+        if (entry.kind != shell::MenuEntryKind::Item || entry.show != shell::MenuShow::Modeless) continue;
+        const QString name = QString::fromUtf8(entry.form);
+        shell::Form *form = shell::ShowForm(name);
+        QApplication::processEvents();
+        if (shell::OpenForm(name) != form) continue;   // a window that closes as it opens, with nothing to show
+        ++modeless;
+        check(name, form);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+    shell::SetWorkArea(nullptr);
+    std::string all;
+    for (const std::string &fault : faults) all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+    EXPECT_GT(modeless, 50);
+    // The windows that open on a button: OK of the new year and of the tips, "&Registra" of the VAT codes.
+    for (const char *opener : {"APANNO command1", "INFO5 command1", "rtiva command1"})
+        EXPECT_NE(std::find(onButtons.begin(), onButtons.end(), opener), onButtons.end()) << opener;
 }
 
 }  // namespace

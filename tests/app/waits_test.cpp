@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include <sqlite3.h>
 #include <poll.h>
@@ -339,6 +340,84 @@ TEST_F(WaitsLeft, TheProtocolCountersCorrectionLeftSaysNothingChanged) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->Value, 41);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// A save that registers nothing, followed in the same click by a wait left: the words name what was
+// saved, never a registration. A new master of "Registrazione piano dei conti" takes its code from the
+// counter of the codes, a save of its own, before its record is written; the chart is held by another
+// workstation's write, and "Annulla" leaves the record's write: the master is not in the chart, and the
+// counter the words name moved on.
+TEST_F(WaitsLeft, AWaitLeftAfterASaveThatRegistersNothingNamesWhatWasSaved) {
+    SetCounter("conto", 900);
+    ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
+    auto *form = testsupport::OpenAsTheMenuDoes<QWidget>("RPC");
+    ASSERT_NE(form, nullptr);
+    Click(form->findChild<QRadioButton *>("Option1"));
+    form->findChild<QLineEdit *>("text1")->setText("SPESE GENERALI");
+    testsupport::HeldElsewhere chart(core::ArchivePath("pc"), testsupport::HeldElsewhere::Hold::Settle);
+    ASSERT_TRUE(chart.holding());
+    {
+        AnnullaOnEveryWait annulla;
+        Click(form->findChild<QPushButton *>("command1"));
+    }
+    chart.letGo();
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Il progressivo \"conto\" è stato aggiornato, ma la lettura degli archivi che "
+                                     "seguiva è stata interrotta",
+                                     core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_FALSE(testsupport::StoredRecord<core::AccountRecord>("pc", "00901").has_value());
+    EXPECT_EQ(testsupport::StoredRecord<core::CounterRecord>("pr", "conto")->Value, 901);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// A save made in a modal window stands for the window that opened it: a wait left there afterwards, in
+// the same click, names it, never says that nothing was changed. The budget of "Registrazione dati
+// bilancio previsionale", opened modally and stored with its keys, and then a read of the counters that
+// another workstation holds.
+TEST_F(WaitsLeft, ASaveInAModalWindowIsNamedByAWaitLeftInTheWindowThatOpenedIt) {
+    QPushButton opener("Apri");
+    opener.setObjectName("opener");
+    opener.show();
+    std::optional<testsupport::HeldElsewhere> counters;
+    int read = -1;
+    QObject::connect(&opener, &QPushButton::clicked, [&] {
+        QTimer::singleShot(0, [&] {
+            auto *budget = qobject_cast<QWidget *>(QApplication::activeModalWidget());
+            ASSERT_NE(budget, nullptr);
+            ASSERT_EQ(budget->objectName(), "REGBP_dialog");
+            budget->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(budget));
+            auto *account = budget->findChild<QLineEdit *>("text5");
+            account->setFocus();
+            QTest::keyClicks(account, "RICAVI VENDITE");
+            QTest::keyClick(account, Qt::Key_Tab);
+            auto *january = budget->findChild<QLineEdit *>("text1_1");
+            january->setFocus();
+            january->selectAll();
+            QTest::keyClicks(january, "1500");
+            QTest::keyClick(january, Qt::Key_Tab);
+            Click(budget->findChild<QPushButton *>("command1"));
+            counters.emplace(core::ArchivePath("pr"), testsupport::HeldElsewhere::Hold::Write);
+            ASSERT_TRUE(counters->holding());
+            Click(budget->findChild<QPushButton *>("Command2"));
+        });
+        shell::ShowFormModal("REGBP");
+        core::CounterRecord counter;
+        read = core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "mcc", counter);
+    });
+    {
+        AnnullaOnEveryWait annulla;
+        Click(&opener);
+    }
+    if (counters) counters->letGo();
+    EXPECT_EQ(read, isam::kTurnGivenUp);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Il bilancio previsionale del conto n. 00053 è stato registrato, ma la lettura "
+                                     "degli archivi che seguiva è stata interrotta",
+                                     core::kStyleExclamation, "Attenzione"}}));
+    const auto stored = testsupport::StoredRecord<core::BudgetRecord>("bp", "00053");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Amounts[1], 1500);
 }
 
 }  // namespace

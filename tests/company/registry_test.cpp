@@ -1,7 +1,10 @@
 // The company registry: its slots, the slot search and the stored form of passwords.
 #include "core/counters.h"
+#include "core/message.h"
+#include "core/status.h"
 #include "damage.h"
 #include "fixture.h"
+#include "open_elsewhere.h"
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -193,17 +196,21 @@ TEST_F(LeftoversOfACode, AreNoBooksAndGoBeforeTheirCodeIsTaken) {
     EXPECT_TRUE(FilesOf("AE", companytest::Snapshot(dir.path())) == FilesOf("AE", before));
 }
 
-// A leftover held open cannot be removed: reported, and the slot is not taken.
+// A leftover held open at another workstation cannot be removed: told in words, never as an archive
+// error, nothing logged, and the slot is not taken.
 TEST_F(LeftoversOfACode, HeldOpenKeepTheSlotFree) {
-    std::int32_t held = 0;
-    ASSERT_EQ(core::ArchiveOpen(dir.file("2027ADbp"), held), 0);
+    testsupport::OpenElsewhere held(dir.file("2027ADbp"));
     const company::TakenSlot taken = Take("Nuova Srl");
     EXPECT_EQ(taken.code, "AD");
     EXPECT_FALSE(taken.written);
     EXPECT_EQ(Slot("AD").Name, "");
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_NE(messages.messages()[0].text.find("9990"), std::string::npos) << messages.messages()[0].text;
-    core::ArchiveClose(held);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"La nuova azienda non è stata inserita: gli archivi rimasti con il codice azienda AD sono in uso "
+                   "da un'altra postazione. Riprovare quando l'altra postazione li avrà chiusi.",
+                   core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(testsupport::ReadFile(core::ErrorLogPath()), "");
+    held.Release();
     EXPECT_TRUE(isam::VmxExists(dir.file("2027ADbp")));
 }
 

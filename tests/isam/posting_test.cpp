@@ -273,6 +273,131 @@ TEST_F(SettlingTest, AWriteWhoseWaitForAnotherWorkstationsSettlingIsLeftWritesNo
     }
 }
 
+// Two workstations each add one to a tally in a posting: a read of the record, then its write. One
+// stops between its read and its write while the other does the same; a posting that declares the
+// archive (VmxEnlist) takes its write lock before it reads. Whatever each does, no addition is lost: a
+// posting either lands on what stands when it writes, or is refused whole (117) because what it had read
+// was written meanwhile.
+class ReadThenWriteTest : public PostingTest {
+protected:
+    void SetUp() override {
+        isam::VmxCloseAll();
+        PostingTest::SetUp();
+        Create("tally", 4, "$");
+        const std::int32_t h = Open("tally");
+        ASSERT_EQ(VmxPut(h, "1", Record{Text("0")}, 0), kOk);
+        ASSERT_EQ(isam::VmxFlush(h), kOk);
+        Close(h);
+    }
+    void TearDown() override {
+        isam::VmxSetWaitCallback(nullptr);
+        PostingTest::TearDown();
+        isam::VmxCloseAll();   // the postings' connection stands in this test's folder
+    }
+    // One posting's addition; `first` runs before the read (the posting's other writes), `between` after
+    // the read and before the write.
+    static int AddOne(const std::string &tally, bool declare, const std::function<void()> &between,
+                      const std::function<void()> &first = [] {}) {
+        std::int32_t h = -1;
+        if (isam::VmxOpen(tally, 0, 0, h) != kOk) return -1;
+        isam::VmxBeginPosting();
+        if (declare) isam::VmxEnlist({h});
+        first();
+        std::string ik, pk;
+        Record r;
+        int st = isam::VmxGet(h, 0, kReadKey, "1", ik, pk, r);
+        between();
+        if (st == kOk) st = VmxPut(h, "1", Record{Text(std::to_string(std::stoi(std::get<std::string>(r[0])) + 1))}, 0);
+        const int end = isam::VmxEndPosting(st == kOk);
+        isam::VmxClose(h);
+        return st == kOk ? end : st;
+    }
+    int Tally() { return std::stoi(Sql(Isd("tally"), "SELECT f1 FROM records")[0][0]); }
+};
+
+TEST_F(ReadThenWriteTest, APostingStoppedBetweenItsReadAndItsWriteLosesNothingOfAnother) {
+    struct Case {
+        bool stoppedDeclares, otherDeclares;
+        int stoppedAnswers, otherAnswers;
+    } cases[] = {
+        // Both hold the lock from their read: the other waits, then lands on the first's addition.
+        {true, true, kOk, kOk},
+        // The other read before it waited for the lock, and the first landed meanwhile.
+        {true, false, kOk, isam::kChangedMeanwhile},
+        // The first read before the other took the lock and landed.
+        {false, true, isam::kChangedMeanwhile, kOk},
+        {false, false, isam::kChangedMeanwhile, kOk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "stopped declares " << c.stoppedDeclares << ", other declares "
+                                        << c.otherDeclares);
+        const std::string tally = dir_ + "/tally";
+        const int before = Tally();
+        ChildProcess stopped([&](const Channel &ch) {
+            const int st = AddOne(tally, c.stoppedDeclares, [&] {
+                ch.Send('r');
+                ch.Receive();
+            });
+            ch.Send(st);
+        });
+        ASSERT_EQ(stopped.Receive(), 'r');
+        int waits = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (waits++ == 0) stopped.Send('g');
+            return true;
+        });
+        // The other posting writes a row of another archive first: a refusal takes it back too.
+        const std::int32_t rows = Open("rows");
+        const int rowsBefore = Count("rows");
+        const int other = AddOne(tally, c.otherDeclares, [] {}, [&] {
+            EXPECT_EQ(VmxPut(rows, std::to_string(rowsBefore), Record{Text("r"), Text("R")}, 0), kOk);
+        });
+        Close(rows);
+        isam::VmxSetWaitCallback(nullptr);
+        EXPECT_EQ(Count("rows") - rowsBefore, c.otherAnswers == kOk ? 1 : 0);
+        if (waits == 0) stopped.Send('g');
+        EXPECT_GE(waits, 1);   // the other met the stopped one
+        EXPECT_EQ(stopped.Receive(), c.stoppedAnswers);
+        EXPECT_EQ(stopped.WaitExit(), 0);
+        EXPECT_EQ(other, c.otherAnswers);
+        EXPECT_EQ(Tally() - before, (c.stoppedAnswers == kOk) + (c.otherAnswers == kOk));
+    }
+}
+
+// The write locks a posting declares are taken in one order, whatever order it names them in: two
+// postings that name two archives in opposite orders never wait for each other in a circle.
+TEST_F(ReadThenWriteTest, TwoPostingsDeclaringTheSameArchivesInOppositeOrdersBothLand) {
+    const std::string base = dir_ + "/";
+    ChildProcess child([&](const Channel &ch) {
+        std::int32_t l = -1, r = -1;
+        if (isam::VmxOpen(base + "lines", 0, 0, l) != kOk || isam::VmxOpen(base + "rows", 0, 0, r) != kOk) return;
+        isam::VmxBeginPosting();
+        const int st = isam::VmxEnlist({r, l});
+        ch.Send('e');
+        ch.Receive();
+        VmxPut(l, "c", Record{Text("c"), Text("C")}, 0);
+        VmxPut(r, "c", Record{Text("c"), Text("C")}, 0);
+        ch.Send(st == kOk ? isam::VmxEndPosting(true) : st);
+    });
+    ASSERT_EQ(child.Receive(), 'e');
+    const std::int32_t lines = Open("lines"), rows = Open("rows");
+    int waits = 0;
+    isam::VmxSetWaitCallback([&] {
+        if (waits++ == 0) child.Send('g');
+        return true;
+    });
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    EXPECT_EQ(isam::VmxEnlist({lines, rows}), kOk);
+    EXPECT_EQ(VmxPut(lines, "p", Record{Text("p"), Text("P")}, 0), kOk);
+    EXPECT_EQ(VmxPut(rows, "p", Record{Text("p"), Text("P")}, 0), kOk);
+    EXPECT_EQ(isam::VmxEndPosting(true), kOk);
+    isam::VmxSetWaitCallback(nullptr);
+    EXPECT_GE(waits, 1);
+    EXPECT_EQ(child.Receive(), kOk);
+    EXPECT_EQ(Count("lines"), 2);
+    EXPECT_EQ(Count("rows"), 2);
+}
+
 TEST_F(PostingTest, APostingKilledAtAnyMomentLeavesEveryArchiveWholeOrWithoutIt) {
     // The child posts numbered groups: one record in each of the three archives per group.
     const std::string base = dir_ + "/";

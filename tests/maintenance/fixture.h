@@ -4,6 +4,7 @@
 
 #include "core/archive_table.h"
 #include "isam/vmx.h"
+#include "open_elsewhere.h"
 #include "support.h"
 
 #include <zip.h>
@@ -97,51 +98,8 @@ inline std::string Differences(const std::map<std::string, std::string> &a, cons
     return out;
 }
 
-// An archive held open by another process (another workstation) for the object's lifetime; or whatever
-// `take` takes in that process (false: it could not).
-class HeldElsewhere {
-public:
-    explicit HeldElsewhere(const std::string &base)
-        : HeldElsewhere([base] {
-              std::int32_t h = 0;
-              return isam::VmxOpen(base, 0, 0, h) == 0;
-          }) {}
-    explicit HeldElsewhere(const std::function<bool()> &take) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(done_) != 0) {
-            ADD_FAILURE() << "pipe failed";
-            return;
-        }
-        child_ = ::fork();
-        if (child_ == 0) {
-            if (!take()) ::_exit(1);
-            (void)!::write(ready[1], "r", 1);
-            char c;
-            (void)!::read(done_[0], &c, 1);
-            ::_exit(0);
-        }
-        char c;
-        EXPECT_EQ(::read(ready[0], &c, 1), 1) << "not taken in the other process";
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~HeldElsewhere() { Release(); }
-    HeldElsewhere(const HeldElsewhere &) = delete;
-    HeldElsewhere &operator=(const HeldElsewhere &) = delete;
-
-    void Release() {
-        if (child_ <= 0) return;
-        (void)!::write(done_[1], "d", 1);
-        ::waitpid(child_, nullptr, 0);
-        child_ = -1;
-        ::close(done_[0]);
-        ::close(done_[1]);
-    }
-
-private:
-    pid_t child_ = -1;
-    int done_[2] = {-1, -1};
-};
+// An archive held open by another workstation (tests/support/open_elsewhere.h).
+using HeldElsewhere = testsupport::OpenElsewhere;
 
 struct ZipItem {
     std::string name;

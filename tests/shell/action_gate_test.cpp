@@ -155,7 +155,8 @@ TEST_F(ActionGate, ARefusalByTabHoldsNoLaterPress) {
 // Return and the keypad's Enter press the button that has the focus, in a window of the work area (whose
 // buttons Qt would not press by a key but Space) as in a modal one: "&Registra" reached by Tab registers,
 // "&Annulla" reached by Tab closes; in a field they press nothing, in the work area as in the modal window
-// (whose dialog would press its default button).
+// (whose dialog would press its default button): the number box judges its text and keeps the focus, the
+// text box is left for the next control as by Tab.
 TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
     for (const bool modal : {false, true}) {
         QMdiArea area;
@@ -164,11 +165,13 @@ TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
             SCOPED_TRACE(testing::Message() << (modal ? "modal" : "work area") << ", key " << key.key);
             registered.clear();
             InWindow(modal, [&](AmountWindow *window) {
+                window->box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window->box, key.key, key.modifiers);
+                EXPECT_EQ(QApplication::focusWidget(), window->box);
                 window->other->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(window->other, key.key, key.modifiers);
                 EXPECT_EQ(registered, std::vector<double>{});
                 EXPECT_EQ(shell::OpenForm("GATETEST"), window);
-                QTest::keyClick(window->other, Qt::Key_Tab);
                 ASSERT_EQ(QApplication::focusWidget(), window->button);
                 QTest::keyClick(window->button, key.key, key.modifiers);
                 EXPECT_EQ(registered, std::vector<double>{100});

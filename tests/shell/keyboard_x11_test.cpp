@@ -1,10 +1,17 @@
 // The keyboard under a real window system: an X server of the run's own (Xvfb) with a window manager
-// (openbox), the keys typed through the X server by xdotool as a person types them. After the start's
-// dialogs the main window has the keyboard, and F10 or the Alt key alone reach its menu bar; the work area
-// holds it, never a toolbar button; the windows are worked with the keys alone, and Ctrl+F6 switches them.
+// (openbox), the keys typed through the X server by xdotool as a person types them. The start (the company
+// choice, the password, the tips) is passed with Return alone; after the start's dialogs the main window
+// has the keyboard, and F10 or the Alt key alone reach its menu bar; the work area holds it, never a
+// toolbar button; the windows are worked with the keys alone, and Ctrl+F6 switches them.
 #include "../assets/asset_fixture.h"
 #include "../office/forms/office_fixture.h"
 #include "app/program.h"
+#include "company/company.h"
+#include "company/registry.h"
+#include "core/archives.h"
+#include "core/session.h"
+#include "focus_mark.h"
+#include "isam/vmx.h"
 #include "core/message.h"
 #include "office/notes.h"
 #include "schedule_fixture.h"
@@ -14,12 +21,14 @@
 #include "shell/mainwindow.h"
 #include "shell/menu.h"
 #include "shell/messagg.h"
+#include "shell/installation.h"
 #include "shell/register.h"
 #include "shell/startup.h"
 #include "support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +45,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -221,6 +232,106 @@ TEST_F(KeyboardTest, TheWorkAreaHasTheKeyboardAfterTheStartAndAfterAWindowCloses
     EXPECT_FALSE(ended);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(',').toStdString();
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// The program's own start with every window of the program, as main() runs it, on a data folder used
+// before: the installation's archives and its two companies, "Azienda di prova" the company left at the
+// last exit, and no choice about the tips (they show). Each modal window of the start is answered by the
+// keys once it has the keyboard, and the control that has the focus as it opens is recorded with its mark.
+class StartByKeys : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        if (!g_missing.empty()) GTEST_SKIP() << g_missing;
+        ProgramFixture::SetUp();
+        shell::RegisterShellForms();
+        app::RegisterProgramForms();
+        company::SetProgramEndHook([this] { ++ends; });
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        company::CreateInitialCompanyArchives(dir.path());
+        ASSERT_TRUE(core::WriteOneLine(dir.file("www"), "Azienda di prova"));
+        isam::VmxCloseAll();
+        QObject::connect(&keys, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isActiveWindow()) return;
+            if (answered.contains(modal->objectName())) {
+                // The keys did not pass it: it is closed (the start's windows end the program so).
+                if (sinceAnswer.elapsed() > 10000) modal->close();
+                return;
+            }
+            const auto answer = answers.find(modal->objectName());
+            if (answer == answers.end()) return;
+            answered << modal->objectName();
+            sinceAnswer.start();
+            QWidget *focus = QApplication::focusWidget();
+            opening << modal->objectName() + " " + (focus ? focus->objectName() : QString()) +
+                           (testsupport::FocusMarked(focus) ? "" : " (unmarked)");
+            answer->second();
+        });
+    }
+    void TearDown() override {
+        keys.stop();
+        company::SetProgramEndHook(nullptr);
+        shell::CloseAllForms();
+        window.reset();
+        if (g_missing.empty()) ProgramFixture::TearDown();
+    }
+    // Runs the start, the windows answered by `answers`; true when it reaches the main window.
+    bool Start() {
+        keys.start(100);
+        window = std::make_unique<shell::MDIForm1>();
+        const bool working = shell::RunStartup(*window, QString::fromStdString(dir.path())) == shell::StartupResult::Working;
+        keys.stop();
+        return working;
+    }
+
+    std::map<QString, std::function<void()>> answers;   // by the modal window's name
+    QStringList answered, opening;
+    QTimer keys;
+    QElapsedTimer sinceAnswer;
+    int ends = 0;
+    std::unique_ptr<shell::MDIForm1> window;
+};
+
+// Return alone passes the start: in the company choice Return goes from the company to the year, from the
+// year to OK and presses it; the tips open on their OK, which Return presses. With a password, it is typed
+// and Return goes on to OK and presses it. The main window then has the keyboard and the company is open.
+TEST_F(StartByKeys, AStartIsPassedWithReturnAlone) {
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "with a password" : "without a password");
+        if (password) {
+            std::int32_t registry = 0;
+            ASSERT_EQ(core::ArchiveOpen(dir.file("dataz"), registry), 0);
+            core::CompanyRecord company;
+            ASSERT_EQ(core::ArchiveGet(registry, 0, isam::kReadKey, "AB", company), 0);
+            company.Password = *company::ScramblePassword("abc");
+            ASSERT_EQ(core::ArchivePutAtOnce(registry, "AB", company, isam::kPutWrite), 0);
+            core::ArchiveClose(registry);
+        }
+        answered.clear();
+        opening.clear();
+        answers = {{"SCELTA_dialog", [] { Type({"Return", "Return", "Return"}); }},
+                   {"PASS_dialog",
+                    [] {
+                        TypeText("abc");
+                        Type({"Return", "Return"});
+                    }},
+                   {"INFO5_dialog", [] { Type({"Return"}); }}};
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(answered.join(", ").toStdString(),
+                  password ? "SCELTA_dialog, PASS_dialog, INFO5_dialog" : "SCELTA_dialog, INFO5_dialog");
+        EXPECT_EQ(opening.join(", ").toStdString(),
+                  std::string("SCELTA_dialog Combo1, ") + (password ? "PASS_dialog text1, " : "") +
+                      "INFO5_dialog command1");
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(core::State().CompanyCode, "AB");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return QApplication::activeWindow() == window.get() && ActiveXWindow() == window->winId(); }, 5000));
+        EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+        shell::CloseAllForms();
+        window.reset();
+        isam::VmxCloseAll();
+        core::ResetState();
+    }
 }
 
 // A fixture of the program's data with every window registered and the main window shown, holding the

@@ -1,11 +1,13 @@
 // The program's message box: buttons, focus, icons, width classes and results of every style.
 #include "core/message.h"
 #include "core/state.h"
+#include "focus_mark.h"
 #include "keyed_answers.h"
 #include "shell/messagg.h"
 #include "shell/twips.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -124,6 +126,46 @@ TEST(MessageBox, ReturnEnterAndSpaceAnswerTheButtonThatHasTheFocus) {
                 EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{no ? "NO" : "SI"});
             }
         }
+    }
+}
+
+// The button that Return will press is in sight as the box opens: the preselected one is drawn with its
+// focus frame before any key, and once Left has moved the focus the other one is, the first no longer.
+TEST(MessageBox, TheButtonReturnWillPressIsMarkedFromTheStart) {
+    testsupport::BeepCounter beeps;
+    struct Case {
+        int style;
+        const char *preselected, *other;   // the other: after Left, none for a box of one button
+    };
+    const Case cases[] = {{core::kStyleExclamation, "command1", nullptr},
+                          {core::kStyleYesNo, "Command2", "Command3"},
+                          {core::kStyleYesNoDefaultNo, "Command3", "Command2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<std::string> marked;   // the buttons marked, as the box opens and after Left
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<shell::MESSAGG *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            shown = true;
+            const auto markedNow = [&] {
+                std::string names;
+                for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                    if (!testsupport::FocusMarked(button)) continue;
+                    EXPECT_TRUE(testsupport::MarkShows(button)) << button->objectName().toStdString();
+                    names += (names.empty() ? "" : " ") + button->objectName().toStdString();
+                }
+                marked.push_back(names);
+            };
+            markedNow();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Left);
+            markedNow();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        shell::ShowMessageBox("Confermare l'operazione?", c.style, "");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(marked, (std::vector<std::string>{c.preselected, c.other ? c.other : c.preselected}));
     }
 }
 

@@ -132,6 +132,13 @@ std::string ReadFile(const std::string &path) {
     return out.str();
 }
 
+std::map<std::string, std::string> FolderFiles(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
+    return files;
+}
+
 std::string MessageLines(const std::vector<Message> &messages) {
     std::string lines;
     for (const Message &m : messages) lines += std::to_string(m.style) + "|" + m.title + "|" + m.text + "\n";

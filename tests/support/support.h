@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +135,8 @@ std::vector<std::string> StoredKeys(const std::string &archive) {
 
 // The whole content of a file; "" when it cannot be read.
 std::string ReadFile(const std::string &path);
+// Every file of a folder and of its sub-folders, by its path, with its content.
+std::map<std::string, std::string> FolderFiles(const std::string &folder);
 
 // The messages as lines "<style>|<title>|<text>", one a message.
 std::string MessageLines(const std::vector<Message> &messages);

@@ -120,6 +120,54 @@ TEST_F(Withholdings, SilentStopsKeepEverythingUnwritten) {
     EXPECT_EQ(beeps.count(), 0);
 }
 
+// A withholding stands between nothing and its taxable amount, of the same sign: one larger than the
+// taxable amount (the amount paid would be less than the amount not subject) or of the other sign is told
+// and refused, the focus going to it, and nothing is written, even where the amount paid would be 0 (a
+// silent stop) or the date refused too. A withholding equal to its taxable amount, or a negative one within
+// a negative taxable amount, is no such refusal.
+TEST_F(Withholdings, AWithholdingOverItsTaxableOrOfTheOtherSignIsToldAndNothingStored) {
+    const Message over{withholding::kWithholdingOverTaxableText, 48, "Errore"};
+    const Message otherSign{withholding::kWithholdingOtherSignText, 48, "Errore"};
+    EXPECT_EQ(over.text, "La ritenuta di acconto non può superare l'importo soggetto a ritenuta");
+    EXPECT_EQ(otherSign.text, "La ritenuta di acconto deve avere lo stesso segno dell'importo soggetto a ritenuta");
+    struct Case {
+        double taxable, withholding, notSubject;
+        const char *date;
+        const Message *told;
+    };
+    const Case refused[] = {
+        {500, 600, 0, "15/03/2024", &over},       {500, 500.01, 0, "15/03/2024", &over},
+        {500, 600, 100, "15/03/2024", &over},     {0, 10, 0, "15/03/2024", &over},
+        {-500, -600, 0, "15/03/2024", &over},     {500, -20, 0, "15/03/2024", &otherSign},
+        {-500, 20, 0, "15/03/2024", &otherSign},  {500, 600, 0, "15/03/2023", &over},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(testing::Message() << c.taxable << " " << c.withholding << " " << c.notSubject << " " << c.date);
+        messages.clear();
+        auto entry = Consulenza();
+        entry.taxable = c.taxable;
+        entry.withholding = c.withholding;
+        entry.notSubject = c.notSubject;
+        entry.date = c.date;
+        const auto outcome = SaveWithholding(entry);
+        EXPECT_FALSE(outcome.stored);
+        EXPECT_EQ(outcome.focus, EntryField::Withholding);
+        EXPECT_EQ(messages.messages(), std::vector<Message>{*c.told});
+    }
+    ExpectNothingStored();
+    EXPECT_EQ(WithholdingCount(), -1);   // not even created
+
+    messages.clear();
+    auto whole = Consulenza(), negative = Consulenza();
+    whole.taxable = whole.withholding = 500;   // paid 0: the silent stop
+    negative.taxable = -500;
+    negative.withholding = -100;
+    EXPECT_FALSE(SaveWithholding(whole).stored);
+    ASSERT_TRUE(SaveWithholding(negative).stored);
+    EXPECT_EQ(StoredWithholding("00000001")->Paid, -400);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(Withholdings, ADateOfAnotherYearIsToldAndRefused) {
     auto entry = Consulenza();
     entry.date = "15/03/2023";

@@ -212,16 +212,17 @@ void BACK2::restoreArchives() {
     }
     const std::string zip = text1->text().toStdString();
     const BackupSurvey survey = SurveyBackup(zip, Check1->isChecked());
-    // The confirmation names every company of the list whose archives the backup would write.
-    const std::vector<TouchedCompany> touched = ListedCompaniesTouched(survey);
-    auto confirmed = [](const std::vector<TouchedCompany> &companies) {
-        return core::ShowMessage(RestoreQuestion(companies), core::kStyleYesNoDefaultNo, "Attenzione") ==
-               core::kResultYes;
+    // The confirmation names every company of the list whose archives the backup would write, and all
+    // else that it would replace.
+    const RestoreTouches touched = RestoreTouched(survey);
+    auto confirmed = [](const RestoreTouches &t) {
+        return core::ShowMessage(RestoreQuestion(t), core::kStyleYesNoDefaultNo, "Attenzione") == core::kResultYes;
     };
     std::optional<MoveTarget> moved;   // the target of a backup brought in under another code
     if (!confirmed(touched)) {
-        // One company's backup whose code is another company's here can go under another code instead.
-        if (touched.empty() || !OneCompanyBackup(survey) ||
+        // One company's backup whose code is another company's here, or holds archives no company lists,
+        // can go under another code instead.
+        if ((touched.listed.empty() && touched.unlisted.empty()) || !OneCompanyBackup(survey) ||
             core::ShowMessage(MoveQuestion(touched), core::kStyleYesNoDefaultNo, "Attenzione") != core::kResultYes)
             return;
         const std::vector<MoveTarget> targets = MoveTargets(survey);
@@ -236,7 +237,7 @@ void BACK2::restoreArchives() {
         const int chosen = targets.size() == 1 ? 0 : ChooseMoveTarget(targets);
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
-        if (!target.fresh && !confirmed(ListedCompaniesTouched(survey, target.code))) return;
+        if (!target.fresh && !confirmed(RestoreTouched(survey, target.code))) return;
         moved = target;
     }
     {

@@ -106,6 +106,10 @@ REGRA::REGRA()
     computedRate_ = text4->value();
 
     for (QLineEdit *box : findChildren<QLineEdit *>()) fields_->watch(box);
+    // Every key that changes a figure shows at once the withholding and the amount paid that "&Registra"
+    // would store, as leaving the box would.
+    for (shell::NumberBox *box : {text2, text4, text5, text3})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { figuresFollow(box); });
     // Installed last, so that the name completion sees the comma too.
     shell::TypeCommaOnKeypadDecimal(this);
 }
@@ -124,17 +128,20 @@ void REGRA::left(QWidget *field) {
         if (!core::ValidateDateInYear(checked)) text1->setFocus(Qt::OtherFocusReason);
     } else if (field == text50) {
         if (!SupplierNameAccepted(S(text50->text()))) text50->setFocus(Qt::OtherFocusReason);
-    } else if (field == text2 || field == text3 || field == text4) {
+    } else if (field == text2 || field == text3 || field == text4 || field == text5) {
         static_cast<shell::NumberBox *>(field)->takeOverText();
-        // A figure the withholding does not follow from (the amount not subject), or one left as it was,
-        // keeps a withholding typed by hand.
-        if (text2->value() != computedTaxable_ || text4->value() != computedRate_) computeWithholding();
-        else showAmountPaid();
-    } else if (field == text5) {
-        // A withholding typed by hand stays, and the amount paid follows it.
-        text5->takeOverText();
-        showAmountPaid();
+        figuresFollow(field);
     }
+}
+
+void REGRA::figuresFollow(QWidget *field) {
+    // The withholding typed by hand stays, and so does one computed when the taxable amount and the rate
+    // still say what it was computed from (a figure it does not follow from changed, a box passed
+    // through); the amount paid follows it.
+    if (field != text5 && (text2->value() != computedTaxable_ || text4->value() != computedRate_))
+        computeWithholding();
+    else
+        showAmountPaid();
 }
 
 void REGRA::computeWithholding() {
@@ -176,6 +183,8 @@ void REGRA::saveWithholding() {
         text1->setFocus(Qt::OtherFocusReason);
     } else if (outcome.focus == EntryField::Supplier) {
         text50->setFocus(Qt::OtherFocusReason);
+    } else if (outcome.focus == EntryField::Withholding) {
+        text5->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -38,6 +38,10 @@ protected:
 
 private:
     void left(QWidget *field);
+    // What a change of `field` (one of the four figures, typed or left) does: the withholding computed
+    // again when the taxable amount or the rate says another figure than it was computed from, and the
+    // amount paid shown from the three amounts as they stand.
+    void figuresFollow(QWidget *field);
     void computeWithholding();
     void showAmountPaid();
     void saveWithholding();

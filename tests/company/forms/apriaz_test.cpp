@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "damage.h"
 #include "shell/mainwindow.h"
+#include "open_elsewhere.h"
 #include "window_fixture.h"
 
 #include <QProgressBar>
@@ -267,6 +268,32 @@ TEST_F(NewCompany, IsRefusedOnlyWhenNoSlotIsFree) {
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Non si possono aprire più aziende", 48, "Pivra"}}));
     EXPECT_TRUE(Snapshot(dir.path()) == before);
     EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
+}
+
+// The entry defaults that a deleted company left under the next free code, AD, held open at another
+// workstation: the new company is refused in words (never an archive error with no archive's name), nothing
+// is written or logged, and the window keeps what was typed; once the other workstation closes them, the
+// same click takes the code.
+TEST_F(NewCompany, ALeftoverHeldAtAnotherWorkstationIsToldInWords) {
+    ASSERT_EQ(core::ArchiveCreate(dir.path() + "ADnx", *core::FindArchive("nx")), 0);
+    const Entry entry{"Nuova Srl", "", "", "", "2016"};
+    {
+        testsupport::OpenElsewhere held(dir.path() + "ADnx");
+        const auto before = Snapshot(dir.path());
+        EXPECT_FALSE(Create(entry));
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<Message>{{"La nuova azienda non è stata inserita: gli archivi rimasti con il codice "
+                                         "azienda AD sono in uso da un'altra postazione. Riprovare quando l'altra "
+                                         "postazione li avrà chiusi.",
+                                         48, "Attenzione"}}));
+        EXPECT_TRUE(Snapshot(dir.path()) == before);
+        EXPECT_EQ(Slot("AD").Name, "");
+    }
+    messages.clear();
+    EXPECT_TRUE(Create(entry));
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+    EXPECT_TRUE(isam::VmxExists(dir.path() + "2016ADct"));
 }
 
 // The files of the data folder under a company code (its company-year and company archives), with their

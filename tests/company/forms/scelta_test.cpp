@@ -1,5 +1,6 @@
 // The company and year choice SCELTA, and the first start of an installation that leads to it.
 #include "company/forms/scelta.h"
+#include "focus_mark.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "window_fixture.h"
@@ -237,6 +238,48 @@ TEST_F(Choice, ThePasswordDialogComesOnlyForACompanyWithAPassword) {
         core::State().hProgressivi = 0;
         StopWatching();
     }
+}
+
+// The start by the keyboard alone: Return in the company goes on to the year, Return there to OK, which it
+// then presses; the password typed, Return goes on to OK and presses it. A wrong password is refused
+// (a beep, the field emptied and entered again) and the right one then passes. Before each Return the
+// control that has the focus is drawn with the focus mark.
+TEST_F(Choice, ReturnAloneGoesThroughTheChoiceAndThePassword) {
+    company::CreateCompanyYearArchives("AB", "2026");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    SetSlot("AB", "Azienda di prova", 1, 1, *company::ScramblePassword("abc"));
+    std::vector<std::string> pressedIn;   // the control that had the focus at each Return, "(unmarked)" if not marked
+    const auto pressReturn = [&pressedIn] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        pressedIn.push_back(focus->objectName().toStdString() + (testsupport::FocusMarked(focus) ? "" : " (unmarked)"));
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+    // A window the keys did not pass is closed, which ends the program.
+    const auto closeIfOpen = [](const char *name) {
+        if (shell::Form *form = shell::OpenForm(name)) form->window()->close();
+    };
+    WatchModal("PASS", [&](QWidget *) {
+        for (const char *typed : {"xyz", "abc"}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            pressReturn();
+            pressReturn();
+        }
+        closeIfOpen("PASS");
+    });
+    Choose([&](QWidget *) {
+        for (int i = 0; i < 3; ++i) pressReturn();
+        closeIfOpen("SCELTA");
+    });
+    EXPECT_EQ(pressedIn,
+              (std::vector<std::string>{"Combo1", "combo2", "command1", "text1", "command1", "text1", "command1"}));
+    EXPECT_EQ(modalsSeen, QStringList{"PASS"});
+    EXPECT_EQ(core::State().CompanyCode, "AB");
+    EXPECT_EQ(core::State().AccountingYear, "2026");
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(beeps.count(), 1);   // the wrong password
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(shell::OpenForm("SCELTA"), nullptr);
 }
 
 TEST_F(Choice, AVersionNineCounterWarnsAndTheTipsFollowSugg5y) {

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 #include "company/company.h"
 #include "core/archives.h"
+#include "core/message.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "maintenance/backup.h"
@@ -42,6 +43,15 @@ protected:
         QWidget *form = shell::ShowForm("BACK1");
         Type(Child<QLineEdit>(form, "Dir1"), QString::fromStdString(target));
         return form;
+    }
+
+    // "Backup di tutti gli archivi della cartella di Pivra" into the folder of the zips: the zip's path.
+    std::string BackUpTheWholeFolder() {
+        QWidget *back1 = OpenBack1();
+        QTest::mouseClick(Child<QCheckBox>(back1, "Check3"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(back1, "command1"), Qt::LeftButton);
+        shell::CloseAllForms();
+        return target + "Backup archivi directory Pivra.zip";
     }
 
     std::string target;
@@ -214,11 +224,7 @@ TEST_F(BackupWindowTest, TheRestoreLooksForTheZipWhereTheBackupWroteIt) {
 }
 
 TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo) {
-    QWidget *back1 = OpenBack1();
-    QTest::mouseClick(Child<QCheckBox>(back1, "Check3"), Qt::LeftButton);
-    QTest::mouseClick(Child<QPushButton>(back1, "command1"), Qt::LeftButton);
-    shell::CloseAllForms();
-    const std::string zip = target + "Backup archivi directory Pivra.zip";
+    const std::string zip = BackUpTheWholeFolder();
     ASSERT_EQ(ZipEntries(zip).count("dataz.ISD"), 1u);
     auto &s = core::State();
     core::CompanyRecord added;
@@ -240,6 +246,37 @@ TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo)
     EXPECT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
     const std::string log = LogText();
     EXPECT_NE(log.find("Effettuato ripristino dati (con dataz) " + zip + "\r\n"), std::string::npos) << log;
+}
+
+// The whole folder's restore names, besides the companies whose archives it replaces, the archives common
+// to every company that it replaces: the company list only when "Ripristina dati elenco aziende" is ticked.
+// "No" replaces nothing.
+TEST_F(BackupWindowTest, AWholeFolderRestoreNamesTheCommonArchivesItReplaces) {
+    const std::string zip = BackUpTheWholeFolder();
+    const std::string companies =
+        "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di queste "
+        "aziende dell'elenco aziende:\n- " + abName + " (codice AB): archivi dell'anno " + Year() +
+        " sostituiti; beni ammortizzabili sostituiti\n- " + acName + " (codice AC): archivi dell'anno " + Year() +
+        " sostituiti; beni ammortizzabili sostituiti\n";
+    const std::string common = "parametri di gestione, tabella Iva, condizioni di pagamento, agenda, note e parametri "
+                               "delle note.\nConfermare l'operazione?";
+    const auto before = Snapshot(dir.path());
+    for (const bool withDataz : {false, true}) {
+        SCOPED_TRACE(withDataz);
+        messages.clear();
+        messages.answer(core::kResultNo);
+        QWidget *form = shell::ShowForm("BACK2");
+        Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+        if (withDataz) QTest::mouseClick(Child<QCheckBox>(form, "Check1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<testsupport::Message>{
+                      {companies + "Sono sostituiti anche gli archivi comuni a tutte le aziende: " +
+                           (withDataz ? "elenco aziende, " : "") + common,
+                       292, "Attenzione"}}));
+        shell::CloseAllForms();
+    }
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
 }
 
 // A restore whose swap and rollback both stopped says so, opens nothing again and ends the program, the

@@ -13,6 +13,8 @@
 #include "shell/register.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -251,6 +253,106 @@ TEST_F(RegraTest, ATypedWithholdingIsStoredWithTheAmountPaidThatFollowsIt) {
     const Lines &lines = documents[0];
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "15/03/2024 Parcella n. 46                        500,00  20,00         20,00          0,00        480,00"), 5);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Totali                                         2.500,00               100,00          0,00      2.400,00"), 1);
+}
+
+// Every key that changes a figure shows at once the withholding and the amount paid that "&Registra"
+// stores: a withholding typed, rubbed out, pasted or taken by Return (which leaves the focus in the box);
+// the amount not subject; the taxable amount and the rate, which compute the withholding again.
+TEST_F(RegraTest, TheAmountPaidShownFollowsEveryKeyOfTheFigures) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "500");
+    struct Step {
+        QLineEdit *box;
+        const char *keys;       // typed over the whole text at the first step in a box, then after it
+        Qt::Key key;            // else a key
+        const char *withholding, *paid;
+    };
+    const Step steps[] = {
+        {form->text5, "2", Qt::Key_unknown, "2", "498,00"},
+        {form->text5, "0", Qt::Key_unknown, "20", "480,00"},
+        {form->text5, nullptr, Qt::Key_Backspace, "2", "498,00"},
+        {form->text5, "0", Qt::Key_unknown, "20", "480,00"},
+        {form->text5, nullptr, Qt::Key_Return, "20", "480,00"},   // judged, the focus kept
+        {form->text3, "1", Qt::Key_unknown, "20,00", "481,00"},   // the withholding left: shown as taken
+        {form->text3, "0", Qt::Key_unknown, "20,00", "490,00"},
+        {form->text2, "6", Qt::Key_unknown, "1,20", "14,80"},
+        {form->text2, "00", Qt::Key_unknown, "120,00", "490,00"},
+        {form->text4, "1", Qt::Key_unknown, "6,00", "604,00"},
+        {form->text4, "0", Qt::Key_unknown, "60,00", "550,00"},
+    };
+    const QLineEdit *last = nullptr;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.box->objectName().toStdString() << " " << (step.keys ? step.keys : ""));
+        if (step.box != last) {
+            Enter(step.box);
+            step.box->selectAll();
+            last = step.box;
+        }
+        if (step.keys) Type(step.keys);
+        else QTest::keyClick(step.box, step.key);
+        EXPECT_EQ(Focused(), step.box);
+        EXPECT_EQ(form->text5->text(), step.withholding);
+        EXPECT_EQ(form->text7->text(), step.paid);
+    }
+    // A withholding pasted over the one shown.
+    Enter(form->text5);
+    form->text5->selectAll();
+    QGuiApplication::clipboard()->setText("50");
+    QTest::keyClick(form->text5, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->text7->text(), "560,00");
+
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    const auto r = StoredWithholding("00000001");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->Taxable, 600);
+    EXPECT_DOUBLE_EQ(r->Rate, 10);
+    EXPECT_DOUBLE_EQ(r->Withholding, 50);
+    EXPECT_DOUBLE_EQ(r->NotSubject, 10);
+    EXPECT_DOUBLE_EQ(r->Paid, 560);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A withholding larger than its taxable amount (600,00 over 500,00, which would store an amount paid of
+// -100,00) or of the other sign is refused with words when "&Registra" is pressed: the focus goes back to
+// it, the window keeps what it shows and no file of the data folder changes.
+TEST_F(RegraTest, AWithholdingOverItsTaxableOrOfTheOtherSignIsRefusedAndNothingStored) {
+    REGRA *form = Open();
+    ASSERT_TRUE(form);
+    Retype(form->text50, QString::fromUtf8(kRossi));
+    Retype(form->text2, "100");
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    ASSERT_TRUE(StoredWithholding("00000001"));
+    const auto before = testsupport::FolderFiles(dir.path());
+    struct Case {
+        const char *taxable, *withholding;
+        const char *paid;   // shown as typed
+        const char *told;
+    };
+    const Case cases[] = {
+        {"500", "600", "-100,00", "La ritenuta di acconto non può superare l'importo soggetto a ritenuta"},
+        {"500", "-20", "520,00", "La ritenuta di acconto deve avere lo stesso segno dell'importo soggetto a ritenuta"},
+        {"-500", "20", "-520,00", "La ritenuta di acconto deve avere lo stesso segno dell'importo soggetto a ritenuta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.withholding);
+        messages.clear();
+        Retype(form->text50, QString::fromUtf8(kRossi));
+        Retype(form->text2, c.taxable);
+        Enter(form->text5);
+        form->text5->selectAll();
+        Type(c.withholding);
+        EXPECT_EQ(form->text7->text(), c.paid);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{c.told, 48, "Errore"}}));
+        EXPECT_EQ(Focused(), form->text5);
+        EXPECT_EQ(form->text50->text(), QString::fromUtf8(kRossi));
+        EXPECT_EQ(form->text7->text(), c.paid);
+    }
+    EXPECT_TRUE(testsupport::FolderFiles(dir.path()) == before);
+    EXPECT_EQ(WithholdingCount(), 1);
+    EXPECT_EQ(Counter("mra"), 1);
 }
 
 TEST_F(RegraTest, ACustomerOrAnUnknownNameIsRefusedAndAnAgentAccepted) {
