@@ -829,12 +829,12 @@ protected:
         maintenance::RunRestoreUnderCode(zip, survey, targets[0], false, progress);
     }
     // A progress of the restore there that stops once, at its first step, until the parent lets it go.
-    static maintenance::Progress StopOnce(testsupport::OtherWorkstation &there) {
+    static maintenance::Progress StopOnce(const testsupport::Channel &there) {
         return [&there, stopped = false](int) mutable {
             if (!stopped) {
                 stopped = true;
-                there.Say('H');
-                there.Heard('G');
+                there.Send('H');
+                there.Receive();
             }
             return true;
         };
@@ -850,7 +850,7 @@ protected:
     // then this workstation opened on folder two, whose wait for the code (counted in `turns`) lets the
     // other go on.
     std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHoldingAE(const std::string &zip, int &turns) {
-        auto there = std::make_unique<testsupport::OtherWorkstation>([&](testsupport::OtherWorkstation &w) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([&](const testsupport::Channel &w) {
             if (!Open(two)) ::_exit(3);
             RestoreThereUnderTheFreeCode(zip, StopOnce(w));
         });
@@ -863,13 +863,13 @@ protected:
     // "Nuova azienda" of Altra Srl, first year 2025, at the other workstation, held after its fifth
     // archive (its code AE held); with `awaitStart`, it begins when told.
     std::unique_ptr<testsupport::OtherWorkstation> NuovaAziendaThere(bool awaitStart) {
-        return std::make_unique<testsupport::OtherWorkstation>([this, awaitStart](testsupport::OtherWorkstation &w) {
-            if ((awaitStart && !w.Heard('S')) || !Open(two)) ::_exit(3);
+        return std::make_unique<testsupport::OtherWorkstation>([this, awaitStart](const testsupport::Channel &w) {
+            if ((awaitStart && w.Receive() != 'S') || !Open(two)) ::_exit(3);
             int made = 0;
             company::SetProgressDisplay({{}, [&](int, int) {
                                              if (++made == 5) {
-                                                 w.Say('H');
-                                                 w.Heard('G');
+                                                 w.Send('H');
+                                                 w.Receive();
                                              }
                                          },
                                          {}});
@@ -966,12 +966,12 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
     ASSERT_TRUE(company::CreateCompanyYearArchives("AE", kYear).empty());
     const auto unlisted = FilesOf(two, "AE");
     isam::VmxCloseAll();
-    testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-        if (!w.Heard('S') || !Open(two)) ::_exit(3);
+    testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+        if (w.Receive() != 'S' || !Open(two)) ::_exit(3);
         core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return core::kResultYes; });
         company::SetProgressDisplay({[&w](int) {
-                                         w.Say('H');
-                                         w.Heard('G');
+                                         w.Send('H');
+                                         w.Receive();
                                      },
                                      {}, {}});
         core::CompanyRecord altra;
@@ -1042,10 +1042,10 @@ TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRef
     {
         SCOPED_TRACE("here first");
         ASSERT_NO_FATAL_FAILURE(BarSportFolder("due2"));
-        testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
-            if (!Open(two) || !w.Heard('G')) ::_exit(3);
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            if (!Open(two) || w.Receive() != 'G') ::_exit(3);
             core::SetLockWaitHook([&w, first = true](std::string_view) mutable {
-                if (first) w.Say('W');
+                if (first) w.Send('W');
                 first = false;
                 return true;
             });
@@ -1094,11 +1094,11 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
         const std::string folder = dir.path() + "step" + std::to_string(step) + "/";
         std::filesystem::copy(two, folder);
         {
-            testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
+            testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
                 if (!Open(folder)) ::_exit(3);
                 const auto stop = [&w] {
-                    w.Say('H');
-                    w.Heard('G');
+                    w.Send('H');
+                    w.Receive();
                 };
                 company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
                                              [&](int done, int) { if (done == step) stop(); },
@@ -1161,14 +1161,14 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
             Start(folder);
             ASSERT_EQ(core::ArchiveOpen(folder + "dataz", core::State().hCompanies), 0);
         }
-        testsupport::OtherWorkstation there([&](testsupport::OtherWorkstation &w) {
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
             Start(folder);
             // Stopped at the swap's first rename, its note on the disk.
             maintenance::RestoreLimits limits;
             limits.fileOp = [&w, renames = 0](maintenance::RestoreLimits::FileOp op) mutable {
                 if (op == maintenance::RestoreLimits::FileOp::Rename && ++renames == 2) {
-                    w.Say('H');
-                    w.Heard('G');
+                    w.Send('H');
+                    w.Receive();
                 }
                 return true;
             };
