@@ -30,6 +30,8 @@ inline constexpr std::size_t kNextYearArchives = 13;
 // counters ("conto" at 50). Every failure is reported; none stops the creation. Returns the archives
 // found standing, by their names in the status messages ("progressivi"), in the order of creation.
 std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year);
+// The base names in the data folder of those fourteen archives ("2026ADct", ..., "ADba").
+std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year);
 
 // Tells once which archives of the company year a creation found standing and left as they were
 // (nothing when none stood); `ofAll` is how many archives the creation makes.

@@ -1,6 +1,7 @@
 #include "company/companydata.h"
 
 #include "company/company.h"
+#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -9,6 +10,7 @@
 #include "platform/beep.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace company {
@@ -87,6 +89,8 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         Refuse("Archivi già creati", "Errore");
         return DataChange::Refused;
     }
+    // What a creation cut short left goes first: it is no company's books.
+    SettleCreationsCutShort(s.DataPath);
     // Books of the year that no company of the registry lists (a company year's backup restored into this
     // folder, for one) are offered to the new company as they stand, one code after the other.
     std::string takenUp;
@@ -103,30 +107,43 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
             break;
         }
     }
-    const TakenSlot slot = TakeSlot(data, takenUp);
+    // The archives are made while the slot is held, and the company is listed only once every one of them
+    // stands; a creation cut short is settled by the next start (CreationNote).
+    std::vector<std::string> standing;
+    std::optional<CreationNote> note;
+    const TakenSlot slot = TakeSlot(data, takenUp, [&](const std::string &code) {
+        const std::vector<std::string> archives = FirstYearArchives(code, firstYear);
+        note.emplace(code, archives);
+        if (!note->Written()) return false;
+        core::ArchiveClose(s.hChartOfAccounts);
+        core::CheckArchiveStatus(core::kOpClose, "pc", 655);
+        core::ArchiveClose(s.hProgressivi);
+        core::CheckArchiveStatus(core::kOpClose, "pr", 656);
+        core::ArchiveClose(s.hCt);
+        core::CheckArchiveStatus(core::kOpClose, "ct", 657);
+
+        standing = CreateCompanyYearArchives(code, firstYear);
+
+        core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+        core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
+        core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+        core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
+        core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
+        core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
+        // An archive that could not be made (reported) leaves the company unlisted.
+        return std::all_of(archives.begin(), archives.end(),
+                           [&](const std::string &base) { return isam::VmxExists(s.DataPath + base); });
+    });
     if (slot.code.empty()) {
         Refuse("Non si possono aprire più aziende", core::kProgramTitle);
         return DataChange::Refused;
     }
-    // A slot whose write failed (reported) holds no company: no archives are made for it.
-    if (!slot.written) return DataChange::Refused;
+    // A slot not written (reported, or its wait left) holds no company: what was made for it goes.
+    if (!slot.written) {
+        if (note) note->Undo();
+        return DataChange::Refused;
+    }
     const std::string &code = slot.code;
-
-    core::ArchiveClose(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpClose, "pc", 655);
-    core::ArchiveClose(s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpClose, "pr", 656);
-    core::ArchiveClose(s.hCt);
-    core::CheckArchiveStatus(core::kOpClose, "ct", 657);
-
-    const std::vector<std::string> standing = CreateCompanyYearArchives(code, firstYear);
-
-    core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
-    core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
-    core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
-    core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
     // Told once: the books taken up were named by the question; else what stood or was passed over.
     if (takenUp.empty()) {
         TellStandingArchives(firstYear, code, standing, kFirstYearArchives);

@@ -1,5 +1,6 @@
 #include "company/registry.h"
 
+#include "company/creationnote.h"
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/posting.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 
 namespace company {
 
@@ -61,6 +63,8 @@ namespace {
 
 // The position of the report of a leftover that could not be removed.
 constexpr int kLeftoverKill = 9990;
+// The position of the report of the registry's open for a code's hold.
+constexpr int kCodeHoldOpen = 9998;
 
 // A file of a company in the data folder: an archive of the company or of one of its years, or the
 // backup date file of one of its years.
@@ -124,15 +128,22 @@ bool ClearLeftoversOf(const std::string &code, bool &held) {
 }  // namespace
 
 std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath) {
+    const std::set<std::string> underWay = CodesBeingCreated(dataPath);
     std::map<std::string, std::set<std::string>> codes;
     for (const CompanyFile &file : CompanyFiles(dataPath))
-        if (IsYearRecord(file)) codes[file.code].insert(file.year);
+        if (IsYearRecord(file) && !underWay.count(file.code)) codes[file.code].insert(file.year);
     return codes;
 }
 
 bool SlotFree(const std::string &code) {
     core::CompanyRecord slot;
     return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 && slot.Name.empty();
+}
+
+bool SlotFreeAndClear(const std::string &code) {
+    if (!SlotFree(code)) return false;
+    const std::vector<CompanyFile> files = CompanyFiles(core::State().DataPath);
+    return std::none_of(files.begin(), files.end(), [&](const CompanyFile &file) { return file.code == code; });
 }
 
 FoundSlot ClaimFoundSlot(const std::string &code) {
@@ -171,7 +182,35 @@ std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {
     return {};
 }
 
-TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
+bool LockSlot(std::int32_t handle, const std::string &code) {
+    while (core::ArchiveLock(handle, code) == isam::kLocked) {
+        if (!core::WaitForLockTurn()) {
+            core::TellWaitLeft();
+            return false;
+        }
+    }
+    return true;
+}
+
+CodeHold::~CodeHold() {
+    if (handle_ == 0) return;
+    if (!code_.empty()) core::ArchiveUnlock(handle_, code_);
+    core::ArchiveClose(handle_);
+}
+
+bool CodeHold::Take(const std::string &code) {
+    if (handle_ == 0 && core::ArchiveOpen(core::State().DataPath + "dataz", handle_) != 0) {
+        handle_ = 0;
+        core::CheckArchiveStatus(core::kOpOpen, "dataz", kCodeHoldOpen);
+        return false;
+    }
+    if (!LockSlot(handle_, code)) return false;
+    code_ = code;
+    return true;
+}
+
+TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
+                   const std::function<bool(const std::string &code)> &makeArchives) {
     auto &s = core::State();
     // Another workstation may take the slot found between the search and the write: the slot is checked
     // again under its lock, and the search starts over when it has gone meanwhile (a slot named is not
@@ -181,13 +220,8 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
         const std::string code = wanted.empty() ? FindFreeSlot(&passedOver) : wanted;
         if (code.empty()) return {};
         bool written = false;
-        while (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
-            // A wait left: the slot is not held, and nothing was written.
-            if (!core::WaitForLockTurn()) {
-                core::TellWaitLeft();
-                return TakenSlot{code, false, {}};
-            }
-        }
+        // A wait left: the slot is not held, and nothing was written.
+        if (!LockSlot(s.hCompanies, code)) return TakenSlot{code, false, {}};
         // Books taken up keep what stands under their code.
         const FoundSlot found = !wanted.empty() ? (SlotFree(code) ? FoundSlot::Free : FoundSlot::Gone)
                                                 : ClaimFoundSlot(code);
@@ -196,6 +230,11 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted) {
             return TakenSlot{code, false, {}};
         }
         const bool free = found == FoundSlot::Free;
+        // The company is listed only once its archives stand.
+        if (free && makeArchives && !makeArchives(code)) {
+            core::ArchiveUnlock(s.hCompanies, code);
+            return TakenSlot{code, false, passedOver};
+        }
         if (free) {
             s.CompanyRecW = core::CompanyRecord{};
             s.CompanyRecW.Name = data.Name;

@@ -3,6 +3,8 @@
 
 #include "core/records.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,11 +20,40 @@ const std::vector<std::string> &SlotKeys();
 // books. A company year is books when its year record archive `ct` stands (found by the file's name
 // without regard to case). Whatever else stands under a code without any `ct` is a leftover, no books:
 // the budgets `bp` and the entry defaults `nx` that the deletion of a company's last year leaves, an
-// assets archive `ba` of no year.
+// assets archive `ba` of no year. Nor is what a new company's creation under way makes (its year record
+// among it) until the company is listed: such a code is left out (CodesBeingCreated).
 std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &dataPath);
 
 // Whether the registry (read on its shared handle) has a slot of the code that no company holds.
 bool SlotFree(const std::string &code);
+// Whether the slot of the code is free and nothing stands under its code in the data folder (no archive,
+// no backup date file of it or of any of its years).
+bool SlotFreeAndClear(const std::string &code);
+
+// Takes the registry's lock of the slot `code` on `handle` (the registry open), waiting while another
+// workstation holds it (the wait of the record locks: its window after a while); false, told as every
+// wait left is told, when the wait was left.
+bool LockSlot(std::int32_t handle, const std::string &code);
+
+// A company code held against every road that writes under it ("Nuova azienda", a duplication, a restore
+// under another code): the registry's lock of its slot, taken on a handle of the registry of its own, so
+// that the shared handle may be closed and opened again meanwhile (a restore closes it). Held until the
+// object goes.
+class CodeHold {
+public:
+    CodeHold() = default;
+    ~CodeHold();
+    CodeHold(const CodeHold &) = delete;
+    CodeHold &operator=(const CodeHold &) = delete;
+
+    // Takes the lock of `code` (LockSlot); false when the wait was left (told) or the registry did not
+    // open (reported).
+    bool Take(const std::string &code);
+
+private:
+    std::int32_t handle_ = 0;
+    std::string code_;
+};
 
 // The slot `code` that the search found, checked while the caller holds its lock, and cleared of the
 // leftovers standing under its code so that the company given it starts with nothing of a company that
@@ -51,17 +82,21 @@ enum class SlotSearch { NoBooks, NothingStanding };
 std::string FindFreeSlot(std::string *passedOver = nullptr, SlotSearch search = SlotSearch::NoBooks);
 
 // Takes a free slot for a new company: writes the name, address, city and VAT number of `data` with both
-// slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked while
-// it is checked and written, so that two workstations never take the same one. It is the slot `wanted`
-// when one is named (nothing is written when it is no longer free), else the one FindFreeSlot finds,
-// claimed under the lock (ClaimFoundSlot): a slot under which books were made meanwhile sends the
-// search on, one whose leftovers cannot be removed is not held.
+// slot integers 1 and no password (put flag 2, check 4, 3, 654) and flushes it. The slot is locked from
+// its check until it is written, so that two workstations never take the same one, and no other road
+// writes under its code meanwhile (LockSlot). It is the slot `wanted` when one is named (nothing is
+// written when it is no longer free), else the one FindFreeSlot finds, claimed under the lock
+// (ClaimFoundSlot): a slot under which books were made meanwhile sends the search on, one whose
+// leftovers cannot be removed is not held. `makeArchives`, when given, makes the company's archives
+// under the code while the slot is held, before the name is written, so that the company is listed only
+// once they stand; when it answers false nothing is written.
 struct TakenSlot {
     std::string code;      // the slot's code; "" when no slot is free (nothing is written then)
     bool written = false;  // false when the write or its flush failed (reported): the slot is not held
     std::string passedOver;   // the first code the search passed over for the books standing under it
 };
-TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = "");
+TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = "",
+                   const std::function<bool(const std::string &code)> &makeArchives = {});
 
 // Tells once that the new company `code` was given another code than `passedOver`, whose books, which
 // no company of the registry lists, were left as they are.

@@ -267,6 +267,14 @@ std::vector<std::string> CreateCompanyYearArchives(const std::string &code, cons
     return CreateFirstYear(core::State().DataPath, code, year);
 }
 
+std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year) {
+    std::vector<std::string> bases;
+    for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx", "ra", "pr"})
+        bases.push_back(core::CompanyYearPath(year, code, name, ""));
+    bases.push_back(core::CompanyYearPath("", code, "ba", ""));
+    return bases;
+}
+
 void CreateInitialCompanyArchives(const std::string &dataPath) {
     const std::string year = CurrentCalendarYear();
     for (const char *code : {"AB", "AC"})

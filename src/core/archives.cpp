@@ -76,18 +76,20 @@ int StoreOpening(int status, const std::string &path) {
 }
 
 // Every open and creation for work passes here: while a restore's note stands in the archive's folder
-// the folder is part old, part restored, and nothing of it is touched (the handle stays 0).
+// the folder is part old, part restored, and nothing of it is touched (the handle stays 0). A restore
+// under way, here or at another workstation, is waited for (its swap is a moment's work); one cut short
+// refuses until a start settles it.
 template <class Open>
 int Opening(const std::string &path, std::int32_t *handle, Open open) {
     if (OperationLeft()) {
         if (handle) *handle = 0;
         return Store(isam::kTurnGivenUp);
     }
-    if (RestoreUnsettled(FolderOf(path))) {
-        if (handle) *handle = 0;
-        return Store(kRestoreUnsettled);
-    }
-    return StoreOpening(open(), path);
+    const RestoreNotes notes = AwaitRestoresUnderWay(FolderOf(path));
+    if (notes == RestoreNotes::None) return StoreOpening(open(), path);
+    if (handle) *handle = 0;
+    // The wait left ends the operation as any wait left does.
+    return Store(notes == RestoreNotes::UnderWay ? static_cast<int>(isam::kTurnGivenUp) : kRestoreUnsettled);
 }
 }  // namespace
 

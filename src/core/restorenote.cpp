@@ -1,25 +1,45 @@
 #include "core/restorenote.h"
 
+#include "core/counters.h"
+#include "isam/workfile.h"
+
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstring>
 
 namespace core {
 
-bool RestoreUnsettled(const std::string &folder) {
-    DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return false;
+RestoreNotes RestoreNotesIn(const std::string &folder) {
+    const std::string dir = folder.empty() ? "./" : folder;
+    DIR *d = ::opendir(dir.c_str());
+    if (!d) return RestoreNotes::None;
     const std::size_t prefix = std::strlen(kRestoreNotePrefix), suffix = std::strlen(kRestoreNoteSuffix);
-    bool found = false;
-    while (!found) {
+    RestoreNotes notes = RestoreNotes::None;
+    while (notes != RestoreNotes::Unsettled) {
         const dirent *e = ::readdir(d);
         if (!e) break;
         const std::size_t length = std::strlen(e->d_name);
-        found = length > prefix + suffix && std::strncmp(e->d_name, kRestoreNotePrefix, prefix) == 0 &&
-                std::strcmp(e->d_name + length - suffix, kRestoreNoteSuffix) == 0;
+        if (length <= prefix + suffix || std::strncmp(e->d_name, kRestoreNotePrefix, prefix) != 0 ||
+            std::strcmp(e->d_name + length - suffix, kRestoreNoteSuffix) != 0)
+            continue;
+        // The restore that wrote the note holds its lock while it runs.
+        const std::string lock = dir + std::string(e->d_name, length - suffix) + kRestoreLockSuffix;
+        int fd = -1;
+        const bool underWay = isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held;
+        if (fd >= 0) ::close(fd);
+        notes = underWay ? RestoreNotes::UnderWay : RestoreNotes::Unsettled;
     }
     ::closedir(d);
-    return found;
+    return notes;
+}
+
+bool RestoreUnsettled(const std::string &folder) { return RestoreNotesIn(folder) == RestoreNotes::Unsettled; }
+
+RestoreNotes AwaitRestoresUnderWay(const std::string &folder) {
+    RestoreNotes notes = RestoreNotesIn(folder);
+    while (notes == RestoreNotes::UnderWay && WaitForLockTurn(kAwaitingRestoreText)) notes = RestoreNotesIn(folder);
+    return notes;
 }
 
 std::string FolderOf(const std::string &path) {

@@ -6,6 +6,7 @@
 #include "core/archives.h"
 #include "core/restorenote.h"
 #include "core/text.h"
+#include "core/works.h"
 #include "isam/utf8.h"
 #include "isam/vmx.h"
 #include "isam/workfile.h"
@@ -137,74 +138,6 @@ std::string ReadFile(const std::string &path, bool &ok) {
     return out.str();
 }
 
-// A work under way in this process (a backup, a restore): its id, and its lock file "<prefix><id>.lock"
-// in `folder`, held while it runs and readable by every user, so that a start elsewhere, of any user,
-// tells the files it names by its id from those a work cut short left behind. The lock file goes last.
-class WorkOwner {
-public:
-    WorkOwner(const std::string &folder, const char *prefix) {
-        fd_ = isam::CreateWorkFile(folder + prefix, ".lock", lock_, id_);
-        // Every user sharing the folder probes it, whatever the umask of this one.
-        if (fd_ >= 0) ::fchmod(fd_, 0666);
-    }
-    ~WorkOwner() {
-        if (fd_ < 0) return;
-        ::unlink(lock_.c_str());
-        ::close(fd_);
-    }
-    WorkOwner(const WorkOwner &) = delete;
-    WorkOwner &operator=(const WorkOwner &) = delete;
-
-    bool Held() const { return fd_ >= 0; }
-    const std::string &Id() const { return id_; }
-
-private:
-    int fd_ = -1;
-    std::string id_, lock_;
-};
-
-// The files named "<prefix><id>..." in `folder` for each prefix, by the id of the work that named them.
-std::map<std::string, std::vector<std::string>> WorkFilesById(const std::string &folder,
-                                                              std::initializer_list<const char *> prefixes) {
-    std::map<std::string, std::vector<std::string>> byWork;
-    if (DIR *d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (dirent *de = ::readdir(d)) {
-            const std::string name = de->d_name;
-            for (const std::string prefix : prefixes) {
-                if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-                const auto end = name.find_first_of("-.", prefix.size());
-                byWork[name.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size())].push_back(name);
-            }
-        }
-        ::closedir(d);
-    }
-    return byWork;
-}
-
-// Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
-// the id of the work that named them. A work under way, here or at another workstation, of whatever
-// user, holds its lock "<lockPrefix><id>.lock" and is left alone (the lock is probed with read access
-// only); for every other id `settle` is called first (false keeps everything of that work for a later
-// start), then its files and its lock are removed.
-void SettleWorksLeftBehind(const std::string &folder, const char *lockPrefix, std::initializer_list<const char *> prefixes,
-                           const std::function<bool(const std::string &id)> &settle) {
-    for (const auto &[id, found] : WorkFilesById(folder, prefixes)) {
-        const std::string lock = folder + lockPrefix + id + ".lock";
-        int fd = -1;
-        if (isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held) continue;
-        if (settle && !settle(id)) {
-            if (fd >= 0) ::close(fd);
-            continue;
-        }
-        // Settling may have put files of the work back under its names (a rollback's entries).
-        const auto names = settle ? WorkFilesById(folder, prefixes)[id] : found;
-        for (const auto &name : names)
-            if (folder + name != lock) ::unlink((folder + name).c_str());
-        ::unlink(lock.c_str());   // a link standing there too
-        if (fd >= 0) ::close(fd);
-    }
-}
-
 // The note in the data folder of a backup written elsewhere, held while the backup runs: a start that
 // finds it left behind settles the backup's folder too (RemoveLeftovers), whether that folder is
 // remembered or not. Nothing is noted for a backup into the data folder itself, which every start settles.
@@ -213,7 +146,7 @@ public:
     BackupNote(const std::string &dataPath, const std::string &folder) {
         std::error_code error;
         if (std::filesystem::equivalent(dataPath, folder, error)) return;
-        owner_ = std::make_unique<WorkOwner>(dataPath, kBackupNotePrefix);
+        owner_ = std::make_unique<core::WorkOwner>(dataPath, kBackupNotePrefix);
         if (!owner_->Held()) return;
         note_ = dataPath + kBackupNotePrefix + owner_->Id() + ".where";
         const int fd = ::open(note_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -228,14 +161,14 @@ public:
     BackupNote &operator=(const BackupNote &) = delete;
 
 private:
-    std::unique_ptr<WorkOwner> owner_;   // its lock goes after the note
+    std::unique_ptr<core::WorkOwner> owner_;   // its lock goes after the note
     std::string note_;
 };
 
 // Settles the folders of the backups written elsewhere that were cut short, by the notes they left in the
 // data folder. A note whose folder is not there now (a stick taken out) stays for a later start.
 void SettleNotedBackupFolders(const std::string &dataPath) {
-    SettleWorksLeftBehind(dataPath, kBackupNotePrefix, {kBackupNotePrefix}, [&](const std::string &id) {
+    core::SettleWorksLeftBehind(dataPath, kBackupNotePrefix, {kBackupNotePrefix}, [&](const std::string &id) {
         bool ok = true;
         const std::string folder = ReadFile(dataPath + kBackupNotePrefix + id + ".where", ok);
         if (!ok || folder.empty()) return true;
@@ -326,7 +259,7 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
     const std::string folder = core::FolderOf(zipPath);
     RemoveBackupLeftovers(folder);
     const BackupNote note(dataPath, folder);
-    const WorkOwner owner(folder, kBackupTempPrefix);
+    const core::WorkOwner owner(folder, kBackupTempPrefix);
     if (!owner.Held()) return false;
     const std::string temp = folder + kBackupTempPrefix + owner.Id() + ".zip";
     if (!platform::WriteZip(temp, entries, progress)) return false;
@@ -724,7 +657,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return {kTooLarge, ""};
 
     // From here on every file of ours in the data folder is named by the restore's id.
-    const WorkOwner owner(dataPath, kTempPrefix);
+    const core::WorkOwner owner(dataPath, kTempPrefix);
     if (!owner.Held()) return {SwapFailure(errno), ""};
 
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
@@ -879,7 +812,7 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
     // open elsewhere, or a rename fails, a later start does it, and everything of that restore is kept
     // until then.
     RestoreRecovery told;
-    SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
+    core::SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
         const std::string note = dataPath + kTempPrefix + id + core::kRestoreNoteSuffix;
         if (!Exists(note)) return true;
         bool keep = false;
@@ -894,7 +827,7 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
 }
 
 void RemoveBackupLeftovers(const std::string &folder) {
-    SettleWorksLeftBehind(folder, kBackupTempPrefix, {kBackupTempPrefix}, {});
+    core::SettleWorksLeftBehind(folder, kBackupTempPrefix, {kBackupTempPrefix}, {});
 }
 
 RestoreRecovery RemoveLeftovers(const std::string &dataPath) {

@@ -2,8 +2,6 @@
 
 #include "company/registry.h"
 #include "core/archives.h"
-#include "core/counters.h"
-#include "core/posting.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -78,14 +76,7 @@ std::optional<std::string> LockFreeSlot(std::string &passedOver) {
         passedOver.clear();
         const std::string code = company::FindFreeSlot(&passedOver);
         if (code.empty()) return code;
-        if (core::ArchiveLock(s.hCompanies, code) == isam::kLocked) {
-            isam::VmxReleaseCursors();   // the search's read would hold off the other's write
-            if (!core::WaitForLockTurn()) {
-                core::TellWaitLeft();
-                return std::nullopt;
-            }
-            continue;
-        }
+        if (!company::LockSlot(s.hCompanies, code)) return std::nullopt;
         const company::FoundSlot found = company::ClaimFoundSlot(code);
         if (found == company::FoundSlot::Free) return code;
         core::ArchiveUnlock(s.hCompanies, code);

@@ -1,5 +1,6 @@
 #include "maintenance/operations.h"
 
+#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -342,13 +343,32 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     return targets;
 }
 
-bool MoveTargetStillFree(const MoveTarget &target) {
-    if (!target.fresh || company::FindFreeSlot(nullptr, company::SlotSearch::NothingStanding) == target.code) return true;
-    core::ShowMessage("Il codice azienda " + target.code +
-                          " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione: il ripristino "
-                          "non è stato effettuato.",
-                      core::kStyleExclamation, "Attenzione");
+bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
+    std::string meanwhile;   // what another workstation did meanwhile
+    if (target.fresh) {
+        if (company::SlotFreeAndClear(target.code)) return true;
+        meanwhile = "Il codice azienda " + target.code +
+                    (company::SlotFree(target.code)
+                         ? " è stato usato nel frattempo da un'altra postazione per gli archivi di un'altra azienda"
+                         : " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione");
+    } else {
+        const std::vector<MoveTarget> now = MoveTargets(survey);
+        if (std::any_of(now.begin(), now.end(), [&](const MoveTarget &offered) {
+                return offered.code == target.code && offered.label == target.label && !offered.fresh;
+            }))
+            return true;
+        meanwhile = "Gli archivi con il codice azienda " + target.code +
+                    " sono stati modificati nel frattempo da un'altra postazione";
+    }
+    core::ShowMessage(meanwhile + ": il ripristino non è stato effettuato.", core::kStyleExclamation, "Attenzione");
     return false;
+}
+
+bool RunRestoreUnderCode(const std::string &zipPath, const BackupSurvey &survey, const MoveTarget &target,
+                         bool withDataz, const Progress &progress, const RestoreLimits &limits) {
+    company::CodeHold hold;
+    return hold.Take(target.code) && MoveTargetStillFree(survey, target) &&
+           RunRestore(zipPath, withDataz, progress, limits, target.code);
 }
 
 namespace {
@@ -366,6 +386,7 @@ const char *const kRolledBackWord = "annullato";
 
 void SettleLeftoversAtStart(const std::string &dataPath) {
     RestoreRecovery told = RemoveLeftovers(dataPath);
+    company::SettleCreationsCutShort(dataPath);
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
     std::ifstream in(endNotes, std::ios::binary);

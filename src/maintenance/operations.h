@@ -89,14 +89,26 @@ struct MoveTarget {
 // its books are restored: its years are named as replaced); every code whose books no company lists
 // and that holds none of the backup's years; each of them other than the backup's own code.
 std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey);
-// Whether the target chosen can still take the backup: a free code must still be the free code under
-// which nothing stands (another workstation may have given it to a new company while the user chose);
-// false, told, when it is not.
-bool MoveTargetStillFree(const MoveTarget &target);
+// Whether the target chosen can still take the backup of `survey`, checked while its code is held: a
+// free code must still be free with nothing standing under it (another workstation may have given it to
+// a new company, or brought another company's archives in under it, while the user chose); any other
+// target must still be offered as it was (MoveTargets: another workstation may have changed what stands
+// under its code). False, told, when it is not.
+bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target);
 
-// What a start does for the work cut short in the data folder (RemoveLeftovers), telling the user what
-// stands after each restore it finished (completed, rolled back), or that one is not finished yet (its
-// note stands: the folder stays closed), and what the last end settled.
+// The restore of the backup of one company under the code of `target` (RunRestore with it): the code is
+// held (company::CodeHold, which "Nuova azienda", a duplication and every other restore under another
+// code respect) from its last check (MoveTargetStillFree) until the restored files stand under it. A
+// wait for another workstation's hold of it is shown after a while; left, it is told, and nothing is
+// done. True when the backup was restored.
+bool RunRestoreUnderCode(const std::string &zipPath, const BackupSurvey &survey, const MoveTarget &target,
+                         bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
+
+// What a start does for the work cut short in the data folder (RemoveLeftovers, and the creations of
+// companies cut short: company::SettleCreationsCutShort), telling the user what stands after each
+// restore it finished (completed, rolled back), or that one is not finished yet (its note stands: the
+// folder stays closed), and what the last end settled. A restore under way at another workstation is
+// left to it, and nothing is said of it.
 void SettleLeftoversAtStart(const std::string &dataPath);
 
 // The same at the program's end, which shows no window: what it settled goes to the error log of the

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/restorenote.h"
+#include "core/works.h"
 #include "isam/workfile.h"
 #include "office/agenda.h"
 
@@ -40,14 +41,6 @@ constexpr std::string_view kEndMark = "fine";
 constexpr const char *kWritingInLock = "~kept";
 
 bool KnownArchive(const std::string &archive) { return archive == kAgendaArchive || archive == kNotesArchive; }
-
-bool SyncFolder(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 // The bytes of the file at `fd` (which stays open).
 std::string ReadAll(int fd) {
@@ -345,7 +338,7 @@ bool KeepPage(KeptPage page) {
     }
     if (!written) ::unlink(file.c_str());
     ::close(fd);
-    if (written) SyncFolder(core::FolderOf(file));
+    if (written) core::SyncFolder(core::FolderOf(file));
     return written;
 }
 
@@ -385,7 +378,7 @@ KeptPagesWritten WriteKeptPages(const std::string &dataPath) {
                 continue;
             }
             // A file that stays (or comes back after a power cut) is known as written in by the next start.
-            if ((::unlink(file.c_str()) == 0 || errno == ENOENT) && SyncFolder(dataPath))
+            if ((::unlink(file.c_str()) == 0 || errno == ENOENT) && core::SyncFolder(dataPath))
                 Forget(handle, archive, kept->identity, dataPath);
             // The start that wrote a page in names it; a later one that only removes its file does not.
             if (done != WrittenIn::Before) Name(done == WrittenIn::Written ? outcome.written : outcome.added, PageName(page));

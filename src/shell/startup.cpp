@@ -115,11 +115,16 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     if (s.TodayDate.empty()) s.TodayDate = QDate::currentDate().toString("dd/MM/yyyy").toStdString();
     core::MakeDataFolders();
     if (DataFolderHook()) DataFolderHook()(s.DataPath);
-    // A restore's swap that could not be settled keeps the folder closed: nothing is opened until a later
-    // start settles it (the data folder's hook has told so).
-    if (core::RestoreUnsettled(s.DataPath)) {
+    // A restore's swap under way at another workstation is waited for. One that could not be settled
+    // keeps the folder closed: nothing is opened until a later start settles it (the data folder's hook
+    // has told so, unless it was cut short while this start waited for it).
+    const bool toldUnsettled = DataFolderHook() && core::RestoreUnsettled(s.DataPath);
+    if (const core::RestoreNotes notes = core::AwaitRestoresUnderWay(s.DataPath); notes != core::RestoreNotes::None) {
         QApplication::restoreOverrideCursor();
-        if (!DataFolderHook()) core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
+        if (notes == core::RestoreNotes::UnderWay)
+            core::ShowMessage(core::kRestoreUnderWayText, core::kStyleExclamation, "Attenzione");
+        else if (!toldUnsettled)
+            core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
         return StartupResult::Fatal;
     }
 
@@ -132,7 +137,9 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
     core::CheckArchiveStatus(core::kOpOpen, "dataz", 113);
     if (s.ArchiveStatus != 0) {
         QApplication::restoreOverrideCursor();
-        if (s.ArchiveStatus != core::kRestoreUnsettled) core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
+        // A folder closed by a restore, or a wait for another workstation left, was told as such.
+        if (s.ArchiveStatus != core::kRestoreUnsettled && s.ArchiveStatus != isam::kTurnGivenUp)
+            core::ShowMessage(kNoDataFolder, core::kStyleStop, "");
         return StartupResult::Fatal;
     }
     core::ArchiveOpen(s.DataPath + "civa", s.hVatCodes);

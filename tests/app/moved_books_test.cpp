@@ -12,16 +12,24 @@
 #include "core/message.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "core/counters.h"
 #include "bank/bank.h"
 #include "maintenance/backup.h"
+#include "maintenance/operations.h"
+#include "maintenance/forms/backupforms.h"
+#include "company/progress.h"
 #include "registrations/purchase.h"
 #include "registrations/sales.h"
 #include "schedule/dueentry.h"
 #include "reports/reports.h"
 #include "shell/forms.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "core/restorenote.h"
 #include "shell/installation.h"
 #include "shell/register.h"
 #include "open_window.h"
+#include "other_workstation.h"
 #include "support.h"
 
 #include <QApplication>
@@ -38,6 +46,7 @@
 #include <iterator>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,21 +87,36 @@ protected:
         ProgramFixture::TearDown();
     }
 
-    // A new installation in `folder`, its registry, VAT codes and parameters open, and the company year
-    // `name` `kYear` chosen as the company choice leaves it.
-    void Install(const std::string &folder) {
+    // The program's state on `folder`, nothing open yet.
+    static void Start(const std::string &folder) {
         isam::VmxCloseAll();
         core::ResetState();
         auto &s = core::State();
         s.DataPath = s.ProgramPath = folder;
         s.TodayDate = "12/12/" + kYear;
+    }
+    // The data folder `folder` as a workstation's start leaves it: its registry, VAT codes and parameters
+    // open, and the company year "Azienda di prova" `kYear` chosen as the company choice leaves it; false
+    // when something of it did not open.
+    static bool Open(const std::string &folder) {
+        Start(folder);
+        auto &s = core::State();
+        if (core::ArchiveOpen(folder + "dataz", s.hCompanies) != 0 || core::ArchiveOpen(folder + "civa", s.hVatCodes) != 0 ||
+            core::ArchiveOpen(folder + "param", s.hParam) != 0 ||
+            core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec) != 0 ||
+            !company::ChooseCompanyYear("Azienda di prova", kYear))
+            return false;
+        company::OpenChosenYear();
+        s.ParamRec.AutoComplete = 0;
+        return true;
+    }
+    // A new installation in `folder`, opened.
+    void Install(const std::string &folder) {
+        Start(folder);
         ASSERT_TRUE(shell::CreateInstallationArchives(folder));
         company::CreateInitialCompanyArchives(folder);
-        ASSERT_EQ(core::ArchiveOpen(folder + "dataz", s.hCompanies), 0);
-        ASSERT_EQ(core::ArchiveOpen(folder + "civa", s.hVatCodes), 0);
-        ASSERT_EQ(core::ArchiveOpen(folder + "param", s.hParam), 0);
-        ASSERT_EQ(core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec), 0);
-        Choose("Azienda di prova");
+        ASSERT_TRUE(Open(folder));
+        ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
     }
     void Choose(const std::string &name, const std::string &year = kYear) {
         auto &s = core::State();
@@ -292,6 +316,13 @@ protected:
         }
         return files;
     }
+    // The files of `folder` under the company code `code`, with their bytes.
+    static std::map<std::string, std::string> FilesOf(const std::string &folder, const std::string &code) {
+        std::map<std::string, std::string> files;
+        for (const auto &[name, bytes] : Files(folder))
+            if (maintenance::CompanyCodeOf(name) == code) files[name] = bytes;
+        return files;
+    }
     // Every record of the company's books in `folder`: each archive of `year` and the company's own.
     static std::map<std::string, std::map<std::string, isam::Record>> Books(const std::string &folder,
                                                                         const std::string &code,
@@ -302,6 +333,30 @@ protected:
         for (const char *archive : {"ba", "nx"}) books[archive] = Contents(folder + code + archive);
         return books;
     }
+    // The archives of a new company's first year under `code` in `folder`, every one of them, as "Nuova
+    // azienda" makes them.
+    static void ExpectNewCompany(const std::string &folder, const std::string &code, const std::string &year) {
+        const auto books = Books(folder, code, year);
+        for (const char *seeded : {"ct", "si", "cc"}) EXPECT_EQ(books.at(seeded).size(), 1u) << seeded;
+        EXPECT_EQ(books.at("pr").size(), 61u);
+        for (const char *empty : {"pc", "iv", "ia", "ic", "tt", "sd", "sf", "cx", "ra", "ba"})
+            EXPECT_TRUE(books.at(empty).empty()) << empty;
+        for (const std::string &base : company::FirstYearArchives(code, year))
+            EXPECT_TRUE(isam::VmxExists(folder + base)) << base;
+    }
+    // The registry's name of the slot `code` ("?" when it cannot be read).
+    static std::string Listed(const std::string &code) {
+        core::CompanyRecord slot;
+        return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 ? slot.Name : "?";
+    }
+    // The work files of the program in `folder` (".pivra-..."), by name.
+    static std::vector<std::string> WorkFiles(const std::string &folder) {
+        std::vector<std::string> names;
+        for (const auto &[name, bytes] : Files(folder))
+            if (name.rfind(".pivra-", 0) == 0) names.push_back(name);
+        return names;
+    }
+
     // Acts on the modal form `name` once it is shown.
     static void OnModalForm(const char *name, std::function<void(QWidget *)> act) {
         auto *timer = new QTimer;
@@ -456,9 +511,7 @@ TEST_F(MovedBooks, ABackupWhoseCodeIsAnotherCompanysComesInUnderAnotherCodeWithE
     ASSERT_NO_FATAL_FAILURE(Install(two));
     ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
     ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Macchina caffe", 5000));
-    std::map<std::string, std::string> barSport;
-    for (const auto &[name, bytes] : Files(two))
-        if (maintenance::CompanyCodeOf(name) == "AD") barSport[name] = bytes;
+    const std::map<std::string, std::string> barSport = FilesOf(two, "AD");
     ASSERT_FALSE(barSport.empty());
 
     // 2026: not over Bar Sport; under the free code, AE, which no company holds (the companies of the
@@ -718,6 +771,459 @@ TEST_F(MovedBooks, AFreeCodeTakenMeanwhileByAnotherWorkstationReceivesNothing) {
     EXPECT_TRUE(Contents(two + "AEba").empty());
     EXPECT_TRUE(Contents(two + "2025ADct").empty());
     EXPECT_FALSE(before.count("2025AEct.ISD"));
+}
+
+// Two workstations on one data folder, the moment after one's last check of a free code held open with a
+// pipe: the restore of a company's backup under another code holds the code until its files stand, and
+// "Nuova azienda" holds it until its archives stand, so that neither ever lands on the other. Folder two
+// has Bar Sport Snc under the code AD of the backups; the free code is AE.
+class HeldCodes : public MovedBooks {
+protected:
+    void SetUp() override {
+        MovedBooks::SetUp();
+        ferramenta = FerramentaBackups().at("2025");
+        ferramentaBooks = Books(one, "AD", "2025");
+        messages.clear();
+    }
+    void TearDown() override {
+        core::SetLockWaitHook(nullptr);
+        maintenance::SetRestoreLimits({});
+        MovedBooks::TearDown();
+    }
+
+    // Folder `name` with Bar Sport Snc in its first code, as the parent leaves it for the other
+    // workstation: nothing of it open.
+    void BarSportFolder(const std::string &name) {
+        two = dir.path() + name + "/";
+        std::filesystem::create_directories(two);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Install(two));
+        ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+        ASSERT_EQ(core::State().CompanyCode, "AD");
+        barSport = FilesOf(two, "AD");
+        isam::VmxCloseAll();
+    }
+    // The parent's workstation on folder two.
+    void OpenHere() {
+        ASSERT_TRUE(Open(two));
+        messages.clear();
+    }
+
+    // "Ripristino archivi" of `zip` here, declined and brought in under the free code chosen in BACK3
+    // (the first line); `meanwhile` runs as BACK3 shows, the choice made.
+    void RestoreUnderTheFreeCode(const std::string &zip, const std::function<void()> &meanwhile = {}) {
+        OnModalForm("BACK3", [meanwhile](QWidget *back3) {
+            auto *list = back3->findChild<QListWidget *>("List1");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->currentItem()->text().toStdString(), "Una nuova azienda, con il codice libero AE");
+            if (meanwhile) meanwhile();
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        Restore(zip, {core::kResultNo, core::kResultYes});
+    }
+    // The other workstation's restore of `zip` under the free code it is offered, as the windows make it.
+    static void RestoreThereUnderTheFreeCode(const std::string &zip, const maintenance::Progress &progress) {
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        const std::vector<maintenance::MoveTarget> targets = maintenance::MoveTargets(survey);
+        if (targets.empty() || !targets[0].fresh) ::_exit(4);
+        maintenance::RunRestoreUnderCode(zip, survey, targets[0], false, progress);
+    }
+    // A progress of the restore there that stops once, at its first step, until the parent lets it go.
+    static maintenance::Progress StopOnce(const testsupport::Channel &there) {
+        return [&there, stopped = false](int) mutable {
+            if (!stopped) {
+                stopped = true;
+                there.Send('H');
+                there.Receive();
+            }
+            return true;
+        };
+    }
+    // A wait here for the code that another workstation holds lets it go on at its first turn.
+    static void LetGoOnOnTheFirstWait(testsupport::OtherWorkstation &there, int &turns) {
+        core::SetLockWaitHook([&there, &turns](std::string_view) {
+            if (turns++ == 0) there.Say('G');
+            return true;
+        });
+    }
+    // The other workstation's restore of `zip` under the free code AE, held right after its last check;
+    // then this workstation opened on folder two, whose wait for the code (counted in `turns`) lets the
+    // other go on.
+    std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHoldingAE(const std::string &zip, int &turns) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([&](const testsupport::Channel &w) {
+            if (!Open(two)) ::_exit(3);
+            RestoreThereUnderTheFreeCode(zip, StopOnce(w));
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        EXPECT_TRUE(Open(two));
+        messages.clear();
+        LetGoOnOnTheFirstWait(*there, turns);
+        return there;
+    }
+    // "Nuova azienda" of Altra Srl, first year 2025, at the other workstation, held after its fifth
+    // archive (its code AE held); with `awaitStart`, it begins when told.
+    std::unique_ptr<testsupport::OtherWorkstation> NuovaAziendaThere(bool awaitStart) {
+        return std::make_unique<testsupport::OtherWorkstation>([this, awaitStart](const testsupport::Channel &w) {
+            if ((awaitStart && w.Receive() != 'S') || !Open(two)) ::_exit(3);
+            int made = 0;
+            company::SetProgressDisplay({{}, [&](int, int) {
+                                             if (++made == 5) {
+                                                 w.Send('H');
+                                                 w.Receive();
+                                             }
+                                         },
+                                         {}});
+            core::CompanyRecord altra;
+            altra.Name = "Altra Srl";
+            if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
+        });
+    }
+    // "Nuova azienda" through its window: `name` with its first year 2025.
+    static void NuovaAzienda(const QString &name) {
+        QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+        TypeInto(Child(apriaz, "text1"), name);
+        TypeInto(Child(apriaz, "text5"), "2025");
+        Click(apriaz, "command1");
+        EXPECT_EQ(shell::OpenForm("APRIAZ"), nullptr);
+    }
+
+    std::string ferramenta;
+    std::map<std::string, std::map<std::string, isam::Record>> ferramentaBooks;
+    std::map<std::string, std::string> barSport;
+};
+
+// The restore there holds AE right after its last check; "Nuova azienda" here waits for it (its window
+// after a while), finds Ferramenta's books under AE once they stand, and takes AF, telling so.
+TEST_F(HeldCodes, NuovaAziendaWaitsForARestoreHoldingTheFreeCodeAndTakesTheNextOne) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    int turns = 0;
+    const auto there = RestoreThereHoldingAE(ferramenta, turns);
+    NuovaAzienda("Altra Srl");
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Con il codice azienda AE esistono archivi di un'azienda che non è nell'elenco "
+                                     "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AF.",
+                                     64, "Attenzione"}}));
+    EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE", "anno 2025")}));
+    EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
+    EXPECT_EQ(Listed("AE"), "");
+    EXPECT_EQ(Listed("AF"), "Altra Srl");
+    ExpectNewCompany(two, "AF", "2025");
+    EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+}
+
+// "Nuova azienda" there holds AE while it makes the archives, stopped after the fifth; the restore here,
+// AE chosen before, waits for it and is refused in words that say why, writing nothing.
+TEST_F(HeldCodes, ARestoreWaitsForNuovaAziendaHoldingTheFreeCodeAndIsRefusedWithWords) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    const auto there = NuovaAziendaThere(true);
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    RestoreUnderTheFreeCode(ferramenta, [&] {
+        there->Say('S');
+        ASSERT_TRUE(there->Heard('H'));
+        LetGoOnOnTheFirstWait(*there, turns);
+    });
+    EXPECT_GT(turns, 0);
+    ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
+    EXPECT_EQ(messages.messages()[2], (Message{"Il codice azienda AE è stato assegnato nel frattempo a un'altra azienda "
+                                               "da un'altra postazione: il ripristino non è stato effettuato.",
+                                               48, "Attenzione"}));
+    EXPECT_EQ(there->Told(), std::vector<std::string>{});
+    EXPECT_EQ(Listed("AE"), "Altra Srl");
+    ExpectNewCompany(two, "AE", "2025");
+    EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+    EXPECT_FALSE(std::filesystem::exists(two + "2025ADct.ISD"));
+    EXPECT_FALSE(std::filesystem::exists(two + "AFba.ISD"));
+}
+
+// "Nuova azienda" at two workstations at once, the same first year: what the one there has made of AE
+// so far is no books to be offered here; the one here waits for AE, finds it listed, and takes AF,
+// telling nothing. Both companies have every archive.
+TEST_F(HeldCodes, TwoNewCompaniesAtOnceTakeTwoCodesAndTheOneHereIsNotOfferedTheOtherOnesArchives) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    const auto there = NuovaAziendaThere(false);
+    ASSERT_TRUE(there->Heard('H'));
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    LetGoOnOnTheFirstWait(*there, turns);
+    NuovaAzienda("Bianchi Srl");
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(there->Told(), std::vector<std::string>{});
+    EXPECT_EQ(Listed("AE"), "Altra Srl");
+    EXPECT_EQ(Listed("AF"), "Bianchi Srl");
+    ExpectNewCompany(two, "AE", "2025");
+    ExpectNewCompany(two, "AF", "2025");
+}
+
+// The books no company lists under AE, chosen as the target in BACK3, are taken up just after by "Nuova
+// azienda" at another workstation, which holds AE while it lists them: the restore waits for it and then
+// finds the target changed, and says so, writing nothing.
+TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords) {
+    ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
+    ASSERT_TRUE(Open(two));
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AE", kYear).empty());
+    const auto unlisted = FilesOf(two, "AE");
+    isam::VmxCloseAll();
+    testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+        if (w.Receive() != 'S' || !Open(two)) ::_exit(3);
+        core::SetMessageAnswerer([](const std::string &, int, const std::string &) { return core::kResultYes; });
+        company::SetProgressDisplay({[&w](int) {
+                                         w.Send('H');
+                                         w.Receive();
+                                     },
+                                     {}, {}});
+        core::CompanyRecord altra;
+        altra.Name = "Altra Srl";
+        if (company::CreateCompany(altra, kYear) != company::DataChange::Saved) ::_exit(5);
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    OnModalForm("BACK3", [&](QWidget *back3) {
+        auto *list = Child<QListWidget>(back3, "List1");
+        ASSERT_EQ(list->item(list->count() - 1)->text().toStdString(), "Archivi non in elenco con codice AE, anno 2026");
+        list->setCurrentRow(list->count() - 1);
+        there.Say('S');
+        ASSERT_TRUE(there.Heard('H'));
+        LetGoOnOnTheFirstWait(there, turns);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    Restore(ferramenta, {core::kResultNo, core::kResultYes, core::kResultYes});
+    EXPECT_GT(turns, 0);
+    ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
+    EXPECT_EQ(messages.texts()[2], "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con "
+                                   "un codice che nessuna azienda dell'elenco aziende ha, sotto il quale esistono già "
+                                   "archivi:\n- codice AE: beni ammortizzabili sostituiti; archivi dell'anno 2025 "
+                                   "aggiunti; dati proposti nelle registrazioni aggiunti\nConfermare l'operazione?");
+    EXPECT_EQ(messages.messages()[3], (Message{"Gli archivi con il codice azienda AE sono stati modificati nel frattempo "
+                                               "da un'altra postazione: il ripristino non è stato effettuato.",
+                                               48, "Attenzione"}));
+    EXPECT_EQ(there.Told(), std::vector<std::string>{});
+    EXPECT_EQ(Listed("AE"), "Altra Srl");
+    EXPECT_TRUE(FilesOf(two, "AE") == unlisted);
+    EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+}
+
+// Two clients' backups of the same code brought in under the free code at two workstations at once, in
+// both orders: the first to hold AE puts its client's books there, every archive as backed up; the other
+// waits for it and is refused in words that say why, its client's books nowhere in the folder.
+TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRefuseTheOtherWithWords) {
+    // Panificio Bianchi Snc, the other client, has the code AD in its own folder too.
+    const std::string tre = dir.path() + "tre/";
+    std::filesystem::create_directories(tre);
+    ASSERT_NO_FATAL_FAILURE(Install(tre));
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Panificio Bianchi Snc", "2025"));
+    ASSERT_NO_FATAL_FAILURE(KeepBooks("2025"));
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Forno", 9000));
+    const std::string panificio = BackUp("Panificio Bianchi Snc", "2025");
+    const auto panificioBooks = Books(tre, "AD", "2025");
+    ASSERT_FALSE(panificioBooks == ferramentaBooks);
+    const std::string usedMeanwhile = "Il codice azienda AE è stato usato nel frattempo da un'altra postazione per gli "
+                                      "archivi di un'altra azienda: il ripristino non è stato effettuato.";
+
+    // There first: it holds AE right after its check; the restore here waits for it.
+    {
+        SCOPED_TRACE("there first");
+        ASSERT_NO_FATAL_FAILURE(BarSportFolder("due1"));
+        int turns = 0;
+        const auto there = RestoreThereHoldingAE(panificio, turns);
+        RestoreUnderTheFreeCode(ferramenta);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+        ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[2], (Message{usedMeanwhile, 48, "Attenzione"}));
+        EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE", "anno 2025")}));
+        EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
+        EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+        EXPECT_TRUE(FilesOf(two, "AF").empty());
+    }
+    // Here first: the restore here holds AE; the one there, offered AE before, waits for it.
+    {
+        SCOPED_TRACE("here first");
+        ASSERT_NO_FATAL_FAILURE(BarSportFolder("due2"));
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            if (!Open(two) || w.Receive() != 'G') ::_exit(3);
+            core::SetLockWaitHook([&w, first = true](std::string_view) mutable {
+                if (first) w.Send('W');
+                first = false;
+                return true;
+            });
+            RestoreThereUnderTheFreeCode(panificio, {});
+        });
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        // As the restore here writes its first file, the one there asks for AE and waits.
+        maintenance::RestoreLimits limits;
+        limits.fileOp = [&there, first = true](maintenance::RestoreLimits::FileOp) mutable {
+            if (first) {
+                first = false;
+                there.Say('G');
+                EXPECT_TRUE(there.Heard('W'));
+            }
+            return true;
+        };
+        maintenance::SetRestoreLimits(limits);
+        RestoreUnderTheFreeCode(ferramenta);
+        maintenance::SetRestoreLimits({});
+        ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
+        EXPECT_EQ(messages.texts()[2], "Ripristino effettuato");
+        EXPECT_EQ(messages.texts()[3], UnlistedText("AE", "anno 2025"));
+        EXPECT_EQ(there.Told(), std::vector<std::string>{usedMeanwhile});
+        EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
+        EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+        EXPECT_TRUE(FilesOf(two, "AF").empty());
+    }
+}
+
+// "Nuova azienda" at another workstation switched off at each step of its creation: as it begins, after
+// each of the fourteen archives, and while it tells the code it passed over (its name written). The next
+// start leaves no company listed with part of its archives: one cut short before its name was written is
+// not listed and nothing of it stands, its code free for the next new company; one whose name was
+// written is listed with every archive whole. The books standing under AD are never touched.
+TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    // Books of 2025 no company lists, under AD: a new company of 2026 passes over them to AE, and says so.
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AD", "2025").empty());
+    const auto unlisted = FilesOf(two, "AD");
+    isam::VmxCloseAll();
+    const std::string passedOver = "Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco "
+                                   "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AE.";
+    constexpr int kTelling = company::kFirstYearArchives + 1;
+    for (int step = 0; step <= kTelling; ++step) {
+        SCOPED_TRACE(step);
+        const std::string folder = dir.path() + "step" + std::to_string(step) + "/";
+        std::filesystem::copy(two, folder);
+        {
+            testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+                if (!Open(folder)) ::_exit(3);
+                const auto stop = [&w] {
+                    w.Send('H');
+                    w.Receive();
+                };
+                company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
+                                             [&](int done, int) { if (done == step) stop(); },
+                                             {}});
+                if (step == kTelling)
+                    core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
+                        stop();
+                        return 1;
+                    });
+                core::CompanyRecord nuova;
+                nuova.Name = "Nuova Srl";
+                company::CreateCompany(nuova, kYear);
+                ::_exit(6);
+            });
+            ASSERT_TRUE(there.Heard('H'));
+            there.Kill();
+        }
+        // The next start.
+        Start(folder);
+        messages.clear();
+        app::SettleDataFolderAtStart(folder);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+        ASSERT_TRUE(Open(folder));
+        EXPECT_TRUE(FilesOf(folder, "AD") == unlisted);
+        if (step == kTelling) {
+            EXPECT_EQ(Listed("AE"), "Nuova Srl");
+            ExpectNewCompany(folder, "AE", kYear);
+            continue;
+        }
+        EXPECT_EQ(Listed("AE"), "");
+        EXPECT_EQ(FilesOf(folder, "AE"), (std::map<std::string, std::string>{}));
+        // The code is free for the next new company, which receives every archive.
+        core::CompanyRecord again;
+        again.Name = "Nuova Srl";
+        EXPECT_EQ(company::CreateCompany(again, kYear), company::DataChange::Saved);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{passedOver});
+        EXPECT_EQ(Listed("AE"), "Nuova Srl");
+        ExpectNewCompany(folder, "AE", kYear);
+        isam::VmxCloseAll();
+    }
+}
+
+// A start at this workstation while the restore at another one is in the middle of its swap (its note
+// stands, its files half replaced): the start waits for it, its window after a while, and never calls it
+// interrupted; the wait left with "Annulla", the start says that a restore is under way elsewhere and
+// ends, touching nothing. An archive opened at a workstation already working waits for it as well.
+TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNeverCallsItInterrupted) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    const std::string zip = BackUp("Azienda di prova", kYear);
+    SetCounter("zz", 7);   // written after the backup: the restore takes it away
+    isam::VmxCloseAll();
+    enum class At { Start, StartLeft, Open };
+    for (const At at : {At::Start, At::StartLeft, At::Open}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        const std::string folder = dir.path() + "start" + std::to_string(static_cast<int>(at)) + "/";
+        std::filesystem::copy(two, folder);
+        // A workstation already working, at the company choice: the registry open.
+        if (at == At::Open) {
+            Start(folder);
+            ASSERT_EQ(core::ArchiveOpen(folder + "dataz", core::State().hCompanies), 0);
+        }
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            Start(folder);
+            // Stopped at the swap's first rename, its note on the disk.
+            maintenance::RestoreLimits limits;
+            limits.fileOp = [&w, renames = 0](maintenance::RestoreLimits::FileOp op) mutable {
+                if (op == maintenance::RestoreLimits::FileOp::Rename && ++renames == 2) {
+                    w.Send('H');
+                    w.Receive();
+                }
+                return true;
+            };
+            if (maintenance::RestoreBackup(zip, folder, false, limits, {}).code != maintenance::kRestored) ::_exit(5);
+        });
+        ASSERT_TRUE(there.Heard('H'));
+        ASSERT_TRUE(core::RestoreNotesIn(folder) == core::RestoreNotes::UnderWay);
+        int turns = 0;
+        core::SetLockWaitHook([&](std::string_view awaited) {
+            EXPECT_EQ(awaited, core::kAwaitingRestoreText);
+            if (turns++ == 0 && at != At::StartLeft) there.Say('G');
+            return at != At::StartLeft;
+        });
+        messages.clear();
+        if (at == At::Open) {
+            std::int32_t pr = 0;
+            EXPECT_EQ(core::ArchiveOpen(folder + kYear + "ABpr", pr), 0);
+            core::CounterRecord zz;
+            EXPECT_EQ(core::ArchiveGet(pr, 0, isam::kReadKey, "zz", zz), 1);
+            core::ArchiveClose(pr);
+        } else {
+            Start(folder);
+            shell::SetDataFolderHook(app::SettleDataFolderAtStart);
+            company::SetProgramEndHook([] {});
+            QTimer closeTheChoice;
+            QObject::connect(&closeTheChoice, &QTimer::timeout, [] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal && modal->objectName() == "SCELTA_dialog") modal->close();
+            });
+            closeTheChoice.start(10);
+            shell::MDIForm1 window;
+            EXPECT_EQ(shell::RunStartup(window, QString::fromStdString(folder)),
+                      at == At::StartLeft ? shell::StartupResult::Fatal : shell::StartupResult::Working);
+            closeTheChoice.stop();
+            shell::SetDataFolderHook(nullptr);
+            company::SetProgramEndHook({});
+            shell::CloseAllForms();
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(turns > 0, true);
+        if (at == At::StartLeft) {
+            EXPECT_EQ(messages.messages(),
+                      (std::vector<Message>{{"Un ripristino è in corso in un'altra postazione: avviare di nuovo il "
+                                             "programma quando sarà concluso",
+                                             48, "Attenzione"}}));
+            there.Say('G');
+        } else {
+            EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        }
+        EXPECT_EQ(there.Told(), std::vector<std::string>{});
+        // The restore done: the counter written after the backup is gone, nothing of the restore stays.
+        isam::VmxCloseAll();
+        EXPECT_TRUE(Contents(folder + kYear + "ABpr").count("zz") == 0);
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

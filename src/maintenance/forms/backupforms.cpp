@@ -28,6 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace maintenance {
@@ -218,7 +220,7 @@ void BACK2::restoreArchives() {
     auto confirmed = [](const RestoreTouches &t) {
         return core::ShowMessage(RestoreQuestion(t), core::kStyleYesNoDefaultNo, "Attenzione") == core::kResultYes;
     };
-    std::string asCode;
+    std::optional<MoveTarget> moved;   // the target of a backup brought in under another code
     if (!confirmed(touched)) {
         // One company's backup whose code is another company's here, or holds archives no company lists,
         // can go under another code instead.
@@ -238,12 +240,14 @@ void BACK2::restoreArchives() {
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
         if (!target.fresh && !confirmed(RestoreTouched(survey, target.code))) return;
-        if (!MoveTargetStillFree(target)) return;
-        asCode = target.code;
+        moved = target;
     }
     {
         shell::Hourglass hourglass;
-        RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores(), asCode);
+        if (moved)
+            RunRestoreUnderCode(zip, survey, *moved, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
+        else
+            RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
     }
     closeForm();
     // A swap left to the next start keeps the books closed: the program offers nothing but its end,

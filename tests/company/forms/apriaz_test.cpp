@@ -1,11 +1,16 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
+#include "company/progress.h"
 #include "core/message.h"
+#include "damage.h"
 #include "shell/mainwindow.h"
 #include "open_elsewhere.h"
 #include "window_fixture.h"
 
 #include <QProgressBar>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -301,6 +306,47 @@ std::map<std::string, std::string> FilesOfCode(const std::string &folder, const 
         if (name.mid(4, 2) == lower || name.startsWith(lower + "ba")) files[path] = content;
     }
     return files;
+}
+
+// A creation that cannot be whole lists no company and leaves nothing of it: the disk refusing to grow
+// any file from the VAT balances on (the seventh archive), or the registry's write of the name refused.
+// Each failure is reported; the window stays open, and the next try takes the slot.
+TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt) {
+    struct Case {
+        bool diskFull;
+        std::string firstReport;   // the position the first report names
+    };
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
+    for (const Case &c : {Case{true, "Posizione:  670"}, Case{false, "Posizione:  654"}}) {
+        SCOPED_TRACE(c.diskFull);
+        messages.clear();
+        if (c.diskFull) {
+            company::SetProgressDisplay({{}, [](int done, int) {
+                                             rlimit none{0, RLIM_INFINITY};
+                                             if (done == 6) ::setrlimit(RLIMIT_FSIZE, &none);
+                                         },
+                                         {}});
+        } else {
+            testsupport::RefuseWrite(dir.path() + "dataz", "AD");
+        }
+        EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
+        company::SetProgressDisplay({});
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        if (!c.diskFull) testsupport::AllowWrite(dir.path() + "dataz", "AD");
+        const std::string told = testsupport::MessageLines(messages.messages());
+        EXPECT_NE(told.find(c.firstReport), std::string::npos) << told;
+        EXPECT_EQ(Slot("AD").Name, "");
+        EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
+        for (const auto &[path, content] : Snapshot(dir.path()))
+            EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos) << path;
+    }
+    ::signal(SIGXFSZ, ignored);
+    messages.clear();
+    EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
 }
 
 // Books under "AD" that no company lists, as a company year's backup restored into the folder leaves them:
