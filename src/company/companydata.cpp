@@ -115,12 +115,7 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         const std::vector<std::string> archives = FirstYearArchives(code, firstYear);
         note.emplace(code, archives);
         if (!note->Written()) return false;
-        core::ArchiveClose(s.hChartOfAccounts);
-        core::CheckArchiveStatus(core::kOpClose, "pc", 655);
-        core::ArchiveClose(s.hProgressivi);
-        core::CheckArchiveStatus(core::kOpClose, "pr", 656);
-        core::ArchiveClose(s.hCt);
-        core::CheckArchiveStatus(core::kOpClose, "ct", 657);
+        core::CloseCompanyYearArchives(655, 656, 657);
 
         standing = CreateCompanyYearArchives(code, firstYear);
 

@@ -258,6 +258,16 @@ void CloseBudgetArchive() { Close(kBudget); }
 void OpenNxArchive() { OpenCreating(kNx, 4338); }
 void CloseNxArchive() { Close(kNx); }
 
+void CloseCompanyYearArchives(int chartPosition, int countersPosition, int controlPosition) {
+    auto &s = State();
+    ArchiveClose(s.hChartOfAccounts);
+    CheckArchiveStatus(kOpClose, "pc", chartPosition);
+    ArchiveClose(s.hProgressivi);
+    CheckArchiveStatus(kOpClose, "pr", countersPosition);
+    ArchiveClose(s.hCt);
+    CheckArchiveStatus(kOpClose, "ct", controlPosition);
+}
+
 void CreateCashArchivesIfMissing() {
     // Only what is made here counts as new: an archive another workstation made meanwhile stands.
     const bool ccMissing = Missing("cc") && CreateReported("cc", 678);

@@ -121,6 +121,10 @@ void CloseBudgetArchive();
 void OpenNxArchive();
 void CloseNxArchive();
 
+// Closes the three archives of the company year in use that stay open while it is chosen (pc, pr, ct),
+// each close checked at its own position.
+void CloseCompanyYearArchives(int chartPosition, int countersPosition, int controlPosition);
+
 // Create the archives of a pair that are missing (cc and cx; ba and ra). An archive that exists keeps
 // its records; "mra" and "ba" are reset only with the archive they number, "mcc" only when cc and cx
 // are both new, and the cash account is written only into a cc just created.

@@ -173,16 +173,6 @@ bool CheckNoOtherWindows(bool shortText) {
     return false;
 }
 
-// Before the company choice: the archives of the current company year, which the choice opens again.
-void CloseCompanyYearArchives() {
-    auto &s = core::State();
-    core::ArchiveClose(s.hChartOfAccounts);
-    core::CheckArchiveStatus(core::kOpClose, "pc", 106);
-    core::ArchiveClose(s.hProgressivi);
-    core::CheckArchiveStatus(core::kOpClose, "pr", 107);
-    core::ArchiveClose(s.hCt);
-    core::CheckArchiveStatus(core::kOpClose, "ct", 108);
-}
 
 
 QFont MenuFont() {
@@ -259,7 +249,8 @@ void DispatchMenuKey(const QString &key) {
     auto &s = core::State();
     QString form = QString::fromUtf8(entry->form);
     if (key == "a1") {
-        CloseCompanyYearArchives();
+        // Before the company choice: the archives of the current company year, which the choice opens again.
+        core::CloseCompanyYearArchives(106, 107, 108);
     } else if (key == "e6") {
         form = s.ParamRec.VatSettlementMode == 1.0 ? "LIQIVAXX" : "LIQIVA";
     } else if (key == "v6") {
