@@ -5,10 +5,8 @@
 #include "core/restorenote.h"
 #include "core/status.h"
 #include "isam/vmx.h"
-#include "isam/workfile.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -96,14 +94,12 @@ std::set<std::string> CodesBeingCreated(const std::string &dataPath) {
     while (const dirent *e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name.rfind(prefix, 0) != 0) continue;
-        int fd = -1;
-        if (isam::ProbeWorkFile(dataPath + name, fd) == isam::WorkFile::Held) {
+        if (core::WorkUnderWay(dataPath + name)) {
             // A note not written yet names nothing: nothing of its creation stands yet.
             std::ifstream in(dataPath + name, std::ios::binary);
             std::string code;
             if (std::getline(in, code) && !code.empty()) codes.insert(code);
         }
-        if (fd >= 0) ::close(fd);
     }
     ::closedir(d);
     return codes;

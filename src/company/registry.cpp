@@ -199,7 +199,7 @@ CodeHold::~CodeHold() {
 }
 
 bool CodeHold::Take(const std::string &code) {
-    if (handle_ == 0 && core::ArchiveOpen(core::State().DataPath + "dataz", handle_) != 0) {
+    if (handle_ == 0 && core::ArchiveOpen(core::ArchivePath("dataz"), handle_) != 0) {
         handle_ = 0;
         core::CheckArchiveStatus(core::kOpOpen, "dataz", kCodeHoldOpen);
         return false;

@@ -6,6 +6,7 @@
 #include "core/counters.h"
 #include "core/message.h"
 #include "core/operation.h"
+#include "core/restorenote.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "isam/refusals.h"
@@ -134,8 +135,7 @@ bool OfTheYearInUse(const std::string &path) {
 std::string OtherYearCounters(const std::string &path) {
     std::string code, year;
     if (!CompanyOfArchive(BaseNameOf(path), code, year) || year.empty() || OfTheYearInUse(path)) return {};
-    const std::size_t slash = path.find_last_of('/');
-    return CompanyYearPath(year, code, "pr", path.substr(0, slash == std::string::npos ? 0 : slash + 1));
+    return CompanyYearPath(year, code, "pr", FolderOf(path));
 }
 
 // The order in which the posting locks of several company years are taken: the same everywhere.

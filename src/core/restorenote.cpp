@@ -1,10 +1,9 @@
 #include "core/restorenote.h"
 
 #include "core/counters.h"
-#include "isam/workfile.h"
+#include "core/works.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -25,10 +24,7 @@ RestoreNotes RestoreNotesIn(const std::string &folder) {
             continue;
         // The restore that wrote the note holds its lock while it runs.
         const std::string lock = dir + std::string(e->d_name, length - suffix) + kRestoreLockSuffix;
-        int fd = -1;
-        const bool underWay = isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held;
-        if (fd >= 0) ::close(fd);
-        notes = underWay ? RestoreNotes::UnderWay : RestoreNotes::Unsettled;
+        notes = WorkUnderWay(lock) ? RestoreNotes::UnderWay : RestoreNotes::Unsettled;
     }
     ::closedir(d);
     return notes;

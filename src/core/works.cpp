@@ -37,6 +37,13 @@ void WorkOwner::LeaveBehind() {
     fd_ = -1;
 }
 
+bool WorkUnderWay(const std::string &lock) {
+    int fd = -1;
+    const bool held = isam::ProbeWorkFile(lock, fd) == isam::WorkFile::Held;
+    if (fd >= 0) ::close(fd);
+    return held;
+}
+
 bool SyncFolder(const std::string &folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;

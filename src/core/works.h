@@ -33,6 +33,10 @@ private:
     std::string id_, lock_;
 };
 
+// Whether the work whose lock file is `lock` is under way, here or at another workstation, of whatever
+// user: its lock is held (probed with read access only).
+bool WorkUnderWay(const std::string &lock);
+
 // Whether the names of `folder` are on the disk (the folder synced).
 bool SyncFolder(const std::string &folder);
 

@@ -275,6 +275,10 @@ void ReleaseCursors(const Archive *archive);
 void HoldRead(const std::shared_ptr<Archive> &archive);
 // Ends the read transaction kept on the archive's own connection.
 void EndHeldRead(Archive &archive);
+// Notes for the posting under way the change counter of the archive's file as it read the archive on its
+// own connection (`known` false: it could not be read): the first one noted, or that a later one differs
+// (Archive::seen).
+void NoteSeen(const std::shared_ptr<Archive> &archive, std::uint32_t counter, bool known);
 // Ends every read transaction kept for the posting, but the one on `except` (a connection waiting).
 void EndHeldReads(sqlite3 *except = nullptr);
 

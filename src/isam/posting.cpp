@@ -208,16 +208,12 @@ bool WrittenSinceSeen(const Archive &a) {
 
 // Notes what this process's own commit of the archive leaves as its change counter, as if the posting
 // had read it then: the commit raises it by one when it changed anything. Called under the write lock
-// of the archive's own connection, before that commit.
+// of the archive's own connection, before that commit (no read of the posting was kept meanwhile).
 void NoteOwnCommit(const std::shared_ptr<Archive> &archive) {
     Archive &a = *archive;
     std::uint32_t counter = 0;
     const bool known = ChangeCounter(a.db, "main", counter);
-    if (JournalOpen(a.db, "main")) ++counter;
-    if (!a.seen) Reg().posting.seen.push_back(archive);
-    a.seen = true;
-    a.seenChanged = a.seenChanged || !known;
-    a.seenCounter = counter;
+    NoteSeen(archive, JournalOpen(a.db, "main") ? counter + 1 : counter, known);
 }
 
 int EnlistArchive(const std::shared_ptr<Archive> &archive, bool declared) {

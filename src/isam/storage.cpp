@@ -205,16 +205,8 @@ void HoldRead(const std::shared_ptr<Archive> &archive) {
     Reg().posting.heldReads.push_back(archive);
 }
 
-namespace {
-
-// Notes, before a read kept for the posting ends, the change counter of the archive's file as the read
-// found it: while the read is kept no other process can commit a write of the archive, so the counter
-// stands for everything the read saw.
-void NoteSeen(const std::shared_ptr<Archive> &archive) {
+void NoteSeen(const std::shared_ptr<Archive> &archive, std::uint32_t counter, bool known) {
     Archive &a = *archive;
-    if (sqlite3_txn_state(a.db, "main") < SQLITE_TXN_READ) return;   // nothing was read
-    std::uint32_t counter = 0;
-    const bool known = ChangeCounter(a.db, "main", counter);
     if (!a.seen) {
         a.seen = true;
         a.seenChanged = !known;
@@ -225,8 +217,6 @@ void NoteSeen(const std::shared_ptr<Archive> &archive) {
     }
 }
 
-}  // namespace
-
 void EndHeldRead(Archive &a) {
     if (!a.heldRead) return;
     a.heldRead = false;
@@ -234,9 +224,15 @@ void EndHeldRead(Archive &a) {
     ReleaseCursors(&a);
     auto &held = Reg().posting.heldReads;
     const auto it = std::find_if(held.begin(), held.end(), [&](const auto &h) { return h.get() == &a; });
-    if (it != held.end()) NoteSeen(*it);
+    // Before the read ends, the change counter as it found the file: while the read is kept no other
+    // process can commit a write of the archive, so the counter stands for everything it saw.
+    if (it != held.end() && sqlite3_txn_state(a.db, "main") >= SQLITE_TXN_READ) {
+        std::uint32_t counter = 0;
+        const bool known = ChangeCounter(a.db, "main", counter);
+        NoteSeen(*it, counter, known);
+    }
     if (!a.inTransaction && !sqlite3_get_autocommit(a.db)) sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
-    held.erase(std::remove_if(held.begin(), held.end(), [&](const auto &h) { return h.get() == &a; }), held.end());
+    if (it != held.end()) held.erase(it);
 }
 
 void EndHeldReads(sqlite3 *except) {
