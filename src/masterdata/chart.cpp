@@ -108,9 +108,14 @@ bool ForEachOfKind(const std::string &kind, const std::function<void(const core:
     return core::ReadToEnd(status, "pc", kKindListRead);
 }
 
-AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions) {
+AddResult AddNumberedRecord(std::string &code, const NewRecordWords &words, const NumberingPositions &positions,
+                            const std::vector<std::string> &writes,
+                            const std::function<void(const std::string &code)> &alsoWrite) {
     auto &s = core::State();
     code.clear();
+    // The record, its code drawn and what lands with it are one posting: a save refused or failed takes
+    // its code back with it, and no word names a code that nothing stands under.
+    core::Posting posting(words.notSaved, writes);
     core::AccountRecord &record = s.AccountRecW;
     if (DescriptionTaken(record.Description)) return AddResult::DescriptionTaken;
 
@@ -137,11 +142,14 @@ AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positio
         } else {
             record.SortKey = record.MasterCode + drawn;
         }
-        const int put = core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
-        core::ArchiveLand(s.hChartOfAccounts, put);
-        if (put == isam::kDuplicateKey) continue;  // the code is taken: the next one
-        core::CheckArchiveStatus(core::kOpWrite, "pc", put != 0 ? positions.add : positions.flush);
+        if (core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly) == isam::kDuplicateKey)
+            continue;  // the code is taken: the next one
+        core::CheckArchiveStatus(core::kOpWrite, "pc", positions.add);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
+        if (alsoWrite) alsoWrite(drawn);
+        if (!posting.Commit("pc", positions.flush,
+                            core::SavedWork(std::string(words.subject) + " n. " + drawn + " è stato registrato")))
+            return AddResult::Failed;
         code = drawn;
         return AddResult::Added;
     }
@@ -149,9 +157,12 @@ AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positio
 
 namespace {
 
+const NewRecordWords kMasterWords{"Il mastro non è stato registrato", "Il mastro"};
+const NewRecordWords kAccountWords{"Il conto non è stato registrato", "Il conto"};
+
 ChartAdd Numbered(const core::AccountRecord &record, std::string &code) {
     core::State().AccountRecW = record;
-    switch (AddNumberedRecord(code)) {
+    switch (AddNumberedRecord(code, record.Kind == "m" ? kMasterWords : kAccountWords)) {
     case AddResult::Added: return ChartAdd::Added;
     case AddResult::DescriptionTaken: return ChartAdd::DescriptionTaken;
     case AddResult::Failed: break;
