@@ -354,6 +354,8 @@ struct NewRecordLeft {
     const char *kind;                 // the record stored afterwards
 };
 
+void PrintTo(const NewRecordLeft &c, std::ostream *os) { *os << c.form << ", " << c.words; }
+
 std::string NewRecordLeftName(const ::testing::TestParamInfo<NewRecordLeft> &info) {
     static const char *const held[] = {"CodesCounter", "Chart", "NextYearsChart"};
     return std::string(info.param.form) + "_" + held[info.param.held];
