@@ -1235,7 +1235,7 @@ TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToA
         } else {
             EXPECT_FALSE(whole);
             EXPECT_EQ(Listed("AD"), "");
-            EXPECT_EQ(FilesOf(folder, "AD"), (std::map<std::string, std::string>{}));
+            EXPECT_TRUE(FilesOf(folder, "AD").empty());
             core::CompanyRecord nuova;
             nuova.Name = "Nuova Srl";
             EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
