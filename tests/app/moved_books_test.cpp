@@ -375,6 +375,45 @@ protected:
         timer->start();
     }
 
+    // The next start on `folder`, the work cut short settled, telling nothing and leaving no work file;
+    // the folder opened then.
+    void NextStart(const std::string &folder) {
+        Start(folder);
+        messages.clear();
+        app::SettleDataFolderAtStart(folder);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+        ASSERT_TRUE(Open(folder));
+    }
+
+    // "Nuova azienda" of Nuova Srl, first year kYear, at another workstation on `folder`, switched off at
+    // the step `step` of its creation: as it begins (0), once the archive numbered so stands (1 to 14), or
+    // while it tells the code it passed over, its name written (kTelling).
+    static constexpr int kTelling = company::kFirstYearArchives + 1;
+    void NuovaAziendaThereSwitchedOff(const std::string &folder, int step) {
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            if (!Open(folder)) ::_exit(3);
+            const auto stop = [&w] {
+                w.Send('H');
+                w.Receive();
+            };
+            company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
+                                         [&](int done, int) { if (done == step) stop(); },
+                                         {}});
+            if (step == kTelling)
+                core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
+                    stop();
+                    return 1;
+                });
+            core::CompanyRecord nuova;
+            nuova.Name = "Nuova Srl";
+            company::CreateCompany(nuova, kYear);
+            ::_exit(6);
+        });
+        ASSERT_TRUE(there.Heard('H'));
+        there.Kill();
+    }
+
     // The program's start on `folder`, the work cut short settled first; the company choice is closed as
     // it shows.
     static shell::StartupResult StartTheProgram(const std::string &folder) {
@@ -1132,41 +1171,12 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
     isam::VmxCloseAll();
     const std::string passedOver = "Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco "
                                    "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AE.";
-    constexpr int kTelling = company::kFirstYearArchives + 1;
     for (int step = 0; step <= kTelling; ++step) {
         SCOPED_TRACE(step);
         const std::string folder = dir.path() + "step" + std::to_string(step) + "/";
         std::filesystem::copy(two, folder);
-        {
-            testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
-                if (!Open(folder)) ::_exit(3);
-                const auto stop = [&w] {
-                    w.Send('H');
-                    w.Receive();
-                };
-                company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
-                                             [&](int done, int) { if (done == step) stop(); },
-                                             {}});
-                if (step == kTelling)
-                    core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
-                        stop();
-                        return 1;
-                    });
-                core::CompanyRecord nuova;
-                nuova.Name = "Nuova Srl";
-                company::CreateCompany(nuova, kYear);
-                ::_exit(6);
-            });
-            ASSERT_TRUE(there.Heard('H'));
-            there.Kill();
-        }
-        // The next start.
-        Start(folder);
-        messages.clear();
-        app::SettleDataFolderAtStart(folder);
-        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
-        ASSERT_TRUE(Open(folder));
+        ASSERT_NO_FATAL_FAILURE(NuovaAziendaThereSwitchedOff(folder, step));
+        ASSERT_NO_FATAL_FAILURE(NextStart(folder));
         EXPECT_TRUE(FilesOf(folder, "AD") == unlisted);
         if (step == kTelling) {
             EXPECT_EQ(Listed("AE"), "Nuova Srl");
@@ -1220,13 +1230,7 @@ TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToA
             ASSERT_TRUE(exit == 0 || exit == -1) << exit;
             whole = exit == 0;
         }
-        // The next start.
-        Start(folder);
-        messages.clear();
-        app::SettleDataFolderAtStart(folder);
-        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
-        ASSERT_TRUE(Open(folder));
+        ASSERT_NO_FATAL_FAILURE(NextStart(folder));
         if (Listed("AD") == "COPIA Azienda di prova") {
             auto copy = Books(folder, "AD", kYear);
             EXPECT_TRUE(copy.at("nx").empty());
@@ -1263,25 +1267,7 @@ TEST_F(MovedBooks, ANewCompanyCutShortLeavesWhatWasRestoredUnderItsCodeSinceToTh
     ASSERT_NO_FATAL_FAILURE(Install(two));
     ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
     ASSERT_TRUE(Open(two));
-    {
-        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
-            if (!Open(two)) ::_exit(3);
-            company::SetProgressDisplay({{},
-                                         [&w](int done, int) {
-                                             if (done == static_cast<int>(company::kFirstYearArchives)) {
-                                                 w.Send('H');
-                                                 w.Receive();
-                                             }
-                                         },
-                                         {}});
-            core::CompanyRecord nuova;
-            nuova.Name = "Nuova Srl";
-            company::CreateCompany(nuova, kYear);
-            ::_exit(6);
-        });
-        ASSERT_TRUE(there.Heard('H'));
-        there.Kill();
-    }
+    ASSERT_NO_FATAL_FAILURE(NuovaAziendaThereSwitchedOff(two, static_cast<int>(company::kFirstYearArchives)));
     messages.clear();
     const auto targets = maintenance::MoveTargets(maintenance::SurveyBackup(ferramenta, false));
     ASSERT_FALSE(targets.empty());
@@ -1291,13 +1277,7 @@ TEST_F(MovedBooks, ANewCompanyCutShortLeavesWhatWasRestoredUnderItsCodeSinceToTh
     ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
     EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
     EXPECT_EQ(messages.texts()[2], UnlistedText("AE", "anno 2025"));
-    // The next start.
-    Start(two);
-    messages.clear();
-    app::SettleDataFolderAtStart(two);
-    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-    EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
-    ASSERT_TRUE(Open(two));
+    ASSERT_NO_FATAL_FAILURE(NextStart(two));
     EXPECT_EQ(Listed("AE"), "");
     EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
     for (const std::string &base : company::FirstYearArchives("AE", kYear))
