@@ -117,7 +117,7 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         if (!note->Written()) return false;
         core::CloseCompanyYearArchives(655, 656, 657);
 
-        standing = CreateCompanyYearArchives(code, firstYear);
+        standing = CreateCompanyYearArchives(code, firstYear, [&] { note->Record(); });
 
         core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
         core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
@@ -125,9 +125,10 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
         core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
         core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
-        // An archive that could not be made (reported) leaves the company unlisted.
-        return std::all_of(archives.begin(), archives.end(),
-                           [&](const std::string &base) { return isam::VmxExists(s.DataPath + base); });
+        // An archive that could not be made, or noted as made (reported), leaves the company unlisted.
+        return note->Written() && std::all_of(archives.begin(), archives.end(), [&](const std::string &base) {
+                   return isam::VmxExists(s.DataPath + base);
+               });
     });
     if (slot.code.empty()) {
         Refuse("Non si possono aprire più aziende", core::kProgramTitle);

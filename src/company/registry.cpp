@@ -153,11 +153,18 @@ FoundSlot ClaimFoundSlot(const std::string &code) {
     return held ? FoundSlot::Held : FoundSlot::Gone;
 }
 
+std::map<std::string, std::set<std::string>> UnlistedBooks() {
+    const std::string &dataPath = core::State().DataPath;
+    const std::set<std::string> noted = CodesNoted(dataPath);
+    std::map<std::string, std::set<std::string>> books = CodesWithBooks(dataPath);
+    std::erase_if(books, [&](const auto &book) { return noted.count(book.first) || !SlotFree(book.first); });
+    return books;
+}
+
 std::vector<std::string> UnlistedBooks(const std::string &year) {
-    auto &s = core::State();
     std::vector<std::string> codes;
-    for (const auto &[code, years] : CodesWithBooks(s.DataPath))
-        if (years.count(year) && SlotFree(code)) codes.push_back(code);
+    for (const auto &[code, years] : UnlistedBooks())
+        if (years.count(year)) codes.push_back(code);
     return codes;
 }
 
@@ -166,8 +173,11 @@ std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {
     std::set<std::string> standing;
     if (search == SlotSearch::NoBooks)
         for (const auto &[code, years] : CodesWithBooks(s.DataPath)) standing.insert(code);
-    else
+    else {
         for (const CompanyFile &file : CompanyFiles(s.DataPath)) standing.insert(file.code);
+        // A work of a company's archives noted under the code may have made nothing yet.
+        standing.merge(CodesNoted(s.DataPath));
+    }
     core::CompanyRecord slot;
     // A never-used slot first; a freed one only when none is left.
     for (const bool neverUsedOnly : {true, false}) {

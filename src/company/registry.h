@@ -68,14 +68,19 @@ enum class FoundSlot {
 };
 FoundSlot ClaimFoundSlot(const std::string &code);
 
-// The codes of free slots (no name) under which books of `year` stand: books that no company of the
-// registry lists (restored from the backup of one company year, for one), in key order.
+// The codes of free slots (no name) under which books stand, each with the years of its books: books that
+// no company of the registry lists (restored from the backup of one company year, for one), in key
+// order. A code under which a new company's archives are being made, or were and the work was cut short
+// (company::CodesNoted), holds no such books.
+std::map<std::string, std::set<std::string>> UnlistedBooks();
+// Those of them that hold books of `year`.
 std::vector<std::string> UnlistedBooks(const std::string &year);
 
 // The slot a new company takes, read on the registry's shared handle: the first never-used slot in key
 // order, else the first freed one, passing over every slot under whose code books stand (they stay for
 // the company they belong to), or, with NothingStanding, under whose code anything stands that a claim
-// would clear (ClaimFoundSlot: a slot for books brought in as they are, which no claim clears); "" when no
+// would clear, or a new company's archives are noted (ClaimFoundSlot, CodesNoted: a slot for books brought
+// in as they are, which no claim clears and no settling of a work cut short touches); "" when no
 // such slot is left. `passedOver`, when given, receives the first code passed over so. The reads go into
 // a scratch record: CompanyRec keeps the current company.
 enum class SlotSearch { NoBooks, NothingStanding };

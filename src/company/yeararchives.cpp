@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace company {
@@ -152,30 +153,35 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
     core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
 }
 
-Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
+Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year,
+                         const std::function<void()> &afterEach = {}) {
     auto &s = core::State();
     const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
     Standing standing;
     BusyProgress busy(14);
+    const auto made = [&] {
+        if (afterEach) afterEach();
+        busy.step();
+    };
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
     CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661}, standing);
-    busy.step();
+    made();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
     for (const auto &e : empties) {
         Stands(path(e.name), e.name, e.position, standing);
-        busy.step();
+        made();
     }
     CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673}, standing);
-    busy.step();
+    made();
     Stands(path("sd"), "sd", 679, standing);
-    busy.step();
+    made();
     Stands(path("sf"), "sf", 681, standing);
-    busy.step();
+    made();
 
     // The cash account; its open, write and close report nothing.
     if (!Stands(path("cc"), "cc", 678, standing)) {
@@ -186,17 +192,17 @@ Standing CreateFirstYear(const std::string &dataPath, const std::string &code, c
         core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
         core::ArchiveClose(handle);
     }
-    busy.step();
+    made();
 
     Stands(path("cx"), "cx", 679, standing);
-    busy.step();
+    made();
     // The company's own archives carry no year in their name.
     Stands(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339, standing);
-    busy.step();
+    made();
     Stands(path("ra"), "ra", 2340, standing);
-    busy.step();
+    made();
     CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769}, standing);
-    busy.step();
+    made();
     return standing;
 }
 
@@ -263,15 +269,16 @@ void TellStandingArchives(const std::string &year, const std::string &code, cons
                       core::kStyleInformation, "Attenzione");
 }
 
-std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year) {
-    return CreateFirstYear(core::State().DataPath, code, year);
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year,
+                                                   const std::function<void()> &afterEach) {
+    return CreateFirstYear(core::State().DataPath, code, year, afterEach);
 }
 
 std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year) {
     std::vector<std::string> bases;
-    for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx", "ra", "pr"})
-        bases.push_back(core::CompanyYearPath(year, code, name, ""));
-    bases.push_back(core::CompanyYearPath("", code, "ba", ""));
+    // In the order they are made; the company's own archives carry no year in their name.
+    for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "si", "sd", "sf", "cc", "cx", "ba", "ra", "pr"})
+        bases.push_back(core::CompanyYearPath(std::string_view(name) == "ba" ? "" : year, code, name, ""));
     return bases;
 }
 

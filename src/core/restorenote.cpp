@@ -3,11 +3,27 @@
 #include "core/counters.h"
 #include "core/works.h"
 
-#include <dirent.h>
+#include "platform/seams.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace core {
+
+namespace {
+
+platform::Seam<RestoreNoteFoundHook> &NoteFound() {
+    static platform::Seam<RestoreNoteFoundHook> hook("core::SetRestoreNoteFoundHook");
+    return hook;
+}
+
+}  // namespace
+
+void SetRestoreNoteFoundHook(RestoreNoteFoundHook hook) { NoteFound() = std::move(hook); }
 
 RestoreNotes RestoreNotesIn(const std::string &folder) {
     const std::string dir = folder.empty() ? "./" : folder;
@@ -22,9 +38,15 @@ RestoreNotes RestoreNotesIn(const std::string &folder) {
         if (length <= prefix + suffix || std::strncmp(e->d_name, kRestoreNotePrefix, prefix) != 0 ||
             std::strcmp(e->d_name + length - suffix, kRestoreNoteSuffix) != 0)
             continue;
-        // The restore that wrote the note holds its lock while it runs.
+        const std::string note = dir + e->d_name;
+        if (NoteFound()) NoteFound()(note);
+        // The restore that wrote the note holds its lock while it runs, and removes the note before it lets
+        // the lock go: with no lock held, the folder is looked at again, and only a note that stands still
+        // is of a restore cut short; one gone meanwhile was of a restore that ended.
         const std::string lock = dir + std::string(e->d_name, length - suffix) + kRestoreLockSuffix;
-        notes = WorkUnderWay(lock) ? RestoreNotes::UnderWay : RestoreNotes::Unsettled;
+        struct stat st {};
+        if (WorkUnderWay(lock)) notes = RestoreNotes::UnderWay;
+        else if (::lstat(note.c_str(), &st) == 0 || errno != ENOENT) notes = RestoreNotes::Unsettled;
     }
     ::closedir(d);
     return notes;

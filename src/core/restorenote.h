@@ -4,6 +4,7 @@
 // for; the note of a restore cut short stays until a start settles it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace core {
@@ -37,6 +38,11 @@ enum class RestoreNotes {
     Unsettled,   // the note of a restore cut short (no process holds its lock): a start settles it
 };
 RestoreNotes RestoreNotesIn(const std::string &folder);
+
+// For tests: called with the path of each restore's note RestoreNotesIn finds, before it looks at the
+// note's lock (a workstation whose look is held there while another's restore ends).
+using RestoreNoteFoundHook = std::function<void(const std::string &note)>;
+void SetRestoreNoteFoundHook(RestoreNoteFoundHook hook);
 
 // Whether the note of a restore cut short stands in `folder` (a path ending with the separator).
 bool RestoreUnsettled(const std::string &folder);

@@ -28,8 +28,11 @@ WorkOwner::~WorkOwner() {
 
 bool WorkOwner::Note(const std::string &text) {
     // A note of a few lines: a short write is a failure of the disk.
-    return fd_ >= 0 && ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-           ::fsync(fd_) == 0 && SyncFolder(core::FolderOf(lock_));
+    return Add(text) && ::fsync(fd_) == 0 && SyncFolder(core::FolderOf(lock_));
+}
+
+bool WorkOwner::Add(const std::string &text) {
+    return fd_ >= 0 && ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 void WorkOwner::LeaveBehind() {

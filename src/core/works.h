@@ -24,6 +24,9 @@ public:
     // Keeps `text` in the lock file, on the disk under its name (the file and its folder synced), so that
     // a clean-up of the work cut short knows what it did; false when it could not.
     bool Note(const std::string &text);
+    // Adds `text` to the lock file without waiting for the disk: what a clean-up may do without, since a
+    // line lost with the system leaves the work's clean-up on its safe side.
+    bool Add(const std::string &text);
     // Lets the lock file go without removing it, as the work's process ending would: a clean-up then
     // settles the work as one cut short.
     void LeaveBehind();

@@ -1,5 +1,6 @@
 #include "maintenance/duplicate.h"
 
+#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/records.h"
@@ -22,7 +23,7 @@ const char *const kCompanyArchive = "ba";
 const int kCopyPosition = 658;
 
 struct Copy {
-    std::string from, to, name;
+    std::string from, base, name;   // the source's path, the copy's base name in the data folder, the table
 };
 
 std::vector<Copy> CopiesTo(const std::string &code) {
@@ -30,40 +31,41 @@ std::vector<Copy> CopiesTo(const std::string &code) {
     std::vector<Copy> copies;
     for (const char *name : kYearArchives)
         copies.push_back({core::CompanyYearPath(s.AccountingYear, s.CompanyCode, name),
-                          core::CompanyYearPath(s.AccountingYear, code, name), name});
-    copies.push_back({s.DataPath + s.CompanyCode + kCompanyArchive, s.DataPath + code + kCompanyArchive,
-                      kCompanyArchive});
+                          core::CompanyYearPath(s.AccountingYear, code, name, ""), name});
+    copies.push_back({s.DataPath + s.CompanyCode + kCompanyArchive, code + kCompanyArchive, kCompanyArchive});
     return copies;
 }
 
-// Removes the copies made under `code`.
-void RemoveCopies(const std::string &code) {
-    for (const auto &copy : CopiesTo(code))
-        if (isam::VmxExists(copy.from)) isam::VmxKill(copy.to);
+// The copies to make under `code`: those whose source stands, in the order they are made.
+std::vector<Copy> CopiesToMake(const std::string &code) {
+    std::vector<Copy> copies = CopiesTo(code);
+    std::erase_if(copies, [](const Copy &copy) { return !isam::VmxExists(copy.from); });
+    return copies;
 }
 
-// Copies the current company's archives to `code`; a source that does not exist is passed over. Each
-// copy must be a sound archive of its layout. On a failure, reported, the copies made are removed again
-// and false is returned.
-bool CopyArchives(const std::string &code) {
+// Copies the current company's archives to `code`, each noted in `note` once it stands; a source that
+// does not exist is passed over. Each copy must be a sound archive of its layout. False on a failure,
+// reported.
+bool CopyArchives(const std::vector<Copy> &copies, company::CreationNote &note) {
     auto &s = core::State();
-    for (const auto &copy : CopiesTo(code)) {
-        if (!isam::VmxExists(copy.from)) continue;
-        s.ArchiveStatus = isam::VmxCopy(copy.from, copy.to);
-        if (s.ArchiveStatus == 0) core::CheckArchiveFile(copy.to, core::FindArchive(copy.name));
+    for (const auto &copy : copies) {
+        const std::string to = s.DataPath + copy.base;
+        s.ArchiveStatus = isam::VmxCopy(copy.from, to);
+        if (s.ArchiveStatus == 0) core::CheckArchiveFile(to, core::FindArchive(copy.name));
         if (s.ArchiveStatus != 0) {
             core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);
-            RemoveCopies(code);
             return false;
         }
+        note.Record();
     }
-    return true;
+    return note.Written();
 }
 
 // Whether an archive stands under `code` where a copy would go: it is never replaced.
 bool TargetStands(const std::string &code) {
     const auto copies = CopiesTo(code);
-    return std::any_of(copies.begin(), copies.end(), [](const Copy &copy) { return isam::VmxExists(copy.to); });
+    return std::any_of(copies.begin(), copies.end(),
+                       [](const Copy &copy) { return isam::VmxExists(core::State().DataPath + copy.base); });
 }
 
 // The free slot found and locked, so that no other workstation takes it while its archives are copied,
@@ -91,13 +93,6 @@ bool SlotHolds(const std::string &code, const std::string &name) {
     return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, now) == 0 && now.Name == name;
 }
 
-// A slot that did not take the company: the copies made for it go again, so no files stay without
-// their company.
-DuplicateOutcome Undone(const std::string &code) {
-    RemoveCopies(code);
-    return DuplicateOutcome::CopyFailed;
-}
-
 }  // namespace
 
 std::string ProposedDuplicateName(const std::string &currentName) {
@@ -108,6 +103,8 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     auto &s = core::State();
     core::CompanyRecord scratch;
     if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, scratch) == 0) return DuplicateOutcome::NameTaken;
+    // What a creation or a duplication cut short left goes first: it is no company's books.
+    company::SettleCreationsCutShort(s.DataPath);
     const std::optional<std::string> locked = LockFreeSlot(passedOver);
     if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left or a leftover held: nothing copied, no slot taken
     code = *locked;
@@ -118,13 +115,24 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     } unlock{code};
     // Archives made under the code since the search (by another workstation) stay as they are.
     if (TargetStands(code)) return DuplicateOutcome::ArchivesStand;
-    if (!CopyArchives(code)) return DuplicateOutcome::CopyFailed;
-
-    // The slot held is the one taken, and so the copies are its archives.
-    core::CompanyRecord data;
-    data.Name = name;
-    const company::TakenSlot taken = company::TakeSlot(data, code);
-    return taken.code == code && SlotHolds(code, name) ? DuplicateOutcome::Duplicated : Undone(code);
+    // Noted before anything is made, as a new company's creation is: a duplication cut short is settled
+    // by the next start.
+    const std::vector<Copy> copies = CopiesToMake(code);
+    std::vector<std::string> bases;
+    for (const Copy &copy : copies) bases.push_back(copy.base);
+    company::CreationNote note(code, bases);
+    if (!note.Written()) return DuplicateOutcome::CopyFailed;
+    if (CopyArchives(copies, note)) {
+        // The slot held is the one taken, and so the copies are its archives.
+        core::CompanyRecord data;
+        data.Name = name;
+        const company::TakenSlot taken = company::TakeSlot(data, code);
+        if (taken.code == code && SlotHolds(code, name)) return DuplicateOutcome::Duplicated;
+    }
+    // A copy that failed, or a slot that did not take the company: the copies made for it go again, so no
+    // files stay without their company.
+    note.Undo();
+    return DuplicateOutcome::CopyFailed;
 }
 
 }  // namespace maintenance

@@ -20,7 +20,8 @@ std::string ProposedDuplicateName(const std::string &currentName);
 
 // Duplicates the current company year as the company `name`. The archives are copied first, each as it
 // stands at one moment while others may write; the slot is written only once every copy is made, so that
-// a listed company never lacks its files. No copy is made over an archive that stands: the slot search
+// a listed company never lacks its files. The copies are noted before the first is made, as a new
+// company's archives are (company::CreationNote): a duplication cut short is settled by the next start. No copy is made over an archive that stands: the slot search
 // passes over the codes under which archives stand, and `passedOver` receives the first of them. `code`
 // receives the new company's code on success. CompanyRec keeps the current company.
 DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, std::string &passedOver);

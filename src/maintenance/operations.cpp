@@ -336,8 +336,8 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
                                false});
         }
     }
-    for (const auto &[code, years] : company::CodesWithBooks(core::State().DataPath)) {
-        if (code == own || !company::SlotFree(code) || !yearsFree(code)) continue;
+    for (const auto &[code, years] : company::UnlistedBooks()) {
+        if (code == own || !yearsFree(code)) continue;
         targets.push_back({code, "Archivi non in elenco con codice " + code + ", " + YearList(years), false});
     }
     return targets;

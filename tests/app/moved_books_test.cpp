@@ -26,8 +26,11 @@
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "core/restorenote.h"
+#include "isam/faults.h"
+#include "maintenance/duplicate.h"
 #include "shell/installation.h"
 #include "shell/register.h"
+#include "child_process.h"
 #include "open_window.h"
 #include "other_workstation.h"
 #include "support.h"
@@ -370,6 +373,86 @@ protected:
             act(form);
         });
         timer->start();
+    }
+
+    // The next start on `folder`, the work cut short settled, telling nothing and leaving no work file;
+    // the folder opened then.
+    void NextStart(const std::string &folder) {
+        Start(folder);
+        messages.clear();
+        app::SettleDataFolderAtStart(folder);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+        ASSERT_TRUE(Open(folder));
+    }
+
+    // "Nuova azienda" of Nuova Srl, first year kYear, at another workstation on `folder`, switched off at
+    // the step `step` of its creation: as it begins (0), once the archive numbered so stands (1 to 14), or
+    // while it tells the code it passed over, its name written (kTelling).
+    static constexpr int kTelling = company::kFirstYearArchives + 1;
+    void NuovaAziendaThereSwitchedOff(const std::string &folder, int step) {
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            if (!Open(folder)) ::_exit(3);
+            const auto stop = [&w] {
+                w.Send('H');
+                w.Receive();
+            };
+            company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
+                                         [&](int done, int) { if (done == step) stop(); },
+                                         {}});
+            if (step == kTelling)
+                core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
+                    stop();
+                    return 1;
+                });
+            core::CompanyRecord nuova;
+            nuova.Name = "Nuova Srl";
+            company::CreateCompany(nuova, kYear);
+            ::_exit(6);
+        });
+        ASSERT_TRUE(there.Heard('H'));
+        there.Kill();
+    }
+
+    // The program's start on `folder`, the work cut short settled first; the company choice is closed as
+    // it shows.
+    static shell::StartupResult StartTheProgram(const std::string &folder) {
+        Start(folder);
+        shell::SetDataFolderHook(app::SettleDataFolderAtStart);
+        company::SetProgramEndHook([] {});
+        QTimer closeTheChoice;
+        QObject::connect(&closeTheChoice, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "SCELTA_dialog") modal->close();
+        });
+        closeTheChoice.start(10);
+        shell::MDIForm1 window;
+        const shell::StartupResult result = shell::RunStartup(window, QString::fromStdString(folder));
+        closeTheChoice.stop();
+        shell::SetDataFolderHook(nullptr);
+        company::SetProgramEndHook({});
+        shell::CloseAllForms();
+        return result;
+    }
+
+    // The restore of `zip` into `folder` at another workstation, stopped in the middle of its swap (at its
+    // first rename, its note on the disk) until it is told to go on.
+    static std::unique_ptr<testsupport::OtherWorkstation> RestoreThereStoppedInItsSwap(const std::string &zip,
+                                                                                      const std::string &folder) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([zip, folder](const testsupport::Channel &w) {
+            Start(folder);
+            maintenance::RestoreLimits limits;
+            limits.fileOp = [&w, renames = 0](maintenance::RestoreLimits::FileOp op) mutable {
+                if (op == maintenance::RestoreLimits::FileOp::Rename && ++renames == 2) {
+                    w.Send('H');
+                    w.Receive();
+                }
+                return true;
+            };
+            if (maintenance::RestoreBackup(zip, folder, false, limits, {}).code != maintenance::kRestored) ::_exit(5);
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        return there;
     }
 
     // Chooses the line `row` of BACK3 by the keyboard once it shows; `choices` receives its lines.
@@ -1088,41 +1171,12 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
     isam::VmxCloseAll();
     const std::string passedOver = "Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco "
                                    "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AE.";
-    constexpr int kTelling = company::kFirstYearArchives + 1;
     for (int step = 0; step <= kTelling; ++step) {
         SCOPED_TRACE(step);
         const std::string folder = dir.path() + "step" + std::to_string(step) + "/";
         std::filesystem::copy(two, folder);
-        {
-            testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
-                if (!Open(folder)) ::_exit(3);
-                const auto stop = [&w] {
-                    w.Send('H');
-                    w.Receive();
-                };
-                company::SetProgressDisplay({[&](int) { if (step == 0) stop(); },
-                                             [&](int done, int) { if (done == step) stop(); },
-                                             {}});
-                if (step == kTelling)
-                    core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
-                        stop();
-                        return 1;
-                    });
-                core::CompanyRecord nuova;
-                nuova.Name = "Nuova Srl";
-                company::CreateCompany(nuova, kYear);
-                ::_exit(6);
-            });
-            ASSERT_TRUE(there.Heard('H'));
-            there.Kill();
-        }
-        // The next start.
-        Start(folder);
-        messages.clear();
-        app::SettleDataFolderAtStart(folder);
-        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
-        ASSERT_TRUE(Open(folder));
+        ASSERT_NO_FATAL_FAILURE(NuovaAziendaThereSwitchedOff(folder, step));
+        ASSERT_NO_FATAL_FAILURE(NextStart(folder));
         EXPECT_TRUE(FilesOf(folder, "AD") == unlisted);
         if (step == kTelling) {
             EXPECT_EQ(Listed("AE"), "Nuova Srl");
@@ -1139,6 +1193,141 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
         EXPECT_EQ(Listed("AE"), "Nuova Srl");
         ExpectNewCompany(folder, "AE", kYear);
         isam::VmxCloseAll();
+    }
+}
+
+// The duplication of Azienda di prova (its invoices, customer, VAT lines and fixed asset) at another
+// workstation, the process killed at each synchronous write of it in turn, until one is let through
+// whole. After the next start the copy is either listed with every archive as the original's, or
+// nothing of it stands; then "Nuova azienda" of that year asks nothing about books left by a backup,
+// and the new company holds none of the other company's records.
+TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToANewCompany) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(KeepBooks());
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Furgone", 18000));
+    // What the copy receives: the year's archives and the fixed assets, not the entry defaults.
+    auto original = Books(two, "AB", kYear);
+    original.erase("nx");
+    isam::VmxCloseAll();
+    bool whole = false;
+    for (int step = 1; !whole && step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        const std::string folder = dir.path() + "dup" + std::to_string(step) + "/";
+        std::filesystem::copy(two, folder);
+        {
+            testsupport::ChildProcess there([&](const testsupport::Channel &) {
+                isam::VmxCloseAll();
+                isam::faults::Install();
+                if (!Open(folder)) ::_exit(3);
+                isam::faults::KillAt(step);
+                std::string code, passedOver;
+                ::_exit(maintenance::DuplicateCompany("COPIA Azienda di prova", code, passedOver) ==
+                                maintenance::DuplicateOutcome::Duplicated
+                            ? 0
+                            : 5);
+            });
+            const int exit = there.WaitExit();
+            ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+            whole = exit == 0;
+        }
+        ASSERT_NO_FATAL_FAILURE(NextStart(folder));
+        if (Listed("AD") == "COPIA Azienda di prova") {
+            auto copy = Books(folder, "AD", kYear);
+            EXPECT_TRUE(copy.at("nx").empty());
+            copy.erase("nx");
+            EXPECT_TRUE(copy == original);
+        } else {
+            EXPECT_FALSE(whole);
+            EXPECT_EQ(Listed("AD"), "");
+            EXPECT_TRUE(FilesOf(folder, "AD").empty());
+            core::CompanyRecord nuova;
+            nuova.Name = "Nuova Srl";
+            EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
+            EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+            EXPECT_EQ(Listed("AD"), "Nuova Srl");
+            ExpectNewCompany(folder, "AD", kYear);
+        }
+        isam::VmxCloseAll();
+        std::filesystem::remove_all(folder);
+    }
+    EXPECT_TRUE(whole);
+}
+
+// "Nuova azienda" at another workstation switched off once its archives stand, under AE, before its name
+// is written. This workstation, working since before, does not offer AE to a restore as books no company
+// lists; the restore of Panificio's year 2025, whose code is AE, replaces the fixed assets the creation
+// made there. The next start removes what the creation made of 2026 and leaves the restored books whole.
+TEST_F(MovedBooks, ANewCompanyCutShortLeavesWhatWasRestoredUnderItsCodeSinceToTheNextStart) {
+    const std::string ferramenta = FerramentaBackups().at("2025");
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Panificio Bianchi Snc", "2025"));
+    ASSERT_EQ(core::State().CompanyCode, "AE");
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Forno", 9000));
+    const std::string panificio = BackUp("Panificio Bianchi Snc", "2025");
+    const auto panificioBooks = Books(one, "AE", "2025");
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+    ASSERT_TRUE(Open(two));
+    ASSERT_NO_FATAL_FAILURE(NuovaAziendaThereSwitchedOff(two, static_cast<int>(company::kFirstYearArchives)));
+    messages.clear();
+    const auto targets = maintenance::MoveTargets(maintenance::SurveyBackup(ferramenta, false));
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets[0].label, "Una nuova azienda, con il codice libero AF");
+    for (const auto &target : targets) EXPECT_NE(target.code, "AE") << target.label;
+    Restore(panificio, {core::kResultYes});
+    ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
+    EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+    EXPECT_EQ(messages.texts()[2], UnlistedText("AE", "anno 2025"));
+    ASSERT_NO_FATAL_FAILURE(NextStart(two));
+    EXPECT_EQ(Listed("AE"), "");
+    EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
+    for (const std::string &base : company::FirstYearArchives("AE", kYear))
+        EXPECT_EQ(isam::VmxExists(two + base), base == "AEba") << base;
+}
+
+// A start at this workstation that finds the note of a restore under way at another one, and whose look
+// at it is held, at each of its looks in turn, until that restore has ended whole: the start never calls
+// it interrupted, and opens the folder as the restore left it.
+TEST_F(MovedBooks, AStartThatSeesARestoreEndBetweenItsLooksNeverCallsItInterrupted) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    const std::string zip = BackUp("Azienda di prova", kYear);
+    SetCounter("zz", 7);   // written after the backup: the restore takes it away
+    isam::VmxCloseAll();
+    // Until the look numbered so comes only once the start waits for the restore.
+    bool atALook = true;
+    for (int look = 1; atALook; ++look) {
+        SCOPED_TRACE(look);
+        const std::string folder = dir.path() + "look" + std::to_string(look) + "/";
+        std::filesystem::copy(two, folder);
+        const auto there = RestoreThereStoppedInItsSwap(zip, folder);
+        std::vector<std::string> told;
+        bool ended = false;
+        const auto end = [&] {
+            if (ended) return;
+            ended = true;
+            there->Say('G');
+            told = there->Told();
+        };
+        int looks = 0;
+        atALook = false;
+        core::SetRestoreNoteFoundHook([&](const std::string &) {
+            if (++looks != look || ended) return;
+            atALook = true;
+            end();
+        });
+        core::SetLockWaitHook([&](std::string_view) {
+            end();
+            return true;
+        });
+        messages.clear();
+        EXPECT_EQ(StartTheProgram(folder), shell::StartupResult::Working);
+        core::SetRestoreNoteFoundHook({});
+        core::SetLockWaitHook(nullptr);
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(told, std::vector<std::string>{});
+        isam::VmxCloseAll();
+        EXPECT_TRUE(Contents(folder + kYear + "ABpr").count("zz") == 0);
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
     }
 }
 
@@ -1161,25 +1350,12 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
             Start(folder);
             ASSERT_EQ(core::ArchiveOpen(folder + "dataz", core::State().hCompanies), 0);
         }
-        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
-            Start(folder);
-            // Stopped at the swap's first rename, its note on the disk.
-            maintenance::RestoreLimits limits;
-            limits.fileOp = [&w, renames = 0](maintenance::RestoreLimits::FileOp op) mutable {
-                if (op == maintenance::RestoreLimits::FileOp::Rename && ++renames == 2) {
-                    w.Send('H');
-                    w.Receive();
-                }
-                return true;
-            };
-            if (maintenance::RestoreBackup(zip, folder, false, limits, {}).code != maintenance::kRestored) ::_exit(5);
-        });
-        ASSERT_TRUE(there.Heard('H'));
+        const auto there = RestoreThereStoppedInItsSwap(zip, folder);
         ASSERT_TRUE(core::RestoreNotesIn(folder) == core::RestoreNotes::UnderWay);
         int turns = 0;
         core::SetLockWaitHook([&](std::string_view awaited) {
             EXPECT_EQ(awaited, core::kAwaitingRestoreText);
-            if (turns++ == 0 && at != At::StartLeft) there.Say('G');
+            if (turns++ == 0 && at != At::StartLeft) there->Say('G');
             return at != At::StartLeft;
         });
         messages.clear();
@@ -1190,22 +1366,8 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
             EXPECT_EQ(core::ArchiveGet(pr, 0, isam::kReadKey, "zz", zz), 1);
             core::ArchiveClose(pr);
         } else {
-            Start(folder);
-            shell::SetDataFolderHook(app::SettleDataFolderAtStart);
-            company::SetProgramEndHook([] {});
-            QTimer closeTheChoice;
-            QObject::connect(&closeTheChoice, &QTimer::timeout, [] {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (modal && modal->objectName() == "SCELTA_dialog") modal->close();
-            });
-            closeTheChoice.start(10);
-            shell::MDIForm1 window;
-            EXPECT_EQ(shell::RunStartup(window, QString::fromStdString(folder)),
+            EXPECT_EQ(StartTheProgram(folder),
                       at == At::StartLeft ? shell::StartupResult::Fatal : shell::StartupResult::Working);
-            closeTheChoice.stop();
-            shell::SetDataFolderHook(nullptr);
-            company::SetProgramEndHook({});
-            shell::CloseAllForms();
         }
         core::SetLockWaitHook(nullptr);
         EXPECT_EQ(turns > 0, true);
@@ -1214,11 +1376,11 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
                       (std::vector<Message>{{"Un ripristino è in corso in un'altra postazione: avviare di nuovo il "
                                              "programma quando sarà concluso",
                                              48, "Attenzione"}}));
-            there.Say('G');
+            there->Say('G');
         } else {
             EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
         }
-        EXPECT_EQ(there.Told(), std::vector<std::string>{});
+        EXPECT_EQ(there->Told(), std::vector<std::string>{});
         // The restore done: the counter written after the backup is gone, nothing of the restore stays.
         isam::VmxCloseAll();
         EXPECT_TRUE(Contents(folder + kYear + "ABpr").count("zz") == 0);
