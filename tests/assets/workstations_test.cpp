@@ -45,18 +45,21 @@ const Save kDisposal2026{"the disposal in 2026", "2026",
                          [](const core::FixedAssetRecord &r) {
                              return r.Disposed == 1 && r.DisposalDate == "10/02/2026" && r.DisposalNote == "venduto";
                          }};
+// A correction of the card as its change window makes it: `edit` changes the entry as loaded.
+bool CorrectCard(const core::FixedAssetRecord &loaded, const std::function<void(assets::AssetEntry &)> &edit) {
+    assets::AssetEntry entry = assets::EntryOf(loaded);
+    edit(entry);
+    return assets::ChangeAsset(kKey, loaded, entry, LoadedPlan(loaded)).stored;
+}
+
 const Save kCard2026{"the card's correction in 2026", "2026",
                      [](const core::FixedAssetRecord &loaded) {
-                         assets::AssetEntry entry = assets::EntryOf(loaded);
-                         entry.notes = "reparto C";
-                         return assets::ChangeAsset(kKey, loaded, entry, LoadedPlan(loaded)).stored;
+                         return CorrectCard(loaded, [](assets::AssetEntry &e) { e.notes = "reparto C"; });
                      },
                      [](const core::FixedAssetRecord &r) { return r.Notes == "reparto C"; }};
 const Save kCardDocument2025{"the card's correction of its document in 2025", "2025",
                              [](const core::FixedAssetRecord &loaded) {
-                                 assets::AssetEntry entry = assets::EntryOf(loaded);
-                                 entry.document = "Fatt. 77";
-                                 return assets::ChangeAsset(kKey, loaded, entry, LoadedPlan(loaded)).stored;
+                                 return CorrectCard(loaded, [](assets::AssetEntry &e) { e.document = "Fatt. 77"; });
                              },
                              [](const core::FixedAssetRecord &r) { return r.Document == "Fatt. 77"; }};
 const Save kPlan2026{"the manual plan in 2026", "2026",
