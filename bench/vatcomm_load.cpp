@@ -94,7 +94,7 @@ bool PrepareYear(const std::string &folder) {
         return false;
     std::array<core::VatCodeRecord, masterdata::kVatCodeRows> codes{};
     for (int k = 0; k < kCodes; ++k) codes[k + 1].Code = CodeOf(k);
-    masterdata::WriteVatCodeTable(codes, 0);
+    masterdata::WriteVatCodeTable(masterdata::ReadVatCodeTable(0), codes, 0);
     {
         core::Posting posting;
         for (int p = 1; p <= kParties; ++p) {

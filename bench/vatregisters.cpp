@@ -147,7 +147,7 @@ bool PrepareYear(const std::string &folder, int invoices, int receipts) {
         codes[k + 1].Rate = 4 + k;
         codes[k + 1].Description = std::string("Codice ").append(std::to_string(k));
     }
-    masterdata::WriteVatCodeTable(codes, 0);
+    masterdata::WriteVatCodeTable(masterdata::ReadVatCodeTable(0), codes, 0);
     {
         core::Posting posting;
         for (int c = 0; c < kAccounts; ++c) {

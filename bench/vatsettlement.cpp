@@ -81,7 +81,7 @@ bool PrepareYear(const std::string &folder, int lines) {
         codes[k + 1].Rate = 4 + k;
         codes[k + 1].Description = "Codice " + std::to_string(k);
     }
-    masterdata::WriteVatCodeTable(codes, 0);
+    masterdata::WriteVatCodeTable(masterdata::ReadVatCodeTable(0), codes, 0);
     if (core::ArchiveCreate(core::ArchivePath("si"), *core::FindArchive("si")) != 0) return false;
     std::int32_t h = 0;
     core::ArchiveOpen(core::ArchivePath("si"), h);

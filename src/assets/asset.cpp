@@ -10,7 +10,9 @@
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/writeback.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "platform/beep.h"
 
 namespace assets {
@@ -233,7 +235,8 @@ Plan PlanOf(const core::FixedAssetRecord &record) {
     return plan;
 }
 
-SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const Plan &plan) {
+SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
+                        const Plan &plan) {
     SaveOutcome outcome;
     if (key.empty()) return outcome;   // nothing loaded
     if (core::TrimBlanks(entry.description).empty()) return outcome;
@@ -268,12 +271,17 @@ SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const P
         }
         return outcome;
     }
-    core::FixedAssetRecord record;
-    FillRecord(record, entry, plan);
-    record.ManualPlan = stored.ManualPlan;
+    // Only what the window changed of the asset it loaded is laid over the asset as it stands: what
+    // another workstation stored meanwhile (its registrations, a manual plan, a correction of other
+    // fields) stays where this user changed nothing.
+    core::FixedAssetRecord edited = loaded;
+    FillRecord(edited, entry, plan);
+    core::FixedAssetRecord record = stored;
+    core::LayChanges(loaded, edited, record);
     record.Disposed = 0;
+    // A row the plan no longer has is no registered row.
     for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
-        record.RowRegistered[i] = i < plan.rows.size() ? stored.RowRegistered[i] : 0;
+        if (record.RowYear[i] == 0) record.RowRegistered[i] = 0;
     s.AssetRecW = record;
     core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
     const bool written = s.ArchiveStatus == 0;

@@ -72,9 +72,13 @@ void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan);
 AssetEntry EntryOf(const core::FixedAssetRecord &record);
 Plan PlanOf(const core::FixedAssetRecord &record);
 
-// Rewrites the asset stored under `key` (read again first) with the entry and the plan, after the
-// checks of the change window. The manual-plan flag and the registered flags (by row position) stay
-// as stored. An asset disposed meanwhile is not written ("Bene già dismesso").
-SaveOutcome ChangeAsset(const std::string &key, const AssetEntry &entry, const Plan &plan);
+// Rewrites the asset stored under `key`, as the change window loaded it (`loaded`), with the entry and
+// the plan, after the checks of the change window: under the assets archive's write lock only the
+// fields in which the entry and the plan differ from `loaded` are laid over the asset as it stands, so
+// that what another workstation stored meanwhile where this user changed nothing stays. The manual-plan
+// flag and the registered flags (by row position; none for a row the plan no longer has) stay as
+// stored. An asset disposed meanwhile is not written ("Bene già dismesso").
+SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
+                        const Plan &plan);
 
 }  // namespace assets

@@ -6,6 +6,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "platform/beep.h"
 
 namespace bank {
@@ -120,23 +121,23 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key) {
     return Outcome::Done;
 }
 
-Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &boxes) {
+Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &loaded,
+                          const core::BankAccountRecord &boxes) {
     auto &s = core::State();
     if (DescriptionMissing(boxes.Description)) return Outcome::Refused;
-    if (!CheckBankAccountDescription(boxes.Description, key)) return Outcome::Refused;
-
+    // The description is checked, and the account read and written back, under the year's posting lock:
+    // what another workstation changes of it meanwhile lands wholly before, and keeps what this save
+    // does not change.
     core::Posting posting;
-    if (!OpenAccounts()) return Outcome::Failed;
-    core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, key, s.BankAccountRec);
-    core::CheckArchiveStatus(core::kOpRead, "cc", 1153);
-    bool ok = s.ArchiveStatus == 0;
-    if (ok) {
-        core::CopyBankAccountRecord();
-        TakeBoxes(s.BankAccountRecW, boxes);
-        core::ArchivePut(s.hBankAccounts, key, s.BankAccountRecW, isam::kPutRewrite);
-        core::CheckArchiveStatus(core::kOpWrite, "cc", 1153);
-        ok = s.ArchiveStatus == 0;
+    if (!CheckBankAccountDescription(boxes.Description, key)) {
+        posting.Abandon();
+        return Outcome::Refused;
     }
+    if (!OpenAccounts()) return Outcome::Failed;
+    core::BankAccountRecord edited = loaded;
+    TakeBoxes(edited, boxes);
+    const bool ok = core::RewriteChanges(s.hBankAccounts, key, loaded, edited, s.BankAccountRecW, "cc", 1153, 1153,
+                                         [](core::BankAccountRecord &) { return true; });
     core::CloseBankAccountsArchive();
     if (!ok ||
         !posting.Commit("cc", kAccountCommit, core::SavedWork("Il conto corrente n. " + key + " è stato modificato"))) {

@@ -41,9 +41,12 @@ enum class Outcome { Done, Refused, Failed };
 // Stores a new account with fields 1 to 10 of `boxes` (the description trimmed) under the next value
 // of the counter "conto"; the key it stands under in `key`.
 Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key = nullptr);
-// Rewrites fields 1 to 10 of the account `key` from `boxes`, read again first: its balance and the
-// fields the windows do not show keep their stored values.
-Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &boxes);
+// Rewrites the fields 1 to 10 that `boxes` changed of the account `key` as it was `loaded` into the
+// window, over the account read again under the year's posting lock (the description checked there too):
+// its balance, the fields the windows do not show and those its user did not change keep what is stored
+// then, another workstation's change included.
+Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &loaded,
+                          const core::BankAccountRecord &boxes);
 enum class DeleteOutcome { Deleted, HasMovements, Failed };
 // Deletes an account that has no movement; refuses with its message one that has.
 DeleteOutcome DeleteBankAccount(const std::string &key);

@@ -6,10 +6,13 @@
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "core/posting.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "platform/beep.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,8 +23,11 @@ namespace {
 constexpr int kFirstAcceptedYear = 1990;
 constexpr int kLastAcceptedYear = 2030;
 
-// Position of the read of the company's record just before a new password is written into it.
+// Positions of the reads of the company's record under the registry's lock before a change of its data
+// and of its password, and of its rewrite.
+constexpr int kCompanyRecordRead = 446;
 constexpr int kPasswordRecordRead = 1163;
+constexpr int kCompanyRecordWrite = 445;
 
 // A name of blanks only would be a company that no list can show.
 bool NameGiven(const std::string &name) {
@@ -44,40 +50,61 @@ void Refuse(const std::string &text, const std::string &title) {
     core::ShowMessage(text, core::kStyleExclamation, title);
 }
 
-// Rewrites the current company's record with `record` and flushes it (check 445); only a record stored
-// becomes CompanyRec.
-bool RewriteCurrentCompany(const core::CompanyRecord &record) {
+// Writes back into the current company's record, under a posting that declares the registry, what
+// `edited` changed against `loaded`, over the record as it stands then: what another workstation stored
+// meanwhile in the other fields (the password, the slot's fields, the data) stays. `finish` sets what the
+// save stores whatever was changed, or refuses it under the lock (telling why) by answering false. Only
+// the record stored becomes CompanyRec.
+enum class Rewritten { Saved, Refused, Failed };
+Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::CompanyRecord &edited, int readPosition,
+                                const char *savedWords, const std::function<bool(core::CompanyRecord &)> &finish) {
     auto &s = core::State();
-    s.CompanyRecW = record;
-    core::ArchivePutAtOnce(s.hCompanies, s.CompanyCode, s.CompanyRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "dataz", 445);
-    if (s.ArchiveStatus != 0) return false;
-    s.CompanyRec = s.CompanyRecW;
-    return true;
+    core::Posting posting(core::kWaitLeftText, {"dataz"});
+    core::CompanyRecord &written = s.CompanyRecW;
+    bool refused = false;
+    const bool stored = core::RewriteChanges(s.hCompanies, s.CompanyCode, loaded, edited, written, "dataz", readPosition,
+                                             kCompanyRecordWrite, [&](core::CompanyRecord &record) {
+                                                 refused = !finish(record);
+                                                 return !refused;
+                                             });
+    if (refused || !stored || !posting.Commit("dataz", kCompanyRecordWrite, core::SavedWork(savedWords))) {
+        posting.Abandon();
+        return refused ? Rewritten::Refused : Rewritten::Failed;
+    }
+    s.CompanyRec = written;
+    return Rewritten::Saved;
 }
 
 }  // namespace
 
+const char *const kPasswordChangedMeanwhileText =
+    "La password dell'azienda è stata cambiata nel frattempo da un'altra postazione: la password non è stata "
+    "modificata";
+
 void ReadCurrentCompany() {
     auto &s = core::State();
     core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
-    core::CheckArchiveStatus(core::kOpRead, "dataz", 446);
+    core::CheckArchiveStatus(core::kOpRead, "dataz", kCompanyRecordRead);
 }
 
-DataChange ChangeCompanyData(const std::string &name, const std::string &address, const std::string &city,
-                             const std::string &vatNumber) {
+DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
+                             const std::string &city, const std::string &vatNumber) {
     auto &s = core::State();
     if (!NameGiven(name)) return DataChange::NameMissing;
-    if (NameHeldByAnother(name, s.CompanyCode)) {
-        Refuse("Ragione sociale già registrata", "Errore");
-        return DataChange::Refused;
-    }
-    core::CompanyRecord record = s.CompanyRec;
-    record.Name = name;
-    record.Address = address;
-    record.City = city;
-    record.VatNumber = vatNumber;
-    return RewriteCurrentCompany(record) ? DataChange::Saved : DataChange::Refused;
+    core::CompanyRecord edited = loaded;
+    edited.Name = name;
+    edited.Address = address;
+    edited.City = city;
+    edited.VatNumber = vatNumber;
+    // The name is checked again under the registry's lock, where another company may have taken it.
+    return RewriteCurrentCompany(loaded, edited, kCompanyRecordRead, "I dati aziendali sono stati modificati",
+                                 [&](core::CompanyRecord &) {
+                                     if (name == loaded.Name || !NameHeldByAnother(name, s.CompanyCode)) return true;
+                                     Refuse("Ragione sociale già registrata", "Errore");
+                                     return false;
+                                 }) == Rewritten::Saved
+               ? DataChange::Saved
+               : DataChange::Refused;
 }
 
 bool IsAcceptedFirstYear(int year) { return year >= kFirstAcceptedYear && year <= kLastAcceptedYear; }
@@ -178,14 +205,24 @@ PasswordChange ChangeCompanyPassword(const std::string &password, const std::str
         platform::Beep();
         return PasswordChange::Refused;
     }
-    // The record as stored now, so that the company data another workstation changed meanwhile stay.
-    auto &s = core::State();
-    core::CompanyRecord record;
-    core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, record);
-    core::CheckArchiveStatus(core::kOpRead, "dataz", kPasswordRecordRead);
-    if (s.ArchiveStatus != 0) return PasswordChange::Failed;
-    record.Password = *stored;
-    return RewriteCurrentCompany(record) ? PasswordChange::Saved : PasswordChange::Failed;
+    // Only the password is written, into the record as it stands: the company data another workstation
+    // changed meanwhile stay. A password changed meanwhile at another workstation is not the one the user
+    // typed as the current one: the change is refused.
+    const core::CompanyRecord loaded = core::State().CompanyRec;
+    switch (RewriteCurrentCompany(loaded, loaded, kPasswordRecordRead, "La password dell'azienda è stata modificata",
+                                  [&](core::CompanyRecord &record) {
+                                      if (record.Password != loaded.Password) {
+                                          Refuse(kPasswordChangedMeanwhileText, "Attenzione");
+                                          return false;
+                                      }
+                                      record.Password = *stored;
+                                      return true;
+                                  })) {
+    case Rewritten::Saved: return PasswordChange::Saved;
+    case Rewritten::Refused: return PasswordChange::Refused;
+    case Rewritten::Failed: break;
+    }
+    return PasswordChange::Failed;
 }
 
 }  // namespace company

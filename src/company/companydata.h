@@ -19,12 +19,14 @@ enum class DataChange {
 // Reads the current company's record afresh into CompanyRec (check 446).
 void ReadCurrentCompany();
 
-// The current company's name, address, city and VAT number, the name as typed with its blanks. Refused
-// when the name belongs to another company ("Ragione sociale già registrata": the name index compares
-// without regard to case and trailing blanks). The record is rewritten and flushed (check 445); only
-// what was stored becomes CompanyRec.
-DataChange ChangeCompanyData(const std::string &name, const std::string &address, const std::string &city,
-                             const std::string &vatNumber);
+// The current company's name, address, city and VAT number, the name as typed with its blanks, as the
+// window changed them from `loaded` (the record it read when it opened). Only what changed is written,
+// into the record as it stands, under the registry's lock (read 446, write 445): the password and the
+// slot's fields stay as another workstation left them. Refused when the name belongs to another company
+// at that moment ("Ragione sociale già registrata": the name index compares without regard to case and
+// trailing blanks). Only what was stored becomes CompanyRec.
+DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
+                             const std::string &city, const std::string &vatNumber);
 
 // The first accounting year a new company may have: 1990 to 2030.
 bool IsAcceptedFirstYear(int year);
@@ -51,10 +53,13 @@ CurrentPassword CheckCurrentPassword(const std::string &typed);
 
 // PASSW: the new password, stored scrambled (blanks only: no password). Refused when the confirmation
 // differs ("La nuova password e la conferma password non sono uguali") or a character has no stored
-// form. The password goes into the company's record read again just before the rewrite (1163), so the
-// other fields keep what is stored; Failed when that read or the write failed (reported). The current
-// company takes the new password only once it is stored.
+// form. The password goes into the company's record read under the registry's lock (1163), so the other
+// fields keep what is stored; refused when the stored password is no longer the one the current company
+// was opened with (changed meanwhile at another workstation: kPasswordChangedMeanwhileText). Failed when
+// that read or the write failed (reported). The current company takes the new password only once it is
+// stored.
 enum class PasswordChange { Saved, Refused, Failed };
 PasswordChange ChangeCompanyPassword(const std::string &password, const std::string &confirmation);
+extern const char *const kPasswordChangedMeanwhileText;
 
 }  // namespace company

@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "core/session.h"
 #include "core/status.h"
+#include "core/writeback.h"
 #include "isam/refusals.h"
 #include "platform/beep.h"
 
@@ -50,11 +51,18 @@ void LoadParameters() {
     core::CloseParamArchive();
 }
 
-core::ParamRecord &BeginParametersSave() {
+void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited) {
+    auto &s = core::State();
+    // Read and written back under the archive's write lock: what another workstation stores meanwhile
+    // (the reminder letter's texts, the parameters it changed) lands wholly before, and stays.
+    core::Posting posting(core::kWaitLeftText, {"param"});
     core::OpenParamArchive();
     ReadParameters();
+    // A record that cannot be read (reported) is not written over; one missing is written new.
+    const bool read = s.ArchiveStatus == 0 || s.ArchiveStatus == isam::kNotFound;
+    s.ParamRecW = core::ParamRecord{};
     core::CopyParamRecord();
-    core::ParamRecord &w = core::State().ParamRecW;
+    core::ParamRecord &w = s.ParamRecW;
     w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
     for (double *spare :
          {&w.SpareAmount1, &w.SpareAmount2, &w.SpareAmount3, &w.SpareAmount4, &w.SpareAmount5, &w.SpareAmount6,
@@ -63,18 +71,18 @@ core::ParamRecord &BeginParametersSave() {
     for (std::int16_t *spare :
          {&w.SpareFlag1, &w.SpareFlag2, &w.SpareFlag3, &w.SpareFlag4, &w.SpareFlag5, &w.SpareFlag6, &w.SpareFlag7})
         *spare = 0;
-    return w;
-}
-
-void StoreParameters() {
-    auto &s = core::State();
-    core::ParamRecord &w = s.ParamRecW;
+    core::LayChanges(loaded, edited, w);
     if (w.PrinterFont.empty()) w.PrinterFont = "Courier New";
     if (w.FontSize == 0) w.FontSize = 10;
     if (w.LinesPerPage == 0) w.LinesPerPage = 65;
     w.SpareFlag14 = 1;
-    core::ArchivePutAtOnce(s.hParam, "1", w, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, "param", kParametersWrite);
+    if (read) {
+        core::ArchivePut(s.hParam, "1", w, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, "param", kParametersWrite);
+    }
+    if (read && s.ArchiveStatus == 0)
+        posting.Commit("param", kParametersWrite, core::SavedWork("I parametri di gestione sono stati registrati"));
+    else posting.Abandon();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParametersReadBack);
     core::CloseParamArchive();

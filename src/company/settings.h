@@ -20,15 +20,14 @@ namespace company {
 // Reads the parameter record into ParamRec (check 1316); param is open only for the read.
 void LoadParameters();
 
-// A save of the parameters has two steps. BeginParametersSave opens param, reads the record afresh and
-// copies it into ParamRecW, so that the fields the parameters window does not show (the reminder
-// letter's texts) keep what another workstation may have stored since the window opened; the spare
-// fields are cleared. The window sets what it shows into the returned ParamRecW; StoreParameters then
-// gives the printer font, its size and the lines per page their defaults when left empty ("Courier
-// New", 10, 65), writes and flushes the record (check 1311), reads it back into ParamRec (1312) and
-// closes param.
-core::ParamRecord &BeginParametersSave();
-void StoreParameters();
+// The save of the parameters window: `edited` is `loaded` (the record as the window read it when it
+// opened) with what the window shows set into it. Under param's write lock the record is read afresh
+// (check 1316) and copied, its spare fields cleared, and only the fields in which `edited` differs from
+// `loaded` are laid over it: what the window does not show (the reminder letter's texts) and what its
+// user did not change keep what another workstation may have stored since the window opened. The
+// printer font, its size and the lines per page take their defaults when left empty ("Courier New", 10,
+// 65); the record is written in one posting (check 1311) and read back into ParamRec (1312).
+void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited);
 
 // The checks before a save: the network setting needs the data folder on the server, the Thunderbird
 // mail client the path of its program. False, with a beep and the message, when one is missing.

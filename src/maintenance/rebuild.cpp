@@ -95,15 +95,17 @@ bool RebuildChartByCopy() {
         ok = core::ArchiveOpen(chart, original) == 0;
         core::CheckArchiveStatus(core::kOpOpen, "pc", 3710);
     }
-    if (ok) ok = ReadAll(original, records);
-    for (std::size_t i = 0; ok && i < records.size(); ++i) {
-        ok = core::ArchivePut(copy, records[i].first, records[i].second, isam::kPutAddOnly) == 0;
-        core::CheckArchiveStatus(core::kOpWrite, "pc", 952);
-    }
-    if (ok) ok = core::ArchiveFlush(copy) == 0 && ReadAll(copy, copied) && copied.size() == records.size();
     if (ok) {
-        // The chart is written again from the copy, whole or not at all.
-        core::Posting posting;
+        // The chart is read under its write lock and written again from the copy in one posting, whole or
+        // not at all: a card another workstation corrects meanwhile lands wholly before the read, or waits
+        // for the rewrite and lands after it. The working archive is written in the same posting.
+        core::Posting posting(core::kWaitLeftText, {"pc", work});
+        ok = ReadAll(original, records);
+        for (std::size_t i = 0; ok && i < records.size(); ++i) {
+            ok = core::ArchivePut(copy, records[i].first, records[i].second, isam::kPutAddOnly) == 0;
+            core::CheckArchiveStatus(core::kOpWrite, "pc", 952);
+        }
+        if (ok) ok = core::ArchiveFlush(copy) == 0 && ReadAll(copy, copied) && copied.size() == records.size();
         for (const auto &[key, record] : records) ok = ok && core::ArchiveDelete(original, key) == 0;
         for (const auto &[key, record] : copied) ok = ok && core::ArchivePut(original, key, record, isam::kPutAddOnly) == 0;
         ok = ok && posting.Commit("pc", 952, core::SavedWork("Il piano dei conti è stato ricostruito"));

@@ -4,6 +4,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "masterdata/common.h"
 
 #include <algorithm>
@@ -58,18 +59,44 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
     return rows;
 }
 
-void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition) {
+bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
+                       int firstPosition) {
     auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"civa"});
+    std::array<core::VatCodeRecord, kVatCodeRows> table;
+    bool read = true;
+    for (int row = 0; read && row < kVatCodeRows; ++row) {
+        // A row missing is written anew from what the window shows.
+        if (core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(row), table[row]) == isam::kNotFound)
+            s.ArchiveStatus = 0;
+        core::CheckArchiveStatus(core::kOpRead, "civa", firstPosition + row);
+        read = s.ArchiveStatus == 0;
+        core::LayChanges(loaded[row].value_or(core::VatCodeRecord{}), rows[row], table[row]);
+    }
+    if (!read) {
+        posting.Abandon();
+        return false;
+    }
+    VatCodeTexts codes;
+    for (int row = 0; row < kVatCodeRows; ++row) codes[row] = table[row].Code;
+    if (const auto duplicate = FirstDuplicateVatCode(codes)) {
+        posting.Abandon();
+        core::ShowMessage(DuplicateVatCodeText(codes[duplicate->row], duplicate->count), core::kStyleExclamation,
+                          "Errore");
+        return false;
+    }
     bool written = true;
     for (int row = 0; row < kVatCodeRows; ++row) {
-        s.VatCodeRecW = rows[row];
+        s.VatCodeRecW = table[row];
         core::ArchivePut(s.hVatCodes, VatCodeRowKey(row), s.VatCodeRecW, isam::kPutWrite);
         written = written && s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "civa", firstPosition + row);
     }
-    if (!written || !posting.Commit("civa", firstPosition, core::SavedWork("La tabella Iva è stata registrata")))
+    if (!written || !posting.Commit("civa", firstPosition, core::SavedWork("La tabella Iva è stata registrata"))) {
         posting.Abandon();
+        return false;
+    }
+    return true;
 }
 
 bool SameVatCode(const std::string &a, const std::string &b) { return core::UpperCase(a) == core::UpperCase(b); }

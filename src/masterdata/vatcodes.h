@@ -29,10 +29,16 @@ VatCodeRows ReadVatCodeTable(int firstPosition);
 // The same, each read reported at the position `positionOf(row)` gives.
 VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 
-// Writes the 25 rows through VatCodeRecW as one posting, each write reported at `firstPosition` plus its
-// row (and a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as
-// it was.
-void WriteVatCodeTable(const std::array<core::VatCodeRecord, kVatCodeRows> &rows, int firstPosition);
+// Writes the 25 rows as the window changed them from `loaded` (the rows it read; a row not read showed
+// empty) through VatCodeRecW as one posting under civa's write lock: each row is read as it stands then
+// and only the fields in which `rows` differs from `loaded` are laid over it, so that what another
+// workstation stored meanwhile, and this window's user did not change, stays. A code that the table then
+// holds in more than one row is refused whole, as the window refuses it (DuplicateVatCodeText, "Errore").
+// Each read and write is reported at `firstPosition` plus its row (a row missing is written anew, and
+// a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as it was.
+// True when it landed.
+bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
+                       int firstPosition);
 
 // Whether two codes are the same code: equal once both are upper-cased (accented letters included).
 bool SameVatCode(const std::string &a, const std::string &b);

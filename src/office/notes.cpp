@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/status.h"
+#include "core/writeback.h"
 #include "office/keptpages.h"
 
 #include <cstdio>
@@ -63,24 +64,28 @@ std::vector<NotesTab> Rows(const core::NotesParamRecord &r, int count, NotesTab 
     return rows;
 }
 
-// Open, read, fill the write buffer from a clean record with the dialog's half and the other half as read,
-// write, read back, close.
-void SaveParameters(bool notebook, const std::vector<NotesTab> &rows, std::int32_t coverColour) {
+// Open, read, lay what the dialog changed of its half over the record as read, fill the write buffer from
+// a clean record with both halves of that, write, read back, close.
+void SaveParameters(bool notebook, const std::vector<NotesTab> &shown, std::int32_t shownCover,
+                    const std::vector<NotesTab> &rows, std::int32_t coverColour) {
     auto &s = core::State();
-    // The other half is read and written back under the archive's write lock: what another workstation
-    // stores of it meanwhile lands wholly before or after.
+    // Read and written back under the archive's write lock: what another workstation stores meanwhile
+    // lands wholly before, and stays where this dialog changed nothing.
     core::Posting posting(core::kWaitLeftText, {kParamArchive});
     const bool opened = OpenParameters();
     ReadParameterRecord(opened);
-    const core::NotesParamRecord read = s.NotesParamRec;
-    s.NotesParamRecW = core::NotesParamRecord{};
+    core::NotesParamRecord standing = s.NotesParamRec, before, after;
     if (notebook) {
-        PutNotebookHalf(s.NotesParamRecW, rows, coverColour);
-        PutNotecardHalf(s.NotesParamRecW, Rows(read, kNotecards, &Notecard));
+        PutNotebookHalf(before, shown, shownCover);
+        PutNotebookHalf(after, rows, coverColour);
     } else {
-        PutNotebookHalf(s.NotesParamRecW, Rows(read, kNotebookTabs, &NotebookTab), read.NotebookCoverColor);
-        PutNotecardHalf(s.NotesParamRecW, rows);
+        PutNotecardHalf(before, shown);
+        PutNotecardHalf(after, rows);
     }
+    core::LayChanges(before, after, standing);
+    s.NotesParamRecW = core::NotesParamRecord{};
+    PutNotebookHalf(s.NotesParamRecW, Rows(standing, kNotebookTabs, &NotebookTab), standing.NotebookCoverColor);
+    PutNotecardHalf(s.NotesParamRecW, Rows(standing, kNotecards, &Notecard));
     if (opened) core::ArchivePut(s.hNotesParam, kParamKey, s.NotesParamRecW, isam::kPutWrite);
     else s.ArchiveStatus = isam::kBadHandle;
     core::CheckArchiveStatus(core::kOpWrite, kParamArchive, kParamWritePosition);
@@ -181,11 +186,14 @@ void ReadNotesParameters() {
     CloseParameters(opened);
 }
 
-void SaveNotebookParameters(const std::vector<NotesTab> &tabs, std::int32_t coverColour) {
-    SaveParameters(true, tabs, coverColour);
+void SaveNotebookParameters(const std::vector<NotesTab> &shown, std::int32_t shownCover,
+                            const std::vector<NotesTab> &tabs, std::int32_t coverColour) {
+    SaveParameters(true, shown, shownCover, tabs, coverColour);
 }
 
-void SaveNotecardParameters(const std::vector<NotesTab> &cards) { SaveParameters(false, cards, 0); }
+void SaveNotecardParameters(const std::vector<NotesTab> &shown, const std::vector<NotesTab> &cards) {
+    SaveParameters(false, shown, 0, cards, 0);
+}
 
 NotesTab NotebookTab(const core::NotesParamRecord &r, int i) {
     return NotesTab{r.NotebookTabColor[i], r.NotebookTabLabel[i], r.NotebookTabTextColor[i]};

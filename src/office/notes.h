@@ -85,10 +85,14 @@ struct NotesTab {
 void ReadNotesParameters();
 
 // Stores the notebook's half (tabs 1 to 5 from `tabs`, the cover colour) or the notecards' half (cards
-// 1 to 8), carrying the other half over from record "1" as read just before; every other element and
-// the reserved fields are written as zero or empty. Then reads the record back into the read buffer.
-void SaveNotebookParameters(const std::vector<NotesTab> &tabs, std::int32_t coverColour);
-void SaveNotecardParameters(const std::vector<NotesTab> &cards);
+// 1 to 8) as the dialog changed it from what it showed (`shown`, `shownCover`): under the archive's write
+// lock only what differs from what it showed is laid over record "1" as it stands, so that a tab or
+// card another workstation changed meanwhile, and this user did not, stays; the other half is carried
+// over as it stands; every other element and the reserved fields are written as zero or empty. Then
+// reads the record back into the read buffer.
+void SaveNotebookParameters(const std::vector<NotesTab> &shown, std::int32_t shownCover,
+                            const std::vector<NotesTab> &tabs, std::int32_t coverColour);
+void SaveNotecardParameters(const std::vector<NotesTab> &shown, const std::vector<NotesTab> &cards);
 
 // Row i (1-based) of the stored parameters.
 NotesTab NotebookTab(const core::NotesParamRecord &r, int i);

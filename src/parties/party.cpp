@@ -6,6 +6,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "masterdata/chart.h"
 #include "platform/beep.h"
 
@@ -152,27 +153,22 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
     core::ArchiveClose(chart);
 }
 
-ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,
+ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord &loaded, const std::string &name,
                               const std::function<void(core::AccountRecord &)> &edit) {
     auto &s = core::State();
     // Read and written back under the chart's write lock: what another workstation writes of the
-    // record meanwhile lands wholly before or after.
+    // record meanwhile lands wholly before, and keeps what this save does not change.
     core::Posting posting(core::kWaitLeftText, {"pc"});
-    if (name != loadedName && masterdata::DescriptionTaken(name, code)) return ChangePartyResult::NameTaken;
-
-    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, s.AccountRec) != 0) {
-        // A party deleted meanwhile is reported as the rewrite that cannot be made.
-        core::CheckArchiveStatus(s.ArchiveStatus == isam::kNotFound ? core::kOpWrite : core::kOpRead, "pc", kRewrite);
-        return ChangePartyResult::Failed;
-    }
-    s.AccountRecW = s.AccountRec;
-    edit(s.AccountRecW);
-    s.AccountRecW.Description = name;
-    s.AccountRecW.Nature.clear();
-    core::ArchivePut(s.hChartOfAccounts, code, s.AccountRecW, isam::kPutRewrite);
-    core::CheckArchiveStatus(core::kOpWrite, "pc", kRewrite);
-    return s.ArchiveStatus == 0 &&
-                   posting.Commit("pc", kRewriteFlush, core::SavedWork("La scheda n. " + code + " è stata modificata"))
+    if (name != loaded.Description && masterdata::DescriptionTaken(name, code)) return ChangePartyResult::NameTaken;
+    core::AccountRecord edited = loaded;
+    edit(edited);
+    edited.Description = name;
+    const bool rewritten = core::RewriteChanges(s.hChartOfAccounts, code, loaded, edited, s.AccountRecW, "pc", kRewrite,
+                                                kRewrite, [](core::AccountRecord &record) {
+                                                    record.Nature.clear();
+                                                    return true;
+                                                });
+    return rewritten && posting.Commit("pc", kRewriteFlush, core::SavedWork("La scheda n. " + code + " è stata modificata"))
                ? ChangePartyResult::Changed
                : ChangePartyResult::Failed;
 }

@@ -76,12 +76,14 @@ enum class ChangePartyResult {
     Failed,     // reported already
 };
 
-// Rewrites the party `code`, loaded under the name `loadedName`, with the name `name` (trimmed, not
-// empty). The record is read again just before the rewrite and `edit` sets over it the fields that the
-// window shows: every other field keeps its stored value. A name other than the loaded one is checked
-// against the whole chart (the party itself does not count, so its name may change letter case). A
-// party deleted meanwhile is reported as the rewrite that cannot be made.
-ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,
+// Rewrites the party `code` as the window changed it from `loaded` (the record as it read it), with the
+// name `name` (trimmed, not empty): `edit` sets into a copy of `loaded` the fields that the window shows,
+// and only those that differ from `loaded` are laid over the record read again under the chart's write
+// lock: every other field, and every field its user did not change, keeps what is stored then (another
+// workstation's correction included). A name other than the loaded one is checked against the whole
+// chart under that lock (the party itself does not count, so its name may change letter case). A party
+// deleted meanwhile is reported as the rewrite that cannot be made.
+ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord &loaded, const std::string &name,
                               const std::function<void(core::AccountRecord &)> &edit);
 
 }  // namespace parties

@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/writeback.h"
 
 namespace reports {
 
@@ -26,7 +27,7 @@ BudgetMonths LoadBudget(const std::string &code) {
     return months;
 }
 
-bool SaveBudget(const std::string &code, const BudgetMonths &months) {
+bool SaveBudget(const std::string &code, const BudgetMonths &loaded, const BudgetMonths &months) {
     auto &s = core::State();
     core::Posting posting;
     core::OpenBudgetArchive();
@@ -34,13 +35,23 @@ bool SaveBudget(const std::string &code, const BudgetMonths &months) {
         posting.Abandon();
         return false;
     }
-    core::BudgetRecord record;
-    record.Account = code;
-    record.Amounts[0] = 0;
-    for (std::size_t m = 0; m < months.size(); ++m) record.Amounts[m + 1] = months[m];
-    core::ArchivePut(s.hBudget, code, record, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, "bp", kBudgetWrite);
-    const bool written = s.ArchiveStatus == 0;
+    core::BudgetRecord shown, saved, record;
+    shown.Account = saved.Account = record.Account = code;
+    for (std::size_t m = 0; m < months.size(); ++m) {
+        shown.Amounts[m + 1] = loaded[m];
+        saved.Amounts[m + 1] = months[m];
+    }
+    // The budget as it stands under the lock (none yet: a new one).
+    if (core::ArchiveGet(s.hBudget, 0, isam::kReadKey, code, record) == isam::kNotFound) s.ArchiveStatus = 0;
+    core::CheckArchiveStatus(core::kOpRead, "bp", kBudgetWrite);
+    bool written = s.ArchiveStatus == 0;
+    if (written) {
+        core::LayChanges(shown, saved, record);
+        record.Amounts[0] = 0;
+        core::ArchivePut(s.hBudget, code, record, isam::kPutWrite);
+        core::CheckArchiveStatus(core::kOpWrite, "bp", kBudgetWrite);
+        written = s.ArchiveStatus == 0;
+    }
     core::CloseBudgetArchive();
     if (!written ||
         !posting.Commit("bp", kBudgetWrite,

@@ -100,8 +100,10 @@ using BudgetMonths = std::array<double, 12>;
 
 // The budget of a master or account (archive bp); twelve zeros when it has none.
 BudgetMonths LoadBudget(const std::string &code);
-// Writes the whole budget of a master or account, replacing any earlier one. False when the write
-// failed (reported).
-bool SaveBudget(const std::string &code, const BudgetMonths &months);
+// Stores the budget of a master or account as the window changed it from `loaded` (the months it showed):
+// under the year's posting lock the months in which `months` differs from `loaded` are laid over the
+// budget as it stands then, so that a month another workstation stored meanwhile, and this window's user
+// did not change, stays. False when the read or the write failed (reported).
+bool SaveBudget(const std::string &code, const BudgetMonths &loaded, const BudgetMonths &months);
 
 }  // namespace reports

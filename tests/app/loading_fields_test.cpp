@@ -83,7 +83,7 @@ protected:
         CreateArchives({"bp", "cpag"});
         reports::BudgetMonths months{};
         months[1] = 250;
-        ASSERT_TRUE(reports::SaveBudget(kAccountCode, months));
+        ASSERT_TRUE(reports::SaveBudget(kAccountCode, reports::LoadBudget(kAccountCode), months));
         testsupport::ShowWorkArea(area);
     }
     void TearDown() override {

@@ -767,7 +767,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KeepBooks());
         reports::BudgetMonths january{};
         january[0] = 12345;
-        ASSERT_TRUE(reports::SaveBudget("00052", january));
+        ASSERT_TRUE(reports::SaveBudget("00052", reports::LoadBudget("00052"), january));
         ASSERT_FALSE(Contents(one + "ADnx").empty());
         ASSERT_FALSE(Contents(one + kYear + "ADbp").empty());
         ASSERT_NO_FATAL_FAILURE(Choose("Azienda di prova"));

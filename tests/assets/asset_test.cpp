@@ -132,7 +132,7 @@ TEST_F(ChangeAssetTest, CutPlanKeepsStoredFlagsByPosition) {
 
     auto entry = assets::EntryOf(loaded->record);
     entry.notes = "cambiato";
-    ASSERT_TRUE(ChangeAsset("00005", entry, plan).stored);
+    ASSERT_TRUE(ChangeAsset("00005", loaded->record, entry, plan).stored);
     const auto r = StoredAsset("00005");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->LastRow, 5);
@@ -158,24 +158,24 @@ TEST_F(ChangeAssetTest, RefusalsWriteNothing) {
     entry.notes = "mai scritto";
 
     // Nothing loaded: nothing happens.
-    EXPECT_FALSE(ChangeAsset("", entry, plan).stored);
+    EXPECT_FALSE(ChangeAsset("", *before, entry, plan).stored);
     EXPECT_TRUE(messages.messages().empty());
 
     auto duplicate = entry;
     duplicate.description = " Tornio CNC";
-    const auto refused = ChangeAsset("00005", duplicate, plan);
+    const auto refused = ChangeAsset("00005", *before, duplicate, plan);
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.focus, assets::SaveField::Description);
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Descrizione già registrata", 48, "Errore"}}));
 
     messages.clear();
-    EXPECT_FALSE(ChangeAsset("00005", entry, assets::Plan{}).stored);
+    EXPECT_FALSE(ChangeAsset("00005", *before, entry, assets::Plan{}).stored);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Nessuna rata pianificata"});
 
     // Disposed by another workstation after the load.
     messages.clear();
     PutAsset("00005", "Furgone", plan, 1000, 1);
-    EXPECT_FALSE(ChangeAsset("00005", entry, plan).stored);
+    EXPECT_FALSE(ChangeAsset("00005", *before, entry, plan).stored);
     EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Bene già dismesso", 48, ""}}));
     const auto after = StoredAsset("00005");
     ASSERT_TRUE(after);

@@ -45,13 +45,23 @@ const Save kDisposal2026{"the disposal in 2026", "2026",
                          [](const core::FixedAssetRecord &r) {
                              return r.Disposed == 1 && r.DisposalDate == "10/02/2026" && r.DisposalNote == "venduto";
                          }};
+// A correction of the card as its change window makes it: `edit` changes the entry as loaded.
+bool CorrectCard(const core::FixedAssetRecord &loaded, const std::function<void(assets::AssetEntry &)> &edit) {
+    assets::AssetEntry entry = assets::EntryOf(loaded);
+    edit(entry);
+    return assets::ChangeAsset(kKey, loaded, entry, LoadedPlan(loaded)).stored;
+}
+
 const Save kCard2026{"the card's correction in 2026", "2026",
                      [](const core::FixedAssetRecord &loaded) {
-                         assets::AssetEntry entry = assets::EntryOf(loaded);
-                         entry.notes = "reparto C";
-                         return assets::ChangeAsset(kKey, entry, LoadedPlan(loaded)).stored;
+                         return CorrectCard(loaded, [](assets::AssetEntry &e) { e.notes = "reparto C"; });
                      },
                      [](const core::FixedAssetRecord &r) { return r.Notes == "reparto C"; }};
+const Save kCardDocument2025{"the card's correction of its document in 2025", "2025",
+                             [](const core::FixedAssetRecord &loaded) {
+                                 return CorrectCard(loaded, [](assets::AssetEntry &e) { e.document = "Fatt. 77"; });
+                             },
+                             [](const core::FixedAssetRecord &r) { return r.Document == "Fatt. 77"; }};
 const Save kPlan2026{"the manual plan in 2026", "2026",
                      [](const core::FixedAssetRecord &loaded) {
                          Plan plan = LoadedPlan(loaded);
@@ -189,6 +199,29 @@ TEST_F(TwoYearsAssets, TheRunOfOneYearAndASaveOfTheOtherYearBothLandWhicheverIsH
             const bool runSkipped = !runHeld && other == &kDisposal2026;
             EXPECT_EQ(kRun2025.shows(*stored), !runSkipped);
         }
+}
+
+// Two corrections of the card, each loaded before the other landed and each of other fields: each writes
+// only what its user changed, so both stand whichever is held in the middle; so does a manual plan
+// saved meanwhile under a correction of the card's notes.
+TEST_F(TwoYearsAssets, TwoCorrectionsOfTheCardLoadedAtOnceBothStand) {
+    const std::pair<const Save *, const Save *> pairs[] = {{&kCard2026, &kCardDocument2025},
+                                                           {&kCardDocument2025, &kCard2026},
+                                                           {&kPlan2026, &kCardDocument2025}};
+    for (const auto &[held, arriving] : pairs) {
+        SCOPED_TRACE(std::string(held->what) + " held, " + arriving->what + " meanwhile");
+        PutLathe();
+        const Outcome outcome = Meet(*held, *arriving);
+        EXPECT_TRUE(outcome.heldLanded);
+        EXPECT_TRUE(outcome.arrivingLanded);
+        EXPECT_EQ(outcome.heldMessages, 0);
+        EXPECT_GE(outcome.waits, 1);
+        EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{});
+        const auto stored = StoredAsset(kKey);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(held->shows(*stored));
+        EXPECT_TRUE(arriving->shows(*stored));
+    }
 }
 
 // The wait for the other workstation's save is a wait: left, it refuses this save whole in the words of

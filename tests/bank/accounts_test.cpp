@@ -2,6 +2,7 @@
 // balance stored meanwhile, and the deletion refused for an account with movements.
 #include "bank/bank.h"
 #include "bank_fixture.h"
+#include "saves_meeting.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ TEST_F(Accounts, ARewriteKeepsTheBalanceStoredMeanwhileAndTheHiddenFields) {
     stored.OpeningBalance = 5;
     stored.Spare4 = "kept";
     Put("cc", "00008", stored);
+    const core::BankAccountRecord loaded = stored;   // as the window read it
     PutAccount("00009", "Banca B");
     // A movement posted while the window was open.
     stored.Balance = 250;
@@ -79,7 +81,7 @@ TEST_F(Accounts, ARewriteKeepsTheBalanceStoredMeanwhileAndTheHiddenFields) {
     core::BankAccountRecord boxes = Boxes("  BANCA a ");
     boxes.Address = "Corso Italia 2";
     boxes.Notes = "";
-    ASSERT_EQ(bank::UpdateBankAccount("00008", boxes), bank::Outcome::Done);
+    ASSERT_EQ(bank::UpdateBankAccount("00008", loaded, boxes), bank::Outcome::Done);
     const auto a = Account("00008");
     EXPECT_EQ(a->Description, "BANCA a");
     EXPECT_EQ(a->Address, "Corso Italia 2");
@@ -88,10 +90,51 @@ TEST_F(Accounts, ARewriteKeepsTheBalanceStoredMeanwhileAndTheHiddenFields) {
     EXPECT_EQ(a->OpeningBalance, 5);
     EXPECT_EQ(a->Spare4, "kept");
 
-    EXPECT_EQ(bank::UpdateBankAccount("00008", Boxes("banca b")), bank::Outcome::Refused);
-    EXPECT_EQ(bank::UpdateBankAccount("00008", Boxes("")), bank::Outcome::Refused);
+    EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, Boxes("banca b")), bank::Outcome::Refused);
+    EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, Boxes("")), bank::Outcome::Refused);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Conto corrente già registrato", "Non è stata inserita la descrizione "}));
     EXPECT_EQ(Account("00008")->Description, "BANCA a");
+}
+
+// The same account changed at two workstations, each in other boxes: each save writes only what its
+// user changed, over the account as it stands under the year's posting lock, so both changes stand
+// whichever lands first; a description taken meanwhile by another account is refused under that lock.
+TEST_F(Accounts, BoxesChangedAtAnotherWorkstationStayWhereThisSaveChangedNothing) {
+    auto &s = core::State();
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        Put("cc", "00008", Boxes("Banca A"));
+        const core::BankAccountRecord loaded = *Account("00008");
+        core::BankAccountRecord mine = loaded;
+        mine.Address = "Corso Italia 2";
+        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+            when,
+            [&] {
+                core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+                core::BankAccountRecord theirs = loaded;
+                theirs.Phone = "011 555";
+                theirs.Notes = "nuove note";
+                EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, theirs), bank::Outcome::Done);
+                if (when == testsupport::OtherSave::LandsBefore) {
+                    EXPECT_EQ(bank::AddBankAccount(Boxes("Banca Nuova")), bank::Outcome::Done);
+                }
+                core::ArchiveClose(s.hProgressivi);
+            },
+            [&] { EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, mine), bank::Outcome::Done); });
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+        const auto a = Account("00008");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->Address + "|" + a->Phone + "|" + a->Notes + "|" + a->Fax, "Corso Italia 2|011 555|nuove note|0123 456");
+        EXPECT_EQ(Texts(), std::vector<std::string>{});
+    }
+    // "Banca Nuova", added at the other workstation after this one had read its list, is refused.
+    core::BankAccountRecord renamed = *Account("00008");
+    const core::BankAccountRecord loaded = renamed;
+    renamed.Description = "banca nuova";
+    EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, renamed), bank::Outcome::Refused);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Conto corrente già registrato"});
+    EXPECT_EQ(Account("00008")->Description, "Banca A");
 }
 
 TEST_F(Accounts, AnAccountWithAMovementIsNotDeleted) {

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "notes_archives.h"
 #include "office/notes.h"
+#include "saves_meeting.h"
 #include "support.h"
 
 namespace {
@@ -85,13 +86,21 @@ protected:
     }
     static void Put(const core::NotesParamRecord &r) { PutNotesParameters(r); }
     static core::NotesParamRecord Stored() { return StoredNotesParameters(); }
+    // The rows of a half as a dialog opened now shows them.
+    static std::vector<office::NotesTab> Shown(bool notebook) {
+        const core::NotesParamRecord r = Stored();
+        std::vector<office::NotesTab> rows;
+        for (int i = 1; i <= (notebook ? 5 : 8); ++i)
+            rows.push_back(notebook ? office::NotebookTab(r, i) : office::Notecard(r, i));
+        return rows;
+    }
     core::NotesParamRecord supplied;
 };
 
 TEST_F(NotesParameters, TheNotebookHalfIsStoredAndTheCardsCarriedOverWithNothingElse) {
     std::vector<office::NotesTab> tabs;
     for (int i = 1; i <= 5; ++i) tabs.push_back({i * 1000, "Sezione " + std::to_string(i), static_cast<std::int16_t>(i == 1 ? 1 : 2)});
-    office::SaveNotebookParameters(tabs, 0xABCDEF);
+    office::SaveNotebookParameters(Shown(true), supplied.NotebookCoverColor, tabs, 0xABCDEF);
     const core::NotesParamRecord r = Stored();
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(r.NotebookTabColor[i], i * 1000);
@@ -120,9 +129,36 @@ TEST_F(NotesParameters, TheNotebookHalfIsStoredAndTheCardsCarriedOverWithNothing
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The notebook's tabs saved at two workstations from the same dialog's rows, each changing another tab:
+// each lays only what it changed over the record as it stands under the archive's lock, so both stand
+// whichever lands first.
+TEST_F(NotesParameters, ATabChangedAtAnotherWorkstationStaysWhereThisDialogChangedNothing) {
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        Put(supplied);
+        const std::vector<office::NotesTab> shown = Shown(true);
+        std::vector<office::NotesTab> mine = shown, theirs = shown;
+        mine[0].label = "Mia";
+        theirs[1].label = "Sua";
+        theirs[1].colour = 77;
+        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+            when, [&] { office::SaveNotebookParameters(shown, supplied.NotebookCoverColor, theirs, 0x111111); },
+            [&] { office::SaveNotebookParameters(shown, supplied.NotebookCoverColor, mine, supplied.NotebookCoverColor); });
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+        const core::NotesParamRecord r = Stored();
+        EXPECT_EQ(r.NotebookTabLabel[1], "Mia");
+        EXPECT_EQ(r.NotebookTabLabel[2], "Sua");
+        EXPECT_EQ(r.NotebookTabColor[2], 77);
+        EXPECT_EQ(r.NotebookCoverColor, 0x111111);
+        EXPECT_EQ(r.NotebookTabLabel[3], supplied.NotebookTabLabel[3]);
+        EXPECT_TRUE(messages.messages().empty());
+    }
+}
+
 TEST_F(NotesParameters, TheNotecardHalfKeepsTheNotebookAndItsCover) {
     std::vector<office::NotesTab> cards(8, office::NotesTab{42, "Idee", 1});
-    office::SaveNotecardParameters(cards);
+    office::SaveNotecardParameters(Shown(false), cards);
     const core::NotesParamRecord r = Stored();
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.CardLabel[i], "Idee");
     EXPECT_EQ(r.CardTextColor[8], 1);
@@ -143,7 +179,7 @@ TEST_F(NotesParameters, AMissingRecordIsReportedOnReadingAndCreatedBySaving) {
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_NE(messages.messages()[0].text.find("Posizione:  1312"), std::string::npos);
     messages.clear();
-    office::SaveNotecardParameters(std::vector<office::NotesTab>(8, office::NotesTab{1, "A", 2}));
+    office::SaveNotecardParameters(std::vector<office::NotesTab>(8), std::vector<office::NotesTab>(8, office::NotesTab{1, "A", 2}));
     // Only the first read of the save finds nothing.
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_NE(messages.messages()[0].text.find("1312"), std::string::npos);
@@ -152,7 +188,7 @@ TEST_F(NotesParameters, AMissingRecordIsReportedOnReadingAndCreatedBySaving) {
 
 TEST_F(NotesParameters, AMissingArchiveChangesNothingAndReportsEachStep) {
     ASSERT_EQ(core::ArchiveKill(core::ArchivePath("parnot")), 0);
-    office::SaveNotebookParameters(std::vector<office::NotesTab>(5), 0);
+    office::SaveNotebookParameters(std::vector<office::NotesTab>(5), 0, std::vector<office::NotesTab>(5), 0);
     std::vector<std::string> positions;
     for (const auto &m : messages.messages())
         if (m.title == "Errore durante operazione sugli archivi") positions.push_back(m.text.substr(m.text.rfind(' ') + 1));

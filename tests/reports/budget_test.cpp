@@ -1,6 +1,7 @@
 // The budget of a master or account: read back, written whole, replaced whole.
 #include "reports/reports.h"
 #include "reports_fixture.h"
+#include "saves_meeting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,38 @@ protected:
     }
 };
 
+// The same budget stored at two workstations from the months each showed: each month laid over the
+// budget as it stands under the year's posting lock, so that March typed here and January typed at the
+// other workstation both stand, whichever lands first.
+TEST_F(Budget, AMonthStoredAtAnotherWorkstationStaysWhereThisSaveChangedNothing) {
+    auto &s = core::State();
+    CreateArchives({"pr"});
+    OpenCounters();
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        reports::BudgetMonths shown{};
+        shown.fill(10);
+        ASSERT_TRUE(reports::SaveBudget("00003", reports::LoadBudget("00003"), shown));
+        reports::BudgetMonths theirs = shown, mine = shown;
+        theirs[0] = 111;
+        mine[2] = 333;
+        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+            when,
+            [&] {
+                core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+                EXPECT_TRUE(reports::SaveBudget("00003", shown, theirs));
+                core::ArchiveClose(s.hProgressivi);
+            },
+            [&] { EXPECT_TRUE(reports::SaveBudget("00003", shown, mine)); });
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+        reports::BudgetMonths both = shown;
+        both[0] = 111;
+        both[2] = 333;
+        EXPECT_EQ(reports::LoadBudget("00003"), both);
+    }
+}
+
 TEST_F(Budget, AnAccountWithoutBudgetHasTwelveZeros) {
     EXPECT_EQ(reports::LoadBudget("00003"), reports::BudgetMonths{});
 }
@@ -28,7 +61,7 @@ TEST_F(Budget, AnAccountWithoutBudgetHasTwelveZeros) {
 TEST_F(Budget, EverySaveWritesTheWholeRecordWithElementZeroAtZero) {
     reports::BudgetMonths first{};
     for (int m = 0; m < 12; ++m) first[m] = 100.5 * (m + 1);
-    ASSERT_TRUE(reports::SaveBudget("00003", first));
+    ASSERT_TRUE(reports::SaveBudget("00003", reports::LoadBudget("00003"), first));
     auto stored = Stored("00003");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Account, "00003");
@@ -38,11 +71,11 @@ TEST_F(Budget, EverySaveWritesTheWholeRecordWithElementZeroAtZero) {
 
     reports::BudgetMonths second{};
     second[2] = 1000;
-    ASSERT_TRUE(reports::SaveBudget("00003", second));
+    ASSERT_TRUE(reports::SaveBudget("00003", reports::LoadBudget("00003"), second));
     EXPECT_EQ(reports::LoadBudget("00003"), second);
     EXPECT_EQ(Stored("00003")->Amounts[0], 0);
     // A master's budget is its own record.
-    ASSERT_TRUE(reports::SaveBudget("00004", first));
+    ASSERT_TRUE(reports::SaveBudget("00004", reports::LoadBudget("00004"), first));
     EXPECT_EQ(reports::LoadBudget("00003"), second);
 }
 
@@ -58,9 +91,9 @@ protected:
         reports::BudgetMonths months{};
         months[1] = 50;
         months[2] = 1000;
-        ASSERT_TRUE(reports::SaveBudget("00030", months));
+        ASSERT_TRUE(reports::SaveBudget("00030", reports::LoadBudget("00030"), months));
         months[2] = 4000;
-        ASSERT_TRUE(reports::SaveBudget("00004", months));
+        ASSERT_TRUE(reports::SaveBudget("00004", reports::LoadBudget("00004"), months));
         Sale("00000001", "10/03/2024", "00001", "00011", "00030", 1000);
         Receipt("00000002", "31/03/2024", "Incassi", "00030", 500);
         Sale("00000003", "01/04/2024", "00002", "00011", "00030", 7);

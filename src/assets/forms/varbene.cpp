@@ -52,6 +52,7 @@ void VARBENE::loadAssetForChange() {
     const auto loaded = ReadAssetToChange(text17);
     if (!loaded) return;
     loadedAssetKey_ = loaded->key;
+    loaded_ = loaded->record;
     showEntry(EntryOf(loaded->record));
     TDBGrid1->setCaption(loaded->record.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")
                                                         : QStringLiteral("Piano ammortamento"));
@@ -70,7 +71,7 @@ bool VARBENE::planConfirmed() {
 
 void VARBENE::saveAsset() {
     if (loadedAssetKey_.empty()) return;   // nothing loaded
-    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, entry(), plan_);
+    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, loaded_, entry(), plan_);
     if (outcome.stored) {
         loadedAssetKey_.clear();
         clearEntry();

@@ -28,6 +28,7 @@ private:
     void loadAssetForChange();
 
     std::string loadedAssetKey_;
+    core::FixedAssetRecord loaded_;   // that asset as read: the save writes what changed of it
 };
 
 }  // namespace assets

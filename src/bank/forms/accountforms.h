@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/forms/controls.h"
+#include "core/records.h"
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
 
@@ -48,6 +49,7 @@ private:
     bool descriptionLeft();
     const Role role_;
     std::string chosenKey_;   // VARCC: the account shown in the boxes
+    core::BankAccountRecord loaded_;   // VARCC: that account as read: the save writes what changed of it
     shell::RefusedLeave descriptionRefused_;   // "Descrizione" refused by the click that left it
 };
 

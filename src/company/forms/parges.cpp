@@ -304,7 +304,8 @@ void Parges::fillLists() {
 
 void Parges::load() {
     LoadParameters();
-    const core::ParamRecord &p = core::State().ParamRec;
+    loaded_ = core::State().ParamRec;
+    const core::ParamRecord &p = loaded_;
 
     SelectExactly(combo77_, p.PrinterFont);
     SelectExactly(combo5_, p.PreviewZoom);
@@ -398,7 +399,7 @@ void Parges::save() {
     if (!ParametersComplete(option2_->isChecked(), S(label29_->text()), option243_->isChecked(), S(label38_->text())))
         return;
 
-    core::ParamRecord &w = BeginParametersSave();
+    core::ParamRecord w = loaded_;
     w.MinVatDebit = text1_->value();
     w.ShowPicture5 = check55_->isChecked() ? 1 : 0;
     w.FormBackground = option5_->isChecked() ? 0 : option19_->isChecked() ? 2 : option20_->isChecked() ? 3 : 1;
@@ -426,7 +427,7 @@ void Parges::save() {
     w.VatSettlementMode = check60_->isChecked() ? 1 : 0;
     w.MailClient = option242_->isChecked() ? 1 : option243_->isChecked() ? 2 : 0;
     w.MailClientPath = S(label38_->text());
-    StoreParameters();
+    SaveParameters(loaded_, w);
 
     // What the main window and the reports took at start-up follows the record as stored.
     if (shell::MDIForm1 *main = shell::MainWindow()) main->applyDisplayParameters();

@@ -2,6 +2,7 @@
 // program folder's file rr. OK saves, applies the display and print settings at once and closes.
 #pragma once
 
+#include "core/records.h"
 #include "shell/forms.h"
 
 #include <QColor>
@@ -106,6 +107,7 @@ private:
     QLabel *label38_;          // the mail program ("Nome e percorso")
 
     std::int32_t backColor_ = 0;  // the background colour shown in label22_, as stored
+    core::ParamRecord loaded_;    // the record as read when the window opened: OK writes what changed of it
 };
 
 }  // namespace company

@@ -1,6 +1,7 @@
 // REGDATI, "Variazione dati aziendali": name, address, city and VAT number of the current company.
 #pragma once
 
+#include "core/records.h"
 #include "shell/forms.h"
 
 class QLineEdit;
@@ -17,6 +18,7 @@ private:
     // text1 to text4: the name ("Ragione sociale:"), address ("Indirizzo:"), city ("Città:") and VAT
     // number ("Partita iva:"); index 0 is unused.
     QLineEdit *text_[5] = {};
+    core::CompanyRecord loaded_;  // the record as read when the window opened: OK writes what changed of it
 };
 
 }  // namespace company

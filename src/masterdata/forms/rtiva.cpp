@@ -173,8 +173,8 @@ void rtiva::saveVatCodeTable() {
                                                        : static_cast<std::int16_t>(check1_[i]->isChecked() ? 100 : 0);
         row.Description = text4_[i]->text().toStdString();
     }
-    WriteVatCodeTable(rows, kFirstSaveWrite);
-    closeForm();
+    // A table refused or not written keeps what was typed.
+    if (WriteVatCodeTable(stored_, rows, kFirstSaveWrite)) closeForm();
 }
 
 }  // namespace masterdata

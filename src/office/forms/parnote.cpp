@@ -95,12 +95,14 @@ NotesParametersForm::NotesParametersForm(const QString &name, bool notebook)
     const core::NotesParamRecord &r = core::State().NotesParamRec;
     for (int i = 1; i <= rows; ++i) {
         const NotesTab row = notebook ? NotebookTab(r, i) : Notecard(r, i);
+        shown_.push_back(row);
         ShowSwatch(colore_[i - 1], row.colour);
         text_[i - 1]->setText(QString::fromStdString(row.label));
         if (row.textColour == 1) white_[i - 1]->setChecked(true);
         else black_[i - 1]->setChecked(true);
     }
-    if (label22_) ShowSwatch(label22_, r.NotebookCoverColor);
+    shownCover_ = r.NotebookCoverColor;
+    if (label22_) ShowSwatch(label22_, shownCover_);
 }
 
 void NotesParametersForm::ShowSwatch(QLabel *swatch, std::int32_t colour) {
@@ -128,10 +130,10 @@ std::vector<NotesTab> NotesParametersForm::Rows() const {
 
 void NotesParametersForm::Save() {
     if (notebook_) {
-        SaveNotebookParameters(Rows(), SwatchColour(label22_));
+        SaveNotebookParameters(shown_, shownCover_, Rows(), SwatchColour(label22_));
         if (auto *notes = qobject_cast<NOTES *>(shell::OpenForm("NOTES"))) notes->ApplyNotebookParameters();
     } else {
-        SaveNotecardParameters(Rows());
+        SaveNotecardParameters(shown_, Rows());
         if (auto *cards = qobject_cast<NOTES2 *>(shell::OpenForm("NOTES2"))) cards->ApplyNotecardParameters();
     }
     closeForm();

@@ -37,6 +37,8 @@ private:
     bool notebook_;
     // Row i - 1 of each array is row i of the dialog.
     QVector<QLineEdit *> text_;        // "Etichetta": the caption (text1 / text2)
+    std::vector<NotesTab> shown_;      // the rows as read when the dialog opened: OK stores what changed
+    std::int32_t shownCover_ = 0;      // the cover colour as read
     QVector<QLabel *> colore_;         // "Colore": the swatch (colore1 / colore2)
     QVector<QPushButton *> command_;   // "...": chooses the swatch's colour (command1 / Command2)
     QVector<QRadioButton *> white_;    // "Bianco" (Option1 / Option10)

@@ -54,7 +54,7 @@ void ChangeWindow::loadPartyForChange() {
         return;
     }
     loadedCode_ = s.PrimaryKeyOut;
-    loadedName_ = s.AccountRec.Description;
+    loaded_ = s.AccountRec;
     fields_->show(s.AccountRec);
     party_.loaded();
 }
@@ -69,7 +69,7 @@ void ChangeWindow::updateParty() {
         return;
     }
     if (!fields_->birthDateAccepted()) return;
-    switch (ChangeParty(loadedCode_, loadedName_, name, [this](core::AccountRecord &r) { fields_->store(r); })) {
+    switch (ChangeParty(loadedCode_, loaded_, name, [this](core::AccountRecord &r) { fields_->store(r); })) {
     case ChangePartyResult::NameTaken:
         Refuse("Descrizione già registrata");
         fields_->tabs()->setCurrentIndex(0);
@@ -80,7 +80,7 @@ void ChangeWindow::updateParty() {
     }
 
     loadedCode_.clear();
-    loadedName_.clear();
+    loaded_ = core::AccountRecord{};
     party_.forget();
     fields_->clear();
     fields_->tabs()->setCurrentIndex(0);

@@ -27,7 +27,7 @@ public:
 private:
     QLineEdit *text17_;       // the party to change ("Cliente" or "Fornitore")
     std::string loadedCode_;  // the party loaded, "" when none
-    std::string loadedName_;  // its name as stored when it was loaded
+    core::AccountRecord loaded_;  // the party as stored when it was loaded: the save writes what changed of it
     shell::LoadedValue party_{nullptr};   // the name of the party loaded
 };
 

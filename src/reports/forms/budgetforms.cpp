@@ -81,6 +81,7 @@ void REGBP::loadBudget() {
     const BudgetMonths months = LoadBudget(account->code);
     if (op.Left()) return;
     for (std::size_t m = 0; m < months.size(); ++m) text1[m]->setValue(months[m]);
+    loaded_ = months;
     account_.loaded();
 }
 
@@ -103,7 +104,7 @@ void REGBP::saveBudget() {
     BudgetMonths months{};
     for (std::size_t m = 0; m < months.size(); ++m) months[m] = text1[m]->value();
     // A budget not stored stays as typed.
-    if (!SaveBudget(account->code, months)) return;
+    if (!SaveBudget(account->code, loaded_, months)) return;
     text5->clear();
     clearMonths();
     text5->setFocus();

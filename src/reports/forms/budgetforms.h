@@ -1,6 +1,7 @@
 // REGBP: the twelve monthly budget amounts of a master or account, entered and stored.
 #pragma once
 
+#include "reports/reports.h"
 #include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
@@ -33,6 +34,7 @@ private:
 
     shell::LookupField *lookup_;  // the lookup of "Descrizione"
     shell::LoadedValue account_{nullptr};   // the master or account whose months are shown
+    BudgetMonths loaded_{};                  // its months as read: the save stores what changed of them
 };
 
 }  // namespace reports

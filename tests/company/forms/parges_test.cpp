@@ -1,6 +1,9 @@
 // Parges: the program parameters shown, checked, saved over what other workstations stored meanwhile,
 // applied to the running program, and the network setting of rr.
 #include "company/forms/parges.h"
+#include "company/settings.h"
+#include "saves_meeting.h"
+#include "schedule/reminder.h"
 #include "shell/appearance.h"
 #include "shell/folderchooser.h"
 #include "shell/mainwindow.h"
@@ -20,6 +23,7 @@ namespace {
 using companytest::Child;
 using companytest::TypeInto;
 using testsupport::Message;
+using testsupport::OtherSave;
 
 class ParametersTest : public testsupport::ProgramFixture {
 protected:
@@ -353,6 +357,62 @@ TEST_F(ParametersTest, ThunderbirdNeedsThePathOfItsProgram) {
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Stored().MailClient, 1);
     EXPECT_EQ(Stored().MailClientPath, "");
+}
+
+// Another workstation saves the reminder letter's texts ("Sollecito pagamenti") or its own parameters
+// while this window is open: its OK writes only what its user changed, into the record as it stands
+// then, and what the other saved stays (the texts this window does not show, the font size its user did
+// not touch).
+TEST_F(ParametersTest, WhatAnotherWorkstationSavedWhileTheWindowIsOpenStays) {
+    struct Other {
+        const char *what;
+        std::function<void()> save;
+        std::function<void(const core::ParamRecord &)> stands;
+    };
+    const Other others[] = {
+        {"the reminder texts",
+         [] {
+             schedule::ReminderTexts texts;
+             texts.skipLines = 4;
+             for (std::size_t i = 0; i < texts.lines.size(); ++i) texts.lines[i] = "riga " + std::to_string(i + 1);
+             schedule::SaveReminderTexts(texts);
+         },
+         [](const core::ParamRecord &r) {
+             for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(r.ReminderText[i], "riga " + std::to_string(i));
+             EXPECT_EQ(r.ReminderSkipLines, 4);
+         }},
+        {"the parameters",
+         [] {
+             company::LoadParameters();
+             const core::ParamRecord loaded = core::State().ParamRec;
+             core::ParamRecord edited = loaded;
+             edited.FontSize = 12;
+             company::SaveParameters(loaded, edited);
+         },
+         [](const core::ParamRecord &r) { EXPECT_EQ(r.FontSize, 12); }},
+    };
+    for (const Other &other : others)
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(other.what) + ", " + testsupport::Named(when));
+            core::ParamRecord r = Stored();
+            r.ReminderText.fill("vecchia");
+            r.ReminderSkipLines = 1;
+            r.FontSize = 10;
+            r.BackupDays = 3;
+            Store(r);
+            QWidget *form = Open();
+            Type(form, "text800", "9");
+            const testsupport::Meeting meeting =
+                testsupport::MeetOtherSave(when, other.save, [&] { Click(form, "command1"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            EXPECT_TRUE(Closed());
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            const core::ParamRecord stored = Stored();
+            EXPECT_EQ(stored.BackupDays, 9);
+            other.stands(stored);
+            EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+        }
 }
 
 TEST_F(ParametersTest, SavedSettingsActAtOnceAndAfterTheNextStart) {

@@ -1,4 +1,6 @@
 // The company password windows: PASS at the company choice and PASSW, the password change.
+#include "company/companydata.h"
+#include "saves_meeting.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -10,6 +12,7 @@ using companytest::Click;
 using companytest::CompanyTest;
 using companytest::TypeInto;
 using testsupport::Message;
+using testsupport::OtherSave;
 
 class Password : public CompanyTest {
 protected:
@@ -224,6 +227,48 @@ TEST_F(Password, TheNewPasswordKeepsTheCompanyDataStoredMeanwhile) {
     EXPECT_TRUE(company::PasswordMatches("xyz", stored.Password));
     EXPECT_EQ(core::State().CompanyRec.City, "Torino");
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// Another workstation's "Variazione dati aziendali" and this one's "Cambio password" each land whole in
+// their turn: the data the other saved stay beside the new password. A password the other workstation
+// changed meanwhile is no longer the one typed here as the current one: the change is refused whole and
+// told, and the other's password stays.
+TEST_F(Password, APasswordChangeAndTheDataSavedAtAnotherWorkstationBothStand) {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveFlush(s.hCompanies), 0);
+    for (const bool otherPassword : {false, true})
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(testsupport::Named(when)) + (otherPassword ? ", a password" : ", the data"));
+            SetPassword("abc");
+            s.CompanyRec = Slot("AB");
+            const core::CompanyRecord loaded = s.CompanyRec;
+            messages.clear();
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
+                    if (otherPassword)
+                        EXPECT_EQ(company::ChangeCompanyPassword("altra", "altra"), company::PasswordChange::Saved);
+                    else
+                        EXPECT_EQ(company::ChangeCompanyData(loaded, loaded.Name, "Via Nuova 2", "Torino", ""),
+                                  company::DataChange::Saved);
+                    core::ArchiveClose(s.hCompanies);
+                },
+                [&] { ChangePassword("abc", "xyz"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            const core::CompanyRecord stored = Slot("AB");
+            if (otherPassword) {
+                EXPECT_EQ(messages.messages(),
+                          (std::vector<Message>{{company::kPasswordChangedMeanwhileText, 48, "Attenzione"}}));
+                EXPECT_TRUE(company::PasswordMatches("altra", stored.Password));
+                EXPECT_EQ(s.CompanyRec.Password, loaded.Password);
+            } else {
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                EXPECT_EQ(stored.Address + "/" + stored.City, "Via Nuova 2/Torino");
+                EXPECT_TRUE(company::PasswordMatches("xyz", stored.Password));
+                EXPECT_EQ(core::ToRecord(s.CompanyRec), core::ToRecord(stored));
+            }
+        }
 }
 
 TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {

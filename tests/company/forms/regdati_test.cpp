@@ -1,4 +1,7 @@
 // REGDATI: the name, address, city and VAT number of the current company.
+#include "company/companydata.h"
+#include "company/registry.h"
+#include "saves_meeting.h"
 #include "shell/mainwindow.h"
 #include "window_fixture.h"
 
@@ -13,6 +16,7 @@ using companytest::Click;
 using companytest::CompanyTest;
 using companytest::TypeInto;
 using testsupport::Message;
+using testsupport::OtherSave;
 
 class CompanyData : public CompanyTest {
 protected:
@@ -134,11 +138,103 @@ TEST_F(CompanyData, AFailedRewriteKeepsTheWindowOpenAndChangesNothingShown) {
     core::ArchiveClose(core::State().hCompanies);
     Click(form, "command1");
     ASSERT_EQ(messages.messages().size(), 1u);
+    // The record is read again under the registry's lock first: that read fails already.
     EXPECT_EQ(messages.messages()[0].text,
-              "Errore:  100\rOperazione: registrazione dati\rArchivio: azienda\rPosizione:  445");
+              "Errore:  100\rOperazione: lettura dati\rArchivio: azienda\rPosizione:  446");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(core::State().CompanyRec.Name, "Azienda di prova");
     EXPECT_EQ(Label4(), "Azienda di prova");
+}
+
+// "Cambio password" at another workstation while this one's "Variazione dati aziendali" is open: the
+// window shows no password, and its OK writes only the city typed, into the record as it stands then.
+// The password the other workstation set (over one it had, or where there was none) stays, and so does
+// the city.
+TEST_F(CompanyData, APasswordSetAtAnotherWorkstationWhileTheWindowIsOpenStays) {
+    auto &s = core::State();
+    for (const char *before : {"def############", ""})
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(testsupport::Named(when)) + ", password before: \"" + before + "\"");
+            ASSERT_EQ(core::ArchivePut(s.hCompanies, "AB",
+                                       core::CompanyRecord{"Azienda di prova", "Via Roma 1", "Torino", "01234567890", 1,
+                                                           1, before},
+                                       isam::kPutRewrite),
+                      0);
+            ASSERT_EQ(core::ArchiveFlush(s.hCompanies), 0);
+            QWidget *form = shell::ShowForm("REGDATI");
+            TypeInto(Child(form, "text3"), "Milano");
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
+                    company::ReadCurrentCompany();
+                    EXPECT_EQ(company::ChangeCompanyPassword("nuova segreta", "nuova segreta"),
+                              company::PasswordChange::Saved);
+                    core::ArchiveClose(s.hCompanies);
+                },
+                [&] { Click(form, "command1"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            const core::CompanyRecord stored = Slot("AB");
+            EXPECT_TRUE(company::PasswordMatches("nuova segreta", stored.Password));
+            EXPECT_EQ(stored.City, "Milano");
+            EXPECT_EQ(stored.Name + "|" + stored.Address + "|" + stored.VatNumber,
+                      "Azienda di prova|Via Roma 1|01234567890");
+            EXPECT_EQ(stored.SlotUsed * 10 + stored.SlotTaken, 11);
+            // This workstation now knows the company as stored, its new password included.
+            EXPECT_EQ(core::ToRecord(s.CompanyRec), core::ToRecord(stored));
+        }
+}
+
+// What the other workstation changed of the data stays where this window's user changed nothing; the
+// name it took meanwhile is refused to this window, told as the program tells it, and nothing is written.
+TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNothing) {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveFlush(s.hCompanies), 0);
+    for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        SetSlot("AD", "Azienda libera", 0, 0);
+        QWidget *form = shell::ShowForm("REGDATI");
+        const core::CompanyRecord loaded = s.CompanyRec;
+        TypeInto(Child(form, "text2"), "Via Po 3");
+        testsupport::MeetOtherSave(
+            when,
+            [&] {
+                core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
+                EXPECT_EQ(company::ChangeCompanyData(loaded, loaded.Name, loaded.Address, "Asti", "IT99"),
+                          company::DataChange::Saved);
+                core::CompanyRecord ad;
+                ad.Name = "Nome preso";
+                ad.SlotUsed = ad.SlotTaken = 1;
+                core::ArchivePutAtOnce(s.hCompanies, "AD", ad, isam::kPutRewrite);
+                core::ArchiveClose(s.hCompanies);
+            },
+            [&] { Click(form, "command1"); });
+        core::CompanyRecord stored = Slot("AB");
+        EXPECT_EQ(stored.Address + "|" + stored.City + "|" + stored.VatNumber, "Via Po 3|Asti|IT99");
+        EXPECT_EQ(stored.Password, "def############");
+        EXPECT_EQ(Label4(), "Azienda di prova");
+
+        // The name the other workstation gave its company meanwhile: refused whole under the lock.
+        form = shell::ShowForm("REGDATI");
+        TypeInto(Child(form, "text1"), "Nome preso");
+        TypeInto(Child(form, "text3"), "Biella");
+        messages.clear();
+        Click(form, "command1");
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Ragione sociale già registrata", 48, "Errore"}}));
+        EXPECT_TRUE(form->isVisible());
+        stored = Slot("AB");
+        EXPECT_EQ(stored.Name + "|" + stored.City, "Azienda di prova|Asti");
+        shell::CloseAllForms();
+        messages.clear();
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB",
+                                         core::CompanyRecord{"Azienda di prova", "Via Roma 1", "Torino", "01234567890",
+                                                             1, 1, "def############"},
+                                         isam::kPutRewrite),
+                  0);
+    }
 }
 
 TEST_F(CompanyData, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {

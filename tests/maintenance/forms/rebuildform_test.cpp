@@ -2,6 +2,8 @@
 #include "damage.h"
 
 #include "maintenance/rebuild.h"
+#include "parties/party.h"
+#include "saves_meeting.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -56,6 +58,63 @@ protected:
     const std::string errorsText =
         "Ci sono errori negli archivi. Rilanciare di nuovo la ricostruzione degli indici e verificare se il problema si risolve.";
 };
+
+// A customer's card corrected at another workstation and the chart written back by the rebuild: each
+// lands whole in its turn, and the chart is read under its lock, so that the correction stays whichever
+// comes first, the other's held in its commit while the rebuild begins, or the rebuild held in its
+// commit while the card is corrected here.
+TEST_F(RebuildWindowTest, ACardCorrectedAtAnotherWorkstationStaysThroughTheChartsRewrite) {
+    auto &s = core::State();
+    core::AccountRecord loaded;
+    loaded.Description = "Bianchi Spa";
+    loaded.Kind = "c";
+    loaded.MasterCode = "00001";
+    loaded.City = "Torino";
+    loaded.Phone = "011 1";
+    const auto correct = [&] {
+        EXPECT_EQ(parties::ChangeParty("00052", loaded, "Bianchi Spa",
+                                       [](core::AccountRecord &r) {
+                                           r.City = "Milano";
+                                           r.Phone = "02 2";
+                                       }),
+                  parties::ChangePartyResult::Changed);
+    };
+    const auto rebuild = [] { EXPECT_TRUE(maintenance::RebuildChartByCopy()); };
+    const auto reopened = [&](const std::function<void()> &work) {
+        return [&s, work] {
+            core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+            core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+            work();
+            core::ArchiveClose(s.hChartOfAccounts);
+            core::ArchiveClose(s.hProgressivi);
+        };
+    };
+    struct Case {
+        const char *what;
+        bool cardElsewhere;
+        testsupport::OtherSave when;
+    };
+    const Case cases[] = {
+        {"the card corrected elsewhere first", true, testsupport::OtherSave::LandsBefore},
+        {"the card's correction held in its commit", true, testsupport::OtherSave::HeldInItsCommit},
+        {"the rebuild held in its commit", false, testsupport::OtherSave::HeldInItsCommit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hChartOfAccounts, "00052", loaded, isam::kPutWrite), 0);
+        const testsupport::Meeting meeting = c.cardElsewhere
+                                                 ? testsupport::MeetOtherSave(c.when, reopened(correct), rebuild)
+                                                 : testsupport::MeetOtherSave(c.when, reopened(rebuild), correct);
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, c.when == testsupport::OtherSave::HeldInItsCommit);
+        EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{});
+        core::AccountRecord stored;
+        ASSERT_EQ(core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, "00052", stored), 0);
+        EXPECT_EQ(stored.City + "|" + stored.Phone + "|" + stored.Description, "Milano|02 2|Bianchi Spa");
+        EXPECT_EQ(Chart().size(), 4u);
+        EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath(s.AccountingYear, s.CompanyCode, maintenance::kChartWorkArchive)));
+    }
+}
 
 TEST_F(RebuildWindowTest, AHealthyFolderGivesAnOkLinePerArchiveAndTheChartStaysWhole) {
     const auto before = Chart();

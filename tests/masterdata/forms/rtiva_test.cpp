@@ -1,6 +1,8 @@
 // The VAT code table's editor: what it shows, what a save writes into the 25 rows, the refusal of a
 // code typed twice, and the question before codes that registrations carry leave the table.
 #include "masterdata/forms/tableforms.h"
+#include "masterdata/vatcodes.h"
+#include "saves_meeting.h"
 #include "tables_fixture.h"
 
 #include <QCheckBox>
@@ -133,6 +135,60 @@ TEST_F(VatTableEditor, ASaveRewritesAllRowsAsTypedAndCloses) {
     EXPECT_EQ(stored, expected);
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(Messages().empty());
+}
+
+// Another workstation saves the table while this editor is open: the editor writes only the rows and
+// fields its user changed, over the table as it stands at its OK, so both changes stand whichever lands
+// first; a code the other workstation put meanwhile into another row is refused whole, told as the
+// editor tells a code typed twice, and the editor keeps what was typed.
+TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
+    auto &s = core::State();
+    const auto otherSaves = [&s](int row, const std::string &code, const std::string &description) {
+        return [&s, row, code, description] {
+            core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes);
+            const masterdata::VatCodeRows loaded = masterdata::ReadVatCodeTable(0);
+            std::array<core::VatCodeRecord, masterdata::kVatCodeRows> rows;
+            for (int i = 0; i < masterdata::kVatCodeRows; ++i) rows[i] = loaded[i].value_or(core::VatCodeRecord{});
+            rows[row].Code = code;
+            rows[row].Description = description;
+            EXPECT_TRUE(masterdata::WriteVatCodeTable(loaded, rows, 0));
+            core::ArchiveClose(s.hVatCodes);
+        };
+    };
+    const VatRows original = Table();
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        for (int row = 0; row < masterdata::kVatCodeRows; ++row)
+            SetVatRow(row, original[row].second.Code, original[row].second.Rate, original[row].second.NonDeductible,
+                      original[row].second.Description);
+        auto *form = OpenEditor();
+        ASSERT_NE(form, nullptr);
+        TypeInto(form, "text4_3", "Mia descrizione");
+        const testsupport::Meeting meeting =
+            testsupport::MeetOtherSave(when, otherSaves(10, "X9", "Sua aliquota"), [&] { Click(form, "command1"); });
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+        EXPECT_FALSE(IsOpen());
+        EXPECT_TRUE(Messages().empty());
+        VatRows expected = original;
+        expected[3].second.Description = "Mia descrizione";
+        expected[10].second.Code = "X9";
+        expected[10].second.Description = "Sua aliquota";
+        EXPECT_EQ(Table(), expected);
+
+        // The same code typed here into another row meanwhile.
+        form = OpenEditor();
+        ASSERT_NE(form, nullptr);
+        TypeInto(form, "text1_11", "Y7");
+        testsupport::MeetOtherSave(when, otherSaves(12, "y7", ""), [&] { Click(form, "command1"); });
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice Y7 è stato inserito  2 volte", 48, "Errore"}}));
+        EXPECT_TRUE(IsOpen());
+        EXPECT_EQ(Child(form, "text1_11")->text(), "Y7");
+        EXPECT_EQ(Table()[11].second, original[11].second);
+        EXPECT_EQ(Table()[12].second.Code, "y7");
+        shell::CloseAllForms();
+        messages.clear();
+    }
 }
 
 TEST_F(VatTableEditor, ATableOfFreeRowsIsStoredWhole) {

@@ -1,6 +1,8 @@
 // The change of customers and suppliers: the choice of the party, the load of its record, the test of a
 // changed name, the rewrite that keeps what the window does not show, the payment terms and the notes.
 #include "party_fixture.h"
+#include "parties/party.h"
+#include "saves_meeting.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -121,6 +123,44 @@ TEST_F(PartyChange, ALoadedCustomerIsRewrittenWithTheFieldsOfTheWindowOnly) {
     EXPECT_EQ(Record("00060")->Description, "Rossi Mario");
     EXPECT_EQ(Codes().size(), 5u);
     EXPECT_TRUE(Messages().empty());
+}
+
+// The same customer corrected at two workstations, each in other fields: this window writes only what its
+// user changed, over the card as it stands at its OK, so the other's correction stays whichever lands
+// first.
+TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysWhereThisWindowChangedNothing) {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveFlush(s.hChartOfAccounts), 0);
+    const core::AccountRecord original = *Record("00060");
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hChartOfAccounts, "00060", original, isam::kPutRewrite), 0);
+        auto *form = OpenCustomers();
+        Choose(form, "Rossi Mario");
+        TypeInto(form, "text3", "Corso Italia 5");
+        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+            when,
+            [&] {
+                core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+                EXPECT_EQ(parties::ChangeParty("00060", original, "Rossi Mario",
+                                               [](core::AccountRecord &r) {
+                                                   r.Phone = "02 999";
+                                                   r.Email = "rossi@example.net";
+                                               }),
+                          parties::ChangePartyResult::Changed);
+                core::ArchiveClose(s.hChartOfAccounts);
+            },
+            [&] { Click(form, "command1"); });
+        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(form->loadedCode(), "");
+        const auto r = Record("00060");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Address + "|" + r->Phone + "|" + r->Email, "Corso Italia 5|02 999|rossi@example.net");
+        EXPECT_EQ(r->City + "|" + r->Fax, "Milano|02 654321");
+        shell::CloseAllForms();
+    }
 }
 
 TEST_F(PartyChange, ANameOfAnotherKindLoadsNothing) {

@@ -58,7 +58,7 @@ TEST_F(BudgetForm, RegistraStoresTheTwelveMonthsAndEmptiesTheBox) {
 TEST_F(BudgetForm, AltRFromTheAccountBoxKeepsTheStoredMonths) {
     reports::BudgetMonths stored{};
     stored[2] = 1000;
-    reports::SaveBudget("00003", stored);
+    reports::SaveBudget("00003", reports::LoadBudget("00003"), stored);
     Type(form->text5, "Cassa");
     QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
     QTest::qWait(300);  // the button's animated click

@@ -122,7 +122,7 @@ protected:
         AddSummaryChart();
         reports::BudgetMonths months{};
         months[2] = 1000;
-        ASSERT_TRUE(reports::SaveBudget("00030", months));
+        ASSERT_TRUE(reports::SaveBudget("00030", reports::LoadBudget("00030"), months));
         Sale("00000001", "10/03/2024", "00001", "00011", "00030", 1000);
         Receipt("00000002", "31/03/2024", "Incassi", "00030", 500);
         Sale("00000003", "01/04/2024", "00002", "00011", "00030", 7);

@@ -1,0 +1,60 @@
+// A save that writes back a record its window read earlier (a card, the company data, the parameters)
+// writes only what its user changed, over what stands at the moment of writing: within a posting that
+// declared the record's archive (its write lock taken before anything of it is read), the record is read
+// as it stands, the fields in which what the window stores differs from what it read are laid over it,
+// and that is written. What another workstation stored meanwhile in the other fields stays.
+#pragma once
+
+#include "core/archives.h"
+#include "core/status.h"
+
+#include <string>
+#include <tuple>
+
+namespace core {
+
+namespace detail {
+
+template <class T>
+void LayField(const T &loaded, const T &edited, T &current) {
+    if constexpr (IsStdArray<T>::value) {
+        for (std::size_t i = 0; i < edited.size(); ++i)
+            if (edited[i] != loaded[i]) current[i] = edited[i];
+    } else if (edited != loaded) {
+        current = edited;
+    }
+}
+
+}  // namespace detail
+
+// Lays over `current` every field (an array field element by element) in which `edited` differs from
+// `loaded`.
+template <class R>
+void LayChanges(const R &loaded, const R &edited, R &current) {
+    std::apply(
+        [&](const auto &...f) { (detail::LayField(loaded.*(f.member), edited.*(f.member), current.*(f.member)), ...); },
+        R::Fields());
+}
+
+// Within the posting under way: reads the record `key` of `handle` as it stands into `written`, lays over
+// it what `edited` changed against `loaded`, lets `finish(written)` set what the save stores whatever was
+// changed (or refuse the save, answering false: nothing is written), and rewrites it. False when refused,
+// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition` (a
+// record gone meanwhile as the rewrite that cannot be made).
+template <class R, class Finish>
+bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
+                    const char *archive, int readPosition, int writePosition, Finish finish) {
+    auto &s = State();
+    if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
+        const bool gone = s.ArchiveStatus == isam::kNotFound;
+        CheckArchiveStatus(gone ? kOpWrite : kOpRead, archive, gone ? writePosition : readPosition);
+        return false;
+    }
+    LayChanges(loaded, edited, written);
+    if (!finish(written)) return false;
+    ArchivePut(handle, key, written, isam::kPutRewrite);
+    CheckArchiveStatus(kOpWrite, archive, writePosition);
+    return s.ArchiveStatus == 0;
+}
+
+}  // namespace core
