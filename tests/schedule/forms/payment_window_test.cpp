@@ -14,6 +14,7 @@
 #include "isam/numbers.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
+#include "schedule/schedulelist.h"
 #include "shell/numberbox.h"
 
 #include <QComboBox>
@@ -620,9 +621,10 @@ protected:
         }
         form->closeForm();
     }
-    // Selects the movement `number` in ANNMOVCA listing from 01/01/2024 and clicks "&Elimina", answering Yes.
-    void Cancel(const std::string &number) {
-        auto *form = shell::ShowForm("ANNMOVCA");
+    // Selects the movement `number` in ANNMOVCA listing from 01/01/2024 and clicks "&Elimina", answering
+    // Yes, then `then` to the questions that follow (No when none is left).
+    void Cancel(const std::string &number, std::initializer_list<int> then = {}) {
+        auto *form = Activated<shell::Form>(shell::ShowForm("ANNMOVCA"));
         ASSERT_TRUE(form);
         auto *date = form->findChild<shell::DateBox *>("text1");
         auto *list = form->findChild<QListWidget *>("List1");
@@ -640,6 +642,7 @@ protected:
             }
         ASSERT_TRUE(found) << number;
         messages.answer(6);
+        for (int answer : then) messages.answer(answer);
         QTest::mouseClick(button, Qt::LeftButton);
         form->closeForm();
     }
@@ -685,6 +688,27 @@ TEST_F(PaymentCancellationTest, TheCancelledPaymentTakesItsResidualWithItUnlessI
     Cancel("00000002");
     EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
     EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+}
+
+// A residual changed since the payment is named in a question: No cancels nothing, Yes takes both back.
+TEST_F(PaymentCancellationTest, AResidualChangedSinceIsAskedAbout) {
+    SetCounter("scaclird", 6);
+    Pay("600", "01/03/2024", true);
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(true, "00000007", 350, "20/03/2024").refused);
+    const std::string question =
+        "La scadenza di 350,00 del 20/03/2024 della fattura 12 del 10/01/2024, registrata come differenza di "
+        "questo pagamento per 400,00 con scadenza 10/02/2024, è stata modificata in seguito. Annullare il "
+        "movimento ed eliminare anche questa scadenza?";
+    messages.clear();
+    Cancel("00000001");
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
+                                                         {question, 292, "Attenzione"}}));
+    EXPECT_NE(Movement("00000001"), "");
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000007 350.00"});
+
+    Cancel("00000001", {6});
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
 }
 
 }  // namespace
