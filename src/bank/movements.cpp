@@ -145,19 +145,41 @@ std::string TakenMeanwhile(const MovementResidual &residual) {
            ", registrata come differenza di questo pagamento, è stata modificata nel frattempo";
 }
 
+// One of the two schedules, with its handle, buffers and procedures.
+template <class R>
+struct Side {
+    bool customers;
+    const char *archive;
+    std::int32_t core::ProgramState::*handle;
+    R core::ProgramState::*read;
+    R core::ProgramState::*write;
+    void (*copy)();
+    void (*open)();
+    void (*close)();
+};
+using PS = core::ProgramState;
+constexpr Side<core::CustomerDueDate> kCustomers{
+    true, "sd", &PS::hCustomerSchedule, &PS::CustomerDueRec, &PS::CustomerDueRecW, core::CopyCustomerScheduleRecord,
+    core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive};
+constexpr Side<core::SupplierDueDate> kSuppliers{
+    false, "sf", &PS::hSupplierSchedule, &PS::SupplierDueRec, &PS::SupplierDueRecW, core::CopySupplierScheduleRecord,
+    core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive};
+
 // The dues movement `number` made in both schedules: those it paid, and the residual it left.
 struct DuesOfMovement {
     std::vector<std::string> customerPaid, supplierPaid;
     std::optional<MovementResidual> residual;
 };
 
-// Scans a schedule (open on `handle`) for the dues of movement `number` as it stands in `movement`,
-// each due read once. False after a read that failed (reported).
+// Scans one schedule (opened and closed here) for the dues of movement `number` as it stands in
+// `movement`, each due read once. False after a failure (reported).
 template <class R>
-bool ScanDues(bool customers, std::int32_t handle, const std::string &number,
-              const core::CashMovementRecord &movement, std::vector<std::string> &paid,
-              std::optional<MovementResidual> &found) {
+bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMovementRecord &movement,
+              std::vector<std::string> &paid, std::optional<MovementResidual> &found) {
     auto &s = core::State();
+    side.open();
+    if (s.ArchiveStatus != 0) return false;
+    const std::int32_t handle = s.*side.handle;
     R due;
     int status;
     core::ArchiveBOF(handle, 5);
@@ -165,9 +187,9 @@ bool ScanDues(bool customers, std::int32_t handle, const std::string &number,
         if (due.PaymentMovement == number) paid.push_back(s.PrimaryKeyOut);
         if (due.ResidualOf != number || found) continue;
         MovementResidual &residual = found.emplace();
-        residual.customers = customers;
+        residual.customers = side.customers;
         residual.key = s.PrimaryKeyOut;
-        residual.documentNumber = ShownDocumentNumber(customers, due.DocumentNumber);
+        residual.documentNumber = ShownDocumentNumber(side.customers, due.DocumentNumber);
         residual.documentDate = due.DocumentDate;
         residual.amount = due.Amount;
         residual.dueDate = due.DueDate;
@@ -176,83 +198,61 @@ bool ScanDues(bool customers, std::int32_t handle, const std::string &number,
         residual.registeredAmount = movement.ResidualAmount;
         residual.registeredDueDate = movement.ResidualDueDate;
     }
-    if (status == isam::kNotFound) {
-        s.ArchiveStatus = 0;
-        return true;
-    }
-    core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", 8505);
-    return false;
+    if (status == isam::kNotFound) s.ArchiveStatus = 0;
+    else core::CheckArchiveStatus(core::kOpRead, side.archive, 8505);
+    const bool read = s.ArchiveStatus == 0;
+    side.close();
+    return read;
 }
 
-// The dues of movement `number` (as read into `movement`) in both schedules, opened and closed here;
-// none for a movement of another origin. Nothing after a failure (reported).
+// The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of
+// another origin. Nothing after a failure (reported).
 std::optional<DuesOfMovement> ReadDuesOf(const std::string &number, const core::CashMovementRecord &movement) {
-    auto &s = core::State();
     DuesOfMovement dues;
     if (movement.FromPayment != 1) return dues;
-    core::OpenCustomerScheduleArchive();
-    if (s.ArchiveStatus != 0) return std::nullopt;
-    bool read = ScanDues<core::CustomerDueDate>(true, s.hCustomerSchedule, number, movement, dues.customerPaid,
-                                                dues.residual);
-    core::CloseCustomerScheduleArchive();
-    if (!read) return std::nullopt;
-    core::OpenSupplierScheduleArchive();
-    if (s.ArchiveStatus != 0) return std::nullopt;
-    read = ScanDues<core::SupplierDueDate>(false, s.hSupplierSchedule, number, movement, dues.supplierPaid,
-                                           dues.residual);
-    core::CloseSupplierScheduleArchive();
-    if (!read) return std::nullopt;
+    if (!ScanDues(kCustomers, number, movement, dues.customerPaid, dues.residual) ||
+        !ScanDues(kSuppliers, number, movement, dues.supplierPaid, dues.residual))
+        return std::nullopt;
     return dues;
 }
 
-// Empties the payment of the dues under `keys` of an open schedule and deletes the due under `residual`
-// when one is given. A due that cannot be rewritten or deleted is reported with (4 or 3, archive,
-// 8505); false then.
+// Empties the payment of the dues under `keys` of one schedule and deletes the residual when it stands
+// there, the schedule opened only for them. A due that cannot be rewritten or deleted is reported with
+// (4 or 3, archive, 8505); false then.
 template <class R>
-bool TakeBackDues(std::int32_t handle, R &read, R &write, void (*copy)(), const char *archive,
-                  const std::vector<std::string> &keys, const std::string *residual) {
+bool TakeBackDues(const Side<R> &side, const std::vector<std::string> &keys, const MovementResidual *residual) {
     auto &s = core::State();
+    const bool deletes = residual && residual->customers == side.customers;
+    if (keys.empty() && !deletes) return true;
+    side.open();
+    if (s.ArchiveStatus != 0) return false;
+    const std::int32_t handle = s.*side.handle;
+    bool ok = true;
     for (const std::string &key : keys) {
-        core::ArchiveGet(handle, 0, isam::kReadKey, key, read);
+        core::ArchiveGet(handle, 0, isam::kReadKey, key, s.*side.read);
         if (s.ArchiveStatus == 0) {
-            copy();
-            write.PaymentMovement.clear();
-            write.PaymentDate.clear();
-            core::ArchivePut(handle, key, write, isam::kPutRewrite);
+            side.copy();
+            (s.*side.write).PaymentMovement.clear();
+            (s.*side.write).PaymentDate.clear();
+            core::ArchivePut(handle, key, s.*side.write, isam::kPutRewrite);
         }
-        core::CheckArchiveStatus(core::kOpWrite, archive, 8505);
-        if (s.ArchiveStatus != 0) return false;
+        core::CheckArchiveStatus(core::kOpWrite, side.archive, 8505);
+        if (!(ok = s.ArchiveStatus == 0)) break;
     }
-    if (residual) {
-        core::ArchiveDelete(handle, *residual);
-        core::CheckArchiveStatus(core::kOpDelete, archive, 8505);
+    if (ok && deletes) {
+        core::ArchiveDelete(handle, residual->key);
+        core::CheckArchiveStatus(core::kOpDelete, side.archive, 8505);
+        ok = s.ArchiveStatus == 0;
     }
-    return s.ArchiveStatus == 0;
+    side.close();
+    return ok;
 }
 
-// Reopens the dues the movement paid and deletes its residual when `residual` names it, each schedule
-// opened only when it holds one of them. False after a reported failure.
+// Reopens the dues the movement paid and deletes its residual when `residual` names it. False after a
+// reported failure.
 bool TakeBackDuesOf(const DuesOfMovement &dues, const MovementResidual *residual) {
-    auto &s = core::State();
-    const std::string *inCustomers = residual && residual->customers ? &residual->key : nullptr;
-    const std::string *inSuppliers = residual && !residual->customers ? &residual->key : nullptr;
-    if (!dues.customerPaid.empty() || inCustomers) {
-        core::OpenCustomerScheduleArchive();
-        if (s.ArchiveStatus != 0) return false;
-        const bool done = TakeBackDues(s.hCustomerSchedule, s.CustomerDueRec, s.CustomerDueRecW,
-                                       core::CopyCustomerScheduleRecord, "sd", dues.customerPaid, inCustomers);
-        core::CloseCustomerScheduleArchive();
-        if (!done) return false;
-    }
-    if (!dues.supplierPaid.empty() || inSuppliers) {
-        core::OpenSupplierScheduleArchive();
-        if (s.ArchiveStatus != 0) return false;
-        const bool done = TakeBackDues(s.hSupplierSchedule, s.SupplierDueRec, s.SupplierDueRecW,
-                                       core::CopySupplierScheduleRecord, "sf", dues.supplierPaid, inSuppliers);
-        core::CloseSupplierScheduleArchive();
-        if (!done) return false;
-    }
-    return true;
+    return TakeBackDues(kCustomers, dues.customerPaid, residual) &&
+           TakeBackDues(kSuppliers, dues.supplierPaid, residual);
 }
 
 // Reads movement `number` from the open cx into `movement`, reported at 8502.
