@@ -79,9 +79,11 @@ protected:
             total += core::Money::FromDouble(due.Amount);
         };
         if (customers())
-            for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd")) add(key, *CustomerDue(key));
+            for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+                add(key, *CustomerDue(key));
         else
-            for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf")) add(key, *SupplierDue(key));
+            for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+                add(key, *SupplierDue(key));
         if (sum) *sum = total;
         return open;
     }
@@ -170,9 +172,10 @@ TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
                   "modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?");
 
     EXPECT_FALSE(bank::CancelMovement(movement));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{
-                                    "Il movimento non è stato annullato: " + ResidualNamed("30,00", "20/03/2024") +
-                                    ", registrata come differenza di questo pagamento, è stata modificata nel frattempo"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Il movimento non è stato annullato: " + ResidualNamed("30,00", "20/03/2024") +
+                                       ", registrata come differenza di questo pagamento, è stata modificata nel "
+                                       "frattempo"});
     EXPECT_EQ(Movements(), std::vector<std::string>{movement});
     // Changed again after the user saw it: still refused.
     ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), "00000002", 35, "20/03/2024").refused);

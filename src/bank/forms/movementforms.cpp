@@ -2,6 +2,8 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
+#include "core/posting.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/listcontrol.h"
@@ -187,7 +189,9 @@ void ANNMOVCA::cancelSelected() {
 }
 
 void ANNMOVCA::cancel(const std::string &number) {
-    // The residual due a payment left goes with it; one paid or changed since is named first.
+    // The residual due a payment left goes with it; one paid or changed since is named first. A read
+    // whose wait is left refuses the cancellation in its words.
+    const core::Operation cancellation(core::kCancellationRefusedText);
     bool failed = false;
     const std::optional<MovementResidual> residual = ResidualOfMovement(number, failed);
     if (failed) return;
