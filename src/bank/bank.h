@@ -78,10 +78,43 @@ Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std
 // after a reported failure.
 bool PostMovementToBalance(const std::string &account, double dare, double avere);
 
+// The residual due a payment's movement left (the due of sd or sf whose ResidualOf is the movement's
+// key), as it stands, beside what the payment registered of it.
+struct MovementResidual {
+    bool customers = true;
+    std::string key;
+    std::string documentNumber;     // as shown: "12" for a customer's "00012"
+    std::string documentDate;       // yyyymmdd
+    double amount = 0;
+    std::string dueDate;            // yyyymmdd
+    std::string paymentDate;        // yyyymmdd; "" while open
+    std::string paidBy;             // the movement that paid it
+    double registeredAmount = 0;    // as the payment registered it (the movement's fields 9 and 11)
+    std::string registeredDueDate;
+
+    bool paid() const;
+    // Its amount or due date is no longer as registered.
+    bool changed() const;
+    bool operator==(const MovementResidual &) const = default;
+};
+
+// The residual movement `number` left, read outside any posting, to be told before a cancellation;
+// nothing when it left none (a movement of earlier releases, or of other origin) or the residual is
+// gone. `failed` after a reported archive failure.
+std::optional<MovementResidual> ResidualOfMovement(const std::string &number, bool &failed);
+// "la scadenza di 40,00 del 10/02/2024 della fattura 12 del 10/01/2024".
+std::string ResidualWords(const MovementResidual &residual);
+// The residual paid since: the movement cannot be cancelled before the one that paid it.
+std::string ResidualPaidText(const MovementResidual &residual);
+// The residual changed since: whether to cancel the movement and delete the residual as it stands.
+std::string ResidualChangedQuestion(const MovementResidual &residual);
+
 // Deletes the movement `number`, takes its amounts back out of its account's balance and, for a
-// movement of a payment, reopens the dues it paid; all or nothing but for a due that cannot be
-// rewritten (reported, the others still reopened). False when nothing was cancelled.
-bool CancelMovement(const std::string &number);
+// movement of a payment, reopens the dues it paid and deletes the residual due it left; all or nothing.
+// The residual is read again in the posting: one paid, or changed and not as in `seen` (what the user
+// accepted to delete), is told ("Il movimento non …") and nothing is cancelled. False when nothing was
+// cancelled.
+bool CancelMovement(const std::string &number, const std::optional<MovementResidual> &seen = std::nullopt);
 
 // ---- Lists and prints -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "platform/beep.h"
 
 namespace bank {
@@ -124,31 +125,189 @@ Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std
 
 namespace {
 
-// Empties the payment of every due of an open schedule archive that movement `number` paid. A due that
-// cannot be rewritten is reported with (4, archive, 8505); the others are still reopened.
+// A customer's invoice number is stored as five digits, shown without its leading zeros; a
+// supplier's as stored.
+std::string ShownDocumentNumber(bool customers, const std::string &stored) {
+    if (!customers) return core::TrimBlanks(stored);
+    const std::size_t first = stored.find_first_not_of('0');
+    return first == std::string::npos ? std::string() : stored.substr(first);
+}
+
+std::string Shown(const std::string &dateKey) { return core::DigitsToDate(core::KeyToMaskDigits(dateKey)); }
+
+std::string Amount(double value) { return core::FormatNumber(core::Money::FromDouble(value), "###,##0.00"); }
+
+// What the cancellation must not take back without a word: the residual paid, or changed since the
+// payment while the caller did not see it so.
+std::string TakenMeanwhile(const MovementResidual &residual) {
+    if (residual.paid()) return ResidualPaidText(residual);
+    return "Il movimento non è stato annullato: " + ResidualWords(residual) +
+           ", registrata come differenza di questo pagamento, è stata modificata nel frattempo";
+}
+
+// One of the two schedules, with its handle, buffers and procedures.
 template <class R>
-void ReopenDues(std::int32_t handle, R &read, R &write, void (*copy)(), const char *archive,
-                const std::string &number) {
+struct Side {
+    bool customers;
+    const char *archive;
+    std::int32_t core::ProgramState::*handle;
+    R core::ProgramState::*read;
+    R core::ProgramState::*write;
+    void (*copy)();
+    void (*open)();
+    void (*close)();
+};
+using PS = core::ProgramState;
+constexpr Side<core::CustomerDueDate> kCustomers{
+    true, "sd", &PS::hCustomerSchedule, &PS::CustomerDueRec, &PS::CustomerDueRecW, core::CopyCustomerScheduleRecord,
+    core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive};
+constexpr Side<core::SupplierDueDate> kSuppliers{
+    false, "sf", &PS::hSupplierSchedule, &PS::SupplierDueRec, &PS::SupplierDueRecW, core::CopySupplierScheduleRecord,
+    core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive};
+
+// The dues movement `number` made in both schedules: those it paid, and the residual it left.
+struct DuesOfMovement {
+    std::vector<std::string> customerPaid, supplierPaid;
+    std::optional<MovementResidual> residual;
+};
+
+// Scans one schedule (opened and closed here) for the dues of movement `number` as it stands in
+// `movement`, each due read once. False after a failure (reported).
+template <class R>
+bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMovementRecord &movement,
+              std::vector<std::string> &paid, std::optional<MovementResidual> &found) {
     auto &s = core::State();
-    std::vector<std::string> keys;
+    side.open();
+    if (s.ArchiveStatus != 0) return false;
+    const std::int32_t handle = s.*side.handle;
+    R due;
+    int status;
     core::ArchiveBOF(handle, 5);
-    while (core::ArchiveGet(handle, 5, isam::kReadNext, std::string(), read) == 0)
-        if (read.PaymentMovement == number) keys.push_back(s.PrimaryKeyOut);
-    for (const std::string &key : keys) {
-        core::ArchiveGet(handle, 0, isam::kReadKey, key, read);
-        if (s.ArchiveStatus == 0) {
-            copy();
-            write.PaymentMovement.clear();
-            write.PaymentDate.clear();
-            core::ArchivePut(handle, key, write, isam::kPutRewrite);
-        }
-        core::CheckArchiveStatus(core::kOpWrite, archive, 8505);
+    while ((status = core::ArchiveGet(handle, 5, isam::kReadNext, std::string(), due)) == 0) {
+        if (due.PaymentMovement == number) paid.push_back(s.PrimaryKeyOut);
+        if (due.ResidualOf != number || found) continue;
+        MovementResidual &residual = found.emplace();
+        residual.customers = side.customers;
+        residual.key = s.PrimaryKeyOut;
+        residual.documentNumber = ShownDocumentNumber(side.customers, due.DocumentNumber);
+        residual.documentDate = due.DocumentDate;
+        residual.amount = due.Amount;
+        residual.dueDate = due.DueDate;
+        residual.paymentDate = due.PaymentDate;
+        residual.paidBy = due.PaymentMovement;
+        residual.registeredAmount = movement.ResidualAmount;
+        residual.registeredDueDate = movement.ResidualDueDate;
     }
+    if (status == isam::kNotFound) s.ArchiveStatus = 0;
+    else core::CheckArchiveStatus(core::kOpRead, side.archive, 8505);
+    const bool read = s.ArchiveStatus == 0;
+    side.close();
+    return read;
+}
+
+// The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of
+// another origin. Nothing after a failure (reported).
+std::optional<DuesOfMovement> ReadDuesOf(const std::string &number, const core::CashMovementRecord &movement) {
+    DuesOfMovement dues;
+    if (movement.FromPayment != 1) return dues;
+    if (!ScanDues(kCustomers, number, movement, dues.customerPaid, dues.residual) ||
+        !ScanDues(kSuppliers, number, movement, dues.supplierPaid, dues.residual))
+        return std::nullopt;
+    return dues;
+}
+
+// Empties the payment of the dues under `keys` of one schedule and deletes the residual when it stands
+// there, the schedule opened only for them. A due that cannot be rewritten or deleted is reported with
+// (4 or 3, archive, 8505); false then.
+template <class R>
+bool TakeBackDues(const Side<R> &side, const std::vector<std::string> &keys, const MovementResidual *residual) {
+    auto &s = core::State();
+    const bool deletes = residual && residual->customers == side.customers;
+    if (keys.empty() && !deletes) return true;
+    side.open();
+    if (s.ArchiveStatus != 0) return false;
+    const std::int32_t handle = s.*side.handle;
+    bool ok = true;
+    for (const std::string &key : keys) {
+        core::ArchiveGet(handle, 0, isam::kReadKey, key, s.*side.read);
+        if (s.ArchiveStatus == 0) {
+            side.copy();
+            (s.*side.write).PaymentMovement.clear();
+            (s.*side.write).PaymentDate.clear();
+            core::ArchivePut(handle, key, s.*side.write, isam::kPutRewrite);
+        }
+        core::CheckArchiveStatus(core::kOpWrite, side.archive, 8505);
+        if (!(ok = s.ArchiveStatus == 0)) break;
+    }
+    if (ok && deletes) {
+        core::ArchiveDelete(handle, residual->key);
+        core::CheckArchiveStatus(core::kOpDelete, side.archive, 8505);
+        ok = s.ArchiveStatus == 0;
+    }
+    side.close();
+    return ok;
+}
+
+// Reopens the dues the movement paid and deletes its residual when `residual` names it. False after a
+// reported failure.
+bool TakeBackDuesOf(const DuesOfMovement &dues, const MovementResidual *residual) {
+    return TakeBackDues(kCustomers, dues.customerPaid, residual) &&
+           TakeBackDues(kSuppliers, dues.supplierPaid, residual);
+}
+
+// Reads movement `number` from the open cx into `movement`, reported at 8502.
+bool ReadMovement(const std::string &number, core::CashMovementRecord &movement) {
+    core::ArchiveGet(core::State().hCashMovements, 0, isam::kReadKey, number, movement);
+    core::CheckArchiveStatus(core::kOpRead, "cx", 8502);
+    return core::State().ArchiveStatus == 0;
 }
 
 }  // namespace
 
-bool CancelMovement(const std::string &number) {
+bool MovementResidual::paid() const { return !paymentDate.empty(); }
+
+bool MovementResidual::changed() const {
+    return core::Money::FromDouble(amount) != core::Money::FromDouble(registeredAmount) ||
+           dueDate != registeredDueDate;
+}
+
+std::string ResidualWords(const MovementResidual &residual) {
+    std::string words = "la scadenza di " + Amount(residual.amount) + " del " + Shown(residual.dueDate) +
+                        " della fattura " + residual.documentNumber;
+    if (!residual.documentDate.empty()) words += " del " + Shown(residual.documentDate);
+    return words;
+}
+
+std::string ResidualPaidText(const MovementResidual &residual) {
+    return "Il movimento non può essere annullato: " + ResidualWords(residual) +
+           ", registrata come differenza di questo pagamento, è stata pagata il " + Shown(residual.paymentDate) +
+           " con il movimento " + residual.paidBy + ". Annullare prima quel movimento";
+}
+
+std::string ResidualChangedQuestion(const MovementResidual &residual) {
+    std::string words = ResidualWords(residual);
+    words[0] = 'L';
+    return words + ", registrata come differenza di questo pagamento per " + Amount(residual.registeredAmount) +
+           " con scadenza " + Shown(residual.registeredDueDate) +
+           ", è stata modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?";
+}
+
+std::optional<MovementResidual> ResidualOfMovement(const std::string &number, bool &failed) {
+    auto &s = core::State();
+    failed = true;
+    core::OpenCashMovementsArchive();
+    if (s.ArchiveStatus != 0) return std::nullopt;
+    core::CashMovementRecord movement;
+    const bool read = ReadMovement(number, movement);
+    core::CloseCashMovementsArchive();
+    if (!read) return std::nullopt;
+    auto dues = ReadDuesOf(number, movement);
+    if (!dues) return std::nullopt;
+    failed = false;
+    return std::move(dues->residual);
+}
+
+bool CancelMovement(const std::string &number, const std::optional<MovementResidual> &seen) {
     auto &s = core::State();
     if (number.empty()) return false;
     core::Posting posting(core::kCancellationRefusedText);
@@ -159,47 +318,47 @@ bool CancelMovement(const std::string &number) {
         core::CloseCashMovementsArchive();
         return false;
     }
-    bool ok = false;
     core::CashMovementRecord movement;
-    core::ArchiveGet(s.hCashMovements, 0, isam::kReadKey, number, movement);
-    core::CheckArchiveStatus(core::kOpRead, "cx", 8502);
-    if (s.ArchiveStatus == 0) {
+    bool ok = ReadMovement(number, movement);
+    if (ok) {
         core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, movement.Account, s.BankAccountRec);
         core::CheckArchiveStatus(core::kOpRead, "cc", 8503);
+        ok = s.ArchiveStatus == 0;
     }
-    if (s.ArchiveStatus == 0) {
+    // What the payment made is read under the posting's lock: what is taken back is what stands now. Its
+    // residual goes with it when open and as registered, or as the caller saw it changed; a residual
+    // paid, or changed unseen, is told and nothing is cancelled.
+    std::optional<DuesOfMovement> dues;
+    if (ok) ok = (dues = ReadDuesOf(number, movement)).has_value();
+    std::string refusal;
+    if (ok && dues->residual) {
+        const MovementResidual &residual = *dues->residual;
+        if (residual.paid() || (residual.changed() && residual != seen)) refusal = TakenMeanwhile(residual);
+    }
+    if (ok && refusal.empty()) {
         core::ArchiveDelete(s.hCashMovements, number);
         core::CheckArchiveStatus(core::kOpDelete, "cx", 8502);
+        ok = s.ArchiveStatus == 0;
     }
-    if (s.ArchiveStatus == 0) {
+    if (ok && refusal.empty()) {
         s.BankAccountRec.Balance = BalanceAfter(s.BankAccountRec.Balance, movement.Avere, movement.Dare);
         core::CopyBankAccountRecord();
         core::ArchivePut(s.hBankAccounts, movement.Account, s.BankAccountRecW, isam::kPutRewrite);
         core::CheckArchiveStatus(core::kOpWrite, "cc", 8504);
         ok = s.ArchiveStatus == 0;
     }
-    // The dues a payment closed are reopened with its movement. A schedule that cannot be opened stops the
-    // whole cancellation (reported by the open): no due may stay paid by a movement that is gone.
-    if (ok && movement.FromPayment == 1) {
-        core::OpenCustomerScheduleArchive();
-        ok = s.ArchiveStatus == 0;
-        if (ok) {
-            ReopenDues(s.hCustomerSchedule, s.CustomerDueRec, s.CustomerDueRecW, core::CopyCustomerScheduleRecord,
-                       "sd", number);
-            core::CloseCustomerScheduleArchive();
-            core::OpenSupplierScheduleArchive();
-            ok = s.ArchiveStatus == 0;
-        }
-        if (ok) {
-            ReopenDues(s.hSupplierSchedule, s.SupplierDueRec, s.SupplierDueRecW, core::CopySupplierScheduleRecord,
-                       "sf", number);
-            core::CloseSupplierScheduleArchive();
-        }
-    }
+    // No due may stay paid by a movement that is gone, nor a residual stay open beside the dues it
+    // was left of: a schedule that cannot be written stops the whole cancellation.
+    if (ok && refusal.empty()) ok = TakeBackDuesOf(*dues, dues->residual ? &*dues->residual : nullptr);
     core::CloseBankAccountsArchive();
     core::CloseCashMovementsArchive();
-    if (!ok || !posting.Commit("cx", kCancellationCommit, {core::Landed::Cancelled, {number}})) {
+    if (!ok || !refusal.empty() ||
+        !posting.Commit("cx", kCancellationCommit, {core::Landed::Cancelled, {number}})) {
         posting.Abandon();
+        if (!refusal.empty()) {
+            platform::Beep();
+            core::ShowMessage(refusal, core::kStyleExclamation, "Attenzione");
+        }
         return false;
     }
     return true;

@@ -572,7 +572,8 @@ struct CustomerDueDate {
     std::string PartyDueDateKey;   // 7: PartyCode & DueDate; index 7
     std::string PaymentType;       // "rd" or "rb"
     std::string PaymentMovement;   // 9: key of the cx movement that paid it, "" while open
-    std::string Spare1;
+    std::string ResidualOf;        // 10: key of the cx movement of the payment that left this due as its
+                                   // residual; "" for every other due (and every due of earlier releases)
     std::string Spare2;
     double Spare3 = 0;
     double Spare4 = 0;
@@ -583,12 +584,12 @@ struct CustomerDueDate {
                                F("PartyCode", &R::PartyCode), F("Amount", &R::Amount), F("DueDate", &R::DueDate),
                                F("PaymentDate", &R::PaymentDate), F("PartyDueDateKey", &R::PartyDueDateKey),
                                F("PaymentType", &R::PaymentType), F("PaymentMovement", &R::PaymentMovement),
-                               F("Spare1", &R::Spare1), F("Spare2", &R::Spare2), F("Spare3", &R::Spare3),
+                               F("ResidualOf", &R::ResidualOf), F("Spare2", &R::Spare2), F("Spare3", &R::Spare3),
                                F("Spare4", &R::Spare4));
     }
 };
 
-// `sf`: one instalment owed to a supplier; fields 1 to 9 as CustomerDueDate, DocumentNumber being the
+// `sf`: one instalment owed to a supplier; fields 1 to 10 as CustomerDueDate, DocumentNumber being the
 // supplier's own invoice number. Key eight digits from the counter "scafornrd".
 struct SupplierDueDate {
     std::string DocumentNumber;
@@ -600,7 +601,7 @@ struct SupplierDueDate {
     std::string PartyDueDateKey;
     std::string PaymentType;
     std::string PaymentMovement;
-    std::string Spare1;
+    std::string ResidualOf;
 
     static auto Fields() {
         using R = SupplierDueDate;
@@ -608,7 +609,7 @@ struct SupplierDueDate {
                                F("PartyCode", &R::PartyCode), F("Amount", &R::Amount), F("DueDate", &R::DueDate),
                                F("PaymentDate", &R::PaymentDate), F("PartyDueDateKey", &R::PartyDueDateKey),
                                F("PaymentType", &R::PaymentType), F("PaymentMovement", &R::PaymentMovement),
-                               F("Spare1", &R::Spare1));
+                               F("ResidualOf", &R::ResidualOf));
     }
 };
 
@@ -653,17 +654,20 @@ struct CashMovementRecord {
     double Avere = 0;          // out of the account
     std::string Spare1;        // 7: always stored empty
     double FromPayment = 0;    // 8: 1.0 when written by the payment of dues
-    double Spare2 = 0;
+    // 9 and 11: the residual due a payment registered with this movement (the due whose ResidualOf is
+    // this movement's key), its amount and due date (yyyymmdd) as registered; 0 and "" when it left
+    // none (and in every movement of earlier releases).
+    double ResidualAmount = 0;
     std::string Spare3;
-    std::string Spare4;
+    std::string ResidualDueDate;
 
     static auto Fields() {
         using R = CashMovementRecord;
         return std::make_tuple(F("Account", &R::Account), F("DateKey", &R::DateKey),
                                F("AccountDate", &R::AccountDate), F("Description", &R::Description),
                                F("Dare", &R::Dare), F("Avere", &R::Avere), F("Spare1", &R::Spare1),
-                               F("FromPayment", &R::FromPayment), F("Spare2", &R::Spare2), F("Spare3", &R::Spare3),
-                               F("Spare4", &R::Spare4));
+                               F("FromPayment", &R::FromPayment), F("ResidualAmount", &R::ResidualAmount),
+                               F("Spare3", &R::Spare3), F("ResidualDueDate", &R::ResidualDueDate));
     }
 };
 

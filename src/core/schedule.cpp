@@ -84,6 +84,7 @@ struct DueContent {
     const std::string &documentDate;
     const std::string &partyCode;
     const std::string &paymentType;
+    std::string residualOf = {};   // the movement of the payment that leaves it as its residual
 };
 
 // Fills the target's write buffer completely with one open due and adds it under the next counter value:
@@ -102,6 +103,7 @@ std::string WriteDue(const Target &target, R &buffer, const DueContent &content,
     buffer.PartyDueDateKey = content.partyCode + due.DueDate;
     buffer.PaymentType = content.paymentType;
     buffer.PaymentMovement.clear();
+    buffer.ResidualOf = content.residualOf;
 
     const auto value = AdvanceCounter(target.counter, positions.counterRead, positions.counterWrite);
     if (value) {
@@ -121,7 +123,7 @@ std::string WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &
     const Target &target = customer ? kCustomerTarget : kSupplierTarget;
     target.open();
     if (s.ArchiveStatus != 0) return {};  // reported by the open; no counter value is spent
-    const DueContent content{due.DocumentNumber, due.DocumentDate, due.PartyCode, due.PaymentType};
+    const DueContent content{due.DocumentNumber, due.DocumentDate, due.PartyCode, due.PaymentType, due.ResidualOf};
     const PlannedDue planned{due.Amount, due.DueDate};
     std::string key = customer ? WriteDue(target, s.CustomerDueRecW, content, planned, positions)
                                : WriteDue(target, s.SupplierDueRecW, content, planned, positions);

@@ -54,6 +54,7 @@ struct OpenDue {
     double Amount = 0;
     std::string DueDate;
     std::string PaymentType;
+    std::string ResidualOf;   // the payment's movement that leaves it as its residual; "" for any other
 };
 
 // Writes one open due into sd (a customer) or sf (a supplier) under the next value of the counter

@@ -5,11 +5,13 @@
 
 #include "core/money.h"
 #include "core/records.h"
+#include "core/schedule.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,9 @@ struct ProgramState {
     std::string ResidualDocDate;
     double ResidualAmount = 0;
     std::string ResidualDueDate;
+    // The residual due as the residual-due window took it, its checks passed, for the payment to register
+    // with itself; nothing while the window took none.
+    std::optional<OpenDue> ResidualDueTaken;
 
     // Scratch: set before it is read, never carried from one window to another; any call may overwrite it.
     std::int16_t LoopIndex = 0;       // a loop or line counter; the count of open windows before a guarded command

@@ -41,29 +41,38 @@ const char *KindOf(bool customers) { return customers ? kCustomerKind : kSupplie
 
 }  // namespace
 
+const core::DuePositions &ScheduleEntryPositions(bool customers) {
+    return customers ? kCustomerPositions : kSupplierPositions;
+}
+
 bool PartyNameAccepted(const std::string &name, bool customers) {
     return registrations::NameFieldAccepted(name, KindOf(customers));
 }
 
-EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
-    core::Operation registration(core::kRegistrationRefusedText);
+std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, EntryField &focus) {
+    const auto refused = [&focus](EntryOutcome outcome) {
+        focus = outcome.focus;
+        return std::nullopt;
+    };
     if (entry.customers && entry.customerInvoiceNumber > kLargestCustomerInvoiceNumber)
-        return BeepedAt(EntryField::CustomerInvoiceNumber);
-    if (entry.partyName.empty()) return ToldAt("NON E' STATO INSERITO IL CLIENTE", EntryField::Party);
+        return refused(BeepedAt(EntryField::CustomerInvoiceNumber));
+    if (entry.partyName.empty()) return refused(ToldAt("NON E' STATO INSERITO IL CLIENTE", EntryField::Party));
     if (entry.customers && entry.customerInvoiceNumber == 0)
-        return ToldAt("NON E' STATO INSERITO IL NUMERO DELLA FATTURA", EntryField::CustomerInvoiceNumber);
+        return refused(ToldAt("NON E' STATO INSERITO IL NUMERO DELLA FATTURA", EntryField::CustomerInvoiceNumber));
     if (NoDate(entry.invoiceDate))
-        return ToldAt("NON E' STATA INSERITA LA DATA DELLA FATTURA", EntryField::InvoiceDate);
-    if (entry.amount == 0) return ToldAt("NON E' STATO INSERITO L'IMPORTO", EntryField::Amount);
-    if (NoDate(entry.dueDate)) return ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate);
+        return refused(ToldAt("NON E' STATA INSERITA LA DATA DELLA FATTURA", EntryField::InvoiceDate));
+    if (entry.amount == 0) return refused(ToldAt("NON E' STATO INSERITO L'IMPORTO", EntryField::Amount));
+    if (NoDate(entry.dueDate))
+        return refused(ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate));
     // The name is read again: it may be of the other kind (a refusal on leaving the field only beeps).
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
     // A read whose wait was left refuses with the registration's words, at the operation's end.
-    if (!partyCode) return core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party);
+    if (!partyCode)
+        return refused(core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party));
     // A click on the button may follow a date refused when its box was left.
     std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
-    if (!core::ValidateDate(invoiceDate)) return RefusedAt(EntryField::InvoiceDate);
-    if (!core::ValidateDate(dueDate)) return RefusedAt(EntryField::DueDate);
+    if (!core::ValidateDate(invoiceDate)) return refused(RefusedAt(EntryField::InvoiceDate));
+    if (!core::ValidateDate(dueDate)) return refused(RefusedAt(EntryField::DueDate));
 
     core::OpenDue due;
     due.DocumentNumber = entry.customers ? core::FiveDigitKey(static_cast<std::int32_t>(entry.customerInvoiceNumber))
@@ -73,10 +82,18 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     due.Amount = entry.amount;
     due.DueDate = core::DateToKey(dueDate);
     due.PaymentType = entry.bankReceipts ? "rb" : "rd";
+    focus = EntryField::None;
+    return due;
+}
 
-    const core::DuePositions &positions = entry.customers ? kCustomerPositions : kSupplierPositions;
+EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
+    core::Operation registration(core::kRegistrationRefusedText);
+    EntryField focus = EntryField::None;
+    const std::optional<core::OpenDue> due = CheckScheduleEntry(entry, focus);
+    if (!due) return RefusedAt(focus);
+    const core::DuePositions &positions = ScheduleEntryPositions(entry.customers);
     core::Posting posting(core::kRegistrationRefusedText);
-    const std::string key = core::WriteOpenDue(entry.customers, due, positions);
+    const std::string key = core::WriteOpenDue(entry.customers, *due, positions);
     if (key.empty() || !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite, key)) {
         posting.Abandon();
         return RefusedAt(EntryField::None);

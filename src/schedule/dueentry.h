@@ -3,7 +3,10 @@
 // window that collects it is in forms/.
 #pragma once
 
+#include "core/schedule.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace schedule {
@@ -47,5 +50,13 @@ bool PartyNameAccepted(const std::string &name, bool customers);
 // reported and leaves nothing written. A read whose wait for another workstation was left refuses the
 // registration, told once in its words (core::kRegistrationRefusedText) at the operation's end.
 EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry);
+
+// The checks of the counter's read and write and of the due's write, customers or suppliers.
+const core::DuePositions &ScheduleEntryPositions(bool customers);
+
+// The checks of RegisterScheduleEntry alone, told as it tells them, within the caller's operation: the
+// due they give when they pass; else nothing, with the field for the focus in `focus` (the residual
+// due, registered with its payment).
+std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, EntryField &focus);
 
 }  // namespace schedule

@@ -1,5 +1,6 @@
 #include "schedule/payment.h"
 
+#include "schedule/dueentry.h"
 #include "schedule/schedulelist.h"
 
 #include "bank/bank.h"
@@ -151,8 +152,7 @@ std::string PaymentDescription(bool customers, const OpenDueLine &due, const std
     return "Pagamento " + core::TrimBlanks(partyName);
 }
 
-PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
-    auto &s = core::State();
+PaymentOutcome CheckPayment(const Payment &payment) {
     const core::Money amount = core::Money::FromDouble(payment.amount);
     if (amount < core::Money()) return Told("Importo negativo");
     if (amount == core::Money()) {
@@ -171,9 +171,15 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
                           : ChangedDue<core::SupplierDueDate>(false, payment.ticked, failed);
     if (failed) return PaymentOutcome::Failed;
     if (changed) return TellChanged(*changed);
+    return PaymentOutcome::Accepted;
+}
 
+PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
+    auto &s = core::State();
+    if (const PaymentOutcome checked = CheckPayment(payment); checked != PaymentOutcome::Accepted) return checked;
+    const OpenDueLine *changed = nullptr;
     const std::string account = payment.bank ? *payment.account : bank::kCashAccount;
-    const std::string dateKey = core::DateToKey(date);
+    const std::string dateKey = core::DateToKey(payment.date);
     const double dare = payment.customers ? payment.amount : 0;
     const double avere = payment.customers ? 0 : payment.amount;
 
@@ -188,12 +194,21 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
     s.CashMovementRecW.Dare = dare;
     s.CashMovementRecW.Avere = avere;
     s.CashMovementRecW.FromPayment = 1.0;
+    if (payment.residual) {
+        s.CashMovementRecW.ResidualAmount = payment.residual->Amount;
+        s.CashMovementRecW.ResidualDueDate = payment.residual->DueDate;
+    }
     const auto movement = core::AddCashMovementUnderNextNumber(kMovementWrite);
     core::CloseCashMovementsArchive();
     bool ok = movement.has_value();
     if (ok)
         ok = payment.customers ? CloseDues<core::CustomerDueDate>(true, payment.ticked, dateKey, *movement, changed)
                                : CloseDues<core::SupplierDueDate>(false, payment.ticked, dateKey, *movement, changed);
+    if (ok && payment.residual) {
+        core::OpenDue residual = *payment.residual;
+        residual.ResidualOf = *movement;
+        ok = !core::WriteOpenDue(payment.customers, residual, ScheduleEntryPositions(payment.customers)).empty();
+    }
     if (ok) {
         core::OpenBankAccountsArchive();
         ok = s.ArchiveStatus == 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/money.h"
+#include "core/schedule.h"
 
 #include <optional>
 #include <string>
@@ -46,9 +47,14 @@ struct Payment {
     std::string description;
     bool bank = false;                        // "Conto corrente" (else "Contanti")
     std::optional<std::string> account;       // the chosen bank account's key; nothing when none is
+    // The due the payment leaves open, as the residual-due window took it: written open into the same
+    // schedule with the payment, linked to its movement (ResidualOf), its amount and due date noted in
+    // the movement, so that the movement's cancellation takes it back.
+    std::optional<core::OpenDue> residual;
 };
 
 enum class PaymentOutcome {
+    Accepted,      // the checks passed (CheckPayment); nothing written yet
     Stored,
     Refused,       // told (or beeped); nothing written
     BadDate,       // the payment date is not valid (told); the focus goes to it
@@ -56,11 +62,16 @@ enum class PaymentOutcome {
     Failed,        // an archive failure, reported; nothing written
 };
 
-// "&Registra": a negative amount is told ("Importo negativo"), a zero amount beeps, a bank payment
-// without a listed account is told ("Non è stato inserito il conto corrente"), the date is checked;
-// every ticked due is read again and must still be open. Then the movement is added under the next
-// "mcc" number (origin 1), the ticked dues are closed with the payment date and that number and the
-// movement is posted to its account's balance, as one posting. `number` receives the movement's key.
+// The checks of "&Registra", before the residual is offered: a negative amount is told ("Importo
+// negativo"), a zero amount beeps, a bank payment without a listed account is told ("Non è stato
+// inserito il conto corrente"), the date is checked; every ticked due is read again and must still be
+// open. Accepted when all pass.
+PaymentOutcome CheckPayment(const Payment &payment);
+
+// "&Registra": the checks of CheckPayment again, then the movement is added under the next "mcc" number
+// (origin 1), the ticked dues are closed with the payment date and that number, the residual (if any) is
+// written with its link and the movement is posted to its account's balance, as one posting. `number`
+// receives the movement's key.
 PaymentOutcome RegisterPayment(const Payment &payment, std::string *number = nullptr);
 
 // The part of the ticked total that the amount paid leaves open, to the cent.

@@ -216,6 +216,7 @@ bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions 
     changed.PartyDueDateKey = read.PartyCode + dueKey;
     changed.PaymentType = read.PaymentType;
     changed.PaymentMovement = read.PaymentMovement;
+    changed.ResidualOf = read.ResidualOf;  // a residual stays the payment's, which its cancellation takes back
     core::ArchivePut(handle, key, changed, isam::kPutRewrite);
     const bool written = s.ArchiveStatus == 0;
     core::CheckArchiveStatus(core::kOpWrite, archive, positions.rewrite);

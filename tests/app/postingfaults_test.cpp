@@ -197,6 +197,33 @@ std::string BankMovement(int n) {
     return r.outcome == bank::Outcome::Done && r.numbers.size() == 1 ? r.numbers[0] : std::string();
 }
 
+// An open due of 1.220,00 of the customer 00052, invoice n.
+void PutOpenDue(RoadBooks &t, int n) {
+    core::CustomerDueDate due;
+    due.DocumentNumber = "0" + Number(n);
+    due.DocumentDate = "20240110";
+    due.PartyCode = "00052";
+    due.Amount = 1220;
+    due.DueDate = "20240305";
+    due.PartyDueDateKey = "0005220240305";
+    due.PaymentType = "rd";
+    t.PutRecord("sd", "0000" + Number(n), due);
+}
+
+// Pays the open dues of the customer 00052 (only the one under `key` when given) with `amount`, the
+// residual registered with it when asked.
+bool PayOpenDues(double amount, bool residual, std::string *movement, const std::string &key = "") {
+    schedule::Payment p;
+    p.customers = true;
+    for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(true, "00052").lines)
+        if (key.empty() || line.key == key) p.ticked.push_back(line);
+    p.date = "20/03/2024";
+    p.amount = amount;
+    p.description = "Incasso";
+    if (residual) p.residual = core::OpenDue{"00001", "20240110", "00052", 220, "20240405", "rd", ""};
+    return schedule::RegisterPayment(p, movement) == schedule::PaymentOutcome::Stored;
+}
+
 const Road kRoads[] = {
     {"sales invoice", nullptr,
      [](RoadBooks &, int n) { return PostSales(n, registrations::SalesDocumentKind::Invoice); }},
@@ -290,27 +317,24 @@ const Road kRoads[] = {
          const auto r = schedule::RegisterScheduleEntry(e);
          return RegisteredAs(r.stored, r.key);
      }},
-    {"payment",
-     [](RoadBooks &t, int n) {
-         core::CustomerDueDate due;
-         due.DocumentNumber = "0" + Number(n);
-         due.DocumentDate = "20240110";
-         due.PartyCode = "00052";
-         due.Amount = 1220;
-         due.DueDate = "20240305";
-         due.PartyDueDateKey = "0005220240305";
-         due.PaymentType = "rd";
-         t.PutRecord("sd", "0000" + Number(n), due);
-     },
+    {"payment", PutOpenDue,
      [](RoadBooks &, int) {
-         schedule::Payment p;
-         p.customers = true;
-         p.ticked = schedule::LoadOpenDues(true, "00052").lines;
-         p.date = "20/03/2024";
-         p.amount = 1220;
-         p.description = "Incasso";
          std::string movement;
-         return RegisteredAs(schedule::RegisterPayment(p, &movement) == schedule::PaymentOutcome::Stored, movement);
+         return RegisteredAs(PayOpenDues(1220, false, &movement), movement);
+     }},
+    // The payment with its residual due, and its cancellation taking the residual back.
+    {"payment with its residual", PutOpenDue,
+     [](RoadBooks &, int) {
+         std::string movement;
+         return RegisteredAs(PayOpenDues(1000, true, &movement), movement);
+     }},
+    {"cancelled payment with its residual",
+     [](RoadBooks &t, int n) {
+         PutOpenDue(t, n);
+         ASSERT_TRUE(PayOpenDues(1000, true, &t.made, "0000" + Number(n)));
+     },
+     [](RoadBooks &t, int) -> Told {
+         return {bank::CancelMovement(t.made), "Il movimento n. " + t.made + " è stato annullato" + kDiskTail};
      }},
     // An invoice taken out of the books for its revision (its lines and its dues): it is no longer
     // registered, and the warning must not say it is.

@@ -198,16 +198,18 @@ TEST_F(Cancellation, APaymentMovementReopensTheDuesItPaidAndNoOther) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(Cancellation, ADueThatCannotBeRewrittenIsReportedAndTheOthersAreStillReopened) {
-    Refuse("sd", "00000001");
-    ASSERT_TRUE(bank::CancelMovement("00000005"));
+// No due may stay paid by a movement that is gone: a due that cannot be rewritten stops the whole
+// cancellation, as a schedule that cannot be opened does.
+TEST_F(Cancellation, ADueThatCannotBeRewrittenIsReportedAndNothingIsCancelled) {
+    Refuse("sd", "00000002");
+    EXPECT_FALSE(bank::CancelMovement("00000005"));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("8505"), std::string::npos) << Texts()[0];
-    EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000001")->PaymentMovement, "00000005");
-    EXPECT_EQ(Get<core::CustomerDueDate>("sd", "00000002")->PaymentMovement, "");
-    EXPECT_EQ(Get<core::SupplierDueDate>("sf", "00000001")->PaymentMovement, "");
-    EXPECT_EQ(MovementKeys(), std::vector<std::string>{"00000006"});
-    EXPECT_EQ(Balance("00009"), 340);
+    for (const char *key : {"00000001", "00000002"})
+        EXPECT_EQ(Get<core::CustomerDueDate>("sd", key)->PaymentMovement, "00000005") << key;
+    EXPECT_EQ(Get<core::SupplierDueDate>("sf", "00000001")->PaymentMovement, "00000005");
+    EXPECT_EQ(MovementKeys(), (std::vector<std::string>{"00000005", "00000006"}));
+    EXPECT_EQ(Balance("00009"), 250);
 }
 
 TEST_F(Cancellation, AScheduleThatCannotBeOpenedStopsTheCancellationWithNothingChanged) {

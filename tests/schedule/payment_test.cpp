@@ -1,9 +1,16 @@
-// The rules of the payment of dues that the window tests leave aside: lists longer than any table and
-// the residual in cents.
+// The rules of the payment of dues that the window tests leave aside: lists longer than any table, the
+// residual in cents, and the residual due a payment registers taken back with the payment's cancellation.
 #include "schedule/payment.h"
+#include "schedule/schedulelist.h"
 #include "schedule_fixture.h"
 
+#include "bank/bank.h"
+#include "core/archives.h"
 #include "core/counters.h"
+#include "core/state.h"
+#include "core/text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +32,170 @@ TEST_F(PaymentRulesTest, TheResidualIsCountedInCents) {
     EXPECT_EQ(residual.toDouble(), 400.05);
     EXPECT_EQ(schedule::ResidualQuestion(residual), "Registrare la differenza di 400,05 come nuova scadenza ?");
     EXPECT_EQ(schedule::ResidualOf(core::Money::FromDouble(500), 500), core::Money());
+}
+
+// An invoice of 440,00 of a customer (sd) or of a supplier (sf), one due, paid 400,00 in cash with its
+// residual of 40,00; the cancellation of the payment's movement.
+class PaymentResidual : public testsupport::ScheduleFixture, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ScheduleFixture::SetUp();
+        core::CreateCashArchivesIfMissing();
+        SetCounter("mcc", 0);
+        PutBankAccount("99999", "Cassa contante");
+        if (customers()) PutCustomerDue("00000001", CustomerDueOf("00012", "20240110", kRossiCode, 440, "20240210"));
+        else PutSupplierDue("00000001", SupplierDueOf("A/12", "20240110", kBianchiCode, 440, "20240210"));
+        SetCounter(customers() ? "scaclird" : "scafornrd", 1);
+    }
+    static bool customers() { return GetParam(); }
+    const char *document() const { return customers() ? "00012" : "A/12"; }
+
+    // Pays the open dues under `keys` with `amount`, leaving `residual` (0: none) due on 10/03/2024; the
+    // movement's number.
+    std::string Pay(const std::vector<std::string> &keys, double amount, double residual, const char *date) {
+        schedule::Payment payment;
+        payment.customers = customers();
+        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(customers(), party()).lines)
+            if (std::find(keys.begin(), keys.end(), line.key) != keys.end()) payment.ticked.push_back(line);
+        EXPECT_EQ(payment.ticked.size(), keys.size());
+        payment.date = date;
+        payment.amount = amount;
+        payment.description = "Incasso";
+        if (residual != 0)
+            payment.residual = core::OpenDue{document(), "20240110", party(), residual, "20240310", "rd", ""};
+        std::string number;
+        EXPECT_EQ(schedule::RegisterPayment(payment, &number), schedule::PaymentOutcome::Stored);
+        return number;
+    }
+    const char *party() const { return customers() ? kRossiCode : kBianchiCode; }
+
+    // The open dues of the invoice, as stored: "key amount" each, and their sum.
+    std::vector<std::string> OpenDues(core::Money *sum = nullptr) {
+        std::vector<std::string> open;
+        core::Money total;
+        const auto add = [&](const std::string &key, const auto &due) {
+            if (!due.PaymentDate.empty() || due.DocumentNumber != document()) return;
+            open.push_back(key + " " + core::FormatNumber(due.Amount, "###,##0.00"));
+            total += core::Money::FromDouble(due.Amount);
+        };
+        if (customers())
+            for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+                add(key, *CustomerDue(key));
+        else
+            for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+                add(key, *SupplierDue(key));
+        if (sum) *sum = total;
+        return open;
+    }
+    std::string ResidualOf(const std::string &key) {
+        return customers() ? CustomerDue(key)->ResidualOf : SupplierDue(key)->ResidualOf;
+    }
+    static double CashBalance() {
+        std::int32_t handle = 0;
+        core::BankAccountRecord account;
+        EXPECT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+        core::ArchiveGet(handle, 0, isam::kReadKey, "99999", account);
+        core::ArchiveClose(handle);
+        return account.Balance;
+    }
+    static std::vector<std::string> Movements() { return testsupport::StoredKeys<core::CashMovementRecord>("cx"); }
+    // "la scadenza di 40,00 del 10/03/2024 della fattura 12 del 10/01/2024" and the supplier's.
+    std::string ResidualNamed(const char *amount, const char *dueDate) const {
+        return std::string("la scadenza di ") + amount + " del " + dueDate + " della fattura " +
+               (customers() ? "12" : "A/12") + " del 10/01/2024";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(CustomerAndSupplier, PaymentResidual, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Customer" : "Supplier"; });
+
+TEST_P(PaymentResidual, TheCancellationTakesBackTheResidualItRegistered) {
+    const std::string movement = Pay({"00000001"}, 400, 40, "01/03/2024");
+    core::Money open;
+    EXPECT_EQ(OpenDues(&open), std::vector<std::string>{"00000002 40,00"});
+    EXPECT_EQ(ResidualOf("00000002"), movement);
+
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(residual);
+    EXPECT_FALSE(residual->paid() || residual->changed());
+
+    EXPECT_TRUE(bank::CancelMovement(movement));
+    EXPECT_EQ(OpenDues(&open), std::vector<std::string>{"00000001 440,00"});
+    EXPECT_EQ(open, core::Money::FromDouble(440));
+    EXPECT_TRUE(Movements().empty());
+    EXPECT_EQ(CashBalance(), 0);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A residual paid by a later payment: the first cannot be cancelled before the later one, and each
+// cancellation in that order leaves the invoice owing 440,00 again.
+TEST_P(PaymentResidual, AResidualPaidSinceIsNamedAndNothingIsCancelledBeforeItsPayment) {
+    const std::string first = Pay({"00000001"}, 400, 40, "01/03/2024");
+    const std::string second = Pay({"00000002"}, 40, 0, "05/03/2024");
+
+    EXPECT_FALSE(bank::CancelMovement(first));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"Il movimento non può essere annullato: " + ResidualNamed("40,00", "10/03/2024") +
+                       ", registrata come differenza di questo pagamento, è stata pagata il 05/03/2024 con il "
+                       "movimento 00000002. Annullare prima quel movimento",
+                   48, "Attenzione"}}));
+    EXPECT_EQ(Movements(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(CashBalance(), customers() ? 440 : -440);
+    EXPECT_TRUE(OpenDues().empty());
+
+    messages.clear();
+    EXPECT_TRUE(bank::CancelMovement(second));
+    EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000002 40,00"});
+    EXPECT_TRUE(bank::CancelMovement(first));
+    core::Money open;
+    EXPECT_EQ(OpenDues(&open), std::vector<std::string>{"00000001 440,00"});
+    EXPECT_EQ(open, core::Money::FromDouble(440));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A residual changed since (VARSCA keeps its link) goes only as the user saw it; one the caller did not
+// see changed is named and nothing is cancelled. A residual deleted since leaves nothing to take back.
+TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
+    const std::string movement = Pay({"00000001"}, 400, 40, "01/03/2024");
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), "00000002", 30, "20/03/2024").refused);
+    EXPECT_EQ(ResidualOf("00000002"), movement);
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    ASSERT_TRUE(residual);
+    EXPECT_TRUE(residual->changed());
+    EXPECT_EQ(bank::ResidualChangedQuestion(*residual),
+              "L" + ResidualNamed("30,00", "20/03/2024").substr(1) +
+                  ", registrata come differenza di questo pagamento per 40,00 con scadenza 10/03/2024, è stata "
+                  "modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?");
+
+    EXPECT_FALSE(bank::CancelMovement(movement));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Il movimento non è stato annullato: " + ResidualNamed("30,00", "20/03/2024") +
+                                       ", registrata come differenza di questo pagamento, è stata modificata nel "
+                                       "frattempo"});
+    EXPECT_EQ(Movements(), std::vector<std::string>{movement});
+    // Changed again after the user saw it: still refused.
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), "00000002", 35, "20/03/2024").refused);
+    EXPECT_FALSE(bank::CancelMovement(movement, residual));
+    EXPECT_EQ(Movements(), std::vector<std::string>{movement});
+
+    const auto seen = bank::ResidualOfMovement(movement, failed);
+    EXPECT_TRUE(bank::CancelMovement(movement, seen));
+    EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
+
+    // Deleted since: the payment alone is taken back.
+    const std::string again = Pay({"00000001"}, 400, 40, "01/03/2024");
+    ASSERT_EQ(OpenDues(), std::vector<std::string>{"00000003 40,00"});
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(customers() ? "sd" : "sf"), handle), 0);
+    ASSERT_EQ(core::ArchiveDelete(handle, "00000003"), 0);
+    core::ArchiveClose(handle);
+    EXPECT_FALSE(bank::ResidualOfMovement(again, failed));
+    EXPECT_TRUE(bank::CancelMovement(again));
+    EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
 }
 
 }  // namespace

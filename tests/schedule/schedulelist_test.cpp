@@ -149,7 +149,7 @@ protected:
     void SetUp() override {
         ScheduleFixture::SetUp();
         auto due = CustomerDueOf("00012", "20240110", kRossiCode, 1234.56, "20240305", "20240301", "rb", "00000004");
-        due.Spare1 = "x";
+        due.ResidualOf = "00000002";
         due.Spare3 = 7;
         PutCustomerDue("00000007", due);
         PutSupplierDue("00000003", SupplierDueOf("FT 2024/15", "20240110", kBianchiCode, 300, "20240310"));
@@ -161,7 +161,7 @@ TEST_F(ScheduleChange, AChangeRewritesAmountAndDueDateAndKeepsTheRest) {
     EXPECT_FALSE(outcome.refused);
     const auto due = CustomerDue("00000007");
     ASSERT_TRUE(due);
-    EXPECT_EQ(Fields(*due), "00012|20240110|00074|-99.5|20240320|20240301|0007420240320|rb|00000004|||0|0");
+    EXPECT_EQ(Fields(*due), "00012|20240110|00074|-99.5|20240320|20240301|0007420240320|rb|00000004|00000002||0|0");
 
     EXPECT_FALSE(schedule::UpdateScheduleEntry(false, "00000003", 12, "01/04/2024").refused);
     EXPECT_EQ(Fields(*SupplierDue("00000003")), "FT 2024/15|20240110|00080|12|20240401||0008020240401|rd||");

@@ -54,7 +54,7 @@ template <class R>
 std::string OpenFields(const R &due) {
     return due.DocumentNumber + "|" + due.DocumentDate + "|" + due.PartyCode + "|" + Amount(due.Amount) + "|" +
            due.DueDate + "|" + due.PaymentDate + "|" + due.PartyDueDateKey + "|" + due.PaymentType + "|" +
-           due.PaymentMovement + "|" + due.Spare1;
+           due.PaymentMovement + "|" + due.ResidualOf;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/operation.h"
+#include "core/posting.h"
 #include "core/state.h"
+#include "platform/beep.h"
 #include "shell/listcontrol.h"
 #include "shell/numberbox.h"
 #include "shell/twips.h"
@@ -180,9 +183,28 @@ void ANNMOVCA::fill() {
 void ANNMOVCA::cancelSelected() {
     if (core::ShowMessage("Cancellare il movimento selezionato?", 292, "Attenzione") != core::kResultYes) return;
     for (int i = 0; i < List1->count(); ++i) {
-        if (List1->item(i)->isSelected()) CancelMovement(S(shell::LineKey(List1->item(i)).toString()));
+        if (List1->item(i)->isSelected()) cancel(S(shell::LineKey(List1->item(i)).toString()));
     }
     fill();
+}
+
+void ANNMOVCA::cancel(const std::string &number) {
+    // The residual due a payment left goes with it; one paid or changed since is named first. A read
+    // whose wait is left refuses the cancellation in its words.
+    const core::Operation cancellation(core::kCancellationRefusedText);
+    bool failed = false;
+    const std::optional<MovementResidual> residual = ResidualOfMovement(number, failed);
+    if (failed) return;
+    if (residual && residual->paid()) {
+        platform::Beep();
+        core::ShowMessage(ResidualPaidText(*residual), core::kStyleExclamation, "Attenzione");
+        return;
+    }
+    if (residual && residual->changed() &&
+        core::ShowMessage(ResidualChangedQuestion(*residual), core::kStyleYesNoDefaultNo, "Attenzione") !=
+            core::kResultYes)
+        return;
+    CancelMovement(number, residual);
 }
 
 }  // namespace bank

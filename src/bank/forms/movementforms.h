@@ -70,6 +70,8 @@ public:
 private:
     void fill();
     void cancelSelected();
+    // One movement of the selection, its residual named first when it is no longer as registered.
+    void cancel(const std::string &number);
 };
 
 }  // namespace bank

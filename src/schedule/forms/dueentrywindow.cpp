@@ -3,6 +3,7 @@
 #include "schedule/forms/windowparts.h"
 
 #include "core/dates.h"
+#include "core/operation.h"
 #include "core/state.h"
 #include "platform/beep.h"
 #include "shell/datebox.h"
@@ -127,6 +128,9 @@ void DueEntryWindow::partyKindChosen() {
 
 void DueEntryWindow::fillResidual() {
     const auto &s = core::State();
+    // The residual stays in the schedule of the payment that leaves it.
+    Option1->setEnabled(false);
+    Option2->setEnabled(false);
     if (s.ResidualPartyKind == kSupplierKind) {
         Option2->setChecked(true);
         Text2F->setText(Q(s.ResidualDocNumber));
@@ -210,20 +214,28 @@ void DueEntryWindow::registerEntry() {
     // A click straight from a refused date: leaving it has told the user already. A refused name does
     // not hold the registration, which reads it again.
     if (fields_->refused() != text1 && fields_->backToRefused()) return;
-    const EntryOutcome outcome = RegisterScheduleEntry(entry());
-    if (outcome.stored) {
-        if (residual_) {
+    EntryField refused = EntryField::None;
+    if (residual_) {
+        // The residual is written with its payment, in the payment's posting: this window only takes it.
+        const core::Operation taken(core::kRegistrationRefusedText);
+        if (auto due = CheckScheduleEntry(entry(), refused)) {
+            core::State().ResidualDueTaken = std::move(due);
             closeForm();
             return;
         }
-        clearEntry();
-        // The fields were emptied: the one that had been entered is not left with a check of nothing.
-        fields_->forget();
-        refocus(text1);
-        return;
+    } else {
+        const EntryOutcome outcome = RegisterScheduleEntry(entry());
+        if (outcome.stored) {
+            clearEntry();
+            // The fields were emptied: the one that had been entered is not left with a check of nothing.
+            fields_->forget();
+            refocus(text1);
+            return;
+        }
+        refused = outcome.focus;
     }
     QWidget *focus = nullptr;
-    switch (outcome.focus) {
+    switch (refused) {
         case EntryField::Party: focus = text1; break;
         case EntryField::CustomerInvoiceNumber: focus = text2; break;
         case EntryField::InvoiceDate: focus = text3; break;

@@ -1,6 +1,6 @@
 // The window of a due typed by hand: "Registrazione scadenzario", as REGSCA (a series of entries, each
 // emptying the fields for the next) and as REGSCA2 (the due left unpaid by a payment: opened filled in,
-// modal, closing after one registration).
+// modal, closing once it has taken the due, which the payment then registers with itself).
 #pragma once
 
 #include "schedule/dueentry.h"

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace schedule {
 
 namespace {
@@ -263,29 +265,41 @@ void PaymentWindow::registerPayment() {
     payment.description = S(text5->text());
     payment.bank = Option6->isChecked();
     payment.account = chosenAccount();
-    switch (RegisterPayment(payment)) {
-        case PaymentOutcome::Stored: break;
-        case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return;
-        case PaymentOutcome::DuesChanged:
-            // The list as it stands now, nothing ticked.
-            loadDues();
-            return;
-        case PaymentOutcome::Refused:
-        case PaymentOutcome::Failed: return;
-    }
+    if (!accepted(CheckPayment(payment))) return;
+    // The residual is offered before anything is written, and written with the payment, linked to it.
     core::Money tickedTotal;
     for (const OpenDueLine &due : payment.ticked) tickedTotal += due.amount;
     const core::Money residual = ResidualOf(tickedTotal, payment.amount);
     if (residual > core::Money() &&
         core::ShowMessage(ResidualQuestion(residual), core::kStyleYesNoDefaultNo, "") == core::kResultYes)
-        openResidualDueDialog(residual, payment.ticked);
+        payment.residual = takeResidualDue(residual, payment.ticked);
+    if (!accepted(RegisterPayment(payment))) return;
     text1->clear();
     clearPaymentForm();
 }
 
-void PaymentWindow::openResidualDueDialog(core::Money residual, const std::vector<OpenDueLine> &ticked) {
+bool PaymentWindow::accepted(PaymentOutcome outcome) {
+    switch (outcome) {
+        case PaymentOutcome::Accepted:
+        case PaymentOutcome::Stored: return true;
+        case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return false;
+        case PaymentOutcome::DuesChanged:
+            // The list as it stands now, nothing ticked.
+            loadDues();
+            return false;
+        case PaymentOutcome::Refused:
+        case PaymentOutcome::Failed: return false;
+    }
+    return false;
+}
+
+std::optional<core::OpenDue> PaymentWindow::takeResidualDue(core::Money residual,
+                                                             const std::vector<OpenDueLine> &ticked) {
     SetResidualValues(Option1->isChecked(), S(text1->text()), residual, ticked);
+    auto &s = core::State();
+    s.ResidualDueTaken.reset();
     shell::ShowFormModal(QStringLiteral("REGSCA2"));
+    return std::exchange(s.ResidualDueTaken, std::nullopt);
 }
 
 }  // namespace schedule

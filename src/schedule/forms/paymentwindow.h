@@ -69,7 +69,10 @@ private:
     std::vector<OpenDueLine> tickedDues() const;
     std::optional<std::string> chosenAccount() const;
     void registerPayment();
-    void openResidualDueDialog(core::Money residual, const std::vector<OpenDueLine> &ticked);
+    // What a refusal of the checks or of the registration leaves the window to do; true when accepted.
+    bool accepted(PaymentOutcome outcome);
+    // The residual due window (REGSCA2), filled in: the due it took, or nothing.
+    std::optional<core::OpenDue> takeResidualDue(core::Money residual, const std::vector<OpenDueLine> &ticked);
 
     bool placed_ = false;
     shell::FieldWatch *fields_;

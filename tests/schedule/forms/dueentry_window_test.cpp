@@ -318,12 +318,14 @@ protected:
     }
 };
 
-TEST_F(ResidualDueWindowTest, TheCustomerResidualOpensFilledInAndClosesAfterItsRegistration) {
+// The window takes the due and closes; the payment writes it (payment_window_test.cpp).
+TEST_F(ResidualDueWindowTest, TheCustomerResidualOpensFilledInAndClosesOnceItTakesTheDue) {
     SetResidual("c", kRossi, "00012", 400, "10/01/2024", "10/02/2024");
     bool openAfter = true;
     ASSERT_TRUE(ShowResidual([&](DueEntryWindow *form) {
         EXPECT_TRUE(form->Option1->isChecked());
         EXPECT_TRUE(form->Option3->isChecked());
+        EXPECT_FALSE(form->Option2->isEnabled());   // the residual stays in the payment's schedule
         EXPECT_EQ(form->text1->text(), "Rossi Mario");
         EXPECT_EQ(form->text2->text(), "12");
         EXPECT_EQ(form->text3->dateText(), "10/01/2024");
@@ -336,30 +338,39 @@ TEST_F(ResidualDueWindowTest, TheCustomerResidualOpensFilledInAndClosesAfterItsR
         openAfter = shell::OpenForm("REGSCA2") != nullptr;
     }));
     EXPECT_FALSE(openAfter);
-    const auto due = CustomerDue("00000001");
-    ASSERT_TRUE(due);
-    EXPECT_EQ(Fields(*due), "00012|20240110|00074|400|20240210||0007420240210|rd||||0|0");
+    const auto &taken = core::State().ResidualDueTaken;
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->DocumentNumber + "|" + taken->DocumentDate + "|" + taken->PartyCode + "|" + taken->DueDate + "|" +
+                  taken->PaymentType,
+              "00012|20240110|00074|20240210|rd");
+    EXPECT_EQ(taken->Amount, 400);
+    EXPECT_EQ(CustomerDueCount(), 0);
+    EXPECT_EQ(Counter("scaclird"), 0);
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST_F(ResidualDueWindowTest, ASupplierResidualTakesItsNumberAsTextAndStaysOpenOnAFailure) {
+TEST_F(ResidualDueWindowTest, ASupplierResidualTakesItsNumberAsTextAndStaysOpenOnARefusal) {
     SetResidual("f", kBianchi, "A/12", 75.5, "", "");
-    ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sf")), 0);
-    bool openAfter = false;
+    bool openAfterRefusal = false, openAfter = true;
     ASSERT_TRUE(ShowResidual([&](DueEntryWindow *form) {
         EXPECT_TRUE(form->Option2->isChecked());
         EXPECT_EQ(form->Label1->text(), "Fornitore:");
         EXPECT_EQ(form->Text2F->text(), "A/12");
         EXPECT_TRUE(form->text3->isBlank());
         form->text3->setDateText("01/03/2024");
+        Click(form->command1);
+        openAfterRefusal = shell::OpenForm("REGSCA2") != nullptr;
         form->text5->setDateText("31/03/2024");
         Click(form->command1);
         openAfter = shell::OpenForm("REGSCA2") != nullptr;
-        EXPECT_EQ(form->text1->text(), "Bianchi Srl");
     }));
-    EXPECT_TRUE(openAfter);
-    EXPECT_EQ(messages.messages().size(), 2u);
-    EXPECT_EQ(Counter("scafornrd"), 0);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_FALSE(openAfter);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"NON E' STATA INSERITA LA DATA DELLA SCADENZA"});
+    const auto &taken = core::State().ResidualDueTaken;
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->DocumentNumber + "|" + taken->PartyCode + "|" + taken->DueDate, "A/12|00080|20240331");
+    EXPECT_EQ(testsupport::StoredKeys<core::SupplierDueDate>("sf").size(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // totals, the refusals, the payment (movement, closed dues, balance) and the residual it offers.
 #include "schedule/forms/dueentrywindow.h"
 #include "schedule/forms/paymentwindow.h"
+#include "bank/forms/register.h"
 #include "schedule_window_fixture.h"
 #include "ink.h"
 #include "keyed_answers.h"
@@ -13,6 +14,7 @@
 #include "isam/numbers.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
+#include "schedule/schedulelist.h"
 #include "shell/numberbox.h"
 
 #include <QComboBox>
@@ -365,7 +367,7 @@ TEST_F(PaymentWindowTest, TheResidualOfOneDueIsRoundedToTheCentAndFilledIn) {
     EXPECT_EQ(messages.messages().at(0).text, "Registrare la differenza di 400,05 come nuova scadenza ?");
     const auto residual = CustomerDue("00000007");
     ASSERT_TRUE(residual);
-    EXPECT_EQ(Fields(*residual), "00012|20240110|00074|400.05|20240210||0007420240210|rd||||0|0");
+    EXPECT_EQ(Fields(*residual), "00012|20240110|00074|400.05|20240210||0007420240210|rd||00000001||0|0");
     EXPECT_EQ(residual->Amount, 400.05);
 }
 
@@ -593,6 +595,120 @@ TEST_F(PaymentWindowTest, RegistraClickedFromARefusedFieldTellsItOnceAndWritesNo
     EXPECT_EQ(Focused(), form->text1);
     EXPECT_EQ(Counter("mcc"), 0);
     EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+}
+
+// The payment's movement cancelled in ANNMOVCA takes back the residual REGPF registered with it; a
+// residual paid since is named there and nothing is cancelled.
+class PaymentCancellationTest : public PaymentWindowTest {
+protected:
+    void SetUp() override {
+        PaymentWindowTest::SetUp();
+        bank::RegisterBankForms();
+    }
+    // Pays the first open due of Rossi with `amount` on `date`, the residual registered as REGSCA2 fills it.
+    void Pay(const char *amount, const char *date, bool residual) {
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        ChooseParty(form, kRossi);
+        Tick(form, 0);
+        TypeInto(form->text4, amount);
+        SetDate(form, date);
+        if (residual) {
+            messages.answer(6);
+            EXPECT_TRUE(RegisterWithResidual(form, [&](DueEntryWindow *dialog) { Click(dialog->command1); }));
+        } else {
+            Click(form->command1);
+        }
+        form->closeForm();
+    }
+    // Selects the movement `number` in ANNMOVCA listing from 01/01/2024 and clicks "&Elimina", answering
+    // Yes, then `then` to the questions that follow (No when none is left).
+    void Cancel(const std::string &number, std::initializer_list<int> then = {}) {
+        auto *form = Activated<shell::Form>(shell::ShowForm("ANNMOVCA"));
+        ASSERT_TRUE(form);
+        auto *date = form->findChild<shell::DateBox *>("text1");
+        auto *list = form->findChild<QListWidget *>("List1");
+        auto *button = form->findChild<QPushButton *>("command1");
+        ASSERT_TRUE(date && list && button);
+        Enter(date);
+        date->setCursorPosition(0);
+        Type("0101");
+        Tab();
+        bool found = false;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().endsWith(QString::fromStdString(number))) {
+                list->item(row)->setSelected(true);
+                found = true;
+            }
+        ASSERT_TRUE(found) << number;
+        messages.answer(6);
+        for (int answer : then) messages.answer(answer);
+        QTest::mouseClick(button, Qt::LeftButton);
+        form->closeForm();
+    }
+    // The open dues of Rossi's invoice 12: "key amount".
+    std::vector<std::string> OpenOfInvoice12() {
+        std::vector<std::string> open;
+        for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+            if (const auto due = CustomerDue(key); due->DocumentNumber == "00012" && due->PaymentDate.empty())
+                open.push_back(key + " " + isam::DoubleText(due->Amount, std::chars_format::fixed, 2));
+        return open;
+    }
+};
+
+TEST_F(PaymentCancellationTest, TheCancelledPaymentTakesItsResidualWithItUnlessItWasPaid) {
+    SetCounter("scaclird", 6);
+    Pay("600", "01/03/2024", true);
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000007 400.00"});
+    messages.clear();
+    Cancel("00000001");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Cancellare il movimento selezionato?"});
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
+    EXPECT_FALSE(CustomerDue("00000007"));
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+
+    // Paid again, and its residual paid too (listed first, due on 10/02/2024): named, nothing cancelled.
+    Pay("600", "01/03/2024", true);
+    ASSERT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000008 400.00"});
+    Pay("400", "05/03/2024", false);
+    ASSERT_TRUE(OpenOfInvoice12().empty());
+    messages.clear();
+    Cancel("00000002");
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
+                                    {"Il movimento non può essere annullato: la scadenza di 400,00 del 10/02/2024 "
+                                     "della fattura 12 del 10/01/2024, registrata come differenza di questo "
+                                     "pagamento, è stata pagata il 05/03/2024 con il movimento 00000003. Annullare "
+                                     "prima quel movimento",
+                                     48, "Attenzione"}}));
+    EXPECT_NE(Movement("00000002"), "");
+    EXPECT_TRUE(OpenOfInvoice12().empty());
+    Cancel("00000003");
+    Cancel("00000002");
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
+    EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
+}
+
+// A residual changed since the payment is named in a question: No cancels nothing, Yes takes both back.
+TEST_F(PaymentCancellationTest, AResidualChangedSinceIsAskedAbout) {
+    SetCounter("scaclird", 6);
+    Pay("600", "01/03/2024", true);
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(true, "00000007", 350, "20/03/2024").refused);
+    const std::string question =
+        "La scadenza di 350,00 del 20/03/2024 della fattura 12 del 10/01/2024, registrata come differenza di "
+        "questo pagamento per 400,00 con scadenza 10/02/2024, è stata modificata in seguito. Annullare il "
+        "movimento ed eliminare anche questa scadenza?";
+    messages.clear();
+    Cancel("00000001");
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"},
+                                                         {question, 292, "Attenzione"}}));
+    EXPECT_NE(Movement("00000001"), "");
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000007 350.00"});
+
+    Cancel("00000001", {6});
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
 }
 
 }  // namespace
