@@ -87,11 +87,13 @@ bool CheckBankAccountDescription(const std::string &text, const std::string &own
 Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key) {
     auto &s = core::State();
     if (DescriptionMissing(boxes.Description)) return Outcome::Refused;
+    // The description is checked within the posting that adds the account: one added meanwhile at
+    // another workstation under the same description is seen.
+    core::Posting posting;
     if (!CheckBankAccountDescription(boxes.Description)) return Outcome::Refused;
     core::BankAccountRecord record;
     TakeBoxes(record, boxes);
 
-    core::Posting posting;
     if (!OpenAccounts()) return Outcome::Failed;
     std::string drawn;
     for (;;) {
@@ -123,9 +125,8 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key) {
 Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &boxes) {
     auto &s = core::State();
     if (DescriptionMissing(boxes.Description)) return Outcome::Refused;
-    if (!CheckBankAccountDescription(boxes.Description, key)) return Outcome::Refused;
-
     core::Posting posting;
+    if (!CheckBankAccountDescription(boxes.Description, key)) return Outcome::Refused;
     if (!OpenAccounts()) return Outcome::Failed;
     core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, key, s.BankAccountRec);
     core::CheckArchiveStatus(core::kOpRead, "cc", 1153);

@@ -56,7 +56,9 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
         return ToldAt("NON E' STATA INSERITA LA DATA DELLA FATTURA", EntryField::InvoiceDate);
     if (entry.amount == 0) return ToldAt("NON E' STATO INSERITO L'IMPORTO", EntryField::Amount);
     if (NoDate(entry.dueDate)) return ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate);
-    // The name is read again: it may be of the other kind (a refusal on leaving the field only beeps).
+    // The name is read again, within the due's posting: it may be of the other kind (a refusal on leaving
+    // the field only beeps), and the party cannot be deleted at another workstation before the due lands.
+    core::Posting posting(core::kRegistrationRefusedText);
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
     // A read whose wait was left refuses with the registration's words, at the operation's end.
     if (!partyCode) return core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party);
@@ -75,7 +77,6 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     due.PaymentType = entry.bankReceipts ? "rb" : "rd";
 
     const core::DuePositions &positions = entry.customers ? kCustomerPositions : kSupplierPositions;
-    core::Posting posting(core::kRegistrationRefusedText);
     const std::string key = core::WriteOpenDue(entry.customers, due, positions);
     if (key.empty() || !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite, key)) {
         posting.Abandon();
