@@ -144,7 +144,8 @@ TEST_F(Registration, NoCodeAboveTheFiveDigitsIsHandedOut) {
         bool lastCodeTaken;
         std::int32_t counterAfter;
     };
-    const Case cases[] = {{99999, false, 99999}, {99998, true, 99999}};
+    // A code drawn for an add that is refused goes back with it: nothing of the add is written.
+    const Case cases[] = {{99999, false, 99999}, {99998, true, 99998}};
     for (const Case &c : cases) {
         SetCounter("conto", c.counter);
         if (c.lastCodeTaken) Add("99999", "Ultimo", "m", "c");
