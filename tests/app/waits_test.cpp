@@ -342,12 +342,11 @@ TEST_F(WaitsLeft, TheProtocolCountersCorrectionLeftSaysNothingChanged) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// A save that registers nothing, followed in the same click by a wait left: the words name what was
-// saved, never a registration. A new master of "Registrazione piano dei conti" takes its code from the
-// counter of the codes, a save of its own, before its record is written; the chart is held by another
-// workstation's write, and "Annulla" leaves the record's write: the master is not in the chart, and the
-// counter the words name moved on.
-TEST_F(WaitsLeft, AWaitLeftAfterASaveThatRegistersNothingNamesWhatWasSaved) {
+// A new master of "Registrazione piano dei conti" takes its code from the counter of the codes and writes
+// its record as one posting, under the chart's write lock; the chart is held by another workstation's
+// write, and "Annulla" leaves the wait: the master is not in the chart, the counter has not moved (no
+// code is spent on a record not written), and the words say that nothing was changed.
+TEST_F(WaitsLeft, TheAddOfAChartRecordWhoseWaitIsLeftWritesNothingNotEvenItsCode) {
     SetCounter("conto", 900);
     ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
     auto *form = testsupport::OpenAsTheMenuDoes<QWidget>("RPC");
@@ -361,12 +360,9 @@ TEST_F(WaitsLeft, AWaitLeftAfterASaveThatRegistersNothingNamesWhatWasSaved) {
         Click(form->findChild<QPushButton *>("command1"));
     }
     chart.letGo();
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"Il progressivo \"conto\" è stato aggiornato, ma la lettura degli archivi che "
-                                     "seguiva è stata interrotta",
-                                     core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(messages.messages(), std::vector<Message>{kNothingChanged});
     EXPECT_FALSE(testsupport::StoredRecord<core::AccountRecord>("pc", "00901").has_value());
-    EXPECT_EQ(testsupport::StoredRecord<core::CounterRecord>("pr", "conto")->Value, 901);
+    EXPECT_EQ(testsupport::StoredRecord<core::CounterRecord>("pr", "conto")->Value, 900);
     EXPECT_EQ(ErrorLog(), "");
 }
 
