@@ -60,8 +60,9 @@ EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     // the field only beeps), and the party cannot be deleted at another workstation before the due lands.
     core::Posting posting(core::kRegistrationRefusedText);
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
-    // A read whose wait was left refuses with the registration's words, at the operation's end.
-    if (!partyCode) return core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party);
+    // A read whose wait was left refuses with the registration's words, at the posting's end.
+    if (!partyCode)
+        return core::OperationLeft() || core::PostingRefused() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party);
     // A click on the button may follow a date refused when its box was left.
     std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
     if (!core::ValidateDate(invoiceDate)) return RefusedAt(EntryField::InvoiceDate);
