@@ -5,7 +5,7 @@
 // whole; the second, checked again under the lock at the moment of its write, is refused whole and told
 // why; the books stay whole.
 #include "app/program.h"
-#include "books_fixture.h"
+#include "program_books.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/faults.h"
@@ -71,19 +71,14 @@ protected:
         ASSERT_EQ(core::ArchivePut(ct, "1", core::CompanyYearRecord{}, isam::kPutAddOnly), 0);
         core::ArchiveClose(ct);
         ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ct"), s.hCt), 0);
-        for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi, s.hVatCodes})
-            ASSERT_EQ(core::ArchiveFlush(handle), 0);
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        app::RegisterProgramForms();
+        ASSERT_NO_FATAL_FAILURE(apptest::LandBooksAndRegisterWindows());
         messages.clear();
     }
     void TearDown() override {
         isam::faults::FailAt(0, 0);
         core::SetLockWaitHook(nullptr);
         isam::VmxSetWaitCallback(nullptr);
-        shell::CloseAllForms();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        apptest::CloseProgramWindows();
         BooksFixture::TearDown();
     }
 
