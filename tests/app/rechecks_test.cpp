@@ -1,6 +1,6 @@
 // Two workstations on one company year doing, at the same moment, works of which one decides whether
-// the other may be written: the deletion of a chart record against an invoice that names it, the
-// carry-over of the dues against itself. The one that comes first is held by a pipe between the check
+// the other may be written: the deletion of a chart record against an invoice that names it, a master
+// of one description registered at both, the carry-over of the dues against itself. The one that comes first is held by a pipe between the check
 // that decides its write and the write until the other waits for it, in both orders. The first lands
 // whole; the second, checked again under the lock at the moment of its write, is refused whole and told
 // why; the books stay whole.
@@ -9,6 +9,7 @@
 #include "core/counters.h"
 #include "core/message.h"
 #include "isam/faults.h"
+#include "masterdata/chart.h"
 #include "masterdata/forms/chartforms.h"
 #include "open_window.h"
 #include "other_workstation.h"
@@ -225,6 +226,42 @@ TEST_P(ChartDeletionMeetsInvoice, TheFirstLandsWholeAndTheOtherIsRefusedWholeInI
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ChartDeletionMeetsInvoice, ::testing::Values(First::Here, First::Elsewhere),
                          NameOf);
+
+// ---- A description still free: the same master registered at both workstations
+
+using ChartAddMeetsItself = Rechecks;
+
+TEST_P(ChartAddMeetsItself, TheDescriptionIsStoredOnceAndTheSecondIsToldItIsTaken) {
+    SetCounter("conto", 900);
+    ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
+    const First first = GetParam();
+    const Elsewhere other = Meet(
+        first,
+        [] {
+            std::string code;
+            return masterdata::AddMaster("SPESE GENERALI", "c", code) == masterdata::ChartAdd::Added;
+        },
+        [] {
+            auto *form = testsupport::OpenAsTheMenuDoes<QWidget>("RPC");
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->findChild<QWidget *>("Option1"), Qt::LeftButton, {}, QPoint(6, 6));
+            auto *field = form->findChild<QLineEdit *>("text1");
+            field->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(field, "SPESE GENERALI");
+            QTest::mouseClick(form->findChild<QPushButton *>("command1"), Qt::LeftButton);
+        });
+
+    const Message taken{"Descrizione già registrata", 48, "Errore"};
+    // The second finds the first's master under the lock; the rules' caller tells its own words.
+    EXPECT_EQ(other.done, first == First::Elsewhere);
+    EXPECT_EQ(other.told, std::vector<std::string>{});
+    EXPECT_EQ(messages.messages(), first == First::Elsewhere ? std::vector<Message>{taken} : std::vector<Message>{});
+    int named = 0;
+    for (const auto &record : Stored<core::AccountRecord>("pc")) named += record.Description == "SPESE GENERALI";
+    EXPECT_EQ(named, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, ChartAddMeetsItself, ::testing::Values(First::Here, First::Elsewhere), NameOf);
 
 // ---- The carry-over of the dues against itself
 
