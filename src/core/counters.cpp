@@ -130,8 +130,11 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     }
     if (locked) UnlockOn(s.hProgressivi, key);
     // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
-    // is reported by it.
-    if (result && !posting.Commit("pr", writePosition, SavedWork("Il progressivo \"" + key + "\" è stato aggiornato")))
+    // is reported by it. A number is drawn within the posting that writes what stands under it, so that
+    // a save that does not land takes its number back; one drawn on its own is named by the number
+    // alone, never by its counter's key.
+    if (result &&
+        !posting.Commit("pr", writePosition, SavedWork("Il numero " + std::to_string(*result) + " è stato assegnato")))
         return std::nullopt;
     // The checks report after the unlock.
     s.ArchiveStatus = readStatus;

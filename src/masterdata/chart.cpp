@@ -27,9 +27,9 @@ constexpr int kReceiptsRevenueRead = 220;
 constexpr int kMastersListRead = 1171;
 constexpr int kKindListRead = 1173;
 
-// What an add leaves standing.
-core::PostingWork AddedWork(const std::string &code) {
-    return core::SavedWork("Il conto n. " + code + " è stato registrato");
+// What the add of a record leaves standing.
+core::PostingWork RegisteredWork(const NewRecordWords &words, const std::string &code) {
+    return core::SavedWork(std::string(words.subject) + " n. " + code + " è stato registrato");
 }
 
 void RefuseExhausted() { Refuse("Codici del piano dei conti esauriti: il codice non può superare 99999"); }
@@ -114,13 +114,15 @@ bool ForEachOfKind(const std::string &kind, const std::function<void(const core:
     return core::ReadToEnd(status, "pc", kKindListRead);
 }
 
-AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions) {
+AddResult AddNumberedRecord(std::string &code, const NewRecordWords &words, const NumberingPositions &positions,
+                            const std::vector<std::string> &writes,
+                            const std::function<void(const std::string &code)> &alsoWrite) {
     auto &s = core::State();
     code.clear();
+    // The record, its code drawn and what lands with it are one posting: a save refused or failed takes
+    // its code back with it, and no word names a code that nothing stands under.
+    core::Posting posting(words.notSaved, writes);
     core::AccountRecord &record = s.AccountRecW;
-    // The description is checked under the chart's write lock, held until the record lands: another
-    // workstation adding the same description at once finds it taken.
-    core::Posting posting(core::kWaitLeftText, {"pc"});
     if (DescriptionTaken(record.Description)) return AddResult::DescriptionTaken;
 
     // The counter must exist: a missing one would hand out the predefined codes.
@@ -146,10 +148,12 @@ AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positio
         } else {
             record.SortKey = record.MasterCode + drawn;
         }
-        const int put = core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly);
-        if (put == isam::kDuplicateKey) continue;  // the code is taken: the next one
+        if (core::ArchivePut(s.hChartOfAccounts, drawn, record, isam::kPutAddOnly) == isam::kDuplicateKey)
+            continue;  // the code is taken: the next one
         core::CheckArchiveStatus(core::kOpWrite, "pc", positions.add);
-        if (s.ArchiveStatus != 0 || !posting.Commit("pc", positions.flush, AddedWork(drawn))) return AddResult::Failed;
+        if (s.ArchiveStatus != 0) return AddResult::Failed;
+        if (alsoWrite) alsoWrite(drawn);
+        if (!posting.Commit("pc", positions.flush, RegisteredWork(words, drawn))) return AddResult::Failed;
         code = drawn;
         return AddResult::Added;
     }
@@ -157,9 +161,12 @@ AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positio
 
 namespace {
 
+const NewRecordWords kMasterWords{"Il mastro non è stato registrato", "Il mastro"};
+const NewRecordWords kAccountWords{"Il conto non è stato registrato", "Il conto"};
+
 ChartAdd Numbered(const core::AccountRecord &record, std::string &code) {
     core::State().AccountRecW = record;
-    switch (AddNumberedRecord(code)) {
+    switch (AddNumberedRecord(code, record.Kind == "m" ? kMasterWords : kAccountWords)) {
     case AddResult::Added: return ChartAdd::Added;
     case AddResult::DescriptionTaken: return ChartAdd::DescriptionTaken;
     case AddResult::Failed: break;
@@ -182,7 +189,7 @@ ChartAdd AddAccount(const std::string &description, const std::string &masterDes
     code.clear();
     // The master is read within the add's posting: a master deleted meanwhile at another workstation is
     // not found, and none is deleted before the account lands.
-    core::Posting posting(core::kWaitLeftText, {"pc"});
+    core::Posting posting(kAccountWords.notSaved);
     ReadByDescription(masterDescription);
     core::CheckArchiveStatus(core::kOpRead, "pc", 192);
     if (s.ArchiveStatus != 0) return ChartAdd::Failed;
@@ -193,7 +200,8 @@ ChartAdd AddAccount(const std::string &description, const std::string &masterDes
     record.MasterCode = s.PrimaryKeyOut;
     record.Nature = s.AccountRec.Nature;
     const ChartAdd added = Numbered(record, code);
-    if (added == ChartAdd::Added && !posting.Commit("pc", NumberingPositions{}.flush, AddedWork(code))) {
+    if (added == ChartAdd::Added &&
+        !posting.Commit("pc", NumberingPositions{}.flush, RegisteredWork(kAccountWords, code))) {
         code.clear();
         return ChartAdd::Failed;
     }

@@ -46,17 +46,26 @@ DescriptionList MasterDescriptions();
 // (1173) and makes it return false.
 bool ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit);
 
-// Adds AccountRecW to pc under the next code of "conto".
+// What a new record of the chart is called in the words its save is told in.
+struct NewRecordWords {
+    const char *notSaved;  // its save refused, nothing written: "Il conto non è stato registrato"
+    const char *subject;   // "Il conto", of "Il conto n. 00074 è stato registrato"
+};
+
+// Adds AccountRecW to pc under the next code of "conto", as one posting (refused in `words.notSaved`):
+// the code is drawn within it, so that a save that does not land takes its code back with it.
 //
-// The description is checked for duplicates once more just before the code is drawn, and the record
-// added, as one posting under the chart's write lock (a posting under way, AddAccount's, is joined): two
-// workstations adding one description at once store it once. The counter is
+// The description is checked for duplicates once more within that posting, just before the code is
+// drawn (a posting under way, AddAccount's, is joined): two workstations adding one description at once
+// store it once. The counter is
 // read first (reported at 189) and must exist; a counter that has reached 99999 is refused with a
 // message and nothing is written. The code is drawn under the counter's lock (AdvanceCounter, checks
 // 189 and 190); an add that finds the code taken (a chart copied in ahead of its counter) draws the
 // next one and adds again. For a master MasterCode becomes its own code; SortKey is set from the code
-// (a master's own code & "00000", else MasterCode & the code). The add and the flush are reported at
+// (a master's own code & "00000", else MasterCode & the code). The add and the commit are reported at
 // 194 and 195. Each window that numbers records reports at positions of its own.
+// `writes`: the archives the posting declares (core::Posting), pc among them; `alsoWrite`, when given,
+// writes within the posting what lands with the record once it is added under its code.
 struct NumberingPositions {
     int counterRead = 189;
     int counterWrite = 190;
@@ -66,9 +75,11 @@ struct NumberingPositions {
 enum class AddResult {
     Added,
     DescriptionTaken,  // nothing drawn, nothing written; the caller shows its own message
-    Failed,            // reported already; the record may not be stored
+    Failed,            // reported already (a wait left: refused in its words); nothing is stored
 };
-AddResult AddNumberedRecord(std::string &code, const NumberingPositions &positions = {});
+AddResult AddNumberedRecord(std::string &code, const NewRecordWords &words, const NumberingPositions &positions = {},
+                            const std::vector<std::string> &writes = {"pc"},
+                            const std::function<void(const std::string &code)> &alsoWrite = {});
 
 // What the registration of a master or an account came to.
 enum class ChartAdd {

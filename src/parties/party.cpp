@@ -22,18 +22,46 @@ constexpr masterdata::NumberingPositions kPartyNumbering{1150, 1151, 1152, 1153}
 constexpr int kNextYearOpen = 1154;
 constexpr int kNextYearRead = 1155;
 constexpr int kNextYearWrite = 1156;
-constexpr int kNextYearFlush = 1157;
 // Positions of the reports of a change.
 constexpr int kRewrite = 1158;
 constexpr int kRewriteFlush = 1159;
 
-constexpr KindTraits kCustomer{"c", "00001"};
-constexpr KindTraits kSupplier{"f", "00002"};
+constexpr KindTraits kCustomer{"c", "00001", {"Il cliente non è stato registrato", "Il cliente"}};
+constexpr KindTraits kSupplier{"f", "00002", {"Il fornitore non è stato registrato", "Il fornitore"}};
 
 void RefuseCopy(const std::string &year, const std::string &reason) {
     platform::Beep();
     core::ShowMessage("La scheda non è stata copiata nell'anno " + year + ": " + reason, core::kStyleExclamation,
                       "Errore");
+}
+
+// The following year written with four digits, "" when the year in use has no number.
+std::string NextYearText() {
+    const int year = std::atoi(core::State().AccountingYear.c_str());
+    if (year <= 0) return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", year + 1);
+    return text;
+}
+
+// An archive of the company in the following year.
+std::string NextYearPath(const std::string &yearText, const char *name) {
+    return core::CompanyYearPath(yearText, core::State().CompanyCode, name);
+}
+
+// Raises the counter "conto" of the following year to `code`, so that the next code drawn there does not
+// collide; false, reported, when it cannot be.
+bool RaiseNextYearCounter(const std::string &yearText, const std::string &code) {
+    std::int32_t counters = 0;
+    if (core::ArchiveOpen(NextYearPath(yearText, "pr"), counters) != 0) {
+        core::CheckArchiveStatus(core::kOpOpen, "pr", kNextYearOpen);
+        return false;
+    }
+    core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
+    core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
+    const int raised = core::State().ArchiveStatus;
+    core::ArchiveClose(counters);
+    return raised == 0;
 }
 
 }  // namespace
@@ -82,34 +110,30 @@ AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string 
     record.MasterCode = Traits(kind).masterCode;
     record.Kind = Traits(kind).kind;
     s.AccountRecW = std::move(record);
-    switch (masterdata::AddNumberedRecord(code, kPartyNumbering)) {
+    // The party, its code and its copy into the following year land as one save; the following year's
+    // chart and counters are that year's postings' too, declared.
+    std::vector<std::string> writes{"pc"};
+    if (const std::string next = NextYearText(); !next.empty())
+        for (const char *name : {"pc", "pr"}) writes.push_back(NextYearPath(next, name));
+    switch (masterdata::AddNumberedRecord(code, Traits(kind).words, kPartyNumbering, writes,
+                                          [&s](const std::string &drawn) { CopyPartyToNextYear(drawn, s.AccountRecW); })) {
     case masterdata::AddResult::DescriptionTaken: return AddPartyResult::NameTaken;
     case masterdata::AddResult::Failed: return AddPartyResult::Failed;
     case masterdata::AddResult::Added: break;
     }
-    CopyPartyToNextYear(code, s.AccountRecW);
     return AddPartyResult::Added;
 }
 
 void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &record) {
     auto &s = core::State();
-    const int year = std::atoi(s.AccountingYear.c_str());
-    if (year <= 0) return;
-    char yearText[16];
-    std::snprintf(yearText, sizeof yearText, "%04d", year + 1);
-    const std::string chartPath = core::CompanyYearPath(yearText, s.CompanyCode, "pc");
-    const std::string countersPath = core::CompanyYearPath(yearText, s.CompanyCode, "pr");
-
-    // The following year's chart and counters are its own postings' too: the copy and the counter land
-    // together, under that year's posting lock and their write locks.
-    core::Posting posting(core::kWaitLeftText, {chartPath, countersPath});
+    const std::string yearText = NextYearText();
+    if (yearText.empty()) return;
     std::int32_t chart = 0;
-    if (core::ArchiveOpen(chartPath, chart) != 0) {
+    if (core::ArchiveOpen(NextYearPath(yearText, "pc"), chart) != 0) {
         // A chart that does not exist: the following year has not been opened.
         if (s.ArchiveStatus != isam::kFileNotFound) core::CheckArchiveStatus(core::kOpOpen, "pc", kNextYearOpen);
         return;
     }
-    bool copied = false;
     core::AccountRecord there;
     const int found = core::ArchiveGet(chart, 1, isam::kReadKey, record.Description, there);
     if (found == 0) {
@@ -117,30 +141,15 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
         if (there.Kind != record.Kind) RefuseCopy(yearText, "la ragione sociale è già registrata");
     } else if (found != isam::kNotFound) {
         core::CheckArchiveStatus(core::kOpRead, "pc", kNextYearRead);
-    } else {
+    } else if (RaiseNextYearCounter(yearText, code)) {
+        // The counter "conto" of that year is raised to the code first: a counter that cannot be raised
+        // leaves the party out of that year, and one raised to a code that turns out taken there is only
+        // ahead of its codes.
         const int put = core::ArchivePut(chart, code, record, isam::kPutAddOnly);
-        if (put == isam::kDuplicateKey) {
-            RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
-        } else {
-            core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearWrite);
-            copied = s.ArchiveStatus == 0;
-        }
+        if (put == isam::kDuplicateKey) RefuseCopy(yearText, "il codice " + code + " è già utilizzato");
+        else core::CheckArchiveStatus(core::kOpWrite, "pc", kNextYearWrite);
     }
     core::ArchiveClose(chart);
-    if (!copied) return;
-    // The counter "conto" of that year is raised to the code copied.
-    std::int32_t counters = 0;
-    if (core::ArchiveOpen(countersPath, counters) != 0) {
-        core::CheckArchiveStatus(core::kOpOpen, "pr", kNextYearOpen);
-        return;
-    }
-    core::RaiseCounterTo(counters, "conto", std::atoi(code.c_str()));
-    core::CheckArchiveStatus(core::kOpWrite, "pr", kNextYearWrite);
-    if (s.ArchiveStatus == 0)
-        posting.Commit("pc", kNextYearFlush,
-                       core::SavedWork("La scheda n. " + code + " è stata copiata nell'anno " + std::string(yearText)));
-    else posting.Abandon();
-    core::ArchiveClose(counters);
 }
 
 ChangePartyResult ChangeParty(const std::string &code, const std::string &loadedName, const std::string &name,

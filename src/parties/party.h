@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "masterdata/chart.h"
 #include "masterdata/paymentterms.h"
 
 #include <QUrl>
@@ -19,6 +20,7 @@ enum class PartyKind { Customer, Supplier };
 struct KindTraits {
     const char *kind;        // field 11
     const char *masterCode;  // field 10, and the first half of the sort key
+    masterdata::NewRecordWords words;  // "Il cliente", in the words its registration is told in
 };
 const KindTraits &Traits(PartyKind kind);
 
@@ -54,15 +56,18 @@ enum class AddPartyResult {
 
 // Adds `record` (the fields shown by the window) as a party of the kind, with its name trimmed, to pc
 // under the next code of the counter "conto", with the name checked once more just before the code is
-// drawn, then copies it into the following year's chart when that year has been opened. `code`
-// receives the code drawn.
+// drawn, and copies it into the following year's chart when that year has been opened: one posting
+// (masterdata::AddNumberedRecord), so that a wait left anywhere in it stores nothing, takes the code back
+// and is told in the kind's words ("Il cliente non è stato registrato"); the window keeps what was typed
+// for the next "Registra". `code` receives the code drawn.
 AddPartyResult AddParty(PartyKind kind, core::AccountRecord record, std::string &code);
 
-// Copies a party just added into the chart of the following year (DataPath & year + 1 & CompanyCode &
+// Within the posting of a party's registration, which declared the following year's chart and counters:
+// copies the party just added into the chart of the following year (DataPath & year + 1 & CompanyCode &
 // "pc") under the same code, when that chart exists, and raises that year's counter "conto" to at least
 // the code, so that the next code drawn there does not collide. A chart that does not exist is no
 // failure; a record of the same kind and name already there is left as it is. Every other failure is
-// reported.
+// reported, and the party stands in its own year alone.
 void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &record);
 
 enum class ChangePartyResult {

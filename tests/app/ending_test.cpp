@@ -673,7 +673,7 @@ protected:
         ProgramChildren::TearDown();
     }
     void LetGo() { Tell(letGo_[1]); }
-    // The account registration's numbering, a posting of its own.
+    // A code of the chart drawn on its own, a posting of its own.
     static std::optional<std::int32_t> NextAccountNumber() { return core::AdvanceCounter("conto", 189, 190); }
 
     int held_[2] = {-1, -1};

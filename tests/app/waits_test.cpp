@@ -337,29 +337,111 @@ TEST_F(WaitsLeft, TheProtocolCountersCorrectionLeftSaysNothingChanged) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// A new master of "Registrazione piano dei conti" takes its code from the counter of the codes and writes
-// its record as one posting, under the chart's write lock; the chart is held by another workstation's
-// write, and "Annulla" leaves the wait: the master is not in the chart, the counter has not moved (no
-// code is spent on a record not written), and the words say that nothing was changed.
-TEST_F(WaitsLeft, TheAddOfAChartRecordWhoseWaitIsLeftWritesNothingNotEvenItsCode) {
+// A new record of the chart saved while another workstation holds what its save needs, its wait left
+// with "Annulla": its code is drawn within its save, so the save is refused whole and told in the
+// record's own words; nothing is stored, in this year or the following one, and the counter of the codes
+// stays where it was. The window keeps what was typed, and "Registra" once the other workstation let go
+// stores the record under the code the refused save would have taken, copied into the following year.
+struct NewRecordLeft {
+    const char *form;                 // the registration window
+    enum { CodesCounter, Chart, NextYearsChart } held;
+    const char *words;                // what the refusal says
+    const char *kind;                 // the record stored afterwards
+};
+
+void PrintTo(const NewRecordLeft &c, std::ostream *os) { *os << c.form << ", " << c.words; }
+
+std::string NewRecordLeftName(const ::testing::TestParamInfo<NewRecordLeft> &info) {
+    static const char *const held[] = {"CodesCounter", "Chart", "NextYearsChart"};
+    return std::string(info.param.form) + "_" + held[info.param.held];
+}
+
+class NewRecordsSaveLeft : public WaitsLeft, public ::testing::WithParamInterface<NewRecordLeft> {
+protected:
+    // An archive of the following year, 2025, which is open.
+    static std::string NextYear(const char *name) { return core::CompanyYearPath("2025", core::State().CompanyCode, name); }
+    template <class R>
+    static std::optional<R> StoredNextYear(const char *archive, const std::string &key) {
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(NextYear(archive), handle) != 0) return std::nullopt;
+        R record;
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, record);
+        core::ArchiveClose(handle);
+        if (status != 0) return std::nullopt;
+        return record;
+    }
+    static std::int32_t CodesCounter() { return testsupport::StoredRecord<core::CounterRecord>("pr", "conto")->Value; }
+};
+
+TEST_P(NewRecordsSaveLeft, IsToldInTheRecordsWordsAndStoresNothingUntilSavedAgain) {
+    const NewRecordLeft &c = GetParam();
+    const bool party = std::string(c.kind) != "m";
     SetCounter("conto", 900);
     ASSERT_EQ(core::ArchiveFlush(core::State().hProgressivi), 0);
-    auto *form = testsupport::OpenAsTheMenuDoes<QWidget>("RPC");
+    for (const char *name : {"pc", "pr"})
+        ASSERT_EQ(core::ArchiveCreate(NextYear(name), *core::FindArchive(name)), 0);
+    auto *form = testsupport::OpenAsTheMenuDoes<QWidget>(c.form);
     ASSERT_NE(form, nullptr);
-    Click(form->findChild<QRadioButton *>("Option1"));
-    form->findChild<QLineEdit *>("text1")->setText("SPESE GENERALI");
-    testsupport::HeldElsewhere chart(core::ArchivePath("pc"), testsupport::HeldElsewhere::Hold::Settle);
-    ASSERT_TRUE(chart.holding());
+    if (!party) Click(form->findChild<QRadioButton *>("Option1"));
+    auto *name = form->findChild<QLineEdit *>("text1");
+    name->setFocus();
+    QTest::keyClicks(name, "SPESE GENERALI");
+    auto *save = form->findChild<QPushButton *>("command1");
     {
-        AnnullaOnEveryWait annulla;
-        Click(form->findChild<QPushButton *>("command1"));
+        std::optional<salestest::CounterLockHolder> counter;
+        std::optional<testsupport::HeldElsewhere> archive;
+        if (c.held == NewRecordLeft::CodesCounter) {
+            counter.emplace("conto");
+            ASSERT_TRUE(counter->holding());
+        } else {
+            archive.emplace(c.held == NewRecordLeft::Chart ? core::ArchivePath("pc") : NextYear("pc"),
+                            testsupport::HeldElsewhere::Hold::Settle);
+            ASSERT_TRUE(archive->holding());
+        }
+        {
+            AnnullaOnEveryWait annulla;
+            Click(save);
+            EXPECT_EQ(annulla.pressed, 1);
+        }
+        if (counter) {
+            EXPECT_EQ(counter->release(), 0);
+        }
     }
-    chart.letGo();
-    EXPECT_EQ(messages.messages(), std::vector<Message>{kNothingChanged});
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.words, core::kStyleExclamation, "Attenzione"}}));
     EXPECT_FALSE(testsupport::StoredRecord<core::AccountRecord>("pc", "00901").has_value());
-    EXPECT_EQ(testsupport::StoredRecord<core::CounterRecord>("pr", "conto")->Value, 900);
+    EXPECT_FALSE(StoredNextYear<core::AccountRecord>("pc", "00901").has_value());
+    EXPECT_EQ(CodesCounter(), 900);
+    EXPECT_EQ(name->text(), "SPESE GENERALI");
+    EXPECT_EQ(beeps.count(), 0);
     EXPECT_EQ(ErrorLog(), "");
+
+    messages.clear();
+    Click(save);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto stored = testsupport::StoredRecord<core::AccountRecord>("pc", "00901");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Description, "SPESE GENERALI");
+    EXPECT_EQ(stored->Kind, c.kind);
+    EXPECT_EQ(CodesCounter(), 901);
+    // A party is copied into the following year under its code, whose counter follows; a master is not.
+    const auto copied = StoredNextYear<core::AccountRecord>("pc", "00901");
+    EXPECT_EQ(copied.has_value(), party);
+    if (copied) {
+        EXPECT_EQ(copied->Description, "SPESE GENERALI");
+    }
+    const auto nextCounter = StoredNextYear<core::CounterRecord>("pr", "conto");
+    EXPECT_EQ(nextCounter ? nextCounter->Value : 0, party ? 901 : 0);
+    EXPECT_EQ(name->text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, NewRecordsSaveLeft,
+    ::testing::Values(NewRecordLeft{"RCLIENTE", NewRecordLeft::CodesCounter, "Il cliente non è stato registrato", "c"},
+                      NewRecordLeft{"RCLIENTE", NewRecordLeft::NextYearsChart, "Il cliente non è stato registrato", "c"},
+                      NewRecordLeft{"regforn", NewRecordLeft::Chart, "Il fornitore non è stato registrato", "f"},
+                      NewRecordLeft{"RPC", NewRecordLeft::CodesCounter, "Il mastro non è stato registrato", "m"},
+                      NewRecordLeft{"RPC", NewRecordLeft::Chart, "Il mastro non è stato registrato", "m"}),
+    NewRecordLeftName);
 
 // A save made in a modal window stands for the window that opened it: a wait left there afterwards, in
 // the same click, names it, never says that nothing was changed. The budget of "Registrazione dati

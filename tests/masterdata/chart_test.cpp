@@ -17,13 +17,14 @@ TEST_F(ChartRules, TheNumberingChecksTheDescriptionBeforeDrawingACode) {
     s.AccountRecW.Kind = "c";
     s.AccountRecW.MasterCode = "00001";
     std::string code = "x";
-    EXPECT_EQ(masterdata::AddNumberedRecord(code), masterdata::AddResult::DescriptionTaken);
+    const masterdata::NewRecordWords words{"Il cliente non è stato registrato", "Il cliente"};
+    EXPECT_EQ(masterdata::AddNumberedRecord(code, words), masterdata::AddResult::DescriptionTaken);
     EXPECT_EQ(code, "");
     EXPECT_EQ(Counter("conto"), 51);
     EXPECT_EQ(Codes(), std::vector<std::string>{"00051"});
 
     s.AccountRecW.Description = "Cassa Rurale";
-    EXPECT_EQ(masterdata::AddNumberedRecord(code), masterdata::AddResult::Added);
+    EXPECT_EQ(masterdata::AddNumberedRecord(code, words), masterdata::AddResult::Added);
     EXPECT_EQ(code, "00052");
     ASSERT_TRUE(Record("00052"));
     EXPECT_EQ(Record("00052")->SortKey, "0000100052");

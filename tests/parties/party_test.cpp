@@ -131,6 +131,20 @@ TEST_F(NextYearCopy, ThePartyAlreadyInTheNextYearIsLeftAsItIs) {
     EXPECT_FALSE(NextYearRecord("00075"));
 }
 
+// The copy's counter comes before its record: a following year whose counters cannot be opened is
+// reported, and the party stands in its own year alone, never there without its counter.
+TEST_F(NextYearCopy, ACopyThatCannotRaiseItsCounterLeavesThePartyInItsYear) {
+    ASSERT_EQ(core::ArchiveCreate(NextYear("pc"), *core::FindArchive("pc")), 0);
+    RegisterCustomer("Rossi Mario");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().text.find("Operazione: apertura file\rArchivio: progressivi\rPosizione:  1154"),
+              std::string::npos)
+        << Messages().back().text;
+    EXPECT_TRUE(Record("00074"));
+    EXPECT_FALSE(NextYearRecord("00074"));
+    EXPECT_EQ(Counter("conto"), 74);
+}
+
 TEST_F(NextYearCopy, WithoutTheNextYearThePartyStaysInItsYear) {
     RegisterCustomer("Rossi Mario");
     EXPECT_TRUE(Messages().empty());

@@ -142,10 +142,9 @@ TEST_F(Registration, NoCodeAboveTheFiveDigitsIsHandedOut) {
     struct Case {
         std::int32_t counter;
         bool lastCodeTaken;
-        std::int32_t counterAfter;
     };
-    // A code drawn for an add that is refused goes back with it: nothing of the add is written.
-    const Case cases[] = {{99999, false, 99999}, {99998, true, 99998}};
+    // A save refused takes back the codes it drew: the counter stays where it was.
+    const Case cases[] = {{99999, false}, {99998, true}};
     for (const Case &c : cases) {
         SetCounter("conto", c.counter);
         if (c.lastCodeTaken) Add("99999", "Ultimo", "m", "c");
@@ -159,7 +158,7 @@ TEST_F(Registration, NoCodeAboveTheFiveDigitsIsHandedOut) {
 
         EXPECT_EQ(Messages(), (std::vector<Message>{{refusal, 48, "Errore"}})) << c.counter;
         EXPECT_EQ(Codes(), before);
-        EXPECT_EQ(Counter("conto"), c.counterAfter);
+        EXPECT_EQ(Counter("conto"), c.counter);
         EXPECT_EQ(Child(rpc, "text1")->text(), "Spese varie");
         rpc->closeForm();
         QApplication::processEvents();
