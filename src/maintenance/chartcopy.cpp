@@ -87,38 +87,38 @@ ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::s
         core::ArchiveClose(pr);
         return ChartCopyOutcome::NothingChosen;
     }
-    core::CounterRecord counter;
-    core::ArchiveGet(pr, 0, isam::kReadKey, "conto", counter);
-    core::CheckArchiveStatus(core::kOpRead, "pr", 960);
-    if (s.ArchiveStatus != 0) {
-        core::ArchiveClose(pr);
-        return ChartCopyOutcome::Failed;
-    }
-    if (counter.Value > kMaxTargetAccountCounter) {
-        core::ArchiveClose(pr);
-        core::CheckArchiveStatus(core::kOpClose, "pr", 961);
-        return ChartCopyOutcome::NotAllowed;
-    }
 
     std::int32_t pc = 0;
     if (TargetSound(year, code, "pc", 962)) {
         core::ArchiveOpen(core::CompanyYearPath(year, code, "pc"), pc);
         core::CheckArchiveStatus(core::kOpOpen, "pc", 962);
     }
-    bool landed = false;
+    ChartCopyOutcome outcome = ChartCopyOutcome::Failed;
     if (pc != 0 && s.ArchiveStatus == 0) {
-        // Under the target year's posting lock and the write locks of its chart and counters.
+        // Under the target year's posting lock and the write locks of its chart and counters: the
+        // target's chart is found without entries of its own, and stays so, until the copy lands.
         core::Posting posting(core::kWaitLeftText,
                               {core::CompanyYearPath(year, code, "pc"), core::CompanyYearPath(year, code, "pr")});
-        landed = CopyEntries(pc, pr, choice) &&
-                 posting.Commit("pc", 963, core::SavedWork("La copia del piano dei conti è stata eseguita"));
-        if (!landed) posting.Abandon();
+        core::CounterRecord counter;
+        core::ArchiveGet(pr, 0, isam::kReadKey, "conto", counter);
+        core::CheckArchiveStatus(core::kOpRead, "pr", 960);
+        if (s.ArchiveStatus != 0 || core::PostingRefused()) {
+            posting.Abandon();
+        } else if (counter.Value > kMaxTargetAccountCounter) {
+            posting.Abandon();
+            outcome = ChartCopyOutcome::NotAllowed;
+        } else if (CopyEntries(pc, pr, choice) &&
+                   posting.Commit("pc", 963, core::SavedWork("La copia del piano dei conti è stata eseguita"))) {
+            outcome = ChartCopyOutcome::Copied;
+        } else {
+            posting.Abandon();
+        }
         core::ArchiveClose(pc);
         core::CheckArchiveStatus(core::kOpClose, "pc", 963);
     }
     core::ArchiveClose(pr);
-    core::CheckArchiveStatus(core::kOpClose, "pr", 967);
-    return landed ? ChartCopyOutcome::Copied : ChartCopyOutcome::Failed;
+    core::CheckArchiveStatus(core::kOpClose, "pr", outcome == ChartCopyOutcome::NotAllowed ? 961 : 967);
+    return outcome;
 }
 
 }  // namespace maintenance

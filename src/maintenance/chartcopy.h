@@ -25,8 +25,9 @@ enum class ChartCopyOutcome {
 constexpr int kMaxTargetAccountCounter = 50;
 
 // Copies into the year `year` of the company named `companyName`. The current company is never a
-// target. Every entry copied and the counter land in one posting, or none of them. CompanyRec is not
-// touched.
+// target. Every entry copied and the counter land in one posting, or none of them; the target's "conto"
+// is read within it, under the target year's posting lock, so that a record registered there meanwhile
+// refuses the copy (NotAllowed). CompanyRec is not touched.
 ChartCopyOutcome CopyChartToCompany(const std::string &companyName, const std::string &year,
                                     const ChartCopyChoice &choice);
 

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/operation.h"
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -25,6 +26,11 @@ constexpr int kReceiptsRevenueRead = 220;
 // Positions of the reports of the lists of masters and of the records of one kind.
 constexpr int kMastersListRead = 1171;
 constexpr int kKindListRead = 1173;
+
+// What the add of a record leaves standing.
+core::PostingWork RegisteredWork(const NewRecordWords &words, const std::string &code) {
+    return core::SavedWork(std::string(words.subject) + " n. " + code + " è stato registrato");
+}
 
 void RefuseExhausted() { Refuse("Codici del piano dei conti esauriti: il codice non può superare 99999"); }
 
@@ -147,9 +153,7 @@ AddResult AddNumberedRecord(std::string &code, const NewRecordWords &words, cons
         core::CheckArchiveStatus(core::kOpWrite, "pc", positions.add);
         if (s.ArchiveStatus != 0) return AddResult::Failed;
         if (alsoWrite) alsoWrite(drawn);
-        if (!posting.Commit("pc", positions.flush,
-                            core::SavedWork(std::string(words.subject) + " n. " + drawn + " è stato registrato")))
-            return AddResult::Failed;
+        if (!posting.Commit("pc", positions.flush, RegisteredWork(words, drawn))) return AddResult::Failed;
         code = drawn;
         return AddResult::Added;
     }
@@ -183,6 +187,9 @@ ChartAdd AddMaster(const std::string &description, const std::string &nature, st
 ChartAdd AddAccount(const std::string &description, const std::string &masterDescription, std::string &code) {
     auto &s = core::State();
     code.clear();
+    // The master is read within the add's posting: a master deleted meanwhile at another workstation is
+    // not found, and none is deleted before the account lands.
+    core::Posting posting(kAccountWords.notSaved);
     ReadByDescription(masterDescription);
     core::CheckArchiveStatus(core::kOpRead, "pc", 192);
     if (s.ArchiveStatus != 0) return ChartAdd::Failed;
@@ -192,7 +199,13 @@ ChartAdd AddAccount(const std::string &description, const std::string &masterDes
     record.Kind = "cc";
     record.MasterCode = s.PrimaryKeyOut;
     record.Nature = s.AccountRec.Nature;
-    return Numbered(record, code);
+    const ChartAdd added = Numbered(record, code);
+    if (added == ChartAdd::Added &&
+        !posting.Commit("pc", NumberingPositions{}.flush, RegisteredWork(kAccountWords, code))) {
+        code.clear();
+        return ChartAdd::Failed;
+    }
+    return added;
 }
 
 RenameResult RenameMasterOrAccount(const std::string &code, const std::string &description) {
@@ -279,11 +292,32 @@ std::string DeletionBlockText(DeletionBlock block) {
 
 bool DeleteChartRecord(const std::string &code) {
     auto &s = core::State();
-    const int deleted = core::ArchiveDelete(s.hChartOfAccounts, code);
-    core::ArchiveLand(s.hChartOfAccounts, deleted);
-    if (deleted != 0) core::CheckArchiveStatus(core::kOpDelete, "pc", 221);
-    else core::CheckArchiveStatus(core::kOpWrite, "pc", 222);
-    return s.ArchiveStatus == 0;
+    // The checks are made again under the year's posting lock and the chart's write lock: a registration
+    // of another workstation that names the record has landed wholly before them, and none can land
+    // between them and the delete. What they refuse is refused whole, in the words of the window's checks.
+    core::Posting posting(core::kWaitLeftText, {"pc"});
+    core::AccountRecord record;
+    // A record gone meanwhile is met by the delete, which reports it.
+    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, code, record) == 0) {
+        const DeletionBlock block = CheckDeletable(code, record);
+        // A wait left within the checks: the posting's end tells it.
+        if (core::OperationLeft() || core::PostingRefused()) return false;
+        if (block != DeletionBlock::None) {
+            Refuse(DeletionBlockText(block), "Attenzione");
+            return false;
+        }
+    } else if (s.ArchiveStatus != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, "pc", 221);
+        return false;
+    }
+    core::ArchiveDelete(s.hChartOfAccounts, code);
+    core::CheckArchiveStatus(core::kOpDelete, "pc", 221);
+    if (s.ArchiveStatus != 0 ||
+        !posting.Commit("pc", 222, core::SavedWork("Il conto n. " + code + " è stato cancellato"))) {
+        posting.Abandon();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace masterdata

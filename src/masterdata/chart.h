@@ -55,7 +55,9 @@ struct NewRecordWords {
 // Adds AccountRecW to pc under the next code of "conto", as one posting (refused in `words.notSaved`):
 // the code is drawn within it, so that a save that does not land takes its code back with it.
 //
-// The description is checked for duplicates once more just before the code is drawn. The counter is
+// The description is checked for duplicates once more within that posting, just before the code is
+// drawn (a posting under way, AddAccount's, is joined): two workstations adding one description at once
+// store it once. The counter is
 // read first (reported at 189) and must exist; a counter that has reached 99999 is refused with a
 // message and nothing is written. The code is drawn under the counter's lock (AdvanceCounter, checks
 // 189 and 190); an add that finds the code taken (a chart copied in ahead of its counter) draws the
@@ -91,7 +93,8 @@ enum class ChartAdd {
 ChartAdd AddMaster(const std::string &description, const std::string &nature, std::string &code);
 
 // A new account under the master described `masterDescription`, of the master's class. The master is
-// read first (reported at 192): without it no code is drawn and nothing is written.
+// read first (reported at 192), within the add's posting: without it no code is drawn and nothing is
+// written, and it cannot be deleted at another workstation before the account lands.
 ChartAdd AddAccount(const std::string &description, const std::string &masterDescription, std::string &code);
 
 // What the rename of a master or an account came to.
@@ -125,7 +128,11 @@ DeletionBlock CheckDeletable(const std::string &code, const core::AccountRecord 
 // The texts of the refusals of CheckDeletable.
 std::string DeletionBlockText(DeletionBlock block);
 
-// Deletes the record `code` from pc and flushes, reported at 221 and 222; true when both succeeded.
+// Deletes the record `code` from pc as one posting, reported at 221 and 222 (its commit). The checks of
+// CheckDeletable are made again within it, under the year's posting lock and the chart's write lock, so
+// that nothing registered meanwhile at another workstation is left naming a record that is gone: a
+// record found in use is refused whole with the words of DeletionBlockText (beep, "Attenzione"). True
+// when the record was deleted.
 bool DeleteChartRecord(const std::string &code);
 
 }  // namespace masterdata

@@ -1,6 +1,7 @@
 #include "masterdata/paymentterms.h"
 
 #include "core/archives.h"
+#include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "masterdata/common.h"
@@ -72,6 +73,9 @@ DescriptionList PaymentTermsDescriptions() {
 TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
     auto &s = core::State();
     TermsInsert result = TermsInsert::Failed;
+    // The description and the free key are found under the archive's write lock, held until the row
+    // lands: two workstations adding at once take two keys, and one description once.
+    core::Posting posting(core::kWaitLeftText, {"cpag"});
     WithTerms([&] {
         if (core::ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, terms.Description, s.PaymentTermsRec) == 0) {
             result = TermsInsert::DescriptionTaken;
@@ -86,10 +90,14 @@ TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms) {
             }
         }
         s.PaymentTermsRecW = terms;
-        core::ArchivePutAtOnce(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
+        core::ArchivePut(s.hPaymentTerms, key, s.PaymentTermsRecW, isam::kPutAddOnly);
         core::CheckArchiveStatus(core::kOpWrite, "cpag", kInsertWrite);
         if (s.ArchiveStatus == 0) result = TermsInsert::Stored;
     });
+    if (result == TermsInsert::Stored &&
+        !posting.Commit("cpag", kInsertWrite,
+                        core::SavedWork("La condizione di pagamento \"" + terms.Description + "\" è stata registrata")))
+        result = TermsInsert::Failed;
     return result;
 }
 

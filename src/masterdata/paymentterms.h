@@ -30,7 +30,9 @@ enum class TermsInsert {
 };
 
 // Adds `terms` under the lowest free key ("0001" up; "2000" when all are taken, which the add-only
-// write then refuses). The description is checked against the index first.
+// write then refuses). The description is checked against the index first; the check, the choice of
+// the key and the write are one posting under cpag's write lock, so that what they found free at one
+// workstation is still free when the row lands.
 TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms);
 
 // Deletes the row that holds the description (reported at 1147). A description that no row holds any

@@ -124,6 +124,9 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     }
     if (entry.reason.empty()) return RefuseWith(kNoReasonText, NonVatField::Reason);
     if (entry.amountText.empty() || IsZeroAmount(entry.amount)) return RefuseWith(kNoAmountText, NonVatField::Amount);
+    // The line and the counter value land together; the account is read within the posting, so that it
+    // cannot be deleted at another workstation before the line lands.
+    core::Posting posting(core::kRegistrationRefusedText);
     std::string accountCode;
     if (!entry.account.empty()) {
         const auto code = ChartCodeForPosting(entry.account, kAccountKind, kAccountReadPosition);
@@ -134,8 +137,6 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     const Register &book = RegisterOf(entry.book);
     NonVatResult failed;
     failed.outcome = PostingOutcome::Failed;
-    // The line and the counter value land together.
-    core::Posting posting(core::kRegistrationRefusedText);
     if (!Opened(book.open)) return failed;
     NonVatResult result;
     for (;;) {

@@ -85,7 +85,8 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
     auto code = ChartCodeOf(name, kind, &status);
     if (!code) {
         if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", readPosition);
-        platform::Beep();
+        // A read whose wait was left refuses the posting, which tells so at its end: no beep.
+        if (status != isam::kTurnGivenUp) platform::Beep();
     }
     return code;
 }

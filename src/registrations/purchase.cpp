@@ -212,6 +212,12 @@ PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
 
 PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision) {
     auto &s = core::State();
+    // The lines, the row copies, the protocol counter, the dues and the entry defaults land together;
+    // the document is checked and its names read within the posting, so that a record of the chart
+    // that it names cannot be deleted at another workstation before it lands. Every kind holds the
+    // counter lock, the credit note too: a protocol typed at the same moment on another workstation is
+    // then registered once.
+    core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
     if (auto refused = Validate(doc, kind, revision)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;
@@ -219,10 +225,6 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     PostingResult result;
     result.protocol = DocumentNumberKey(doc.protocol);
     const auto protocolValue = static_cast<std::int32_t>(std::strtol(doc.protocol.c_str(), nullptr, 10));
-    // The lines, the row copies, the protocol counter, the dues and the entry defaults land together.
-    // Every kind holds the counter lock, the credit note too: a protocol typed at the same moment on
-    // another workstation is then registered once.
-    core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
     core::LockCounter(kRegistrationCounter);
     bool ok = Opened(core::OpenPurchaseVatArchive);
     // Under the lock, lines another workstation has just written are seen.
@@ -313,11 +315,12 @@ CostRowOutcome PostNonDeductibleCostRow(const NonDeductibleCostRow &row) {
         RefusedWith(kNoReasonText, kErrorTitle);
         return CostRowOutcome::NoDescription;
     }
-    // The account is read again before a number is taken.
+    // The account is read again before a number is taken, within the posting: it cannot be deleted at
+    // another workstation before the line lands.
+    core::Posting posting(core::kRegistrationRefusedText);
     const auto account = ChartCodeForPosting(row.account, kAccountKind, kAccountReadPosition);
     if (!account) return CostRowOutcome::AccountRefused;
 
-    core::Posting posting(core::kRegistrationRefusedText);
     bool ok = Opened(core::OpenPurchaseVatArchive);
     const bool opened = ok;
     // One number is both the registration number and the key: a key taken moves both on together, as

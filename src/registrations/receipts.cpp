@@ -54,12 +54,13 @@ bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const
 
 PostingResult PostReceipts(const ReceiptsDocument &doc) {
     if (auto refused = Validate(doc)) return *refused;
+    // The lines, the row copies and the counter values land together; the accounts are read within the
+    // posting, so that none of them can be deleted at another workstation before the lines land.
+    core::Posting posting(core::kRegistrationRefusedText);
     ResolvedRows resolved;
     if (auto refused = ResolveRows(doc.rows, true, kAccountReadPosition, resolved)) return *refused;
 
     PostingResult result;
-    // The lines, the row copies and the counter values land together.
-    core::Posting posting(core::kRegistrationRefusedText);
     const auto number = core::AdvanceCounter(kRegistrationCounter, kCounterReadPosition, kCounterWritePosition);
     bool ok = number.has_value();
     if (ok) {

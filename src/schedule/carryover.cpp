@@ -109,6 +109,12 @@ bool CarryOverOpenDues() {
         return Told("Archivi anno precedente non presenti");
     core::ArchiveClose(probe);
 
+    // One posting from the mark's read to its write: a carry-over of another workstation has landed
+    // wholly before the read, which then finds the year marked, or waits for this one's end. The
+    // previous year's schedules are read under that year's posting lock and their write locks, so that
+    // what is carried is what stands there when this lands.
+    core::Posting posting(core::kWaitLeftText, {core::CompanyYearPath(previous, s.CompanyCode, "sd"),
+                                                core::CompanyYearPath(previous, s.CompanyCode, "sf")});
     core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", s.CompanyYearRec);
     if (s.ArchiveStatus != 0) {
         core::CheckArchiveStatus(core::kOpRead, "ct", kControlRead);
@@ -122,7 +128,6 @@ bool CarryOverOpenDues() {
     if (!supplierDues) return false;
 
     company::BusyProgress progress(static_cast<int>(customerDues->size() + supplierDues->size()));
-    core::Posting posting;
     bool written = registrations::Opened(core::OpenCustomerScheduleArchive);
     if (written) {
         written = AddDues(*customerDues, s.CustomerDueRecW, s.hCustomerSchedule, "scaclird",

@@ -64,11 +64,14 @@ std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, Entr
     if (entry.amount == 0) return refused(ToldAt("NON E' STATO INSERITO L'IMPORTO", EntryField::Amount));
     if (NoDate(entry.dueDate))
         return refused(ToldAt("NON E' STATA INSERITA LA DATA DELLA SCADENZA", EntryField::DueDate));
-    // The name is read again: it may be of the other kind (a refusal on leaving the field only beeps).
+    // The name is read again, within the due's posting when it registers one: it may be of the other kind
+    // (a refusal on leaving the field only beeps), and the party cannot be deleted at another workstation
+    // before the due lands.
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
-    // A read whose wait was left refuses with the registration's words, at the operation's end.
+    // A read whose wait was left refuses with the registration's words, at the operation's (or posting's) end.
     if (!partyCode)
-        return refused(core::OperationLeft() ? RefusedAt(EntryField::None) : BeepedAt(EntryField::Party));
+        return refused(core::OperationLeft() || core::PostingRefused() ? RefusedAt(EntryField::None)
+                                                                       : BeepedAt(EntryField::Party));
     // A click on the button may follow a date refused when its box was left.
     std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
     if (!core::ValidateDate(invoiceDate)) return refused(RefusedAt(EntryField::InvoiceDate));
@@ -89,10 +92,14 @@ std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, Entr
 EntryOutcome RegisterScheduleEntry(const ScheduleEntry &entry) {
     core::Operation registration(core::kRegistrationRefusedText);
     EntryField focus = EntryField::None;
-    const std::optional<core::OpenDue> due = CheckScheduleEntry(entry, focus);
-    if (!due) return RefusedAt(focus);
-    const core::DuePositions &positions = ScheduleEntryPositions(entry.customers);
+    // The checks are made within the due's posting, so that what they read stands when it lands.
     core::Posting posting(core::kRegistrationRefusedText);
+    const std::optional<core::OpenDue> due = CheckScheduleEntry(entry, focus);
+    if (!due) {
+        posting.Abandon();
+        return RefusedAt(focus);
+    }
+    const core::DuePositions &positions = ScheduleEntryPositions(entry.customers);
     const std::string key = core::WriteOpenDue(entry.customers, *due, positions);
     if (key.empty() || !posting.Commit(entry.customers ? "sd" : "sf", positions.dueWrite, key)) {
         posting.Abandon();

@@ -5,7 +5,7 @@
 #include "annulla_on_wait.h"
 #include "app/program.h"
 #include "assets/forms/visbene.h"
-#include "books_fixture.h"
+#include "program_books.h"
 #include "core/message.h"
 #include "core/operation.h"
 #include "core/posting.h"
@@ -153,17 +153,12 @@ protected:
         core::VatBalanceRecord balances;
         balances.Element(3) = 99;
         PutRecord("si", "1", balances);
-        for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi, s.hVatCodes})
-            ASSERT_EQ(core::ArchiveFlush(handle), 0);
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        app::RegisterProgramForms();
+        ASSERT_NO_FATAL_FAILURE(apptest::LandBooksAndRegisterWindows());
         messages.clear();
     }
     void TearDown() override {
-        shell::CloseAllForms();
         shell::UnloadPrintPreview();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        apptest::CloseProgramWindows();
         BooksFixture::TearDown();
     }
 };

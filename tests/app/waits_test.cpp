@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
-#include "books_fixture.h"
+#include "program_books.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/status.h"
@@ -73,16 +73,11 @@ protected:
         core::BankAccountRecord account;
         account.Description = "Banca A";
         PutRecord("cc", "00008", account);
-        for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi, s.hVatCodes})
-            ASSERT_EQ(core::ArchiveFlush(handle), 0);
-        shell::SetWorkArea(nullptr);
-        shell::RegisterShellForms();
-        app::RegisterProgramForms();
+        ASSERT_NO_FATAL_FAILURE(apptest::LandBooksAndRegisterWindows());
         messages.clear();
     }
     void TearDown() override {
-        shell::CloseAllForms();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        apptest::CloseProgramWindows();
         BooksFixture::TearDown();
     }
 
