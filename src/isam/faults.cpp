@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace isam::faults {
 
@@ -28,6 +31,12 @@ std::atomic<int> g_syncs{0};
 std::function<void()> g_call;
 
 sqlite3_vfs g_vfs{};
+
+// CallAtLock: the file name, the level and the call; the name of every database file open.
+std::string g_lockName;
+int g_lockLevel = 0;
+std::function<void()> g_lockCall;
+std::map<sqlite3_file *, std::string> g_databases;
 
 namespace layer = detail::layer;
 
@@ -70,6 +79,7 @@ int Sync(sqlite3_file *, int) {
 // A journal's close that fails is reported to the log, and SQLite goes on as if it had not: the file is
 // closed all the same.
 int Close(sqlite3_file *f) {
+    g_databases.erase(f);
     const int rc = layer::HandingDown().xClose(f);
     if ((layer::FlagsOf(f) & SQLITE_OPEN_MAIN_JOURNAL) && g_counting == Counting::JournalCloses &&
         ++g_syncs == g_failAt.load()) {
@@ -79,8 +89,17 @@ int Close(sqlite3_file *f) {
     return rc;
 }
 
+int Lock(sqlite3_file *f, int level) {
+    if (level == g_lockLevel && g_lockCall) {
+        const auto it = g_databases.find(f);
+        if (it != g_databases.end() && it->second == g_lockName) std::exchange(g_lockCall, nullptr)();
+    }
+    return layer::Under(f)->pMethods->xLock(layer::Under(f), level);
+}
+
 const sqlite3_io_methods kMethods = [] {
     sqlite3_io_methods methods = layer::HandingDown();
+    methods.xLock = Lock;
     methods.xClose = Close;
     methods.xWrite = Write;
     methods.xSync = Sync;
@@ -88,7 +107,10 @@ const sqlite3_io_methods kMethods = [] {
 }();
 
 int Open(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags) {
-    return layer::OpenOver(layer::UnderOf(vfs), name, f, flags, outFlags, &kMethods);
+    const int rc = layer::OpenOver(layer::UnderOf(vfs), name, f, flags, outFlags, &kMethods);
+    const std::string path = name ? name : "";
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB)) g_databases[f] = path.substr(path.rfind('/') + 1);
+    return rc;
 }
 
 int Delete(sqlite3_vfs *vfs, const char *path, int syncFolder) {
@@ -147,6 +169,12 @@ void KillAt(int killAt) {
 void CallAt(int callAt, std::function<void()> call) {
     FailAt(callAt, 0);
     g_call = std::move(call);
+}
+
+void CallAtLock(const std::string &fileName, int level, std::function<void()> call) {
+    g_lockName = fileName;
+    g_lockLevel = level;
+    g_lockCall = fileName.empty() ? nullptr : std::move(call);
 }
 
 int Counted() { return g_counted; }

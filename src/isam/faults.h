@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace isam::faults {
 
@@ -33,6 +34,12 @@ void KillAt(int killAt);
 // As FailAt, but `call` runs at the `callAt`-th synchronous write, before it is made, and the write then
 // goes on: a workstation held in the middle of a posting while another does its work.
 void CallAt(int callAt, std::function<void()> call);
+// `call` runs once, before the next lock of level `level` (SQLITE_LOCK_SHARED for a read,
+// SQLITE_LOCK_EXCLUSIVE for a commit) asked for on the database file named `fileName` (without its
+// folder) through the layer, and the lock is then asked for: a workstation held just before it begins a
+// read of an archive, or before its commit takes that archive, while another does its work. An empty
+// name forgets it.
+void CallAtLock(const std::string &fileName, int level, std::function<void()> call);
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

@@ -517,33 +517,45 @@ namespace isam::detail {
 
 namespace {
 
-// One archive's database opened for an image, its read transaction begun.
+// One archive's database opened for an image, and its read transaction while one is begun. While
+// images are being taken the connection is listed among the image reads, which StandBack ends.
 struct ImageSource {
     sqlite3 *db = nullptr;
+    ImageSource() = default;
+    ImageSource(const ImageSource &) = delete;
+    ImageSource &operator=(const ImageSource &) = delete;
     ~ImageSource() {
-        if (db) {
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(db);
-        }
+        if (!db) return;
+        auto &reads = Reg().imageReads;
+        reads.erase(std::remove(reads.begin(), reads.end(), db), reads.end());
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
     }
+    bool Reading() const { return db && sqlite3_txn_state(db, "main") >= SQLITE_TXN_READ; }
 };
 
-int BeginImage(const std::string &fileName, ImageSource &src) {
+int OpenImage(const std::string &fileName, ImageSource &src) {
     const std::string isd = FindFile(fileName, ".ISD");
     if (isd.empty()) return kFileNotFound;
     // Read-write, so that a journal left by a crashed writer is rolled back before the read.
-    if (int rc = OpenConnection(isd, SQLITE_OPEN_READWRITE, src.db); rc != SQLITE_OK)
-        return StatusOf(rc);
+    if (int rc = OpenConnection(isd, SQLITE_OPEN_READWRITE, src.db); rc != SQLITE_OK) return StatusOf(rc);
     sqlite3_busy_handler(src.db, BusyHandler, src.db);
+    Reg().imageReads.push_back(src.db);
+    return kOk;
+}
+
+// Begins the read transaction from which the image is taken.
+int BeginImage(ImageSource &src) {
     if (int rc = sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) return StatusOf(rc);
     // The first read takes the snapshot that every later read of the transaction sees.
     sqlite3_stmt *s = nullptr;
-    if (int rc = sqlite3_prepare_v2(src.db, "SELECT count(*) FROM meta", -1, &s, nullptr); rc != SQLITE_OK)
-        return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
-    const int rc = sqlite3_step(s);
+    int rc = sqlite3_prepare_v2(src.db, "SELECT count(*) FROM meta", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
     sqlite3_finalize(s);
-    if (rc != SQLITE_ROW) return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
-    return kOk;
+    if (rc == SQLITE_ROW) return kOk;
+    // The transaction stays open after a failed first read: it is ended, the failure told.
+    if (!sqlite3_get_autocommit(src.db)) sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr);
+    return (rc & 0xFF) == SQLITE_BUSY ? BusyStatus() : kNotAnArchive;
 }
 
 int TakeImage(ImageSource &src, std::string &image) {
@@ -595,7 +607,16 @@ int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string
         images.clear();
         std::vector<ImageSource> sources(fileNames.size());
         for (std::size_t i = 0; i < fileNames.size(); ++i)
-            if (int st = BeginImage(fileNames[i], sources[i]); st != kOk) return st;
+            if (int st = OpenImage(fileNames[i], sources[i]); st != kOk) return st;
+        // A read that has to wait for another process's commit ends the reads begun before it
+        // (StandBack): that commit may be waiting for them. The reads are then begun again until all of
+        // them stand at once, so that the images show one moment whatever landed meanwhile.
+        for (bool whole = false; !whole;) {
+            for (ImageSource &src : sources)
+                if (!src.Reading())
+                    if (int st = BeginImage(src); st != kOk) return st;
+            whole = std::all_of(sources.begin(), sources.end(), [](const ImageSource &src) { return src.Reading(); });
+        }
         images.resize(fileNames.size());
         for (std::size_t i = 0; i < fileNames.size(); ++i)
             if (int st = TakeImage(sources[i], images[i]); st != kOk) {

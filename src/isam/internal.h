@@ -263,6 +263,8 @@ struct Registry {
     std::map<std::string, std::string> foundNames;
     // The real path of every archive's file met so far, by the path as given.
     std::map<std::string, std::string> realPaths;
+    // The connections of the images being taken (VmxImages), whose reads StandBack ends.
+    std::vector<sqlite3 *> imageReads;
 };
 
 Registry &Reg();
@@ -281,6 +283,13 @@ void EndHeldRead(Archive &archive);
 void NoteSeen(const std::shared_ptr<Archive> &archive, std::uint32_t counter, bool known);
 // Ends every read transaction kept for the posting, but the one on `except` (a connection waiting).
 void EndHeldReads(sqlite3 *except = nullptr);
+// Ends every read this process keeps open but those on `waiting` (the connection about to wait for
+// another process, null for none): the scans' statements, the reads kept for the posting and those begun
+// for images (Registry::imageReads). A process that waits for another therefore holds no read that the
+// other may wait for in turn (a commit over several archives waits for every reader of each), so that
+// two processes never wait for each other in a circle; whoever kept a read begins it again when it next
+// needs it (a scan from its position, a posting noting what it saw, images all over again).
+void StandBack(sqlite3 *waiting);
 
 // An archive that no handle holds any more: kept idle when it holds no record lock, else closed.
 void Retire(const std::shared_ptr<Archive> &archive);

@@ -172,6 +172,6 @@ int VmxBOF(std::int32_t handle, int indexNumber) {
     return kOk;
 }
 
-void VmxReleaseCursors() { ReleaseCursors(nullptr); }
+void VmxReleaseCursors() { StandBack(nullptr); }
 
 }  // namespace isam

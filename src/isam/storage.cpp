@@ -141,8 +141,8 @@ int BusyHandler(void *db, int count) {
     // up (the user leaves it) or the program's end does: a wait, never a failure. One that nothing shows
     // runs out of time.
     if ((!g_waitCallback && count * 5 >= g_busyTimeoutMs) || WaitsGivenUp()) return 0;
-    // The reads this process keeps for its posting may be what the other process waits for in turn.
-    if (count == 0) EndHeldReads(static_cast<sqlite3 *>(db));
+    // The reads this process keeps open elsewhere may be what the other process waits for in turn.
+    if (count == 0) StandBack(static_cast<sqlite3 *>(db));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The callback may give the wait up (the user left it): the routine answers kTurnGivenUp, and the
     // posting under way is refused whole, as when its turn's wait is left.
@@ -189,9 +189,9 @@ int ExecReleasingReads(sqlite3 *db, const char *sql) {
     sqlite3_busy_handler(db, BusyHandler, db);
     if (st == kBusy) {
         // Another process holds the lock. A read of this process left open may be what that process
-        // waits for in turn: it is released before this one waits.
+        // waits for in turn: it is released before this one waits, the scans' on this connection too.
         ReleaseCursors(nullptr);
-        EndHeldReads(db);
+        StandBack(db);
         st = StatusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     }
     return st;
@@ -239,6 +239,15 @@ void EndHeldReads(sqlite3 *except) {
     const auto held = Reg().posting.heldReads;
     for (const auto &a : held)
         if (a->db != except) EndHeldRead(*a);
+}
+
+void StandBack(sqlite3 *waiting) {
+    auto &reg = Reg();
+    for (auto &[id, h] : reg.handles)
+        if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) != waiting) h.cursor.Release();
+    EndHeldReads(waiting);
+    for (sqlite3 *db : reg.imageReads)
+        if (db != waiting && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 int Archive::BeginWrite() {

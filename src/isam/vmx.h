@@ -183,7 +183,10 @@ int VmxRebuild(const std::string &fileName);
 
 // Images of archives, each its .ISD file's bytes as a consistent database: a read transaction is
 // begun on every archive named before the first image is taken, so that the images show the archives
-// at one moment, never half a write of another process (whose commits wait meanwhile). `images` holds
+// at one moment, never half a write of another process (whose commits wait meanwhile). A read that must
+// wait for another process's commit first ends the reads already begun (the commit may wait for them),
+// and they are all begun again once it has landed: the images never wait in a circle with a posting.
+// The wait is a wait of the library (the wait callback; 115 when it gives the wait up). `images` holds
 // one image per name, in order; on a failure it is empty and the status tells why (13 a missing archive,
 // 105 a file that is not an archive).
 int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string> &images);
@@ -266,8 +269,11 @@ bool VmxExists(const std::string &fileName);
 bool VmxDescribe(std::int32_t handle, FieldSpec &spec, int &keyLength);
 
 // A scan by next or previous keeps a read of the archive open between two calls, which holds off the
-// commits of other processes; the program calls this whenever it waits for the user, and every write,
-// close or read that moves the position elsewhere ends the scan's read as well.
+// commits of other processes, and so does a posting for the archives it reads (until it ends); this ends
+// them all (each is begun again where it stood when next needed). The program calls it whenever it waits
+// for the user or for another workstation's record lock, and every write, close or read that moves the
+// position elsewhere ends the scan's read as well. The library's own waits for another process end them
+// by themselves, so that two processes never wait for each other in a circle.
 void VmxReleaseCursors();
 
 // Closes every handle of this process (their pending writes are committed; a posting still under way is

@@ -1,7 +1,9 @@
 // Images of archives, the copy of an archive, the check of a database file and the exclusive hold of
 // several archive sets.
 #include "archive_fixture.h"
+#include "isam/faults.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +13,8 @@ namespace {
 using isam::kInUse;
 using isam::kNotAnArchive;
 using isam::kOk;
+using isam::kReadKey;
+using isam::kReadNext;
 
 std::string Bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,6 +95,114 @@ TEST_F(ImagesTest, AHoldKeepsEveryOtherProcessOutUntilReleased) {
     child.Send('x');
     EXPECT_EQ(child.WaitExit(), 0);
     EXPECT_EQ(isam::VmxReleaseExclusive(hold + 100), isam::kBadHandle);
+}
+
+
+// A work that reads two archives at once (the images of a backup, a scan of one that reads the other by
+// key) meets a posting over both whose commit takes them in the other order: the posting joined "two"
+// first, while the images begin in the order of the names. Held apart at the moment that would close a
+// circle: the reader has begun its read of "one" and asks for "two", which the posting's commit holds
+// while it asks for "one". Both orders: the reader's read begun first, or the posting's commit. The
+// reader stands back, the posting lands, the reader goes on and sees all of the posting; neither wait
+// has to be left (each gives up after kGiveUpMs, so that a circle fails the test instead of hanging it).
+TEST_F(ImagesTest, AReaderOfSeveralArchivesAndAPostingOverThemNeverWaitInACircle) {
+    constexpr int kGiveUpMs = 5000;
+    enum class Reader { Images, Scan };
+    const struct {
+        Reader reader;
+        bool postingFirst;
+    } cases[] = {{Reader::Images, false}, {Reader::Images, true}, {Reader::Scan, false}, {Reader::Scan, true}};
+    isam::faults::Install();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.reader == Reader::Images ? "images" : "scan")
+                                        << (c.postingFirst ? ", the posting's commit first" : ", the reads first"));
+        isam::VmxCloseAll();   // every connection from now on through the layer that holds them apart
+        const std::string one = Path("one"), two = Path("two");
+        const std::string key = "p" + std::to_string(&c - cases);   // a record each posting adds
+        // Until the deadline, and false after it.
+        const auto waitsUntil = [](std::chrono::steady_clock::time_point deadline) {
+            return std::chrono::steady_clock::now() < deadline;
+        };
+        ChildProcess posting([&](const Channel &ch) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
+            bool told = false;
+            isam::VmxSetWaitCallback([&] {
+                if (!c.postingFirst && !told) ch.Send('c');   // waiting for the reader's read of "one"
+                told = true;
+                return waitsUntil(deadline);
+            });
+            if (c.postingFirst) {
+                isam::faults::CallAtLock("one.ISD", SQLITE_LOCK_EXCLUSIVE, [&] {
+                    ch.Send('c');   // "two" taken, "one" not yet
+                    ch.Receive();
+                });
+            } else {
+                isam::faults::CallAtLock("", 0, nullptr);
+            }
+            std::int32_t h1 = -1, h2 = -1;
+            if (ch.Receive() != 'o' || isam::VmxOpen(one, 0, 0, h1) != kOk || isam::VmxOpen(two, 0, 0, h2) != kOk) return;
+            isam::VmxBeginPosting();
+            int st = isam::VmxPut(h2, key, Record{Text(key), Text("posted")}, 0);
+            if (st == kOk) st = isam::VmxPut(h1, key, Record{Text(key), Text("posted")}, 0);
+            if (!c.postingFirst) {
+                ch.Send('w');
+                ch.Receive();
+            }
+            ch.Send(st == kOk ? isam::VmxEndPosting(true) : st);
+        });
+        // The scan's archives are open before the posting begins (a child forked with connections open
+        // would share their locks' bookkeeping).
+        std::int32_t h1 = -1, h2 = -1;
+        if (c.reader == Reader::Scan) {
+            ASSERT_EQ(isam::VmxOpen(one, 0, 0, h1), kOk);
+            ASSERT_EQ(isam::VmxOpen(two, 0, 0, h2), kOk);
+        }
+        posting.Send('o');
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
+        int waits = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (waits++ == 0 && c.postingFirst) posting.Send('g');
+            return waitsUntil(deadline);
+        });
+        if (c.postingFirst) {
+            ASSERT_EQ(posting.Receive(), 'c');
+            isam::faults::CallAtLock("", 0, nullptr);
+        } else {
+            ASSERT_EQ(posting.Receive(), 'w');
+            isam::faults::CallAtLock("two.ISD", SQLITE_LOCK_SHARED, [&] {
+                posting.Send('g');
+                EXPECT_EQ(posting.Receive(), 'c');
+            });
+        }
+        // What the reader saw of the posting in each archive.
+        std::vector<bool> seen;
+        int status = kOk;
+        if (c.reader == Reader::Images) {
+            std::vector<std::string> images;
+            status = isam::VmxImages({one, two}, images);
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                WriteFile(Path("image.ISD"), images[i]);
+                seen.push_back(Sql(Path("image.ISD"), "SELECT count(*) FROM records WHERE pk='" + key + "'")[0][0] == "1");
+            }
+        } else {
+            std::string ik, pk;
+            Record r;
+            EXPECT_EQ(isam::VmxGet(h1, 0, kReadNext, "", ik, pk, r), kOk);   // the scan of "one" stands
+            status = isam::VmxGet(h2, 0, kReadKey, key, ik, pk, r);
+            seen.push_back(false);
+            while (isam::VmxGet(h1, 0, kReadNext, "", ik, pk, r) == kOk) seen[0] = seen[0] || pk == key;
+            seen.push_back(status == kOk);
+            isam::VmxClose(h1);
+            isam::VmxClose(h2);
+        }
+        isam::VmxSetWaitCallback(nullptr);
+        isam::faults::CallAtLock("", 0, nullptr);
+        EXPECT_EQ(status, kOk);
+        EXPECT_GE(waits, 1);   // the reader met the posting
+        EXPECT_EQ(posting.Receive(), kOk);
+        EXPECT_EQ(posting.WaitExit(), 0);
+        EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    }
 }
 
 }  // namespace
