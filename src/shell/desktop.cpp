@@ -2,6 +2,7 @@
 
 #include "shell/appearance.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QColor>
 #include <QFileDialog>
@@ -10,6 +11,9 @@
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPen>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -81,9 +85,64 @@ void WidenFileColumns(QTreeView *details, const std::vector<int> &widths = {}) {
     }
 }
 
+// The focus mark of a control for which Qt draws none of its own: a list, a grid, a tree, a picture, a
+// multi-line text (Qt marks a list's current line only, so an empty list or one without a current line
+// shows nothing). A ring in the selection's colour inside the control's edge, over its lines and scroll
+// bars, drawn while the control has the focus in a window that marks the focus; a click passes through.
+class FocusRing : public QWidget {
+public:
+    // The ring of `control`, made at its first focus.
+    static void Follow(QWidget *control) {
+        QWidget *ring = Of(control);
+        if (!ring) ring = new FocusRing(control);
+        ring->raise();   // over the controls' parts made since
+        ring->update();
+    }
+    // The ring of `control`, or nullptr.
+    static QWidget *Of(const QWidget *control) {
+        return control->findChild<QWidget *>(kName, Qt::FindDirectChildrenOnly);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override {
+        const QWidget *control = parentWidget();
+        if (!control->hasFocus() || !control->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+    }
+
+private:
+    explicit FocusRing(QWidget *control) : QWidget(control) {
+        setObjectName(kName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(control->rect());
+        control->installEventFilter(this);
+        show();
+    }
+
+    static constexpr int kWidth = 2;
+    static constexpr const char *kName = "pivraFocusRing";
+};
+
+// Whether `control` is one whose focus Qt leaves unmarked (FocusRing): a scroll area (a list, a grid, a
+// picture, a multi-line text) of a window, but the work area and the lists that pop up from a combo box.
+bool MarkedByRing(const QWidget *control) {
+    return qobject_cast<const QAbstractScrollArea *>(control) && !qobject_cast<const QMdiArea *>(control) &&
+           control->window()->windowType() != Qt::Popup;
+}
+
 // Dresses every window as it is shown. The control that has the focus is marked from the start: Qt
 // draws the focus frame (a button's, a check box's, a list line's) only in a window where the focus has
-// once been moved by Tab, so a window that opens on a button would show no sign that Return presses it.
+// once been moved by Tab, so a window that opens on a button would show no sign that Return presses it;
+// a control for which Qt draws no focus frame (a list, a picture) gets a ring of its own (FocusRing).
 // Every file dialog of Qt's own shows Italian dates and sizes, and columns at least as wide as their
 // captions ("Dimensione" is wider than the width Qt gives the size column) and, as the folder's files are
 // listed, as their texts.
@@ -91,6 +150,15 @@ class WindowDresser : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched->isWidgetType()) {
+            auto *control = static_cast<QWidget *>(watched);
+            if (event->type() == QEvent::FocusOut) {
+                if (QWidget *ring = FocusRing::Of(control)) ring->update();
+            } else if (MarkedByRing(control)) {
+                FocusRing::Follow(control);
+            }
+            return false;
+        }
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto *window = static_cast<QWidget *>(watched);
         if (window->isWindow()) window->setAttribute(Qt::WA_KeyboardFocusChange);

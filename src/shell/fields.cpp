@@ -123,14 +123,17 @@ bool LookupField::eventFilter(QObject *watched, QEvent *event) {
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName) { return new LookupField(field, listName); }
 
-void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
-                          AfterTheList after) {
-    QLineEdit *field = lookup->field();
-    KeepOwnEnter(field);
-    QObject::connect(field, &QLineEdit::returnPressed, receiver, load);
-    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field, load, after] {
+void LoadOnChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load, AfterTheList after) {
+    QObject::connect(lookup, &LookupField::lookupClosed, receiver, [field = lookup->field(), load, after] {
         if (after == AfterTheList::Always || !field->text().isEmpty()) load();
     });
+}
+
+void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
+                          AfterTheList after) {
+    KeepOwnEnter(lookup->field());
+    QObject::connect(lookup->field(), &QLineEdit::returnPressed, receiver, load);
+    LoadOnChoice(lookup, receiver, load, after);
 }
 
 // ---- Name completion ----

@@ -89,11 +89,15 @@ private:
 
 LookupField *AttachLookup(QLineEdit *field, const QString &listName);
 
-// A choice field whose leaving loads a record (a Tab or a click runs the window's leave handler): `load`
-// also runs on Enter in the field, which keeps the focus (KeepOwnEnter), and at once after a choice from
-// its F5 list. When the list was left without a choice it runs only for a field whose load begins by
-// emptying the status line (`AfterTheList::Always`; the load then finds the field empty and reads nothing).
+// A choice field whose leaving loads a record (a Tab, a Return, a click runs the window's leave handler):
+// `load` also runs at once after a choice from its F5 list. When the list was left without a choice it
+// runs only for a field whose load begins by emptying the status line (`AfterTheList::Always`; the load
+// then finds the field empty and reads nothing).
 enum class AfterTheList { Choice, Always };
+void LoadOnChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
+                  AfterTheList after = AfterTheList::Choice);
+// The same, for a field whose Enter loads (the party cards): `load` also runs on Enter in the field, which
+// keeps the focus (KeepOwnEnter).
 void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
                           AfterTheList after = AfterTheList::Choice);
 

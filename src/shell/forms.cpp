@@ -1,6 +1,7 @@
 #include "shell/forms.h"
 
 #include "core/operation.h"
+#include "platform/beep.h"
 #include "platform/seams.h"
 #include "shell/appearance.h"
 #include "shell/celledits.h"
@@ -159,17 +160,18 @@ private:
 constexpr const char *kOwnEnter = "pivraOwnEnter";
 
 // Whether Return, passed on to the window by the control that has the focus, has no meaning of its own
-// there, so that it leaves the control as Tab does: a text box (a date box, a password, a name), a combo
-// box, a check box, an option. A number box (it judged its text), a box marked by KeepOwnEnter (a field
-// that loads on Enter), a list (Enter chose its line) and the text box of a grid's cell or of a spin box
-// keep the key to themselves.
+// there, so that it leaves the control as Tab does: a text box (a date box, a password, a name), a number
+// box or a box of digits (its text judged first, as leaving judges it), a spin box, a combo box, a check
+// box, an option, a list. A control marked by KeepOwnEnter (a field that loads on Enter, a list that opens
+// its line) and the text box of a grid's cell keep the key to themselves.
 bool ReturnLeaves(const QWidget *control) {
-    if (control->property(kOwnEnter).toBool()) return false;
+    if (HasOwnEnter(control)) return false;
     if (qobject_cast<const QComboBox *>(control) || qobject_cast<const QCheckBox *>(control) ||
-        qobject_cast<const QRadioButton *>(control))
+        qobject_cast<const QRadioButton *>(control) || qobject_cast<const QAbstractSpinBox *>(control) ||
+        qobject_cast<const QAbstractItemView *>(control))
         return true;
     const auto *box = qobject_cast<const QLineEdit *>(control);
-    if (!box || qobject_cast<const NumberBox *>(box) || qobject_cast<const DigitBox *>(box)) return false;
+    if (!box) return false;
     for (const QWidget *w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
         if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QAbstractSpinBox *>(w)) return false;
     return true;
@@ -249,6 +251,32 @@ void PressFocusedButtonOnEnter(QWidget *window) {
 }
 
 void KeepOwnEnter(QWidget *box) { box->setProperty(kOwnEnter, true); }
+
+bool HasOwnEnter(const QWidget *control) { return control->property(kOwnEnter).toBool(); }
+
+namespace {
+
+// Return and the keypad's Enter dropped with a beep, before the box or its window sees them.
+class EnterBeeps : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        platform::Beep();
+        return true;
+    }
+};
+
+}  // namespace
+
+void BeepOnEnter(QWidget *box) {
+    KeepOwnEnter(box);
+    box->installEventFilter(new EnterBeeps(box));
+}
 
 void CloseButton(Form *form, QAbstractButton *button, std::function<void()> first) {
     button->setProperty(kClosesForm, true);

@@ -63,16 +63,23 @@ void CloseButton(Form *form, QAbstractButton *button, std::function<void()> firs
 // a check box and an option are not pressed), as a click does, through its window's action gate; a key
 // held down presses it once. They press no other button: none of `window` is a default button, and the
 // keys that a box, a list or a check box passes on to the window press nothing there (a dialog would press
-// its default button with them). In a box where Return has no meaning of its own (a text box, a date box,
-// a password, a combo box, a check box, an option) they leave the box for the next control as Tab does,
-// its leave check running; a number box (Enter judges its text), a list (Enter chooses its line), a
-// multi-line text and a field marked by KeepOwnEnter keep the focus. Every form has it, shown in the work
-// area or modally; the program's own dialogs call it for their buttons.
+// its default button with them). In a control where Return has no meaning of its own (a text box, a date
+// box, a password, a number box, a box of digits, a spin box, a combo box, a check box, an option, a list)
+// they leave it for the next control as Tab does, its leave check running: a number is judged and taken
+// as leaving takes it, and refused with the same words, the focus then staying. A multi-line text (Return
+// breaks the line) and a control marked by KeepOwnEnter or BeepOnEnter keep the focus. Every form has it,
+// shown in the work area or modally; the program's own dialogs call it for their buttons.
 void PressFocusedButtonOnEnter(QWidget *window);
 
-// Marks a box whose Return does something of its own (a field that loads its window on Enter, the font
-// dialog's size, which Return judges): Return there does that and leaves the focus where it is.
+// Marks a control whose Return does something of its own (a field that loads its window on Enter, the font
+// dialog's size, which Return judges, a list that opens its line): Return there does that and leaves the
+// focus where it is.
 void KeepOwnEnter(QWidget *box);
+// Whether `control` was so marked (by KeepOwnEnter or BeepOnEnter).
+bool HasOwnEnter(const QWidget *control);
+// Marks a box whose key filter drops Enter as it drops a letter, with a beep (the number and the date of a
+// document, a protocol): Return and the keypad's Enter there beep and do nothing else.
+void BeepOnEnter(QWidget *box);
 
 using FormFactory = std::function<Form *()>;
 

@@ -2,6 +2,7 @@
 
 #include "core/operation.h"
 #include "core/status.h"
+#include "shell/forms.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -97,7 +98,10 @@ private:
 
 }  // namespace
 
-void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open) { new LineOpener(list, std::move(open)); }
+void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open) {
+    KeepOwnEnter(list);
+    new LineOpener(list, std::move(open));
+}
 
 void AlignHeadingOverCheckList(QLabel *heading, QListWidget *list) {
     heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

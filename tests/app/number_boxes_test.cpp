@@ -113,12 +113,17 @@ const Case kCases[] = {
     {"5e3", {Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber), Refused(kNoNumber)}},
 };
 
+// Each text typed and the box left for the next, pasted and the box left, or typed and Return pressed,
+// which judges and takes it as leaving does, with the same words, and goes on where Tab goes.
 TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
+    enum Way { Typed, Pasted, TypedAndReturn };
     for (int k = 0; k < kKindCount; ++k) {
         const Kind &kind = kKinds[k];
-        for (const bool paste : {false, true}) {
+        for (const Way way : {Typed, Pasted, TypedAndReturn}) {
+            const bool paste = way == Pasted;
             for (const Case &c : kCases) {
-                SCOPED_TRACE(std::string(kind.what) + (paste ? " pasted " : " typed ") + c.text);
+                SCOPED_TRACE(std::string(kind.what) + (paste ? " pasted " : " typed ") + c.text +
+                             (way == TypedAndReturn ? " and Return" : ""));
                 auto *form = testsupport::OpenAsTheMenuDoes<shell::Form>(kind.window);
                 ASSERT_NE(form, nullptr);
                 // The window's dates filled in, so that leaving one of them refuses nothing.
@@ -146,7 +151,8 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                     // Every key typed is in the box: none was dropped.
                     EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
                 }
-                next->setFocus(Qt::TabFocusReason);
+                if (way == TypedAndReturn) QTest::keyClick(box, Qt::Key_Return);
+                else next->setFocus(Qt::TabFocusReason);
                 const Outcome expected = c.typedRefused && !paste ? Refused(kNoNumber) : c.outcomes[k];
                 if (expected.refusal) {
                     EXPECT_EQ(box->text(), held);
@@ -159,6 +165,11 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                     EXPECT_EQ(box->value(), expected.value) << box->text().toStdString();
                     EXPECT_EQ(shell::NumberBox::ValueOf(box->text(), box->decimals()), expected.value);
                     EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                    // Taken and shown in the box's format, as on leaving, and the box left.
+                    if (way == TypedAndReturn) {
+                        EXPECT_EQ(box->text(), shell::NumberBox::Format(expected.value, box->decimals()));
+                        EXPECT_NE(box->window()->focusWidget(), box);
+                    }
                 }
                 EXPECT_EQ(beeps.count() > beepsBefore, expected.refusal != nullptr);
                 messages.clear();

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -208,11 +209,10 @@ QStringList ModalWindows() {
 
 // Every modal window, Return pressed in each of its boxes, check boxes, options and lists in turn: no
 // button is pressed (none has the focus), so no message comes, the window stays and the data folder is as
-// it was. A number box (which judges its text) and a list keep the focus; every other box is left for the
-// control that Tab reaches from it.
+// it was. A control whose Return has a meaning of its own (a list that opens its line) keeps the focus;
+// every other one, number boxes and lists included, is left for the control that Tab reaches from it.
 TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
     const QStringList windows = ModalWindows();
-    const std::set<std::string> keeping{"number box", "list"};
     std::set<std::string> kinds, left;
     std::vector<std::string> faults;
     for (const QString &name : windows) {
@@ -250,7 +250,7 @@ TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
                 for (const auto &[file, content] : DataFiles())
                     if (stored.count(file) == 0 || stored.at(file) != content)
                         faults.push_back(where + "wrote " + file.toStdString());
-                if (keeping.count(kind) != 0) {
+                if (shell::HasOwnEnter(control)) {
                     if (afterReturn != control) faults.push_back(where + "left for " + nameOf(afterReturn));
                     continue;
                 }
@@ -269,21 +269,161 @@ TEST_F(ReturnKey, InEveryBoxOfAModalWindowPressesNoButton) {
     std::string all;
     for (const std::string &fault : faults) all += fault + "\n";
     EXPECT_TRUE(faults.empty()) << all;
-    // Every kind of box was met, and every kind but the number box and the list was left.
-    EXPECT_EQ(kinds, (std::set<std::string>{"check box", "combo", "date box", "line edit", "list", "number box",
-                                            "option"}));
-    EXPECT_EQ(left, (std::set<std::string>{"check box", "combo", "date box", "line edit", "option"}));
+    // Every kind of box was met, and every kind was left.
+    const std::set<std::string> every{"check box", "combo", "date box", "line edit", "list", "number box", "option"};
+    EXPECT_EQ(kinds, every);
+    EXPECT_EQ(left, every);
     EXPECT_TRUE(windows.contains("BACK1") && windows.contains("ANNMOVCA") && windows.contains("rtiva"))
         << windows.join(' ').toStdString();
+}
+
+// A window of the work area walked from the control it opens on to `until` (or its first push button),
+// `typed` put into each box the first time it is reached; `beeping` the boxes whose Enter beeps and does
+// nothing more (there the walk goes on with Tab); `figures` what the boxes that follow show at the end.
+struct Walk {
+    const char *form;
+    std::map<std::string, QString> typed;
+    std::set<std::string> beeping;
+    std::map<std::string, QString> figures;
+    const char *until = "";
+};
+
+// What a walk met: the controls in the order they had the focus, the messages, the beeps apart from those
+// of Return at the beeping boxes, and the figures.
+struct Walked {
+    std::vector<std::string> path;
+    std::vector<testsupport::Message> messages;
+    int beeps = 0;
+    std::map<std::string, QString> figures;
+    std::vector<std::string> faults;   // a beeping box that did not beep or kept no focus
+};
+
+class ReturnWalk : public ReturnKey {
+protected:
+    void SetUp() override {
+        ReturnKey::SetUp();
+        AddSampleDues();
+        testsupport::ShowWorkArea(area);
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        shell::SetWorkArea(nullptr);
+        ReturnKey::TearDown();
+    }
+
+    Walked WalkWith(Qt::Key key, const Walk &walk) {
+        Walked walked;
+        messages.clear();
+        const int beepsBefore = beeps.count();
+        int ownBeeps = 0;
+        shell::Form *form = shell::ShowForm(QString::fromUtf8(walk.form));
+        QApplication::processEvents();
+        std::set<std::string> typed;
+        for (int step = 0; step < 60; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !form->isAncestorOf(focus)) {
+                walked.path.push_back("(out of the window)");
+                break;
+            }
+            const std::string name = focus->objectName().toStdString();
+            walked.path.push_back(name);
+            const auto *button = qobject_cast<QAbstractButton *>(focus);
+            if (name == walk.until || (button && !button->isCheckable())) break;
+            if (const auto text = walk.typed.find(name); text != walk.typed.end() && typed.insert(name).second) {
+                if (auto *box = qobject_cast<QLineEdit *>(focus)) box->selectAll();
+                QTest::keyClicks(focus, text->second);
+            }
+            if (key == Qt::Key_Return && walk.beeping.count(name) != 0) {
+                const int before = beeps.count();
+                const QString shown = qobject_cast<QLineEdit *>(focus) ? qobject_cast<QLineEdit *>(focus)->text() : "";
+                QTest::keyClick(focus, Qt::Key_Return);
+                QApplication::processEvents();
+                ownBeeps += beeps.count() - before;
+                if (beeps.count() != before + 1 || QApplication::focusWidget() != focus ||
+                    qobject_cast<QLineEdit *>(focus)->text() != shown)
+                    walked.faults.push_back(name + ": Return did not beep alone");
+                QTest::keyClick(focus, Qt::Key_Tab);
+            } else {
+                QTest::keyClick(focus, key);
+            }
+            QApplication::processEvents();
+        }
+        for (const auto &[box, figure] : walk.figures)
+            if (auto *shown = form->findChild<QLineEdit *>(QString::fromStdString(box)))
+                walked.figures[box] = shown->text();
+        walked.messages = messages.messages();
+        walked.beeps = beeps.count() - beepsBefore - ownBeeps;
+        shell::CloseAllForms();
+        QApplication::processEvents();
+        return walked;
+    }
+
+    QMdiArea area;
+};
+
+std::string Path(const std::vector<std::string> &path) {
+    std::string joined;
+    for (const std::string &name : path) joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// The entry windows walked with Return alone and with Tab alone, the same figures typed: Return goes where
+// Tab goes, through the number boxes, the spin boxes, the options and the lists, takes every figure as
+// leaving takes it (the totals follow it) and stops only in the boxes whose Enter beeps (the document
+// number of a sale; the protocol and the document date of a purchase).
+TEST_F(ReturnWalk, ReturnGoesWhereTabGoesTakesEveryFigureAndStopsOnlyWhereEnterBeeps) {
+    const QString supplier = QString::fromUtf8(kBianchi);
+    const QString customer = QString::fromUtf8(kRossi);
+    const Walk walks[] = {
+        {"mcfv",
+         {{"text2", "7"}, {"text5", customer}, {"imponibile_0", "1000"}},
+         {"text2"},
+         {{"imponibile_0", "1.000,00"}, {"text6", "1.000,00"}}},
+        {"MCFA",
+         {{"text2", "A/7"}, {"text5", supplier}, {"imponibile_0", "500,5"}},
+         {"text7", "text3"},
+         {{"imponibile_0", "500,50"}, {"text6", "500,50"}}},
+        {"REGMOVCC", {{"text2", "Versamento"}, {"text3", "1000"}}, {}, {{"text3", "1.000,00"}}},
+        {"REGPF", {{"text1", customer}, {"text4", "1000"}}, {}, {{"text4", "1.000,00"}}},
+        {"REGRA",
+         {{"text50", supplier}, {"text2", "1000"}, {"text4", "10"}},
+         {},
+         {{"text2", "1.000,00"}, {"text4", "10,00"}, {"text5", "100,00"}, {"text7", "900,00"}}},
+        {"REGBENE",
+         {{"text1", "Furgone"}, {"text6", "1000"}, {"text7", "200"}, {"text9", "20"}},
+         {},
+         {{"text6", "1.000,00"}, {"Text8", "800,00"}, {"text9", "20,00"}},
+         "TDBGrid1"},
+        {"APRIAZ", {{"text1", "Nuova srl"}}, {}, {}},
+    };
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.form);
+        const Walked byReturn = WalkWith(Qt::Key_Return, walk);
+        const Walked byTab = WalkWith(Qt::Key_Tab, walk);
+        EXPECT_EQ(Path(byReturn.path), Path(byTab.path));
+        EXPECT_EQ(byReturn.messages, byTab.messages);
+        EXPECT_EQ(byReturn.beeps, byTab.beeps);
+        EXPECT_EQ(byReturn.faults, std::vector<std::string>{});
+        EXPECT_EQ(byReturn.figures, walk.figures);
+        EXPECT_EQ(byTab.figures, walk.figures);
+        // The walk reached its end: the first button, or the grid.
+        ASSERT_FALSE(byReturn.path.empty());
+        const std::string last = byReturn.path.back();
+        EXPECT_TRUE(last == walk.until || last == "command1" || last == "Command1") << Path(byReturn.path);
+        for (const std::string &stop : walk.beeping)
+            EXPECT_NE(std::find(byReturn.path.begin(), byReturn.path.end(), stop), byReturn.path.end()) << stop;
+    }
 }
 
 using FocusMark = ReturnKey;
 
 // Every window of the menu, modal or in the work area, and those the start and the notes show: as it
 // opens, the control that has the focus is drawn with the focus mark, before any key. Where that is a
-// button (the one Return will press), its focus frame shows.
+// button (the one Return will press), a list or a picture, whose mark Qt draws only after a Tab or not at
+// all, the mark shows on the screen.
 TEST_F(FocusMark, EveryWindowOpensWithTheControlThatHasTheFocusMarked) {
-    std::vector<std::string> faults, onButtons;
+    std::vector<std::string> faults, onButtons, onLists;
     const auto check = [&](const QString &name, shell::Form *form) {
         QWidget *focus = QApplication::focusWidget();
         const std::string where = name.toStdString() + " " + (focus ? focus->objectName().toStdString() : "");
@@ -292,9 +432,10 @@ TEST_F(FocusMark, EveryWindowOpensWithTheControlThatHasTheFocusMarked) {
             return;
         }
         if (!testsupport::FocusMarked(focus)) faults.push_back(where + ": not marked");
-        if (qobject_cast<QAbstractButton *>(focus)) {
-            onButtons.push_back(where);
-            if (!testsupport::MarkShows(focus)) faults.push_back(where + ": no focus frame drawn");
+        const bool button = qobject_cast<QAbstractButton *>(focus) != nullptr;
+        if (button || qobject_cast<QAbstractScrollArea *>(focus)) {
+            (button ? onButtons : onLists).push_back(where);
+            if (!testsupport::MarkShows(focus)) faults.push_back(where + ": no focus mark drawn");
         }
     };
     for (const QString &name : ModalWindows()) ShownModally(name, [&](shell::Form *form) { check(name, form); });
@@ -320,6 +461,9 @@ TEST_F(FocusMark, EveryWindowOpensWithTheControlThatHasTheFocusMarked) {
     // The windows that open on a button: OK of the new year and of the tips, "&Registra" of the VAT codes.
     for (const char *opener : {"APANNO command1", "INFO5 command1", "rtiva command1"})
         EXPECT_NE(std::find(onButtons.begin(), onButtons.end(), opener), onButtons.end()) << opener;
+    // Those that open on a list or a picture: the rebuild's empty list of archives, the scanned page.
+    for (const char *opener : {"VALL2 List1", "SCANN Lead1"})
+        EXPECT_NE(std::find(onLists.begin(), onLists.end(), opener), onLists.end()) << opener;
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST_F(ActionGate, ARefusedNumberStopsTheButtonAndATypedOneIsTaken) {
             EXPECT_EQ(QApplication::focusWidget(), window->box);
             EXPECT_EQ(window->box->text(), "100,00");
             // The box mended, the same press registers the value typed (by its key without the box being
-            // left); Enter in the box takes the value and presses no button, the click then registers it.
+            // left); Enter in the box takes the value and goes on as Tab, pressing no button, the click then
+            // registers it.
             messages.clear();
             window->box->selectAll();
             QTest::keyClicks(window->box, "1.500,5");
@@ -132,7 +133,7 @@ TEST_F(ActionGate, ARefusedNumberStopsTheButtonAndATypedOneIsTaken) {
                 QTest::keyClick(window->box, Qt::Key_Return);
                 EXPECT_EQ(registered, std::vector<double>{});
                 EXPECT_EQ(window->box->value(), 1500.5);
-                EXPECT_EQ(QApplication::focusWidget(), window->box);
+                EXPECT_NE(QApplication::focusWidget(), window->box);
                 QTest::mouseClick(window->button, Qt::LeftButton);
             }
             EXPECT_EQ(registered, std::vector<double>{1500.5});
@@ -155,8 +156,8 @@ TEST_F(ActionGate, ARefusalByTabHoldsNoLaterPress) {
 // Return and the keypad's Enter press the button that has the focus, in a window of the work area (whose
 // buttons Qt would not press by a key but Space) as in a modal one: "&Registra" reached by Tab registers,
 // "&Annulla" reached by Tab closes; in a field they press nothing, in the work area as in the modal window
-// (whose dialog would press its default button): the number box judges its text and keeps the focus, the
-// text box is left for the next control as by Tab.
+// (whose dialog would press its default button): the number box judges its text and the text box too
+// are left for the next control as by Tab.
 TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
     for (const bool modal : {false, true}) {
         QMdiArea area;
@@ -167,7 +168,7 @@ TEST_F(ActionGate, ReturnAndEnterPressTheButtonThatHasTheFocus) {
             InWindow(modal, [&](AmountWindow *window) {
                 window->box->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(window->box, key.key, key.modifiers);
-                EXPECT_EQ(QApplication::focusWidget(), window->box);
+                EXPECT_NE(QApplication::focusWidget(), window->box);
                 window->other->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(window->other, key.key, key.modifiers);
                 EXPECT_EQ(registered, std::vector<double>{});

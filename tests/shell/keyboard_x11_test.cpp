@@ -437,6 +437,46 @@ TEST_F(PaymentByKeys, ReturnPressesTheFocusedButtonAndAnswersTheFocusedChoice) {
     core::SetMessageAnswerer(nullptr);
 }
 
+using InvoiceByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
+
+// A sales invoice typed with Return alone between its boxes: the date goes on to the number, whose Return
+// only beeps (Tab goes on from it), the document date to the customer, the account to the taxable amount,
+// which takes "1000" on Return and goes on to the VAT code, the invoice total following it.
+TEST_F(InvoiceByKeys, ReturnWalksTheSalesInvoiceAndTheTotalFollowsTheAmount) {
+    CreateArchives({"ia", "iv", "ic"});
+    core::State().TodayDate = "15/03/2024";
+    shell::Form *form = shell::ShowForm("mcfv");
+    const auto box = [form](const char *name) { return form->findChild<QLineEdit *>(name); };
+    ASSERT_TRUE(Holds(box("text1")));
+    TypeText("1503");
+    Type({"Return"});
+    ASSERT_TRUE(Holds(box("text2")));
+    TypeText("7");
+    const int beepsBefore = beeps.count();
+    Type({"Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeps.count() == beepsBefore + 1; }, 3000));
+    EXPECT_TRUE(Holds(box("text2")));
+    Type({"Tab"});
+    ASSERT_TRUE(Holds(box("text3")));
+    Type({"Return"});
+    ASSERT_TRUE(Holds(box("text5")));
+    TypeText(kRossi);
+    Type({"Return"});
+    ASSERT_TRUE(Holds(box("controp_0")));
+    Type({"Return"});
+    ASSERT_TRUE(Holds(box("imponibile_0")));
+    TypeText("1000");
+    Type({"Return"});
+    EXPECT_TRUE(Holds(box("codiva_0")));
+    EXPECT_EQ(box("imponibile_0")->text(), "1.000,00");
+    EXPECT_EQ(box("text6")->text(), "1.000,00");
+    EXPECT_EQ(box("text1")->text(), "15/03/2024");
+    EXPECT_EQ(box("text2")->text(), "7");
+    EXPECT_EQ(box("text3")->text(), "15/03/2024");
+    EXPECT_EQ(beeps.count(), beepsBefore + 1);
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+}
+
 using CancellationByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
 
 // The movement cancellation from its menu entry, a modal window under the window manager: a date typed in

@@ -26,7 +26,7 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
     text17->setMaxLength(30);
     asset_ = shell::LoadedValue(text17);
     // Leaving the choice with another asset loads it; so do Enter and a choice from the list.
-    shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadManualPlan(); });
+    shell::LoadOnChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadManualPlan(); });
     Label1 = Place<QLabel>(this, "Label1", TwipsRect(4400, 390, 6700, 300),
                            "La responsabilità dei calcoli è completamente demandata all'utente");
     TDBGrid1 = new PlanGrid(this);

@@ -29,7 +29,7 @@ VARBENE::VARBENE() : AssetWindow(QStringLiteral("VARBENE"), kChooserRoom) {
     text17->setGeometry(shell::TwipsRect(240, 360, 3855, 300));
     text17->setMaxLength(30);
     // Leaving the choice loads the asset; so do Enter and a choice from the list.
-    shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadAssetForChange(); });
+    shell::LoadOnChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadAssetForChange(); });
     TDBGrid1->model()->setProtectRegisteredRows(true);
 
     const QList<QWidget *> order{text17, text1, text2,    text3,    text4,    text5,    text6,

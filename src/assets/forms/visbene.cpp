@@ -81,7 +81,7 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
     // The plan grid grows with the window, the asset's choice stays under it.
     shell::GrowWithForm(this, TDBGrid1, {label11, text17});
     // Leaving the choice loads the asset; so do Enter and a choice from the list.
-    shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadAssetCard(); });
+    shell::LoadOnChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadAssetCard(); });
     fields_ = new shell::FieldWatch(
         this, [](QWidget *) {}, [this](QWidget *field) { if (field == text17) loadAssetCard(); });
     fields_->watch(text17);

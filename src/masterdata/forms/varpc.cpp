@@ -33,7 +33,7 @@ VARPC::VARPC() : shell::Form("VARPC") {
 
     lookup_ = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &VARPC::searchLeft);
-    shell::LoadOnEnterAndChoice(lookup_, this, [this] { searchLeft(); });
+    shell::LoadOnChoice(lookup_, this, [this] { searchLeft(); });
     text1_->installEventFilter(this);
     connect(command1, &QPushButton::clicked, this, &VARPC::renameAccount);
     shell::CloseButton(this, command2);

@@ -29,7 +29,7 @@ vispc::vispc() : shell::Form("vispc") {
 
     shell::LookupField *lookup = shell::AttachNameField(text7_, "ricerca9", {"m", "cc"});
     connect(lookup, &shell::LookupField::fieldLeft, this, &vispc::showRecord);
-    shell::LoadOnEnterAndChoice(lookup, this, [this] { showRecord(); });
+    shell::LoadOnChoice(lookup, this, [this] { showRecord(); });
     connect(command1, &QPushButton::clicked, this, &vispc::showRecord);
     shell::CloseButton(this, command2);
 }

@@ -135,7 +135,7 @@ CardWindow::CardWindow(const QString &name, PartyKind kind) : shell::Form(name),
     tabs_->addTab(notes_, QString::fromUtf8("Note"));
     ColourTabs(tabs_, true);
 
-    text1_ = AddPartyField(this, kind, "Label16", "text1", 4770, [this] { loadPartyCard(); });
+    text1_ = AddPartyField(this, kind, "Label16", "text1", 4770, [this] { loadPartyCard(); }, EnterLoads::Yes);
     connect(option1_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::All); });
     connect(option2_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Unpaid); });
     connect(option3_, &QRadioButton::clicked, this, [this] { fillDueDateList(Dues::Paid); });

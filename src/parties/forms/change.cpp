@@ -22,7 +22,7 @@ void Refuse(const char *text) {
 }  // namespace
 
 ChangeWindow::ChangeWindow(const QString &name, PartyKind kind) : PartyEntryForm(name, kind) {
-    text17_ = AddPartyField(this, kind, "Label17", "text17", 4170, [this] { loadPartyForChange(); });
+    text17_ = AddPartyField(this, kind, "Label17", "text17", 4170, [this] { loadPartyForChange(); }, EnterLoads::No);
     party_ = shell::LoadedValue(text17_);
     QWidget::setTabOrder(text17_, fields_->text1);
     if (fields_->text203) QWidget::setTabOrder(fields_->text203, command1_);

@@ -67,7 +67,7 @@ QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QR
 }
 
 QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName, const char *fieldName, int top,
-                         const std::function<void()> &load) {
+                         const std::function<void()> &load, EnterLoads enter) {
     Caption(form, captionName, PartyCaption(kind), TwipsRect(120, top + 30, 1080, 255));
     auto *field = new QLineEdit(form);
     field->setObjectName(fieldName);
@@ -76,7 +76,8 @@ QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName,
     field->setGeometry(TwipsRect(1200, top, 3960, 315));
     shell::LookupField *lookup = shell::AttachNameField(field, LookupListOf(kind), {Traits(kind).kind});
     QObject::connect(lookup, &shell::LookupField::fieldLeft, form, load);
-    shell::LoadOnEnterAndChoice(lookup, form, load, shell::AfterTheList::Always);
+    if (enter == EnterLoads::Yes) shell::LoadOnEnterAndChoice(lookup, form, load, shell::AfterTheList::Always);
+    else shell::LoadOnChoice(lookup, form, load, shell::AfterTheList::Always);
     return field;
 }
 

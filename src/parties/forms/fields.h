@@ -34,9 +34,11 @@ QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QR
 
 // The field that names the party a window works on, `top` twips from the window's top, with the
 // caption of the kind at its left, the F5 list and the completion of the kind's names. `load` runs when
-// the field is left, on Enter in it and after a choice from the list.
+// the field is left and after a choice from the list; on Enter in it too where Enter loads (the card,
+// which keeps the focus), else Return leaves the field as Tab does (the change windows).
+enum class EnterLoads { Yes, No };
 QLineEdit *AddPartyField(QWidget *form, PartyKind kind, const char *captionName, const char *fieldName, int top,
-                         const std::function<void()> &load);
+                         const std::function<void()> &load, EnterLoads enter);
 // The top of row `row` of a party's tabs, in twips.
 constexpr int TabRow(int row) { return 180 + row * 420; }
 

@@ -166,6 +166,7 @@ bool EntryForm::queryClose() {
 void EntryForm::acceptDigitsOnly(QWidget *box) {
     digitsOnly_.push_back(box);
     box->installEventFilter(this);
+    shell::BeepOnEnter(box);
 }
 
 bool EntryForm::eventFilter(QObject *watched, QEvent *event) {

@@ -80,7 +80,7 @@ protected:
     static void ShowTotal(shell::NumberBox *box, core::Money total);
 
     // A box whose typed characters are digits only: any other printable character is swallowed with a
-    // beep (what its mask would refuse in silence).
+    // beep (what its mask would refuse in silence), and so is Enter (shell::BeepOnEnter).
     void acceptDigitsOnly(QWidget *box);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -45,6 +45,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const PurchaseFormTraits &traits)
     text7->setObjectName("text7");
     text7->setDigits(5);
     text7->setGeometry(TwipsRect(4440, kLine1, 900, kFieldHeight));
+    acceptDigitsOnly(text7);
 
     addLabel("Label2", traits.numberLabel, TwipsRect(120, kLine2 + 30, 1100, 255));
     text2 = new QLineEdit(this);
@@ -117,6 +118,7 @@ void PurchaseDocumentForm::createSelfInvoice(QList<QWidget *> &tabOrder) {
     Text2x->setObjectName("Text2x");
     Text2x->setDigits(5);
     Text2x->setGeometry(TwipsRect(1260, kSalesLine1, 900, kFieldHeight));
+    acceptDigitsOnly(Text2x);
 
     addLabel("Label12", "Cliente:", TwipsRect(120, kSalesLine2 + 30, 1100, 255));
     Text5x = new QLineEdit(this);

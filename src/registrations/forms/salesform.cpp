@@ -41,6 +41,7 @@ SalesDocumentForm::SalesDocumentForm(const SalesFormTraits &traits)
     text2->setObjectName("text2");
     text2->setDigits(5);
     text2->setGeometry(TwipsRect(4440, 120, 900, kFieldHeight));
+    acceptDigitsOnly(text2);
     addLabel("Label3", traits.dateLabel, TwipsRect(5580, 150, 1800, 255));
     text3 = new shell::DateBox(this);
     text3->setObjectName("text3");

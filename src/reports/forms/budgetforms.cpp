@@ -50,7 +50,7 @@ REGBP::REGBP() : shell::Form("REGBP") {
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(4920, 3600, 1335, 375), QString::fromUtf8("&Annulla"));
     lookup_ = shell::AttachNameField(text5, "ricerca9", {"m", "cc"});
     connect(lookup_, &shell::LookupField::fieldLeft, this, &REGBP::loadBudget);
-    shell::LoadOnEnterAndChoice(lookup_, this, [this] { loadBudget(); });
+    shell::LoadOnChoice(lookup_, this, [this] { loadBudget(); });
     connect(command1, &QPushButton::clicked, this, &REGBP::saveBudget);
     shell::CloseButton(this, Command2);
     shell::PlaceHighWhenShown(this);

@@ -125,7 +125,7 @@ PaymentWindow::PaymentWindow()
     lookup_ = shell::AttachLookup(text1, QStringLiteral("ricerca2"));
     completion_ = shell::AttachNameCompletion(text1, {QString::fromUtf8(kCustomerKind)});
     // Leaving the party field with another name loads its dues; so do Enter and a choice from the list.
-    shell::LoadOnEnterAndChoice(lookup_, this, [this] { left(text1); });
+    shell::LoadOnChoice(lookup_, this, [this] { left(text1); });
     connect(Option1, &QRadioButton::clicked, this, [this] { partyKindChosen(true); });
     connect(Option3, &QRadioButton::clicked, this, [this] { partyKindChosen(false); });
     connect(Option5, &QRadioButton::toggled, this, &PaymentWindow::bankChosen);

@@ -256,7 +256,7 @@ TEST_F(RegraTest, ATypedWithholdingIsStoredWithTheAmountPaidThatFollowsIt) {
 }
 
 // Every key that changes a figure shows at once the withholding and the amount paid that "&Registra"
-// stores: a withholding typed, rubbed out, pasted or taken by Return (which leaves the focus in the box);
+// stores: a withholding typed, rubbed out, pasted or taken by Return (which goes on as Tab does);
 // the amount not subject; the taxable amount and the rate, which compute the withholding again.
 TEST_F(RegraTest, TheAmountPaidShownFollowsEveryKeyOfTheFigures) {
     REGRA *form = Open();
@@ -268,13 +268,14 @@ TEST_F(RegraTest, TheAmountPaidShownFollowsEveryKeyOfTheFigures) {
         const char *keys;       // typed over the whole text at the first step in a box, then after it
         Qt::Key key;            // else a key
         const char *withholding, *paid;
+        QLineEdit *focusAfter = nullptr;   // where the focus is then, when not in the box
     };
     const Step steps[] = {
         {form->text5, "2", Qt::Key_unknown, "2", "498,00"},
         {form->text5, "0", Qt::Key_unknown, "20", "480,00"},
         {form->text5, nullptr, Qt::Key_Backspace, "2", "498,00"},
         {form->text5, "0", Qt::Key_unknown, "20", "480,00"},
-        {form->text5, nullptr, Qt::Key_Return, "20", "480,00"},   // judged, the focus kept
+        {form->text5, nullptr, Qt::Key_Return, "20,00", "480,00", form->text3},   // taken, and on to the next
         {form->text3, "1", Qt::Key_unknown, "20,00", "481,00"},   // the withholding left: shown as taken
         {form->text3, "0", Qt::Key_unknown, "20,00", "490,00"},
         {form->text2, "6", Qt::Key_unknown, "1,20", "14,80"},
@@ -292,7 +293,7 @@ TEST_F(RegraTest, TheAmountPaidShownFollowsEveryKeyOfTheFigures) {
         }
         if (step.keys) Type(step.keys);
         else QTest::keyClick(step.box, step.key);
-        EXPECT_EQ(Focused(), step.box);
+        EXPECT_EQ(Focused(), step.focusAfter ? step.focusAfter : step.box);
         EXPECT_EQ(form->text5->text(), step.withholding);
         EXPECT_EQ(form->text7->text(), step.paid);
     }
