@@ -753,7 +753,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (asChecked) {
         std::vector<std::string> stems;
         for (const auto &e : entries)
-            if (e.ext == "isd") stems.push_back(e.stem);
+            if (e.ext == "isd" && !CompanyCodeOf(e.stem).empty()) stems.push_back(e.stem);
         const StandingMarks now = NoteStanding(dataPath, stems);
         for (const std::string &stem : stems) {
             const auto was = asChecked->find(stem);

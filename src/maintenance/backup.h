@@ -83,7 +83,7 @@ struct RestoreResult {
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
 };
 
-// What stood of the archives a restore is to put back, as its last check found them: each archive's base
+// What stood of the company archives a restore is to put back, as its last check found them: each archive's base
 // name (lower case) with the mark of its database file, its identity, size, time of change and header
 // (whose change counter every commit raises); an archive that did not stand is absent.
 using StandingMarks = std::map<std::string, std::string>;
@@ -105,7 +105,7 @@ StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::s
 // years of one company) and nothing else: they are put back under the company code `asCode` in place
 // of their own (kNotOneCompany otherwise), so that a company's books come into a folder where their own
 // code belongs to another company without touching it.
-// With `asChecked`, every archive it puts back must stand as it was marked there (or not stand, as it did
+// With `asChecked`, every company archive it puts back must stand as it was marked there (or not stand, as it did
 // not), seen once the sets to be replaced are held, so that nothing written after the caller's last
 // check (a registration of another workstation, another restore) is replaced: kChangedMeanwhile
 // otherwise, naming the archive's base name, and nothing is replaced.
