@@ -932,6 +932,33 @@ protected:
             if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
         });
     }
+    // "Nuova azienda" of Altra Srl at the other workstation takes AD, the first free code of folder two,
+    // as the restore of `zip` here is confirmed, and holds it while it makes the archives: the restore waits
+    // for it (its window after a while), then is refused in words, the code given to the new company, which
+    // has its own archives.
+    void RestoreWhileNuovaAziendaHoldsAD(const std::string &zip) {
+        const auto there = NuovaAziendaThere(true);
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        int turns = 0;
+        {
+            const OnTheFirstQuestion meanwhile([&] {
+                there->Say('S');
+                ASSERT_TRUE(there->Heard('H'));
+                LetGoOnOnTheFirstWait(*there, turns);
+            });
+            Restore(zip, {core::kResultYes});
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+        ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[1], (Message{"Il codice azienda AD è stato assegnato nel frattempo a un'altra "
+                                                   "azienda da un'altra postazione: il ripristino non è stato "
+                                                   "effettuato.",
+                                                   48, "Attenzione"}));
+        EXPECT_EQ(there->Told(), std::vector<std::string>{});
+        EXPECT_EQ(Listed("AD"), "Altra Srl");
+        ExpectNewCompany(two, "AD", "2025");
+    }
     // "Nuova azienda" through its window: `name` with its first year 2025.
     static void NuovaAzienda(const QString &name) {
         QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
@@ -1154,27 +1181,8 @@ TEST_F(HeldCodes, ARestoreAsItIsAndNuovaAziendaAtAnotherWorkstationNeverShareThe
     {
         SCOPED_TRACE("Nuova azienda first");
         ASSERT_NO_FATAL_FAILURE(FreshFolder("nuova1"));
-        const auto there = NuovaAziendaThere(true);
-        ASSERT_NO_FATAL_FAILURE(OpenHere());
-        int turns = 0;
-        {
-            const OnTheFirstQuestion meanwhile([&] {
-                there->Say('S');
-                ASSERT_TRUE(there->Heard('H'));
-                LetGoOnOnTheFirstWait(*there, turns);
-            });
-            Restore(ferramenta, {core::kResultYes});
-        }
-        core::SetLockWaitHook(nullptr);
-        EXPECT_GT(turns, 0);
-        EXPECT_EQ(messages.messages(),
-                  (std::vector<Message>{confirmation,
-                                        {"Il codice azienda AD è stato assegnato nel frattempo a un'altra azienda da "
-                                         "un'altra postazione: il ripristino non è stato effettuato.",
-                                         48, "Attenzione"}}));
-        EXPECT_EQ(there->Told(), std::vector<std::string>{});
-        EXPECT_EQ(Listed("AD"), "Altra Srl");
-        ExpectNewCompany(two, "AD", "2025");
+        ASSERT_NO_FATAL_FAILURE(RestoreWhileNuovaAziendaHoldsAD(ferramenta));
+        EXPECT_EQ(messages.messages()[0], confirmation);
         EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
     }
     // The restore here first: held after its check, holding AD; "Nuova azienda" there waits for it, finds
@@ -1223,26 +1231,7 @@ TEST_F(HeldCodes, AWholeFolderRestoreWaitsForNuovaAziendaHoldingACodeOfItsBackup
 
     ASSERT_NO_FATAL_FAILURE(FreshFolder("intera"));
     const auto before = Files(two);
-    const auto there = NuovaAziendaThere(true);
-    ASSERT_NO_FATAL_FAILURE(OpenHere());
-    int turns = 0;
-    {
-        const OnTheFirstQuestion meanwhile([&] {
-            there->Say('S');
-            ASSERT_TRUE(there->Heard('H'));
-            LetGoOnOnTheFirstWait(*there, turns);
-        });
-        Restore(wholeFolder, {core::kResultYes});
-    }
-    core::SetLockWaitHook(nullptr);
-    EXPECT_GT(turns, 0);
-    ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
-    EXPECT_EQ(messages.messages()[1], (Message{"Il codice azienda AD è stato assegnato nel frattempo a un'altra azienda "
-                                               "da un'altra postazione: il ripristino non è stato effettuato.",
-                                               48, "Attenzione"}));
-    EXPECT_EQ(there->Told(), std::vector<std::string>{});
-    EXPECT_EQ(Listed("AD"), "Altra Srl");
-    ExpectNewCompany(two, "AD", "2025");
+    ASSERT_NO_FATAL_FAILURE(RestoreWhileNuovaAziendaHoldsAD(wholeFolder));
     // Nothing else of the folder was replaced.
     for (const auto &[name, bytes] : before)
         if (maintenance::CompanyCodeOf(name) != "AD" && name.rfind("dataz", 0) != 0) {
