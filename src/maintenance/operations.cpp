@@ -474,9 +474,11 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     company::CodeHold codes;
     std::set<std::string> written;
     for (const auto &[code, company] : survey.companies) written.insert(asCode.empty() ? code : asCode);
-    // The registry put back is held whole by the restore itself; a code hold would keep it open here.
+    // The registry put back is held whole by the restore itself; a code hold would keep it open here. A
+    // folder without its registry lists no company, and no road that takes a code runs there.
     const bool replacesRegistry = withDataz && survey.installation.count("dataz") > 0;
-    if (!replacesRegistry && !codes.Take(written)) return false;
+    const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
+    if (holdable && !codes.Take(written)) return false;
     {
         PostingTurns turns;
         if (!turns.Take(confirmed)) return false;
