@@ -582,6 +582,16 @@ StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::s
     return marks;
 }
 
+std::string FirstChanged(const StandingMarks &was, const StandingMarks &now) {
+    const auto missing = [](const StandingMarks &a, const StandingMarks &b) {
+        for (const auto &[stem, mark] : a)
+            if (const auto it = b.find(stem); it == b.end() || it->second != mark) return stem;
+        return std::string();
+    };
+    const std::string changed = missing(was, now);
+    return changed.empty() ? missing(now, was) : changed;
+}
+
 std::string CompanyCodeOf(const std::string &name) {
     const std::size_t at = CodeAt(Lower(name.substr(0, name.find('.'))));
     return at == std::string::npos ? std::string() : core::UpperCase(name.substr(at, 2));
@@ -754,13 +764,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         std::vector<std::string> stems;
         for (const auto &e : entries)
             if (e.ext == "isd" && !CompanyCodeOf(e.stem).empty()) stems.push_back(e.stem);
-        const StandingMarks now = NoteStanding(dataPath, stems);
-        for (const std::string &stem : stems) {
-            const auto was = asChecked->find(stem);
-            const auto is = now.find(stem);
-            if ((was == asChecked->end()) != (is == now.end()) || (is != now.end() && was->second != is->second))
-                return failed(kChangedMeanwhile, stem);
-        }
+        if (const std::string changed = FirstChanged(*asChecked, NoteStanding(dataPath, stems)); !changed.empty())
+            return failed(kChangedMeanwhile, changed);
     }
 
     // 4. The safety copy of the companies archive; what stops it is named: its copy open at another

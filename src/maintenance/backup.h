@@ -89,6 +89,9 @@ struct RestoreResult {
 using StandingMarks = std::map<std::string, std::string>;
 // The marks of the archives `stems` (base names, any case) of the data folder.
 StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::string> &stems);
+// The first base name whose archive stands otherwise in `now` than in `was` (changed, or standing in only
+// one of them); "" when they agree.
+std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 
 // Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
 // more entries than a backup holds, only names the program writes into its data folder, each database

@@ -380,13 +380,7 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
         RefuseRestore(MeanwhileText(was.empty() ? Meanwhile::Assigned : Meanwhile::Changed, t.code));
         return false;
     }
-    const auto differs = [](const StandingMarks &a, const StandingMarks &b) {
-        for (const auto &[stem, mark] : a)
-            if (const auto it = b.find(stem); it == b.end() || it->second != mark) return stem;
-        return std::string();
-    };
-    std::string stem = differs(confirmed.standing, now.standing);
-    if (stem.empty()) stem = differs(now.standing, confirmed.standing);
+    const std::string stem = FirstChanged(confirmed.standing, now.standing);
     if (stem.empty()) return true;
     RefuseRestore(ChangedText(confirmed, stem));
     return false;
