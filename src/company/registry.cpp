@@ -203,19 +203,29 @@ bool LockSlot(std::int32_t handle, const std::string &code) {
 }
 
 CodeHold::~CodeHold() {
-    if (handle_ == 0) return;
-    if (!code_.empty()) core::ArchiveUnlock(handle_, code_);
-    core::ArchiveClose(handle_);
+    Release();
+    if (handle_ != 0) core::ArchiveClose(handle_);
 }
 
-bool CodeHold::Take(const std::string &code) {
+void CodeHold::Release() {
+    for (const std::string &code : codes_) core::ArchiveUnlock(handle_, code);
+    codes_.clear();
+}
+
+bool CodeHold::Take(const std::set<std::string> &codes) {
+    if (codes.empty()) return true;
     if (handle_ == 0 && core::ArchiveOpen(core::ArchivePath("dataz"), handle_) != 0) {
         handle_ = 0;
         core::CheckArchiveStatus(core::kOpOpen, "dataz", kCodeHoldOpen);
         return false;
     }
-    if (!LockSlot(handle_, code)) return false;
-    code_ = code;
+    for (const std::string &code : codes) {
+        if (!LockSlot(handle_, code)) {
+            Release();
+            return false;
+        }
+        codes_.push_back(code);
+    }
     return true;
 }
 

@@ -35,10 +35,9 @@ bool SlotFreeAndClear(const std::string &code);
 // wait left is told, when the wait was left.
 bool LockSlot(std::int32_t handle, const std::string &code);
 
-// A company code held against every road that writes under it ("Nuova azienda", a duplication, a restore
-// under another code): the registry's lock of its slot, taken on a handle of the registry of its own, so
-// that the shared handle may be closed and opened again meanwhile (a restore closes it). Held until the
-// object goes.
+// Company codes held against every road that writes under them ("Nuova azienda", a duplication, every
+// restore): the registry's locks of their slots, taken on a handle of the registry of its own, so that the
+// shared handle may be closed and opened again meanwhile (a restore closes it). Held until the object goes.
 class CodeHold {
 public:
     CodeHold() = default;
@@ -46,13 +45,16 @@ public:
     CodeHold(const CodeHold &) = delete;
     CodeHold &operator=(const CodeHold &) = delete;
 
-    // Takes the lock of `code` (LockSlot); false when the wait was left (told) or the registry did not
-    // open (reported).
-    bool Take(const std::string &code);
+    // Takes the locks of `codes` one after the other in key order, the same at every workstation, so that
+    // two works holding several codes never wait for each other in a circle (LockSlot); false when a wait
+    // was left (told) or the registry did not open (reported): nothing is held then.
+    bool Take(const std::set<std::string> &codes);
+    bool Take(const std::string &code) { return Take(std::set<std::string>{code}); }
 
 private:
+    void Release();
     std::int32_t handle_ = 0;
-    std::string code_;
+    std::vector<std::string> codes_;
 };
 
 // The slot `code` that the search found, checked while the caller holds its lock, and cleared of the

@@ -138,10 +138,9 @@ std::string OtherYearCounters(const std::string &path) {
     return CompanyYearPath(year, code, "pr", FolderOf(path));
 }
 
-// The order in which the posting locks of several company years are taken: the same everywhere.
-std::string TurnOrder(const std::string &counters) { return UpperCase(BaseNameOf(counters)) + '\0' + counters; }
-
 }  // namespace
+
+std::string PostingTurnOrder(const std::string &counters) { return UpperCase(BaseNameOf(counters)) + '\0' + counters; }
 
 Posting::Posting(const char *refusedText, const std::vector<std::string> &writes) : refusedText_(refusedText) {
     outermost_ = isam::VmxPostingDepth() == 0;
@@ -161,10 +160,10 @@ bool Posting::TakeTurns(const std::vector<std::string> &writes) {
     struct Turn {
         std::string order, counters;   // counters "" for the year in use
     };
-    std::vector<Turn> turns{{TurnOrder(ArchivePath("pr")), {}}};
+    std::vector<Turn> turns{{PostingTurnOrder(ArchivePath("pr")), {}}};
     for (const std::string &name : writes) {
         const std::string counters = OtherYearCounters(DeclaredPath(name));
-        if (!counters.empty()) turns.push_back({TurnOrder(counters), counters});
+        if (!counters.empty()) turns.push_back({PostingTurnOrder(counters), counters});
     }
     std::sort(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order < b.order; });
     turns.erase(std::unique(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order == b.order; }),

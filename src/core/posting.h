@@ -136,6 +136,10 @@ std::string LandedUnknownText(const PostingWork &work);
 // turn of a posting between workstations.
 extern const char *const kPostingLock;
 
+// The key by which the posting locks of several company years are taken in one order, the same at every
+// workstation whatever path it reaches the folder by: of the counters archive at `counters`.
+std::string PostingTurnOrder(const std::string &counters);
+
 // True while a posting is under way.
 bool PostingUnderWay();
 // The posting under way refused whole (a wait for another workstation within it given up): it waits for

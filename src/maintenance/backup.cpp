@@ -550,7 +550,47 @@ bool TextAsWritten(const std::string &path, const Entry &e) {
     return text;
 }
 
+// The mark of the database file at `path`: its identity, size and time of change, and its header, whose
+// change counter every commit raises (a time of change may stay within one tick of the clock); "" when
+// no file stands there.
+std::string MarkOf(const std::string &path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    std::string mark = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+                       ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':';
+    char header[100] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t n = ::pread(fd, header, sizeof header, 0);
+        ::close(fd);
+        if (n > 0) mark.append(header, static_cast<std::size_t>(n));
+    }
+    return mark;
+}
+
 }  // namespace
+
+StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::string> &stems) {
+    std::map<std::string, std::string> onDisk;   // lower-case name -> name as on disk
+    for (const auto &name : FolderFiles(dataPath)) onDisk[Lower(name)] = name;
+    StandingMarks marks;
+    for (const std::string &stem : stems) {
+        const auto found = onDisk.find(Lower(stem) + ".isd");
+        if (found == onDisk.end()) continue;
+        if (std::string mark = MarkOf(dataPath + found->second); !mark.empty()) marks[Lower(stem)] = std::move(mark);
+    }
+    return marks;
+}
+
+std::string FirstChanged(const StandingMarks &was, const StandingMarks &now) {
+    const auto missing = [](const StandingMarks &a, const StandingMarks &b) {
+        for (const auto &[stem, mark] : a)
+            if (const auto it = b.find(stem); it == b.end() || it->second != mark) return stem;
+        return std::string();
+    };
+    const std::string changed = missing(was, now);
+    return changed.empty() ? missing(now, was) : changed;
+}
 
 std::string CompanyCodeOf(const std::string &name) {
     const std::size_t at = CodeAt(Lower(name.substr(0, name.find('.'))));
@@ -591,7 +631,7 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
 
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored,
-                            const std::string &asCode) {
+                            const std::string &asCode, const StandingMarks *asChecked) {
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -719,6 +759,14 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         std::int32_t hold;
         ~Release() { isam::VmxReleaseExclusive(hold); }
     } release{hold};
+    // Held, they change no more: each stands as the caller's last check found it, or nothing is replaced.
+    if (asChecked) {
+        std::vector<std::string> stems;
+        for (const auto &e : entries)
+            if (e.ext == "isd" && !CompanyCodeOf(e.stem).empty()) stems.push_back(e.stem);
+        if (const std::string changed = FirstChanged(*asChecked, NoteStanding(dataPath, stems)); !changed.empty())
+            return failed(kChangedMeanwhile, changed);
+    }
 
     // 4. The safety copy of the companies archive; what stops it is named: its copy open at another
     // workstation (or the companies archive kept busy there), or no room left.
@@ -860,6 +908,9 @@ std::string RestoreFailureText(const RestoreResult &result) {
                "chiudere il programma e avviarlo di nuovo";
     case kFileTooLarge: return "Il backup contiene un file di dimensioni non ammesse: " + result.entry;
     case kNotText: return "Il backup contiene un file che non è di testo: " + result.entry;
+    case kChangedMeanwhile:
+        return "L'archivio " + result.entry + " è stato modificato nel frattempo da un'altra postazione; gli archivi "
+               "sono rimasti come prima";
     default: return "";
     }
 }

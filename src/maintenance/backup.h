@@ -74,6 +74,7 @@ enum RestoreCode : int {
     kNotText = 12,         // a file the program writes as text holds something else (the entry)
     kSwapUnfinished = 13,  // the swap failed and its rollback too: the next start finishes it
     kNotOneCompany = 14,   // brought in under another code, the zip holds other than one company's archives
+    kChangedMeanwhile = 15,   // an archive to be replaced (the entry) is not as it stood at the last check
 };
 
 struct RestoreResult {
@@ -81,6 +82,16 @@ struct RestoreResult {
     std::string entry;      // the entry concerned, where there is one
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
 };
+
+// What stood of the company archives a restore is to put back, as its last check found them: each archive's base
+// name (lower case) with the mark of its database file, its identity, size, time of change and header
+// (whose change counter every commit raises); an archive that did not stand is absent.
+using StandingMarks = std::map<std::string, std::string>;
+// The marks of the archives `stems` (base names, any case) of the data folder.
+StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::string> &stems);
+// The first base name whose archive stands otherwise in `now` than in `was` (changed, or standing in only
+// one of them); "" when they agree.
+std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 
 // Restores the zip `zipPath` into the data folder, all or nothing: the zip is judged whole first (no
 // more entries than a backup holds, only names the program writes into its data folder, each database
@@ -97,9 +108,14 @@ struct RestoreResult {
 // years of one company) and nothing else: they are put back under the company code `asCode` in place
 // of their own (kNotOneCompany otherwise), so that a company's books come into a folder where their own
 // code belongs to another company without touching it.
+// With `asChecked`, every company archive it puts back must stand as it was marked there (or not stand, as it did
+// not), seen once the sets to be replaced are held, so that nothing written after the caller's last
+// check (a registration of another workstation, another restore) is replaced: kChangedMeanwhile
+// otherwise, naming the archive's base name, and nothing is replaced.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress,
-                            std::vector<std::string> *restored = nullptr, const std::string &asCode = {});
+                            std::vector<std::string> *restored = nullptr, const std::string &asCode = {},
+                            const StandingMarks *asChecked = nullptr);
 
 // What a restore of a zip would put back, read from the zip's directory alone, without judging its
 // entries (the restore does): the archives of each company, and whether archives of no company (the

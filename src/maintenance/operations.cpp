@@ -3,7 +3,9 @@
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/counters.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "core/restorenote.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -139,32 +142,6 @@ void ReadCurrentCompany() {
     core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, s.CompanyRec);
 }
 
-bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits,
-                const std::string &asCode) {
-    auto &s = core::State();
-    CloseKeptOpen(kBackupPositions, true);
-    std::vector<std::string> restored;
-    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode);
-    if (result.code == kRestored)
-        core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
-    else
-        core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
-                              RestoreFailureText(result),
-                          core::kStyleExclamation, "");
-    if (result.leftBehind)
-        core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
-                          "prossimo avvio del programma",
-                          core::kStyleExclamation, "Attenzione");
-    // A swap left to the next start keeps the folder closed: nothing is opened again.
-    if (core::RestoreUnsettled(s.DataPath)) return false;
-    ReopenKeptOpen(kBackupPositions, true);
-    if (result.code != kRestored) return false;
-    Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
-        zipPath);
-    TellUnlisted(restored);
-    return true;
-}
-
 namespace {
 
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
@@ -252,6 +229,10 @@ std::string TouchedText(const TouchedCompany &t) {
 
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode) {
     RestoreTouches touched;
+    std::vector<std::string> stems;
+    for (const auto &[code, company] : survey.companies)
+        for (const std::string &stem : company.archives) stems.push_back(UnderCode(stem, asCode.empty() ? code : asCode));
+    touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
         else if (company::SlotFree(t.code) && (!t.replacedYears.empty() || !t.companyArchivesReplaced.empty()))
@@ -343,32 +324,196 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     return targets;
 }
 
-bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
-    std::string meanwhile;   // what another workstation did meanwhile
-    if (target.fresh) {
-        if (company::SlotFreeAndClear(target.code)) return true;
-        meanwhile = "Il codice azienda " + target.code +
-                    (company::SlotFree(target.code)
-                         ? " è stato usato nel frattempo da un'altra postazione per gli archivi di un'altra azienda"
-                         : " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione");
-    } else {
-        const std::vector<MoveTarget> now = MoveTargets(survey);
-        if (std::any_of(now.begin(), now.end(), [&](const MoveTarget &offered) {
-                return offered.code == target.code && offered.label == target.label && !offered.fresh;
-            }))
-            return true;
-        meanwhile = "Gli archivi con il codice azienda " + target.code +
-                    " sono stati modificati nel frattempo da un'altra postazione";
+namespace {
+
+// What another workstation did meanwhile under a code a restore writes under.
+enum class Meanwhile {
+    Assigned,   // a company was given the free code
+    Used,       // archives of another company were put under the free code
+    Changed,    // the archives under the code were written
+};
+std::string MeanwhileText(Meanwhile what, const std::string &code) {
+    switch (what) {
+    case Meanwhile::Assigned:
+        return "Il codice azienda " + code + " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione";
+    case Meanwhile::Used:
+        return "Il codice azienda " + code +
+               " è stato usato nel frattempo da un'altra postazione per gli archivi di un'altra azienda";
+    case Meanwhile::Changed: break;
     }
+    return "Gli archivi con il codice azienda " + code + " sono stati modificati nel frattempo da un'altra postazione";
+}
+
+void RefuseRestore(const std::string &meanwhile) {
     core::ShowMessage(meanwhile + ": il ripristino non è stato effettuato.", core::kStyleExclamation, "Attenzione");
+}
+
+// The company that `confirmed` names under `code`; "" for a code no company listed.
+std::string ConfirmedName(const RestoreTouches &confirmed, const std::string &code) {
+    for (const TouchedCompany &t : confirmed.listed)
+        if (t.code == code) return t.name;
+    return {};
+}
+
+// What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
+// back, found changed: a listed company's year or own archives written, archives put under a code no
+// company lists where none of the restore's stood, or the archives under such a code changed.
+std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
+    std::string code, year;
+    core::CompanyOfArchive(stem, code, year);
+    if (const std::string name = ConfirmedName(confirmed, code); !name.empty())
+        return "Gli archivi " + (year.empty() ? std::string() : "dell'anno " + year + " ") + "di " + name + " (codice " +
+               code + ") sono stati modificati nel frattempo da un'altra postazione";
+    const bool noneStood = std::none_of(confirmed.standing.begin(), confirmed.standing.end(),
+                                        [&](const auto &mark) { return CompanyCodeOf(mark.first) == code; });
+    return MeanwhileText(noneStood ? Meanwhile::Used : Meanwhile::Changed, code);
+}
+
+// Whether what the restore of `survey` writes under every code (its company under `asCode` when one is
+// given) is still as `confirmed` named it: each code listed as it was, each company archive to be put back
+// standing as it stood. False, told, when not.
+bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirmed, const std::string &asCode) {
+    const RestoreTouches now = RestoreTouched(survey, asCode);
+    for (const TouchedCompany &t : CodesTouched(survey, asCode)) {
+        const std::string was = ConfirmedName(confirmed, t.code);
+        if (t.name == was) continue;
+        RefuseRestore(MeanwhileText(was.empty() ? Meanwhile::Assigned : Meanwhile::Changed, t.code));
+        return false;
+    }
+    const std::string stem = FirstChanged(confirmed.standing, now.standing);
+    if (stem.empty()) return true;
+    RefuseRestore(ChangedText(confirmed, stem));
     return false;
 }
 
+// The posting locks of company years, held while a restore checks what it replaces there.
+class PostingTurns {
+public:
+    PostingTurns() = default;
+    PostingTurns(const PostingTurns &) = delete;
+    PostingTurns &operator=(const PostingTurns &) = delete;
+    ~PostingTurns() {
+        for (const std::int32_t handle : handles_) {
+            core::UnlockCounterOn(handle, core::kPostingLock);
+            core::ArchiveClose(handle);
+        }
+    }
+    // Takes the posting lock of every year of a listed company that `confirmed` replaces, in the order of
+    // core::Posting, waiting while a posting there is under way; false, told, when a wait was left. A year
+    // whose counters do not open has no posting to wait for.
+    bool Take(const RestoreTouches &confirmed) {
+        std::vector<std::pair<std::string, std::string>> counters;   // order, path
+        for (const TouchedCompany &t : confirmed.listed)
+            for (const std::string &year : t.replacedYears) {
+                const std::string path = core::CompanyYearPath(year, t.code, "pr");
+                counters.emplace_back(core::PostingTurnOrder(path), path);
+            }
+        std::sort(counters.begin(), counters.end());
+        for (const auto &[order, path] : counters) {
+            std::int32_t handle = 0;
+            if (core::ArchiveOpen(path, handle) != 0) continue;
+            if (!core::LockCounterOn(handle, core::kPostingLock, core::kAwaitingPostingText)) {
+                const bool left = core::State().ArchiveStatus == isam::kTurnGivenUp;
+                core::ArchiveClose(handle);
+                if (!left) continue;
+                core::TellWaitLeft();
+                return false;
+            }
+            handles_.push_back(handle);
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> handles_;
+};
+
+// The restore of `zipPath` (its one company under `asCode` when one is given), its archives closed and
+// opened again around it; with `held`, what the user confirmed, checked under the holds that are taken:
+// what it puts back must stand as then named (RestoreBackup with its marks).
+bool Restore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits,
+             const std::string &asCode, const RestoreTouches *held) {
+    auto &s = core::State();
+    CloseKeptOpen(kBackupPositions, true);
+    std::vector<std::string> restored;
+    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
+                                               held ? &held->standing : nullptr);
+    if (result.code == kRestored)
+        core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
+    else if (result.code == kChangedMeanwhile && held)
+        RefuseRestore(ChangedText(*held, result.entry));
+    else
+        core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
+                              RestoreFailureText(result),
+                          core::kStyleExclamation, "");
+    if (result.leftBehind)
+        core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
+                          "prossimo avvio del programma",
+                          core::kStyleExclamation, "Attenzione");
+    // A swap left to the next start keeps the folder closed: nothing is opened again.
+    if (core::RestoreUnsettled(s.DataPath)) return false;
+    ReopenKeptOpen(kBackupPositions, true);
+    if (result.code != kRestored) return false;
+    Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
+        zipPath);
+    TellUnlisted(restored);
+    return true;
+}
+
+// The restore held and checked (RunCheckedRestore), its one company under `asCode` when one is given;
+// `stillOffered`, when given, checks the target again under the holds.
+bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
+                    const std::string &asCode, const std::function<bool()> &stillOffered, bool withDataz,
+                    const Progress &progress, const RestoreLimits &limits) {
+    company::CodeHold codes;
+    std::set<std::string> written;
+    for (const auto &[code, company] : survey.companies) written.insert(asCode.empty() ? code : asCode);
+    // The registry put back is held whole by the restore itself; a code hold would keep it open here. A
+    // folder without its registry lists no company, and no road that takes a code runs there.
+    const bool replacesRegistry = withDataz && survey.installation.count("dataz") > 0;
+    const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
+    if (holdable && !codes.Take(written)) return false;
+    {
+        PostingTurns turns;
+        if (!turns.Take(confirmed)) return false;
+        if (!StillAsConfirmed(survey, confirmed, asCode)) return false;
+        if (stillOffered && !stillOffered()) return false;
+    }
+    return Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);
+}
+
+}  // namespace
+
+bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
+    if (target.fresh) {
+        if (company::SlotFreeAndClear(target.code)) return true;
+        RefuseRestore(MeanwhileText(company::SlotFree(target.code) ? Meanwhile::Used : Meanwhile::Assigned, target.code));
+        return false;
+    }
+    const std::vector<MoveTarget> now = MoveTargets(survey);
+    if (std::any_of(now.begin(), now.end(), [&](const MoveTarget &offered) {
+            return offered.code == target.code && offered.label == target.label && !offered.fresh;
+        }))
+        return true;
+    RefuseRestore(MeanwhileText(Meanwhile::Changed, target.code));
+    return false;
+}
+
+bool RunCheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
+                       bool withDataz, const Progress &progress, const RestoreLimits &limits) {
+    return CheckedRestore(zipPath, survey, confirmed, {}, {}, withDataz, progress, limits);
+}
+
+bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits) {
+    const BackupSurvey survey = SurveyBackup(zipPath, withDataz);
+    return RunCheckedRestore(zipPath, survey, RestoreTouched(survey), withDataz, progress, limits);
+}
+
 bool RunRestoreUnderCode(const std::string &zipPath, const BackupSurvey &survey, const MoveTarget &target,
-                         bool withDataz, const Progress &progress, const RestoreLimits &limits) {
-    company::CodeHold hold;
-    return hold.Take(target.code) && MoveTargetStillFree(survey, target) &&
-           RunRestore(zipPath, withDataz, progress, limits, target.code);
+                         const RestoreTouches &confirmed, bool withDataz, const Progress &progress,
+                         const RestoreLimits &limits) {
+    return CheckedRestore(zipPath, survey, confirmed, target.code,
+                          [&] { return MoveTargetStillFree(survey, target); }, withDataz, progress, limits);
 }
 
 namespace {

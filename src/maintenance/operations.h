@@ -39,10 +39,9 @@ void ReadCurrentCompany();
 // Restores `zipPath` into the data folder (with the companies archive when `withDataz`), showing
 // "Ripristino effettuato" or the failure with its cause, and a warning when files of the restore stay
 // for the next start; the log line follows a success. A swap left to the next start (its note stands)
-// opens nothing again: the folder is closed until then. True on success.
-// With `asCode`, the zip's one company is brought in under that code (RestoreBackup).
-bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress,
-                const RestoreLimits &limits = {}, const std::string &asCode = {});
+// opens nothing again: the folder is closed until then. True on success. What it replaces is named as it
+// stands now (RestoreTouched), and held and checked as RunCheckedRestore does.
+bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
 
 // A company code under which a restore writes archives: the years whose archives it replaces and those
 // it adds, and whether it replaces or adds the company's own archives (its fixed assets `ba`, its entry
@@ -60,6 +59,7 @@ struct TouchedCompany {
 struct RestoreTouches {
     std::vector<TouchedCompany> listed, unlisted;
     std::vector<std::string> installation;
+    StandingMarks standing;   // the company archives it puts back, as they stood when named (NoteStanding)
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
@@ -96,13 +96,28 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey);
 // under its code). False, told, when it is not.
 bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target);
 
-// The restore of the backup of one company under the code of `target` (RunRestore with it): the code is
-// held (company::CodeHold, which "Nuova azienda", a duplication and every other restore under another
-// code respect) from its last check (MoveTargetStillFree) until the restored files stand under it. A
-// wait for another workstation's hold of it is shown after a while; left, it is told, and nothing is
-// done. True when the backup was restored.
+// The restore of `survey` that the user confirmed as `confirmed` names it (RestoreTouched), on every road
+// (one company's backup, the whole folder), as RunRestore shows it. Every company code under which it
+// writes is held (company::CodeHold, in key order; "Nuova azienda", a duplication and every other restore
+// respect it) from its last check until its files stand. Under that hold, and under the posting lock of
+// every year of a listed company that it replaces (taken in the order of core::Posting, so that a
+// posting under way there lands first and is seen), the check is made again: each code is listed as it
+// was, and every company archive to be put back stands as it stood when named. The restore then sees
+// them once more as it holds them for the swap (RestoreBackup with the marks), when no posting of them can
+// be under way anywhere, so that nothing written after the check is replaced. What changed meanwhile is
+// refused in words that name it and what another workstation did; a wait for another workstation is
+// shown after a while and, left, told, and nothing is done. A restore that puts back the company list
+// holds no code: it replaces the registry itself, which it can hold only while no other workstation has
+// it open (none is at work), and the check is made all the same. True when the backup was restored.
+bool RunCheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
+                       bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
+
+// The restore of the backup of one company under the code of `target`, held and checked as
+// RunCheckedRestore does, the target itself checked again under the hold (MoveTargetStillFree).
+// `confirmed` names what it replaces under the target's code (RestoreTouched with it).
 bool RunRestoreUnderCode(const std::string &zipPath, const BackupSurvey &survey, const MoveTarget &target,
-                         bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
+                         const RestoreTouches &confirmed, bool withDataz, const Progress &progress,
+                         const RestoreLimits &limits = {});
 
 // What a start does for the work cut short in the data folder (RemoveLeftovers, and the creations of
 // companies cut short: company::SettleCreationsCutShort), telling the user what stands after each

@@ -4,6 +4,7 @@
 // next invoice takes the registration number after the last. And what a deleted company leaves under its
 // code (its budget, its entry defaults) is no books: no new company is asked to take it up or given it.
 #include "app/program.h"
+#include "isam/faults.h"
 #include "company/choice.h"
 #include "company/company.h"
 #include "company/companydata.h"
@@ -36,6 +37,7 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
@@ -886,6 +888,14 @@ protected:
         barSport = FilesOf(two, "AD");
         isam::VmxCloseAll();
     }
+    // Folder `name`, a new installation whose first free code is AD, the backups' own: nothing of it open.
+    void FreshFolder(const std::string &name) {
+        two = dir.path() + name + "/";
+        std::filesystem::create_directories(two);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Install(two));
+        isam::VmxCloseAll();
+    }
     // The parent's workstation on folder two.
     void OpenHere() {
         ASSERT_TRUE(Open(two));
@@ -909,7 +919,8 @@ protected:
         const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
         const std::vector<maintenance::MoveTarget> targets = maintenance::MoveTargets(survey);
         if (targets.empty() || !targets[0].fresh) ::_exit(4);
-        maintenance::RunRestoreUnderCode(zip, survey, targets[0], false, progress);
+        maintenance::RunRestoreUnderCode(zip, survey, targets[0], maintenance::RestoreTouched(survey, targets[0].code),
+                                         false, progress);
     }
     // A progress of the restore there that stops once, at its first step, until the parent lets it go.
     static maintenance::Progress StopOnce(const testsupport::Channel &there) {
@@ -922,6 +933,47 @@ protected:
             return true;
         };
     }
+    // The other workstation's first wait for another's hold is told to the parent ('W').
+    static core::LockWaitHook TellTheFirstWait(const testsupport::Channel &w) {
+        return [&w, first = true](std::string_view) mutable {
+            if (first) w.Send('W');
+            first = false;
+            return true;
+        };
+    }
+    // The restore here, held after its last check (as it writes its first file), lets the other
+    // workstation go on ('G') and goes on once it hears `heard` from it.
+    static void HoldAtTheFirstFile(testsupport::OtherWorkstation &there, char heard) {
+        maintenance::RestoreLimits limits;
+        limits.fileOp = [&there, heard, first = true](maintenance::RestoreLimits::FileOp) mutable {
+            if (first) {
+                first = false;
+                there.Say('G');
+                EXPECT_TRUE(there.Heard(heard));
+            }
+            return true;
+        };
+        maintenance::SetRestoreLimits(limits);
+    }
+    // Runs `meanwhile` as the first question of this workstation is answered (a restore's confirmation),
+    // then answers it as scripted.
+    class OnTheFirstQuestion {
+    public:
+        explicit OnTheFirstQuestion(std::function<void()> meanwhile)
+            : scripted_(core::CurrentMessageAnswerer()), meanwhile_(std::move(meanwhile)) {
+            core::SetMessageAnswerer([this](const std::string &text, int style, const std::string &title) {
+                if (core::IsYesNoStyle(style) && meanwhile_) std::exchange(meanwhile_, nullptr)();
+                return scripted_(text, style, title);
+            });
+        }
+        ~OnTheFirstQuestion() { core::SetMessageAnswerer(scripted_); }
+        OnTheFirstQuestion(const OnTheFirstQuestion &) = delete;
+        OnTheFirstQuestion &operator=(const OnTheFirstQuestion &) = delete;
+
+    private:
+        core::MessageAnswerer scripted_;
+        std::function<void()> meanwhile_;
+    };
     // A wait here for the code that another workstation holds lets it go on at its first turn.
     static void LetGoOnOnTheFirstWait(testsupport::OtherWorkstation &there, int &turns) {
         core::SetLockWaitHook([&there, &turns](std::string_view) {
@@ -929,13 +981,15 @@ protected:
             return true;
         });
     }
-    // The other workstation's restore of `zip` under the free code AE, held right after its last check;
-    // then this workstation opened on folder two, whose wait for the code (counted in `turns`) lets the
-    // other go on.
-    std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHoldingAE(const std::string &zip, int &turns) {
-        auto there = std::make_unique<testsupport::OtherWorkstation>([&](const testsupport::Channel &w) {
+    // The other workstation's restore of `zip` by `restore` (under the free code AE when none is given),
+    // held right after its last check; then this workstation opened on folder two, whose wait for the code
+    // (counted in `turns`) lets the other go on.
+    using RestoreThere = std::function<void(const std::string &zip, const maintenance::Progress &progress)>;
+    std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHeld(const std::string &zip, int &turns,
+                                                                         const RestoreThere &restore = {}) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([&, restore](const testsupport::Channel &w) {
             if (!Open(two)) ::_exit(3);
-            RestoreThereUnderTheFreeCode(zip, StopOnce(w));
+            (restore ? restore : RestoreThere(RestoreThereUnderTheFreeCode))(zip, StopOnce(w));
         });
         EXPECT_TRUE(there->Heard('H'));
         EXPECT_TRUE(Open(two));
@@ -961,6 +1015,33 @@ protected:
             if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
         });
     }
+    // "Nuova azienda" of Altra Srl at the other workstation takes AD, the first free code of folder two,
+    // as the restore of `zip` here is confirmed, and holds it while it makes the archives: the restore waits
+    // for it (its window after a while), then is refused in words, the code given to the new company, which
+    // has its own archives.
+    void RestoreWhileNuovaAziendaHoldsAD(const std::string &zip) {
+        const auto there = NuovaAziendaThere(true);
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        int turns = 0;
+        {
+            const OnTheFirstQuestion meanwhile([&] {
+                there->Say('S');
+                ASSERT_TRUE(there->Heard('H'));
+                LetGoOnOnTheFirstWait(*there, turns);
+            });
+            Restore(zip, {core::kResultYes});
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+        ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[1], (Message{"Il codice azienda AD è stato assegnato nel frattempo a un'altra "
+                                                   "azienda da un'altra postazione: il ripristino non è stato "
+                                                   "effettuato.",
+                                                   48, "Attenzione"}));
+        EXPECT_EQ(there->Told(), std::vector<std::string>{});
+        EXPECT_EQ(Listed("AD"), "Altra Srl");
+        ExpectNewCompany(two, "AD", "2025");
+    }
     // "Nuova azienda" through its window: `name` with its first year 2025.
     static void NuovaAzienda(const QString &name) {
         QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
@@ -980,7 +1061,7 @@ protected:
 TEST_F(HeldCodes, NuovaAziendaWaitsForARestoreHoldingTheFreeCodeAndTakesTheNextOne) {
     ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
     int turns = 0;
-    const auto there = RestoreThereHoldingAE(ferramenta, turns);
+    const auto there = RestoreThereHeld(ferramenta, turns);
     NuovaAzienda("Altra Srl");
     EXPECT_GT(turns, 0);
     EXPECT_EQ(messages.messages(),
@@ -1042,7 +1123,7 @@ TEST_F(HeldCodes, TwoNewCompaniesAtOnceTakeTwoCodesAndTheOneHereIsNotOfferedTheO
 
 // The books no company lists under AE, chosen as the target in BACK3, are taken up just after by "Nuova
 // azienda" at another workstation, which holds AE while it lists them: the restore waits for it and then
-// finds the target changed, and says so, writing nothing.
+// finds the code given to a company, and says so, writing nothing.
 TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords) {
     ASSERT_NO_FATAL_FAILURE(BarSportFolder("due"));
     ASSERT_TRUE(Open(two));
@@ -1079,7 +1160,7 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
                                    "un codice che nessuna azienda dell'elenco aziende ha, sotto il quale esistono già "
                                    "archivi:\n- codice AE: beni ammortizzabili sostituiti; archivi dell'anno 2025 "
                                    "aggiunti; dati proposti nelle registrazioni aggiunti\nConfermare l'operazione?");
-    EXPECT_EQ(messages.messages()[3], (Message{"Gli archivi con il codice azienda AE sono stati modificati nel frattempo "
+    EXPECT_EQ(messages.messages()[3], (Message{"Il codice azienda AE è stato assegnato nel frattempo a un'altra azienda "
                                                "da un'altra postazione: il ripristino non è stato effettuato.",
                                                48, "Attenzione"}));
     EXPECT_EQ(there.Told(), std::vector<std::string>{});
@@ -1088,9 +1169,11 @@ TEST_F(HeldCodes, ATargetChangedWhileTheRestoreWaitsForItsCodeIsRefusedWithWords
     EXPECT_TRUE(FilesOf(two, "AD") == barSport);
 }
 
-// Two clients' backups of the same code brought in under the free code at two workstations at once, in
-// both orders: the first to hold AE puts its client's books there, every archive as backed up; the other
-// waits for it and is refused in words that say why, its client's books nowhere in the folder.
+// Two clients' backups of the same code restored at two workstations at once, in both orders, by both
+// roads: as they are, into a folder where their code AD is free, and brought in under the free code AE
+// where AD is Bar Sport's. The first to hold the free code puts its client's books there, every archive as
+// backed up; the other waits for it and is refused in words that say why, its client's books nowhere in
+// the folder.
 TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRefuseTheOtherWithWords) {
     // Panificio Bianchi Snc, the other client, has the code AD in its own folder too.
     const std::string tre = dir.path() + "tre/";
@@ -1102,60 +1185,260 @@ TEST_F(HeldCodes, TwoRestoresUnderTheSameFreeCodeLeaveOneClientsBooksWholeAndRef
     const std::string panificio = BackUp("Panificio Bianchi Snc", "2025");
     const auto panificioBooks = Books(tre, "AD", "2025");
     ASSERT_FALSE(panificioBooks == ferramentaBooks);
-    const std::string usedMeanwhile = "Il codice azienda AE è stato usato nel frattempo da un'altra postazione per gli "
-                                      "archivi di un'altra azienda: il ripristino non è stato effettuato.";
 
-    // There first: it holds AE right after its check; the restore here waits for it.
-    {
-        SCOPED_TRACE("there first");
-        ASSERT_NO_FATAL_FAILURE(BarSportFolder("due1"));
-        int turns = 0;
-        const auto there = RestoreThereHoldingAE(panificio, turns);
-        RestoreUnderTheFreeCode(ferramenta);
-        core::SetLockWaitHook(nullptr);
-        EXPECT_GT(turns, 0);
-        ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
-        EXPECT_EQ(messages.messages()[2], (Message{usedMeanwhile, 48, "Attenzione"}));
-        EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText("AE", "anno 2025")}));
-        EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
-        EXPECT_TRUE(FilesOf(two, "AD") == barSport);
-        EXPECT_TRUE(FilesOf(two, "AF").empty());
+    for (const bool asTheyAre : {true, false}) {
+        SCOPED_TRACE(asTheyAre ? "as they are" : "under another code");
+        const std::string code = asTheyAre ? "AD" : "AE";
+        const std::string usedMeanwhile = "Il codice azienda " + code + " è stato usato nel frattempo da un'altra "
+                                          "postazione per gli archivi di un'altra azienda: il ripristino non è stato "
+                                          "effettuato.";
+        const auto folder = [&](const std::string &name) {
+            if (asTheyAre) FreshFolder(name + "a");
+            else BarSportFolder(name);
+        };
+        const auto restoreHere = [&](const std::string &zip) {
+            if (asTheyAre) Restore(zip, {core::kResultYes});
+            else RestoreUnderTheFreeCode(zip);
+        };
+        const RestoreThere restoreThere = [asTheyAre](const std::string &zip, const maintenance::Progress &progress) {
+            if (asTheyAre) maintenance::RunRestore(zip, false, progress);
+            else RestoreThereUnderTheFreeCode(zip, progress);
+        };
+        const std::size_t asked = asTheyAre ? 1 : 2;   // the questions before the restore runs
+        // Nothing else of the folder changes: the company listed under AD stays as it was, no other code.
+        const auto othersAsTheyWere = [&] {
+            if (!asTheyAre) {
+                EXPECT_TRUE(FilesOf(two, "AD") == barSport);
+            }
+            EXPECT_TRUE(FilesOf(two, asTheyAre ? "AE" : "AF").empty());
+        };
+
+        // There first: it holds the code right after its check; the restore here waits for it.
+        {
+            SCOPED_TRACE("there first");
+            ASSERT_NO_FATAL_FAILURE(folder("due1"));
+            int turns = 0;
+            const auto there = RestoreThereHeld(panificio, turns, restoreThere);
+            restoreHere(ferramenta);
+            core::SetLockWaitHook(nullptr);
+            EXPECT_GT(turns, 0);
+            ASSERT_EQ(messages.texts().size(), asked + 1) << messages.texts().back();
+            EXPECT_EQ(messages.messages()[asked], (Message{usedMeanwhile, 48, "Attenzione"}));
+            EXPECT_EQ(there->Told(), (std::vector<std::string>{"Ripristino effettuato", UnlistedText(code, "anno 2025")}));
+            EXPECT_TRUE(Books(two, code, "2025") == panificioBooks);
+            othersAsTheyWere();
+        }
+        // Here first: the restore here holds the code; the one there, which found it free, waits for it.
+        {
+            SCOPED_TRACE("here first");
+            ASSERT_NO_FATAL_FAILURE(folder("due2"));
+            testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+                if (!Open(two) || w.Receive() != 'G') ::_exit(3);
+                core::SetLockWaitHook(TellTheFirstWait(w));
+                restoreThere(panificio, {});
+            });
+            ASSERT_NO_FATAL_FAILURE(OpenHere());
+            HoldAtTheFirstFile(there, 'W');
+            restoreHere(ferramenta);
+            maintenance::SetRestoreLimits({});
+            ASSERT_EQ(messages.texts().size(), asked + 2) << messages.texts().back();
+            EXPECT_EQ(messages.texts()[asked], "Ripristino effettuato");
+            EXPECT_EQ(messages.texts()[asked + 1], UnlistedText(code, "anno 2025"));
+            EXPECT_EQ(there.Told(), std::vector<std::string>{usedMeanwhile});
+            EXPECT_TRUE(Books(two, code, "2025") == ferramentaBooks);
+            othersAsTheyWere();
+        }
     }
-    // Here first: the restore here holds AE; the one there, offered AE before, waits for it.
+}
+
+// One company's backup whose code AD is free here, restored as it is (the way of moving a company into a
+// new folder) while "Nuova azienda" at another workstation takes the same free code, in both orders: the
+// first to hold AD writes under it. The restore that comes second is refused in words, writing nothing;
+// the new company that comes second takes the next code, and says so. The new company always has its own
+// archives, and the client's books stand whole where "Ripristino effettuato" was told.
+TEST_F(HeldCodes, ARestoreAsItIsAndNuovaAziendaAtAnotherWorkstationNeverShareTheFreeCode) {
+    const Message confirmation{"Gli archivi saranno sostituiti con quelli di backup. Confermare l'operazione?", 292,
+                               "Attenzione"};
+    // "Nuova azienda" there first: held after its fifth archive, holding AD; the restore here, confirmed,
+    // waits for it and finds AD given to the new company.
     {
-        SCOPED_TRACE("here first");
-        ASSERT_NO_FATAL_FAILURE(BarSportFolder("due2"));
+        SCOPED_TRACE("Nuova azienda first");
+        ASSERT_NO_FATAL_FAILURE(FreshFolder("nuova1"));
+        ASSERT_NO_FATAL_FAILURE(RestoreWhileNuovaAziendaHoldsAD(ferramenta));
+        EXPECT_EQ(messages.messages()[0], confirmation);
+        EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
+    }
+    // The restore here first: held after its check, holding AD; "Nuova azienda" there waits for it, finds
+    // the client's books under AD, and takes AE.
+    {
+        SCOPED_TRACE("restore first");
+        ASSERT_NO_FATAL_FAILURE(FreshFolder("nuova2"));
         testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
             if (!Open(two) || w.Receive() != 'G') ::_exit(3);
-            core::SetLockWaitHook([&w, first = true](std::string_view) mutable {
-                if (first) w.Send('W');
-                first = false;
-                return true;
-            });
-            RestoreThereUnderTheFreeCode(panificio, {});
+            core::SetLockWaitHook(TellTheFirstWait(w));
+            core::CompanyRecord altra;
+            altra.Name = "Altra Srl";
+            if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
         });
         ASSERT_NO_FATAL_FAILURE(OpenHere());
-        // As the restore here writes its first file, the one there asks for AE and waits.
-        maintenance::RestoreLimits limits;
-        limits.fileOp = [&there, first = true](maintenance::RestoreLimits::FileOp) mutable {
-            if (first) {
-                first = false;
-                there.Say('G');
-                EXPECT_TRUE(there.Heard('W'));
-            }
-            return true;
-        };
-        maintenance::SetRestoreLimits(limits);
-        RestoreUnderTheFreeCode(ferramenta);
+        HoldAtTheFirstFile(there, 'W');
+        Restore(ferramenta, {core::kResultYes});
         maintenance::SetRestoreLimits({});
-        ASSERT_EQ(messages.texts().size(), 4u) << messages.texts().back();
-        EXPECT_EQ(messages.texts()[2], "Ripristino effettuato");
-        EXPECT_EQ(messages.texts()[3], UnlistedText("AE", "anno 2025"));
-        EXPECT_EQ(there.Told(), std::vector<std::string>{usedMeanwhile});
-        EXPECT_TRUE(Books(two, "AE", "2025") == ferramentaBooks);
-        EXPECT_TRUE(FilesOf(two, "AD") == barSport);
-        EXPECT_TRUE(FilesOf(two, "AF").empty());
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{confirmation,
+                                                             {"Ripristino effettuato", 64, ""},
+                                                             {UnlistedText("AD", "anno 2025"), 64, "Attenzione"}}));
+        EXPECT_EQ(there.Told(), std::vector<std::string>{"Con il codice azienda AD esistono archivi di un'azienda che "
+                                                         "non è nell'elenco aziende: sono stati lasciati come sono, e "
+                                                         "la nuova azienda ha il codice AE."});
+        EXPECT_TRUE(Books(two, "AD", "2025") == ferramentaBooks);
+        EXPECT_EQ(Listed("AD"), "");
+        EXPECT_EQ(Listed("AE"), "Altra Srl");
+        ExpectNewCompany(two, "AE", "2025");
     }
+}
+
+// The backup of the whole folder one (Azienda di prova, Azienda AAAAAAAAA and Ferramenta Rossi Srl under
+// AD), restored without the company list into a new folder while "Nuova azienda" at another workstation
+// holds AD, the first free code there: the restore, confirmed, waits for it and is refused in words once
+// AD is the new company's, replacing nothing; the new company has its own archives.
+TEST_F(HeldCodes, AWholeFolderRestoreWaitsForNuovaAziendaHoldingACodeOfItsBackupAndIsRefusedWithWords) {
+    ASSERT_TRUE(Open(one));
+    QWidget *back1 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK1");
+    Child<QCheckBox>(back1, "Check3")->setChecked(true);
+    TypeInto(Child(back1, "Dir1"), QString::fromStdString(zips));
+    Click(back1, "command1");
+    ASSERT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+    shell::CloseAllForms();
+    const std::string wholeFolder = zips + "Backup archivi directory Pivra.zip";
+    ASSERT_TRUE(std::filesystem::exists(wholeFolder));
+
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("intera"));
+    const auto before = Files(two);
+    ASSERT_NO_FATAL_FAILURE(RestoreWhileNuovaAziendaHoldsAD(wholeFolder));
+    // Nothing else of the folder was replaced.
+    for (const auto &[name, bytes] : before)
+        if (maintenance::CompanyCodeOf(name) != "AD" && name.rfind("dataz", 0) != 0) {
+            EXPECT_TRUE(Files(two).at(name) == bytes) << name;
+        }
+}
+
+// Ferramenta Rossi Srl made first in folder two with "Nuova azienda" (code AE, first year 2025, its customer
+// and revenue account in the chart, no registration), beside Bar Sport Snc under the backup's code AD; its
+// books restored into that year through BACK3 while the other workstation registers a sales invoice in it,
+// in both orders. A registration told posted is never replaced: the restore is refused in words, and the
+// invoice stands.
+class YearWithoutRegistrations : public HeldCodes {
+protected:
+    void SetUp() override {
+        HeldCodes::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FreshFolder("senza"));
+        ASSERT_TRUE(Open(two));
+        ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", "2025"));
+        ASSERT_NO_FATAL_FAILURE(NewCompany("Ferramenta Rossi Srl", "2025"));
+        ASSERT_EQ(core::State().CompanyCode, "AE");
+        for (const auto &[code, name, kind] : std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"00051", "ROSSI MARIO", "c"}, {"00052", "RICAVI VENDITE", "cc"}}) {
+            core::AccountRecord a;
+            a.Description = name;
+            a.Kind = kind;
+            ASSERT_NO_FATAL_FAILURE(Put(core::State().hChartOfAccounts, code, a));
+        }
+        isam::VmxCloseAll();
+    }
+
+    // The other workstation at work in Ferramenta's 2025: false when it could not be chosen.
+    bool WorkInFerramenta() {
+        if (!Open(two)) return false;
+        auto &s = core::State();
+        for (std::int32_t *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
+            core::ArchiveClose(*h);
+            *h = 0;
+        }
+        if (!company::ChooseCompanyYear("Ferramenta Rossi Srl", "2025")) return false;
+        company::OpenChosenYear();
+        return true;
+    }
+    // A sales invoice to ROSSI MARIO registered there: whether it was told posted.
+    static bool RegisterInvoice() {
+        registrations::SalesDocument doc;
+        doc.registrationDate = doc.documentDate = "20/03/2025";
+        doc.number = "1";
+        doc.customer = "ROSSI MARIO";
+        doc.rows[0] = {"RICAVI VENDITE", "50,00", 50, "22", "11,00", 11};
+        doc.totalText = "61,00";
+        doc.total = 61;
+        return registrations::PostSalesDocument(doc, {}).outcome == registrations::PostingOutcome::Posted;
+    }
+    // "Ripristino archivi" of Ferramenta's 2025 here into Ferramenta's year, chosen in BACK3 (`meanwhile`
+    // runs as BACK3 shows) and confirmed.
+    void RestoreIntoFerramenta(const std::function<void()> &meanwhile = {}) {
+        OnModalForm("BACK3", [meanwhile](QWidget *back3) {
+            auto *list = Child<QListWidget>(back3, "List1");
+            const auto found = list->findItems("Ferramenta Rossi Srl (codice AE), anno 2025 senza registrazioni: sarà "
+                                               "sostituito",
+                                               Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            if (meanwhile) meanwhile();
+            list->setCurrentItem(found[0]);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        Restore(ferramenta, {core::kResultNo, core::kResultYes, core::kResultYes});
+    }
+    // What the restore here was told after its three questions, and the invoice standing alone in
+    // Ferramenta's year.
+    void ExpectRefusedAndTheInvoiceStanding(testsupport::OtherWorkstation &there) {
+        ASSERT_EQ(messages.messages().size(), 4u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[3],
+                  (Message{"Gli archivi dell'anno 2025 di Ferramenta Rossi Srl (codice AE) sono stati modificati nel "
+                           "frattempo da un'altra postazione: il ripristino non è stato effettuato.",
+                           48, "Attenzione"}));
+        EXPECT_EQ(there.Told(), std::vector<std::string>{});
+        const auto lines = Contents(two + "2025AEiv");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FALSE(Books(two, "AE", "2025") == ferramentaBooks);
+        EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
+    }
+};
+
+// The invoice first, held in the middle of its commit: the restore, confirmed, waits for the year's
+// posting lock (its window after a while), then finds the year written and is refused in words.
+TEST_F(YearWithoutRegistrations, AnInvoiceUnderWayLandsFirstAndTheRestoreIsRefusedWithWords) {
+    testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+        if (!WorkInFerramenta() || w.Receive() != 'S') ::_exit(3);
+        isam::faults::Install();
+        isam::faults::CallAt(1, [&w] {
+            w.Send('H');
+            w.Receive();
+        });
+        if (!RegisterInvoice()) ::_exit(5);
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    int turns = 0;
+    RestoreIntoFerramenta([&] {
+        there.Say('S');
+        ASSERT_TRUE(there.Heard('H'));
+        LetGoOnOnTheFirstWait(there, turns);
+    });
+    core::SetLockWaitHook(nullptr);
+    EXPECT_GT(turns, 0);
+    ExpectRefusedAndTheInvoiceStanding(there);
+}
+
+// The restore first, held after its last check as it writes its first file: the invoice there is told
+// posted meanwhile, and the other workstation leaves the company; the restore, seeing the year once more
+// as it holds it for the swap, finds it written and is refused in words, replacing nothing.
+TEST_F(YearWithoutRegistrations, AnInvoicePostedWhileTheRestoreRunsIsNeverReplaced) {
+    testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+        if (!WorkInFerramenta() || w.Receive() != 'G') ::_exit(3);
+        if (!RegisterInvoice()) ::_exit(5);
+        isam::VmxCloseAll();
+        w.Send('D');
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    HoldAtTheFirstFile(there, 'D');
+    RestoreIntoFerramenta();
+    maintenance::SetRestoreLimits({});
+    ExpectRefusedAndTheInvoiceStanding(there);
 }
 
 // "Nuova azienda" at another workstation switched off at each step of its creation: as it begins, after

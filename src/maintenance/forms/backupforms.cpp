@@ -221,6 +221,7 @@ void BACK2::restoreArchives() {
         return core::ShowMessage(RestoreQuestion(t), core::kStyleYesNoDefaultNo, "Attenzione") == core::kResultYes;
     };
     std::optional<MoveTarget> moved;   // the target of a backup brought in under another code
+    RestoreTouches named = touched;    // what the restore replaces, as the confirmation named it
     if (!confirmed(touched)) {
         // One company's backup whose code is another company's here, or holds archives no company lists,
         // can go under another code instead.
@@ -239,15 +240,17 @@ void BACK2::restoreArchives() {
         const int chosen = targets.size() == 1 ? 0 : ChooseMoveTarget(targets);
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
-        if (!target.fresh && !confirmed(RestoreTouched(survey, target.code))) return;
+        named = RestoreTouched(survey, target.code);
+        if (!target.fresh && !confirmed(named)) return;
         moved = target;
     }
     {
         shell::Hourglass hourglass;
         if (moved)
-            RunRestoreUnderCode(zip, survey, *moved, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
+            RunRestoreUnderCode(zip, survey, *moved, named, Check1->isChecked(), ShowIn(ProgressBar1),
+                                LimitsOfRestores());
         else
-            RunRestore(zip, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
+            RunCheckedRestore(zip, survey, named, Check1->isChecked(), ShowIn(ProgressBar1), LimitsOfRestores());
     }
     closeForm();
     // A swap left to the next start keeps the books closed: the program offers nothing but its end,
