@@ -632,6 +632,13 @@ int VmxCopy(const std::string &fromName, const std::string &toName) {
         if (toName.empty() || toName.back() == '/') return kBadArgument;
         std::vector<std::string> images;
         if (int st = VmxImages({fromName}, images); st != kOk) return st;
+        return VmxPlaceCopy(fromName, toName, images[0]);
+    });
+}
+
+int VmxPlaceCopy(const std::string &fromName, const std::string &toName, const std::string &image) {
+    return Guarded([&]() -> int {
+        if (toName.empty() || toName.back() == '/') return kBadArgument;
         const std::string ism = ReadWhole(FindFile(BaseOf(FindFile(fromName, ".ISD")), ".ISM"));
         if (int st = VmxKill(toName); st != kOk) return st;
         // Whatever else stands at the copy's names (a link, for one) is replaced, never written through;
@@ -642,7 +649,7 @@ int VmxCopy(const std::string &fromName, const std::string &toName) {
             if (::lstat((base + ext).c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ext == ".ISD-journal"))
                 ::unlink((base + ext).c_str());
         }
-        return PlaceNewArchive(base, images[0], ism);
+        return PlaceNewArchive(base, image, ism);
     });
 }
 

@@ -198,6 +198,10 @@ int VmxImages(const std::vector<std::string> &fileNames, std::vector<std::string
 // removed by VmxRemoveWorkFiles.
 int VmxCopy(const std::string &fromName, const std::string &toName);
 
+// The same copy of `fromName` at `toName`, of an image of it already taken by VmxImages (so that several
+// copies show one moment).
+int VmxPlaceCopy(const std::string &fromName, const std::string &toName, const std::string &image);
+
 // The size in bytes that the first 100 bytes of an archive's database file (`header`; bytes beyond
 // them are not looked at) declare for the whole file, when they are the header of a database this library
 // can write as well as read: SQLite's own mark, a page size of 512 to 65536 bytes, read and write

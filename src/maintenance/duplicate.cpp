@@ -44,13 +44,22 @@ std::vector<Copy> CopiesToMake(const std::string &code) {
 }
 
 // Copies the current company's archives to `code`, each noted in `note` once it stands; a source that
-// does not exist is passed over. Each copy must be a sound archive of its layout. False on a failure,
-// reported.
+// does not exist is passed over. The copies are of one moment: a posting landing at another workstation
+// meanwhile is in all of them or in none. Each copy must be a sound archive of its layout. False on a
+// failure, reported.
 bool CopyArchives(const std::vector<Copy> &copies, company::CreationNote &note) {
     auto &s = core::State();
-    for (const auto &copy : copies) {
+    std::vector<std::string> froms, images;
+    for (const auto &copy : copies) froms.push_back(copy.from);
+    s.ArchiveStatus = isam::VmxImages(froms, images);
+    if (s.ArchiveStatus != 0) {
+        core::CheckArchiveStatus(core::kOpCreate, copies.empty() ? "ct" : copies.front().name, kCopyPosition);
+        return false;
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const Copy &copy = copies[i];
         const std::string to = s.DataPath + copy.base;
-        s.ArchiveStatus = isam::VmxCopy(copy.from, to);
+        s.ArchiveStatus = isam::VmxPlaceCopy(copy.from, to, images[i]);
         if (s.ArchiveStatus == 0) core::CheckArchiveFile(to, core::FindArchive(copy.name));
         if (s.ArchiveStatus != 0) {
             core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);

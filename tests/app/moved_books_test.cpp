@@ -36,6 +36,8 @@
 #include "other_workstation.h"
 #include "support.h"
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1534,6 +1536,49 @@ TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToA
         std::filesystem::remove_all(folder);
     }
     EXPECT_TRUE(whole);
+}
+
+// A duplication here and a cash movement registered at another workstation meanwhile, the duplication
+// held as it is about to read the year's bank accounts (the counters already read): the copy is of one
+// moment, the movement in every archive it wrote (the counter, the account's balance, the movement) or in
+// none, so that the copy never numbers a movement again.
+TEST_F(MovedBooks, ADuplicationIsACopyOfOneMomentWhatLandsMeanwhileInAllOrNone) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_NO_FATAL_FAILURE(KeepBooks());
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Furgone", 18000));
+    const auto before = Books(two, "AB", kYear);
+    isam::VmxCloseAll();
+    testsupport::OtherWorkstation there([&](const testsupport::Channel &ch) {
+        isam::VmxCloseAll();
+        if (!Open(two) || ch.Receive() != 'g') ::_exit(3);
+        bool waited = false;
+        isam::VmxSetWaitCallback([&] {
+            if (!waited) ch.Send('w');
+            waited = true;
+            return true;
+        });
+        const auto stored = bank::RegisterBankMovement(std::string("99999"), "21/03/" + kYear, "Cassa", 50, 0);
+        if (!waited) ch.Send('w');
+        ch.Send(stored.outcome == bank::Outcome::Done ? 'p' : 'n');
+        isam::VmxCloseAll();
+    });
+    isam::faults::Install();
+    ASSERT_TRUE(Open(two));
+    isam::faults::CallAtLock(kYear + "abcc.ISD", SQLITE_LOCK_SHARED, [&] {
+        there.Say('g');
+        EXPECT_TRUE(there.Heard('w'));   // the movement landed, or waits for the duplication's reads
+    });
+    std::string code, passedOver;
+    EXPECT_EQ(maintenance::DuplicateCompany("COPIA Azienda di prova", code, passedOver),
+              maintenance::DuplicateOutcome::Duplicated);
+    isam::faults::CallAtLock("", 0, nullptr);
+    EXPECT_TRUE(there.Heard('p'));
+    EXPECT_EQ(there.Told(), std::vector<std::string>{});
+    const auto after = Books(two, "AB", kYear);
+    ASSERT_FALSE(after.at("cx") == before.at("cx"));
+    const auto copy = Books(two, code, kYear);
+    const auto &moment = copy.at("cx") == after.at("cx") ? after : before;
+    for (const char *archive : {"pr", "cc", "cx"}) EXPECT_TRUE(copy.at(archive) == moment.at(archive)) << archive;
 }
 
 // "Nuova azienda" at another workstation switched off once its archives stand, under AE, before its name
