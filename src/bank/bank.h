@@ -74,8 +74,10 @@ Result RegisterBankMovement(const std::optional<std::string> &account, std::stri
 // before either balance is posted; all or nothing.
 Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std::optional<std::string> &avereAccount,
                         std::string date, const std::string &description, double amount);
+// The words of a movement refused because its account was deleted meanwhile at another workstation.
+std::string AccountDeletedText(const std::string &account);
 // Adds dare and subtracts avere in field 11 of the account (cc open), read again by its key. False
-// after a reported failure.
+// after a reported failure, or after AccountDeletedText told for an account that no longer stands.
 bool PostMovementToBalance(const std::string &account, double dare, double avere);
 
 // The residual due a payment's movement left (the due of sd or sf whose ResidualOf is the movement's

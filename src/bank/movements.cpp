@@ -90,9 +90,19 @@ Result Post(const std::vector<Leg> &legs, const std::string &dateKey, const std:
 
 }  // namespace
 
+std::string AccountDeletedText(const std::string &account) {
+    return "Il conto corrente n. " + account +
+           " è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla";
+}
+
 bool PostMovementToBalance(const std::string &account, double dare, double avere) {
     auto &s = core::State();
-    core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec);
+    // Read under the posting's lock: an account deleted at another workstation since it was chosen
+    // refuses the posting whole, in words.
+    if (core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec) == 1) {
+        core::ShowMessage(AccountDeletedText(account), 48, "Attenzione");
+        return false;
+    }
     core::CheckArchiveStatus(core::kOpRead, "cc", 1147);
     if (s.ArchiveStatus != 0) return false;
     s.BankAccountRec.Balance = BalanceAfter(s.BankAccountRec.Balance, dare, avere);

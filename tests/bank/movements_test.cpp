@@ -137,7 +137,10 @@ TEST_F(Movements, AFailedPostingLeavesNoMovementAndNoBalanceChanged) {
     EXPECT_TRUE(MovementKeys().empty());
     EXPECT_EQ(Balance("00008"), 0);
     EXPECT_EQ(Counter("mcc"), 0);
-    ASSERT_EQ(Texts().size(), 1u);  // the failed read, reported once
+    // As an account deleted at another workstation since it was chosen: told once, in words.
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Il conto corrente n. 00077 è stato cancellato nel frattempo da un'altra postazione: non "
+                           "è stato registrato nulla"});
 
     // The second movement cannot be stored: nothing of the first stays.
     messages.clear();

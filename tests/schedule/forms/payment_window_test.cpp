@@ -551,8 +551,8 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
 
 namespace {
 
-// A payment whose account cannot be read is reported and leaves nothing: no movement, no number, no
-// closed due; the window keeps its content.
+// A payment whose account was deleted meanwhile is told in words and leaves nothing: no movement, no
+// number, no closed due; the window keeps its content.
 TEST_F(PaymentWindowTest, AnAccountThatCannotBeReadLeavesNothingOfThePayment) {
     DeleteRecord("cc", kCash);
 
@@ -563,7 +563,8 @@ TEST_F(PaymentWindowTest, AnAccountThatCannotBeReadLeavesNothingOfThePayment) {
     SetDate(form, "15/03/2024");
     Click(form->command1);
     ASSERT_FALSE(messages.texts().empty());
-    EXPECT_NE(messages.texts()[0].find("1147"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(messages.texts()[0], "Il conto corrente n. 99999 è stato cancellato nel frattempo da un'altra "
+                                   "postazione: non è stato registrato nulla");
     EXPECT_EQ(Movement("00000001"), "");
     EXPECT_EQ(Counter("mcc"), 0);
     EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
