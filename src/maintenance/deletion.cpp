@@ -1,6 +1,7 @@
 #include "maintenance/deletion.h"
 
 #include "company/choice.h"
+#include "company/registry.h"
 #include "core/archives.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -61,8 +62,12 @@ DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::str
     isam::VmxReleaseExclusive(hold);
 
     // An archive of the year that could not be removed still belongs to the company: it keeps its
-    // assets and its slot, so that no later company is given that code over the leftover.
+    // assets and its slot, so that no later company is given that code over the leftover. That no year
+    // is left is made sure again under the hold of the code, which every road that writes books under a
+    // code takes (a restore, "Nuova azienda", a duplication): books put there meanwhile keep the company.
     if (!allKilled || AnyYearLeft(code)) return DeletionOutcome::YearDeleted;
+    company::CodeHold held;
+    if (!held.Take(code) || AnyYearLeft(code)) return DeletionOutcome::YearDeleted;
     // The slot is freed only once the assets archive is gone: a company listed never lacks its files.
     s.ArchiveStatus = isam::VmxKill(s.DataPath + code + "ba");
     if (s.ArchiveStatus != 0) {
