@@ -143,8 +143,6 @@ std::string ShownDocumentNumber(bool customers, const std::string &stored) {
     return first == std::string::npos ? std::string() : stored.substr(first);
 }
 
-std::string Shown(const std::string &dateKey) { return core::DigitsToDate(core::KeyToMaskDigits(dateKey)); }
-
 std::string Amount(double value) { return core::FormatNumber(core::Money::FromDouble(value), "###,##0.00"); }
 
 // What the cancellation must not take back without a word: the residual paid, or changed since the
@@ -282,15 +280,15 @@ bool MovementResidual::changed() const {
 }
 
 std::string ResidualWords(const MovementResidual &residual) {
-    std::string words = "la scadenza di " + Amount(residual.amount) + " del " + Shown(residual.dueDate) +
+    std::string words = "la scadenza di " + Amount(residual.amount) + " del " + core::KeyToDate(residual.dueDate) +
                         " della fattura " + residual.documentNumber;
-    if (!residual.documentDate.empty()) words += " del " + Shown(residual.documentDate);
+    if (!residual.documentDate.empty()) words += " del " + core::KeyToDate(residual.documentDate);
     return words;
 }
 
 std::string ResidualPaidText(const MovementResidual &residual) {
     return "Il movimento non può essere annullato: " + ResidualWords(residual) +
-           ", registrata come differenza di questo pagamento, è stata pagata il " + Shown(residual.paymentDate) +
+           ", registrata come differenza di questo pagamento, è stata pagata il " + core::KeyToDate(residual.paymentDate) +
            " con il movimento " + residual.paidBy + ". Annullare prima quel movimento";
 }
 
@@ -298,7 +296,7 @@ std::string ResidualChangedQuestion(const MovementResidual &residual) {
     std::string words = ResidualWords(residual);
     words[0] = 'L';
     return words + ", registrata come differenza di questo pagamento per " + Amount(residual.registeredAmount) +
-           " con scadenza " + Shown(residual.registeredDueDate) +
+           " con scadenza " + core::KeyToDate(residual.registeredDueDate) +
            ", è stata modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?";
 }
 

@@ -9,12 +9,11 @@ namespace bank {
 
 namespace {
 
-std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
 
 MovementRow Row(const std::string &number, const core::CashMovementRecord &m, core::Money balance) {
     MovementRow row;
     row.number = number;
-    row.date = ShownDate(m.DateKey);
+    row.date = core::KeyToDate(m.DateKey);
     row.description = m.Description;
     row.dare = m.Dare;
     row.avere = m.Avere;

@@ -153,4 +153,6 @@ std::string DigitsToDate(std::string_view digits) {
     return Left(digits, 2) + "/" + Mid(digits, 3, 2) + "/" + Right(digits, 4);
 }
 
+std::string KeyToDate(std::string_view key) { return DigitsToDate(KeyToMaskDigits(key)); }
+
 }  // namespace core

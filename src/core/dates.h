@@ -56,4 +56,7 @@ std::string KeyToMaskDigits(std::string_view key);
 // "ddmmyyyy" -> "dd/mm/yyyy" ("" -> "//").
 std::string DigitsToDate(std::string_view digits);
 
+// A stored date shown: "yyyymmdd" -> "dd/mm/yyyy" ("" -> "//").
+std::string KeyToDate(std::string_view key);
+
 }  // namespace core

@@ -155,36 +155,51 @@ Posting::Posting(const char *refusedText, const std::vector<std::string> &writes
     State().ArchiveStatus = status;
 }
 
-bool Posting::TakeTurns(const std::vector<std::string> &writes) {
-    // The turn of the year in use, and of each other company year whose archives the posting declares.
-    struct Turn {
-        std::string order, counters;   // counters "" for the year in use
-    };
-    std::vector<Turn> turns{{PostingTurnOrder(ArchivePath("pr")), {}}};
-    for (const std::string &name : writes) {
-        const std::string counters = OtherYearCounters(DeclaredPath(name));
-        if (!counters.empty()) turns.push_back({PostingTurnOrder(counters), counters});
-    }
-    std::sort(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order < b.order; });
-    turns.erase(std::unique(turns.begin(), turns.end(), [](const Turn &a, const Turn &b) { return a.order == b.order; }),
+bool PostingTurns::Take(const std::vector<std::string> &counters) {
+    std::vector<std::pair<std::string, std::string>> turns;   // order, path ("" the year in use)
+    for (const std::string &path : counters)
+        turns.emplace_back(PostingTurnOrder(path.empty() ? ArchivePath("pr") : path), path);
+    std::sort(turns.begin(), turns.end());
+    turns.erase(std::unique(turns.begin(), turns.end(),
+                            [](const auto &a, const auto &b) { return a.first == b.first; }),
                 turns.end());
-    for (const Turn &turn : turns) {
-        if (turn.counters.empty()) {
-            if (!LockCounter(kPostingLock, kAwaitingPostingText) && State().ArchiveStatus == isam::kTurnGivenUp)
-                return false;
+    for (const auto &[order, path] : turns) {
+        if (path.empty()) {
+            if (LockCounter(kPostingLock, kAwaitingPostingText)) yearInUse_ = true;
+            else if (State().ArchiveStatus == isam::kTurnGivenUp) return false;
             continue;
         }
         std::int32_t handle = 0;
-        if (ArchiveOpen(turn.counters, handle) != 0) continue;
+        if (ArchiveOpen(path, handle) != 0) continue;
         if (!LockCounterOn(handle, kPostingLock, kAwaitingPostingText)) {
             const bool givenUp = State().ArchiveStatus == isam::kTurnGivenUp;
             ArchiveClose(handle);
             if (givenUp) return false;
             continue;
         }
-        turns_.push_back(handle);
+        handles_.push_back(handle);
     }
     return true;
+}
+
+void PostingTurns::Release() {
+    if (yearInUse_) UnlockCounter(kPostingLock);
+    yearInUse_ = false;
+    const int status = State().ArchiveStatus;   // the year in use's unlock tells; the others' closes do not
+    for (const std::int32_t handle : handles_) {
+        UnlockCounterOn(handle, kPostingLock);
+        ArchiveClose(handle);
+    }
+    handles_.clear();
+    State().ArchiveStatus = status;
+}
+
+bool Posting::TakeTurns(const std::vector<std::string> &writes) {
+    // The turn of the year in use, and of each other company year whose archives the posting declares.
+    std::vector<std::string> counters{""};
+    for (const std::string &name : writes)
+        if (std::string other = OtherYearCounters(DeclaredPath(name)); !other.empty()) counters.push_back(other);
+    return turns_.Take(counters);
 }
 
 void Posting::Declare(const std::vector<std::string> &writes) {
@@ -244,14 +259,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     else if (commit && status == isam::kLandedUnknown) OperationMayHaveLanded();
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or
     // taken back); the boxes held back meanwhile appear then.
-    UnlockCounter(kPostingLock);
-    const int unlocked = State().ArchiveStatus;
-    for (const std::int32_t handle : turns_) {
-        UnlockCounterOn(handle, kPostingLock);
-        ArchiveClose(handle);
-    }
-    turns_.clear();
-    State().ArchiveStatus = unlocked;
+    turns_.Release();
     ReleasePostingCounterLocks();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {

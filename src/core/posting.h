@@ -84,6 +84,27 @@ std::string ChangedMeanwhileText(const char *refusedText);
 // "Attenzione"), unless the program's end gave the wait up (it tells nothing).
 void TellWaitLeft(const char *text = kWaitLeftText);
 
+
+// The posting locks of company years, taken in the one order of the postings (PostingTurnOrder) and held
+// until Release or the object's end, so that whoever holds several never waits in a circle with a posting.
+class PostingTurns {
+public:
+    PostingTurns() = default;
+    PostingTurns(const PostingTurns &) = delete;
+    PostingTurns &operator=(const PostingTurns &) = delete;
+    ~PostingTurns() { Release(); }
+    // Takes the posting lock of the company year of each counters archive in `counters` (its path; "" for
+    // the year in use, whose counters stand open), waiting while a posting there is under way. A counters
+    // archive that does not open, or whose lock fails otherwise, has no posting to wait for and is passed
+    // over. False when a wait was left (the locks taken so far are still held).
+    bool Take(const std::vector<std::string> &counters);
+    void Release();
+
+private:
+    bool yearInUse_ = false;
+    std::vector<std::int32_t> handles_;   // the other years' counters, opened for their locks
+};
+
 class Posting {
 public:
     // `refusedText`: the words of its refusal when its wait is left (an inner posting's are the outer's).
@@ -115,7 +136,7 @@ private:
     void Declare(const std::vector<std::string> &writes);
     const char *refusedText_;
     std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
-    std::vector<std::int32_t> turns_;      // other company years' counters whose posting lock it holds
+    PostingTurns turns_;                   // other company years whose posting lock it holds
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;

@@ -3,7 +3,6 @@
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
-#include "core/counters.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/restorenote.h"
@@ -386,47 +385,16 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
     return false;
 }
 
-// The posting locks of company years, held while a restore checks what it replaces there.
-class PostingTurns {
-public:
-    PostingTurns() = default;
-    PostingTurns(const PostingTurns &) = delete;
-    PostingTurns &operator=(const PostingTurns &) = delete;
-    ~PostingTurns() {
-        for (const std::int32_t handle : handles_) {
-            core::UnlockCounterOn(handle, core::kPostingLock);
-            core::ArchiveClose(handle);
-        }
-    }
-    // Takes the posting lock of every year of a listed company that `confirmed` replaces, in the order of
-    // core::Posting, waiting while a posting there is under way; false, told, when a wait was left. A year
-    // whose counters do not open has no posting to wait for.
-    bool Take(const RestoreTouches &confirmed) {
-        std::vector<std::pair<std::string, std::string>> counters;   // order, path
-        for (const TouchedCompany &t : confirmed.listed)
-            for (const std::string &year : t.replacedYears) {
-                const std::string path = core::CompanyYearPath(year, t.code, "pr");
-                counters.emplace_back(core::PostingTurnOrder(path), path);
-            }
-        std::sort(counters.begin(), counters.end());
-        for (const auto &[order, path] : counters) {
-            std::int32_t handle = 0;
-            if (core::ArchiveOpen(path, handle) != 0) continue;
-            if (!core::LockCounterOn(handle, core::kPostingLock, core::kAwaitingPostingText)) {
-                const bool left = core::State().ArchiveStatus == isam::kTurnGivenUp;
-                core::ArchiveClose(handle);
-                if (!left) continue;
-                core::TellWaitLeft();
-                return false;
-            }
-            handles_.push_back(handle);
-        }
-        return true;
-    }
-
-private:
-    std::vector<std::int32_t> handles_;
-};
+// Takes the posting lock of every year of a listed company that `confirmed` replaces, in the order of the
+// postings, waiting while a posting there is under way; false, told, when a wait was left.
+bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, core::PostingTurns &turns) {
+    std::vector<std::string> counters;
+    for (const TouchedCompany &t : confirmed.listed)
+        for (const std::string &year : t.replacedYears) counters.push_back(core::CompanyYearPath(year, t.code, "pr"));
+    if (turns.Take(counters)) return true;
+    core::TellWaitLeft();
+    return false;
+}
 
 // The restore of `zipPath` (its one company under `asCode` when one is given), its archives closed and
 // opened again around it; with `held`, what the user confirmed, checked under the holds that are taken:
@@ -474,8 +442,8 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
     if (holdable && !codes.Take(written)) return false;
     {
-        PostingTurns turns;
-        if (!turns.Take(confirmed)) return false;
+        core::PostingTurns turns;
+        if (!TakeReplacedYearsTurns(confirmed, turns)) return false;
         if (!StillAsConfirmed(survey, confirmed, asCode)) return false;
         if (stillOffered && !stillOffered()) return false;
     }

@@ -22,19 +22,17 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 // The value of a text's leading digits (0 when it has none).
 long long LeadingNumber(const std::string &text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-QString DisplayDate(const std::string &key) { return Q(core::DigitsToDate(core::KeyToMaskDigits(key))); }
-
 // One line of the list. A customer's invoice number shows as a number, a supplier's as stored.
 template <class Due>
 std::string DueLine(const Due &due, PartyKind kind) {
     const bool customer = kind == PartyKind::Customer;
     const QString number = customer ? QString::number(LeadingNumber(due.DocumentNumber)) : Q(due.DocumentNumber);
-    const QString paid = DisplayDate(due.PaymentDate);
+    const QString paid = Q(core::KeyToDate(due.PaymentDate));
     // An open due (no payment date) shows blanks in place of the date.
     const QString paymentDate = LeadingNumber(paid.toStdString()) == 0 ? QString(10, ' ') : paid.leftJustified(10);
-    return (number.leftJustified(customer ? 6 : 16) + ' ' + DisplayDate(due.DocumentDate).leftJustified(10) + ' ' +
+    return (number.leftJustified(customer ? 6 : 16) + ' ' + Q(core::KeyToDate(due.DocumentDate)).leftJustified(10) + ' ' +
             Q(core::RightField(core::FormatNumber(due.Amount, kDueAmountMask), 14)) + ' ' +
-            DisplayDate(due.DueDate).leftJustified(10) + ' ' + paymentDate + QString(customer ? 2 : 4, ' ') +
+            Q(core::KeyToDate(due.DueDate)).leftJustified(10) + ' ' + paymentDate + QString(customer ? 2 : 4, ' ') +
             Q(due.PaymentType))
         .toStdString();
 }

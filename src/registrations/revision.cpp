@@ -98,9 +98,6 @@ platform::Seam<RevisionWindowOpener> &Opener() {
     return opener;
 }
 
-// A stored date key (yyyymmdd) as the date box shows it.
-std::string DateOfKey(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
-
 // A stored document number as the number field shows it: without its leading zeros.
 std::string PlainNumber(const std::string &stored) {
     if (stored.empty()) return stored;
@@ -280,7 +277,7 @@ SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, Receipts
     if (!lines.empty()) {
         const core::ReceiptsVatLine &first = lines.front().second;
         out.found = true;
-        out.registrationDate = DateOfKey(first.RegistrationDateKey);
+        out.registrationDate = core::KeyToDate(first.RegistrationDateKey);
         out.description = first.Description;
         deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
@@ -363,7 +360,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
         taken = TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber,
                                  &core::ReceiptsVatLine::RegistrationNumber, out,
                                  [&out](const core::ReceiptsVatLine &line) {
-                                     out.registrationDate = DateOfKey(line.RegistrationDateKey);
+                                     out.registrationDate = core::KeyToDate(line.RegistrationDateKey);
                                      out.reason = line.Description;
                                      out.amount = line.OutsideVatAmount;
                                      return line.RevenueAccount;

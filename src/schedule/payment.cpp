@@ -59,8 +59,8 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
         line.amount = core::Money::FromDouble(due.Amount);
         const std::string number = DocumentNumberColumn(customers, due.DocumentNumber);
         line.documentNumber = core::TrimBlanks(number);
-        line.documentDate = ShownDate(due.DocumentDate);
-        line.dueDate = ShownDate(due.DueDate);
+        line.documentDate = core::KeyToDate(due.DocumentDate);
+        line.dueDate = core::KeyToDate(due.DueDate);
         line.line = number + " " + line.documentDate + " " + AmountColumn(due.Amount) + " " + line.dueDate +
                     std::string(customers ? 9 : 7, ' ') + line.key;
         list.total += line.amount;
@@ -261,8 +261,8 @@ void SetResidualValues(bool customers, const std::string &partyName, core::Money
         }
         if (found) {
             s.ResidualDocNumber = number;
-            s.ResidualDocDate = ShownDate(invoiceDate);
-            s.ResidualDueDate = ShownDate(dueDate);
+            s.ResidualDocDate = core::KeyToDate(invoiceDate);
+            s.ResidualDueDate = core::KeyToDate(dueDate);
         }
         CloseSchedule(customers);
     }

@@ -1,6 +1,7 @@
 #include "schedule/reminder.h"
 
 #include "core/archives.h"
+#include "core/dates.h"
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -41,8 +42,8 @@ std::string ReminderDueLine(const core::CustomerDueDate &due) {
     const std::string last5 = stored.size() > 5 ? stored.substr(stored.size() - 5) : stored;
     const long long n = std::atoll(last5.c_str());
     const std::string number = n == 0 ? std::string() : core::FormatNumber(static_cast<double>(n), "#####");
-    return Blanks(5) + core::RightField(number, 5) + Blanks(3) + ShownDate(due.DocumentDate) + " " +
-           AmountColumn(due.Amount) + Blanks(3) + ShownDate(due.DueDate);
+    return Blanks(5) + core::RightField(number, 5) + Blanks(3) + core::KeyToDate(due.DocumentDate) + " " +
+           AmountColumn(due.Amount) + Blanks(3) + core::KeyToDate(due.DueDate);
 }
 
 ReminderDues CollectReminderDues(const std::string &customerCode, const std::string &limitKey) {

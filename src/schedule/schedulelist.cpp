@@ -64,7 +64,7 @@ bool Passes(const ScanSettings &settings, const R &due) {
 
 // The payment date in its 10 columns, 10 blanks while the due is open.
 std::string PaymentDateColumn(const std::string &stored) {
-    const std::string paid = ShownDate(stored);
+    const std::string paid = core::KeyToDate(stored);
     const bool hasDate = !paid.empty() && paid[0] >= '0' && paid[0] <= '9';
     return hasDate ? Column(paid, 10) : std::string(10, ' ');
 }
@@ -81,8 +81,8 @@ std::string NumberColumn(bool customers, const std::string &stored, int width) {
 template <class R>
 std::string LineOf(const ScanSettings &settings, const R &due, const std::string &key, bool exactRead) {
     std::string line = DocumentNumberColumn(settings.customers, due.DocumentNumber) + " " +
-                       ShownDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
-                       " " + AmountColumn(due.Amount) + " " + ShownDate(due.DueDate);
+                       core::KeyToDate(due.DocumentDate) + " " + Column(PartyName(due.PartyCode), kNameWidth) +
+                       " " + AmountColumn(due.Amount) + " " + core::KeyToDate(due.DueDate);
     if (settings.typeAfterScannedLines && !exactRead) line += " " + due.PaymentType;
     if (settings.paymentDateAndKey) {
         line += " " + PaymentDateColumn(due.PaymentDate);
@@ -119,7 +119,7 @@ std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &st
     ForEachDue<R>(settings.customers, startKey, [&](const R &due, const std::string &key, bool exact) {
         if (!Passes(settings, due)) return true;
         lines.push_back({LineOf(settings, due, key, exact),
-                         {core::FormatNumber(due.Amount, kAmountMask), ShownDate(due.DueDate), key}});
+                         {core::FormatNumber(due.Amount, kAmountMask), core::KeyToDate(due.DueDate), key}});
         if (!exact) ++counted;
         return counted < settings.limit;
     });
@@ -134,8 +134,8 @@ bool PassesFilter(PaymentFilter filter, const std::string &paymentDate) {
 template <class R>
 std::string PrintedLineOf(bool customers, const R &due) {
     return NumberColumn(customers, due.DocumentNumber, customers ? 6 : kDocumentNumberWidth) + " " +
-           ShownDate(due.DocumentDate) + "  " + Column(PartyName(due.PartyCode), kNameWidth) + " " +
-           AmountColumn(due.Amount) + "  " + ShownDate(due.DueDate) + " " + PaymentDateColumn(due.PaymentDate) +
+           core::KeyToDate(due.DocumentDate) + "  " + Column(PartyName(due.PartyCode), kNameWidth) + " " +
+           AmountColumn(due.Amount) + "  " + core::KeyToDate(due.DueDate) + " " + PaymentDateColumn(due.PaymentDate) +
            std::string(customers ? 3 : 2, ' ') + due.PaymentType;
 }
 
@@ -159,8 +159,8 @@ template <class R>
 std::string CardLineOf(bool customers, const R &due, bool credit) {
     const std::string amount = AmountColumn(due.Amount), blank(kAmountWidth, ' ');
     return NumberColumn(customers, due.DocumentNumber, customers ? 6 : kDocumentNumberWidth) + " " +
-           ShownDate(due.DocumentDate) + " " + (credit ? blank + amount : amount + blank) + "  " +
-           ShownDate(due.DueDate) + "  " + PaymentDateColumn(due.PaymentDate) + "   " + due.PaymentType;
+           core::KeyToDate(due.DocumentDate) + " " + (credit ? blank + amount : amount + blank) + "  " +
+           core::KeyToDate(due.DueDate) + "  " + PaymentDateColumn(due.PaymentDate) + "   " + due.PaymentType;
 }
 
 template <class R>
@@ -224,8 +224,6 @@ bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions 
 }
 
 }  // namespace
-
-std::string ShownDate(const std::string &key) { return core::DigitsToDate(core::KeyToMaskDigits(key)); }
 
 std::string DocumentNumberColumn(bool customers, const std::string &stored) {
     return NumberColumn(customers, stored, kDocumentNumberWidth);

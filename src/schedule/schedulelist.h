@@ -11,10 +11,9 @@
 
 namespace schedule {
 
-// The columns the schedule's lines share: a stored yyyymmdd date shown "dd/mm/yyyy"; a document number
+// The columns the schedule's lines share (a stored date is shown by core::KeyToDate): a document number
 // in its 16 columns (a customer's "00012" as "12", none as blanks; a supplier's as stored, cut or padded);
 // an amount "###,###,##0.00" right-aligned in 14 (a longer one is never cut).
-std::string ShownDate(const std::string &key);
 std::string DocumentNumberColumn(bool customers, const std::string &stored);
 std::string AmountColumn(double amount);
 
