@@ -198,4 +198,92 @@ TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
     EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
 }
 
+// Books of the previous release may hold a due whose link names a payment's movement that did not pay
+// its document (a due reopened there took the link of the last difference written in that run). Such a
+// due is never taken for that movement's difference, whether it stands before the difference in due-date
+// order, is paid, or belongs to the same party: the cancellation takes back the real difference, or none
+// when it is gone, and leaves that due as it stands.
+TEST_P(PaymentResidual, ADueLinkedToAMovementThatDidNotPayItsDocumentIsNoDifferenceOfIt) {
+    struct Foreign {
+        const char *name;
+        bool sameParty;
+        const char *paidOn;     // "" when open
+        const char *paidBy;
+    };
+    const Foreign foreign[] = {{"another party's due, open", false, "", ""},
+                               {"another party's due, paid since", false, "20240201", "00000099"},
+                               {"the party's due of another invoice", true, "", ""}};
+    int key = 50;
+    for (const Foreign &f : foreign)
+        for (const bool residualStands : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (residualStands ? ", the difference standing" : ", the difference deleted"));
+            messages.clear();
+            const std::string movement = Pay({"00000001"}, 400, 40, "01/03/2024");
+            const std::vector<std::string> open = OpenDues();
+            ASSERT_EQ(open.size(), 1u);
+            const std::string residualKey = open[0].substr(0, 8);
+            const std::string foreignKey = core::EightDigitKey(key++);
+            const char *number = f.sameParty ? (customers() ? "00013" : "A/13") : (customers() ? "00005" : "F/5");
+            const char *owner = f.sameParty ? party() : customers() ? kVerdiCode : kRossiniCode;
+            std::string stored;
+            if (customers()) {
+                auto due = CustomerDueOf(number, "20240105", owner, 122, "20240115", f.paidOn, "rb", f.paidBy);
+                due.ResidualOf = movement;
+                PutCustomerDue(foreignKey, due);
+                stored = Fields(due);
+            } else {
+                auto due = SupplierDueOf(number, "20240105", owner, 122, "20240115", f.paidOn, "rb", f.paidBy);
+                due.ResidualOf = movement;
+                PutSupplierDue(foreignKey, due);
+                stored = Fields(due);
+            }
+            if (!residualStands) {
+                std::int32_t handle = 0;
+                ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(customers() ? "sd" : "sf"), handle), 0);
+                ASSERT_EQ(core::ArchiveDelete(handle, residualKey), 0);
+                core::ArchiveClose(handle);
+            }
+
+            bool failed = true;
+            const auto residual = bank::ResidualOfMovement(movement, failed);
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(residual ? residual->key : "none", residualStands ? residualKey : "none");
+            EXPECT_TRUE(bank::CancelMovement(movement, residual));
+            EXPECT_TRUE(messages.messages().empty());
+            EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
+            std::string stands = "deleted";
+            if (const auto due = CustomerDue(foreignKey); customers() && due) stands = Fields(*due);
+            if (const auto due = SupplierDue(foreignKey); !customers() && due) stands = Fields(*due);
+            EXPECT_EQ(stands, stored);
+            EXPECT_TRUE(Movements().empty());
+            EXPECT_EQ(CashBalance(), 0);
+        }
+}
+
+// The difference of several dues carries the invoice number the user typed, which may be of none of
+// them: it is the payment's while it stands as registered on the party paid, and goes with it.
+TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePayment) {
+    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
+    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
+    schedule::Payment payment;
+    payment.customers = customers();
+    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+    ASSERT_EQ(payment.ticked.size(), 2u);
+    payment.date = "01/03/2024";
+    payment.amount = 450;
+    payment.description = "Incasso";
+    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
+    std::string movement;
+    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    ASSERT_TRUE(residual);
+    EXPECT_EQ(residual->key, "00000002");
+    EXPECT_TRUE(bank::CancelMovement(movement, residual));
+    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 2);
+    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 }  // namespace
