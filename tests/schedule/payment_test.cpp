@@ -9,6 +9,7 @@
 #include "core/counters.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "other_workstation.h"
 
 #include <algorithm>
 
@@ -53,9 +54,13 @@ protected:
     // Pays the open dues under `keys` with `amount`, leaving `residual` (0: none) due on 10/03/2024; the
     // movement's number.
     std::string Pay(const std::vector<std::string> &keys, double amount, double residual, const char *date) {
+        return PayOf(party(), keys, amount, residual, date);
+    }
+    std::string PayOf(const char *payer, const std::vector<std::string> &keys, double amount, double residual,
+                      const char *date) {
         schedule::Payment payment;
         payment.customers = customers();
-        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(customers(), party()).lines)
+        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(customers(), payer).lines)
             if (std::find(keys.begin(), keys.end(), line.key) != keys.end()) payment.ticked.push_back(line);
         EXPECT_EQ(payment.ticked.size(), keys.size());
         payment.date = date;
@@ -284,6 +289,68 @@ TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePa
     EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 2);
     EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// Two desks on one data folder, each its own run of the program: the invoice paid in part with its
+// difference at one desk, another party's invoice paid in full at the other, and each payment cancelled
+// at the other desk than the one that registered it, in both orders of the desks. Every due stands as it
+// was, field by field, and nothing is told.
+TEST_P(PaymentResidual, PaymentsRegisteredAndCancelledAtTwoDesksLeaveEveryDueAsItWas) {
+    const std::string other = "00000009";
+    const char *otherParty = customers() ? kVerdiCode : kRossiniCode;
+    if (customers()) PutCustomerDue(other, CustomerDueOf("00005", "20240105", otherParty, 122, "20240115"));
+    else PutSupplierDue(other, SupplierDueOf("F/5", "20240105", otherParty, 122, "20240115"));
+    const auto dues = [&] {
+        std::vector<std::string> fields;
+        if (customers())
+            for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+                fields.push_back(key + " " + Fields(*CustomerDue(key)));
+        else
+            for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+                fields.push_back(key + " " + Fields(*SupplierDue(key)));
+        return fields;
+    };
+    const std::vector<std::string> before = dues();
+    for (const bool differenceHere : {true, false}) {
+        SCOPED_TRACE(differenceHere ? "the difference registered here" : "the difference registered there");
+        const std::string difference = core::EightDigitKey(Counter("mcc") + 1);
+        const std::string full = core::EightDigitKey(Counter("mcc") + 2);
+        // B: the invoice paid 400,00 with its difference; A: the other party's paid in full; b and a: their
+        // cancellations.
+        const auto work = [&](char step) {
+            switch (step) {
+                case 'B': return Pay({"00000001"}, 400, 40, "01/03/2024") == difference;
+                case 'A': return PayOf(otherParty, {other}, 122, 0, "01/03/2024") == full;
+                case 'b': return bank::CancelMovement(difference);
+                default: return bank::CancelMovement(full);
+            }
+        };
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &channel) {
+            OpenCounters();
+            OpenChartOfAccounts();
+            for (int step; (step = channel.Receive()) > 0 && step != 'q';)
+                channel.Send(work(static_cast<char>(step)) ? 'y' : 'n');
+        });
+        const auto at = [&](bool here, char step) {
+            SCOPED_TRACE(std::string(1, step) + (here ? " here" : " there"));
+            if (here) {
+                EXPECT_TRUE(work(step));
+                return;
+            }
+            there.Say(step);
+            EXPECT_TRUE(there.Heard('y'));
+        };
+        at(differenceHere, 'B');
+        at(!differenceHere, 'A');
+        at(differenceHere, 'a');
+        at(!differenceHere, 'b');
+        there.Say('q');
+        EXPECT_TRUE(there.Told().empty());
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(dues(), before);
+        EXPECT_TRUE(Movements().empty());
+        EXPECT_EQ(CashBalance(), 0);
+    }
 }
 
 }  // namespace
