@@ -81,7 +81,8 @@ std::string AccountDeletedText(const std::string &account);
 bool PostMovementToBalance(const std::string &account, double dare, double avere);
 
 // The residual due a payment's movement left (the due of sd or sf whose ResidualOf is the movement's
-// key), as it stands, beside what the payment registered of it.
+// key, of a document whose dues the movement paid), as it stands, beside what the payment registered
+// of it.
 struct MovementResidual {
     bool customers = true;
     std::string key;

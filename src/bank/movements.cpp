@@ -9,6 +9,9 @@
 #include "core/text.h"
 #include "platform/beep.h"
 
+#include <set>
+#include <utility>
+
 namespace bank {
 
 namespace {
@@ -179,11 +182,20 @@ struct DuesOfMovement {
     std::optional<MovementResidual> residual;
 };
 
+// What one schedule holds of a movement: the dues it paid with their parties and documents (the number
+// as shown), and the dues that name it as the payment they are the difference of.
+struct ScheduleFound {
+    std::vector<std::string> paid;
+    std::set<std::string> parties;
+    std::set<std::pair<std::string, std::string>> documents;
+    std::vector<std::pair<std::string, MovementResidual>> linked;   // party, due
+};
+
 // Scans one schedule (opened and closed here) for the dues of movement `number` as it stands in
 // `movement`, each due read once. False after a failure (reported).
 template <class R>
 bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMovementRecord &movement,
-              std::vector<std::string> &paid, std::optional<MovementResidual> &found) {
+              ScheduleFound &found) {
     auto &s = core::State();
     side.open();
     if (s.ArchiveStatus != 0) return false;
@@ -192,12 +204,18 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
     int status;
     core::ArchiveBOF(handle, 5);
     while ((status = core::ArchiveGet(handle, 5, isam::kReadNext, std::string(), due)) == 0) {
-        if (due.PaymentMovement == number) paid.push_back(s.PrimaryKeyOut);
-        if (due.ResidualOf != number || found) continue;
-        MovementResidual &residual = found.emplace();
+        const std::string document = ShownDocumentNumber(side.customers, due.DocumentNumber);
+        if (due.PaymentMovement == number) {
+            found.paid.push_back(s.PrimaryKeyOut);
+            found.parties.insert(due.PartyCode);
+            found.documents.emplace(due.PartyCode, document);
+            continue;
+        }
+        if (due.ResidualOf != number) continue;
+        MovementResidual residual;
         residual.customers = side.customers;
         residual.key = s.PrimaryKeyOut;
-        residual.documentNumber = ShownDocumentNumber(side.customers, due.DocumentNumber);
+        residual.documentNumber = document;
         residual.documentDate = due.DocumentDate;
         residual.amount = due.Amount;
         residual.dueDate = due.DueDate;
@@ -205,6 +223,7 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
         residual.paidBy = due.PaymentMovement;
         residual.registeredAmount = movement.ResidualAmount;
         residual.registeredDueDate = movement.ResidualDueDate;
+        found.linked.emplace_back(due.PartyCode, std::move(residual));
     }
     if (status == isam::kNotFound) s.ArchiveStatus = 0;
     else core::CheckArchiveStatus(core::kOpRead, side.archive, 8505);
@@ -213,14 +232,35 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
     return read;
 }
 
+// The movement's difference among the dues of one schedule linked to it. A due is the difference of a
+// payment that paid a due of its document: books of the previous release may hold a due whose link
+// names a payment that paid another party's or another invoice's dues (a due reopened there took the
+// link of the last difference written in that run), and such a due is no difference of it. The
+// difference of several dues, whose invoice number was typed, is known by its party while it stands as
+// registered. The one standing as registered goes first.
+std::optional<MovementResidual> DifferenceAmong(const ScheduleFound &found) {
+    const MovementResidual *first = nullptr;
+    for (const auto &[party, due] : found.linked) {
+        const bool ofDocument = found.documents.contains({party, due.documentNumber});
+        if (!ofDocument && !(found.parties.contains(party) && !due.changed())) continue;
+        if (!due.changed()) return due;
+        if (!first) first = &due;
+    }
+    return first ? std::optional<MovementResidual>(*first) : std::nullopt;
+}
+
 // The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of
 // another origin. Nothing after a failure (reported).
 std::optional<DuesOfMovement> ReadDuesOf(const std::string &number, const core::CashMovementRecord &movement) {
     DuesOfMovement dues;
     if (movement.FromPayment != 1) return dues;
-    if (!ScanDues(kCustomers, number, movement, dues.customerPaid, dues.residual) ||
-        !ScanDues(kSuppliers, number, movement, dues.supplierPaid, dues.residual))
+    ScheduleFound customers, suppliers;
+    if (!ScanDues(kCustomers, number, movement, customers) || !ScanDues(kSuppliers, number, movement, suppliers))
         return std::nullopt;
+    dues.customerPaid = std::move(customers.paid);
+    dues.supplierPaid = std::move(suppliers.paid);
+    dues.residual = DifferenceAmong(customers);
+    if (!dues.residual) dues.residual = DifferenceAmong(suppliers);
     return dues;
 }
 
@@ -239,6 +279,7 @@ bool TakeBackDues(const Side<R> &side, const std::vector<std::string> &keys, con
     for (const std::string &key : keys) {
         core::ArchiveGet(handle, 0, isam::kReadKey, key, s.*side.read);
         if (s.ArchiveStatus == 0) {
+            // The due as it stood before the payment, every field of it: the write buffer is set whole.
             side.copy();
             (s.*side.write).PaymentMovement.clear();
             (s.*side.write).PaymentDate.clear();

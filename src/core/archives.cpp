@@ -317,19 +317,22 @@ void CopyAccountRecord() {
     CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 19 || n == 26; });
 }
 
+// A counter and a due are copied whole: the write buffer is the record as read, so that a rewrite keeps
+// what stands in every field (a counter's text, a due's link to the payment it is the difference of)
+// and nothing of what the run wrote before through the same buffer.
 void CopyProgressiviRecord() {
     auto &s = State();
-    CopyFieldsIf(s.ProgressiviRec, s.ProgressiviRecW, [](int n) { return n == 1; });
+    s.ProgressiviRecW = s.ProgressiviRec;
 }
 
 void CopyCustomerScheduleRecord() {
     auto &s = State();
-    CopyFieldsIf(s.CustomerDueRec, s.CustomerDueRecW, [](int n) { return n <= 9; });
+    s.CustomerDueRecW = s.CustomerDueRec;
 }
 
 void CopySupplierScheduleRecord() {
     auto &s = State();
-    CopyFieldsIf(s.SupplierDueRec, s.SupplierDueRecW, [](int n) { return n <= 9; });
+    s.SupplierDueRecW = s.SupplierDueRec;
 }
 
 void CopyBankAccountRecord() {

@@ -131,7 +131,8 @@ void CloseCompanyYearArchives(int chartPosition, int countersPosition, int contr
 void CreateCashArchivesIfMissing();
 void CreateAssetAndWithholdingArchivesIfMissing();
 
-// Read buffer into write buffer before a rewrite, with exactly the fields each copies.
+// Read buffer into write buffer before a rewrite, with exactly the fields each copies: a counter, a due,
+// a bank account and an asset whole.
 void CopyParamRecord();
 void CopyAccountRecord();
 void CopyProgressiviRecord();

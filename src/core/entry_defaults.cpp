@@ -12,6 +12,7 @@ void WriteEntryDefaults(const std::string &prefix, const std::string &partyName,
     if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, firstAccountName, s.AccountRec) != 0) return;
     const std::string accountCode = s.PrimaryKeyOut;
     OpenNxArchive();
+    s.EntryDefaultsRecW = EntryDefaultsRecord{};   // set whole: nothing of an earlier write stays
     s.EntryDefaultsRecW.LastAccount = accountCode;
     s.EntryDefaultsRecW.LastVatCode = firstVatCode;
     ArchivePutAtOnce(s.hNx, prefix + partyCode, s.EntryDefaultsRecW, isam::kPutWrite);

@@ -112,6 +112,7 @@ void SaveReminderTexts(const ReminderTexts &texts) {
     core::OpenParamArchive();
     core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
     core::CheckArchiveStatus(core::kOpRead, "param", kParamRead);
+    s.ParamRecW = core::ParamRecord{};   // set whole: the spares the copy leaves are written empty
     core::CopyParamRecord();
     for (std::size_t i = 0; i < texts.lines.size(); ++i) s.ParamRecW.ReminderText[i + 1] = texts.lines[i];
     s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);

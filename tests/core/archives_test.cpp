@@ -219,9 +219,13 @@ std::set<std::string> AllFields() {
 TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
     using S = core::ProgramState;
     EXPECT_EQ(FieldsCopiedBy(core::CopyAccountRecord, &S::AccountRec, &S::AccountRecW), Numbers(1, 19, {"26"}));
-    EXPECT_EQ(FieldsCopiedBy(core::CopyProgressiviRecord, &S::ProgressiviRec, &S::ProgressiviRecW), Numbers(1, 1));
-    EXPECT_EQ(FieldsCopiedBy(core::CopyCustomerScheduleRecord, &S::CustomerDueRec, &S::CustomerDueRecW), Numbers(1, 9));
-    EXPECT_EQ(FieldsCopiedBy(core::CopySupplierScheduleRecord, &S::SupplierDueRec, &S::SupplierDueRecW), Numbers(1, 9));
+    // A counter and a due whole: nothing of an earlier write through the buffer stays in a rewrite.
+    EXPECT_EQ(FieldsCopiedBy(core::CopyProgressiviRecord, &S::ProgressiviRec, &S::ProgressiviRecW),
+              AllFields<core::CounterRecord>());
+    EXPECT_EQ(FieldsCopiedBy(core::CopyCustomerScheduleRecord, &S::CustomerDueRec, &S::CustomerDueRecW),
+              AllFields<core::CustomerDueDate>());
+    EXPECT_EQ(FieldsCopiedBy(core::CopySupplierScheduleRecord, &S::SupplierDueRec, &S::SupplierDueRecW),
+              AllFields<core::SupplierDueDate>());
     EXPECT_EQ(FieldsCopiedBy(core::CopyBankAccountRecord, &S::BankAccountRec, &S::BankAccountRecW),
               AllFields<core::BankAccountRecord>());
     EXPECT_EQ(FieldsCopiedBy(core::CopyAssetRecord, &S::AssetRec, &S::AssetRecW), AllFields<core::FixedAssetRecord>());

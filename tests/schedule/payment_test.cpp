@@ -9,6 +9,7 @@
 #include "core/counters.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "other_workstation.h"
 
 #include <algorithm>
 
@@ -53,9 +54,13 @@ protected:
     // Pays the open dues under `keys` with `amount`, leaving `residual` (0: none) due on 10/03/2024; the
     // movement's number.
     std::string Pay(const std::vector<std::string> &keys, double amount, double residual, const char *date) {
+        return PayOf(party(), keys, amount, residual, date);
+    }
+    std::string PayOf(const char *payer, const std::vector<std::string> &keys, double amount, double residual,
+                      const char *date) {
         schedule::Payment payment;
         payment.customers = customers();
-        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(customers(), party()).lines)
+        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(customers(), payer).lines)
             if (std::find(keys.begin(), keys.end(), line.key) != keys.end()) payment.ticked.push_back(line);
         EXPECT_EQ(payment.ticked.size(), keys.size());
         payment.date = date;
@@ -196,6 +201,156 @@ TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
     EXPECT_FALSE(bank::ResidualOfMovement(again, failed));
     EXPECT_TRUE(bank::CancelMovement(again));
     EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
+}
+
+// Books of the previous release may hold a due whose link names a payment's movement that did not pay
+// its document (a due reopened there took the link of the last difference written in that run). Such a
+// due is never taken for that movement's difference, whether it stands before the difference in due-date
+// order, is paid, or belongs to the same party: the cancellation takes back the real difference, or none
+// when it is gone, and leaves that due as it stands.
+TEST_P(PaymentResidual, ADueLinkedToAMovementThatDidNotPayItsDocumentIsNoDifferenceOfIt) {
+    struct Foreign {
+        const char *name;
+        bool sameParty;
+        const char *paidOn;     // "" when open
+        const char *paidBy;
+    };
+    const Foreign foreign[] = {{"another party's due, open", false, "", ""},
+                               {"another party's due, paid since", false, "20240201", "00000099"},
+                               {"the party's due of another invoice", true, "", ""}};
+    int key = 50;
+    for (const Foreign &f : foreign)
+        for (const bool residualStands : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (residualStands ? ", the difference standing" : ", the difference deleted"));
+            messages.clear();
+            const std::string movement = Pay({"00000001"}, 400, 40, "01/03/2024");
+            const std::vector<std::string> open = OpenDues();
+            ASSERT_EQ(open.size(), 1u);
+            const std::string residualKey = open[0].substr(0, 8);
+            const std::string foreignKey = core::EightDigitKey(key++);
+            const char *number = f.sameParty ? (customers() ? "00013" : "A/13") : (customers() ? "00005" : "F/5");
+            const char *owner = f.sameParty ? party() : customers() ? kVerdiCode : kRossiniCode;
+            std::string stored;
+            if (customers()) {
+                auto due = CustomerDueOf(number, "20240105", owner, 122, "20240115", f.paidOn, "rb", f.paidBy);
+                due.ResidualOf = movement;
+                PutCustomerDue(foreignKey, due);
+                stored = Fields(due);
+            } else {
+                auto due = SupplierDueOf(number, "20240105", owner, 122, "20240115", f.paidOn, "rb", f.paidBy);
+                due.ResidualOf = movement;
+                PutSupplierDue(foreignKey, due);
+                stored = Fields(due);
+            }
+            if (!residualStands) {
+                std::int32_t handle = 0;
+                ASSERT_EQ(core::ArchiveOpen(core::ArchivePath(customers() ? "sd" : "sf"), handle), 0);
+                ASSERT_EQ(core::ArchiveDelete(handle, residualKey), 0);
+                core::ArchiveClose(handle);
+            }
+
+            bool failed = true;
+            const auto residual = bank::ResidualOfMovement(movement, failed);
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(residual ? residual->key : "none", residualStands ? residualKey : "none");
+            EXPECT_TRUE(bank::CancelMovement(movement, residual));
+            EXPECT_TRUE(messages.messages().empty());
+            EXPECT_EQ(OpenDues(), std::vector<std::string>{"00000001 440,00"});
+            std::string stands = "deleted";
+            if (const auto due = CustomerDue(foreignKey); customers() && due) stands = Fields(*due);
+            if (const auto due = SupplierDue(foreignKey); !customers() && due) stands = Fields(*due);
+            EXPECT_EQ(stands, stored);
+            EXPECT_TRUE(Movements().empty());
+            EXPECT_EQ(CashBalance(), 0);
+        }
+}
+
+// The difference of several dues carries the invoice number the user typed, which may be of none of
+// them: it is the payment's while it stands as registered on the party paid, and goes with it.
+TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePayment) {
+    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
+    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
+    schedule::Payment payment;
+    payment.customers = customers();
+    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+    ASSERT_EQ(payment.ticked.size(), 2u);
+    payment.date = "01/03/2024";
+    payment.amount = 450;
+    payment.description = "Incasso";
+    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
+    std::string movement;
+    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    ASSERT_TRUE(residual);
+    EXPECT_EQ(residual->key, "00000002");
+    EXPECT_TRUE(bank::CancelMovement(movement, residual));
+    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 2);
+    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Two desks on one data folder, each its own run of the program: the invoice paid in part with its
+// difference at one desk, another party's invoice paid in full at the other, and each payment cancelled
+// at the other desk than the one that registered it, in both orders of the desks. Every due stands as it
+// was, field by field, and nothing is told.
+TEST_P(PaymentResidual, PaymentsRegisteredAndCancelledAtTwoDesksLeaveEveryDueAsItWas) {
+    const std::string other = "00000009";
+    const char *otherParty = customers() ? kVerdiCode : kRossiniCode;
+    if (customers()) PutCustomerDue(other, CustomerDueOf("00005", "20240105", otherParty, 122, "20240115"));
+    else PutSupplierDue(other, SupplierDueOf("F/5", "20240105", otherParty, 122, "20240115"));
+    const auto dues = [&] {
+        std::vector<std::string> fields;
+        if (customers())
+            for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+                fields.push_back(key + " " + Fields(*CustomerDue(key)));
+        else
+            for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+                fields.push_back(key + " " + Fields(*SupplierDue(key)));
+        return fields;
+    };
+    const std::vector<std::string> before = dues();
+    for (const bool differenceHere : {true, false}) {
+        SCOPED_TRACE(differenceHere ? "the difference registered here" : "the difference registered there");
+        const std::string difference = core::EightDigitKey(Counter("mcc") + 1);
+        const std::string full = core::EightDigitKey(Counter("mcc") + 2);
+        // B: the invoice paid 400,00 with its difference; A: the other party's paid in full; b and a: their
+        // cancellations.
+        const auto work = [&](char step) {
+            switch (step) {
+                case 'B': return Pay({"00000001"}, 400, 40, "01/03/2024") == difference;
+                case 'A': return PayOf(otherParty, {other}, 122, 0, "01/03/2024") == full;
+                case 'b': return bank::CancelMovement(difference);
+                default: return bank::CancelMovement(full);
+            }
+        };
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &channel) {
+            OpenCounters();
+            OpenChartOfAccounts();
+            for (int step; (step = channel.Receive()) > 0 && step != 'q';)
+                channel.Send(work(static_cast<char>(step)) ? 'y' : 'n');
+        });
+        const auto at = [&](bool here, char step) {
+            SCOPED_TRACE(std::string(1, step) + (here ? " here" : " there"));
+            if (here) {
+                EXPECT_TRUE(work(step));
+                return;
+            }
+            there.Say(step);
+            EXPECT_TRUE(there.Heard('y'));
+        };
+        at(differenceHere, 'B');
+        at(!differenceHere, 'A');
+        at(differenceHere, 'a');
+        at(!differenceHere, 'b');
+        there.Say('q');
+        EXPECT_TRUE(there.Told().empty());
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(dues(), before);
+        EXPECT_TRUE(Movements().empty());
+        EXPECT_EQ(CashBalance(), 0);
+    }
 }
 
 }  // namespace

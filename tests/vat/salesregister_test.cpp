@@ -2,6 +2,8 @@
 // closing totals, the page heads and breaks, the read failures and the printed-up-to marker.
 #include "register_fixture.h"
 
+#include "core/archives.h"
+#include "core/counters.h"
 #include "core/status.h"
 
 #include <algorithm>
@@ -220,6 +222,14 @@ TEST_F(SalesRegisterTest, MarkerIsWrittenWhateverItHeldAndReadBack) {
     EXPECT_EQ(marker.progressive, 41);
     EXPECT_EQ(marker.month, "03");
     EXPECT_TRUE(messages.messages().empty());
+
+    // A number drawn next in the same run writes its counter as it stands, not with the marker's month
+    // left in the counters' write buffer.
+    SetCounter("dati", 9, "x");
+    ASSERT_EQ(core::AdvanceCounter("dati", 1, 2), 10);
+    core::CounterRecord drawn;
+    ASSERT_EQ(core::ArchiveGet(core::State().hProgressivi, 0, isam::kReadKey, "dati", drawn), 0);
+    EXPECT_EQ(drawn.Text, "x");
 }
 
 TEST_F(SalesRegisterTest, MissingMarkerIsReportedAndReadsAsNew) {

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -607,11 +608,19 @@ protected:
         bank::RegisterBankForms();
     }
     // Pays the first open due of Rossi with `amount` on `date`, the residual registered as REGSCA2 fills it.
-    void Pay(const char *amount, const char *date, bool residual) {
+    void Pay(const char *amount, const char *date, bool residual) { PayDue(true, kRossi, "", amount, date, residual); }
+    // Pays the open due under `key` (the first listed when "") of the customer or supplier `party`.
+    void PayDue(bool customers, const char *party, const char *key, const char *amount, const char *date,
+                bool residual) {
         auto *form = Open();
         ASSERT_TRUE(form);
-        ChooseParty(form, kRossi);
-        Tick(form, 0);
+        if (!customers) Click(form->Option3);
+        ChooseParty(form, party);
+        int row = *key ? -1 : 0;
+        for (int i = 0; i < form->List1->count() && row < 0; ++i)
+            if (form->List1->item(i)->text().endsWith(QLatin1String(key))) row = i;
+        ASSERT_GE(row, 0) << key;
+        Tick(form, row);
         TypeInto(form->text4, amount);
         SetDate(form, date);
         if (residual) {
@@ -711,5 +720,130 @@ TEST_F(PaymentCancellationTest, AResidualChangedSinceIsAskedAbout) {
     EXPECT_EQ(Movement("00000001"), "");
     EXPECT_EQ(OpenOfInvoice12(), std::vector<std::string>{"00000003 1000.00"});
 }
+
+// Two parties of one side owe one invoice each: A's 122,00 is paid in full, B's 244,00 is paid 200,00 with
+// its difference of 44,00 registered; then both payments are cancelled. Registered through REGPF and
+// REGSCA2 and cancelled through ANNMOVCA in every order, customers and suppliers, in one run of the
+// program: after each step every due of both schedules stands as it must, field by field, and the
+// cancellations leave every due as it stood before its payment.
+struct PaymentsOrder {
+    const char *name;
+    bool customers;
+    bool fullFirst;         // A's payment is registered before B's
+    bool cancelFullFirst;   // A's payment is cancelled before B's
+};
+
+void PrintTo(const PaymentsOrder &order, std::ostream *out) { *out << order.name; }
+
+class PaymentsCancelledInAnyOrder : public PaymentCancellationTest,
+                                    public testing::WithParamInterface<PaymentsOrder> {
+protected:
+    void SetUp() override {
+        PaymentCancellationTest::SetUp();
+        if (customers()) {
+            PutCustomerDue(kDueA, CustomerDueOf("00005", "20240105", kVerdiCode, 122, "20240315", "", "rb"));
+            PutCustomerDue(kDueB, CustomerDueOf("00006", "20240106", kRossiCode, 244, "20240320", "", "rb"));
+            SetCounter("scaclird", 11);
+        } else {
+            PutSupplierDue(kDueA, SupplierDueOf("F/5", "20240105", kRossiniCode, 122, "20240315", "", "rb"));
+            PutSupplierDue(kDueB, SupplierDueOf("F/6", "20240106", kBianchiCode, 244, "20240320", "", "rb"));
+            SetCounter("scafornrd", 11);
+        }
+    }
+    static bool customers() { return GetParam().customers; }
+    static constexpr const char *kDueA = "00000010", *kDueB = "00000011", *kResidual = "00000012";
+
+    // Every due of sd and sf, "sd 00000010" to its fields.
+    std::map<std::string, std::string> Books() {
+        std::map<std::string, std::string> books;
+        for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+            books["sd " + key] = Fields(*CustomerDue(key));
+        for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+            books["sf " + key] = Fields(*SupplierDue(key));
+        return books;
+    }
+    static std::string Entry(const char *key) { return std::string(customers() ? "sd " : "sf ") + key; }
+    // The fields of a due of this side.
+    static std::string DueFields(const char *number, const char *date, const char *party, double amount,
+                                 const char *dueDate, const char *paid, const char *type, const char *movement,
+                                 const std::string &residualOf) {
+        if (customers()) {
+            auto due = CustomerDueOf(number, date, party, amount, dueDate, paid, type, movement);
+            due.ResidualOf = residualOf;
+            return Fields(due);
+        }
+        auto due = SupplierDueOf(number, date, party, amount, dueDate, paid, type, movement);
+        due.ResidualOf = residualOf;
+        return Fields(due);
+    }
+};
+
+TEST_P(PaymentsCancelledInAnyOrder, EveryDueStandsAsItMustAfterEachStepAndAsItWasAtTheEnd) {
+    const PaymentsOrder &order = GetParam();
+    const char *partyA = customers() ? kVerdi : kRossini, *codeA = customers() ? kVerdiCode : kRossiniCode;
+    const char *partyB = customers() ? kRossi : kBianchi, *codeB = customers() ? kRossiCode : kBianchiCode;
+    const char *numberA = customers() ? "00005" : "F/5", *numberB = customers() ? "00006" : "F/6";
+    const std::string movementA = order.fullFirst ? "00000001" : "00000002";
+    const std::string movementB = order.fullFirst ? "00000002" : "00000001";
+    const std::map<std::string, std::string> before = Books();
+    ASSERT_EQ(before.size(), 7u);
+    std::map<std::string, std::string> expected = before;
+    const double sign = customers() ? 1 : -1;
+    double paid = 0;
+
+    const std::vector<std::string> none, residualAsked{"Registrare la differenza di 44,00 come nuova scadenza ?"},
+        cancelAsked{"Cancellare il movimento selezionato?"};
+    // One step: `act` with the messages it shows, then every due as `expected` holds it and the cash.
+    const auto step = [&](const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
+                          double cash) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        act();
+        EXPECT_EQ(messages.texts(), told);
+        paid += cash;
+        EXPECT_EQ(Books(), expected);
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + sign * paid);
+    };
+    const auto payA = [&] {
+        expected[Entry(kDueA)] =
+            DueFields(numberA, "20240105", codeA, 122, "20240315", "20240301", "rb", movementA.c_str(), "");
+        step("A paid in full", [&] { PayDue(customers(), partyA, kDueA, "122", "01/03/2024", false); }, none, 122);
+    };
+    const auto payB = [&] {
+        expected[Entry(kDueB)] =
+            DueFields(numberB, "20240106", codeB, 244, "20240320", "20240301", "rb", movementB.c_str(), "");
+        expected[Entry(kResidual)] = DueFields(numberB, "20240106", codeB, 44, "20240320", "", "rd", "", movementB);
+        step("B paid in part, its difference registered", [&] { PayDue(customers(), partyB, kDueB, "200", "01/03/2024", true); },
+             residualAsked, 200);
+    };
+    const auto cancelA = [&] {
+        expected[Entry(kDueA)] = before.at(Entry(kDueA));
+        step("A's payment cancelled", [&] { Cancel(movementA); }, cancelAsked, -122);
+    };
+    const auto cancelB = [&] {
+        expected[Entry(kDueB)] = before.at(Entry(kDueB));
+        expected.erase(Entry(kResidual));
+        step("B's payment cancelled", [&] { Cancel(movementB); }, cancelAsked, -200);
+    };
+
+    if (order.fullFirst) payA(), payB();
+    else payB(), payA();
+    if (order.cancelFullFirst) cancelA(), cancelB();
+    else cancelB(), cancelA();
+    EXPECT_EQ(Books(), before);
+    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PaymentsCancelledInAnyOrder,
+    testing::Values(PaymentsOrder{"Customers_PaidAB_CancelledAB", true, true, true},
+                    PaymentsOrder{"Customers_PaidAB_CancelledBA", true, true, false},
+                    PaymentsOrder{"Customers_PaidBA_CancelledAB", true, false, true},
+                    PaymentsOrder{"Customers_PaidBA_CancelledBA", true, false, false},
+                    PaymentsOrder{"Suppliers_PaidAB_CancelledAB", false, true, true},
+                    PaymentsOrder{"Suppliers_PaidAB_CancelledBA", false, true, false},
+                    PaymentsOrder{"Suppliers_PaidBA_CancelledAB", false, false, true},
+                    PaymentsOrder{"Suppliers_PaidBA_CancelledBA", false, false, false}),
+    [](const testing::TestParamInfo<PaymentsOrder> &info) { return std::string(info.param.name); });
 
 }  // namespace
