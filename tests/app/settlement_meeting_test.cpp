@@ -27,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -109,12 +110,20 @@ protected:
         return doc;
     }
 
-    // Does `act` while another workstation registers the reverse-charge purchase: it is told to as
-    // `act` first asks to read the sales register, and is waited for until it either waits itself or has
-    // landed. Whether the purchase waited for `act`.
-    bool MeetPurchase(const std::function<void()> &act) {
-        testsupport::OtherWorkstation other([](const testsupport::Channel &ch) {
-            ch.Receive();
+    // Does `act` while another workstation registers the reverse-charge purchase: in the first order it is
+    // told to as `act` first asks to read the sales register, and is waited for until it either waits
+    // itself or has landed; in the other its commit is held just before it takes the sales register, and
+    // let go as `act` waits for it. Whether one waited for the other.
+    bool MeetPurchase(const std::function<void()> &act, bool purchaseFirst = false) {
+        testsupport::OtherWorkstation other([purchaseFirst](const testsupport::Channel &ch) {
+            if (purchaseFirst) {
+                isam::faults::CallAtLock(kSalesRegisterFile, SQLITE_LOCK_EXCLUSIVE, [&] {
+                    ch.Send('h');
+                    ch.Receive();
+                });
+            } else {
+                ch.Receive();
+            }
             const auto deadline = Clock::now() + kGiveUp;
             bool waited = false;
             isam::VmxSetWaitCallback([&] {
@@ -134,18 +143,29 @@ protected:
             isam::VmxCloseAll();
         });
         bool met = false, waited = false;
-        isam::faults::CallAtLock(kSalesRegisterFile, SQLITE_LOCK_SHARED, [&] {
-            met = true;
-            other.Say('g');
-            waited = other.Heard('w');
-        });
+        if (purchaseFirst) {
+            met = other.Heard('h');
+        } else {
+            isam::faults::CallAtLock(kSalesRegisterFile, SQLITE_LOCK_SHARED, [&] {
+                met = true;
+                other.Say('g');
+                waited = other.Heard('w');
+            });
+        }
         const auto deadline = Clock::now() + kGiveUp;
-        isam::VmxSetWaitCallback([deadline] { return Clock::now() < deadline; });
+        isam::VmxSetWaitCallback([&, deadline] {
+            if (purchaseFirst && !waited) other.Say('g');   // the settlement waits for the purchase's commit
+            waited = true;
+            return Clock::now() < deadline;
+        });
         act();
         isam::VmxSetWaitCallback(nullptr);
         isam::faults::CallAtLock("", 0, nullptr);
-        if (!met) other.Say('g');
-        EXPECT_TRUE(met) << "the sales register was never read";
+        if (!met || (purchaseFirst && !waited)) other.Say('g');
+        EXPECT_TRUE(met) << (purchaseFirst ? "the purchase never reached its commit" : "the sales register was never read");
+        if (purchaseFirst) {
+            EXPECT_TRUE(other.Heard('l'));
+        }
         EXPECT_TRUE(other.Heard('p')) << "the purchase was not registered";
         EXPECT_EQ(other.Told(), std::vector<std::string>{});
         return waited;
@@ -162,7 +182,8 @@ struct Case {
     const char *carried;    // the line of April's settlement that carries it
 };
 
-class SettlementMeetsPurchase : public PurchaseMeeting, public ::testing::WithParamInterface<Case> {
+// Each case in both orders: the settlement's reads begun first, or the purchase's commit.
+class SettlementMeetsPurchase : public PurchaseMeeting, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
 protected:
     // The text of the pages that the settlement of `month` (1 to 12) printed, definitive or not.
     static std::string Printed(vat::LIQIVA *form, int month, bool definitive) {
@@ -178,7 +199,7 @@ protected:
 };
 
 TEST_P(SettlementMeetsPurchase, WhatIsPrintedAndStoredIsTheSettlementBeforeOrAfterThePurchase) {
-    const Case &c = GetParam();
+    const auto &[c, purchaseFirst] = GetParam();
     PutFebruaryBalance(c.february);
     auto *form = testsupport::OpenAsTheMenuDoes<vat::LIQIVA>("LIQIVA");
     ASSERT_NE(form, nullptr);
@@ -187,7 +208,7 @@ TEST_P(SettlementMeetsPurchase, WhatIsPrintedAndStoredIsTheSettlementBeforeOrAft
     ASSERT_EQ(Figure(before, "Iva vendite:"), "27,00") << before;
 
     std::string printed;
-    const bool waited = MeetPurchase([&] { printed = Printed(form, 3, true); });
+    const bool waited = MeetPurchase([&] { printed = Printed(form, 3, true); }, purchaseFirst);
     const double stored = MarchBalance();
     const std::string after = Printed(form, 3, false);
     EXPECT_EQ(Figure(after, "Iva acquisti:"), "220,00") << after;
@@ -195,9 +216,12 @@ TEST_P(SettlementMeetsPurchase, WhatIsPrintedAndStoredIsTheSettlementBeforeOrAft
     EXPECT_EQ(Figure(after, c.label), c.balance) << after;
 
     EXPECT_TRUE(printed == before || printed == after) << printed;
+    if (purchaseFirst) {
+        EXPECT_EQ(printed, after);   // the settlement waited for the purchase's commit
+    }
     EXPECT_EQ(Figure(printed, c.label), c.balance) << printed;
     EXPECT_EQ(stored, c.stored);
-    EXPECT_TRUE(waited) << "the purchase landed between the settlement's reads";
+    EXPECT_TRUE(waited) << "neither waited for the other: the purchase landed between the settlement's reads";
     // What March stored is what April carries.
     const std::string april = Printed(form, 4, false);
     EXPECT_NE(april.find(c.carried), std::string::npos) << april;
@@ -209,8 +233,11 @@ const Case kCases[] = {
     {"Credit", 2200, "Iva a credito:", "2.173,00", 2173, "Credito precedente:       2.173,00"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Balances, SettlementMeetsPurchase, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Balances, SettlementMeetsPurchase, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, bool>> &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "PurchaseFirst" : "SettlementFirst");
+                         });
 
 // The VAT position of March shows its figures before the purchase or after it.
 TEST_F(PurchaseMeeting, TheVatPositionIsThePositionBeforeOrAfterThePurchase) {
