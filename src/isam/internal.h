@@ -267,8 +267,8 @@ struct Registry {
     std::map<std::string, std::string> realPaths;
     // The connections of the images being taken (VmxImages), whose reads StandBack ends.
     std::vector<sqlite3 *> imageReads;
-    // The reads of one moment under way (VmxBeginMoment): its archives, and whether one of their reads
-    // was ended since all of them stood at once.
+    // The reads of one moment under way (VmxBeginMoment): the archives it took, and whether one of their
+    // reads was ended before the moment's end (it no longer stands).
     struct Moment {
         bool underWay = false;
         bool broken = false;
