@@ -2,7 +2,8 @@
 // open dues of one customer as the payment window lists them (a scan of the whole due-date index) and
 // of the 501 lines of the schedule view. Both run as the user leaves a field: each is meant to stay well
 // under a quarter of a second. Then a year of 50,000 dues: the customer list of every due of the year
-// ("Stampa scadenzario", "Tutte") recorded and exported to PDF, meant to stay under a few seconds.
+// ("Stampa scadenzario", "Tutte") recorded and exported to PDF, meant to stay under a few seconds, and its
+// reads alone, which another workstation's posting on the dues may wait for.
 //
 //   schedule [N]   N dues (default 20000) for the first two
 #include "schedule/forms/scheduleprintwindow.h"
@@ -121,6 +122,13 @@ int main(int argc, char **argv) {
             "STSCAD customer list of the year (%d pages): recorded and printed %.2f s, with the PDF export%s %.2f s\n",
             vs.PageCount(), recorded, exported ? "" : " (failed)", Seconds(start));
     }
+    // The list's reads alone, at one moment of the books: what another workstation's posting on the
+    // customers' dues may wait for.
+    start = Clock::now();
+    std::size_t read = 0;
+    schedule::ListScheduleDues(true, schedule::PaymentFilter::All, "20240101", "20241231",
+                               [&](const std::string &) { ++read; }, [] {});
+    std::printf("STSCAD reads of the year (%zu lines): %.2f s\n", read, Seconds(start));
     shell::UnloadPrintPreview();
 
     std::filesystem::remove_all(folder);

@@ -4,12 +4,20 @@
 // ventilation, each recorded in the print control without the preview. Each is meant to stay under two
 // seconds.
 //
-//   vatsettlement [N]   N VAT lines (default 100000)
+// Then the registers are filled to 100,000 lines each, and another workstation (a child process) posts a
+// reverse-charge purchase (a purchase line and its self-invoice's sales line in one posting) the moment
+// the settlement begins to read the purchase register: the settlement reads the books at one moment, so
+// the posting waits until it has read them. The seconds that posting takes are printed beside the
+// settlement's, and beside what the same posting takes with no settlement running.
+//
+//   vatsettlement [N [M]]   N VAT lines (default 100000), M lines a register for the wait (default 100000)
 #include "bench_support.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/state.h"
+#include "isam/datafile.h"
+#include "isam/faults.h"
 #include "masterdata/vatcodes.h"
 #include "platform/print.h"
 #include "shell/antep.h"
@@ -17,8 +25,13 @@
 #include "shell/register.h"
 #include "vat/annualsettlement.h"
 #include "vat/settlement.h"
+#include "vat/vatposition.h"
 
 #include <QApplication>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,15 +58,16 @@ std::string MonthOf(int i, int count) {
     return month;
 }
 
+// Writes lines `from` + 1 to `count` of a register of `count` lines (creating it when `from` is 0).
 template <class Line>
-bool WriteLines(const char *archive, int count) {
+bool WriteLines(const char *archive, int count, int from = 0) {
     auto &s = core::State();
     std::int32_t h = 0;
-    if (core::ArchiveCreate(core::ArchivePath(archive), *core::FindArchive(archive)) != 0 ||
+    if ((from == 0 && core::ArchiveCreate(core::ArchivePath(archive), *core::FindArchive(archive)) != 0) ||
         core::ArchiveOpen(core::ArchivePath(archive), h) != 0)
         return false;
     core::Posting posting;
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         Line line;
         line.Month = MonthOf(i, count);
         line.VatCode = CodeOf(i);
@@ -102,6 +116,70 @@ void Time(const char *what, const Settings &settings, Run run) {
     std::printf("%s (%zu lines): %.2f s\n", what, lines ? lines->size() : 0, Seconds(start));
 }
 
+// The data file's name of an archive of the year, as the library's locks name it.
+std::string FileName(const char *archive) {
+    const std::string file = isam::VmxDataFile(core::ArchivePath(archive));
+    return file.substr(file.find_last_of('/') + 1);
+}
+
+// Another workstation's reverse-charge purchase of December: one purchase line and its self-invoice's
+// sales line in one posting. Its seconds.
+double PostReverseCharge(int k) {
+    const auto start = Clock::now();
+    std::int32_t ia = 0, iv = 0;
+    core::ArchiveOpen(core::ArchivePath("ia"), ia);
+    core::ArchiveOpen(core::ArchivePath("iv"), iv);
+    {
+        core::Posting posting;
+        // The same December line in each register.
+        const auto put = [k](std::int32_t handle, auto line) {
+            line.Month = "12";
+            line.VatCode = CodeOf(0);
+            line.TaxableAmount = 1000;
+            line.VatAmount = 40;
+            core::ArchivePut(handle, Key(90000000 + k), line, isam::kPutAddOnly);
+        };
+        put(ia, core::PurchaseVatLine{});
+        put(iv, core::SalesVatLine{});
+        if (!posting.Commit("ia", 0)) std::fprintf(stderr, "vatsettlement: the other workstation's posting failed\n");
+    }
+    core::ArchiveClose(ia);
+    core::ArchiveClose(iv);
+    return Seconds(start);
+}
+
+// Runs the settlement while another workstation, a child process, posts a reverse-charge purchase from the
+// moment the settlement asks to read the purchase register; prints the seconds of both.
+template <class Settings, class Run>
+void TimeWait(const char *what, const Settings &settings, Run run, int k) {
+    int go[2], told[2];
+    if (::pipe(go) != 0 || ::pipe(told) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        isam::VmxCloseAll();
+        auto &s = core::State();
+        core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+        char c = 0;
+        if (::read(go[0], &c, 1) != 1) ::_exit(1);
+        const double seconds = PostReverseCharge(k);
+        if (::write(told[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(1);
+        ::_exit(0);
+    }
+    isam::faults::CallAtLock(FileName("ia"), SQLITE_LOCK_SHARED, [&] {
+        if (::write(go[1], "g", 1) != 1) std::fprintf(stderr, "vatsettlement: the other workstation is gone\n");
+    });
+    const auto start = Clock::now();
+    const auto lines = run(settings);
+    const double settling = Seconds(start);
+    isam::faults::CallAtLock("", 0, nullptr);
+    double posting = -1;
+    if (::read(told[0], &posting, sizeof posting) != sizeof posting) posting = -1;
+    ::waitpid(pid, nullptr, 0);
+    for (const int fd : {go[0], go[1], told[0], told[1]}) ::close(fd);
+    std::printf("%s (%zu lines): %.2f s; the posting at the other workstation took %.3f s\n", what,
+                lines ? lines->size() : 0, settling, posting);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -139,6 +217,36 @@ int main(int argc, char **argv) {
     year.ventilation = true;
     year.receiptsAmount = 1000000;
     Time("Annual with ventilation", year, annual);
+
+    // 100,000 lines (M) a register, and the other workstation's posting against the settlements.
+    const int perRegister = argc > 2 ? std::atoi(argv[2]) : 100000;
+    start = Clock::now();
+    if (!WriteLines<core::PurchaseVatLine>("ia", perRegister, lines * 2 / 5) ||
+        !WriteLines<core::SalesVatLine>("iv", perRegister, lines * 2 / 5) ||
+        !WriteLines<core::ReceiptsVatLine>("ic", perRegister, lines / 5)) {
+        std::fprintf(stderr, "vatsettlement: the registers could not be filled\n");
+        return 1;
+    }
+    std::printf("%d lines a register in %.2f s\n", perRegister, Seconds(start));
+    // Every connection from now on through the layer that runs a call before a lock.
+    auto &s = core::State();
+    isam::VmxCloseAll();
+    isam::faults::Install();
+    core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+    core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes);
+    std::printf("the same posting with no settlement running: %.3f s\n", PostReverseCharge(0));
+    TimeWait("December", december, periodic, 1);
+    TimeWait("December with ventilation", ventilation, periodic, 2);
+    year.ventilation = false;
+    TimeWait("Annual", year, annual, 3);
+    vat::VatPositionPeriod position;
+    position.month = 12;
+    TimeWait("VAT position of December", position,
+             [](const vat::VatPositionPeriod &p) {
+                 vat::ComputeVatPosition(p);
+                 return std::optional<std::vector<std::string>>(std::vector<std::string>{});
+             },
+             4);
 
     shell::UnloadPrintPreview();
     std::filesystem::remove_all(folder);

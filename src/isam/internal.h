@@ -142,6 +142,8 @@ struct Archive {
     // A read transaction on `db` kept for the posting under way, so that the archive is locked for
     // reading once per posting rather than once per read.
     bool heldRead = false;
+    // A read transaction on `db` begun for the moment under way (VmxBeginMoment).
+    bool momentRead = false;
     // Within a posting, before it writes the archive: the change counter of the archive's file as the
     // posting's reads of it on its own connection found it, and whether one of its reads found another
     // than the first (the kept read was ended while this process waited, and another process wrote the
@@ -265,6 +267,13 @@ struct Registry {
     std::map<std::string, std::string> realPaths;
     // The connections of the images being taken (VmxImages), whose reads StandBack ends.
     std::vector<sqlite3 *> imageReads;
+    // The reads of one moment under way (VmxBeginMoment): the archives it took, and whether one of their
+    // reads was ended before the moment's end (it no longer stands).
+    struct Moment {
+        bool underWay = false;
+        bool broken = false;
+        std::vector<std::shared_ptr<Archive>> archives;
+    } moment;
 };
 
 Registry &Reg();
@@ -290,6 +299,14 @@ void EndHeldReads(sqlite3 *except = nullptr);
 // two processes never wait for each other in a circle; whoever kept a read begins it again when it next
 // needs it (a scan from its position, a posting noting what it saw, images all over again).
 void StandBack(sqlite3 *waiting);
+// Takes the archive into the moment under way (VmxBeginMoment) at a read: its read transaction is begun
+// unless it stands; one that had to wait for another process ended the moment's other reads first
+// (StandBack), and the moment no longer stands. Nothing outside a moment, or for an archive this process
+// writes.
+int TakeIntoMoment(const std::shared_ptr<Archive> &archive);
+// Ends the read that the moment under way keeps on the archive (before this process writes it, or waits):
+// the moment no longer stands (VmxMomentStood).
+void EndMomentRead(Archive &archive);
 
 // An archive that no handle holds any more: kept idle when it holds no record lock, else closed.
 void Retire(const std::shared_ptr<Archive> &archive);

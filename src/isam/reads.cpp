@@ -104,6 +104,8 @@ int VmxGet(std::int32_t handle, int indexNumber, int readMode, const std::string
         // until the posting ends (or writes it), under one lock for the whole posting instead of a lock for
         // every read; one it has written is read through the postings' connection, which sees its writes.
         if (Reg().posting.depth > 0 && Reg().posting.failure == kOk && !a.InPosting()) HoldRead(h->archive);
+        // Within a moment every archive read keeps its read from the first one on.
+        if (int st = TakeIntoMoment(h->archive); st != kOk) return st;
         const IndexDef &def = idx->second;
         Position &pos = h->positions[indexNumber];
         const bool scan = readMode == kReadNext || readMode == kReadPrevious;

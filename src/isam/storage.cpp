@@ -246,12 +246,15 @@ void StandBack(sqlite3 *waiting) {
     for (auto &[id, h] : reg.handles)
         if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) != waiting) h.cursor.Release();
     EndHeldReads(waiting);
+    for (const auto &a : reg.moment.archives)
+        if (a->db != waiting) EndMomentRead(*a);
     for (sqlite3 *db : reg.imageReads)
         if (db != waiting && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 int Archive::BeginWrite() {
     if (InPosting() || inTransaction) return kOk;
+    EndMomentRead(*this);   // a write is no read of the moment
     const int st = ExecReleasingReads(db, "BEGIN IMMEDIATE");
     if (st == kOk) inTransaction = true;
     return st;

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/dates.h"
+#include "core/moment.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -48,27 +49,31 @@ std::vector<CardLine> CollectCardLines(const std::string &accountCode, const std
                                        const std::string &toKey) {
     auto &s = core::State();
     std::vector<CardLine> lines;
-    ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
-                                       14, [&](const core::PurchaseVatLine &r) {
-        const std::string key = core::DateToKey(r.RegistrationDate);
-        if (r.CostAccount != accountCode || !InRange(key, fromKey, toKey)) return;
-        lines.push_back({key, r.ProtocolNumber, r.SupplierInvoiceNumber, r.DocumentDate,
-                         r.SupplierCode.empty() ? r.Reason : PartyName(r.SupplierCode),
-                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
-    });
-    ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13,
-                                [&](const core::SalesVatLine &r) {
-        const std::string key = core::DateToKey(r.RegistrationDate);
-        if (r.RevenueAccount != accountCode || !InRange(key, fromKey, toKey)) return;
-        lines.push_back({key, std::string(), r.DocumentNumber, r.DocumentDate,
-                         r.CustomerCode.empty() ? r.Reason : PartyName(r.CustomerCode),
-                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
-    });
-    ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                                   s.hCorrispettiviVat, 2, [&](const core::ReceiptsVatLine &r) {
-        if (r.RevenueAccount != accountCode || !InRange(r.RegistrationDateKey, fromKey, toKey)) return;
-        lines.push_back({r.RegistrationDateKey, std::string(), std::string(), std::string(), r.Description,
-                         LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
+    // The three registers are read at one moment of the books.
+    core::ReadAtOneMoment([&] {
+        lines.clear();
+        ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
+                                           14, [&](const core::PurchaseVatLine &r) {
+            const std::string key = core::DateToKey(r.RegistrationDate);
+            if (r.CostAccount != accountCode || !InRange(key, fromKey, toKey)) return;
+            lines.push_back({key, r.ProtocolNumber, r.SupplierInvoiceNumber, r.DocumentDate,
+                             r.SupplierCode.empty() ? r.Reason : PartyName(r.SupplierCode),
+                             LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
+        });
+        ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 13,
+                                    [&](const core::SalesVatLine &r) {
+            const std::string key = core::DateToKey(r.RegistrationDate);
+            if (r.RevenueAccount != accountCode || !InRange(key, fromKey, toKey)) return;
+            lines.push_back({key, std::string(), r.DocumentNumber, r.DocumentDate,
+                             r.CustomerCode.empty() ? r.Reason : PartyName(r.CustomerCode),
+                             LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
+        });
+        ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                                       s.hCorrispettiviVat, 2, [&](const core::ReceiptsVatLine &r) {
+            if (r.RevenueAccount != accountCode || !InRange(r.RegistrationDateKey, fromKey, toKey)) return;
+            lines.push_back({r.RegistrationDateKey, std::string(), std::string(), std::string(), r.Description,
+                             LineAmount(r.TaxableAmount, r.OutsideVatAmount)});
+        });
     });
     std::stable_sort(lines.begin(), lines.end(),
                      [](const CardLine &a, const CardLine &b) { return a.dateKey < b.dateKey; });

@@ -2,6 +2,7 @@
 
 #include "core/archives.h"
 #include "core/dates.h"
+#include "core/moment.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -66,20 +67,26 @@ std::vector<MasterTotal> ComputeEntryTotals(const std::string &kind, const std::
         masters.push_back({s.PrimaryKeyOut, account.Description, account.Nature, core::Money(), core::Money()});
         status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, std::string(), account);
     }
-    MasterSums sums(masters, kind == "m");
     const auto counts = [&](const std::string &key) { return !filter || (key >= fromKey && key <= toKey); };
-    ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
-                                       12, [&](const core::PurchaseVatLine &r) {
-        if (counts(core::DateToKey(r.RegistrationDate))) sums.add(r.CostAccount, r.TaxableAmount, r.OutsideVatAmount);
-    });
-    ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 11,
-                                    [&](const core::SalesVatLine &r) {
-        if (counts(core::DateToKey(r.RegistrationDate)))
-            sums.add(r.RevenueAccount, r.TaxableAmount, r.OutsideVatAmount);
-    });
-    ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                                       s.hCorrispettiviVat, 9, [&](const core::ReceiptsVatLine &r) {
-        if (counts(r.RegistrationDateKey)) sums.add(r.RevenueAccount, r.TaxableAmount, r.OutsideVatAmount);
+    // The three registers are added up at one moment of the books.
+    const std::vector<MasterTotal> listed = masters;
+    core::ReadAtOneMoment([&] {
+        masters = listed;
+        MasterSums sums(masters, kind == "m");
+        ScanArchive<core::PurchaseVatLine>(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive,
+                                           s.hPurchaseVat, 12, [&](const core::PurchaseVatLine &r) {
+            if (counts(core::DateToKey(r.RegistrationDate)))
+                sums.add(r.CostAccount, r.TaxableAmount, r.OutsideVatAmount);
+        });
+        ScanArchive<core::SalesVatLine>(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, 11,
+                                        [&](const core::SalesVatLine &r) {
+            if (counts(core::DateToKey(r.RegistrationDate)))
+                sums.add(r.RevenueAccount, r.TaxableAmount, r.OutsideVatAmount);
+        });
+        ScanArchive<core::ReceiptsVatLine>(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                                           s.hCorrispettiviVat, 9, [&](const core::ReceiptsVatLine &r) {
+            if (counts(r.RegistrationDateKey)) sums.add(r.RevenueAccount, r.TaxableAmount, r.OutsideVatAmount);
+        });
     });
     return masters;
 }

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/moment.h"
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -11,6 +12,7 @@
 #include "platform/beep.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace schedule {
 
@@ -187,8 +189,34 @@ const char *const kSupplierTitle = "SCADENZARIO FORNITORI";
 
 std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &startDate) {
     const std::string startKey = core::DateToKey(startDate);
-    return settings.customers ? Scan<core::CustomerDueDate>(settings, startKey)
-                              : Scan<core::SupplierDueDate>(settings, startKey);
+    std::vector<ChangeLine> lines;
+    // The dues and their parties' names are read at one moment of the books.
+    core::ReadAtOneMoment([&] {
+        lines = settings.customers ? Scan<core::CustomerDueDate>(settings, startKey)
+                                   : Scan<core::SupplierDueDate>(settings, startKey);
+    });
+    return lines;
+}
+
+using LineSink = std::function<void(const std::string &)>;
+
+// A printed list read at one moment of the books: what `list` hands to its line and its page check is
+// kept, and given to `line` and `scanned` in its order once the moment stood, so that a list read again
+// prints once.
+core::Money AtOneMoment(const std::function<core::Money(const LineSink &, const std::function<void()> &)> &list,
+                        const LineSink &line, const std::function<void()> &scanned) {
+    std::vector<std::optional<std::string>> given;   // a line, or nothing for a check of the page
+    core::Money total;
+    core::ReadAtOneMoment([&] {
+        given.clear();
+        total = list([&](const std::string &text) { given.emplace_back(text); },
+                     [&] { given.emplace_back(std::nullopt); });
+    });
+    for (const auto &item : given) {
+        if (item) line(*item);
+        else scanned();
+    }
+    return total;
 }
 
 // A box that holds no date: empty, the empty mask, or the year mask alone.
@@ -262,8 +290,12 @@ std::string ScheduleListColumns(bool customers) {
 core::Money ListScheduleDues(bool customers, PaymentFilter filter, const std::string &fromKey,
                              const std::string &toKey, const std::function<void(const std::string &)> &line,
                              const std::function<void()> &scanned) {
-    return customers ? ListDues<core::CustomerDueDate>(true, filter, fromKey, toKey, line, scanned)
-                     : ListDues<core::SupplierDueDate>(false, filter, fromKey, toKey, line, scanned);
+    return AtOneMoment(
+        [&](const LineSink &kept, const std::function<void()> &check) {
+            return customers ? ListDues<core::CustomerDueDate>(true, filter, fromKey, toKey, kept, check)
+                             : ListDues<core::SupplierDueDate>(false, filter, fromKey, toKey, kept, check);
+        },
+        line, scanned);
 }
 
 std::string ScheduleListTotal(core::Money total) { return "Totale importo: " + core::FormatNumber(total, "###,###,##0.00"); }
@@ -286,11 +318,15 @@ core::Money ListPartyCardDues(bool customers, const std::string &partyName, cons
     // A name that no account bears leaves the code empty, which no due carries; a name of the other side
     // gives a code that no due of this side carries.
     auto &s = core::State();
-    const int status = s.ArchiveStatus;
-    const std::string code = masterdata::ReadByDescription(partyName) ? s.PrimaryKeyOut : std::string();
-    s.ArchiveStatus = status;
-    return customers ? CardDues<core::CustomerDueDate>(true, code, fromKey, toKey, line, due)
-                     : CardDues<core::SupplierDueDate>(false, code, fromKey, toKey, line, due);
+    return AtOneMoment(
+        [&](const LineSink &kept, const std::function<void()> &check) {
+            const int status = s.ArchiveStatus;
+            const std::string code = masterdata::ReadByDescription(partyName) ? s.PrimaryKeyOut : std::string();
+            s.ArchiveStatus = status;
+            return customers ? CardDues<core::CustomerDueDate>(true, code, fromKey, toKey, kept, check)
+                             : CardDues<core::SupplierDueDate>(false, code, fromKey, toKey, kept, check);
+        },
+        line, due);
 }
 
 std::string PartyCardTotal(core::Money balance) {

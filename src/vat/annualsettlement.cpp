@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/money.h"
+#include "core/moment.h"
 #include "core/state.h"
 #include "vat/lines.h"
 #include "vat/settlement.h"
@@ -37,40 +38,45 @@ std::optional<std::vector<std::string>> RunAnnualVatSettlement(const AnnualSettl
         return std::nullopt;
     }
 
-    const CodeTable table = ReadCodeTable([](int row) { return kFirstCodeRowRead + row; });
-    bool sound = true;
+    std::optional<std::vector<std::string>> lines;
+    core::ReadAtOneMoment([&] {
+        lines.reset();
+        const CodeTable table = ReadCodeTable([](int row) { return kFirstCodeRowRead + row; });
+        bool sound = true;
 
-    std::optional<std::vector<VentilatedRow>> ventilated;
-    if (settings.ventilation) {
-        VentilationChoice choice;
-        choice.receiptsAmount = settings.receiptsAmount;
-        choice.excludedCodes = settings.excludedCodes;
-        choice.counts = WholeYear;
-        choice.lookupPosition = kVentilationLookup;
-        choice.scanPosition = kVentilationScan;
-        ventilated = Ventilate(choice, table, sound);
-        if (!ventilated) return std::nullopt;
-    }
+        std::optional<std::vector<VentilatedRow>> ventilated;
+        if (settings.ventilation) {
+            VentilationChoice choice;
+            choice.receiptsAmount = settings.receiptsAmount;
+            choice.excludedCodes = settings.excludedCodes;
+            choice.counts = WholeYear;
+            choice.lookupPosition = kVentilationLookup;
+            choice.scanPosition = kVentilationScan;
+            ventilated = Ventilate(choice, table, sound);
+            if (!ventilated) return;   // refused in words
+        }
 
-    Document doc(settings.codeDescriptions);
-    doc.heading(Blanks(35) + "LIQUIDAZIONE IVA Anno: " + s.AccountingYear, settings.companyHeading);
+        Document doc(settings.codeDescriptions);
+        doc.heading(Blanks(35) + "LIQUIDAZIONE IVA Anno: " + s.AccountingYear, settings.companyHeading);
 
-    BodyChoice body;
-    body.counts = WholeYear;
-    body.purchasesScan = kPurchasesScan;
-    body.salesScan = kSalesScan;
-    body.receiptsScan = kReceiptsScan;
-    body.annual = true;
-    body.descriptions = settings.codeDescriptions;
-    body.roundToEuro = settings.roundToEuro;
-    body.proRata = settings.proRata;
-    body.proRataPercent = settings.proRataPercent;
-    const Figures figures = doc.body(table, body, ventilated ? &*ventilated : nullptr, sound);
-    const double previous = ReadBalances(kBalancesRead, sound).Element(kPreviousYearCreditElement);
-    doc.summary(previous, figures, body);
-    doc.sectionRule();
-    doc.line(" ");
-    return doc.take();
+        BodyChoice body;
+        body.counts = WholeYear;
+        body.purchasesScan = kPurchasesScan;
+        body.salesScan = kSalesScan;
+        body.receiptsScan = kReceiptsScan;
+        body.annual = true;
+        body.descriptions = settings.codeDescriptions;
+        body.roundToEuro = settings.roundToEuro;
+        body.proRata = settings.proRata;
+        body.proRataPercent = settings.proRataPercent;
+        const Figures figures = doc.body(table, body, ventilated ? &*ventilated : nullptr, sound);
+        const double previous = ReadBalances(kBalancesRead, sound).Element(kPreviousYearCreditElement);
+        doc.summary(previous, figures, body);
+        doc.sectionRule();
+        doc.line(" ");
+        lines = doc.take();
+    });
+    return lines;
 }
 
 }  // namespace vat

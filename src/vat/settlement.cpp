@@ -5,6 +5,7 @@
 #include "core/posting.h"
 #include "core/message.h"
 #include "core/money.h"
+#include "core/moment.h"
 #include "core/operation.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -100,75 +101,83 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
         return std::nullopt;
     }
 
-    const CodeTable table = ReadCodeTable(CodeRowPosition);
-
+    // What is printed and what a definitive run stores are read at one moment of the books.
+    std::optional<std::vector<std::string>> lines;
     bool sound = true;   // no archive failure met: a definitive run may store
-    const core::VatBalanceRecord balances = ReadBalances(kBalancesRead, sound);
+    Money balance;
+    bool payable = false;
+    core::ReadAtOneMoment([&] {
+        lines.reset();
+        sound = true;
+        const CodeTable table = ReadCodeTable(CodeRowPosition);
+        const core::VatBalanceRecord balances = ReadBalances(kBalancesRead, sound);
 
-    std::optional<std::vector<VentilatedRow>> ventilated;
-    if (settings.ventilation) {
-        VentilationChoice choice;
-        choice.receiptsAmount = settings.receiptsAmount;
-        choice.excludedCodes = settings.excludedCodes;
-        choice.counts = [&](const std::string &month) { return UpToPeriod(settings, month); };
-        choice.lookupPosition = VentilationLookupPosition(settings);
-        choice.scanPosition = kVentilationScan;
-        ventilated = Ventilate(choice, table, sound);
-        if (!ventilated) return std::nullopt;
-    }
+        std::optional<std::vector<VentilatedRow>> ventilated;
+        if (settings.ventilation) {
+            VentilationChoice choice;
+            choice.receiptsAmount = settings.receiptsAmount;
+            choice.excludedCodes = settings.excludedCodes;
+            choice.counts = [&](const std::string &month) { return UpToPeriod(settings, month); };
+            choice.lookupPosition = VentilationLookupPosition(settings);
+            choice.scanPosition = kVentilationScan;
+            ventilated = Ventilate(choice, table, sound);
+            if (!ventilated) return;   // refused in words
+        }
 
-    Document doc(settings.codeDescriptions);
-    std::string title = Blanks(28) + "LIQUIDAZIONE IVA  ";
-    if (settings.monthly)
-        title += "Mese: " + s.MonthNames[static_cast<std::size_t>(settings.month)];
-    else
-        title += std::to_string(settings.quarter) + "° Trimestre";
-    doc.heading(title + "  Anno: " + s.AccountingYear, settings.companyHeading);
+        Document doc(settings.codeDescriptions);
+        std::string title = Blanks(28) + "LIQUIDAZIONE IVA  ";
+        if (settings.monthly)
+            title += "Mese: " + s.MonthNames[static_cast<std::size_t>(settings.month)];
+        else
+            title += std::to_string(settings.quarter) + "° Trimestre";
+        doc.heading(title + "  Anno: " + s.AccountingYear, settings.companyHeading);
 
-    double previous = 0;
-    if (settings.monthly)
-        previous = balances.Element(settings.month == 1 ? 13 : settings.month - 1);
-    else
-        previous = balances.Element(settings.quarter == 1 ? 13 : settings.quarter - 1);
+        double previous = 0;
+        if (settings.monthly)
+            previous = balances.Element(settings.month == 1 ? 13 : settings.month - 1);
+        else
+            previous = balances.Element(settings.quarter == 1 ? 13 : settings.quarter - 1);
 
-    BodyChoice body;
-    body.counts = [&](const std::string &month) { return InPeriod(settings, month); };
-    body.purchasesScan = kPurchasesScan;
-    body.salesScan = kSalesScan;
-    body.receiptsScan = kReceiptsScan;
-    body.descriptions = settings.codeDescriptions;
-    body.roundToEuro = settings.roundToEuro;
-    body.proRata = settings.proRata;
-    body.proRataPercent = settings.proRataPercent;
-    const Money balance = doc.summary(previous, doc.body(table, body, ventilated ? &*ventilated : nullptr, sound), body);
-    const double b = balance.toDouble();
-    const Money minimum = Round(s.ParamRec.MinVatDebit);
-    const bool payable = balance < Money() && -balance > minimum;
-    if (settings.interest && settings.interestRate > 0 && payable) {
-        // The interest to the cent as printed, so that the total is the sum of the two figures above it.
-        const Money interest = Round(settings.interestRate * std::fabs(b) / 100).toCentHalfUp();
-        doc.summaryRow("Interessi:         ", interest);
+        BodyChoice body;
+        body.counts = [&](const std::string &month) { return InPeriod(settings, month); };
+        body.purchasesScan = kPurchasesScan;
+        body.salesScan = kSalesScan;
+        body.receiptsScan = kReceiptsScan;
+        body.descriptions = settings.codeDescriptions;
+        body.roundToEuro = settings.roundToEuro;
+        body.proRata = settings.proRata;
+        body.proRataPercent = settings.proRataPercent;
+        balance = doc.summary(previous, doc.body(table, body, ventilated ? &*ventilated : nullptr, sound), body);
+        const double b = balance.toDouble();
+        const Money minimum = Round(s.ParamRec.MinVatDebit);
+        payable = balance < Money() && -balance > minimum;
+        if (settings.interest && settings.interestRate > 0 && payable) {
+            // The interest to the cent as printed, so that the total is the sum of the two figures above it.
+            const Money interest = Round(settings.interestRate * std::fabs(b) / 100).toCentHalfUp();
+            doc.summaryRow("Interessi:         ", interest);
+            doc.sectionRule();
+            doc.summaryRow("Totale a debito:   ", -balance + interest);
+        }
         doc.sectionRule();
-        doc.summaryRow("Totale a debito:   ", -balance + interest);
-    }
-    doc.sectionRule();
-    doc.line(" ");
-    doc.line(settings.note1);
-    doc.line(settings.note2);
+        doc.line(" ");
+        doc.line(settings.note1);
+        doc.line(settings.note2);
+        lines = doc.take();
+    });
 
-    // Figures of reads that were left are neither printed nor stored.
-    if (core::OperationLeft()) return std::nullopt;
+    // Figures of reads that were left, or of a refused ventilation, are neither printed nor stored.
+    if (!lines || core::OperationLeft()) return std::nullopt;
     // A debit above the minimum is paid now: the period carries nothing. A balance past the range of
-    // amounts is no figure to carry.
+    // amounts is no figure to carry. The balance stored is the one printed, of the same moment.
     if (settings.definitive && sound && balance.outOfRange()) {
         core::ShowMessage(kBalanceOutOfRange, 48, "Errore");
     } else if (settings.definitive &&
-               !(sound && StoreBalanceElement(settings.monthly ? settings.month : settings.quarter, payable ? 0.0 : b,
-                                              kBalancesReread, kBalancesWrite))) {
+               !(sound && StoreBalanceElement(settings.monthly ? settings.month : settings.quarter,
+                                              payable ? 0.0 : balance.toDouble(), kBalancesReread, kBalancesWrite))) {
         core::ShowMessage(kBalanceNotStored, 48, "Errore");
         return std::nullopt;
     }
-    return doc.take();
+    return lines;
 }
 
 }  // namespace vat

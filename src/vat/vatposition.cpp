@@ -1,6 +1,7 @@
 #include "vat/vatposition.h"
 
 #include "core/archives.h"
+#include "core/moment.h"
 #include "core/state.h"
 #include "vat/settlementparts.h"
 
@@ -52,22 +53,26 @@ VatPosition ComputeVatPosition(const VatPositionPeriod &period) {
     };
 
     VatPosition position;
-    bool sound = true;
-    const core::VatBalanceRecord balances = ReadBalances(kBalancesRead, sound);
-    const int element = period.monthly ? (period.month == 1 ? 13 : period.month - 1)
-                                       : (period.quarter == 1 ? 13 : period.quarter - 1);
-    position.previous = Round(balances.Element(element));
+    // The figures are read at one moment of the books.
+    core::ReadAtOneMoment([&] {
+        position = VatPosition{};
+        bool sound = true;
+        const core::VatBalanceRecord balances = ReadBalances(kBalancesRead, sound);
+        const int element = period.monthly ? (period.month == 1 ? 13 : period.month - 1)
+                                           : (period.quarter == 1 ? 13 : period.quarter - 1);
+        position.previous = Round(balances.Element(element));
 
-    ScanPurchases(kPurchasesScan, [&](const core::PurchaseVatLine &line) {
-        if (inPeriod(line.Month) && DeductibleCode(line.VatCode)) position.purchases += Round(line.VatAmount);
+        ScanPurchases(kPurchasesScan, [&](const core::PurchaseVatLine &line) {
+            if (inPeriod(line.Month) && DeductibleCode(line.VatCode)) position.purchases += Round(line.VatAmount);
+        });
+        ScanSales(kSalesScan, [&](const core::SalesVatLine &line) {
+            if (inPeriod(line.Month)) position.sales += Round(line.VatAmount);
+        });
+        ScanReceipts(kReceiptsScan, [&](const core::ReceiptsVatLine &line) {
+            if (inPeriod(line.Month)) position.receipts += Round(line.VatAmount);
+        });
+        position.balance = position.previous + position.purchases - position.sales - position.receipts;
     });
-    ScanSales(kSalesScan, [&](const core::SalesVatLine &line) {
-        if (inPeriod(line.Month)) position.sales += Round(line.VatAmount);
-    });
-    ScanReceipts(kReceiptsScan, [&](const core::ReceiptsVatLine &line) {
-        if (inPeriod(line.Month)) position.receipts += Round(line.VatAmount);
-    });
-    position.balance = position.previous + position.purchases - position.sales - position.receipts;
     return position;
 }
 

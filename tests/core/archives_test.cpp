@@ -1,8 +1,13 @@
 // The open, close and create procedures of the archive layer and the record copies.
 #include "core/archives.h"
+#include "core/message.h"
+#include "core/moment.h"
+#include "core/posting.h"
 #include "core/state.h"
+#include "isam/moment.h"
 #include "support.h"
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -241,3 +246,42 @@ TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
 }
 
 }  // namespace
+
+// A read of one moment whose moment a wait of this process ended (VmxReleaseCursors stands back as a wait
+// for the user does) is done again; one that told the user something meanwhile is not, nor one within a
+// posting, where no moment is begun.
+TEST_F(ArchivesTest, AReadOfOneMomentIsDoneAgainOnlyWhenItsMomentWasEndedAndItToldNothing) {
+    auto &s = core::State();
+    const auto counter = [&] {
+        core::CounterRecord r;
+        core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "iv", r);
+    };
+    const struct {
+        const char *name;
+        bool standBack, tell, posting;
+        int runs;
+    } cases[] = {
+        {"stood", false, false, false, 1},
+        {"ended by a wait", true, false, false, 2},
+        {"ended by a wait, a message told", true, true, false, 1},
+        {"within a posting", true, false, true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<core::Posting> posting;
+        if (c.posting) posting.emplace();
+        int runs = 0;
+        core::ReadAtOneMoment([&] {
+            ++runs;
+            EXPECT_EQ(isam::VmxMomentUnderWay(), !c.posting);
+            counter();
+            if (runs > 1) return;
+            if (c.standBack) isam::VmxReleaseCursors();
+            if (c.tell) core::ShowMessage("Avviso", 48, "");
+        });
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_FALSE(isam::VmxMomentUnderWay());
+        if (posting) posting->Abandon();
+    }
+    EXPECT_EQ(messages.messages().size(), 1u);
+}

@@ -2,6 +2,7 @@
 // several archive sets.
 #include "archive_fixture.h"
 #include "isam/faults.h"
+#include "isam/moment.h"
 
 #include <chrono>
 #include <fstream>
@@ -202,6 +203,76 @@ TEST_F(ImagesTest, AReaderOfSeveralArchivesAndAPostingOverThemNeverWaitInACircle
         EXPECT_EQ(posting.Receive(), kOk);
         EXPECT_EQ(posting.WaitExit(), 0);
         EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    }
+}
+
+// Reads of one moment against a posting over both archives, told to post once the moment has read "one"
+// and asks for "two". When the posting joined "one" first, its commit waits for the moment's read of
+// "one": the moment reads "two" without it, stands, and the posting lands once the moment ends. When it
+// joined "two" first, its commit holds "two" while it waits for "one": the moment's read of "two" waits
+// for it, stands back (its read of "one" ended), and no longer stands; read again in a new moment, the
+// posting is there wholly. Neither wait has to be left.
+TEST_F(ImagesTest, AMomentSeesAPostingOverItsArchivesWhollyOrNotAtAll) {
+    constexpr int kGiveUpMs = 5000;
+    isam::faults::Install();
+    for (const bool oneFirst : {true, false}) {
+        SCOPED_TRACE(oneFirst ? "the posting joins one first" : "the posting joins two first");
+        isam::VmxCloseAll();   // every connection from now on through the layer that holds them apart
+        const std::string one = Path("one"), two = Path("two");
+        const std::string key = oneFirst ? "m1" : "m2";
+        const auto waitsUntil = [](std::chrono::steady_clock::time_point deadline) {
+            return std::chrono::steady_clock::now() < deadline;
+        };
+        ChildProcess posting([&](const Channel &ch) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
+            bool told = false;
+            isam::VmxSetWaitCallback([&] {
+                if (!told) ch.Send('c');   // its commit waits for the moment
+                told = true;
+                return waitsUntil(deadline);
+            });
+            std::int32_t h1 = -1, h2 = -1;
+            if (ch.Receive() != 'g' || isam::VmxOpen(one, 0, 0, h1) != kOk || isam::VmxOpen(two, 0, 0, h2) != kOk) return;
+            isam::VmxBeginPosting();
+            const Record posted{Text(key), Text("posted")};
+            int st = isam::VmxPut(oneFirst ? h1 : h2, key, posted, 0);
+            if (st == kOk) st = isam::VmxPut(oneFirst ? h2 : h1, key, posted, 0);
+            ch.Send(st == kOk ? isam::VmxEndPosting(true) : st);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
+        isam::VmxSetWaitCallback([&] { return waitsUntil(deadline); });
+        isam::faults::CallAtLock("two.ISD", SQLITE_LOCK_SHARED, [&] {
+            posting.Send('g');
+            EXPECT_EQ(posting.Receive(), 'c');
+        });
+        // What a moment sees of the posting in each archive, and whether it stood.
+        const auto read = [&](bool &stood) {
+            std::vector<bool> seen;
+            EXPECT_EQ(isam::VmxBeginMoment(), kOk);
+            for (const std::string &name : {one, two}) {
+                const std::int32_t h = Open(name == one ? "one" : "two");
+                seen.push_back(false);
+                std::string ik, pk;
+                Record r;
+                while (isam::VmxGet(h, 0, kReadNext, "", ik, pk, r) == kOk) seen.back() = seen.back() || pk == key;
+                EXPECT_EQ(Close(h), kOk);
+            }
+            stood = isam::VmxMomentStood();
+            isam::VmxEndMoment();
+            return seen;
+        };
+        bool stood = false;
+        const std::vector<bool> first = read(stood);
+        EXPECT_EQ(stood, oneFirst);
+        if (oneFirst) {
+            EXPECT_EQ(first, (std::vector<bool>{false, false}));
+        }
+        EXPECT_EQ(posting.Receive(), kOk);   // landed once the moment ended, or while it stood back
+        EXPECT_EQ(posting.WaitExit(), 0);
+        isam::faults::CallAtLock("", 0, nullptr);
+        EXPECT_EQ(read(stood), (std::vector<bool>{true, true}));
+        EXPECT_TRUE(stood);
+        isam::VmxSetWaitCallback(nullptr);
     }
 }
 

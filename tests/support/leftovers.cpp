@@ -6,6 +6,7 @@
 #include "core/record.h"
 #include "core/state.h"
 #include "isam/faults.h"
+#include "isam/moment.h"
 #include "isam/refusals.h"
 #include "isam/vmx.h"
 #include "platform/seams.h"
@@ -97,6 +98,9 @@ LeftoverProbe ArchivesProbe() {
                     left.push_back(
                         "a posting of the archive library still under way (isam::VmxBeginPosting "
                         "without its isam::VmxEndPosting)");
+                if (isam::VmxMomentUnderWay())
+                    left.push_back("reads of one moment still under way (isam::VmxBeginMoment without its "
+                                   "isam::VmxEndMoment)");
                 if (Identity(isam::VmxWaitCallback()) != Identity(waits))
                     left.push_back("isam::VmxSetWaitCallback still replaced");
                 if (isam::VmxBusyTimeout() != busyTimeout)
@@ -109,6 +113,7 @@ LeftoverProbe ArchivesProbe() {
                 return left;
             },
             [waits, busyTimeout] {
+                isam::VmxEndMoment();
                 isam::VmxGiveUpWaits(false);
                 isam::VmxSetBusyTimeout(busyTimeout);
                 isam::VmxSetWaitCallback(waits);

@@ -5,6 +5,7 @@
 #include "leftovers.h"
 #include "core/message.h"
 #include "core/state.h"
+#include "isam/moment.h"
 #include "isam/vmx.h"
 #include "qt_leftovers.h"
 #include "shell/application.h"
@@ -39,6 +40,7 @@ TEST(LeftBehind, AnArchiveHandle) {
     ASSERT_EQ(isam::VmxCreate(dir.file("orfano"), 4, 0, 0, 0, "$"), 0);
     ASSERT_EQ(isam::VmxOpen(dir.file("orfano"), 0, 0, handle), 0);
 }
+TEST(LeftBehind, AMoment) { ASSERT_EQ(isam::VmxBeginMoment(), 0); }
 TEST(LeftBehind, TheProgramState) { core::State().TodayDate = "01/01/2020"; }
 TEST(LeftBehind, ARunningTimer) {
     auto *timer = new QTimer;
@@ -71,6 +73,7 @@ TEST(StartsClean, AfterAll) {
     EXPECT_FALSE(g_called);
     EXPECT_FALSE(core::CurrentMessageAnswerer());
     EXPECT_TRUE(isam::VmxOpenFiles().empty());
+    EXPECT_FALSE(isam::VmxMomentUnderWay());
     EXPECT_EQ(core::State().TodayDate, "");
     EXPECT_TRUE(NoWindowShown());
     EXPECT_FALSE(shell::IsFormRegistered("PROVA"));
@@ -84,6 +87,7 @@ struct Outcome {
 const Outcome kOutcomes[] = {
     {"AMessageAnswerer", "core::SetMessageAnswerer still replaced"},
     {"AnArchiveHandle", "archive orfano.ISD still open (1 handle not closed)"},
+    {"AMoment", "reads of one moment still under way"},
     {"TheProgramState", "core::State() not reset: TodayDate"},
     {"ARunningTimer", "timer still running: QTimer \"orologio\" every 60000 ms"},
     {"ASingleShotWithoutContext", "QTimer::singleShot of 50 ms not fired yet"},

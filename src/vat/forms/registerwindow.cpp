@@ -1,5 +1,6 @@
 #include "vat/forms/registerwindow.h"
 
+#include "core/moment.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -157,7 +158,8 @@ void RegisterWindow::print() {
     PrintedRegister reg;
     {
         shell::Hourglass busy;
-        reg = traits_.build(settings);
+        // The lines, the names of their parties and the codes' notes are read at one moment of the books.
+        core::ReadAtOneMoment([&] { reg = traits_.build(settings); });
         // A register whose reads were left is neither printed nor recorded as printed.
         if (op.Left()) return;
         PrintRegisterPages(shell::BeginReport(Check2->isChecked()), reg);
