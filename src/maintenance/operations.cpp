@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace maintenance {
@@ -143,11 +144,26 @@ void ReadCurrentCompany() {
 
 namespace {
 
+const char *const kCompanyList = "dataz";
+
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
 std::string ListedName(const std::string &code) {
     core::CompanyRecord slot;
     if (core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) != 0) return {};
     return slot.Name;
+}
+
+// The company list: the record of each company of the registry by code, as it stands (read on a handle
+// of its own, since a restore closes the shared one).
+std::map<std::string, core::CompanyRecord> ListedCompanies() {
+    std::map<std::string, core::CompanyRecord> listed;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::State().DataPath + kCompanyList, handle) != 0) return listed;
+    core::CompanyRecord slot;
+    while (core::ArchiveGet(handle, 0, isam::kReadNext, "", slot) == 0)
+        if (!slot.Name.empty()) listed[core::State().PrimaryKeyOut] = slot;
+    core::ArchiveClose(handle);
+    return listed;
 }
 
 // Whether the archive of the data folder whose base name is `stem` stands.
@@ -231,6 +247,12 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     std::vector<std::string> stems;
     for (const auto &[code, company] : survey.companies)
         for (const std::string &stem : company.archives) stems.push_back(UnderCode(stem, asCode.empty() ? code : asCode));
+    // The company list put back must stand as named too: another workstation may list a company meanwhile.
+    const bool putsBackTheList = survey.installation.count(kCompanyList) > 0;
+    if (putsBackTheList) {
+        stems.push_back(kCompanyList);
+        touched.companyList = ListedCompanies();
+    }
     touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
@@ -354,10 +376,39 @@ std::string ConfirmedName(const RestoreTouches &confirmed, const std::string &co
     return {};
 }
 
+// What another workstation changed meanwhile in the company list that the restore puts back, named as
+// `was` when confirmed: the first company in code order made, deleted, whose password or whose data
+// changed since; the list alone when no company differs (one made and deleted again, say).
+std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &was) {
+    const std::map<std::string, core::CompanyRecord> now = ListedCompanies();
+    std::set<std::string> codes;
+    for (const auto *list : {&was, &now})
+        for (const auto &[code, company] : *list) codes.insert(code);
+    std::string what;
+    for (const std::string &code : codes) {
+        const auto before = was.find(code), after = now.find(code);
+        const auto named = [&code](const core::CompanyRecord &company) {
+            return company.Name + " (codice " + code + ")";
+        };
+        if (before == was.end()) what = "ha creato l'azienda " + named(after->second);
+        else if (after == now.end()) what = "ha cancellato l'azienda " + named(before->second);
+        else if (before->second.Password != after->second.Password)
+            what = "ha cambiato la password di " + named(before->second);
+        else if (std::tie(before->second.Name, before->second.Address, before->second.City, before->second.VatNumber) !=
+                 std::tie(after->second.Name, after->second.Address, after->second.City, after->second.VatNumber))
+            what = "ha modificato i dati di " + named(before->second);
+        if (!what.empty()) break;
+    }
+    return "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione" +
+           (what.empty() ? std::string() : ", che " + what);
+}
+
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
-// back, found changed: a listed company's year or own archives written, archives put under a code no
-// company lists where none of the restore's stood, or the archives under such a code changed.
+// back, found changed: the company list changed, a listed company's year or own archives written,
+// archives put under a code no company lists where none of the restore's stood, or the archives under
+// such a code changed.
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
+    if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
     if (const std::string name = ConfirmedName(confirmed, code); !name.empty())
