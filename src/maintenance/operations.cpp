@@ -145,6 +145,7 @@ void ReadCurrentCompany() {
 namespace {
 
 const char *const kCompanyList = "dataz";
+const char *const kMeanwhileElsewhere = " nel frattempo da un'altra postazione";
 
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
 std::string ListedName(const std::string &code) {
@@ -223,10 +224,26 @@ std::vector<TouchedCompany> CodesTouched(const BackupSurvey &survey, const std::
     return touched;
 }
 
-// The installation's archives by what they hold, as the program's windows name them, in this order.
-const std::pair<const char *, const char *> kInstallationWords[] = {
-    {"dataz", "elenco aziende"}, {"param", "parametri di gestione"}, {"civa", "tabella Iva"},
-    {"cpag", "condizioni di pagamento"}, {"gg", "agenda"}, {"nn", "note"}, {"parnot", "parametri delle note"}};
+// The installation's archives by what they hold, as the program's windows name them, in this order: the
+// word the confirmation lists and the head of the words that tell it changed meanwhile.
+struct InstallationArchive {
+    const char *name, *word, *changed;
+};
+const InstallationArchive kInstallationWords[] = {
+    {"dataz", "elenco aziende", "L'elenco delle aziende è stato modificato"},
+    {"param", "parametri di gestione", "I parametri di gestione sono stati modificati"},
+    {"civa", "tabella Iva", "La tabella Iva è stata modificata"},
+    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento sono state modificate"},
+    {"gg", "agenda", "L'agenda è stata modificata"},
+    {"nn", "note", "Le note sono state modificate"},
+    {"parnot", "parametri delle note", "I parametri delle note sono stati modificati"}};
+
+// The installation's archive `name` ("civa"); nullptr for any other.
+const InstallationArchive *InstallationArchiveNamed(const std::string &name) {
+    for (const InstallationArchive &archive : kInstallationWords)
+        if (name == archive.name) return &archive;
+    return nullptr;
+}
 
 // What the restore does under one code: "archivi dell'anno 2025 sostituiti; beni ammortizzabili aggiunti".
 std::string TouchedText(const TouchedCompany &t) {
@@ -247,20 +264,18 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     std::vector<std::string> stems;
     for (const auto &[code, company] : survey.companies)
         for (const std::string &stem : company.archives) stems.push_back(UnderCode(stem, asCode.empty() ? code : asCode));
-    // The company list put back must stand as named too: another workstation may list a company meanwhile.
-    const bool putsBackTheList = survey.installation.count(kCompanyList) > 0;
-    if (putsBackTheList) {
-        stems.push_back(kCompanyList);
-        touched.companyList = ListedCompanies();
-    }
+    // The installation's archives put back must stand as named too: another workstation may list a
+    // company, save a parameter, a VAT code or a page meanwhile.
+    stems.insert(stems.end(), survey.installation.begin(), survey.installation.end());
+    if (survey.installation.count(kCompanyList)) touched.companyList = ListedCompanies();
     touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
         else if (company::SlotFree(t.code) && (!t.replacedYears.empty() || !t.companyArchivesReplaced.empty()))
             touched.unlisted.push_back(std::move(t));
     }
-    for (const auto &[name, words] : kInstallationWords)
-        if (survey.installation.count(name) && Stands(name)) touched.installation.push_back(name);
+    for (const InstallationArchive &archive : kInstallationWords)
+        if (survey.installation.count(archive.name) && Stands(archive.name)) touched.installation.push_back(archive.name);
     return touched;
 }
 
@@ -282,9 +297,7 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
     }
     if (!touched.installation.empty()) {
         std::vector<std::string> words;
-        for (const std::string &name : touched.installation)
-            for (const auto &[archive, word] : kInstallationWords)
-                if (name == archive) words.push_back(word);
+        for (const std::string &name : touched.installation) words.push_back(InstallationArchiveNamed(name)->word);
         text += "\nSono sostituiti anche gli archivi comuni a tutte le aziende: " + core::ListText(words) + ".";
     }
     const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty();
@@ -399,16 +412,19 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
             what = "ha modificato i dati di " + named(before->second);
         if (!what.empty()) break;
     }
-    return "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione" +
+    return InstallationArchiveNamed(kCompanyList)->changed + std::string(kMeanwhileElsewhere) +
            (what.empty() ? std::string() : ", che " + what);
 }
 
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
-// back, found changed: the company list changed, a listed company's year or own archives written,
-// archives put under a code no company lists where none of the restore's stood, or the archives under
-// such a code changed.
+// back, found changed: the company list or another archive of the installation changed (a parameter, a
+// VAT code, a payment term, a page of the agenda or the notes), a listed company's year or own archives
+// written, archives put under a code no company lists where none of the restore's stood, or the archives
+// under such a code changed.
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
     if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
+    if (const InstallationArchive *shared = InstallationArchiveNamed(stem))
+        return shared->changed + std::string(kMeanwhileElsewhere);
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
     if (const std::string name = ConfirmedName(confirmed, code); !name.empty())

@@ -29,6 +29,9 @@
 #include "core/restorenote.h"
 #include "isam/faults.h"
 #include "maintenance/duplicate.h"
+#include "masterdata/vatcodes.h"
+#include "office/agenda.h"
+#include "company/settings.h"
 #include "shell/installation.h"
 #include "shell/register.h"
 #include "child_process.h"
@@ -1453,39 +1456,52 @@ TEST_F(YearWithoutRegistrations, AnInvoicePostedWhileTheRestoreRunsIsNeverReplac
 
 // The backup of the whole folder one (Azienda di prova, Azienda AAAAAAAAA, Ferramenta Rossi Srl under AD),
 // restored into a copy of the folder with its company list ("Ripristina dati elenco aziende") while the
-// other workstation makes "Nuova azienda" (Altra Srl, AE) or sets the password of Azienda di prova (AB)
-// through PASSW's routine, and then closes. What lands while the user reads the confirmation, or after
+// other workstation makes "Nuova azienda" (Altra Srl, AE), sets the password of Azienda di prova (AB)
+// through PASSW's routine, saves the parameters, a row of the VAT table or a page of the agenda through
+// their windows' routines, and then closes. What lands while the user reads the confirmation, or after
 // the restore's check as it writes its first file, is never undone in silence: the restore is refused in
-// words that name it, writing nothing, and the new company stays listed with its archives, the password
-// standing. What lands before the window names what it replaces is replaced as the confirmation says,
-// and the other workstation only opening the folder meanwhile changes nothing of the restore.
+// words that name it, writing nothing, and what the other workstation wrote stands (the new company
+// listed with its archives, the password, the parameter, the row, the page); so too without the list for
+// the shared archives it puts back all the same. What lands before the window names what it replaces is
+// replaced as the confirmation says, and the other workstation only opening the folder meanwhile changes
+// nothing of the restore.
 TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhileAtAnotherWorkstation) {
     ASSERT_TRUE(Open(one));
     const std::string wholeFolder = WholeFolderBackup();
     isam::VmxCloseAll();
-    enum class Work { NewCompany, Password, OpenOnly };
+    enum class Work { NewCompany, Password, Parameters, VatCode, AgendaPage, OpenOnly };
     enum class Lands { Before, WhileTheUserReads, AfterTheCheck };
+    const std::int32_t day = office::DayNumber(2026, 12, 12);
     const std::string listChanged = "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione";
+    const std::string notRestored = ": il ripristino non è stato effettuato.";
     const std::map<Work, std::string> refusals{
-        {Work::NewCompany, listChanged + ", che ha creato l'azienda Altra Srl (codice AE): il ripristino non è stato "
-                                         "effettuato."},
-        {Work::Password, listChanged + ", che ha cambiato la password di Azienda di prova (codice AB): il ripristino "
-                                       "non è stato effettuato."}};
+        {Work::NewCompany, listChanged + ", che ha creato l'azienda Altra Srl (codice AE)" + notRestored},
+        {Work::Password, listChanged + ", che ha cambiato la password di Azienda di prova (codice AB)" + notRestored},
+        {Work::Parameters, "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione" + notRestored},
+        {Work::VatCode, "La tabella Iva è stata modificata nel frattempo da un'altra postazione" + notRestored},
+        {Work::AgendaPage, "L'agenda è stata modificata nel frattempo da un'altra postazione" + notRestored}};
     const struct {
         Work work;
         Lands lands;
+        bool withTheList = true;
     } cases[] = {{Work::NewCompany, Lands::Before},          {Work::NewCompany, Lands::WhileTheUserReads},
                  {Work::NewCompany, Lands::AfterTheCheck},   {Work::Password, Lands::Before},
                  {Work::Password, Lands::WhileTheUserReads}, {Work::Password, Lands::AfterTheCheck},
+                 {Work::Parameters, Lands::WhileTheUserReads}, {Work::VatCode, Lands::AfterTheCheck},
+                 {Work::VatCode, Lands::WhileTheUserReads, false}, {Work::AgendaPage, Lands::WhileTheUserReads},
                  {Work::OpenOnly, Lands::WhileTheUserReads}};
     int n = 0;
-    for (const auto &[work, lands] : cases) {
-        SCOPED_TRACE(std::string(work == Work::NewCompany ? "Nuova azienda"
-                                 : work == Work::Password ? "Cambio password"
-                                                          : "the folder opened") +
+    for (const auto &[work, lands, withTheList] : cases) {
+        SCOPED_TRACE(std::string(work == Work::NewCompany   ? "Nuova azienda"
+                                 : work == Work::Password   ? "Cambio password"
+                                 : work == Work::Parameters ? "Parametri di gestione"
+                                 : work == Work::VatCode    ? "Registrazione tabella Iva"
+                                 : work == Work::AgendaPage ? "Agenda"
+                                                            : "the folder opened") +
                      (lands == Lands::Before              ? ", before the window"
                       : lands == Lands::WhileTheUserReads ? ", while the user reads the confirmation"
-                                                          : ", after the restore's check"));
+                                                          : ", after the restore's check") +
+                     (withTheList ? "" : ", without the list"));
         const std::string folder = dir.path() + "elenco" + std::to_string(n++) + "/";
         std::filesystem::copy(one, folder);
         testsupport::OtherWorkstation there([&, work](const testsupport::Channel &w) {
@@ -1497,6 +1513,24 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
             if (work == Work::Password &&
                 company::ChangeCompanyPassword("segreta", "segreta") != company::PasswordChange::Saved)
                 ::_exit(5);
+            if (work == Work::Parameters) {
+                company::LoadParameters();
+                core::ParamRecord edited = core::State().ParamRec;
+                edited.FontSize = 14;
+                company::SaveParameters(core::State().ParamRec, edited);
+            }
+            if (work == Work::VatCode) {
+                const masterdata::VatCodeRows loaded = masterdata::ReadVatCodeTable(0);
+                std::array<core::VatCodeRecord, masterdata::kVatCodeRows> rows;
+                for (int i = 0; i < masterdata::kVatCodeRows; ++i) rows[i] = loaded[i].value_or(core::VatCodeRecord{});
+                rows[24] = {"Z9", 5, 0, "Aliquota della postazione"};
+                if (!masterdata::WriteVatCodeTable(loaded, rows, 0)) ::_exit(5);
+            }
+            if (work == Work::AgendaPage) {
+                office::OpenAgendaArchive();
+                if (!office::WriteDayPage(day, "Riunione", "<p>Riunione</p>")) ::_exit(5);
+                office::CloseAgendaArchive();
+            }
             isam::VmxCloseAll();
             w.Send('D');
         });
@@ -1519,7 +1553,7 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
         maintenance::SetRestoreLimits(limits);
         {
             const OnTheFirstQuestion meanwhile(lands == Lands::WhileTheUserReads ? otherWorks : std::function<void()>());
-            Restore(wholeFolder, {core::kResultYes}, true);
+            Restore(wholeFolder, {core::kResultYes}, withTheList);
         }
         maintenance::SetRestoreLimits({});
         EXPECT_EQ(there.Told(), std::vector<std::string>{});
@@ -1539,8 +1573,19 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
         if (work == Work::NewCompany) {
             EXPECT_EQ(Listed("AE"), "Altra Srl");
             ExpectNewCompany(folder, "AE", "2025");
-        } else {
+        } else if (work == Work::Password) {
             EXPECT_TRUE(company::PasswordMatches("segreta", ab.Password));
+        } else if (work == Work::Parameters) {
+            company::LoadParameters();
+            EXPECT_EQ(core::State().ParamRec.FontSize, 14);
+        } else if (work == Work::VatCode) {
+            core::VatCodeRecord row;
+            ASSERT_EQ(core::ArchiveGet(core::State().hVatCodes, 0, isam::kReadKey, "24", row), 0);
+            EXPECT_EQ(row.Description, "Aliquota della postazione");
+        } else {
+            office::OpenAgendaArchive();
+            EXPECT_TRUE(office::ReadDayPage(day));
+            office::CloseAgendaArchive();
         }
     }
 }
