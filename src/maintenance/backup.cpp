@@ -763,7 +763,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (asChecked) {
         std::vector<std::string> stems;
         for (const auto &e : entries)
-            if (e.ext == "isd" && !CompanyCodeOf(e.stem).empty()) stems.push_back(e.stem);
+            if (e.ext == "isd") stems.push_back(e.stem);
         if (const std::string changed = FirstChanged(*asChecked, NoteStanding(dataPath, stems)); !changed.empty())
             return failed(kChangedMeanwhile, changed);
     }

@@ -83,9 +83,10 @@ struct RestoreResult {
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
 };
 
-// What stood of the company archives a restore is to put back, as its last check found them: each archive's base
-// name (lower case) with the mark of its database file, its identity, size, time of change and header
-// (whose change counter every commit raises); an archive that did not stand is absent.
+// What stood of the archives a restore is to put back (the companies', and the installation's shared
+// ones: the company list "dataz" when it puts that back, "param", "civa"...), as its last check found
+// them: each archive's base name (lower case) with the mark of its database file, its identity, size, time of change and header (whose change counter every commit
+// raises); an archive that did not stand is absent.
 using StandingMarks = std::map<std::string, std::string>;
 // The marks of the archives `stems` (base names, any case) of the data folder.
 StandingMarks NoteStanding(const std::string &dataPath, const std::vector<std::string> &stems);
@@ -108,10 +109,10 @@ std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 // years of one company) and nothing else: they are put back under the company code `asCode` in place
 // of their own (kNotOneCompany otherwise), so that a company's books come into a folder where their own
 // code belongs to another company without touching it.
-// With `asChecked`, every company archive it puts back must stand as it was marked there (or not stand, as it did
-// not), seen once the sets to be replaced are held, so that nothing written after the caller's last
-// check (a registration of another workstation, another restore) is replaced: kChangedMeanwhile
-// otherwise, naming the archive's base name, and nothing is replaced.
+// With `asChecked`, every archive it puts back, the company's and the installation's, must stand as it was
+// marked there (or not stand, as it did not), seen once the sets to be replaced are held, so that nothing
+// written after the caller's last check (a registration of another workstation, a new company, a
+// parameter, a VAT code, a page of the agenda, another restore) is replaced: kChangedMeanwhile otherwise, naming the archive's base name, and nothing is replaced.
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress,
                             std::vector<std::string> *restored = nullptr, const std::string &asCode = {},

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace maintenance {
@@ -143,11 +144,27 @@ void ReadCurrentCompany() {
 
 namespace {
 
+const char *const kCompanyList = "dataz";
+const char *const kMeanwhileElsewhere = " nel frattempo da un'altra postazione";
+
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
 std::string ListedName(const std::string &code) {
     core::CompanyRecord slot;
     if (core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) != 0) return {};
     return slot.Name;
+}
+
+// The company list: the record of each company of the registry by code, as it stands (read on a handle
+// of its own, since a restore closes the shared one).
+std::map<std::string, core::CompanyRecord> ListedCompanies() {
+    std::map<std::string, core::CompanyRecord> listed;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(core::State().DataPath + kCompanyList, handle) != 0) return listed;
+    core::CompanyRecord slot;
+    while (core::ArchiveGet(handle, 0, isam::kReadNext, "", slot) == 0)
+        if (!slot.Name.empty()) listed[core::State().PrimaryKeyOut] = slot;
+    core::ArchiveClose(handle);
+    return listed;
 }
 
 // Whether the archive of the data folder whose base name is `stem` stands.
@@ -207,10 +224,26 @@ std::vector<TouchedCompany> CodesTouched(const BackupSurvey &survey, const std::
     return touched;
 }
 
-// The installation's archives by what they hold, as the program's windows name them, in this order.
-const std::pair<const char *, const char *> kInstallationWords[] = {
-    {"dataz", "elenco aziende"}, {"param", "parametri di gestione"}, {"civa", "tabella Iva"},
-    {"cpag", "condizioni di pagamento"}, {"gg", "agenda"}, {"nn", "note"}, {"parnot", "parametri delle note"}};
+// The installation's archives by what they hold, as the program's windows name them, in this order: the
+// word the confirmation lists and the head of the words that tell it changed meanwhile.
+struct InstallationArchive {
+    const char *name, *word, *changed;
+};
+const InstallationArchive kInstallationWords[] = {
+    {"dataz", "elenco aziende", "L'elenco delle aziende è stato modificato"},
+    {"param", "parametri di gestione", "I parametri di gestione sono stati modificati"},
+    {"civa", "tabella Iva", "La tabella Iva è stata modificata"},
+    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento sono state modificate"},
+    {"gg", "agenda", "L'agenda è stata modificata"},
+    {"nn", "note", "Le note sono state modificate"},
+    {"parnot", "parametri delle note", "I parametri delle note sono stati modificati"}};
+
+// The installation's archive `name` ("civa"); nullptr for any other.
+const InstallationArchive *InstallationArchiveNamed(const std::string &name) {
+    for (const InstallationArchive &archive : kInstallationWords)
+        if (name == archive.name) return &archive;
+    return nullptr;
+}
 
 // What the restore does under one code: "archivi dell'anno 2025 sostituiti; beni ammortizzabili aggiunti".
 std::string TouchedText(const TouchedCompany &t) {
@@ -231,14 +264,18 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     std::vector<std::string> stems;
     for (const auto &[code, company] : survey.companies)
         for (const std::string &stem : company.archives) stems.push_back(UnderCode(stem, asCode.empty() ? code : asCode));
+    // The installation's archives put back must stand as named too: another workstation may list a
+    // company, save a parameter, a VAT code or a page meanwhile.
+    stems.insert(stems.end(), survey.installation.begin(), survey.installation.end());
+    if (survey.installation.count(kCompanyList)) touched.companyList = ListedCompanies();
     touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
         else if (company::SlotFree(t.code) && (!t.replacedYears.empty() || !t.companyArchivesReplaced.empty()))
             touched.unlisted.push_back(std::move(t));
     }
-    for (const auto &[name, words] : kInstallationWords)
-        if (survey.installation.count(name) && Stands(name)) touched.installation.push_back(name);
+    for (const InstallationArchive &archive : kInstallationWords)
+        if (survey.installation.count(archive.name) && Stands(archive.name)) touched.installation.push_back(archive.name);
     return touched;
 }
 
@@ -260,9 +297,7 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
     }
     if (!touched.installation.empty()) {
         std::vector<std::string> words;
-        for (const std::string &name : touched.installation)
-            for (const auto &[archive, word] : kInstallationWords)
-                if (name == archive) words.push_back(word);
+        for (const std::string &name : touched.installation) words.push_back(InstallationArchiveNamed(name)->word);
         text += "\nSono sostituiti anche gli archivi comuni a tutte le aziende: " + core::ListText(words) + ".";
     }
     const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty();
@@ -354,10 +389,42 @@ std::string ConfirmedName(const RestoreTouches &confirmed, const std::string &co
     return {};
 }
 
+// What another workstation changed meanwhile in the company list that the restore puts back, named as
+// `was` when confirmed: the first company in code order made, deleted, whose password or whose data
+// changed since; the list alone when no company differs (one made and deleted again, say).
+std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &was) {
+    const std::map<std::string, core::CompanyRecord> now = ListedCompanies();
+    std::set<std::string> codes;
+    for (const auto *list : {&was, &now})
+        for (const auto &[code, company] : *list) codes.insert(code);
+    std::string what;
+    for (const std::string &code : codes) {
+        const auto before = was.find(code), after = now.find(code);
+        const auto named = [&code](const core::CompanyRecord &company) {
+            return company.Name + " (codice " + code + ")";
+        };
+        if (before == was.end()) what = "ha creato l'azienda " + named(after->second);
+        else if (after == now.end()) what = "ha cancellato l'azienda " + named(before->second);
+        else if (before->second.Password != after->second.Password)
+            what = "ha cambiato la password di " + named(before->second);
+        else if (std::tie(before->second.Name, before->second.Address, before->second.City, before->second.VatNumber) !=
+                 std::tie(after->second.Name, after->second.Address, after->second.City, after->second.VatNumber))
+            what = "ha modificato i dati di " + named(before->second);
+        if (!what.empty()) break;
+    }
+    return InstallationArchiveNamed(kCompanyList)->changed + std::string(kMeanwhileElsewhere) +
+           (what.empty() ? std::string() : ", che " + what);
+}
+
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
-// back, found changed: a listed company's year or own archives written, archives put under a code no
-// company lists where none of the restore's stood, or the archives under such a code changed.
+// back, found changed: the company list or another archive of the installation changed (a parameter, a
+// VAT code, a payment term, a page of the agenda or the notes), a listed company's year or own archives
+// written, archives put under a code no company lists where none of the restore's stood, or the archives
+// under such a code changed.
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
+    if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
+    if (const InstallationArchive *shared = InstallationArchiveNamed(stem))
+        return shared->changed + std::string(kMeanwhileElsewhere);
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
     if (const std::string name = ConfirmedName(confirmed, code); !name.empty())

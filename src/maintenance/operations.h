@@ -2,8 +2,10 @@
 // runs closed and opened again around the work, the messages, the log line and the backup date.
 #pragma once
 
+#include "core/records.h"
 #include "maintenance/backup.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,11 +57,14 @@ struct TouchedCompany {
 // writes over: the companies of the registry whose archives it writes, the codes no company lists under
 // which it replaces archives that stand, and the installation's archives that it replaces (the
 // companies, parameters, VAT codes, payment terms, agenda, notes...: "dataz", "param", "civa"...); each
-// in code order.
+// in code order. The installation's archives it puts back are noted too, as they stood when named: their
+// marks beside the company archives', and, when it puts back the company list, the record of each
+// company it lists, by code.
 struct RestoreTouches {
     std::vector<TouchedCompany> listed, unlisted;
     std::vector<std::string> installation;
-    StandingMarks standing;   // the company archives it puts back, as they stood when named (NoteStanding)
+    StandingMarks standing;   // every archive it puts back ("dataz", "civa"... too), as it stood when named (NoteStanding)
+    std::map<std::string, core::CompanyRecord> companyList;   // only when it puts back the company list
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
@@ -108,7 +113,12 @@ bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target);
 // refused in words that name it and what another workstation did; a wait for another workstation is
 // shown after a while and, left, told, and nothing is done. A restore that puts back the company list
 // holds no code: it replaces the registry itself, which it can hold only while no other workstation has
-// it open (none is at work), and the check is made all the same. True when the backup was restored.
+// it open (none is at work), and the check is made all the same; the list too must stand as it stood when
+// named, at both checks, else the restore is refused in words that name the company made, deleted or
+// changed meanwhile ("L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione, che
+// ha creato l'azienda Altra Srl (codice AE): …"). So must every other archive of the installation that it
+// puts back, with the list or without it, else it is refused in words that name it ("La tabella Iva è
+// stata modificata nel frattempo da un'altra postazione: …"). True when the backup was restored.
 bool RunCheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
                        bool withDataz, const Progress &progress, const RestoreLimits &limits = {});
 

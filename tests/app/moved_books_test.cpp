@@ -29,6 +29,9 @@
 #include "core/restorenote.h"
 #include "isam/faults.h"
 #include "maintenance/duplicate.h"
+#include "masterdata/vatcodes.h"
+#include "office/agenda.h"
+#include "company/settings.h"
 #include "shell/installation.h"
 #include "shell/register.h"
 #include "child_process.h"
@@ -304,12 +307,27 @@ protected:
         for (const char *year : {"2025", "2026"}) backups[year] = BackUp("Ferramenta Rossi Srl", year);
         return backups;
     }
-    // "Ripristino archivi" of `zip`, the messages answered by `answers` in turn.
-    void Restore(const std::string &zip, const std::vector<int> &answers) {
+    // "Backup archivi" of every archive of the folder open here into the folder of the zips.
+    std::string WholeFolderBackup() {
+        QWidget *back1 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK1");
+        Child<QCheckBox>(back1, "Check3")->setChecked(true);
+        TypeInto(Child(back1, "Dir1"), QString::fromStdString(zips));
+        Click(back1, "command1");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
+        messages.clear();
+        shell::CloseAllForms();
+        const std::string zip = zips + "Backup archivi directory Pivra.zip";
+        EXPECT_TRUE(std::filesystem::exists(zip));
+        return zip;
+    }
+    // "Ripristino archivi" of `zip`, the messages answered by `answers` in turn; with `withTheList`,
+    // "Ripristina dati elenco aziende" ticked.
+    void Restore(const std::string &zip, const std::vector<int> &answers, bool withTheList = false) {
         messages.clear();
         for (int answer : answers) messages.answer(answer);
         QWidget *back2 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK2");
         TypeInto(Child(back2, "text1"), QString::fromStdString(zip));
+        if (withTheList) QTest::mouseClick(Child<QCheckBox>(back2, "Check1"), Qt::LeftButton);
         Click(back2, "Command2");
         shell::CloseAllForms();
     }
@@ -1305,14 +1323,7 @@ TEST_F(HeldCodes, ARestoreAsItIsAndNuovaAziendaAtAnotherWorkstationNeverShareThe
 // AD is the new company's, replacing nothing; the new company has its own archives.
 TEST_F(HeldCodes, AWholeFolderRestoreWaitsForNuovaAziendaHoldingACodeOfItsBackupAndIsRefusedWithWords) {
     ASSERT_TRUE(Open(one));
-    QWidget *back1 = testsupport::OpenAsTheMenuDoes<QWidget>("BACK1");
-    Child<QCheckBox>(back1, "Check3")->setChecked(true);
-    TypeInto(Child(back1, "Dir1"), QString::fromStdString(zips));
-    Click(back1, "command1");
-    ASSERT_EQ(messages.texts(), std::vector<std::string>{"Operazione effettuata"});
-    shell::CloseAllForms();
-    const std::string wholeFolder = zips + "Backup archivi directory Pivra.zip";
-    ASSERT_TRUE(std::filesystem::exists(wholeFolder));
+    const std::string wholeFolder = WholeFolderBackup();
 
     ASSERT_NO_FATAL_FAILURE(FreshFolder("intera"));
     const auto before = Files(two);
@@ -1441,6 +1452,142 @@ TEST_F(YearWithoutRegistrations, AnInvoicePostedWhileTheRestoreRunsIsNeverReplac
     RestoreIntoFerramenta();
     maintenance::SetRestoreLimits({});
     ExpectRefusedAndTheInvoiceStanding(there);
+}
+
+// The backup of the whole folder one (Azienda di prova, Azienda AAAAAAAAA, Ferramenta Rossi Srl under AD),
+// restored into a copy of the folder with its company list ("Ripristina dati elenco aziende") while the
+// other workstation makes "Nuova azienda" (Altra Srl, AE), sets the password of Azienda di prova (AB)
+// through PASSW's routine, saves the parameters, a row of the VAT table or a page of the agenda through
+// their windows' routines, and then closes. What lands while the user reads the confirmation, or after
+// the restore's check as it writes its first file, is never undone in silence: the restore is refused in
+// words that name it, writing nothing, and what the other workstation wrote stands (the new company
+// listed with its archives, the password, the parameter, the row, the page); so too without the list for
+// the shared archives it puts back all the same. What lands before the window names what it replaces is
+// replaced as the confirmation says, and the other workstation only opening the folder meanwhile changes
+// nothing of the restore.
+TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhileAtAnotherWorkstation) {
+    ASSERT_TRUE(Open(one));
+    const std::string wholeFolder = WholeFolderBackup();
+    isam::VmxCloseAll();
+    enum class Work { NewCompany, Password, Parameters, VatCode, AgendaPage, OpenOnly };
+    enum class Lands { Before, WhileTheUserReads, AfterTheCheck };
+    const std::int32_t day = office::DayNumber(2026, 12, 12);
+    const std::string listChanged = "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione";
+    const std::string notRestored = ": il ripristino non è stato effettuato.";
+    const std::map<Work, std::string> refusals{
+        {Work::NewCompany, listChanged + ", che ha creato l'azienda Altra Srl (codice AE)" + notRestored},
+        {Work::Password, listChanged + ", che ha cambiato la password di Azienda di prova (codice AB)" + notRestored},
+        {Work::Parameters, "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione" + notRestored},
+        {Work::VatCode, "La tabella Iva è stata modificata nel frattempo da un'altra postazione" + notRestored},
+        {Work::AgendaPage, "L'agenda è stata modificata nel frattempo da un'altra postazione" + notRestored}};
+    const struct {
+        Work work;
+        Lands lands;
+        bool withTheList = true;
+    } cases[] = {{Work::NewCompany, Lands::Before},          {Work::NewCompany, Lands::WhileTheUserReads},
+                 {Work::NewCompany, Lands::AfterTheCheck},   {Work::Password, Lands::Before},
+                 {Work::Password, Lands::WhileTheUserReads}, {Work::Password, Lands::AfterTheCheck},
+                 {Work::Parameters, Lands::WhileTheUserReads}, {Work::VatCode, Lands::AfterTheCheck},
+                 {Work::VatCode, Lands::WhileTheUserReads, false}, {Work::AgendaPage, Lands::WhileTheUserReads},
+                 {Work::OpenOnly, Lands::WhileTheUserReads}};
+    int n = 0;
+    for (const auto &[work, lands, withTheList] : cases) {
+        SCOPED_TRACE(std::string(work == Work::NewCompany   ? "Nuova azienda"
+                                 : work == Work::Password   ? "Cambio password"
+                                 : work == Work::Parameters ? "Parametri di gestione"
+                                 : work == Work::VatCode    ? "Registrazione tabella Iva"
+                                 : work == Work::AgendaPage ? "Agenda"
+                                                            : "the folder opened") +
+                     (lands == Lands::Before              ? ", before the window"
+                      : lands == Lands::WhileTheUserReads ? ", while the user reads the confirmation"
+                                                          : ", after the restore's check") +
+                     (withTheList ? "" : ", without the list"));
+        const std::string folder = dir.path() + "elenco" + std::to_string(n++) + "/";
+        std::filesystem::copy(one, folder);
+        testsupport::OtherWorkstation there([&, work](const testsupport::Channel &w) {
+            if (w.Receive() != 'G' || !Open(folder)) ::_exit(3);
+            core::CompanyRecord altra;
+            altra.Name = "Altra Srl";
+            if (work == Work::NewCompany && company::CreateCompany(altra, "2025") != company::DataChange::Saved)
+                ::_exit(5);
+            if (work == Work::Password &&
+                company::ChangeCompanyPassword("segreta", "segreta") != company::PasswordChange::Saved)
+                ::_exit(5);
+            if (work == Work::Parameters) {
+                company::LoadParameters();
+                core::ParamRecord edited = core::State().ParamRec;
+                edited.FontSize = 14;
+                company::SaveParameters(core::State().ParamRec, edited);
+            }
+            if (work == Work::VatCode) {
+                const masterdata::VatCodeRows loaded = masterdata::ReadVatCodeTable(0);
+                std::array<core::VatCodeRecord, masterdata::kVatCodeRows> rows;
+                for (int i = 0; i < masterdata::kVatCodeRows; ++i) rows[i] = loaded[i].value_or(core::VatCodeRecord{});
+                rows[24] = {"Z9", 5, 0, "Aliquota della postazione"};
+                if (!masterdata::WriteVatCodeTable(loaded, rows, 0)) ::_exit(5);
+            }
+            if (work == Work::AgendaPage) {
+                office::OpenAgendaArchive();
+                if (!office::WriteDayPage(day, "Riunione", "<p>Riunione</p>")) ::_exit(5);
+                office::CloseAgendaArchive();
+            }
+            isam::VmxCloseAll();
+            w.Send('D');
+        });
+        std::map<std::string, std::string> afterTheOther;   // the folder as the other workstation left it
+        const auto otherWorks = [&] {
+            there.Say('G');
+            ASSERT_TRUE(there.Heard('D'));
+            afterTheOther = Files(folder);
+            std::erase_if(afterTheOther, [](const auto &file) { return file.first.rfind(".pivra-", 0) == 0; });
+        };
+        ASSERT_TRUE(Open(folder));
+        messages.clear();
+        if (lands == Lands::Before) otherWorks();
+        maintenance::RestoreLimits limits;
+        if (lands == Lands::AfterTheCheck)
+            limits.fileOp = [&, first = true](maintenance::RestoreLimits::FileOp) mutable {
+                if (std::exchange(first, false)) otherWorks();
+                return true;
+            };
+        maintenance::SetRestoreLimits(limits);
+        {
+            const OnTheFirstQuestion meanwhile(lands == Lands::WhileTheUserReads ? otherWorks : std::function<void()>());
+            Restore(wholeFolder, {core::kResultYes}, withTheList);
+        }
+        maintenance::SetRestoreLimits({});
+        EXPECT_EQ(there.Told(), std::vector<std::string>{});
+        ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
+        core::CompanyRecord ab;
+        ASSERT_EQ(core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, "AB", ab), 0);
+        if (lands == Lands::Before || work == Work::OpenOnly) {
+            // Restored as confirmed: the list is the backup's.
+            EXPECT_EQ(messages.messages()[1], (Message{"Ripristino effettuato", 64, ""}));
+            EXPECT_EQ(Listed("AE"), "");
+            EXPECT_EQ(ab.Password, "");
+            continue;
+        }
+        EXPECT_EQ(messages.messages()[1], (Message{refusals.at(work), 48, "Attenzione"}));
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+        EXPECT_TRUE(Files(folder) == afterTheOther);
+        if (work == Work::NewCompany) {
+            EXPECT_EQ(Listed("AE"), "Altra Srl");
+            ExpectNewCompany(folder, "AE", "2025");
+        } else if (work == Work::Password) {
+            EXPECT_TRUE(company::PasswordMatches("segreta", ab.Password));
+        } else if (work == Work::Parameters) {
+            company::LoadParameters();
+            EXPECT_EQ(core::State().ParamRec.FontSize, 14);
+        } else if (work == Work::VatCode) {
+            core::VatCodeRecord row;
+            ASSERT_EQ(core::ArchiveGet(core::State().hVatCodes, 0, isam::kReadKey, "24", row), 0);
+            EXPECT_EQ(row.Description, "Aliquota della postazione");
+        } else {
+            office::OpenAgendaArchive();
+            EXPECT_TRUE(office::ReadDayPage(day));
+            office::CloseAgendaArchive();
+        }
+    }
 }
 
 // "Nuova azienda" at another workstation switched off at each step of its creation: as it begins, after
