@@ -383,7 +383,10 @@ TEST_F(TypedNumbers, BoxesOfWholeEurosTakeWholeAmountsAndRefuseCents) {
                     const double expected = c.value == kRefused ? 7 : c.value;
                     const std::vector<Message> meant =
                         c.value == kRefused ? std::vector<Message>{wholeEuros} : std::vector<Message>{};
-                    if (box->value() != expected || told != meant || box->text() != shell::NumberBox::Format(expected, 0))
+                    // Refused, a text typed stays as typed, for correction; a paste never went in.
+                    const QString shown = c.value == kRefused && !paste ? QString::fromUtf8(c.text)
+                                                                        : shell::NumberBox::Format(expected, 0);
+                    if (box->value() != expected || told != meant || box->text() != shown)
                         faults.push_back((form->objectName() + " " + box->objectName() + (paste ? " pasted " : " typed ") +
                                           c.text + ": " + box->text())
                                              .toStdString() +
@@ -535,6 +538,7 @@ TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
             } else {
                 past = "3102" + year;   // the 31st of February
             }
+            const QString shownBefore = field->text();
             field->selectAll();
             QTest::keyClicks(field, past);
             const QString typed = field->text();
@@ -563,6 +567,8 @@ TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
             if (shell::OpenForm(form->objectName()) && !refusal.isEmpty() && number &&
                 number->value() == shell::NumberBox::ValueOf(typed, number->decimals()))
                 faults.push_back(what + ": the box holds the text refused");
+            // What it showed put back, so that the next box can be reached.
+            if (shell::OpenForm(form->objectName()) && !refusal.isEmpty()) field->setText(shownBefore);
             messages.clear();
         }
     });

@@ -585,6 +585,28 @@ TEST_F(AssetViewByKeys, TheNameFieldIsReachedAgainFromThePlan) {
     EXPECT_TRUE(Holds(name));
 }
 
+// Return loads the card and keeps the keyboard in the emptied choice: the next description typed at once
+// loads the next card, none of it lost in the plan.
+TEST_F(AssetViewByKeys, DescriptionsTypedOneAfterAnotherWithReturnEachLoadTheirCard) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024), 1000);
+    PutAsset("00002", "Tornio", assets::ComputeDepreciationPlan(2000, 20, false, 2024), 2000);
+    shell::Form *form = shell::ShowForm("VISBENE");
+    auto *name = form->findChild<QLineEdit *>("text17");
+    auto *shown = form->findChild<QLabel *>("Label101");
+    ASSERT_TRUE(Holds(name));
+    for (const char *description : {"Furgone", "Tornio"}) {
+        SCOPED_TRACE(description);
+        TypeText(description);
+        Type({"Return"});
+        EXPECT_TRUE(QTest::qWaitFor([shown, description] { return shown->text() == description; }, 5000))
+            << shown->text().toStdString();
+        EXPECT_TRUE(Holds(name));
+        EXPECT_EQ(name->text(), "");
+    }
+    EXPECT_EQ(form->findChild<QLabel *>("Label106")->text(), "2.000,00");
+    EXPECT_EQ(beeps.count(), 0);
+}
+
 using BankAccountByKeys = InTheMainWindow<testsupport::CompanyYearFixture>;
 
 // The bank account window takes its first keys in the description.

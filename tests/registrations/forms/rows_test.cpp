@@ -162,8 +162,9 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     Tab();
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
     EXPECT_EQ(Focused(), form->imponibile[1]);
-    EXPECT_EQ(form->imponibile[1]->text(), "");
+    EXPECT_EQ(form->imponibile[1]->text(), "7x");   // as typed, for correction
     messages.clear();
+    QTest::keyClick(Focused(), Qt::Key_Backspace);
     Tab();
     // In a text field too.
     Enter(form->controp[2]);

@@ -216,6 +216,8 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     messages.clear();
     form->text5->setFocus();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 99,00"});
+    EXPECT_EQ(form->text600->text(), "99,5");   // kept as typed, and holding the focus until mended
+    Type(form->text600, "99");
     form->Check7->setChecked(true);
     Type(form->text900, "101");
     EXPECT_EQ(form->text900->text(), "101");
