@@ -30,12 +30,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
@@ -559,6 +561,50 @@ TEST_F(NotebookByKeys, PageTwoIsReachedAndWrittenWithTheKeys) {
     EXPECT_EQ(StoredNotesText(office::NotebookPageKey(0, 1)), QString("uno"));
     EXPECT_EQ(StoredNotesText(office::NotebookPageKey(0, 2)), QString("due"));
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// The font of a page by keys: the menu key opens the page's menu, "Font" the font dialog, whose Tab goes on
+// to "Dimensione"; Return there presses OK, as in the system's own dialog, and the text selected takes
+// the size typed.
+TEST_F(NotebookByKeys, ReturnInTheSizeOfTheFontDialogPressesOk) {
+    shell::ShowForm("NOTES");
+    TypeText("uno");
+    auto *page = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->toPlainText() == "uno"; }, 5000));
+    Type({"ctrl+a"});
+    bool typed = false, okByReturn = false;
+    QTimer act;
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (typed || !dialog || dialog->objectName() != "CommonDialog1" || !dialog->isActiveWindow()) return;
+        typed = true;
+        auto *size = dialog->findChild<QComboBox *>("fontSize");
+        Type({"Tab"});
+        if (QTest::qWaitFor([size] { return size->hasFocus(); }, 3000)) {
+            Type({"ctrl+a"});
+            TypeText("20");
+            Type({"Return"});
+            okByReturn = QTest::qWaitFor([dialog] { return !dialog || !dialog->isVisible(); }, 3000);
+        }
+        if (dialog && dialog->isVisible()) Type({"Escape"});
+    });
+    act.start(100);
+    Type({"Menu"});
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    for (int i = 0; i < 10 && (!menu->activeAction() || menu->activeAction()->text() != "Font"); ++i) {
+        Type({"Down"});
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == "Font");
+    Type({"Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&typed] { return typed && !QApplication::activeModalWidget(); }, 10000));
+    act.stop();
+    EXPECT_TRUE(okByReturn);
+    QTextCursor chosen = page->textCursor();
+    chosen.setPosition(1);
+    EXPECT_EQ(chosen.charFormat().fontPointSize(), 20);
 }
 
 using AssetViewByKeys = InTheMainWindow<testsupport::AssetFixture>;
