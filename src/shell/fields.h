@@ -96,8 +96,8 @@ LookupField *AttachLookup(QLineEdit *field, const QString &listName);
 enum class AfterTheList { Choice, Always };
 void LoadOnChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
                   AfterTheList after = AfterTheList::Choice);
-// The same, for a field whose Enter loads (the party cards): `load` also runs on Enter in the field, which
-// keeps the focus (KeepOwnEnter).
+// The same, for a field whose Enter loads (the party cards, VISBENE): `load` also runs on Enter in the field,
+// which keeps the focus (KeepOwnEnter).
 void LoadOnEnterAndChoice(LookupField *lookup, QObject *receiver, const std::function<void()> &load,
                           AfterTheList after = AfterTheList::Choice);
 

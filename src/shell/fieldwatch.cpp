@@ -65,7 +65,12 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
         auto *focus = static_cast<QFocusEvent *>(event);
         auto *field = static_cast<QWidget *>(watched);
         const bool move = IsFocusMove(focus, field);
-        if (type == QEvent::FocusIn && outside_ && field == entered_) {
+        if (type == QEvent::FocusIn && field == delivering_) {
+            // The field refused its own leaving (a number box's text that says no number) and takes the
+            // focus back as its focus-out is delivered: it stays entered, so that what the window does on
+            // entering it (a number proposed, a text selected) does not replace the text kept as typed.
+            entered_ = field;
+        } else if (type == QEvent::FocusIn && outside_ && field == entered_) {
             outside_ = false;
         } else if (type == QEvent::FocusIn && outside_ && !leaving_) {
             outside_ = false;
@@ -83,8 +88,11 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event) {
             delivering_ = nullptr;
             refused_.clear();
             // The field refused its leaving by itself (a number box's text that says no number) and took
-            // the focus back: entered again, not left.
-            if (HoldsFocus(field)) return true;
+            // the focus back: still entered, not left.
+            if (HoldsFocus(field)) {
+                entered_ = field;
+                return true;
+            }
             runLeft(field);
             refused_.left(field, static_cast<QFocusEvent *>(event));
             return true;

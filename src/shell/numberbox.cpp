@@ -115,8 +115,6 @@ bool HeldText::unjudged() const { return box_->text() != held_; }
 
 void HeldText::take() { held_ = box_->text(); }
 
-void HeldText::restore() { box_->setText(held_); }
-
 // ---- NumberBox ----
 
 NumberBox::NumberBox(QWidget *parent) : QLineEdit(parent) {
@@ -157,7 +155,8 @@ void NumberBox::setValue(double value) {
 }
 
 void NumberBox::takeOverText() {
-    takeOverReading();
+    // A text refused stays as typed, for correction: never the figure held before put over it.
+    if (!takeOverReading()) return;
     if (text().trimmed().isEmpty()) clear();
     else setValue(value());
     held_.take();
@@ -171,9 +170,9 @@ bool NumberBox::takeOverReading() {
         held_.take();
         return true;
     }
-    const QString refused = text();
-    held_.restore();
-    RefuseTypedNumber(refusalFor(refused));
+    // Refused, the text stays as typed, unjudged, for correction: the figure held before is not shown
+    // again, so that nothing takes it for what the user typed over it.
+    RefuseTypedNumber(refusalFor(text()));
     return false;
 }
 
@@ -426,8 +425,7 @@ bool DigitBox::takeOverReading() {
         held_.take();
         return true;
     }
-    held_.restore();
-    RefuseTypedNumber(rangeMessage());
+    RefuseTypedNumber(rangeMessage());   // the text stays as typed, for correction
     return false;
 }
 

@@ -42,10 +42,9 @@ public:
     const QString &text() const { return held_; }
     // Whether the box shows a text that has not been judged since it was typed.
     bool unjudged() const;
-    // The text shown, judged and taken.
+    // The text shown, judged and taken. A text judged and refused stays shown as typed, unjudged, for
+    // correction: the box keeps holding what it held, and whatever uses the text judges it again.
     void take();
-    // The text shown, refused: the box shows the text it held again.
-    void restore();
 
 private:
     QLineEdit *box_;
@@ -69,9 +68,10 @@ private:
 // misplaced point or comma, "1.234.5", "12.34.56", "1,2,3"; a decimal too many, "1.2345") is refused with
 // a beep and "Il numero inserito non è valido" ("L'importo va indicato in euro interi" for cents in a box of whole euros); a value past the
 // range ("101" in a box of percentages, a minus in a box of positive values) with "Il valore deve essere
-// compreso tra 0 e 100" (core::RangeMessage: the bounds in the box's format). The box then shows again
-// the text it held before (its value meanwhile) and keeps the focus, and the click or access key that took
-// the focus away does nothing (takeRefusedLeave): the box never takes a value other than its text says. A paste
+// compreso tra 0 e 100" (core::RangeMessage: the bounds in the box's format). The box then keeps the text
+// as typed, for correction, still unjudged, and keeps the focus, and the click or access key that took the
+// focus away does nothing (takeRefusedLeave): every later use judges it again and refuses it again, so the
+// box never takes a value other than its text says, nor the figure typed over. A paste
 // (the keyboard's, the middle button's, the edit popup's "Incolla") or a drop is taken whole or not at all:
 // its blanks and euro sign are left out ("€ 1.234,50"), and it is refused with the same beep and message,
 // the box unchanged, when it holds another character that is not part of a number or when the box's text
@@ -96,15 +96,18 @@ public:
     double maximum() const { return maximum_; }
 
     // What the text says; while it says no number (or one past the range), what the text it held before
-    // said.
+    // said (a text refused is never taken: what uses the box judges it first).
     double value() const;
+    // Whether the box holds the text it shows: put there by the program, or typed and taken; false for a
+    // text being typed or refused.
+    bool holdsItsText() const { return !held_.unjudged(); }
     void setValue(double value);
     // The text's value shown in the box's format; an empty box stays empty. What a form does when the
     // user leaves a box in which an amount was typed. A text that says no number is refused first
     // (takeOverReading).
     void takeOverText();
     // A text that says no number, or one past the range, is refused: a beep, the message that says why
-    // (see above), and the box shows the text it held before. False when so refused.
+    // (see above), and the box keeps it as typed. False when so refused.
     bool takeOverReading();
     // Whether the box has just refused to be left by a click or an access key and taken the focus back:
     // the action of that click does nothing more. The hold goes with this call, with a key typed in the
@@ -187,7 +190,7 @@ bool PasteByRule(QLineEdit *field, const QString &pasted);
 // as usual. A number of at most `digits` digits (setDigits) refuses no key for its length: its text is
 // kept as typed and judged whole once the box is left (or a button of its window acts on it), where a
 // value past the range ("123" of two digits) is refused as a number box refuses one, with "Il valore deve
-// essere compreso tra 0 e 99", the text held before shown again and the focus kept. A box without digits
+// essere compreso tra 0 e 99", the text kept as typed and the focus kept. A box without digits
 // is a code (a VAT number, a telephone number): it takes at most its maximum length, as any text box.
 // A paste into a box of digits that holds a number is taken whole, or refused whole with the message.
 class DigitBox : public QLineEdit {
@@ -198,8 +201,8 @@ public:
     // A number of at most `digits` digits: 0 to 99...9.
     void setDigits(int digits);
     int digits() const { return digits_; }
-    // The text past the range is refused (RefuseTypedNumber with the range), the box showing the text it
-    // held before. False when so refused.
+    // The text past the range is refused (RefuseTypedNumber with the range), the box keeping it as
+    // typed. False when so refused.
     bool takeOverReading();
     // As NumberBox::takeRefusedLeave.
     bool takeRefusedLeave();

@@ -496,6 +496,28 @@ constexpr int kFontSizeDecimals = 2;
 // A size as the dialog lists and shows it: its decimals only where it has them ("12", "10,5").
 QString FontSizeText(double points) { return QString::fromStdString(core::FormatNumber(points, "#,##0.##")); }
 
+// Return and the keypad's Enter in the font dialog mean what the system's font dialog makes them mean:
+// "OK", from every control but a button, which they press itself (PressFocusedButtonOnEnter). A size
+// refused by its box keeps the key (it has told why), so the dialog stays.
+class EnterPressesOk : public QObject {
+public:
+    EnterPressesOk(QDialog *dialog, QPushButton *ok) : QObject(dialog), ok_(ok) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat()) ok_->click();
+        return true;
+    }
+
+private:
+    QPushButton *ok_;
+};
+
 }  // namespace
 
 bool RunFontDialog(FontChoice &choice) {
@@ -526,7 +548,7 @@ bool RunFontDialog(FontChoice &choice) {
     size->setCompleter(nullptr);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size->addItem(FontSizeText(s));
     size->setEditText(FontSizeText(choice.pointSize));
-    // Return judges the size typed, which the sample then shows, and stays in the box.
+    // Return judges the size typed and, taken, presses OK (below); refused, the size stays as typed.
     KeepOwnEnter(size);
     grid->addWidget(new QLabel("Tipo di carattere:", &dialog), 0, 0);
     grid->addWidget(family, 0, 1);
@@ -581,14 +603,17 @@ bool RunFontDialog(FontChoice &choice) {
         update();
     });
 
-    // Plain buttons: a button box would make "OK" the dialog's default, which Return in the size box or on
-    // a check box would press.
+    // Plain buttons: a button box would make "OK" the dialog's default, which Return on "Annulla" or
+    // "Colore..." would press; Return in the other controls presses "OK" (EnterPressesOk).
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton("OK", &dialog);
     ok->setObjectName("fontOk");
     auto *cancel = new QPushButton("Annulla", &dialog);
     cancel->setObjectName("fontCancel");
+    // A click on it takes no focus, so that a size refused and still as typed is not judged again as the
+    // dialog closes.
+    cancel->setFocusPolicy(Qt::TabFocus);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -599,6 +624,7 @@ bool RunFontDialog(FontChoice &choice) {
     });
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     PressFocusedButtonOnEnter(&dialog);
+    new EnterPressesOk(&dialog, ok);   // installed last: it sees the keys that reach the dialog first
 
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     choice.family = family->currentFont().family();

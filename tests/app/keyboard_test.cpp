@@ -185,7 +185,8 @@ TEST_F(KeysInTheWorkArea, NoWindowOpensOnATabStripOrAnOptionNotChosenAndClosingG
 
 // A box of digits of five holding 12, "123456" typed in it: the window left and entered again, by another
 // window of the desk made active or by Ctrl+F6 and Ctrl+Shift+F6 in the work area, keeps the text as typed
-// and unjudged; Tab then refuses it with the range, 12 kept and the focus in the box.
+// and unjudged; Tab then refuses it with the range, the text kept as typed, for correction, and the focus
+// in the box.
 TEST_F(KeysInTheWorkArea, ABoxOfDigitsLeftForAnotherWindowRefusesItsTextWhenLeft) {
     const QString year = QString::fromStdString(core::State().AccountingYear);
     for (const bool byCtrlF6 : {false, true}) {
@@ -219,7 +220,7 @@ TEST_F(KeysInTheWorkArea, ABoxOfDigitsLeftForAnotherWindowRefusesItsTextWhenLeft
         QTest::keyClick(number, Qt::Key_Tab);
         EXPECT_EQ(messages.messages(),
                   (std::vector<testsupport::Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
-        EXPECT_EQ(number->text(), "12");
+        EXPECT_EQ(number->text(), "123456");
         EXPECT_TRUE(number->hasFocus());
         shell::CloseAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

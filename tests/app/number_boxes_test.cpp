@@ -61,7 +61,7 @@ const Kind kKinds[] = {
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 // What a text gives in each kind of box: its value, or the message that refuses it, the box keeping the
-// value it held. No key is refused, for what it makes the text read (its range included: "101" is never
+// value it held and the text as typed, for correction. No key is refused, for what it makes the text read (its range included: "101" is never
 // left as 10) nor for a character that is no part of a number: the text is kept as typed and judged whole
 // when the box is left, so a text with letters is never read as its digits ("Parcella n. 46" is no 0,46).
 // A text typed gives what the same text pasted gives, but for the euro sign and the blanks inside, which
@@ -155,7 +155,7 @@ TEST_F(TypedNumbers, TypedAndPastedTextsGiveTheirValueOrAreRefused) {
                 else next->setFocus(Qt::TabFocusReason);
                 const Outcome expected = c.typedRefused && !paste ? Refused(kNoNumber) : c.outcomes[k];
                 if (expected.refusal) {
-                    EXPECT_EQ(box->text(), held);
+                    EXPECT_EQ(box->text(), paste ? held : QString::fromUtf8(c.text));
                     EXPECT_EQ(box->value(), 7);
                     EXPECT_EQ(messages.messages(), (std::vector<Message>{{expected.refusal, 48, "Errore"}}));
                     if (!paste) {   // a paste was never taken
@@ -263,7 +263,9 @@ TEST_F(TypedNumbers, ARefusedNumberStopsEveryButtonOfItsWindow) {
                         faults.push_back(what + ": the focus went to " +
                                          (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                                                       : std::string("nothing")));
-                    if (box->text() != held) faults.push_back(what + ": shows " + box->text().toStdString());
+                    if (box->text() != "1,,2") faults.push_back(what + ": shows " + box->text().toStdString());
+                    if (box->value() != shell::NumberBox::ValueOf(held, box->decimals()))
+                        faults.push_back(what + ": holds another value");
                     if (!form->isVisible()) return;
                 }
             }
@@ -332,7 +334,9 @@ TEST_F(TypedNumbers, TheLastNumberBoxesTakeTheValueTypedOrRefuseIt) {
             EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
         } else {
             EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Errore"}}));
-            EXPECT_EQ(box->text(), held);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.text));   // as typed, for correction
+            EXPECT_EQ(box->value(), 7);
+            EXPECT_NE(box->text(), held);
             EXPECT_TRUE(box->hasFocus());
         }
         shell::CloseAllForms();
@@ -379,7 +383,10 @@ TEST_F(TypedNumbers, BoxesOfWholeEurosTakeWholeAmountsAndRefuseCents) {
                     const double expected = c.value == kRefused ? 7 : c.value;
                     const std::vector<Message> meant =
                         c.value == kRefused ? std::vector<Message>{wholeEuros} : std::vector<Message>{};
-                    if (box->value() != expected || told != meant || box->text() != shell::NumberBox::Format(expected, 0))
+                    // Refused, a text typed stays as typed, for correction; a paste never went in.
+                    const QString shown = c.value == kRefused && !paste ? QString::fromUtf8(c.text)
+                                                                        : shell::NumberBox::Format(expected, 0);
+                    if (box->value() != expected || told != meant || box->text() != shown)
                         faults.push_back((form->objectName() + " " + box->objectName() + (paste ? " pasted " : " typed ") +
                                           c.text + ": " + box->text())
                                              .toStdString() +
@@ -394,8 +401,8 @@ TEST_F(TypedNumbers, BoxesOfWholeEurosTakeWholeAmountsAndRefuseCents) {
 
 // A text past the range of its box, in every number box and every box of digits of every window: typed,
 // every key is kept (none dropped for the value it makes, the box has no length of its own) and leaving the
-// box refuses the text whole with the range in the message, the box showing its value again and keeping
-// the focus; pasted, it is refused whole with the same message and the box stays as it was.
+// box refuses the text whole with the range in the message, the box keeping the text as typed, its value
+// and the focus; pasted, it is refused whole with the same message and the box stays as it was.
 TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
     std::vector<std::string> faults;
     int boxes = 0, unreached = 0;
@@ -434,16 +441,19 @@ TEST_F(TypedNumbers, EveryNumberBoxRefusesATextPastItsRangeWhole) {
                 box->clearFocus();   // leaves the box for no other control
             }
             // The refusal is told first (a window whose box is entered again may then say more, in a data
-            // folder without its archives); the box never holds the text refused. (What it shows then is
-            // what it held, or what the window puts in it as it is entered again: a computed figure, a
-            // proposed number; the value kept is checked box by box above.)
+            // folder without its archives); the box never holds the text refused: typed, it shows it as
+            // typed, for correction, its value still the one it held; pasted, it never took it.
             const std::vector<Message> told = messages.messages();
             if (told.empty() || told.front() != meant.front()) {
                 std::string texts;
                 for (const std::string &text : messages.texts()) texts += " \"" + text + "\"";
                 faults.push_back(what + ": told" + texts);
             }
-            if (box->text() == past) faults.push_back(what + ": holds the text refused");
+            if (paste && box->text() == past) faults.push_back(what + ": holds the text refused");
+            if (!paste && box->text() != past) faults.push_back(what + ": shows " + box->text().toStdString());
+            if (auto *number = qobject_cast<shell::NumberBox *>(box);
+                number && number->value() == shell::NumberBox::ValueOf(past, number->decimals()))
+                faults.push_back(what + ": holds the value refused");
             if (!paste && !box->hasFocus()) faults.push_back(what + ": the focus went away");
         }
     };
@@ -484,7 +494,7 @@ bool FileHolds(const std::string &path, const std::string &text) {
 
 // In every window, every number box, box of digits and date box: a text past its range typed (a date that
 // does not exist), the window left for another and entered again, then the window's first button that acts
-// (a click). A number box or a box of digits refuses the text with the range, shows its value again and
+// (a click). A number box or a box of digits refuses the text with the range, keeps it as typed and
 // nothing is written; a date box's window writes no such date. No box is left holding the text refused.
 TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
     std::vector<std::string> faults;
@@ -528,6 +538,7 @@ TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
             } else {
                 past = "3102" + year;   // the 31st of February
             }
+            const QString shownBefore = field->text();
             field->selectAll();
             QTest::keyClicks(field, past);
             const QString typed = field->text();
@@ -551,8 +562,13 @@ TEST_F(TypedNumbers, ATextLeftForAnotherWindowIsNeverTakenByTheFirstButton) {
                     faults.push_back(what + ": not refused with the range");
                 if (after != before) faults.push_back(what + ": an archive written");
             }
-            if (shell::OpenForm(form->objectName()) && field->text() == typed && !refusal.isEmpty())
+            // Refused, the box keeps the text as typed, for correction, but never its value.
+            auto *number = qobject_cast<shell::NumberBox *>(field);
+            if (shell::OpenForm(form->objectName()) && !refusal.isEmpty() && number &&
+                number->value() == shell::NumberBox::ValueOf(typed, number->decimals()))
                 faults.push_back(what + ": the box holds the text refused");
+            // What it showed put back, so that the next box can be reached.
+            if (shell::OpenForm(form->objectName()) && !refusal.isEmpty()) field->setText(shownBefore);
             messages.clear();
         }
     });

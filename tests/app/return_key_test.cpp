@@ -371,7 +371,7 @@ std::string Path(const std::vector<std::string> &path) {
 // The entry windows walked with Return alone and with Tab alone, the same figures typed: Return goes where
 // Tab goes, through the number boxes, the spin boxes, the options and the lists, takes every figure as
 // leaving takes it (the totals follow it) and stops only in the boxes whose Enter beeps (the document
-// number of a sale; the protocol and the document date of a purchase).
+// number of a sale; the protocol and the document date of a purchase; the first year of a new company).
 TEST_F(ReturnWalk, ReturnGoesWhereTabGoesTakesEveryFigureAndStopsOnlyWhereEnterBeeps) {
     const QString supplier = QString::fromUtf8(kBianchi);
     const QString customer = QString::fromUtf8(kRossi);
@@ -395,7 +395,7 @@ TEST_F(ReturnWalk, ReturnGoesWhereTabGoesTakesEveryFigureAndStopsOnlyWhereEnterB
          {},
          {{"text6", "1.000,00"}, {"Text8", "800,00"}, {"text9", "20,00"}},
          "TDBGrid1"},
-        {"APRIAZ", {{"text1", "Nuova srl"}}, {}, {}},
+        {"APRIAZ", {{"text1", "Nuova srl"}}, {"text5"}, {}},
     };
     for (const Walk &walk : walks) {
         SCOPED_TRACE(walk.form);

@@ -120,7 +120,7 @@ TEST_F(ActionGate, ARefusedNumberStopsTheButtonAndATypedOneIsTaken) {
             EXPECT_EQ(registered, std::vector<double>{});
             EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
             EXPECT_EQ(QApplication::focusWidget(), window->box);
-            EXPECT_EQ(window->box->text(), "100,00");
+            EXPECT_EQ(window->box->text(), "1.500.5");   // kept as typed, for correction
             // The box mended, the same press registers the value typed (by its key without the box being
             // left); Enter in the box takes the value and goes on as Tab, pressing no button, the click then
             // registers it.
@@ -142,14 +142,26 @@ TEST_F(ActionGate, ARefusedNumberStopsTheButtonAndATypedOneIsTaken) {
     }
 }
 
-// A refusal told by a Tab holds nothing: the button pressed afterwards acts on the value the box shows.
-TEST_F(ActionGate, ARefusalByTabHoldsNoLaterPress) {
+// A text refused by a Tab stays as typed: the button pressed afterwards judges it again and refuses it
+// again, never taking the figure it was typed over (a Return, then another on the button, would have
+// registered it); mended, it is taken.
+TEST_F(ActionGate, ARefusalByTabKeepsTheTextThatEveryLaterPressRefusesAgainUntilMended) {
     TypeAndPress("12.34.56", "", [&](AmountWindow *window) {
         QTest::keyClick(window->box, Qt::Key_Tab);
         EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
         EXPECT_EQ(QApplication::focusWidget(), window->box);
+        EXPECT_EQ(window->box->text(), "12.34.56");
+        QTest::keyClick(window->box, Qt::Key_Return);
         QTest::mouseClick(window->button, Qt::LeftButton);
-        EXPECT_EQ(registered, std::vector<double>{100});
+        EXPECT_EQ(registered, std::vector<double>{});
+        EXPECT_EQ(messages.messages(), (std::vector<Message>{kInvalid, kInvalid, kInvalid}));
+        EXPECT_EQ(QApplication::focusWidget(), window->box);
+        EXPECT_EQ(window->box->text(), "12.34.56");
+        QTest::keyClick(window->box, Qt::Key_Backspace);
+        QTest::keyClick(window->box, Qt::Key_Backspace);
+        QTest::keyClick(window->box, Qt::Key_Backspace);
+        QTest::mouseClick(window->button, Qt::LeftButton);
+        EXPECT_EQ(registered, std::vector<double>{12.34});
     });
 }
 
@@ -214,7 +226,7 @@ TEST_F(ActionGate, ReturnOnTheFocusedButtonTakesTheOpenEditsFirst) {
             QTest::keyClick(window->button, Qt::Key_Return);
             EXPECT_EQ(messages.messages(), std::vector<Message>{kInvalid});
             EXPECT_EQ(registered, std::vector<double>{});
-            EXPECT_EQ(window->box->text(), "100,00");
+            EXPECT_EQ(window->box->text(), "1.500.5");
         });
     }
     shell::SetWorkArea(nullptr);

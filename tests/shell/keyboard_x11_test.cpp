@@ -30,12 +30,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
@@ -561,6 +563,50 @@ TEST_F(NotebookByKeys, PageTwoIsReachedAndWrittenWithTheKeys) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The font of a page by keys: the menu key opens the page's menu, "Font" the font dialog, whose Tab goes on
+// to "Dimensione"; Return there presses OK, as in the system's own dialog, and the text selected takes
+// the size typed.
+TEST_F(NotebookByKeys, ReturnInTheSizeOfTheFontDialogPressesOk) {
+    shell::ShowForm("NOTES");
+    TypeText("uno");
+    auto *page = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->toPlainText() == "uno"; }, 5000));
+    Type({"ctrl+a"});
+    bool typed = false, okByReturn = false;
+    QTimer act;
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (typed || !dialog || dialog->objectName() != "CommonDialog1" || !dialog->isActiveWindow()) return;
+        typed = true;
+        auto *size = dialog->findChild<QComboBox *>("fontSize");
+        Type({"Tab"});
+        if (QTest::qWaitFor([size] { return size->hasFocus(); }, 3000)) {
+            Type({"ctrl+a"});
+            TypeText("20");
+            Type({"Return"});
+            okByReturn = QTest::qWaitFor([dialog] { return !dialog || !dialog->isVisible(); }, 3000);
+        }
+        if (dialog && dialog->isVisible()) Type({"Escape"});
+    });
+    act.start(100);
+    Type({"Menu"});
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    for (int i = 0; i < 10 && (!menu->activeAction() || menu->activeAction()->text() != "Font"); ++i) {
+        Type({"Down"});
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == "Font");
+    Type({"Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&typed] { return typed && !QApplication::activeModalWidget(); }, 10000));
+    act.stop();
+    EXPECT_TRUE(okByReturn);
+    QTextCursor chosen = page->textCursor();
+    chosen.setPosition(1);
+    EXPECT_EQ(chosen.charFormat().fontPointSize(), 20);
+}
+
 using AssetViewByKeys = InTheMainWindow<testsupport::AssetFixture>;
 
 // Once the card is loaded Tab and Shift+Tab go from its plan to the asset's choice and back.
@@ -583,6 +629,28 @@ TEST_F(AssetViewByKeys, TheNameFieldIsReachedAgainFromThePlan) {
     EXPECT_TRUE(Holds(plan));
     Type({"shift+Tab"});
     EXPECT_TRUE(Holds(name));
+}
+
+// Return loads the card and keeps the keyboard in the emptied choice: the next description typed at once
+// loads the next card, none of it lost in the plan.
+TEST_F(AssetViewByKeys, DescriptionsTypedOneAfterAnotherWithReturnEachLoadTheirCard) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024), 1000);
+    PutAsset("00002", "Tornio", assets::ComputeDepreciationPlan(2000, 20, false, 2024), 2000);
+    shell::Form *form = shell::ShowForm("VISBENE");
+    auto *name = form->findChild<QLineEdit *>("text17");
+    auto *shown = form->findChild<QLabel *>("Label101");
+    ASSERT_TRUE(Holds(name));
+    for (const char *description : {"Furgone", "Tornio"}) {
+        SCOPED_TRACE(description);
+        TypeText(description);
+        Type({"Return"});
+        EXPECT_TRUE(QTest::qWaitFor([shown, description] { return shown->text() == description; }, 5000))
+            << shown->text().toStdString();
+        EXPECT_TRUE(Holds(name));
+        EXPECT_EQ(name->text(), "");
+    }
+    EXPECT_EQ(form->findChild<QLabel *>("Label106")->text(), "2.000,00");
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 using BankAccountByKeys = InTheMainWindow<testsupport::CompanyYearFixture>;

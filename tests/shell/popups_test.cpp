@@ -595,7 +595,7 @@ TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnother
     const testsupport::StateKept state;
     struct Case {
         const char *typed;
-        double taken;            // 0: refused, the box shows 10,5 again and OK keeps it
+        double taken;            // 0: refused, the box keeps it as typed and the dialog stays
         const char *message;     // the refusal
     };
     const Case cases[] = {
@@ -608,29 +608,32 @@ TEST(FontDialog, TakesTheSizeAsTheItalianDesktopTypesItOnReturnAndRefusesAnother
         SCOPED_TRACE(c.typed);
         testsupport::ScriptedAnswerer messages;
         shell::FontChoice choice;
-        QString shown;
+        bool stayed = false;
         const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
             EXPECT_EQ(size->currentText(), "10,5");
             size->lineEdit()->selectAll();
             QTest::keyClicks(size->lineEdit(), c.typed);
             EXPECT_EQ(size->currentText(), c.typed);   // every key kept
+            // Return judges the size and, taken, presses OK, as in the system's font dialog.
             QTest::keyClick(size->lineEdit(), Qt::Key_Return);
-            shown = size->currentText();
-            // Return judged the size and pressed no button: OK confirms it.
-            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            stayed = QApplication::activeModalWidget() == dialog;
+            if (!stayed) return;
+            // Refused: the size stays as typed, for correction, the focus in its box; OK refuses it again.
+            EXPECT_EQ(size->currentText(), c.typed);
             EXPECT_TRUE(size->hasFocus());
             QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
         });
-        EXPECT_TRUE(confirmed);
+        EXPECT_EQ(confirmed, c.taken != 0);
+        EXPECT_EQ(stayed, c.taken == 0);
         EXPECT_EQ(choice.pointSize, c.taken != 0 ? c.taken : 10.5);
-        EXPECT_EQ(messages.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-        if (c.message) {
-            EXPECT_EQ(shown, "10,5");   // the size it held before
-        }
+        const std::vector<std::string> told =
+            c.message ? std::vector<std::string>{c.message, c.message} : std::vector<std::string>{};
+        EXPECT_EQ(messages.texts(), told);
     }
 }
 
-TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsSize) {
+TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndTheSizeAsTyped) {
     const testsupport::StateKept state;
     testsupport::ScriptedAnswerer messages;
     shell::FontChoice choice;
@@ -639,7 +642,7 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsS
         QTest::keyClicks(size->lineEdit(), "2000");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(messages.texts(), std::vector<std::string>{kSizeRange});
-        EXPECT_EQ(size->currentText(), "10,5");
+        EXPECT_EQ(size->currentText(), "2000");
         EXPECT_TRUE(size->hasFocus());
         // Typed again and OK clicked: the click that leaves the box takes the size.
         size->lineEdit()->selectAll();
@@ -647,6 +650,7 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsS
         QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
         EXPECT_EQ(QApplication::activeModalWidget(), dialog);
         EXPECT_EQ(messages.texts(), (std::vector<std::string>{kSizeRange, kSizeRange}));
+        EXPECT_EQ(size->currentText(), "3000");
         size->lineEdit()->selectAll();
         QTest::keyClicks(size->lineEdit(), "14,5");
         QTest::mouseClick(dialog->findChild<QPushButton *>("fontOk"), Qt::LeftButton);
@@ -655,29 +659,27 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndItsS
     EXPECT_EQ(choice.pointSize, 14.5);
 }
 
-// Return and the keypad's Enter press the focused button of the font dialog: "Annulla" reached from the
-// size typed cancels; "OK" confirms. On a check box they press nothing.
-TEST(FontDialog, ReturnAndEnterPressTheFocusedButton) {
+// Return and the keypad's Enter keep the meaning the system's font dialog gives them: "OK", from the
+// size, the font's name and a check box (which they do not tick); on a button they press that button
+// ("Annulla" cancels).
+TEST(FontDialog, ReturnAndEnterPressOkFromEveryControlButAnotherButton) {
     for (const auto &key : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
                            std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
-        for (const bool cancel : {true, false}) {
-            SCOPED_TRACE(testing::Message() << key.first << (cancel ? " on Annulla" : " on OK"));
+        for (const char *control : {"fontSize", "fontName", "fontBold", "fontOk", "fontCancel"}) {
+            SCOPED_TRACE(testing::Message() << key.first << " on " << control);
             testsupport::ScriptedAnswerer messages;
             shell::FontChoice choice;
             const bool confirmed = RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
                 size->lineEdit()->selectAll();
                 QTest::keyClicks(size->lineEdit(), "14");
-                auto *bold = dialog->findChild<QCheckBox *>("fontBold");
-                bold->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(bold, key.first, key.second);
-                EXPECT_EQ(QApplication::activeModalWidget(), dialog);
-                EXPECT_FALSE(bold->isChecked());
-                auto *button = dialog->findChild<QPushButton *>(cancel ? "fontCancel" : "fontOk");
-                button->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(button, key.first, key.second);
+                auto *focus = dialog->findChild<QWidget *>(control);
+                focus->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), key.first, key.second);
             });
+            const bool cancel = std::string(control) == "fontCancel";
             EXPECT_EQ(confirmed, !cancel);
             EXPECT_EQ(choice.pointSize, cancel ? 10.5 : 14);
+            EXPECT_FALSE(choice.bold);
             EXPECT_EQ(messages.texts(), std::vector<std::string>{});
         }
     }

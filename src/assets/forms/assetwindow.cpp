@@ -288,9 +288,11 @@ void AssetWindow::planCellEdited(int row, int column, const QString &text) {
     // The focus goes back to the grid only where the edit left it in the grid: an edit ended by a click
     // elsewhere (on "Registra", say) leaves the focus where the click put it, or the button, losing its
     // focus between press and release, would never be clicked.
-    // A refused cell takes the focus back, as a refused box does (the click that closed it does nothing).
+    // A refused cell takes the focus back, as a refused box does (the click that closed it does nothing),
+    // and opens again with its text as typed.
+    if (!number) return TDBGrid1->reopenRefused(row, column, text);
     QWidget *focus = QApplication::focusWidget();
-    if (!number || !focus || focus == TDBGrid1 || TDBGrid1->isAncestorOf(focus))
+    if (!focus || focus == TDBGrid1 || TDBGrid1->isAncestorOf(focus))
         TDBGrid1->viewOf(column)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -78,7 +78,7 @@ void PIANOBENE::loadManualPlan() {
 }
 
 void PIANOBENE::recalculateManualRow(int row, int column, const QString &text) {
-    if (column != kColNote && !TDBGrid1->readCell(column, text)) return;
+    if (column != kColNote && !TDBGrid1->readCell(column, text)) return TDBGrid1->reopenRefused(row, column, text);
     if (!SetManualCell(plan_, row, column, text.toStdString())) return;
     TDBGrid1->setPlan(plan_);
 }

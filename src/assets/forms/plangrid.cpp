@@ -345,6 +345,15 @@ std::optional<double> PlanGrid::readCell(int column, const QString &text) const 
     return number;
 }
 
+void PlanGrid::reopenRefused(int row, int column, const QString &text) {
+    PlanView *view = viewOf(column);
+    const QModelIndex index = model_->index(row, column);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(index);
+    view->QAbstractItemView::edit(index);
+    if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(index))) editor->setText(text);
+}
+
 void PlanGrid::setLimitedColumns(const std::vector<int> &columns) {
     limited_ = columns;
     for (PlanView *view : {frozen, scrolling})

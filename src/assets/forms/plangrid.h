@@ -101,6 +101,9 @@ public:
     // inserito non è valido", or the column's range, PlanCellRefusal) and nothing is returned, so that
     // the plan stays as it was.
     std::optional<double> readCell(int column, const QString &text) const;
+    // A cell whose text was refused opens again with that text as typed, for correction, the focus in it:
+    // the figure it held is never shown back to be taken for what was typed over it. Esc drops the text.
+    void reopenRefused(int row, int column, const QString &text);
     // Shows the plan; the current cell and the scroll position stay where they were.
     void setPlan(const Plan &plan);
     const Plan &plan() const { return model_->plan(); }

@@ -80,8 +80,10 @@ VISBENE::VISBENE() : shell::Form(QStringLiteral("VISBENE")) {
     text17->setMaxLength(30);
     // The plan grid grows with the window, the asset's choice stays under it.
     shell::GrowWithForm(this, TDBGrid1, {label11, text17});
-    // Leaving the choice loads the asset; so do Enter and a choice from the list.
-    shell::LoadOnChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this, [this] { loadAssetCard(); });
+    // Leaving the choice loads the asset; so does a choice from the list. Return loads it and keeps the
+    // focus in the choice, emptied for the next description (the plan below only shows).
+    shell::LoadOnEnterAndChoice(shell::AttachLookup(text17, QStringLiteral("ricercab")), this,
+                                [this] { loadAssetCard(); });
     fields_ = new shell::FieldWatch(
         this, [](QWidget *) {}, [this](QWidget *field) { if (field == text17) loadAssetCard(); });
     fields_->watch(text17);

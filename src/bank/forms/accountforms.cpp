@@ -97,6 +97,8 @@ BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Fo
             continue;
         }
         QLineEdit *box = b.length == 5 ? Place<shell::DigitBox>(dati, b.name, place) : Place<QLineEdit>(dati, b.name, place);
+        // Abi and Cab: a key that is no digit is dropped with a beep, Return too.
+        if (b.length == 5) shell::BeepOnEnter(box);
         box->setMaxLength(b.length);
         this->*b.member = box;
     }

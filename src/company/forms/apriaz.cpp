@@ -37,6 +37,7 @@ APRIAZ::APRIAZ() : shell::Form("APRIAZ") {
     AddCompanyDataFields(this, text_, 5);
     text_[5]->setText(QString::fromStdString(CurrentCalendarYear()));
     text_[5]->installEventFilter(this);
+    shell::BeepOnEnter(text_[5]);   // digits only: any other key, Return too, is dropped with a beep
     auto *command1 = AddButton(this, "command1", "OK", TwipsRect(3240, 2460, 1335, 375));
     auto *command2 = AddButton(this, "Command2", "&Annulla", TwipsRect(4785, 2460, 1335, 375));
     connect(command1, &QPushButton::clicked, this, &APRIAZ::createCompanyArchives);

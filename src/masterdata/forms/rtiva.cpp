@@ -50,8 +50,9 @@ void RateField::focusInEvent(QFocusEvent *event) {
 
 void RateField::focusOutEvent(QFocusEvent *event) {
     NumberBox::focusOutEvent(event);
-    // Only a move to another control judges the text: another window leaves it as typed.
-    if (edited_ && shell::IsFocusMove(event, this)) NumberBox::setValue(NumberBox::value());
+    // Only a move to another control judges the text: another window leaves it as typed, and so does a
+    // refusal (the rate stays as typed, for correction).
+    if (edited_ && shell::IsFocusMove(event, this) && holdsItsText()) NumberBox::setValue(NumberBox::value());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -111,6 +111,7 @@ DueEntryWindow::DueEntryWindow(const QString &name, bool residual)
         fields_->watch(box);
     }
     text5->installEventFilter(this);
+    shell::BeepOnEnter(text5);   // a key that is no digit, Return too
     // Installed last, so that the name completion sees the comma too.
     shell::TypeCommaOnKeypadDecimal(this);
 

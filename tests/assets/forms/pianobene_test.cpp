@@ -100,6 +100,25 @@ TEST_F(PianobeneTest, TheKeyFilterRefusesAThirdDigitOfAPercentage) {
     EXPECT_EQ(form->TDBGrid1->model()->cellText(0, assets::kColOrdinaryPct), "10,00");
 }
 
+// A cost that reads no number, typed and closed with Return, is refused and the cell opens again with it as
+// typed, the plan keeping its cost; Esc drops it.
+TEST_F(PianobeneTest, ACellRefusedOpensAgainWithItsTextAsTyped) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 1, 1000));
+    PIANOBENE *form = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    messages.clear();
+    TypeInCell(grid, 0, assets::kColCost, "1.2.3");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il numero inserito non è valido"});
+    EXPECT_EQ(grid->model()->cellText(0, assets::kColCost), "1.000,00");
+    auto *editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1.2.3");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(grid->model()->cellText(0, assets::kColCost), "1.000,00");
+    EXPECT_TRUE(shell::OpenForm("PIANOBENE"));
+}
+
 TEST_F(PianobeneTest, RowsAreAddedAndRemovedAtTheEnd) {
     PutAsset("00003", "Tornio CNC", Rows(2014, 6, 5000));
     PIANOBENE *form = OpenLoaded("Tornio CNC");

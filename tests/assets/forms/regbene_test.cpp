@@ -155,6 +155,48 @@ TEST_F(RegbeneTest, AltRStoresTheCellStillBeingTyped) {
     EXPECT_EQ(r->RowTotalQuota[4], 100);
 }
 
+// By keys alone: "12.34.5" typed in a cell over 10,00 and Return is refused and the cell opens again with
+// it as typed; Alt+R then refuses it again and stores nothing (never the 10,00 typed over); mended, Return
+// takes it and Alt+R stores it.
+TEST_F(RegbeneTest, ACellRefusedByReturnOpensAgainAsTypedAndTheFigureTypedOverIsNeverStored) {
+    REGBENE *form = OpenLathePlanned();
+    ASSERT_TRUE(form);
+    auto *grid = form->TDBGrid1;
+    TypeInCell(grid, 0, assets::kColAdjustPct, "10");
+    const assets::Plan before = grid->plan();
+    messages.clear();
+    TypeIntoOpenCell(grid, 0, assets::kColAdjustPct, "12.34.5");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
+    EXPECT_EQ(messages.messages(), std::vector<Message>{invalid});
+    EXPECT_EQ(grid->plan(), before);
+    auto *editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12.34.5");
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);   // the button's animated click
+    QApplication::processEvents();
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{invalid, invalid}));
+    EXPECT_TRUE(AssetKeys().empty());
+    editor = qobject_cast<QLineEdit *>(Focused());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12.34.5");
+    messages.clear();
+    editor->selectAll();
+    QTest::keyClicks(editor, "12,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QTest::keyClick(form, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(messages.messages().empty());
+    const auto r = StoredAsset("00042");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->RowAdjustPct[0], 12.5);
+}
+
 TEST_F(RegbeneTest, QuotasOverTheAmountAreReported) {
     REGBENE *form = Open();
     ASSERT_TRUE(form);
@@ -568,6 +610,13 @@ TEST_F(RegbeneTest, PlanCellsReadTypedAndPastedNumbersByTheRuleOfTheBoxes) {
         } else {
             EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Errore"}}));
             EXPECT_EQ(grid->plan(), before);
+            if (!c.paste) {   // typed, the cell opens again with its text as typed; Esc drops it
+                auto *editor = qobject_cast<QLineEdit *>(Focused());
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->text(), QString::fromUtf8(c.text));
+                QTest::keyClick(editor, Qt::Key_Escape);
+                EXPECT_EQ(grid->plan(), before);
+            }
         }
     }
 }
@@ -593,6 +642,11 @@ TEST_F(RegbeneTest, RegistraAfterARefusedCellStoresNothing) {
         QApplication::processEvents();
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
         EXPECT_TRUE(AssetKeys().empty());
+        // The cell open again with its text as typed, for correction; Esc drops it.
+        auto *editor = qobject_cast<QLineEdit *>(Focused());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "1.2.3");
+        QTest::keyClick(editor, Qt::Key_Escape);
     }
 }
 

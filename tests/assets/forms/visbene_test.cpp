@@ -96,4 +96,41 @@ TEST_F(VisbeneTest, AnUnknownDescriptionBeepsAndKeepsTheCard) {
     EXPECT_EQ(form->Label101->text(), "Furgone");
 }
 
+// By keys alone: a description and Return load its card and leave the focus in the emptied choice, so that
+// the next description typed at once (and the keypad's Enter after it) loads the next card; one that no
+// asset has beeps and stays to be mended. Tab still goes on to the plan.
+TEST_F(VisbeneTest, DescriptionsTypedOneAfterAnotherWithReturnEachLoadTheirCard) {
+    PutAsset("00001", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024), 1000);
+    PutAsset("00002", "Tornio CNC", assets::ComputeDepreciationPlan(12345.6, 20, false, 2024), 12345.6);
+    VISBENE *form = Open();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(Focused(), form->text17);
+    QTest::keyClicks(Focused(), "Furgone");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(form->Label101->text(), "Furgone");
+    EXPECT_EQ(form->Label106->text(), "1.000,00");
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(form->text17->text(), "");
+    QTest::keyClicks(Focused(), "Tornio CNC");
+    EXPECT_EQ(form->text17->text(), "Tornio CNC");
+    QTest::keyClick(Focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->Label101->text(), "Tornio CNC");
+    EXPECT_EQ(form->Label106->text(), "12.345,60");
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(form->text17->text(), "");
+    EXPECT_EQ(beeps.count(), 0);
+
+    QTest::keyClicks(Focused(), "Trapano");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(Focused(), form->text17);
+    EXPECT_EQ(form->text17->text(), "Trapano");
+    EXPECT_EQ(form->Label101->text(), "Tornio CNC");
+    form->text17->selectAll();
+    QTest::keyClicks(Focused(), "Furgone");
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(form->Label101->text(), "Furgone");
+    EXPECT_EQ(Focused(), form->TDBGrid1->scrolling);
+}
+
 }  // namespace

@@ -64,6 +64,35 @@ TEST_F(AccountForms, REGCCStoresTheAccountAndEmptiesItsBoxes) {
     EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"00008", "99999"}));
 }
 
+// By keys alone: "Abi" and "Cab" take only digits, and Return there is dropped with a beep as a letter is,
+// the focus and the code staying, in the registration as in the change; Tab goes on.
+TEST_F(AccountForms, ReturnInAbiAndCabBeepsAndStaysAsALetterDoes) {
+    PutAccount("00008", "Banca A");
+    for (const char *name : {"REGCC", "VARCC"}) {
+        SCOPED_TRACE(name);
+        auto *form = Open<bank::BankAccountWindow>(name);
+        ASSERT_NE(form, nullptr);
+        if (form->Combo1) Choose(form->Combo1, "Banca A");
+        for (QLineEdit *box : {form->text5, form->text6}) {
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, "03x069");
+            const int before = beeps.count();
+            for (const auto &key : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                   std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}})
+                QTest::keyClick(QApplication::focusWidget(), key.first, key.second);
+            EXPECT_EQ(beeps.count(), before + 2);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), "03069");
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->text7);
+        EXPECT_TRUE(Messages().empty());
+        form->closeForm();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(AccountForms, VARCCChangesTheChosenAccountAndKeepsItsBalance) {
     PutAccount("00008", "Banca A", 70);
     PutAccount("00009", "Banca B");

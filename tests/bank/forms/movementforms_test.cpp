@@ -205,7 +205,7 @@ TEST_F(MovementForms, RegistraClickedFromARefusedDateTellsItOnceAndWritesNothing
 
 // "&Registra" pressed with an amount typed over 500,00 and not left: "5.000.5" (no number) and
 // "100000000000" (a digit past the largest amount, kept as typed) stop it, by a click or by Alt+R (told
-// once with the message that says why, nothing written, the focus in the box showing 500,00 again);
+// once with the message that says why, nothing written, the focus in the box showing the text as typed);
 // "1.234,5" is what a deposit then registers, by Alt+R without the box being left.
 TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
     auto *reg = OpenWithADeposit();
@@ -237,7 +237,7 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
             QApplication::processEvents();
             EXPECT_EQ(Messages(), (std::vector<Message>{{r.refusal, 48, "Errore"}}));
             EXPECT_TRUE(reg->text3->hasFocus());
-            EXPECT_EQ(reg->text3->text(), "500,00");
+            EXPECT_EQ(reg->text3->text(), r.typed);
             EXPECT_TRUE(MovementKeys().empty());
             EXPECT_EQ(Balance("00008"), 0);
         }
@@ -252,7 +252,7 @@ TEST_F(MovementForms, AnAmountRefusedStopsRegistraAndOneTypedIsRegistered) {
 
 // An amount typed in "Dare" and left unjudged as the window is left for another is never taken by coming
 // back: Alt+R, a click on "&Registra" and a Tab refuse "100000000000" with the range, nothing written and
-// 500,00 shown again; a readable amount so left is registered by Alt+R.
+// the text kept as typed, the box still holding 500,00; a readable amount so left is registered by Alt+R.
 TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
     auto *reg = OpenWithADeposit();
     ASSERT_NE(reg, nullptr);
@@ -279,7 +279,7 @@ TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
         }
         QApplication::processEvents();
         EXPECT_EQ(Messages(), range);
-        EXPECT_EQ(reg->text3->text(), "500,00");
+        EXPECT_EQ(reg->text3->text(), "100000000000");
         EXPECT_EQ(reg->text3->value(), 500);
         EXPECT_TRUE(MovementKeys().empty());
         EXPECT_EQ(Balance("00008"), 0);
@@ -291,6 +291,45 @@ TEST_F(MovementForms, AnAmountLeftForAnotherWindowIsJudgedWhenUsed) {
     ASSERT_EQ(MovementKeys().size(), 1u);
     EXPECT_EQ(Movement(MovementKeys().front())->Dare, 1234.5);
     EXPECT_EQ(Balance("00008"), 1234.5);
+}
+
+// By keys alone: "1.200.50" typed over 500,00 in "Dare" and Return is refused and stays in the box as
+// typed, for correction; the Returns that follow refuse it again (the figure typed over is never taken to
+// go on to "&Registra" and register it); mended, Return goes on and Return on "&Registra" registers it.
+TEST_F(MovementForms, AFigureRefusedByReturnStaysAsTypedAndTheOneTypedOverIsNeverRegistered) {
+    auto *reg = OpenWithADeposit();
+    ASSERT_NE(reg, nullptr);
+    const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
+    reg->text3->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(reg->text3->text(), "500,00");
+    reg->text3->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "1.200.50");
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), reg->text3);
+        EXPECT_EQ(reg->text3->text(), "1.200.50");
+        EXPECT_EQ(Messages(), std::vector<Message>(static_cast<std::size_t>(press), invalid));
+    }
+    EXPECT_TRUE(MovementKeys().empty());
+    EXPECT_EQ(Balance("00008"), 0);
+    // Mended where it stands: the last point made a comma.
+    messages.clear();
+    reg->text3->end(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), ",50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(reg->text3->text(), "1.200,50");
+    ASSERT_EQ(QApplication::focusWidget(), reg->command1);   // "Avere" is off for a deposit
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Messages(), std::vector<Message>{});
+    ASSERT_EQ(MovementKeys().size(), 1u);
+    EXPECT_EQ(Movement(MovementKeys().front())->Dare, 1200.5);
+    EXPECT_EQ(Balance("00008"), 1200.5);
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(NewCompany, TheYearTakesDigitsOnlyAndIsCheckedWhenLeft) {
 }
 
 // The year cuts no key: "20266" stays as typed and is refused with the range of four digits, by a Tab and
-// by "OK", nothing created and the year shown before back in the box.
+// by "OK", nothing created and the year kept as typed, for correction.
 TEST_F(NewCompany, AYearPastFourDigitsIsRefusedWithTheRange) {
     const std::vector<Message> range{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}};
     QString typed, afterTab, afterOk;
@@ -246,9 +246,9 @@ TEST_F(NewCompany, AYearPastFourDigitsIsRefusedWithTheRange) {
     shell::ShowFormModal("APRIAZ");
     EXPECT_EQ(typed, "20266");
     EXPECT_EQ(toldByTab, range);
-    EXPECT_EQ(afterTab, "2026");
+    EXPECT_EQ(afterTab, "20266");
     EXPECT_EQ(messages.messages(), range);
-    EXPECT_EQ(afterOk, "2026");
+    EXPECT_EQ(afterOk, "20266");
     EXPECT_TRUE(Snapshot(dir.path()) == before);
     EXPECT_EQ(Slot("AD").Name, "");
 }

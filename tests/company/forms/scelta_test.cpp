@@ -192,8 +192,8 @@ TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
 }
 
 // The year box takes digits only and cuts no key: "20161" stays as typed, and "OK" (a click) or Enter in
-// the box (which presses no button) refuses it with the range of four digits, opening nothing and showing
-// 2016 again.
+// the box (which presses no button) refuses it with the range of four digits, opening nothing and keeping
+// it as typed, for correction.
 TEST_F(Choice, AYearPastFourDigitsIsRefusedWithTheRangeAndOpensNothing) {
     company::CreateCompanyYearArchives("AB", "2016");
     core::WriteOneLine(dir.file("www"), "Azienda di prova");
@@ -210,7 +210,7 @@ TEST_F(Choice, AYearPastFourDigitsIsRefusedWithTheRangeAndOpensNothing) {
         QApplication::processEvents();
         EXPECT_EQ(messages.messages(),
                   (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 9.999", 48, "Errore"}}));
-        EXPECT_EQ(combo2->currentText(), "2016");
+        EXPECT_EQ(combo2->currentText(), "20161");
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(core::State().CompanyCode, "");
         EXPECT_EQ(core::State().hProgressivi, 0);

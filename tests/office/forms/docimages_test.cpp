@@ -220,8 +220,9 @@ TEST_F(DocumentImageWindows, AZoomTypedIsReadAsTheDesktopWritesItAndOnePastTheRa
     EXPECT_EQ(box->text(), "1.000");   // no key refused for the value it makes
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 10 e 400"});
-    EXPECT_EQ(box->text(), "100");
+    EXPECT_EQ(box->text(), "1.000");   // kept as typed, for correction
     EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(spin->value(), 100);
     EXPECT_EQ(view()->Zoom(), 100);
 
     box->selectAll();

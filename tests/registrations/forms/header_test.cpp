@@ -120,7 +120,7 @@ TEST_F(Header, TheDocumentNumberTakesDigitsOnlyHoweverTheyCome) {
     shell::PopupItemSelected("popc");
     EXPECT_EQ(form->text2->text(), "1234");
     // Five digits at most: a sixth is kept as typed, and the number is refused with the range when the box
-    // is left, the box showing again what it held.
+    // is left, the box keeping it as typed, for correction.
     Type("56");
     EXPECT_EQ(form->text2->text(), "123456");
     EXPECT_EQ(beeps.count(), 5);
@@ -132,7 +132,8 @@ TEST_F(Header, TheDocumentNumberTakesDigitsOnlyHoweverTheyCome) {
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
     EXPECT_EQ(beeps.count(), 6);
     EXPECT_EQ(Focused(), form->text2);
-    EXPECT_EQ(form->text2->text(), held);
+    EXPECT_EQ(form->text2->text(), "123456");
+    EXPECT_NE(held, "123456");
 }
 
 TEST_F(Header, LeavingTheNumberProposesTheRegistrationDateOnlyForAnEmptyDocumentDate) {

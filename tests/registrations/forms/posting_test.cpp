@@ -372,7 +372,7 @@ TEST_F(Posting, ATaxableAmountChangedRightBeforeAltRWaitsForItsVat) {
 namespace {
 
 // A taxable amount typed over 100,00 that says no number stops "&Registra", by a click or by Alt+R: the
-// message once, the focus in the cell showing 100,00 again, nothing posted.
+// message once, the focus in the cell showing the text as typed, nothing posted.
 TEST_F(Posting, ATaxableAmountRefusedStopsRegistraByClickAndByAltR) {
     auto *form = TypeInvoice("ROSSI MARIO");
     ASSERT_NE(form, nullptr);
@@ -390,7 +390,7 @@ TEST_F(Posting, ATaxableAmountRefusedStopsRegistraByClickAndByAltR) {
         QApplication::processEvents();
         EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
         EXPECT_EQ(Focused(), form->imponibile[0]);
-        EXPECT_EQ(form->imponibile[0]->text(), "100,00");
+        EXPECT_EQ(form->imponibile[0]->text(), "1.500.5");   // as typed, for correction
         EXPECT_TRUE(Lines().empty());
         EXPECT_EQ(Counter("iv"), 100);
     }

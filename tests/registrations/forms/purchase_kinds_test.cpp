@@ -96,7 +96,8 @@ TEST_F(PurchaseKindsForm, TheAmountsWithoutAccountTakeSixDigitsBeforeTheComma) {
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra -999.999,99 e 999.999,99", 48,
                                                  "Errore"}}));
     EXPECT_EQ(Focused(), form->imponibile[0]);
-    EXPECT_EQ(form->imponibile[0]->text(), held);
+    EXPECT_EQ(form->imponibile[0]->text(), "1234567");   // as typed, for correction
+    EXPECT_NE(held, "1234567");
     form->imponibile[0]->selectAll();
     Type("123456,78");
     Tab();

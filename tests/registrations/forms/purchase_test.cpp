@@ -179,14 +179,15 @@ TEST_F(PurchaseForm, TheProtocolBoxProposesChecksAndTakesDigitsOnly) {
     EXPECT_EQ(form->text7->text(), "");
     EXPECT_EQ(Messages(), (std::vector<Message>(2, {"Il numero inserito non è valido", 48, "Errore"})));
     messages.clear();
-    // A protocol past five digits is kept whole as typed and refused when the box is left, the box showing
-    // again the protocol it showed when it was entered (the one proposed); one within them is taken as typed.
+    // A protocol past five digits is kept whole as typed and refused when the box is left, the box keeping
+    // it as typed, for correction (no protocol proposed over it as the focus comes back); one within them
+    // is taken as typed.
     Type("123456");
     EXPECT_EQ(form->text7->text(), "123456");
     Tab();
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Il valore deve essere compreso tra 0 e 99.999", 48, "Errore"}}));
     EXPECT_EQ(Focused(), form->text7);
-    EXPECT_EQ(form->text7->text(), "42");
+    EXPECT_EQ(form->text7->text(), "123456");
     messages.clear();
     Retype("12345");
     Tab();

@@ -162,8 +162,9 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
     Tab();
     EXPECT_EQ(Messages(), (std::vector<Message>{{"Il numero inserito non è valido", 48, "Errore"}}));
     EXPECT_EQ(Focused(), form->imponibile[1]);
-    EXPECT_EQ(form->imponibile[1]->text(), "");
+    EXPECT_EQ(form->imponibile[1]->text(), "7x");   // as typed, for correction
     messages.clear();
+    QTest::keyClick(Focused(), Qt::Key_Backspace);
     Tab();
     // In a text field too.
     Enter(form->controp[2]);
@@ -174,7 +175,8 @@ TEST_F(Rows, TheKeypadDecimalKeyTypesAComma) {
 
 // A typed amount is read as it shows: a point before one or two digits is the decimal point, points
 // before groups of three group thousands. A text that reads two ways or none is refused when the cell
-// is left, with its message: the cell keeps the amount it held, and so does the total.
+// is left, with its message: the cell keeps the text as typed, for correction, and the total the amount
+// the cell held.
 TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
     const Message invalid{"Il numero inserito non è valido", 48, "Errore"};
     const struct {
@@ -202,7 +204,8 @@ TEST_F(Rows, ATypedAmountIsReadAsItShowsOrRefused) {
             Retype(c.typed);
             Tab();
             EXPECT_EQ(Focused(), form->imponibile[0]);
-            EXPECT_EQ(form->imponibile[0]->text(), shownBefore);
+            EXPECT_EQ(form->imponibile[0]->text(), c.typed);
+            EXPECT_NE(form->imponibile[0]->text(), shownBefore);
             EXPECT_EQ(form->text6->text(), totalBefore);
             EXPECT_EQ(Messages(), std::vector<Message>{invalid});
             EXPECT_EQ(beeps.count() - beepsBefore, 1);

@@ -107,6 +107,38 @@ TEST_F(DueEntryWindowTest, ACustomerDueIsRegisteredAndTheFieldsEmptiedForTheNext
     EXPECT_EQ(CustomerDueCount(), 1);
 }
 
+// By keys alone: the due date takes only digits, and Return there is dropped with a beep as every other key
+// that is no digit, the focus and the date staying; Tab goes on, and Return on "&Registra" registers.
+TEST_F(DueEntryWindowTest, ReturnInTheDueDateBeepsAndStaysAsALetterDoes) {
+    DueEntryWindow *form = Open();
+    ASSERT_TRUE(form);
+    Enter(form->text1);
+    for (const char *typed : {"Rossi Mario", "7", "1001", "1220"}) {
+        Type(typed);
+        QTest::keyClick(Focused(), Qt::Key_Return);   // Return goes on where a box has no use for it
+    }
+    ASSERT_EQ(Focused(), form->text5);
+    Type("05x03");
+    EXPECT_EQ(beeps.count(), 1);
+    for (const auto &key : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                           std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+        const int before = beeps.count();
+        QTest::keyClick(Focused(), key.first, key.second);
+        EXPECT_EQ(beeps.count(), before + 1);
+        EXPECT_EQ(Focused(), form->text5);
+        EXPECT_EQ(form->text5->dateText(), "05/03/2024");
+    }
+    EXPECT_EQ(CustomerDueCount(), 0);
+    EXPECT_TRUE(messages.messages().empty());
+    Tab();
+    ASSERT_EQ(Focused(), form->command1);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    const auto due = CustomerDue("00000001");
+    ASSERT_TRUE(due);
+    EXPECT_EQ(Fields(*due), "00007|20240110|00074|1220|20240305||0007420240305|rd||||0|0");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(DueEntryWindowTest, SuppliersSwapTheLabelAndTheNumberFieldAndKeepTheName) {
     DueEntryWindow *form = Open();
     ASSERT_TRUE(form);
@@ -346,6 +378,31 @@ TEST_F(ResidualDueWindowTest, TheCustomerResidualOpensFilledInAndClosesOnceItTak
     EXPECT_EQ(taken->Amount, 400);
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(Counter("scaclird"), 0);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// The residual's due date drops Return with a beep as the window's due date does: the dialog stays, its
+// date as typed, until "&Registra" takes the due.
+TEST_F(ResidualDueWindowTest, ReturnInTheDueDateBeepsAndTheDialogStays) {
+    SetResidual("c", kRossi, "00012", 400, "10/01/2024", "10/02/2024");
+    bool openAfterReturn = false;
+    int beepsOfReturn = 0;
+    ASSERT_TRUE(ShowResidual([&](DueEntryWindow *form) {
+        Enter(form->text5);
+        const int before = beeps.count();
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        beepsOfReturn = beeps.count() - before;
+        openAfterReturn = shell::OpenForm("REGSCA2") != nullptr && Focused() == form->text5;
+        EXPECT_EQ(form->text5->dateText(), "10/02/2024");
+        Tab();
+        ASSERT_EQ(Focused(), form->command1);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_EQ(beepsOfReturn, 1);
+    const auto &taken = core::State().ResidualDueTaken;
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->DueDate, "20240210");
     EXPECT_TRUE(messages.messages().empty());
 }
 

@@ -321,8 +321,8 @@ TEST_F(ReminderTest, BadInputIsRefused) {
     EXPECT_EQ(messages.messages().size(), told);
     EXPECT_NE(QApplication::focusWidget(), form->text3);
 
-    // Lines to skip past two digits are kept as typed and refused when the box is left, the box showing
-    // again what it held; two digits are taken.
+    // Lines to skip past two digits are kept as typed and refused when the box is left, the box keeping
+    // them as typed, for correction; two digits are taken.
     form->text4->setFocus(Qt::TabFocusReason);
     const QString held = form->text4->text();
     form->text4->selectAll();
@@ -333,7 +333,8 @@ TEST_F(ReminderTest, BadInputIsRefused) {
     ASSERT_EQ(messages.messages().size(), toldBefore + 1);
     EXPECT_EQ(messages.messages().back().text, "Il valore deve essere compreso tra 0 e 99");
     EXPECT_EQ(QApplication::focusWidget(), form->text4);
-    EXPECT_EQ(form->text4->text(), held);
+    EXPECT_EQ(form->text4->text(), "123");
+    EXPECT_NE(held, "123");
     form->text4->selectAll();
     QTest::keyClicks(form->text4, "12");
     QTest::keyClick(form->text4, Qt::Key_Tab);

@@ -107,7 +107,7 @@ TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
     REGCRED *credit = OpenWindow<REGCRED>("REGCRED");
     ASSERT_TRUE(credit);
     // Digits past the amount's range are kept as typed, and the amount refused with the range when the box
-    // is left, the box showing again what it held.
+    // is left, the box keeping it as typed, for correction.
     credit->text1->setFocus();
     const QString held = credit->text1->text();
     QTest::keyClicks(credit->text1, "12345678");
@@ -116,7 +116,8 @@ TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
     QTest::keyClick(credit->text1, Qt::Key_Tab);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
     EXPECT_EQ(QApplication::focusWidget(), credit->text1);
-    EXPECT_EQ(credit->text1->text(), held);
+    EXPECT_EQ(credit->text1->text(), "12345678");
+    EXPECT_NE(credit->text1->text(), held);
     credit->text1->selectAll();
     QTest::keyClicks(credit->text1, "123456");
     QTest::keyClick(credit->text1, Qt::Key_Period, Qt::KeypadModifier);
@@ -128,7 +129,7 @@ TEST_F(BalanceEntryTest, AmountsKeepToTheirDigitsAndTheKeypadTypesAComma) {
     messages.clear();
     QTest::keyClick(credit->text1, Qt::Key_Tab);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il numero inserito non è valido"});
-    EXPECT_EQ(credit->text1->text(), held);
+    EXPECT_EQ(credit->text1->text(), "123456,5-");
 
     varsi *change = OpenWindow<varsi>("varsi");
     ASSERT_TRUE(change);

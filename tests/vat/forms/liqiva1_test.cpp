@@ -54,7 +54,7 @@ TEST_F(Liqiva1Test, OpensWithTheYearAndTheDesignChoices) {
 
     // The amount takes two decimals and six digits before the comma; the percentage a whole number to 100.
     // A value past them is kept whole as typed and refused with the range when the box is left, the box
-    // showing again what it held.
+    // keeping it as typed, for correction.
     form->Check2->setChecked(true);
     EXPECT_TRUE(form->text3->isVisible());
     EXPECT_TRUE(form->Text8->isVisible());
@@ -65,7 +65,8 @@ TEST_F(Liqiva1Test, OpensWithTheYearAndTheDesignChoices) {
     form->text4->setFocus();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
     EXPECT_EQ(QApplication::focusWidget(), form->text3);
-    EXPECT_EQ(form->text3->text(), held);
+    EXPECT_EQ(form->text3->text(), "12345678,99");
+    EXPECT_EQ(form->text3->value(), shell::NumberBox::ValueOf(held, 2).value_or(0));   // never taken
     Type(form->text3, "123456,99");
     EXPECT_EQ(form->text3->value(), 123456.99);
     form->Check7->setChecked(true);

@@ -189,14 +189,14 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     QTest::keyClicks(form->text5, "10X");
     EXPECT_EQ(form->text5->text(), "10");
     // A value past a box's range is kept whole as typed and refused with the range when the box is left,
-    // the box showing again what it held (it opened empty); one within the range is taken as typed.
+    // the box keeping it as typed, for correction; one within the range is taken as typed.
     Type(form->text3, "12345678");
     EXPECT_EQ(form->text3->text(), "12345678");
     messages.clear();
     form->text5->setFocus();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 999.999,99"});
     EXPECT_EQ(QApplication::focusWidget(), form->text3);
-    EXPECT_EQ(form->text3->text(), "");
+    EXPECT_EQ(form->text3->text(), "12345678");
     Type(form->text3, "123456");
     EXPECT_EQ(form->text3->value(), 123456);
     // A decimal too many is kept as typed (what would be left could read another number), and refused
@@ -216,6 +216,8 @@ TEST_F(LiqivaxxTest, FieldsTakeNothingBeyondTheirLimits) {
     messages.clear();
     form->text5->setFocus();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il valore deve essere compreso tra 0,00 e 99,00"});
+    EXPECT_EQ(form->text600->text(), "99,5");   // kept as typed, and holding the focus until mended
+    Type(form->text600, "99");
     form->Check7->setChecked(true);
     Type(form->text900, "101");
     EXPECT_EQ(form->text900->text(), "101");
