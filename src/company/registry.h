@@ -97,7 +97,7 @@ std::string FindFreeSlot(std::string *passedOver = nullptr, SlotSearch search = 
 // leftovers cannot be removed is not held. `makeArchives`, when given, makes the company's archives
 // under the code while the slot is held, before the name is written, so that the company is listed only
 // once they stand; when it answers false nothing is written. The company's name is checked again as it
-// is written, under the registry's lock of the names (NamesHold), which every road that lists a company
+// is written, under the registry's lock of the names (NamesHold), which every road that lists a new company
 // takes: a company of that name listed meanwhile at another workstation leaves the slot as it was
 // (`nameTaken`), and the caller removes what it made.
 struct TakenSlot {
