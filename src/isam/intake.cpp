@@ -212,7 +212,7 @@ PlacingNote::Note &PlacingNoted() {
     return note;
 }
 
-// The identity of the file that `statxAt` (statx's arguments) finds; false when it finds none.
+// The identity of the file that statx finds with these arguments; false when it finds none.
 bool IdentityOf(int dirFd, const char *path, int flags, FileIdentity &identity) {
     struct statx stx {};
     if (::statx(dirFd, path, flags, STATX_INO | STATX_BTIME, &stx) != 0) return false;
