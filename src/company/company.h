@@ -29,9 +29,7 @@ inline constexpr std::size_t kNextYearArchives = 13;
 // DataPath & code & "ba", with the control record, the zero VAT balances, the cash account and the 61
 // counters ("conto" at 50). Every failure is reported; none stops the creation. Returns the archives
 // found standing, by their names in the status messages ("progressivi"), in the order of creation.
-// `afterEach`, when given, is called after each archive, whether it was made, found standing or not made.
-std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year,
-                                                   const std::function<void()> &afterEach = {});
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year);
 // The base names in the data folder of those fourteen archives ("2026ADct", ..., "ADba"), in the order
 // in which they are made.
 std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year);

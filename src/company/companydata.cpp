@@ -144,7 +144,7 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         if (!note->Written()) return false;
         core::CloseCompanyYearArchives(655, 656, 657);
 
-        standing = CreateCompanyYearArchives(code, firstYear, [&] { note->Record(); });
+        standing = CreateCompanyYearArchives(code, firstYear);
 
         core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
         core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
@@ -161,9 +161,11 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         Refuse("Non si possono aprire più aziende", core::kProgramTitle);
         return DataChange::Refused;
     }
-    // A slot not written (reported, or its wait left) holds no company: what was made for it goes.
+    // A slot not written (reported, or its wait left) holds no company: what was made for it goes. So
+    // does it when another workstation listed a company of that name meanwhile.
     if (!slot.written) {
         if (note) note->Undo();
+        if (slot.nameTaken) Refuse("Archivi già creati", "Errore");
         return DataChange::Refused;
     }
     const std::string &code = slot.code;

@@ -4,6 +4,7 @@
 #include "core/archives.h"
 #include "core/restorenote.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "isam/datafile.h"
 #include "isam/vmx.h"
 
@@ -12,9 +13,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 namespace company {
 
@@ -22,8 +25,11 @@ namespace {
 
 const char *const kCreationPrefix = ".pivra-creation-";
 // The line that ends the list of the archives to make: a note without it was cut short before anything
-// was made. Each line after it notes an archive made, "<base> <what it is on the disk>".
+// was made. Each line after it notes an archive placed, "<base> @<identity>" (written before the archive
+// stands under its name); a note of the previous release has "<base> <size> <seconds> <nanoseconds>",
+// what an archive made whole was on the disk.
 const char *const kNoteEnd = ".";
+const char kIdentityMark = '@';
 // The position of the report of a note that could not be written.
 constexpr int kNoteWrite = 9989;
 
@@ -34,15 +40,47 @@ void ReportNoteWrite() {
     core::CheckArchiveStatus(core::kOpCreate, "ct", kNoteWrite);
 }
 
-// What the archive `base` of the data folder is on the disk: the size and the modification time, to the
-// nanosecond, of its data file, which every write and every file put in its place changes; "" when it
-// does not stand.
+// What the archive `base` of the data folder was on the disk as a note of the previous release noted it
+// once whole: the size and the modification time, to the nanosecond, of its data file; "" when it does
+// not stand.
 std::string OnDisk(const std::string &dataPath, const std::string &base) {
     if (!isam::VmxExists(dataPath + base)) return {};
     struct stat st {};
     if (::stat(isam::VmxDataFile(dataPath + base).c_str(), &st) != 0) return {};
     return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
            std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string IdentityText(const isam::FileIdentity &identity) {
+    return kIdentityMark + std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
+           std::to_string(identity.bornSec) + " " + std::to_string(identity.bornNsec);
+}
+
+// Whether the archive `base` of the data folder is the very file whose identity `noted` gives.
+bool SameFile(const std::string &dataPath, const std::string &base, const isam::FileIdentity &noted) {
+    isam::FileIdentity now;
+    return isam::VmxIdentity(dataPath + base, now) && now == noted;
+}
+
+// The identity written as IdentityText writes it, without its mark; false when the text is not whole.
+bool ParseIdentity(std::string_view text, isam::FileIdentity &identity) {
+    const char *at = text.data(), *const end = text.data() + text.size();
+    const auto next = [&](auto &field) {
+        const auto [stop, error] = std::from_chars(at, end, field);
+        if (error != std::errc()) return false;
+        at = stop != end && *stop == ' ' ? stop + 1 : stop;
+        return true;
+    };
+    return next(identity.device) && next(identity.inode) && next(identity.bornSec) && next(identity.bornNsec) &&
+           at == end;
+}
+
+// Whether the archive `base` of the data folder is still what its note's line says the work made there:
+// the file whose identity it noted, or (a note of the previous release) the size and time it noted.
+bool StillWhatWasMade(const std::string &dataPath, const std::string &base, const std::string &noted) {
+    if (noted.empty() || noted[0] != kIdentityMark) return OnDisk(dataPath, base) == noted;
+    isam::FileIdentity identity;
+    return ParseIdentity(std::string_view(noted).substr(1), identity) && SameFile(dataPath, base, identity);
 }
 
 // Removes the archives named, each by the library's kill (which refuses one open elsewhere); false when
@@ -63,17 +101,13 @@ std::vector<std::string> NoteLines(const std::string &path) {
     return lines;
 }
 
-// Of the archives a work cut short noted, what it made and nothing has written since (see the header).
+// Of the archives a work cut short noted, those that are still what it made (see the header).
 std::vector<std::string> MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &noted,
                                        const std::map<std::string, std::string> &made) {
-    std::size_t next = 0;   // the one after the last noted as made
-    for (std::size_t i = 0; i < noted.size(); ++i)
-        if (made.count(noted[i])) next = i + 1;
     std::vector<std::string> remove;
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const auto found = made.find(noted[i]);
-        if (found != made.end() ? OnDisk(dataPath, noted[i]) == found->second : i == next) remove.push_back(noted[i]);
-    }
+    for (const std::string &base : noted)
+        if (const auto found = made.find(base); found != made.end() && StillWhatWasMade(dataPath, base, found->second))
+            remove.push_back(base);
     return remove;
 }
 
@@ -96,7 +130,7 @@ bool SettleCreation(const std::string &dataPath, const std::string &path) {
     std::map<std::string, std::string> made;
     for (auto line = end + 1; line != lines.end(); ++line) {
         const auto space = line->find(' ');
-        if (space != std::string::npos) made.emplace(line->substr(0, space), line->substr(space + 1));
+        if (space != std::string::npos) made[line->substr(0, space)] = line->substr(space + 1);
     }
     // Under the slot's lock, taken without waiting: a road that writes under the code now keeps the note
     // for later.
@@ -141,32 +175,39 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
         made_.push_back(base);
         text += base + "\n";
     }
-    recorded_.assign(made_.size(), false);
     text += std::string(kNoteEnd) + "\n";
     // On the disk, under its name, before the first archive is made.
     written_ = owner_.Note(text);
-    if (!written_) ReportNoteWrite();
+    if (!written_) {
+        ReportNoteWrite();
+        return;
+    }
+    noting_.emplace([this](const std::string &base, const isam::FileIdentity &identity) {
+        return NotePlacing(base, identity);
+    });
 }
 
-void CreationNote::Record() {
-    if (!Written()) return;
-    const std::string &dataPath = core::State().DataPath;
-    std::string text;
-    for (std::size_t i = 0; i < made_.size(); ++i) {
-        if (recorded_[i]) continue;
-        const std::string now = OnDisk(dataPath, made_[i]);
-        if (now.empty()) continue;
-        recorded_[i] = true;
-        text += made_[i] + " " + now + "\n";
+bool CreationNote::NotePlacing(const std::string &base, const isam::FileIdentity &identity) {
+    const std::string name = core::UpperCase(base.substr(base.find_last_of('/') + 1));
+    const auto made = std::find_if(made_.begin(), made_.end(),
+                                   [&](const std::string &m) { return core::UpperCase(m) == name; });
+    if (made == made_.end()) return true;
+    // A note that lacks an archive made would have a start leave it: it is not placed, nor the work listed.
+    if (!owner_.Add(*made + " " + IdentityText(identity) + "\n")) {
+        unnoted_ = true;
+        return false;
     }
-    // A note that lacks an archive made would have a start leave it: the work is not to be listed.
-    if (text.empty() || owner_.Add(text)) return;
-    unnoted_ = true;
-    ReportNoteWrite();
+    placed_[*made] = identity;
+    return true;
 }
 
 void CreationNote::Undo() {
-    if (written_ && !Remove(core::State().DataPath, made_)) owner_.LeaveBehind();
+    if (!written_) return;
+    const std::string &dataPath = core::State().DataPath;
+    std::vector<std::string> made;
+    for (const auto &[base, identity] : placed_)
+        if (SameFile(dataPath, base, identity)) made.push_back(base);
+    if (!Remove(dataPath, made)) owner_.LeaveBehind();
 }
 
 std::set<std::string> CodesBeingCreated(const std::string &dataPath) { return NotedCodes(dataPath, true); }

@@ -202,6 +202,19 @@ bool LockSlot(std::int32_t handle, const std::string &code) {
     return true;
 }
 
+namespace {
+
+// The key of the registry's lock of the names: of the registry's key length, and no slot's code.
+const char *const kNamesKey = "~~";
+
+}  // namespace
+
+NamesHold::NamesHold(std::int32_t handle) : handle_(handle), held_(LockSlot(handle, kNamesKey)) {}
+
+NamesHold::~NamesHold() {
+    if (held_) core::ArchiveUnlock(handle_, kNamesKey);
+}
+
 CodeHold::~CodeHold() {
     Release();
     if (handle_ != 0) core::ArchiveClose(handle_);
@@ -255,7 +268,15 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
             core::ArchiveUnlock(s.hCompanies, code);
             return TakenSlot{code, false, passedOver};
         }
-        if (free) {
+        // The name is checked again where it is written, under the lock of the names.
+        std::optional<NamesHold> names;
+        if (free) names.emplace(s.hCompanies);
+        bool nameTaken = false;
+        if (free && names->Held()) {
+            core::CompanyRecord other;
+            nameTaken = core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, data.Name, other) == 0;
+        }
+        if (free && names->Held() && !nameTaken) {
             s.CompanyRecW = core::CompanyRecord{};
             s.CompanyRecW.Name = data.Name;
             s.CompanyRecW.Address = data.Address;
@@ -267,6 +288,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
             core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
             written = s.ArchiveStatus == 0;
         }
+        names.reset();
         core::ArchiveUnlock(s.hCompanies, code);
         // The books the user chose to take up went to a company another workstation listed meanwhile.
         if (!free && !wanted.empty())
@@ -274,7 +296,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
                                   " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione: la "
                                   "nuova azienda non è stata inserita.",
                               core::kStyleExclamation, "Attenzione");
-        if (free || !wanted.empty()) return TakenSlot{code, written, passedOver};
+        if (free || !wanted.empty()) return TakenSlot{code, written, passedOver, nameTaken};
     }
     return {};
 }

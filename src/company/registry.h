@@ -96,14 +96,35 @@ std::string FindFreeSlot(std::string *passedOver = nullptr, SlotSearch search = 
 // (ClaimFoundSlot): a slot under which books were made meanwhile sends the search on, one whose
 // leftovers cannot be removed is not held. `makeArchives`, when given, makes the company's archives
 // under the code while the slot is held, before the name is written, so that the company is listed only
-// once they stand; when it answers false nothing is written.
+// once they stand; when it answers false nothing is written. The company's name is checked again as it
+// is written, under the registry's lock of the names (NamesHold), which every road that lists a new company
+// takes: a company of that name listed meanwhile at another workstation leaves the slot as it was
+// (`nameTaken`), and the caller removes what it made.
 struct TakenSlot {
     std::string code;      // the slot's code; "" when no slot is free (nothing is written then)
-    bool written = false;  // false when the write or its flush failed (reported): the slot is not held
+    bool written = false;  // false when the write or its flush failed (reported), or the name was taken
     std::string passedOver;   // the first code the search passed over for the books standing under it
+    bool nameTaken = false;   // a company of the name was listed meanwhile: nothing was written
 };
 TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = "",
                    const std::function<bool(const std::string &code)> &makeArchives = {});
+
+// The registry's lock of the company names, one key for every name, held on `handle` (the registry open)
+// while a road checks that no company has the name it lists and writes it, so that two workstations never
+// list one name twice; taken after the lock of the slot written, and held for the check and the write
+// alone. `Held()` is false when the wait was left (told).
+class NamesHold {
+public:
+    explicit NamesHold(std::int32_t handle);
+    ~NamesHold();
+    NamesHold(const NamesHold &) = delete;
+    NamesHold &operator=(const NamesHold &) = delete;
+    bool Held() const { return held_; }
+
+private:
+    std::int32_t handle_;
+    bool held_;
+};
 
 // Tells once that the new company `code` was given another code than `passedOver`, whose books, which
 // no company of the registry lists, were left as they are.

@@ -7,7 +7,6 @@
 #include "platform/beep.h"
 
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace company {
@@ -153,16 +152,12 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
     core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
 }
 
-Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year,
-                         const std::function<void()> &afterEach = {}) {
+Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
     auto &s = core::State();
     const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
     Standing standing;
     BusyProgress busy(14);
-    const auto made = [&] {
-        if (afterEach) afterEach();
-        busy.step();
-    };
+    const auto made = [&] { busy.step(); };
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
@@ -269,9 +264,8 @@ void TellStandingArchives(const std::string &year, const std::string &code, cons
                       core::kStyleInformation, "Attenzione");
 }
 
-std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year,
-                                                   const std::function<void()> &afterEach) {
-    return CreateFirstYear(core::State().DataPath, code, year, afterEach);
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year) {
+    return CreateFirstYear(core::State().DataPath, code, year);
 }
 
 std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year) {

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <charconv>
 #include <random>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace isam::detail {
 
@@ -201,12 +204,50 @@ int OpenLockFile(const std::string &path) {
     return -1;
 }
 
+namespace {
+
+// The note of the PlacingNote made last; empty when none lives.
+PlacingNote::Note &PlacingNoted() {
+    static PlacingNote::Note note;
+    return note;
+}
+
+// The identity of the file that statx finds with these arguments; false when it finds none.
+bool IdentityOf(int dirFd, const char *path, int flags, FileIdentity &identity) {
+    struct statx stx {};
+    if (::statx(dirFd, path, flags, STATX_INO | STATX_BTIME, &stx) != 0) return false;
+    identity = FileIdentity{};
+    identity.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    identity.inode = stx.stx_ino;
+    if (stx.stx_mask & STATX_BTIME) {
+        identity.bornSec = stx.stx_btime.tv_sec;
+        identity.bornNsec = stx.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// Tells the note of the PlacingNote living, if any, of the archive `base` whose data file is open at `fd`
+// before it is placed; its status.
+int NotePlacing(const std::string &base, int fd) {
+    const PlacingNote::Note &note = PlacingNoted();
+    if (!note) return kOk;
+    FileIdentity identity;
+    if (!IdentityOf(fd, "", AT_EMPTY_PATH, identity)) return StatusOfErrno(errno);
+    errno = 0;
+    if (note(base, identity)) return kOk;
+    return StatusOfErrno(errno != 0 ? errno : EIO);
+}
+
+}  // namespace
+
 int PlaceNewArchive(const std::string &base, const std::string &image, const std::string &description) {
     const std::string isd = base + ".ISD";
     std::string work, id;
     const int fd = CreateWorkFile(base + kWorkMark, "", work, id);
     if (fd < 0) return StatusOfErrno(errno);
     int st = WriteWhole(fd, image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
+    // Noted, by a work that notes what it makes, before it stands under its name.
+    if (st == kOk) st = NotePlacing(base, fd);
     // The archive appears whole or not at all; a concurrent creator finds it taken.
     if (st == kOk && ::link(work.c_str(), isd.c_str()) != 0)
         st = errno == EEXIST ? kAlreadyExists : StatusOfErrno(errno);
@@ -233,6 +274,19 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
 namespace isam {
 
 using namespace detail;
+
+PlacingNote::PlacingNote(Note note) : previous_(std::exchange(PlacingNoted(), std::move(note))) {}
+
+PlacingNote::~PlacingNote() { PlacingNoted() = std::move(previous_); }
+
+bool VmxIdentity(const std::string &fileName, FileIdentity &identity) {
+    try {
+        const std::string isd = FindFile(fileName, ".ISD");
+        return !isd.empty() && IdentityOf(AT_FDCWD, isd.c_str(), AT_SYMLINK_NOFOLLOW, identity);
+    } catch (...) {
+        return false;
+    }
+}
 
 int VmxDeclaredSize(std::string_view header, std::uint64_t &size) {
     size = 0;

@@ -202,6 +202,37 @@ int VmxCopy(const std::string &fromName, const std::string &toName);
 // copies show one moment).
 int VmxPlaceCopy(const std::string &fromName, const std::string &toName, const std::string &image);
 
+// What tells a file from every other while it stands: its device and inode numbers, and the time its
+// inode was made where the file system tells it (0 where it does not), so that a file made later under
+// an inode number freed meanwhile is another. Writes into the file, and links and renames of it, leave
+// it as it is; a file put in its place has another.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t bornSec = 0, bornNsec = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+// The identity of the data file of the archive `fileName` (found as VmxOpen finds it); false when none
+// stands.
+bool VmxIdentity(const std::string &fileName, FileIdentity &identity);
+
+// While an object of this class lives, every new archive this process places (VmxCreate, VmxCopy,
+// VmxPlaceCopy) is first told to its note, once its data file is whole and before it appears under its
+// name: the archive's base path as written (its name in lower case) and the identity its data file will
+// have there. A work can so note what it made before anything else could be put at that name. A note
+// that answers false has nothing placed: the creation or copy fails with the system's error of the
+// note's write (a disk error when it left none). Objects nest: the one made last notes until it goes.
+class PlacingNote {
+public:
+    using Note = std::function<bool(const std::string &base, const FileIdentity &identity)>;
+    explicit PlacingNote(Note note);
+    ~PlacingNote();
+    PlacingNote(const PlacingNote &) = delete;
+    PlacingNote &operator=(const PlacingNote &) = delete;
+
+private:
+    Note previous_;
+};
+
 // The size in bytes that the first 100 bytes of an archive's database file (`header`; bytes beyond
 // them are not looked at) declare for the whole file, when they are the header of a database this library
 // can write as well as read: SQLite's own mark, a page size of 512 to 65536 bytes, read and write

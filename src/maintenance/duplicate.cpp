@@ -43,7 +43,7 @@ std::vector<Copy> CopiesToMake(const std::string &code) {
     return copies;
 }
 
-// Copies the current company's archives to `code`, each noted in `note` once it stands; a source that
+// Copies the current company's archives to `code`, each noted in `note` as it is placed; a source that
 // does not exist is passed over. The copies are of one moment: a posting landing at another workstation
 // meanwhile is in all of them or in none. Each copy must be a sound archive of its layout. False on a
 // failure, reported.
@@ -65,7 +65,6 @@ bool CopyArchives(const std::vector<Copy> &copies, company::CreationNote &note) 
             core::CheckArchiveStatus(core::kOpCreate, copy.name, kCopyPosition);
             return false;
         }
-        note.Record();
     }
     return note.Written();
 }
@@ -131,17 +130,20 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     for (const Copy &copy : copies) bases.push_back(copy.base);
     company::CreationNote note(code, bases);
     if (!note.Written()) return DuplicateOutcome::CopyFailed;
+    bool nameTaken = false;
     if (CopyArchives(copies, note)) {
         // The slot held is the one taken, and so the copies are its archives.
         core::CompanyRecord data;
         data.Name = name;
         const company::TakenSlot taken = company::TakeSlot(data, code);
         if (taken.code == code && SlotHolds(code, name)) return DuplicateOutcome::Duplicated;
+        nameTaken = taken.nameTaken;
     }
-    // A copy that failed, or a slot that did not take the company: the copies made for it go again, so no
-    // files stay without their company.
+    // A copy that failed, or a slot that did not take the company (a company of the name listed meanwhile
+    // at another workstation, for one): the copies made for it go again, so no files stay without their
+    // company.
     note.Undo();
-    return DuplicateOutcome::CopyFailed;
+    return nameTaken ? DuplicateOutcome::NameTaken : DuplicateOutcome::CopyFailed;
 }
 
 }  // namespace maintenance

@@ -8,7 +8,7 @@ namespace maintenance {
 
 enum class DuplicateOutcome {
     Duplicated,
-    NameTaken,    // a company of the registry has that name
+    NameTaken,    // a company of the registry has that name (also one listed meanwhile: no copy remains)
     NoFreeSlot,   // every slot carries a name
     CopyFailed,   // an archive could not be copied, or the slot not written (reported): no copy and no slot remain
     ArchivesStand,   // archives were made under the slot's code meanwhile: nothing copied, no slot taken

@@ -452,6 +452,21 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
     return false;
 }
 
+// Whether no creation of a company's archives ("Nuova azienda", a duplication) is under way or was cut
+// short under any of `codes` (company::CodesNoted): the next start may remove what such a work made
+// there, so nothing is restored under them until it has settled it. False, told, when one is.
+bool NoCreationUnder(const std::set<std::string> &codes) {
+    const std::set<std::string> noted = company::CodesNoted(core::State().DataPath);
+    const auto under = std::find_if(codes.begin(), codes.end(), [&](const std::string &code) { return noted.count(code); });
+    if (under == codes.end()) return true;
+    core::ShowMessage("La creazione degli archivi con il codice azienda " + *under +
+                          " (nuova azienda o duplicazione) è in corso o è stata interrotta: il ripristino non è "
+                          "stato effettuato. Una creazione interrotta viene sistemata al prossimo avvio del programma; "
+                          "ripetere allora il ripristino.",
+                      core::kStyleExclamation, "Attenzione");
+    return false;
+}
+
 // Takes the posting lock of every year of a listed company that `confirmed` replaces, in the order of the
 // postings, waiting while a posting there is under way; false, told, when a wait was left.
 bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, core::PostingTurns &turns) {
@@ -511,7 +526,7 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     {
         core::PostingTurns turns;
         if (!TakeReplacedYearsTurns(confirmed, turns)) return false;
-        if (!StillAsConfirmed(survey, confirmed, asCode)) return false;
+        if (!StillAsConfirmed(survey, confirmed, asCode) || !NoCreationUnder(written)) return false;
         if (stillOffered && !stillOffered()) return false;
     }
     return Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);

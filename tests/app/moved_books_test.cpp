@@ -4,6 +4,7 @@
 // next invoice takes the registration number after the last. And what a deleted company leaves under its
 // code (its budget, its entry defaults) is no books: no new company is asked to take it up or given it.
 #include "app/program.h"
+#include "isam/datafile.h"
 #include "isam/faults.h"
 #include "company/choice.h"
 #include "company/company.h"
@@ -40,6 +41,7 @@
 #include "support.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,6 +80,13 @@ std::string UnlistedText(const std::string &code, const std::string &years) {
            "ripristino con un altro codice azienda, e scegliere l'azienda, che è proposta quando i suoi archivi "
            "dell'anno non contengono registrazioni (altrimenti cancellare prima quell'anno con \"Cancellazione "
            "archivi\").";
+}
+
+// The refusal of a restore under the code of a new company's creation under way or cut short.
+std::string CutShortText(const std::string &code) {
+    return "La creazione degli archivi con il codice azienda " + code +
+           " (nuova azienda o duplicazione) è in corso o è stata interrotta: il ripristino non è stato effettuato. "
+           "Una creazione interrotta viene sistemata al prossimo avvio del programma; ripetere allora il ripristino.";
 }
 
 class MovedBooks : public testsupport::ProgramFixture {
@@ -1730,8 +1739,9 @@ TEST_F(MovedBooks, ADuplicationIsACopyOfOneMomentWhatLandsMeanwhileInAllOrNone) 
 
 // "Nuova azienda" at another workstation switched off once its archives stand, under AE, before its name
 // is written. This workstation, working since before, does not offer AE to a restore as books no company
-// lists; the restore of Panificio's year 2025, whose code is AE, replaces the fixed assets the creation
-// made there. The next start removes what the creation made of 2026 and leaves the restored books whole.
+// lists, and refuses the restore of Panificio's year 2025, whose code is AE, in words. Another
+// workstation that does not look restores it all the same, replacing the fixed assets the creation made
+// there. The next start removes what the creation made of 2026 and leaves the restored books whole.
 TEST_F(MovedBooks, ANewCompanyCutShortLeavesWhatWasRestoredUnderItsCodeSinceToTheNextStart) {
     const std::string ferramenta = FerramentaBackups().at("2025");
     ASSERT_NO_FATAL_FAILURE(NewCompany("Panificio Bianchi Snc", "2025"));
@@ -1749,9 +1759,8 @@ TEST_F(MovedBooks, ANewCompanyCutShortLeavesWhatWasRestoredUnderItsCodeSinceToTh
     EXPECT_EQ(targets[0].label, "Una nuova azienda, con il codice libero AF");
     for (const auto &target : targets) EXPECT_NE(target.code, "AE") << target.label;
     Restore(panificio, {core::kResultYes});
-    ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
-    EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
-    EXPECT_EQ(messages.texts()[2], UnlistedText("AE", "anno 2025"));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{messages.texts().front(), CutShortText("AE")}));
+    ASSERT_EQ(maintenance::RestoreBackup(panificio, two, false, {}, {}).code, maintenance::kRestored);
     ASSERT_NO_FATAL_FAILURE(NextStart(two));
     EXPECT_EQ(Listed("AE"), "");
     EXPECT_TRUE(Books(two, "AE", "2025") == panificioBooks);
@@ -1861,6 +1870,217 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
         EXPECT_TRUE(Contents(folder + kYear + "ABpr").count("zz") == 0);
         EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
     }
+}
+
+
+// Two workstations list a new company of one name at once, by "Nuova azienda" or by "Duplica archivi",
+// in folder two: the other workstation holds its code AD, its archives made, before it lists the company.
+class OneName : public HeldCodes {
+protected:
+    enum class Road { NuovaAzienda, Duplica };
+    static constexpr const char *kName = "COPIA Azienda di prova";   // the name DUPLICA proposes
+
+    static const char *RoadName(Road road) { return road == Road::NuovaAzienda ? "Nuova azienda" : "Duplica archivi"; }
+
+    // `road` of kName at the other workstation on `folder`: held ('H') as it holds its code, its early
+    // check of the name made and its archives made (a creation) or begun (a duplication, as it reads the
+    // archives it copies), until it is told to go on ('G'); then it lists the company.
+    static std::unique_ptr<testsupport::OtherWorkstation> ListingThereHeld(Road road, const std::string &folder) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([road, folder](const testsupport::Channel &w) {
+            isam::faults::Install();
+            if (!Open(folder)) ::_exit(3);
+            const auto hold = [&w] {
+                w.Send('H');
+                if (w.Receive() != 'G') ::_exit(4);
+            };
+            bool listed = false;
+            if (road == Road::NuovaAzienda) {
+                company::SetProgressDisplay(
+                    {{}, [&](int done, int) { if (done == static_cast<int>(company::kFirstYearArchives)) hold(); }, {}});
+                core::CompanyRecord data;
+                data.Name = kName;
+                listed = company::CreateCompany(data, kYear) == company::DataChange::Saved;
+            } else {
+                isam::faults::CallAtLock(kYear + "abct.ISD", SQLITE_LOCK_SHARED, hold);
+                std::string code, passedOver;
+                listed = maintenance::DuplicateCompany(kName, code, passedOver) == maintenance::DuplicateOutcome::Duplicated;
+            }
+            if (!listed) ::_exit(5);
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        return there;
+    }
+
+    // `road` of kName here, through its window, once the other workstation holds AD: it waits for AD, lets
+    // the other go on at its first turn, and takes AE once AD is listed.
+    void ListHere(Road road, testsupport::OtherWorkstation &there) {
+        int turns = 0;
+        LetGoOnOnTheFirstWait(there, turns);
+        if (road == Road::NuovaAzienda) {
+            QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+            TypeInto(Child(apriaz, "text1"), kName);
+            TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+            Click(apriaz, "command1");
+        } else {
+            messages.answer(core::kResultYes);
+            QWidget *duplica = testsupport::OpenAsTheMenuDoes<QWidget>("DUPLICA");
+            EXPECT_EQ(Child<QLineEdit>(duplica, "text1")->text().toStdString(), kName);
+            Click(duplica, "command1");
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+    }
+
+    // The names the registry lists, each as many times as it is listed.
+    static std::multiset<std::string> ListedNames() {
+        std::multiset<std::string> names;
+        core::CompanyRecord slot;
+        core::ArchiveBOF(core::State().hCompanies, 0);
+        while (core::ArchiveGet(core::State().hCompanies, 0, isam::kReadNext, "", slot) == 0)
+            if (!slot.Name.empty()) names.insert(slot.Name);
+        return names;
+    }
+};
+
+// The other workstation lists the name first; this one, which checked the name before, checks it again
+// as it lists the company and is refused with the window's words: the name is listed once, the other's
+// company under AD is whole, and nothing of this one stays under AE. Every pair of roads, in both orders.
+TEST_F(OneName, TheSecondToListIsRefusedWithTheWordsAndNothingOfItStays) {
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("nomi"));
+    const std::string fresh = two;
+    const auto original = Books(fresh, "AB", kYear);
+    for (const auto &[first, second] : std::vector<std::pair<Road, Road>>{{Road::NuovaAzienda, Road::NuovaAzienda},
+                                                                          {Road::Duplica, Road::Duplica},
+                                                                          {Road::Duplica, Road::NuovaAzienda},
+                                                                          {Road::NuovaAzienda, Road::Duplica}}) {
+        SCOPED_TRACE(std::string(RoadName(first)) + " there, then " + RoadName(second) + " here");
+        two = dir.path() + "nomi" + std::to_string(static_cast<int>(first)) + std::to_string(static_cast<int>(second)) + "/";
+        std::filesystem::copy(fresh, two);
+        const auto there = ListingThereHeld(first, two);
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        ListHere(second, *there);
+        EXPECT_EQ(there->Told(), std::vector<std::string>{});
+        if (second == Road::NuovaAzienda) {
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Archivi già creati", 48, "Errore"}}));
+            EXPECT_NE(shell::OpenForm("APRIAZ"), nullptr);
+        } else {
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Confermare l'operazione ?", 292, ""},
+                                                                 {"Archivi già creati con la stessa descrizione", 48,
+                                                                  "Errore"}}));
+            EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+        }
+        shell::CloseAllForms();
+        EXPECT_EQ(ListedNames(), (std::multiset<std::string>{"Azienda di prova", "Azienda AAAAAAAAA", kName}));
+        EXPECT_EQ(Listed("AD"), kName);
+        if (first == Road::NuovaAzienda) ExpectNewCompany(two, "AD", kYear);
+        else {
+            auto copy = Books(two, "AD", kYear);
+            copy.erase("nx");
+            auto expected = original;
+            expected.erase("nx");
+            EXPECT_TRUE(copy == expected);
+        }
+        EXPECT_EQ(Listed("AE"), "");
+        EXPECT_EQ(FilesOf(two, "AE"), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
+        isam::VmxCloseAll();
+    }
+}
+
+// "Nuova azienda" and "Duplica archivi" at another workstation, its process killed at each synchronous
+// write in turn until one is let through whole; this workstation, working since before, then restores a
+// client's backup whose code and year are those of the work cut short (Ferramenta Rossi Srl, AD): it is
+// refused in words, since the next start may remove what stands under the code. Another workstation
+// that does not look restores it all the same. The next start removes what the work made and nothing of
+// what was restored: every file under AD is the restored one, the client's books whole.
+TEST_F(OneName, AWorkCutShortAtAnyWriteKeepsARestoreOfItsCodeOutAndTheNextStartRemovesOnlyWhatItMade) {
+    const std::string client = zips + "Backup archivi Ferramenta Rossi Srl " + kYear + ".zip";
+    const auto clientBooks = Books(one, "AD", kYear);
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("tagli"));
+    const std::string fresh = two;
+    for (const Road road : {Road::NuovaAzienda, Road::Duplica}) {
+        SCOPED_TRACE(RoadName(road));
+        bool whole = false;
+        for (int step = 1; !whole && step < 2000; ++step) {
+            SCOPED_TRACE(step);
+            const std::string folder = dir.path() + "taglio" + std::to_string(static_cast<int>(road)) + "-" +
+                                       std::to_string(step) + "/";
+            std::filesystem::copy(fresh, folder);
+            ASSERT_TRUE(Open(folder));   // this workstation, working since before
+            {
+                testsupport::ChildProcess there([&](const testsupport::Channel &) {
+                    isam::VmxCloseAll();
+                    isam::faults::Install();
+                    if (!Open(folder)) ::_exit(3);
+                    isam::faults::KillAt(step);
+                    bool done = false;
+                    if (road == Road::NuovaAzienda) {
+                        core::CompanyRecord data;
+                        data.Name = "Nuova Srl";
+                        done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
+                    } else {
+                        std::string code, passedOver;
+                        done = maintenance::DuplicateCompany("Nuova Srl", code, passedOver) ==
+                               maintenance::DuplicateOutcome::Duplicated;
+                    }
+                    ::_exit(done ? 0 : 5);
+                });
+                const int exit = there.WaitExit();
+                ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+                whole = exit == 0;
+            }
+            if (whole) {
+                EXPECT_EQ(Listed("AD"), "Nuova Srl");
+                isam::VmxCloseAll();
+                std::filesystem::remove_all(folder);
+                break;
+            }
+            ASSERT_EQ(WorkFiles(folder).size(), 1u);   // the note of the work cut short
+            Restore(client, {core::kResultYes});
+            ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
+            EXPECT_EQ(messages.messages()[1], (Message{CutShortText("AD"), 48, "Attenzione"}));
+            ASSERT_EQ(maintenance::RestoreBackup(client, folder, false, {}, {}).code, maintenance::kRestored);
+            const auto restored = FilesOf(folder, "AD");
+            ASSERT_NO_FATAL_FAILURE(NextStart(folder));
+            EXPECT_TRUE(FilesOf(folder, "AD") == restored);
+            EXPECT_TRUE(Books(folder, "AD", kYear) == clientBooks);
+            isam::VmxCloseAll();
+            std::filesystem::remove_all(folder);
+        }
+        EXPECT_TRUE(whole);
+    }
+}
+
+// A note of the previous release: each archive made whole noted by the size and time of its data file,
+// here the first seven of a new company's archives, the VAT balances written since. The next start
+// removes those still as noted; the VAT balances stay, and so does every archive the note does not name
+// as made (the one after the last noted among them: the work may have been making it when it was cut
+// short, or a file may have been put there since).
+TEST_F(MovedBooks, ANoteOfThePreviousReleaseSettlesOnlyTheArchivesStillAsItNotedThem) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AD", kYear).empty());
+    const std::vector<std::string> bases = company::FirstYearArchives("AD", kYear);
+    const std::size_t vatBalances = 6;
+    ASSERT_EQ(bases[vatBalances], kYear + "ADsi");
+    std::string note = "AD\n";
+    for (const std::string &base : bases) note += base + "\n";
+    note += ".\n";
+    for (std::size_t made = 0; made <= vatBalances; ++made) {
+        struct stat st {};
+        ASSERT_EQ(::stat(isam::VmxDataFile(two + bases[made]).c_str(), &st), 0) << bases[made];
+        note += bases[made] + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
+                std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    std::ofstream(two + ".pivra-creation-1x2.lock", std::ios::binary) << note;
+    core::VatBalanceRecord written;
+    written.Period1 = 5;
+    std::int32_t si = 0;
+    ASSERT_EQ(core::ArchiveOpen(two + bases[vatBalances], si), 0);
+    Put(si, "1", written);
+    core::ArchiveClose(si);
+    isam::VmxCloseAll();
+    ASSERT_NO_FATAL_FAILURE(NextStart(two));
+    for (std::size_t i = 0; i < bases.size(); ++i) EXPECT_EQ(isam::VmxExists(two + bases[i]), i >= vatBalances) << bases[i];
 }
 
 }  // namespace

@@ -76,6 +76,49 @@ TEST_F(IntakeTest, TheHeaderDeclaresTheSizeOfAnArchiveTheLibraryCanWriteOnly) {
     for (const auto &c : cases) EXPECT_EQ(isam::VmxDeclaredSize(c.header, size), kNotAnArchive) << c.what;
 }
 
+// A work that notes what it places is told each new archive, made or copied, once its data file is whole
+// and before it stands under its name, with the identity that file keeps there through every write; an
+// archive put at that name later is another file. A note refused places nothing, with the note's error.
+TEST_F(IntakeTest, APlacingNoteIsToldEachNewArchiveBeforeItStandsByAnIdentityNoOtherFileThereShares) {
+    std::vector<std::pair<std::string, isam::FileIdentity>> told;
+    {
+        const isam::PlacingNote note([&](const std::string &base, const isam::FileIdentity &identity) {
+            EXPECT_FALSE(isam::VmxExists(base)) << base;
+            told.emplace_back(base, identity);
+            return true;
+        });
+        Create("made", 4, "x8$");
+        ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("Copied")), kOk);
+    }
+    Create("unnoted", 4, "x8$");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, Path("made"));
+    EXPECT_EQ(told[1].first, Path("copied"));
+    isam::FileIdentity made, copied;
+    ASSERT_TRUE(isam::VmxIdentity(Path("made"), made));
+    ASSERT_TRUE(isam::VmxIdentity(Path("COPIED"), copied));
+    EXPECT_TRUE(made == told[0].second);
+    EXPECT_TRUE(copied == told[1].second);
+    const std::int32_t h = Open("made");
+    ASSERT_EQ(isam::VmxPut(h, "1", Record{Text("scritto")}, 0), kOk);
+    ASSERT_EQ(Close(h), kOk);
+    isam::FileIdentity now;
+    ASSERT_TRUE(isam::VmxIdentity(Path("made"), now));
+    EXPECT_TRUE(now == made);
+    ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("made")), kOk);
+    ASSERT_TRUE(isam::VmxIdentity(Path("made"), now));
+    EXPECT_FALSE(now == made);
+    {
+        const isam::PlacingNote refused([](const std::string &, const isam::FileIdentity &) {
+            errno = ENOSPC;
+            return false;
+        });
+        EXPECT_EQ(isam::VmxCreate(Path("refused"), 4, 0, 0, 0, "x8$"), isam::kDiskFull);
+    }
+    EXPECT_FALSE(isam::VmxExists(Path("refused")));
+    EXPECT_FALSE(isam::VmxIdentity(Path("refused"), now));
+}
+
 // A file the library could only read, or one longer or shorter than its header says, is no archive of
 // ours: every later write would fail, or what lies past the declared pages would be taken in unseen.
 TEST_F(IntakeTest, AFileTheLibraryCannotWriteOrOfAnotherSizeThanDeclaredIsRefused) {
