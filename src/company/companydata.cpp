@@ -91,6 +91,14 @@ DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::strin
                              const std::string &city, const std::string &vatNumber) {
     auto &s = core::State();
     if (!NameGiven(name)) return DataChange::NameMissing;
+    // A new name is checked and written under the registry's lock of the names, which every road that
+    // lists a company's name takes before the registry's write lock: no company listed meanwhile at another
+    // workstation gets the same name.
+    std::optional<NamesHold> names;
+    if (name != loaded.Name) {
+        names.emplace(s.hCompanies);
+        if (!names->Held()) return DataChange::Refused;
+    }
     core::CompanyRecord edited = loaded;
     edited.Name = name;
     edited.Address = address;

@@ -111,7 +111,8 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = 
 
 // The registry's lock of the company names, one key for every name, held on `handle` (the registry open)
 // while a road checks that no company has the name it lists and writes it, so that two workstations never
-// list one name twice; taken after the lock of the slot written, and held for the check and the write
+// list one name twice (a new company's, a duplication's, a company renamed in its data); taken after the
+// lock of the slot written and before the registry's write lock, and held for the check and the write
 // alone. `Held()` is false when the wait was left (told).
 class NamesHold {
 public:

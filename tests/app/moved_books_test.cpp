@@ -1987,6 +1987,44 @@ TEST_F(OneName, TheSecondToListIsRefusedWithTheWordsAndNothingOfItStays) {
     }
 }
 
+// A company renamed in its data ("Dati aziendali") to the name that "Nuova azienda" lists at another
+// workstation at the same moment: the other holds its name checked, just before its write of the registry,
+// when this workstation saves the new name. The rename waits for the names' lock, then finds the name
+// listed and is refused with the window's words: the name is listed once, and the renamed company keeps
+// its own.
+TEST_F(OneName, ARenameMeetingANewCompanyOfTheNameIsRefusedWithTheWords) {
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("rinomina"));
+    auto there = std::make_unique<testsupport::OtherWorkstation>([this](const testsupport::Channel &w) {
+        isam::faults::Install();
+        if (!Open(two)) ::_exit(3);
+        isam::faults::CallAtLock("dataz.ISD", SQLITE_LOCK_RESERVED, [&w] {
+            w.Send('H');
+            if (w.Receive() != 'G') ::_exit(4);
+        });
+        core::CompanyRecord data;
+        data.Name = kName;
+        if (company::CreateCompany(data, kYear) != company::DataChange::Saved) ::_exit(5);
+    });
+    ASSERT_TRUE(there->Heard('H'));
+    ASSERT_NO_FATAL_FAILURE(OpenHere());
+    core::State().CompanyCode = "AB";
+    int turns = 0;
+    LetGoOnOnTheFirstWait(*there, turns);
+    QWidget *regdati = testsupport::OpenAsTheMenuDoes<QWidget>("REGDATI");
+    TypeInto(Child(regdati, "text1"), kName);
+    Click(regdati, "command1");
+    core::SetLockWaitHook(nullptr);
+    if (turns == 0) there->Say('G');
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(there->Told(), std::vector<std::string>{});
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Ragione sociale già registrata", 48, "Errore"}}));
+    shell::CloseAllForms();
+    EXPECT_EQ(ListedNames(), (std::multiset<std::string>{"Azienda di prova", "Azienda AAAAAAAAA", kName}));
+    EXPECT_EQ(Listed("AB"), "Azienda di prova");
+    EXPECT_EQ(Listed("AD"), kName);
+    isam::VmxCloseAll();
+}
+
 // "Nuova azienda" and "Duplica archivi" at another workstation, its process killed at each synchronous
 // write in turn until one is let through whole; this workstation, working since before, then restores a
 // client's backup whose code and year are those of the work cut short (Ferramenta Rossi Srl, AD): it is
