@@ -8,6 +8,7 @@
 #include "core/archives.h"
 #include "core/status.h"
 
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -56,5 +57,25 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
     CheckArchiveStatus(kOpWrite, archive, writePosition);
     return s.ArchiveStatus == 0;
 }
+
+// Where a save of the parameter record reports its read as it stands, its write and its read back.
+struct ParamSavePositions {
+    int read = 0;
+    int write = 0;
+    int readBack = 0;
+};
+
+// The one save of every window that shows part of the parameter record (the parameters, the reminder
+// letter's texts), filled from the record as the window read it or as the program holds it (ParamRec):
+// `edited` is `loaded` with what the window shows set into it. In a posting of its own that declares
+// param (its write lock taken before anything is read), the record is read as it stands into ParamRec,
+// copied into ParamRecW (CopyParamRecord: what is never copied is written empty or zero), and only the
+// fields in which `edited` differs from `loaded` are laid over it; `finish` sets what the save stores
+// whatever was changed (defaults, cleared spares). The record is written (one missing is written new,
+// as `edited`), committed in `savedWords`, and read back into ParamRec. A record that cannot be read
+// (reported) is not written over. What another workstation stored meanwhile in the fields the window
+// did not change stays. True when the record was stored.
+bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
+                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords);
 
 }  // namespace core
