@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/posting.h"
+#include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -135,16 +136,6 @@ Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std
 
 namespace {
 
-// A customer's invoice number is stored as five digits, shown without its leading zeros; a
-// supplier's as stored.
-std::string ShownDocumentNumber(bool customers, const std::string &stored) {
-    if (!customers) return core::TrimBlanks(stored);
-    const std::size_t first = stored.find_first_not_of('0');
-    return first == std::string::npos ? std::string() : stored.substr(first);
-}
-
-std::string Amount(double value) { return core::FormatNumber(core::Money::FromDouble(value), "###,##0.00"); }
-
 // What the cancellation must not take back without a word: the residual paid, or changed since the
 // payment while the caller did not see it so.
 std::string TakenMeanwhile(const MovementResidual &residual) {
@@ -197,7 +188,7 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
         MovementResidual &residual = found.emplace();
         residual.customers = side.customers;
         residual.key = s.PrimaryKeyOut;
-        residual.documentNumber = ShownDocumentNumber(side.customers, due.DocumentNumber);
+        residual.documentNumber = core::ShownDocumentNumber(side.customers, due.DocumentNumber);
         residual.documentDate = due.DocumentDate;
         residual.amount = due.Amount;
         residual.dueDate = due.DueDate;
@@ -280,10 +271,7 @@ bool MovementResidual::changed() const {
 }
 
 std::string ResidualWords(const MovementResidual &residual) {
-    std::string words = "la scadenza di " + Amount(residual.amount) + " del " + core::KeyToDate(residual.dueDate) +
-                        " della fattura " + residual.documentNumber;
-    if (!residual.documentDate.empty()) words += " del " + core::KeyToDate(residual.documentDate);
-    return words;
+    return core::DueWords(residual.amount, residual.dueDate, residual.documentNumber, residual.documentDate);
 }
 
 std::string ResidualPaidText(const MovementResidual &residual) {
@@ -295,7 +283,7 @@ std::string ResidualPaidText(const MovementResidual &residual) {
 std::string ResidualChangedQuestion(const MovementResidual &residual) {
     std::string words = ResidualWords(residual);
     words[0] = 'L';
-    return words + ", registrata come differenza di questo pagamento per " + Amount(residual.registeredAmount) +
+    return words + ", registrata come differenza di questo pagamento per " + core::DueAmountText(residual.registeredAmount) +
            " con scadenza " + core::KeyToDate(residual.registeredDueDate) +
            ", è stata modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?";
 }

@@ -40,15 +40,16 @@ void LayChanges(const R &loaded, const R &edited, R &current) {
 // Within the posting under way: reads the record `key` of `handle` as it stands into `written`, lays over
 // it what `edited` changed against `loaded`, lets `finish(written)` set what the save stores whatever was
 // changed (or refuse the save, answering false: nothing is written), and rewrites it. False when refused,
-// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition` (a
-// record gone meanwhile as the rewrite that cannot be made).
-template <class R, class Finish>
+// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition`. A
+// record gone meanwhile is left to `gone()` (which tells it in its own words), else reported as the
+// rewrite that cannot be made.
+template <class R, class Finish, class Gone>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish) {
+                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone) {
     auto &s = State();
     if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
-        const bool gone = s.ArchiveStatus == isam::kNotFound;
-        CheckArchiveStatus(gone ? kOpWrite : kOpRead, archive, gone ? writePosition : readPosition);
+        if (s.ArchiveStatus == isam::kNotFound) gone();
+        else CheckArchiveStatus(kOpRead, archive, readPosition);
         return false;
     }
     LayChanges(loaded, edited, written);
@@ -56,6 +57,12 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
     ArchivePut(handle, key, written, isam::kPutRewrite);
     CheckArchiveStatus(kOpWrite, archive, writePosition);
     return s.ArchiveStatus == 0;
+}
+template <class R, class Finish>
+bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
+                    const char *archive, int readPosition, int writePosition, Finish finish) {
+    return RewriteChanges(handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
+                          [&] { CheckArchiveStatus(kOpWrite, archive, writePosition); });
 }
 
 // Where a save of the parameter record reports its read as it stands, its write and its read back.
