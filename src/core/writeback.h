@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 namespace core {
 
@@ -39,10 +40,10 @@ void LayChanges(const R &loaded, const R &edited, R &current) {
 
 // Within the posting under way: reads the record `key` of `handle` as it stands into `written`, lays over
 // it what `edited` changed against `loaded`, lets `finish(written)` set what the save stores whatever was
-// changed (or refuse the save, answering false: nothing is written), and rewrites it. False when refused,
-// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition`. A
-// record gone meanwhile is left to `gone()` (which tells it in its own words), else reported as the
-// rewrite that cannot be made.
+// changed (or refuse the save, answering false: nothing is written; `finish(written, standing)` sees the
+// record as it stood before the laying too), and rewrites it. False when refused, or when the read or the
+// write failed, reported for `archive` at `readPosition` or `writePosition`. A record gone meanwhile is
+// left to `gone()` (which tells it in its own words), else reported as the rewrite that cannot be made.
 template <class R, class Finish, class Gone>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
                     const char *archive, int readPosition, int writePosition, Finish finish, Gone gone) {
@@ -52,8 +53,14 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
         else CheckArchiveStatus(kOpRead, archive, readPosition);
         return false;
     }
-    LayChanges(loaded, edited, written);
-    if (!finish(written)) return false;
+    if constexpr (std::is_invocable_v<Finish, R &, const R &>) {
+        const R standing = written;
+        LayChanges(loaded, edited, written);
+        if (!finish(written, standing)) return false;
+    } else {
+        LayChanges(loaded, edited, written);
+        if (!finish(written)) return false;
+    }
     ArchivePut(handle, key, written, isam::kPutRewrite);
     CheckArchiveStatus(kOpWrite, archive, writePosition);
     return s.ArchiveStatus == 0;

@@ -265,9 +265,8 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
     edited.DueDate = dueKey;
     return core::RewriteChanges(
         handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
-        [&](R &due) {
-            // The fields the user left as listed are as they stand.
-            told = ChangedSinceListed(customers, line.listed, due, kept);
+        [&](R &due, const R &standing) {
+            told = ChangedSinceListed(customers, line.listed, standing, kept);
             due.PartyDueDateKey = due.PartyCode + due.DueDate;
             if constexpr (requires { due.Spare2; }) {
                 due.Spare2.clear();

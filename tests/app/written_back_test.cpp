@@ -6,7 +6,10 @@
 #include "app/program.h"
 #include "print_settings.h"
 #include "saves_meeting.h"
+#include "schedule/forms/schedulechangewindow.h"
+#include "schedule/payment.h"
 #include "schedule/reminder.h"
+#include "../schedule/listed_due.h"
 #include "schedule_window_fixture.h"
 
 #include "core/archives.h"
@@ -17,10 +20,13 @@
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/menu.h"
+#include "shell/numberbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -244,6 +250,110 @@ TEST_F(WrittenBack, ASecondLetterKeepsWhatAnotherWorkstationChangedSinceTheFirst
         EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
     }
     EXPECT_EQ(messages.messages(), std::vector<Message>{});
+}
+
+
+// "Variazione scadenzario" at this workstation moves the due date of Rossi Mario's due of 1.220,00, or
+// deletes the due, while another workstation changes its amount in the same window, pays it, or deletes
+// it: the other's work lands first or is held in its commit. The change is written only over the due as
+// it stands and as the user saw it, the deletion deletes only the due as the user saw it; else either is
+// refused in words saying what stands, and nothing of it is written.
+TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhatStands) {
+    auto &s = core::State();
+    core::CreateCashArchivesIfMissing();
+    PutBankAccount("99999", "Cassa contante");
+    const core::CustomerDueDate listed = *CustomerDue("00000001");
+    // At the other workstation: its counters and chart opened by itself, then the work.
+    const auto atTheOtherDesk = [&](const std::function<void()> &work) {
+        return [&s, work] {
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
+            work();
+        };
+    };
+    const std::string due = "La scadenza di 1.220,00 del 05/03/2024 della fattura 7 del 10/01/2024";
+    const std::string nothing = ": non è stato registrato nulla";
+    struct Case {
+        const char *what;
+        std::function<void()> other;   // none: nothing else changes
+        std::string told;               // to this workstation (Attenzione, style 48); empty: nothing
+        std::string stands;             // sd 00000001 afterwards; empty: gone
+    } cases[] = {
+        {"nothing else changed", nullptr, "", "00007|20240110|00074|1220|20240320||0007420240320|rb||||0|0"},  // changed here
+        {"its amount changed there",
+         atTheOtherDesk([] {
+             EXPECT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000001"), 1000,
+                                                        "05/03/2024").refused);
+         }),
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.000,00 del 05/03/2024" + nothing,
+         "00007|20240110|00074|1000|20240305||0007420240305|rb||||0|0"},
+        {"paid there",
+         atTheOtherDesk([] {
+             schedule::Payment payment;
+             payment.ticked = {schedule::LoadOpenDues(true, kRossiCode).lines.at(0)};
+             payment.date = "18/03/2024";
+             payment.amount = 1220;
+             payment.description = "Incasso";
+             EXPECT_EQ(schedule::RegisterPayment(payment), schedule::PaymentOutcome::Stored);
+         }),
+         due + " è stata pagata nel frattempo da un'altra postazione, il 18/03/2024 con il movimento 00000008" + nothing,
+         "00007|20240110|00074|1220|20240305|20240318|0007420240305|rb|00000008|||0|0"},
+        {"deleted there",
+         atTheOtherDesk([] { EXPECT_TRUE(schedule::DeleteScheduleEntry(true, testsupport::ListedDue(true, "00000001"))); }),
+         due + " è stata cancellata nel frattempo da un'altra postazione" + nothing, ""},
+    };
+    const Message confirm{"Confermare l'operazione?", 292, ""};
+    for (const bool deleting : {false, true})
+    for (const Case &c : cases)
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            if (!c.other && when == OtherSave::HeldInItsCommit) continue;
+            SCOPED_TRACE(std::string(deleting ? "deleted here, " : "due date changed here, ") + c.what + ", " +
+                         testsupport::Named(when));
+            // The due as it stood before either workstation.
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), s.hCustomerSchedule), 0);
+            ASSERT_EQ(core::ArchivePut(s.hCustomerSchedule, "00000001", listed, isam::kPutWrite), 0);
+            core::CloseCustomerScheduleArchive();
+            std::int32_t movements = 0;
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), movements), 0);
+            core::ArchiveDelete(movements, "00000008");
+            core::ArchiveClose(movements);
+            SetCounter("mcc", 7);
+            // The dues from 01/03/2024 listed, Rossi Mario's chosen and its due date typed over.
+            auto *form = qobject_cast<schedule::ScheduleChangeWindow *>(Open({"VARSCA", "f2", true, nullptr, nullptr, nullptr}));
+            ASSERT_NE(form, nullptr);
+            form->text1->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(form->text1, "0103");
+            QTest::keyClick(form->text1, Qt::Key_Tab);
+            ASSERT_EQ(form->List1->count(), 2);
+            QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {},
+                              form->List1->visualItemRect(form->List1->item(0)).center());
+            ASSERT_EQ(form->text2->text(), "1.220,00");
+            form->text3->setFocus(Qt::TabFocusReason);
+            form->text3->setCursorPosition(0);
+            QTest::keyClicks(form->text3, "2003");
+            messages.answer(core::kResultYes);
+            const auto vary = [&] { QTest::mouseClick(deleting ? form->Command2 : form->command1, Qt::LeftButton); };
+            if (c.other) {
+                const testsupport::Meeting meeting = testsupport::MeetOtherSave(when, c.other, vary);
+                EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+                EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            } else {
+                vary();
+            }
+            std::vector<Message> told;
+            if (deleting) told.push_back(confirm);
+            if (!c.told.empty()) told.push_back({c.told, 48, "Attenzione"});
+            EXPECT_EQ(messages.messages(), told);
+            const std::string stands = deleting && !c.other ? std::string() : c.stands;
+            const auto stored = CustomerDue("00000001");
+            EXPECT_EQ(stored ? Fields(*stored) : std::string(), stands);
+            // A change lists the dues as they stand; a deletion takes its line away.
+            if (!deleting) EXPECT_EQ(form->List1->count(), stands.empty() ? 1 : 2);
+            else EXPECT_EQ(form->List1->count(), c.other ? 2 : 1);
+            shell::CloseAllForms();
+            QApplication::processEvents();
+            messages.clear();
+        }
 }
 
 }  // namespace
