@@ -14,6 +14,7 @@
 
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/message.h"
 #include "core/posting.h"
 #include "core/state.h"
 #include "shell/antep.h"
@@ -279,7 +280,7 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
         std::string told;               // to this workstation (Attenzione, style 48); empty: nothing
         std::string stands;             // sd 00000001 afterwards; empty: gone
     } cases[] = {
-        {"nothing else changed", nullptr, "", "00007|20240110|00074|1220|20240320||0007420240320|rb||||0|0"},  // changed here
+        {"nothing else changed", nullptr, "", "00007|20240110|00074|1220|20240320||0007420240320|rb||||0|0"},
         {"its amount changed there",
          atTheOtherDesk([] {
              EXPECT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000001"), 1000,
