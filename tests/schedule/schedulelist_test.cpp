@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/text.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,47 @@ TEST_F(ScheduleChange, AChangeOrDeletionOfADueGoneMeanwhileIsToldAndWritesNothin
     EXPECT_EQ(beeps.count(), 3);
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(SupplierDueCount(), 0);
+}
+
+// The due changed at another workstation between its listing and "&Varia" (here written straight into
+// sd): what the user left as listed must stand so, and the payment must be as listed.
+TEST_F(ScheduleChange, AChangeIsLaidOnlyOverTheDueAsListed) {
+    const std::string due = "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024";
+    struct Case {
+        const char *what;
+        std::function<void(core::CustomerDueDate &)> meanwhile;
+        double amount;
+        const char *date;
+        std::string told;     // empty: the change lands
+        std::string stands;
+    } cases[] = {
+        {"due date changed there, amount here", [](auto &d) { d.DueDate = "20240320"; }, 1000, "05/03/2024",
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.234,56 del 20/03/2024: non è "
+               "stato registrato nulla",
+         "00012|20240110|00074|1234.56|20240320|20240301|0007420240305|rb|00000004|00000002||7|0"},
+        {"payment cancelled there", [](auto &d) { d.PaymentDate.clear(), d.PaymentMovement.clear(); }, 1000,
+         "05/03/2024", due + " è stata riaperta nel frattempo da un'altra postazione: non è stato registrato nulla",
+         "00012|20240110|00074|1234.56|20240305||0007420240305|rb||00000002||7|0"},
+        {"amount changed there, both here", [](auto &d) { d.Amount = 1000; }, 900, "31/03/2024", "",
+         "00012|20240110|00074|900|20240331|20240301|0007420240331|rb|00000004|00000002||0|0"},
+    };
+    const core::CustomerDueDate before = *CustomerDue("00000007");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+        ASSERT_EQ(core::ArchivePut(handle, "00000007", before, isam::kPutWrite), 0);
+        const schedule::ChangeLineFields listed = testsupport::ListedDue(true, "00000007");
+        core::CustomerDueDate changed = before;
+        c.meanwhile(changed);
+        ASSERT_EQ(core::ArchivePut(handle, "00000007", changed, isam::kPutWrite), 0);
+        core::ArchiveClose(handle);
+        EXPECT_FALSE(schedule::UpdateScheduleEntry(true, listed, c.amount, c.date).refused);
+        EXPECT_EQ(messages.messages(),
+                  (c.told.empty() ? std::vector<Message>{} : std::vector<Message>{{c.told, 48, "Attenzione"}}));
+        EXPECT_EQ(Fields(*CustomerDue("00000007")), c.stands);
+    }
 }
 
 }  // namespace
