@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/posting.h"
+#include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "platform/beep.h"
@@ -138,16 +139,6 @@ Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std
 
 namespace {
 
-// A customer's invoice number is stored as five digits, shown without its leading zeros; a
-// supplier's as stored.
-std::string ShownDocumentNumber(bool customers, const std::string &stored) {
-    if (!customers) return core::TrimBlanks(stored);
-    const std::size_t first = stored.find_first_not_of('0');
-    return first == std::string::npos ? std::string() : stored.substr(first);
-}
-
-std::string Amount(double value) { return core::FormatNumber(core::Money::FromDouble(value), "###,##0.00"); }
-
 // What the cancellation must not take back without a word: the residual paid, or changed since the
 // payment while the caller did not see it so.
 std::string TakenMeanwhile(const MovementResidual &residual) {
@@ -204,7 +195,7 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
     int status;
     core::ArchiveBOF(handle, 5);
     while ((status = core::ArchiveGet(handle, 5, isam::kReadNext, std::string(), due)) == 0) {
-        const std::string document = ShownDocumentNumber(side.customers, due.DocumentNumber);
+        const std::string document = core::ShownDocumentNumber(side.customers, due.DocumentNumber);
         if (due.PaymentMovement == number) {
             found.paid.push_back(s.PrimaryKeyOut);
             found.parties.insert(due.PartyCode);
@@ -321,10 +312,7 @@ bool MovementResidual::changed() const {
 }
 
 std::string ResidualWords(const MovementResidual &residual) {
-    std::string words = "la scadenza di " + Amount(residual.amount) + " del " + core::KeyToDate(residual.dueDate) +
-                        " della fattura " + residual.documentNumber;
-    if (!residual.documentDate.empty()) words += " del " + core::KeyToDate(residual.documentDate);
-    return words;
+    return core::DueWords(residual.amount, residual.dueDate, residual.documentNumber, residual.documentDate);
 }
 
 std::string ResidualPaidText(const MovementResidual &residual) {
@@ -336,7 +324,7 @@ std::string ResidualPaidText(const MovementResidual &residual) {
 std::string ResidualChangedQuestion(const MovementResidual &residual) {
     std::string words = ResidualWords(residual);
     words[0] = 'L';
-    return words + ", registrata come differenza di questo pagamento per " + Amount(residual.registeredAmount) +
+    return words + ", registrata come differenza di questo pagamento per " + core::DueAmountText(residual.registeredAmount) +
            " con scadenza " + core::KeyToDate(residual.registeredDueDate) +
            ", è stata modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?";
 }

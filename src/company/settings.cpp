@@ -52,40 +52,23 @@ void LoadParameters() {
 }
 
 void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited) {
-    auto &s = core::State();
-    // Read and written back under the archive's write lock: what another workstation stores meanwhile
-    // (the reminder letter's texts, the parameters it changed) lands wholly before, and stays.
-    core::Posting posting(core::kWaitLeftText, {"param"});
-    core::OpenParamArchive();
-    ReadParameters();
-    // A record that cannot be read (reported) is not written over; one missing is written new.
-    const bool read = s.ArchiveStatus == 0 || s.ArchiveStatus == isam::kNotFound;
-    s.ParamRecW = core::ParamRecord{};
-    core::CopyParamRecord();
-    core::ParamRecord &w = s.ParamRecW;
-    w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
-    for (double *spare :
-         {&w.SpareAmount1, &w.SpareAmount2, &w.SpareAmount3, &w.SpareAmount4, &w.SpareAmount5, &w.SpareAmount6,
-          &w.SpareAmount7, &w.SpareAmount8, &w.SpareAmount9, &w.SpareAmount10, &w.SpareAmount11, &w.SpareAmount12})
-        *spare = 0;
-    for (std::int16_t *spare :
-         {&w.SpareFlag1, &w.SpareFlag2, &w.SpareFlag3, &w.SpareFlag4, &w.SpareFlag5, &w.SpareFlag6, &w.SpareFlag7})
-        *spare = 0;
-    core::LayChanges(loaded, edited, w);
-    if (w.PrinterFont.empty()) w.PrinterFont = "Courier New";
-    if (w.FontSize == 0) w.FontSize = 10;
-    if (w.LinesPerPage == 0) w.LinesPerPage = 65;
-    w.SpareFlag14 = 1;
-    if (read) {
-        core::ArchivePut(s.hParam, "1", w, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, "param", kParametersWrite);
-    }
-    if (read && s.ArchiveStatus == 0)
-        posting.Commit("param", kParametersWrite, core::SavedWork("I parametri di gestione sono stati registrati"));
-    else posting.Abandon();
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kParametersReadBack);
-    core::CloseParamArchive();
+    core::SaveParamChanges(
+        loaded, edited, {kParametersRead, kParametersWrite, kParametersReadBack},
+        [](core::ParamRecord &w) {
+            w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
+            for (double *spare : {&w.SpareAmount1, &w.SpareAmount2, &w.SpareAmount3, &w.SpareAmount4,
+                                  &w.SpareAmount5, &w.SpareAmount6, &w.SpareAmount7, &w.SpareAmount8,
+                                  &w.SpareAmount9, &w.SpareAmount10, &w.SpareAmount11, &w.SpareAmount12})
+                *spare = 0;
+            for (std::int16_t *spare : {&w.SpareFlag1, &w.SpareFlag2, &w.SpareFlag3, &w.SpareFlag4, &w.SpareFlag5,
+                                        &w.SpareFlag6, &w.SpareFlag7})
+                *spare = 0;
+            if (w.PrinterFont.empty()) w.PrinterFont = "Courier New";
+            if (w.FontSize == 0) w.FontSize = 10;
+            if (w.LinesPerPage == 0) w.LinesPerPage = 65;
+            w.SpareFlag14 = 1;
+        },
+        "I parametri di gestione sono stati registrati");
 }
 
 bool ParametersComplete(bool network, const std::string &networkFolder, bool thunderbird,
@@ -152,7 +135,7 @@ std::string PrintedUpToMonth(const std::string &counter, int position) {
     return core::State().MonthNames[static_cast<std::size_t>(month)];
 }
 
-void CorrectLastProtocolNumber(std::int32_t value) {
+void CorrectLastProtocolNumber(std::int32_t shown, std::int32_t value) {
     auto &s = core::State();
     // Under the year's posting lock, as every write under a counter's lock: no registration holds the
     // counters' write lock while it waits for this one's counter. A wait left writes nothing, and the
@@ -160,9 +143,15 @@ void CorrectLastProtocolNumber(std::int32_t value) {
     core::Posting posting;
     core::LockCounter(kProtocolCounter);
     if (core::PostingRefused()) return;
+    // Only a number the user changed is laid over the counter as it stands: left as shown, the number a
+    // purchase registration took meanwhile at another workstation stays. A counter that cannot be read
+    // is written as the window holds it.
     const bool read = ReadCounter(kProtocolCounter, 1335);
-    s.ProgressiviRecW.Value = value;
-    s.ProgressiviRecW.Text = read ? s.ProgressiviRec.Text : std::string();
+    core::CounterRecord loaded, edited;
+    loaded.Value = shown;
+    edited.Value = value;
+    s.ProgressiviRecW = read ? s.ProgressiviRec : edited;
+    core::LayChanges(loaded, edited, s.ProgressiviRecW);
     core::ArchivePut(s.hProgressivi, kProtocolCounter, s.ProgressiviRecW, isam::kPutWrite);
     core::CheckArchiveStatus(core::kOpWrite, "pr", 1336);
     core::UnlockCounter(kProtocolCounter);

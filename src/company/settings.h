@@ -65,10 +65,12 @@ std::optional<std::int32_t> LastProtocolNumber();
 // the text names no month or the counter cannot be read (reported at `position`).
 std::string PrintedUpToMonth(const std::string &counter, int position);
 
-// Corrects the last protocol number. Under the counter's lock, so that a purchase registration of
-// another workstation that is taking the next number does not interleave its read and write with this
-// correction; the counter's text as stored then is kept (checks 1335, 1336).
-void CorrectLastProtocolNumber(std::int32_t value);
+// Corrects the last protocol number from `shown` (as the window showed it) to `value`. Under the
+// counter's lock, so that a purchase registration of another workstation that is taking the next number
+// does not interleave its read and write with this correction; the counter is read as it stands then
+// (check 1335), and only a value the user changed is laid over it, its text kept (check 1336): a number
+// left as shown keeps what another workstation's registration took meanwhile.
+void CorrectLastProtocolNumber(std::int32_t shown, std::int32_t value);
 
 // ---- Numbered register sheets
 

@@ -298,10 +298,14 @@ void CreateAssetAndWithholdingArchivesIfMissing() {
 
 void CopyParamRecord() {
     auto &s = State();
+    CopyParamRecord(s.ParamRec, s.ParamRecW);
+}
+
+void CopyParamRecord(const ParamRecord &record, ParamRecord &copy) {
     // The spare numbers (59) and the spare texts 66 to 74 are not copied: every store writes them as
     // the write buffer holds them, zeros and empty texts.
     constexpr int kSpareNumbers = 59, kFirstSpareText = 66;
-    ForEachFieldPair(s.ParamRec, s.ParamRecW, [](int n, const auto &from, auto &to) {
+    ForEachFieldPair(record, copy, [](int n, const auto &from, auto &to) {
         using T = std::remove_cvref_t<decltype(from)>;
         if (n == kSpareNumbers || n >= kFirstSpareText) return;
         if constexpr (detail::IsStdArray<T>::value) {

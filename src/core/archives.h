@@ -134,6 +134,8 @@ void CreateAssetAndWithholdingArchivesIfMissing();
 // Read buffer into write buffer before a rewrite, with exactly the fields each copies: a counter, a due,
 // a bank account and an asset whole.
 void CopyParamRecord();
+// The same copy of the parameter record from `from` into `to`.
+void CopyParamRecord(const ParamRecord &from, ParamRecord &to);
 void CopyAccountRecord();
 void CopyProgressiviRecord();
 void CopyCustomerScheduleRecord();

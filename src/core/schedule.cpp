@@ -7,6 +7,7 @@
 #include "core/money.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "platform/beep.h"
 
 #include <algorithm>
@@ -117,6 +118,22 @@ std::string WriteDue(const Target &target, R &buffer, const DueContent &content,
 }
 
 }  // namespace
+
+std::string ShownDocumentNumber(bool customers, const std::string &stored) {
+    if (!customers) return TrimBlanks(stored);
+    const std::size_t first = stored.find_first_not_of('0');
+    return first == std::string::npos ? std::string() : stored.substr(first);
+}
+
+std::string DueAmountText(double amount) { return FormatNumber(Money::FromDouble(amount), "###,##0.00"); }
+
+std::string DueWords(double amount, const std::string &dueDate, const std::string &shownNumber,
+                     const std::string &documentDate) {
+    std::string words = "la scadenza di " + DueAmountText(amount) + " del " + KeyToDate(dueDate) + " della fattura " +
+                        shownNumber;
+    if (!documentDate.empty()) words += " del " + KeyToDate(documentDate);
+    return words;
+}
 
 std::string WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions) {
     auto &s = State();

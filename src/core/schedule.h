@@ -57,6 +57,14 @@ struct OpenDue {
     std::string ResidualOf;   // the payment's movement that leaves it as its residual; "" for any other
 };
 
+// A due as the messages name it: "la scadenza di 40,00 del 10/02/2024 della fattura 12 del 10/01/2024"
+// (`amount` "###,##0.00", the dates stored yyyymmdd; no document date, none named). The document number
+// as shown (ShownDocumentNumber): a customer's without its leading zeros, a supplier's without blanks.
+std::string ShownDocumentNumber(bool customers, const std::string &stored);
+std::string DueAmountText(double amount);
+std::string DueWords(double amount, const std::string &dueDate, const std::string &shownNumber,
+                     const std::string &documentDate);
+
 // Writes one open due into sd (a customer) or sf (a supplier) under the next value of the counter
 // "scaclird" or "scafornrd" (eight digits), a taken key moving on to the next value. Opens and closes
 // the schedule itself. Failures are reported through CheckArchiveStatus at `positions` (the schedule

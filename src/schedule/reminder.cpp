@@ -2,10 +2,10 @@
 
 #include "core/archives.h"
 #include "core/dates.h"
-#include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "masterdata/chart.h"
 #include "schedule/schedulelist.h"
 
@@ -104,26 +104,21 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
     return lines;
 }
 
-void SaveReminderTexts(const ReminderTexts &texts) {
-    auto &s = core::State();
-    // The parameters are read and written back under their write lock: what another workstation
-    // stores meanwhile lands wholly before or after.
-    core::Posting posting(core::kWaitLeftText, {"param"});
-    core::OpenParamArchive();
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kParamRead);
-    s.ParamRecW = core::ParamRecord{};   // set whole: the spares the copy leaves are written empty
-    core::CopyParamRecord();
-    for (std::size_t i = 0; i < texts.lines.size(); ++i) s.ParamRecW.ReminderText[i + 1] = texts.lines[i];
-    s.ParamRecW.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
-    core::ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, "param", kParamWrite);
-    if (s.ArchiveStatus == 0)
-        posting.Commit("param", kParamWrite, core::SavedWork("I testi della lettera di sollecito sono stati registrati"));
-    else posting.Abandon();
-    core::ArchiveGet(s.hParam, 0, isam::kReadKey, "1", s.ParamRec);
-    core::CheckArchiveStatus(core::kOpRead, "param", kParamReadBack);
-    core::CloseParamArchive();
+namespace {
+
+// The parameter record with the twelve lines and the skip count of `texts`, the rest as `record`.
+core::ParamRecord WithTexts(core::ParamRecord record, const ReminderTexts &texts) {
+    for (std::size_t i = 0; i < texts.lines.size(); ++i) record.ReminderText[i + 1] = texts.lines[i];
+    record.ReminderSkipLines = static_cast<std::int16_t>(texts.skipLines);
+    return record;
+}
+
+}  // namespace
+
+bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed) {
+    const core::ParamRecord &held = core::State().ParamRec;
+    return core::SaveParamChanges(WithTexts(held, shown), WithTexts(held, typed), {kParamRead, kParamWrite, kParamReadBack},
+                                  nullptr, "I testi della lettera di sollecito sono stati registrati");
 }
 
 }  // namespace schedule

@@ -50,7 +50,10 @@ struct ReminderTexts {
 std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const core::AccountRecord &customer,
                                              const ReminderDues &dues);
 
-// Keeps the twelve lines and the skip count in the parameter record (read afresh, the rest unchanged).
-void SaveReminderTexts(const ReminderTexts &texts);
+// Keeps the twelve lines and the skip count in the parameter record: `typed` as the window holds them,
+// `shown` as it showed them when it opened (or as it last kept them). Only a line or a skip count the
+// user changed is laid over the record as it stands (core::SaveParamChanges): the lines another
+// workstation stored meanwhile, and every other parameter, stay. True when stored.
+bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed);
 
 }  // namespace schedule

@@ -5,9 +5,11 @@
 #include "core/message.h"
 #include "core/moment.h"
 #include "core/posting.h"
+#include "core/schedule.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "masterdata/chart.h"
 #include "platform/beep.h"
 
@@ -121,7 +123,9 @@ std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &st
     ForEachDue<R>(settings.customers, startKey, [&](const R &due, const std::string &key, bool exact) {
         if (!Passes(settings, due)) return true;
         lines.push_back({LineOf(settings, due, key, exact),
-                         {core::FormatNumber(due.Amount, kAmountMask), core::KeyToDate(due.DueDate), key}});
+                         {core::FormatNumber(due.Amount, kAmountMask), core::KeyToDate(due.DueDate), key,
+                          {due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
+                           due.PaymentMovement}}});
         if (!exact) ++counted;
         return counted < settings.limit;
     });
@@ -224,31 +228,99 @@ bool NoDate(const std::string &date) {
     return date.empty() || date == "__/__/____" || date == core::State().YearDateMask;
 }
 
-// Reads the due under `key`, rewrites it with the new amount and due date; the archive must be open.
+bool SameAmount(double a, double b) { return core::Money::FromDouble(a) == core::Money::FromDouble(b); }
+
+// What the user left as listed, and must stand so at the write.
+struct Kept {
+    bool amount = true;
+    bool dueDate = true;
+};
+
+// The due as its line named it, opening a sentence.
+std::string ListedWords(bool customers, const ListedDue &listed) {
+    std::string words = core::DueWords(listed.amount, listed.dueDate,
+                                       core::ShownDocumentNumber(customers, listed.documentNumber), listed.documentDate);
+    words[0] = 'L';
+    return words;
+}
+
+const char *const kNothingStored = ": non è stato registrato nulla";
+
+std::string GoneText(bool customers, const ListedDue &listed) {
+    return ListedWords(customers, listed) + " è stata cancellata nel frattempo da un'altra postazione" + kNothingStored;
+}
+
+// Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: it was paid,
+// or its payment cancelled, since; or what the user left as listed was changed. Empty when it may.
 template <class R>
-bool RewriteDue(std::int32_t handle, const char *archive, const ChangePositions &positions, const std::string &key,
-                double amount, const std::string &dueKey) {
-    auto &s = core::State();
-    R read;
-    core::ArchiveGet(handle, 0, isam::kReadKey, key, read);
-    const bool found = s.ArchiveStatus == 0;
-    core::CheckArchiveStatus(core::kOpRead, archive, positions.read);
-    if (!found) return false;  // nothing of a due that was not read is written
-    R changed{};
-    changed.DocumentNumber = read.DocumentNumber;
-    changed.DocumentDate = read.DocumentDate;
-    changed.PartyCode = read.PartyCode;
-    changed.Amount = amount;
-    changed.DueDate = dueKey;
-    changed.PaymentDate = read.PaymentDate;
-    changed.PartyDueDateKey = read.PartyCode + dueKey;
-    changed.PaymentType = read.PaymentType;
-    changed.PaymentMovement = read.PaymentMovement;
-    changed.ResidualOf = read.ResidualOf;  // a residual stays the payment's, which its cancellation takes back
-    core::ArchivePut(handle, key, changed, isam::kPutRewrite);
-    const bool written = s.ArchiveStatus == 0;
-    core::CheckArchiveStatus(core::kOpWrite, archive, positions.rewrite);
-    return written;
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, Kept kept) {
+    const std::string due = ListedWords(customers, listed);
+    if (now.PaymentDate != listed.paymentDate || now.PaymentMovement != listed.paymentMovement) {
+        if (now.PaymentDate.empty())
+            return due + " è stata riaperta nel frattempo da un'altra postazione" + kNothingStored;
+        std::string paid = due + " è stata pagata nel frattempo da un'altra postazione, il " + core::KeyToDate(now.PaymentDate);
+        if (!now.PaymentMovement.empty()) paid += " con il movimento " + now.PaymentMovement;
+        return paid + kNothingStored;
+    }
+    if ((kept.amount && !SameAmount(now.Amount, listed.amount)) || (kept.dueDate && now.DueDate != listed.dueDate))
+        return due + " è stata modificata nel frattempo da un'altra postazione e ora è di " +
+               core::DueAmountText(now.Amount) + " del " + core::KeyToDate(now.DueDate) + kNothingStored;
+    return {};
+}
+
+// The due as listed, in its record's fields.
+template <class R>
+R ListedRecord(const ListedDue &listed) {
+    R due{};
+    due.DocumentNumber = listed.documentNumber;
+    due.DocumentDate = listed.documentDate;
+    due.Amount = listed.amount;
+    due.DueDate = listed.dueDate;
+    due.PaymentDate = listed.paymentDate;
+    due.PaymentMovement = listed.paymentMovement;
+    return due;
+}
+
+// Within the posting: reads the due as it stands and lays over it the amount and due date the user
+// changed; the archive must be open. `told` gets the words of a refusal.
+template <class R>
+bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &positions, const ChangeLineFields &line,
+                double amount, const std::string &dueKey, std::string &told) {
+    const R loaded = ListedRecord<R>(line.listed);
+    R edited = loaded, written;
+    const Kept kept{SameAmount(amount, loaded.Amount), dueKey == loaded.DueDate};
+    if (!kept.amount) edited.Amount = amount;
+    edited.DueDate = dueKey;
+    return core::RewriteChanges(
+        handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
+        [&](R &due, const R &standing) {
+            told = ChangedSinceListed(customers, line.listed, standing, kept);
+            due.PartyDueDateKey = due.PartyCode + due.DueDate;
+            if constexpr (requires { due.Spare2; }) {
+                due.Spare2.clear();
+                due.Spare3 = 0;
+                due.Spare4 = 0;
+            }
+            return told.empty();
+        },
+        [&] { told = GoneText(customers, line.listed); });
+}
+
+// Within the posting: the words refusing the deletion of the due as it stands, empty when it may go.
+template <class R>
+std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
+    R now;
+    if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
+        return ChangedSinceListed(customers, line.listed, now, Kept{});
+    if (core::State().ArchiveStatus == isam::kNotFound) return GoneText(customers, line.listed);
+    core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
+    return {};
+}
+
+// A change or deletion refused for what another workstation did meanwhile.
+void TellRefused(const std::string &text) {
+    platform::Beep();
+    core::ShowMessage(text, core::kStyleExclamation, "Attenzione");
 }
 
 }  // namespace
@@ -335,7 +407,7 @@ std::string PartyCardTotal(core::Money balance) {
            core::FormatNumber(debit ? balance : -balance, "###,###,##0.00");
 }
 
-ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate) {
+ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, double amount, const std::string &dueDate) {
     if (amount == 0) {
         platform::Beep();
         core::ShowMessage("Non è stato inserito l'importo", core::kStyleExclamation, "Errore");
@@ -353,44 +425,58 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double
     auto &s = core::State();
     const char *archive = customers ? "sd" : "sf";
     const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
-    core::Posting posting;
-    if (customers) core::OpenCustomerScheduleArchive();
-    else core::OpenSupplierScheduleArchive();
-    if (s.ArchiveStatus != 0) return {};  // reported by the open; the posting is taken back
-    const std::string dueKey = core::DateToKey(date);
-    const bool written =
-        customers
-            ? RewriteDue<core::CustomerDueDate>(s.hCustomerSchedule, archive, positions, key, amount, dueKey)
-            : RewriteDue<core::SupplierDueDate>(s.hSupplierSchedule, archive, positions, key, amount, dueKey);
-    if (customers) core::CloseCustomerScheduleArchive();
-    else core::CloseSupplierScheduleArchive();
-    if (!written ||
-        !posting.Commit(archive, positions.rewrite, core::SavedWork("La scadenza n. " + key + " è stata modificata")))
-        posting.Abandon();
+    std::string told;
+    {
+        core::Posting posting;
+        if (customers) core::OpenCustomerScheduleArchive();
+        else core::OpenSupplierScheduleArchive();
+        if (s.ArchiveStatus != 0) return {};  // reported by the open; the posting is taken back
+        const std::string dueKey = core::DateToKey(date);
+        const bool written =
+            customers
+                ? RewriteDue<core::CustomerDueDate>(s.hCustomerSchedule, true, positions, due, amount, dueKey, told)
+                : RewriteDue<core::SupplierDueDate>(s.hSupplierSchedule, false, positions, due, amount, dueKey, told);
+        if (customers) core::CloseCustomerScheduleArchive();
+        else core::CloseSupplierScheduleArchive();
+        if (!written ||
+            !posting.Commit(archive, positions.rewrite, core::SavedWork("La scadenza n. " + due.key + " è stata modificata")))
+            posting.Abandon();
+    }
+    if (!told.empty()) TellRefused(told);
     return {};
 }
 
-bool DeleteScheduleEntry(bool customers, const std::string &key) {
+bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due) {
     auto &s = core::State();
     const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
     bool deleted = false;
     bool left = false;   // a wait for another workstation left
+    bool reported = false;
+    std::string told;
     {
         core::Posting posting;
         if (customers) core::OpenCustomerScheduleArchive();
         else core::OpenSupplierScheduleArchive();
         if (s.ArchiveStatus != 0) return false;  // reported by the open
         const std::int32_t handle = customers ? s.hCustomerSchedule : s.hSupplierSchedule;
-        const int status = core::ArchiveDelete(handle, key);
-        deleted = status == 0;
-        left = status == isam::kTurnGivenUp;
+        told = customers ? DeletionRefused<core::CustomerDueDate>(handle, true, due, positions.read)
+                         : DeletionRefused<core::SupplierDueDate>(handle, false, due, positions.read);
+        const bool read = s.ArchiveStatus == 0;
+        reported = !read;   // a wait left is told by the posting's end, a failed read by its check
+        if (read && told.empty()) {
+            const int status = core::ArchiveDelete(handle, due.key);
+            deleted = status == 0;
+            left = status == isam::kTurnGivenUp;
+        }
         if (customers) core::CloseCustomerScheduleArchive();
         else core::CloseSupplierScheduleArchive();
-        if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion, {core::Landed::Deleted, {key}})) return false;
+        if (deleted && !posting.Commit(customers ? "sd" : "sf", positions.deletion, {core::Landed::Deleted, {due.key}}))
+            return false;
         if (!deleted) posting.Abandon();
     }
+    if (!told.empty()) TellRefused(told);
     // A wait left was told by the posting's end: nothing more to say.
-    if (!deleted && !left) {
+    else if (!deleted && !left && !reported) {
         platform::Beep();
         core::ShowMessage("L'operazione non è stata effettuata", core::kStyleExclamation, "Errore");
     }

@@ -28,12 +28,24 @@ enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
 // rest of the line right.
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate);
 
+// The due of a change line as it was read when the list was built (dates yyyymmdd, the document number
+// as stored): what the change and the deletion find again at their write, or tell has changed.
+struct ListedDue {
+    std::string documentNumber;
+    std::string documentDate;
+    double amount = 0;
+    std::string dueDate;
+    std::string paymentDate;
+    std::string paymentMovement;
+};
+
 // What the due of a change line gives the window's commands, kept beside the line: its amount as shown
-// ("###,###,##0.00", without blanks), its due date "dd/mm/yyyy" and its key.
+// ("###,###,##0.00", without blanks), its due date "dd/mm/yyyy", its key and the due as listed.
 struct ChangeLineFields {
     std::string amount;
     std::string dueDate;
     std::string key;
+    ListedDue listed;
 };
 struct ChangeLine {
     std::string text;
@@ -91,14 +103,21 @@ struct ChangeOutcome {
     ChangeField focus = ChangeField::None;  // after a refusal
 };
 
-// "&Varia" on the due under `key`: amount 0 is told ("Non è stato inserito l'importo"), an empty due
-// date too ("Non è stata inserita la data"), then the date is checked as a date. The due is read by key
-// and rewritten with the new amount and due date (the party-and-date key rebuilt, fields 1, 2, 3, 6, 8
-// and 9 as read, the rest empty), as one posting. A failed read is reported and nothing is written.
-ChangeOutcome UpdateScheduleEntry(bool customers, const std::string &key, double amount, const std::string &dueDate);
+// "&Varia" on the due of a change line: amount 0 is told ("Non è stato inserito l'importo"), an empty
+// due date too ("Non è stata inserita la data"), then the date is checked as a date. Then, as one posting
+// under the year's posting lock, the due is read as it stands and only what the user changed of its
+// amount and due date (against `due.listed`) is laid over it, the party-and-date key rebuilt and the
+// spare fields emptied; the rest (the payment, the link of a residual to its payment) stays as it stands.
+// Refused, told in words naming the due as listed (Attenzione, style 48) and with nothing written, when
+// since the list was read the due was deleted, paid or its payment cancelled, or the amount or due date
+// the user left as listed was changed at another workstation (the words say what stands): the two are
+// one instalment, and neither is set beside the other's new value unseen.
+ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, double amount, const std::string &dueDate);
 
-// "&Elimina" once confirmed: deletes the due under `key` as one posting. False, after a beep and
-// "L'operazione non è stata effettuata", when it could not be deleted.
-bool DeleteScheduleEntry(bool customers, const std::string &key);
+// "&Elimina" once confirmed: deletes the due of a change line as one posting, read again under the
+// year's posting lock: one deleted, paid, reopened or changed since the list was read is told in words
+// as UpdateScheduleEntry tells it, and stays. False when it was not deleted (any other failure: a beep
+// and "L'operazione non è stata effettuata").
+bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due);
 
 }  // namespace schedule

@@ -8,6 +8,7 @@
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
 #include "program_books.h"
+#include "../schedule/listed_due.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/status.h"
@@ -221,7 +222,8 @@ TEST_F(WaitsLeft, ADuesDeletionLeftIsToldOnceAndTheDueStays) {
     due.PaymentType = "rd";
     PutRecord("sd", "00000001", due);
     bool deleted = true;
-    EXPECT_EQ(WhileTheTurnIsHeld([&] { deleted = schedule::DeleteScheduleEntry(true, "00000001"); }),
+    const schedule::ChangeLineFields listed = testsupport::ListedDue(true, "00000001");
+    EXPECT_EQ(WhileTheTurnIsHeld([&] { deleted = schedule::DeleteScheduleEntry(true, listed); }),
               std::vector<Message>{kNothingChanged});
     EXPECT_FALSE(deleted);
     EXPECT_TRUE(testsupport::StoredRecord<core::CustomerDueDate>("sd", "00000001").has_value());

@@ -76,7 +76,7 @@ const SingleWrite kSingleWrites[] = {
      [](EachSingleWrite &t) {
          t.SetCounter("prot1", 7);
          testsupport::RefuseWrite(core::ArchivePath("pr"), "prot1");
-         company::CorrectLastProtocolNumber(9);
+         company::CorrectLastProtocolNumber(7, 9);
      },
      "pr", "prot1", true},
     {"the deletion of a chart record deleted meanwhile",
@@ -96,7 +96,7 @@ const SingleWrite kSingleWrites[] = {
          t.CreateArchives({"param"});
          schedule::ReminderTexts texts;
          texts.lines[0] = "Gentile cliente,";
-         schedule::SaveReminderTexts(texts);
+         schedule::SaveReminderTexts({}, texts);
      },
      "param", "1", true},
 };

@@ -2,6 +2,7 @@
 // residual in cents, and the residual due a payment registers taken back with the payment's cancellation.
 #include "schedule/payment.h"
 #include "schedule/schedulelist.h"
+#include "listed_due.h"
 #include "schedule_fixture.h"
 
 #include "bank/bank.h"
@@ -165,7 +166,7 @@ TEST_P(PaymentResidual, AResidualPaidSinceIsNamedAndNothingIsCancelledBeforeItsP
 // see changed is named and nothing is cancelled. A residual deleted since leaves nothing to take back.
 TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
     const std::string movement = Pay({"00000001"}, 400, 40, "01/03/2024");
-    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), "00000002", 30, "20/03/2024").refused);
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 30, "20/03/2024").refused);
     EXPECT_EQ(ResidualOf("00000002"), movement);
     bool failed = true;
     const auto residual = bank::ResidualOfMovement(movement, failed);
@@ -183,7 +184,7 @@ TEST_P(PaymentResidual, AResidualChangedSinceGoesOnlyAsTheUserSawIt) {
                                        "frattempo"});
     EXPECT_EQ(Movements(), std::vector<std::string>{movement});
     // Changed again after the user saw it: still refused.
-    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), "00000002", 35, "20/03/2024").refused);
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 35, "20/03/2024").refused);
     EXPECT_FALSE(bank::CancelMovement(movement, residual));
     EXPECT_EQ(Movements(), std::vector<std::string>{movement});
 

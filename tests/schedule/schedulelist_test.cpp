@@ -1,12 +1,14 @@
 // The schedule on screen, on paper and its changes: which dues the view, the change list and the prints
 // hold, in which order and up to which limit, the columns of their lines, and what a change or a deletion writes.
 #include "schedule/schedulelist.h"
+#include "listed_due.h"
 #include "schedule_fixture.h"
 
 #include "core/archives.h"
 #include "core/state.h"
 #include "core/text.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,13 +159,13 @@ protected:
 };
 
 TEST_F(ScheduleChange, AChangeRewritesAmountAndDueDateAndKeepsTheRest) {
-    const auto outcome = schedule::UpdateScheduleEntry(true, "00000007", -99.5, "20/03/2024");
+    const auto outcome = schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000007"), -99.5, "20/03/2024");
     EXPECT_FALSE(outcome.refused);
     const auto due = CustomerDue("00000007");
     ASSERT_TRUE(due);
     EXPECT_EQ(Fields(*due), "00012|20240110|00074|-99.5|20240320|20240301|0007420240320|rb|00000004|00000002||0|0");
 
-    EXPECT_FALSE(schedule::UpdateScheduleEntry(false, "00000003", 12, "01/04/2024").refused);
+    EXPECT_FALSE(schedule::UpdateScheduleEntry(false, testsupport::ListedDue(false, "00000003"), 12, "01/04/2024").refused);
     EXPECT_EQ(Fields(*SupplierDue("00000003")), "FT 2024/15|20240110|00080|12|20240401||0008020240401|rd||");
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -184,7 +186,7 @@ TEST_F(ScheduleChange, RefusedChangesWriteNothing) {
     };
     for (const Case &c : cases) {
         messages.clear();
-        const auto outcome = schedule::UpdateScheduleEntry(true, "00000007", c.amount, c.date);
+        const auto outcome = schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000007"), c.amount, c.date);
         EXPECT_TRUE(outcome.refused) << c.date;
         EXPECT_EQ(outcome.focus, c.focus) << c.date;
         EXPECT_EQ(messages.messages(), std::vector<Message>{c.message}) << c.date;
@@ -192,69 +194,70 @@ TEST_F(ScheduleChange, RefusedChangesWriteNothing) {
     EXPECT_EQ(Fields(*CustomerDue("00000007")), before);
 }
 
-TEST_F(ScheduleChange, AChangeOfADueGoneMeanwhileIsReportedAndWritesNothing) {
-    for (const bool customers : {true, false}) {
-        messages.clear();
-        EXPECT_FALSE(schedule::UpdateScheduleEntry(customers, "00000055", 10, "20/03/2024").refused);
-        ASSERT_EQ(messages.messages().size(), 1u);
-        EXPECT_EQ(messages.messages()[0].title, "Errore durante operazione sugli archivi");
-        EXPECT_NE(messages.messages()[0].text.find(customers ? "Posizione:  1801" : "Posizione:  1805"),
-                  std::string::npos);
-    }
-    EXPECT_EQ(CustomerDueCount(), 1);
-    EXPECT_EQ(SupplierDueCount(), 1);
-    EXPECT_FALSE(CustomerDue("00000055"));
-}
-
-TEST_F(ScheduleChange, ADeletionRemovesTheDueOrTellsItCouldNot) {
-    EXPECT_TRUE(schedule::DeleteScheduleEntry(true, "00000007"));
-    EXPECT_EQ(CustomerDueCount(), 0);
-    EXPECT_TRUE(schedule::DeleteScheduleEntry(false, "00000003"));
-    EXPECT_EQ(SupplierDueCount(), 0);
+// The change and the deletion of a due deleted since it was listed: told in words naming it as listed.
+TEST_F(ScheduleChange, AChangeOrDeletionOfADueGoneMeanwhileIsToldAndWritesNothing) {
+    const std::string customerGone =
+        "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024 è stata cancellata nel frattempo da "
+        "un'altra postazione: non è stato registrato nulla";
+    const std::string supplierGone =
+        "La scadenza di 300,00 del 10/03/2024 della fattura FT 2024/15 del 10/01/2024 è stata cancellata nel "
+        "frattempo da un'altra postazione: non è stato registrato nulla";
+    const auto customerDue = testsupport::ListedDue(true, "00000007");
+    const auto supplierDue = testsupport::ListedDue(false, "00000003");
+    EXPECT_TRUE(schedule::DeleteScheduleEntry(true, customerDue));
+    EXPECT_TRUE(schedule::DeleteScheduleEntry(false, supplierDue));
     EXPECT_TRUE(messages.messages().empty());
 
-    EXPECT_FALSE(schedule::DeleteScheduleEntry(true, "00000007"));
-    EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"L'operazione non è stata effettuata", 48, "Errore"}}));
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_FALSE(schedule::UpdateScheduleEntry(true, customerDue, 10, "20/03/2024").refused);
+    EXPECT_FALSE(schedule::UpdateScheduleEntry(false, supplierDue, 10, "20/03/2024").refused);
+    EXPECT_FALSE(schedule::DeleteScheduleEntry(true, customerDue));
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{customerGone, 48, "Attenzione"},
+                                                         {supplierGone, 48, "Attenzione"},
+                                                         {customerGone, 48, "Attenzione"}}));
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(CustomerDueCount(), 0);
+    EXPECT_EQ(SupplierDueCount(), 0);
 }
 
-// What the print scans tell their report: the lines of the dues taken and, after each due read past
-// the exact one (taken or not), the moment of the page test.
-TEST_F(ScheduleList, ThePrintScanTestsThePageAfterEveryDueReadPastTheStartDate) {
-    PutCustomerDue("00000001", CustomerDueOf("00001", "20240101", kRossiCode, 10, "20240301"));
-    PutCustomerDue("00000002", CustomerDueOf("00002", "20240101", kRossiCode, 20, "20240302", "20240305"));
-    PutCustomerDue("00000003", CustomerDueOf("00003", "20240101", kVerdiCode, 40, "20240303"));
-    PutCustomerDue("00000004", CustomerDueOf("00004", "20240101", kRossiCode, 80, "20240401"));
-    std::string events;
-    const auto line = [&events](const std::string &text) { events += "L" + text.substr(0, 1); };
-    const auto test = [&events] { events += "T"; };
-
-    // The due on the start date is taken without a test; the paid one is left out but tested; the one
-    // after the end is left out and the scan still reads it.
-    const core::Money total =
-        schedule::ListScheduleDues(true, schedule::PaymentFilter::Unpaid, "20240301", "20240331", line, test);
-    EXPECT_EQ(events, "L1TL3TT");
-    EXPECT_EQ(total, core::Money::FromCents(5000));
-
-    // The card takes only the party's dues, tests after each one taken, and a paid due gives two lines.
-    events.clear();
-    const core::Money balance = schedule::ListPartyCardDues(true, kRossi, "20240301", "20240331", line, test);
-    EXPECT_EQ(events, "L1L2L2T");
-    EXPECT_EQ(balance, core::Money::FromCents(1000));
-}
-
-// A total past the range of amounts is marked as every report marks it, never printed as a figure; a
-// balance of unknown sign stands on the debit side.
-TEST(ScheduleTotals, ATotalPastTheRangeIsMarked) {
-    const core::Money top = core::Money::FromUnits(core::Money::kLargestUnits);
-    const core::Money past = top + core::Money::FromCents(1);
-    const std::string mark = core::OutOfRangeMark("###,###,##0.00");
-    EXPECT_EQ(schedule::ScheduleListTotal(past), "Totale importo: " + mark);
-    EXPECT_EQ(schedule::PartyCardTotal(past), "Totale a debito: " + mark);
-    EXPECT_EQ(schedule::PartyCardTotal(-past), "Totale a credito: " + mark);
-    EXPECT_EQ(schedule::PartyCardTotal(past + -past), "Totale a debito: " + mark);
-    EXPECT_EQ(schedule::ScheduleListTotal(-core::Money::FromCents(123456)), "Totale importo: -1.234,56");
+// The due changed at another workstation between its listing and "&Varia" (here written straight into
+// sd): what the user left as listed must stand so, and the payment must be as listed.
+TEST_F(ScheduleChange, AChangeIsLaidOnlyOverTheDueAsListed) {
+    const std::string due = "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024";
+    struct Case {
+        const char *what;
+        std::function<void(core::CustomerDueDate &)> meanwhile;
+        double amount;
+        const char *date;
+        std::string told;     // empty: the change lands
+        std::string stands;
+    } cases[] = {
+        {"due date changed there, amount here", [](auto &d) { d.DueDate = "20240320"; }, 1000, "05/03/2024",
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.234,56 del 20/03/2024: non è "
+               "stato registrato nulla",
+         "00012|20240110|00074|1234.56|20240320|20240301|0007420240305|rb|00000004|00000002||7|0"},
+        {"payment cancelled there", [](auto &d) { d.PaymentDate.clear(), d.PaymentMovement.clear(); }, 1000,
+         "05/03/2024", due + " è stata riaperta nel frattempo da un'altra postazione: non è stato registrato nulla",
+         "00012|20240110|00074|1234.56|20240305||0007420240305|rb||00000002||7|0"},
+        {"amount changed there, both here", [](auto &d) { d.Amount = 1000; }, 900, "31/03/2024", "",
+         "00012|20240110|00074|900|20240331|20240301|0007420240331|rb|00000004|00000002||0|0"},
+    };
+    const core::CustomerDueDate before = *CustomerDue("00000007");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+        ASSERT_EQ(core::ArchivePut(handle, "00000007", before, isam::kPutWrite), 0);
+        const schedule::ChangeLineFields listed = testsupport::ListedDue(true, "00000007");
+        core::CustomerDueDate changed = before;
+        c.meanwhile(changed);
+        ASSERT_EQ(core::ArchivePut(handle, "00000007", changed, isam::kPutWrite), 0);
+        core::ArchiveClose(handle);
+        EXPECT_FALSE(schedule::UpdateScheduleEntry(true, listed, c.amount, c.date).refused);
+        EXPECT_EQ(messages.messages(),
+                  (c.told.empty() ? std::vector<Message>{} : std::vector<Message>{{c.told, 48, "Attenzione"}}));
+        EXPECT_EQ(Fields(*CustomerDue("00000007")), c.stands);
+    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ PROGRES::PROGRES() : shell::Form("PROGRES") {
 
     // A counter that cannot be read shows nothing rather than what the buffer held before.
     if (const auto last = LastProtocolNumber()) nprot_->setText(QString::number(*last));
+    shown_ = static_cast<std::int32_t>(shell::WholeNumberIn(nprot_));
     ria_->setText(QString::fromStdString(PrintedUpToMonth("regia1", 1386)));
     riv_->setText(QString::fromStdString(PrintedUpToMonth("regiv1", 1395)));
 }
@@ -55,7 +56,7 @@ void PROGRES::unlock() {
 
 void PROGRES::confirm() {
     if (!command1_->isEnabled())  // unlocked: the number shown is stored
-        CorrectLastProtocolNumber(static_cast<std::int32_t>(shell::WholeNumberIn(nprot_)));
+        CorrectLastProtocolNumber(shown_, static_cast<std::int32_t>(shell::WholeNumberIn(nprot_)));
     closeForm();
 }
 

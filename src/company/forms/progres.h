@@ -4,6 +4,8 @@
 
 #include "shell/forms.h"
 
+#include <cstdint>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +25,7 @@ private:
     QLabel *ria_;            // the month the purchase VAT register is printed up to ("Iva acquisti")
     QLabel *riv_;            // the month the sales VAT register is printed up to ("Iva vendite")
     QPushButton *command1_;  // "&Variazione"
+    std::int32_t shown_ = 0; // the number the field showed when the window opened
 };
 
 }  // namespace company

@@ -105,6 +105,15 @@ ReminderWindow::ReminderWindow()
     shell::CloseButton(this, Command2);
     shell::TypeCommaOnKeypadDecimal(this);
     text1->setFocus(Qt::OtherFocusReason);
+    // Filled from the parameters the program holds; only what the user changes of them is kept.
+    shown_ = Typed();
+}
+
+ReminderTexts ReminderWindow::Typed() const {
+    ReminderTexts texts;
+    texts.skipLines = static_cast<int>(text4->value());
+    for (std::size_t i = 0; i < Testo.size(); ++i) texts.lines[i] = S(Testo[i]->text());
+    return texts;
 }
 
 void ReminderWindow::showEvent(QShowEvent *event) {
@@ -163,10 +172,8 @@ void ReminderWindow::PrintReminderLetters() {
         customerCode = s.PrimaryKeyOut;
     }
     const std::string limitKey = core::DateToKey(S(text2->dateText()));
-    ReminderTexts texts;
-    texts.skipLines = static_cast<int>(text4->value());
+    ReminderTexts texts = Typed();
     texts.letterDate = S(text3->dateText());
-    for (std::size_t i = 0; i < Testo.size(); ++i) texts.lines[i] = S(Testo[i]->text());
 
     bool printed = false;
     {
@@ -189,7 +196,7 @@ void ReminderWindow::PrintReminderLetters() {
     }
     if (print.Left()) return;
     if (!single && !printed) core::ShowMessage("Non ci sono scadenze.", core::kStyleInformation, "Pivra");
-    SaveReminderTexts(texts);
+    if (SaveReminderTexts(shown_, texts)) shown_ = texts;
 }
 
 }  // namespace schedule

@@ -56,11 +56,14 @@ private:
                      std::optional<shell::Hourglass> &busy);
     void customerLeft();
     void left(QWidget *field);
+    // The twelve lines and the skip count as the boxes hold them.
+    ReminderTexts Typed() const;
 
     bool placed_ = false;
     QWidget *refusedDate_ = nullptr;  // the date box refused when it was last left, if any
     shell::FieldWatch *fields_;
     shell::LookupField *lookup_;
+    ReminderTexts shown_;             // the lines and skip count as shown when opened, or as last kept
 };
 
 }  // namespace schedule

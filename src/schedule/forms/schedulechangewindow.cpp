@@ -175,7 +175,7 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
         return;
     }
     const ChangeOutcome outcome =
-        schedule::UpdateScheduleEntry(Option1->isChecked(), due->key, text2->value(), text3->dateText().toStdString());
+        schedule::UpdateScheduleEntry(Option1->isChecked(), *due, text2->value(), text3->dateText().toStdString());
     if (outcome.refused) {
         fields_->enter(outcome.focus == ChangeField::Amount ? static_cast<QWidget *>(text2) : text3);
         return;
@@ -192,7 +192,7 @@ void ScheduleChangeWindow::DeleteScheduleEntry() {
         return;
     }
     if (core::ShowMessage("Confermare l'operazione?", core::kStyleYesNoDefaultNo, "") != core::kResultYes) return;
-    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), due->key)) return;
+    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), *due)) return;
     filling_ = true;
     List1->setUpdatesEnabled(false);
     delete List1->selectedItems().first();

@@ -375,7 +375,7 @@ TEST_F(ParametersTest, WhatAnotherWorkstationSavedWhileTheWindowIsOpenStays) {
              schedule::ReminderTexts texts;
              texts.skipLines = 4;
              for (std::size_t i = 0; i < texts.lines.size(); ++i) texts.lines[i] = "riga " + std::to_string(i + 1);
-             schedule::SaveReminderTexts(texts);
+             schedule::SaveReminderTexts({}, texts);
          },
          [](const core::ParamRecord &r) {
              for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(r.ReminderText[i], "riga " + std::to_string(i));

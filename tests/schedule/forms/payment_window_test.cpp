@@ -5,6 +5,7 @@
 #include "bank/forms/register.h"
 #include "schedule_window_fixture.h"
 #include "ink.h"
+#include "../listed_due.h"
 #include "keyed_answers.h"
 
 #include "bank/bank.h"
@@ -704,7 +705,7 @@ TEST_F(PaymentCancellationTest, TheCancelledPaymentTakesItsResidualWithItUnlessI
 TEST_F(PaymentCancellationTest, AResidualChangedSinceIsAskedAbout) {
     SetCounter("scaclird", 6);
     Pay("600", "01/03/2024", true);
-    ASSERT_FALSE(schedule::UpdateScheduleEntry(true, "00000007", 350, "20/03/2024").refused);
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000007"), 350, "20/03/2024").refused);
     const std::string question =
         "La scadenza di 350,00 del 20/03/2024 della fattura 12 del 10/01/2024, registrata come differenza di "
         "questo pagamento per 400,00 con scadenza 10/02/2024, è stata modificata in seguito. Annullare il "

@@ -251,17 +251,18 @@ TEST_F(ScheduleChangeWindowTest, ADueDeletedMeanwhileIsNeitherDeletedNorRewritte
     ClickLine(form->List1, 0);
     DeleteDueMeanwhile("00000007");
 
+    const Message gone{"La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024 è stata cancellata "
+                       "nel frattempo da un'altra postazione: non è stato registrato nulla",
+                       48, "Attenzione"};
     messages.answer(core::kResultYes);
     Click(form->Command2);
-    EXPECT_EQ(messages.messages().back(), (Message{"L'operazione non è stata effettuata", 48, "Errore"}));
+    EXPECT_EQ(messages.messages().back(), gone);
     EXPECT_EQ(Lines(form->List1), QStringList{kLine});
     EXPECT_EQ(form->text2->text(), "1.234,56");
 
     messages.clear();
     Click(form->command1);
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].title, "Errore durante operazione sugli archivi");
-    EXPECT_NE(messages.messages()[0].text.find("Posizione:  1801"), std::string::npos);
+    EXPECT_EQ(messages.messages(), std::vector<Message>{gone});
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(form->List1->count(), 0);   // rebuilt from the archive
 }
