@@ -3,15 +3,40 @@
 // declared the record's archive (its write lock taken before anything of it is read), the record is read
 // as it stands, the fields in which what the window stores differs from what it read are laid over it,
 // and that is written. What another workstation stored meanwhile in the other fields stays.
+//
+// Fields that belong together (the record type's Groups(), core/record.h) are laid together: when the
+// user changed a field of a group and another workstation changed meanwhile a field of the same group
+// (to other values than the user's), nothing is laid and the save is refused in words that name the
+// record and what stands now in the fields changed meanwhile (ChangedMeanwhileText).
 #pragma once
 
 #include "core/archives.h"
 #include "core/status.h"
 
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace core {
+
+// A record as a refusal names it: "Il cliente ROSSINI SRL", "Il conto corrente n. 00077", "I dati
+// aziendali", with the agreement of the words that follow it.
+struct RecordWords {
+    enum Agreement { Masculine, Feminine, Plural };
+    std::string subject;
+    Agreement agreement = Masculine;
+};
+
+// "<subject> è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla".
+std::string DeletedMeanwhileText(const RecordWords &record);
+// "<subject> è stato modificato nel frattempo da un'altra postazione (<changes>): non è stato registrato
+// nulla", `changes` naming the fields changed meanwhile with what they hold now ("ABI 03069, CAB 01600").
+std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes);
+// Tells either of them (exclamation, "Attenzione").
+void TellDeletedMeanwhile(const RecordWords &record);
+void TellChangedMeanwhile(const RecordWords &record, const std::string &changes);
 
 namespace detail {
 
@@ -25,32 +50,88 @@ void LayField(const T &loaded, const T &edited, T &current) {
     }
 }
 
+// What a field of a group holds, for the words of a refusal: a text or a figure as shown; nothing for a
+// flag or a table (its caption says enough).
+std::optional<std::string> ShownValue(const std::string &value);
+std::optional<std::string> ShownValue(double value);
+template <class T>
+std::optional<std::string> ShownValue(const T &) {
+    return std::nullopt;
+}
+
+template <class R, class... T>
+bool GroupDiffers(const R &a, const R &b, const FieldGroup<R, T...> &group) {
+    return std::apply([&](const auto &...f) { return ((a.*(f.member) != b.*(f.member)) || ...); }, group.members);
+}
+
+// Adds to `changes` each field of `group` that another workstation changed meanwhile (from `loaded` to
+// `current`) when the user changed the group too, to other values.
+template <class R, class... T>
+void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group,
+                  std::vector<std::pair<std::string, std::string>> &changes) {
+    if (!GroupDiffers(loaded, edited, group) || !GroupDiffers(loaded, current, group) ||
+        !GroupDiffers(edited, current, group))
+        return;
+    std::apply(
+        [&](const auto &...f) {
+            const auto note = [&](const auto &field) {
+                if (loaded.*(field.member) == current.*(field.member)) return;
+                for (const auto &noted : changes)
+                    if (noted.first == field.name) return;   // a caption already named
+                const auto value = ShownValue(current.*(field.member));
+                changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
+            };
+            (note(f), ...);
+        },
+        group.members);
+}
+
+std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &changes);
+
 }  // namespace detail
 
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
-// `loaded`.
+// `loaded`. When a group of fields that the user changed was changed meanwhile too (`current` differs
+// from `loaded` there, and from `edited`), nothing is laid: answers the words naming the fields changed
+// meanwhile and what they hold now. Nothing when laid.
 template <class R>
-void LayChanges(const R &loaded, const R &edited, R &current) {
+std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &current) {
+    if constexpr (HasFieldGroups<R>) {
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::apply([&](const auto &...g) { (detail::NoteGroupMet(loaded, edited, current, g, changes), ...); },
+                   R::Groups());
+        if (!changes.empty()) return detail::JoinChanges(changes);
+    }
     std::apply(
         [&](const auto &...f) { (detail::LayField(loaded.*(f.member), edited.*(f.member), current.*(f.member)), ...); },
         R::Fields());
+    return std::nullopt;
 }
 
 // Within the posting under way: reads the record `key` of `handle` as it stands into `written`, lays over
 // it what `edited` changed against `loaded`, lets `finish(written)` set what the save stores whatever was
 // changed (or refuse the save, answering false: nothing is written), and rewrites it. False when refused,
-// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition` (a
-// record gone meanwhile as the rewrite that cannot be made).
+// or when the read or the write failed, reported for `archive` at `readPosition` or `writePosition`. A
+// record deleted meanwhile, and a group of fields changed meanwhile, refuse the save in words naming
+// `record` (TellDeletedMeanwhile, TellChangedMeanwhile).
 template <class R, class Finish>
-bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish) {
+bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWords &record, const R &loaded,
+                    const R &edited, R &written, const char *archive, int readPosition, int writePosition,
+                    Finish finish) {
     auto &s = State();
     if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
-        const bool gone = s.ArchiveStatus == isam::kNotFound;
-        CheckArchiveStatus(gone ? kOpWrite : kOpRead, archive, gone ? writePosition : readPosition);
+        if (s.ArchiveStatus == isam::kNotFound) {
+            s.ArchiveStatus = 0;
+            TellDeletedMeanwhile(record);
+        } else {
+            CheckArchiveStatus(kOpRead, archive, readPosition);
+        }
         return false;
     }
-    LayChanges(loaded, edited, written);
+    if (const auto met = LayChanges(loaded, edited, written)) {
+        TellChangedMeanwhile(record, *met);
+        return false;
+    }
     if (!finish(written)) return false;
     ArchivePut(handle, key, written, isam::kPutRewrite);
     CheckArchiveStatus(kOpWrite, archive, writePosition);
