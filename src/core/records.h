@@ -37,11 +37,10 @@ struct CompanyRecord {
                                F("VatNumber", &R::VatNumber), F("SlotUsed", &R::SlotUsed),
                                F("SlotTaken", &R::SlotTaken), F("Password", &R::Password));
     }
-    // The company's fiscal data go together on every register's head.
+    // The address and its city, printed together on every register's head, go together.
     static auto Groups() {
         using R = CompanyRecord;
-        return std::make_tuple(G(F("ragione sociale", &R::Name), F("indirizzo", &R::Address),
-                                 F("città", &R::City), F("partita iva", &R::VatNumber)));
+        return std::make_tuple(G(F("indirizzo", &R::Address), F("città", &R::City)));
     }
 };
 
@@ -753,11 +752,6 @@ struct BudgetRecord {
     static auto Fields() {
         using R = BudgetRecord;
         return std::make_tuple(F("Account", &R::Account), F("Amounts", &R::Amounts));
-    }
-    // The months are the year's budget spread: they go together.
-    static auto Groups() {
-        using R = BudgetRecord;
-        return std::make_tuple(G(F("importi mensili", &R::Amounts)));
     }
 };
 

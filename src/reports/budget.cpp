@@ -45,13 +45,8 @@ bool SaveBudget(const std::string &code, const BudgetMonths &loaded, const Budge
     if (core::ArchiveGet(s.hBudget, 0, isam::kReadKey, code, record) == isam::kNotFound) s.ArchiveStatus = 0;
     core::CheckArchiveStatus(core::kOpRead, "bp", kBudgetWrite);
     bool written = s.ArchiveStatus == 0;
-    // The months go together: the budget changed here and meanwhile at another workstation is refused.
-    const auto met = written ? core::LayChanges(shown, saved, record) : std::nullopt;
-    if (met) {
-        written = false;
-        core::TellChangedMeanwhile({"Il bilancio previsionale del conto n. " + code}, *met);
-    }
     if (written) {
+        core::LayChanges(shown, saved, record);
         record.Amounts[0] = 0;
         core::ArchivePut(s.hBudget, code, record, isam::kPutWrite);
         core::CheckArchiveStatus(core::kOpWrite, "bp", kBudgetWrite);

@@ -57,7 +57,8 @@ bool SupplierNameAccepted(const std::string &name) {
     core::Operation op(core::kLoadLeftText);
     // A name whose read was left is not refused: the save reads it again.
     if (name.empty() || WithholdingPartyCode(name) || op.Left()) return true;
-    platform::Beep();
+    // A supplier taken earlier and deleted meanwhile at another workstation is told in words.
+    if (core::State().ArchiveStatus != isam::kNotFound || !masterdata::ToldDeletedMeanwhile(name, "f")) platform::Beep();
     return false;
 }
 
