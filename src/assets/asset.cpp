@@ -259,16 +259,16 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
     if (s.ArchiveStatus != 0) return outcome;   // reported by the open
     const core::RecordWords words{"Il bene " + loaded.Description};
     core::FixedAssetRecord stored;
-    const bool found = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored) == 0;
-    if (!found || stored.Disposed == 1) {
+    const int read = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored);
+    if (read != 0 || stored.Disposed == 1) {
         core::CloseAssetsArchive();
         posting.Abandon();
-        if (found) {
+        if (read == 0) {
             Refuse("Bene già dismesso");
-        } else if (s.ArchiveStatus == isam::kNotFound) {
-            s.ArchiveStatus = 0;
+        } else if (read == isam::kNotFound) {
             core::TellDeletedMeanwhile(words);
         } else {
+            s.ArchiveStatus = read;
             core::CheckArchiveStatus(core::kOpRead, "ba", kRewritePosition);
         }
         return outcome;
