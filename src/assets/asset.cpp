@@ -10,7 +10,6 @@
 #include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
-#include "core/writeback.h"
 #include "core/text.h"
 #include "core/writeback.h"
 #include "platform/beep.h"
@@ -258,26 +257,35 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
     if (PlanTooLong(plan)) return outcome;
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return outcome;   // reported by the open
+    const core::RecordWords words{"Il bene " + loaded.Description};
     core::FixedAssetRecord stored;
-    const bool found = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored) == 0;
-    if (!found || stored.Disposed == 1) {
+    const int read = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored);
+    if (read != 0 || stored.Disposed == 1) {
         core::CloseAssetsArchive();
         posting.Abandon();
-        if (found) {
+        if (read == 0) {
             Refuse("Bene già dismesso");
+        } else if (read == isam::kNotFound) {
+            core::TellDeletedMeanwhile(words);
         } else {
-            platform::Beep();
-            s.ArchiveStatus = 0;
+            s.ArchiveStatus = read;
+            core::CheckArchiveStatus(core::kOpRead, "ba", kRewritePosition);
         }
         return outcome;
     }
     // Only what the window changed of the asset it loaded is laid over the asset as it stands: what
     // another workstation stored meanwhile (its registrations, a manual plan, a correction of other
-    // fields) stays where this user changed nothing.
+    // fields) stays where this user changed nothing. The cost, the rate and the plan go together: one
+    // of them changed meanwhile refuses a change of any of them.
     core::FixedAssetRecord edited = loaded;
     FillRecord(edited, entry, plan);
     core::FixedAssetRecord record = stored;
-    core::LayChanges(loaded, edited, record);
+    if (const auto met = core::LayChanges(loaded, edited, record)) {
+        core::CloseAssetsArchive();
+        posting.Abandon();
+        core::TellChangedMeanwhile(words, *met);
+        return outcome;
+    }
     record.Disposed = 0;
     // A row the plan no longer has is no registered row.
     for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)

@@ -136,8 +136,8 @@ Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord 
     if (!OpenAccounts()) return Outcome::Failed;
     core::BankAccountRecord edited = loaded;
     TakeBoxes(edited, boxes);
-    const bool ok = core::RewriteChanges(s.hBankAccounts, key, loaded, edited, s.BankAccountRecW, "cc", 1153, 1153,
-                                         [](core::BankAccountRecord &) { return true; });
+    const bool ok = core::RewriteChanges(s.hBankAccounts, key, AccountWords(key), loaded, edited, s.BankAccountRecW,
+                                         "cc", 1153, 1153, [](core::BankAccountRecord &) { return true; });
     core::CloseBankAccountsArchive();
     if (!ok ||
         !posting.Commit("cc", kAccountCommit, core::SavedWork("Il conto corrente n. " + key + " è stato modificato"))) {

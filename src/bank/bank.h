@@ -5,6 +5,7 @@
 
 #include "core/money.h"
 #include "core/records.h"
+#include "core/writeback.h"
 
 #include <functional>
 #include <optional>
@@ -74,6 +75,8 @@ Result RegisterBankMovement(const std::optional<std::string> &account, std::stri
 // before either balance is posted; all or nothing.
 Result RegisterTransfer(const std::optional<std::string> &dareAccount, const std::optional<std::string> &avereAccount,
                         std::string date, const std::string &description, double amount);
+// An account as a refusal names it: "Il conto corrente n. 00077".
+core::RecordWords AccountWords(const std::string &account);
 // The words of a movement refused because its account was deleted meanwhile at another workstation.
 std::string AccountDeletedText(const std::string &account);
 // Adds dare and subtracts avere in field 11 of the account (cc open), read again by its key. False

@@ -8,6 +8,7 @@
 #include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "platform/beep.h"
 
 #include <set>
@@ -94,17 +95,16 @@ Result Post(const std::vector<Leg> &legs, const std::string &dateKey, const std:
 
 }  // namespace
 
-std::string AccountDeletedText(const std::string &account) {
-    return "Il conto corrente n. " + account +
-           " è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla";
-}
+core::RecordWords AccountWords(const std::string &account) { return {"Il conto corrente n. " + account}; }
+
+std::string AccountDeletedText(const std::string &account) { return core::DeletedMeanwhileText(AccountWords(account)); }
 
 bool PostMovementToBalance(const std::string &account, double dare, double avere) {
     auto &s = core::State();
     // Read under the posting's lock: an account deleted at another workstation since it was chosen
     // refuses the posting whole, in words.
     if (core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec) == 1) {
-        core::ShowMessage(AccountDeletedText(account), 48, "Attenzione");
+        core::TellDeletedMeanwhile(AccountWords(account));
         return false;
     }
     core::CheckArchiveStatus(core::kOpRead, "cc", 1147);

@@ -62,8 +62,9 @@ Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::C
     core::Posting posting(core::kWaitLeftText, {"dataz"});
     core::CompanyRecord &written = s.CompanyRecW;
     bool refused = false;
-    const bool stored = core::RewriteChanges(s.hCompanies, s.CompanyCode, loaded, edited, written, "dataz", readPosition,
-                                             kCompanyRecordWrite, [&](core::CompanyRecord &record) {
+    const bool stored = core::RewriteChanges(s.hCompanies, s.CompanyCode, {"I dati aziendali", core::RecordWords::Plural},
+                                             loaded, edited, written, "dataz", readPosition, kCompanyRecordWrite,
+                                             [&](core::CompanyRecord &record) {
                                                  refused = !finish(record);
                                                  return !refused;
                                              });
@@ -198,7 +199,15 @@ PasswordTry TryCompanyPassword(const std::string &typed) {
 }
 
 CurrentPassword CheckCurrentPassword(const std::string &typed) {
-    const std::string &stored = core::State().CompanyRec.Password;
+    auto &s = core::State();
+    // Judged against the password as it stands: another workstation may have set or changed it since
+    // this one chose the company. The current company takes it, so that its change is judged from it.
+    core::CompanyRecord standing;
+    if (core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, s.CompanyCode, standing) == 0)
+        s.CompanyRec.Password = standing.Password;
+    else
+        core::CheckArchiveStatus(core::kOpRead, "dataz", kPasswordRecordRead);
+    const std::string &stored = s.CompanyRec.Password;
     if (!stored.empty() && typed.empty()) return CurrentPassword::NotTyped;
     if (stored.empty() ? typed.empty() : PasswordMatches(typed, stored)) return CurrentPassword::Opens;
     platform::Beep();

@@ -45,7 +45,8 @@ enum class PasswordTry {
 };
 PasswordTry TryCompanyPassword(const std::string &typed);
 
-// PASSW: what the current password typed does. Without a stored password only an empty field opens the
+// PASSW: what the current password typed does, judged against the password as it stands in the registry
+// (read afresh into CompanyRec: another workstation may have set it since the company was chosen). Without a stored password only an empty field opens the
 // change; with one, the right password opens it and an empty field neither opens nor is refused. A wrong
 // one beeps.
 enum class CurrentPassword { Opens, Wrong, NotTyped };

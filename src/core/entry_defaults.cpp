@@ -1,6 +1,7 @@
 #include "core/entry_defaults.h"
 
 #include "core/archives.h"
+#include "core/text.h"
 
 namespace core {
 
@@ -27,6 +28,7 @@ PartyCheck ReadEntryDefaults(const std::string &prefix, const std::string &party
     if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, partyName, s.AccountRec) != 0 || s.AccountRec.Kind != kind)
         return PartyCheck::NotAParty;
     const std::string partyCode = s.PrimaryKeyOut;
+    s.ChartNamesRead[UpperCase(TrimBlanks(partyName))] = partyCode;
     OpenNxArchive();
     if (ArchiveGet(s.hNx, 0, isam::kReadKey, prefix + partyCode, s.EntryDefaultsRec) == 0 &&
         ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, s.EntryDefaultsRec.LastAccount, s.AccountRec) == 0) {

@@ -121,6 +121,25 @@ isam::Record ToRecord(const R &r) {
     return out;
 }
 
+// Fields that belong together (an amount and the plan computed from it, a bank and its account number, a
+// VAT code's row): a record type may list them beside its Fields(), in a static `Groups()` returning a
+// tuple of groups made with G(F("caption", &Type::Member), ...). A caption is the field's name as the
+// user knows it ("ABI", "importo"); members that share a caption (the arrays of a plan) are named once.
+// A save that writes back only what its user changed lays a group whole or not at all
+// (core/writeback.h).
+template <class R, class... T>
+struct FieldGroup {
+    std::tuple<Field<R, T>...> members;
+};
+
+template <class R, class... T>
+constexpr FieldGroup<R, T...> G(Field<R, T>... members) {
+    return {std::make_tuple(members...)};
+}
+
+template <class R>
+concept HasFieldGroups = requires { R::Groups(); };
+
 // Fills `r` from an archive record; false (and `r` unchanged) when the shapes differ.
 template <class R>
 bool FromRecord(const isam::Record &rec, R &r) {

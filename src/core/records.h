@@ -37,6 +37,11 @@ struct CompanyRecord {
                                F("VatNumber", &R::VatNumber), F("SlotUsed", &R::SlotUsed),
                                F("SlotTaken", &R::SlotTaken), F("Password", &R::Password));
     }
+    // The address and its city, printed together on every register's head, go together.
+    static auto Groups() {
+        using R = CompanyRecord;
+        return std::make_tuple(G(F("indirizzo", &R::Address), F("città", &R::City)));
+    }
 };
 
 // `civa`: one of the 25 rows of the VAT-code table; keys "0", "01" ... "24".
@@ -50,6 +55,12 @@ struct VatCodeRecord {
         using R = VatCodeRecord;
         return std::make_tuple(F("Code", &R::Code), F("Rate", &R::Rate), F("NonDeductible", &R::NonDeductible),
                                F("Description", &R::Description));
+    }
+    // A row is one code: what a purchase with it deducts follows from all of it.
+    static auto Groups() {
+        using R = VatCodeRecord;
+        return std::make_tuple(G(F("codice", &R::Code), F("aliquota", &R::Rate),
+                                 F("indetraibilità", &R::NonDeductible), F("descrizione", &R::Description)));
     }
 };
 
@@ -302,6 +313,21 @@ struct FixedAssetRecord {
             F("Spare2", &R::Spare2), F("Spare3", &R::Spare3), F("Spare4", &R::Spare4), F("Spare5", &R::Spare5),
             F("Spare6", &R::Spare6));
     }
+    // The plan is computed from the cost, the rate, the purchase date and the first year's half rate
+    // (or typed by hand): they and every row of it go together.
+    static auto Groups() {
+        using R = FixedAssetRecord;
+        constexpr const char *plan = "piano di ammortamento";
+        return std::make_tuple(G(F("data di acquisto", &R::PurchaseDate), F("importo", &R::Amount),
+                                 F("già ammortizzato", &R::AlreadyDepreciated),
+                                 F("da ammortizzare", &R::ToDepreciate), F("aliquota", &R::Rate),
+                                 F("metà aliquota il primo anno", &R::HalfFirstYear), F(plan, &R::ManualPlan),
+                                 F(plan, &R::LastRow), F(plan, &R::RowYear), F(plan, &R::RowCost),
+                                 F(plan, &R::RowOrdinaryPct), F(plan, &R::RowAdjustPct), F(plan, &R::RowTotalPct),
+                                 F(plan, &R::RowOrdinaryQuota), F(plan, &R::RowAnticipatedPct),
+                                 F(plan, &R::RowAnticipatedQuota), F(plan, &R::RowTotalQuota),
+                                 F(plan, &R::RowNote), F(plan, &R::RowRegistered)));
+    }
 };
 
 // `nx`: the account and VAT code of the first row of a party's last invoice; key "FV" & customer code
@@ -384,6 +410,16 @@ struct AccountRecord {
             F("BirthProvince", &R::BirthProvince), F("Number1", &R::Number1), F("Number2", &R::Number2),
             F("Number3", &R::Number3), F("Number4", &R::Number4), F("Number5", &R::Number5),
             F("Number6", &R::Number6), F("Email", &R::Email));
+    }
+    // The name's two lines, the address's lines, and the birth's date and place each go together.
+    static auto Groups() {
+        using R = AccountRecord;
+        return std::make_tuple(
+            G(F("ragione sociale", &R::Description), F("seconda riga della ragione sociale", &R::NameLine2)),
+            G(F("indirizzo", &R::Address), F("città", &R::City), F("provincia", &R::Province),
+              F("cap", &R::PostCode)),
+            G(F("data di nascita", &R::BirthDate), F("luogo di nascita", &R::BirthPlace),
+              F("provincia di nascita", &R::BirthProvince)));
     }
 };
 
@@ -641,6 +677,12 @@ struct BankAccountRecord {
             F("ExtraLine", &R::ExtraLine), F("Fax", &R::Fax), F("Notes", &R::Notes), F("Balance", &R::Balance),
             F("OpeningBalance", &R::OpeningBalance), F("Spare1", &R::Spare1), F("Spare2", &R::Spare2),
             F("Spare3", &R::Spare3), F("Spare4", &R::Spare4), F("Spare5", &R::Spare5));
+    }
+    // The bank, its branch and the account's number name one account; the branch's address goes together.
+    static auto Groups() {
+        using R = BankAccountRecord;
+        return std::make_tuple(G(F("ABI", &R::Abi), F("CAB", &R::Cab), F("numero di conto", &R::AccountNumber)),
+                               G(F("indirizzo", &R::Address), F("città", &R::City)));
     }
 };
 

@@ -3,17 +3,42 @@
 // declared the record's archive (its write lock taken before anything of it is read), the record is read
 // as it stands, the fields in which what the window stores differs from what it read are laid over it,
 // and that is written. What another workstation stored meanwhile in the other fields stays.
+//
+// Fields that belong together (the record type's Groups(), core/record.h) are laid together: when the
+// user changed a field of a group and another workstation changed meanwhile a field of the same group
+// (to other values than the user's), nothing is laid and the save is refused in words that name the
+// record and what stands now in the fields changed meanwhile (ChangedMeanwhileText).
 #pragma once
 
 #include "core/archives.h"
 #include "core/status.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace core {
+
+// A record as a refusal names it: "Il cliente ROSSINI SRL", "Il conto corrente n. 00077", "I dati
+// aziendali", with the agreement of the words that follow it.
+struct RecordWords {
+    enum Agreement { Masculine, Feminine, Plural };
+    std::string subject;
+    Agreement agreement = Masculine;
+};
+
+// "<subject> è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla".
+std::string DeletedMeanwhileText(const RecordWords &record);
+// "<subject> è stato modificato nel frattempo da un'altra postazione (<changes>): non è stato registrato
+// nulla", `changes` naming the fields changed meanwhile with what they hold now ("ABI 03069, CAB 01600").
+std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes);
+// Tells either of them (exclamation, "Attenzione").
+void TellDeletedMeanwhile(const RecordWords &record);
+void TellChangedMeanwhile(const RecordWords &record, const std::string &changes);
 
 namespace detail {
 
@@ -27,15 +52,62 @@ void LayField(const T &loaded, const T &edited, T &current) {
     }
 }
 
+// What a field of a group holds, for the words of a refusal: a text or a figure as shown; nothing for a
+// flag or a table (its caption says enough).
+std::optional<std::string> ShownValue(const std::string &value);
+std::optional<std::string> ShownValue(double value);
+template <class T>
+std::optional<std::string> ShownValue(const T &) {
+    return std::nullopt;
+}
+
+template <class R, class... T>
+bool GroupDiffers(const R &a, const R &b, const FieldGroup<R, T...> &group) {
+    return std::apply([&](const auto &...f) { return ((a.*(f.member) != b.*(f.member)) || ...); }, group.members);
+}
+
+// Adds to `changes` each field of `group` that another workstation changed meanwhile (from `loaded` to
+// `current`) when the user changed the group too, to other values.
+template <class R, class... T>
+void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group,
+                  std::vector<std::pair<std::string, std::string>> &changes) {
+    if (!GroupDiffers(loaded, edited, group) || !GroupDiffers(loaded, current, group) ||
+        !GroupDiffers(edited, current, group))
+        return;
+    std::apply(
+        [&](const auto &...f) {
+            const auto note = [&](const auto &field) {
+                if (loaded.*(field.member) == current.*(field.member)) return;
+                for (const auto &noted : changes)
+                    if (noted.first == field.name) return;   // a caption already named
+                const auto value = ShownValue(current.*(field.member));
+                changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
+            };
+            (note(f), ...);
+        },
+        group.members);
+}
+
+std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &changes);
+
 }  // namespace detail
 
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
-// `loaded`.
+// `loaded`. When a group of fields that the user changed was changed meanwhile too (`current` differs
+// from `loaded` there, and from `edited`), nothing is laid: answers the words naming the fields changed
+// meanwhile and what they hold now. Nothing when laid.
 template <class R>
-void LayChanges(const R &loaded, const R &edited, R &current) {
+std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &current) {
+    if constexpr (HasFieldGroups<R>) {
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::apply([&](const auto &...g) { (detail::NoteGroupMet(loaded, edited, current, g, changes), ...); },
+                   R::Groups());
+        if (!changes.empty()) return detail::JoinChanges(changes);
+    }
     std::apply(
         [&](const auto &...f) { (detail::LayField(loaded.*(f.member), edited.*(f.member), current.*(f.member)), ...); },
         R::Fields());
+    return std::nullopt;
 }
 
 // Within the posting under way: reads the record `key` of `handle` as it stands into `written`, lays over
@@ -43,33 +115,51 @@ void LayChanges(const R &loaded, const R &edited, R &current) {
 // changed (or refuse the save, answering false: nothing is written; `finish(written, standing)` sees the
 // record as it stood before the laying too), and rewrites it. False when refused, or when the read or the
 // write failed, reported for `archive` at `readPosition` or `writePosition`. A record gone meanwhile is
-// left to `gone()` (which tells it in its own words), else reported as the rewrite that cannot be made.
-template <class R, class Finish, class Gone>
+// left to `gone()`, a group of fields changed meanwhile to `met(changes)` (each tells it in its own words).
+template <class R, class Finish, class Gone, class Met>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone) {
+                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone, Met met) {
     auto &s = State();
     if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
         if (s.ArchiveStatus == isam::kNotFound) gone();
         else CheckArchiveStatus(kOpRead, archive, readPosition);
         return false;
     }
+    const R standing = written;
+    if (const auto changes = LayChanges(loaded, edited, written)) {
+        met(*changes);
+        return false;
+    }
     if constexpr (std::is_invocable_v<Finish, R &, const R &>) {
-        const R standing = written;
-        LayChanges(loaded, edited, written);
         if (!finish(written, standing)) return false;
     } else {
-        LayChanges(loaded, edited, written);
         if (!finish(written)) return false;
     }
     ArchivePut(handle, key, written, isam::kPutRewrite);
     CheckArchiveStatus(kOpWrite, archive, writePosition);
     return s.ArchiveStatus == 0;
 }
-template <class R, class Finish>
+// The same for a record without groups of fields, whose record gone meanwhile is left to `gone()`.
+template <class R, class Finish, class Gone>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish) {
-    return RewriteChanges(handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
-                          [&] { CheckArchiveStatus(kOpWrite, archive, writePosition); });
+                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone) {
+    static_assert(!HasFieldGroups<R>, "a record with groups of fields names itself in the words of a refusal");
+    return RewriteChanges(handle, key, loaded, edited, written, archive, readPosition, writePosition, finish, gone,
+                          [](const std::string &) {});
+}
+// The same, a record deleted meanwhile and a group of fields changed meanwhile refusing the save in words
+// naming `record` (TellDeletedMeanwhile, TellChangedMeanwhile).
+template <class R, class Finish>
+bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWords &record, const R &loaded,
+                    const R &edited, R &written, const char *archive, int readPosition, int writePosition,
+                    Finish finish) {
+    return RewriteChanges(
+        handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
+        [&] {
+            State().ArchiveStatus = 0;
+            TellDeletedMeanwhile(record);
+        },
+        [&](const std::string &changes) { TellChangedMeanwhile(record, changes); });
 }
 
 // Where a save of the parameter record reports its read as it stands, its write and its read back.

@@ -6,6 +6,7 @@
 #include "core/posting.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "masterdata/common.h"
 
 #include <cstdlib>
@@ -80,7 +81,25 @@ bool IsMasterOrAccount(const core::AccountRecord &record) { return record.Kind =
 
 bool ReadByDescription(const std::string &description) {
     auto &s = core::State();
-    return core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, s.AccountRec) == 0;
+    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, s.AccountRec) != 0) return false;
+    s.ChartNamesRead[core::UpperCase(core::TrimBlanks(description))] = s.PrimaryKeyOut;
+    return true;
+}
+
+bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind) {
+    auto &s = core::State();
+    const auto read = s.ChartNamesRead.find(core::UpperCase(core::TrimBlanks(name)));
+    if (read == s.ChartNamesRead.end()) return false;
+    const int status = s.ArchiveStatus;
+    core::AccountRecord record;
+    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, read->second, record) != isam::kNotFound) {
+        s.ArchiveStatus = status;
+        return false;
+    }
+    s.ArchiveStatus = 0;
+    const char *subject = kind == "c" ? "Il cliente" : kind == "f" ? "Il fornitore" : kind == "m" ? "Il mastro" : "Il conto";
+    core::TellDeletedMeanwhile({std::string(subject) + " " + core::TrimBlanks(name)});
+    return true;
 }
 
 bool ReadByCode(const std::string &code) {
@@ -214,7 +233,12 @@ RenameResult RenameMasterOrAccount(const std::string &code, const std::string &d
     // record meanwhile lands wholly before or after.
     core::Posting posting(core::kWaitLeftText, {"pc"});
     if (DescriptionTaken(description, code)) return RenameResult::DescriptionTaken;
-    ReadByCode(code);
+    if (!ReadByCode(code) && s.ArchiveStatus == isam::kNotFound) {
+        s.ArchiveStatus = 0;
+        posting.Abandon();
+        core::TellDeletedMeanwhile({"Il conto n. " + code});
+        return RenameResult::Failed;
+    }
     core::CheckArchiveStatus(core::kOpRead, "pc", 198);
     if (s.ArchiveStatus != 0) return RenameResult::Failed;
     if (!IsMasterOrAccount(s.AccountRec)) return RenameResult::NotMasterOrAccount;

@@ -27,8 +27,15 @@ bool IsPredefinedCode(const std::string &code);
 bool IsMasterOrAccount(const core::AccountRecord &record);
 
 // Reads the record described `description` (index 1) into AccountRec, its code into PrimaryKeyOut;
-// false when no record has it. Reports nothing.
+// false when no record has it. Reports nothing. A record found is remembered by its name for the run
+// (ChartNamesRead), so that a name no longer found can be told deleted meanwhile.
 bool ReadByDescription(const std::string &description);
+
+// When the record found earlier in this run under `name` (ReadByDescription) is gone from the chart, its
+// code no longer there, tells so in words naming it by `kind` ("Il cliente ROSSINI SRL è stato cancellato
+// nel frattempo da un'altra postazione: non è stato registrato nulla") and answers true. Else tells
+// nothing (a name never found, or now another record's) and answers false.
+bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind);
 
 // Reads the record `code` into AccountRec; false when no record has it. Reports nothing.
 bool ReadByCode(const std::string &code);

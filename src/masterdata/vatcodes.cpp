@@ -71,7 +71,18 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
             s.ArchiveStatus = 0;
         core::CheckArchiveStatus(core::kOpRead, "civa", firstPosition + row);
         read = s.ArchiveStatus == 0;
-        core::LayChanges(loaded[row].value_or(core::VatCodeRecord{}), rows[row], table[row]);
+        // A row is laid whole: one changed here and meanwhile at another workstation refuses the table.
+        const core::VatCodeRecord shown = loaded[row].value_or(core::VatCodeRecord{});
+        if (const auto met = core::LayChanges(shown, rows[row], table[row]); read && met) {
+            posting.Abandon();
+            const std::string code = core::TrimBlanks(shown.Code.empty() ? rows[row].Code : shown.Code);
+            core::TellChangedMeanwhile(code.empty() ? core::RecordWords{"La riga " + std::to_string(row + 1) +
+                                                                            " della tabella Iva",
+                                                                        core::RecordWords::Feminine}
+                                                    : core::RecordWords{"Il codice iva " + code},
+                                       *met);
+            return false;
+        }
     }
     if (!read) {
         posting.Abandon();

@@ -163,8 +163,10 @@ ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord
     core::AccountRecord edited = loaded;
     edit(edited);
     edited.Description = name;
-    const bool rewritten = core::RewriteChanges(s.hChartOfAccounts, code, loaded, edited, s.AccountRecW, "pc", kRewrite,
-                                                kRewrite, [](core::AccountRecord &record) {
+    const PartyKind kind = loaded.Kind == kSupplier.kind ? PartyKind::Supplier : PartyKind::Customer;
+    const core::RecordWords words{std::string(Traits(kind).words.subject) + " " + loaded.Description};
+    const bool rewritten = core::RewriteChanges(s.hChartOfAccounts, code, words, loaded, edited, s.AccountRecW, "pc",
+                                                kRewrite, kRewrite, [](core::AccountRecord &record) {
                                                     record.Nature.clear();
                                                     return true;
                                                 });

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/text.h"
+#include "masterdata/chart.h"
 #include "platform/beep.h"
 #include "registrations/rows.h"
 
@@ -85,7 +86,9 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
     auto code = ChartCodeOf(name, kind, &status);
     if (!code) {
         if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", readPosition);
-        // A read whose wait was left refuses the posting, which tells so at its end: no beep.
+        // A record read earlier and deleted meanwhile is told in words; a read whose wait was left refuses
+        // the posting, which tells so at its end: no beep.
+        if (status == isam::kNotFound && masterdata::ToldDeletedMeanwhile(name, kind)) return code;
         if (status != isam::kTurnGivenUp) platform::Beep();
     }
     return code;

@@ -3,6 +3,7 @@
 #include "core/archives.h"
 #include "core/operation.h"
 #include "masterdata/vatcodes.h"
+#include "masterdata/chart.h"
 #include "platform/beep.h"
 
 #include <cmath>
@@ -59,7 +60,8 @@ VatCodeResult EvaluateVatCode(const std::string &code, double taxable, bool nonD
 
 std::optional<std::string> ChartCodeOf(const std::string &name, const std::string &kind, int *status) {
     auto &s = core::State();
-    const int st = core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec);
+    masterdata::ReadByDescription(name);
+    const int st = s.ArchiveStatus;
     if (status) *status = st;
     if (st != 0 || s.AccountRec.Kind != kind) return std::nullopt;
     return s.PrimaryKeyOut;
@@ -67,6 +69,8 @@ std::optional<std::string> ChartCodeOf(const std::string &name, const std::strin
 
 bool NameFieldAccepted(const std::string &name, const std::string &kind) {
     if (name.empty() || ChartCodeOf(name, kind) || core::OperationLeft()) return true;
+    // A party taken earlier and deleted meanwhile at another workstation is told in words.
+    if (core::State().ArchiveStatus == isam::kNotFound && masterdata::ToldDeletedMeanwhile(name, kind)) return false;
     platform::Beep();
     return false;
 }

@@ -7,6 +7,7 @@
 #include "core/posting.h"
 #include "core/schedule.h"
 #include "core/state.h"
+#include "masterdata/chart.h"
 #include "platform/beep.h"
 #include "registrations/rows.h"
 
@@ -69,9 +70,14 @@ std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, Entr
     // before the due lands.
     const auto partyCode = registrations::ChartCodeOf(entry.partyName, KindOf(entry.customers));
     // A read whose wait was left refuses with the registration's words, at the operation's (or posting's) end.
-    if (!partyCode)
-        return refused(core::OperationLeft() || core::PostingRefused() ? RefusedAt(EntryField::None)
-                                                                       : BeepedAt(EntryField::Party));
+    if (!partyCode) {
+        if (core::OperationLeft() || core::PostingRefused()) return refused(RefusedAt(EntryField::None));
+        // A party read earlier and deleted meanwhile at another workstation is told in words.
+        if (core::State().ArchiveStatus == isam::kNotFound &&
+            masterdata::ToldDeletedMeanwhile(entry.partyName, KindOf(entry.customers)))
+            return refused(RefusedAt(EntryField::None));
+        return refused(BeepedAt(EntryField::Party));
+    }
     // A click on the button may follow a date refused when its box was left.
     std::string invoiceDate = entry.invoiceDate, dueDate = entry.dueDate;
     if (!core::ValidateDate(invoiceDate)) return refused(RefusedAt(EntryField::InvoiceDate));

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "masterdata/chart.h"
 #include "platform/beep.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ core::Money AmountPaid(double taxable, double notSubject, double withholding) {
 
 std::optional<std::string> WithholdingPartyCode(const std::string &name) {
     auto &s = core::State();
-    if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, name, s.AccountRec) != 0) return std::nullopt;
+    if (!masterdata::ReadByDescription(name)) return std::nullopt;
     if (s.AccountRec.Kind != kSupplierKind && s.AccountRec.Kind != kAgentKind) return std::nullopt;
     return s.PrimaryKeyOut;
 }
@@ -56,7 +57,8 @@ bool SupplierNameAccepted(const std::string &name) {
     core::Operation op(core::kLoadLeftText);
     // A name whose read was left is not refused: the save reads it again.
     if (name.empty() || WithholdingPartyCode(name) || op.Left()) return true;
-    platform::Beep();
+    // A supplier taken earlier and deleted meanwhile at another workstation is told in words.
+    if (core::State().ArchiveStatus != isam::kNotFound || !masterdata::ToldDeletedMeanwhile(name, "f")) platform::Beep();
     return false;
 }
 
@@ -75,6 +77,9 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
     const auto code = WithholdingPartyCode(entry.supplier);
     if (op.Left()) return RefusedAt(EntryField::None);   // not read: no refusal of the name
     if (!code) {
+        // A supplier read earlier and deleted meanwhile at another workstation is told in words.
+        if (core::State().ArchiveStatus == isam::kNotFound && masterdata::ToldDeletedMeanwhile(entry.supplier, "f"))
+            return RefusedAt(EntryField::None);
         platform::Beep();
         return RefusedAt(EntryField::Supplier);
     }

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "assets/manualplan.h"
+#include "assets/plan.h"
 #include "assets/removal.h"
 #include "assets/yearrun.h"
 #include "core/counters.h"
@@ -221,6 +222,56 @@ TEST_F(TwoYearsAssets, TwoCorrectionsOfTheCardLoadedAtOnceBothStand) {
         ASSERT_TRUE(stored);
         EXPECT_TRUE(held->shows(*stored));
         EXPECT_TRUE(arriving->shows(*stored));
+    }
+}
+
+// The cost, the rate and the plan computed from them go together: the rate changed at one workstation and
+// the cost at the other would store a plan that does not add up to the cost. Whichever is held in the
+// middle, the second is refused in words that say what stands, and the first stands whole.
+bool ReplanCard(const core::FixedAssetRecord &loaded, const std::function<void(assets::AssetEntry &)> &edit) {
+    assets::AssetEntry entry = assets::EntryOf(loaded);
+    edit(entry);
+    const Plan plan = assets::ComputeDepreciationPlan(entry.toDepreciate, entry.rate, entry.halfFirstYear, 2025);
+    return assets::ChangeAsset(kKey, loaded, entry, plan).stored;
+}
+const Save kRate2026{"the rate changed in 2026", "2026",
+                     [](const core::FixedAssetRecord &loaded) {
+                         return ReplanCard(loaded, [](assets::AssetEntry &e) { e.rate = 25; });
+                     },
+                     [](const core::FixedAssetRecord &r) { return r.Rate == 25 && r.Amount == 3000; }};
+const Save kAmount2025{"the cost changed in 2025", "2025",
+                       [](const core::FixedAssetRecord &loaded) {
+                           return ReplanCard(loaded, [](assets::AssetEntry &e) {
+                               e.amount = e.toDepreciate = 3200;
+                           });
+                       },
+                       [](const core::FixedAssetRecord &r) {
+                           return r.Amount == 3200 && r.ToDepreciate == 3200 && r.Rate != 25;
+                       }};
+
+TEST_F(TwoYearsAssets, TheRateAndTheCostChangedAtTwoWorkstationsAreNeverLaidTogether) {
+    const std::pair<const Save *, const Save *> pairs[] = {{&kRate2026, &kAmount2025}, {&kAmount2025, &kRate2026}};
+    for (const auto &[held, arriving] : pairs) {
+        SCOPED_TRACE(std::string(held->what) + " held, " + arriving->what + " meanwhile");
+        PutLathe();
+        const Outcome outcome = Meet(*held, *arriving);
+        EXPECT_TRUE(outcome.heldLanded);
+        EXPECT_FALSE(outcome.arrivingLanded);
+        EXPECT_EQ(outcome.heldMessages, 0);
+        ASSERT_EQ(messages.messages().size(), 1u);
+        const std::string told = messages.messages()[0].text;
+        EXPECT_EQ(told.rfind("Il bene Tornio CNC è stato modificato nel frattempo da un'altra postazione (", 0), 0u)
+            << told;
+        EXPECT_NE(told.find(held == &kRate2026 ? "aliquota 25,00" : "importo 3.200,00"), std::string::npos) << told;
+        EXPECT_NE(told.find("piano di ammortamento"), std::string::npos) << told;
+        messages.clear();
+        const auto stored = StoredAsset(kKey);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(held->shows(*stored));
+        // The plan stored is the one computed from the cost and the rate stored.
+        double quotas = 0;
+        for (int i = 0; i <= stored->LastRow; ++i) quotas += stored->RowTotalQuota[i];
+        EXPECT_NEAR(quotas, stored->ToDepreciate, 0.005);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "bank_fixture.h"
 #include "saves_meeting.h"
 
+#include <functional>
+
 namespace {
 
 using banktest::Message;
@@ -135,6 +137,93 @@ TEST_F(Accounts, BoxesChangedAtAnotherWorkstationStayWhereThisSaveChangedNothing
     EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, renamed), bank::Outcome::Refused);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Conto corrente già registrato"});
     EXPECT_EQ(Account("00008")->Description, "Banca A");
+}
+
+// The bank, its branch and the account's number go together: the account moved to another bank at one
+// workstation and its number corrected at the other would make an account neither typed. The second save
+// is refused in words that say what stands now, whichever workstation changes which, in both orders, and
+// the first stands whole. Fields that do not go together (the telephone) both stand.
+TEST_F(Accounts, TheBankAndTheNumberChangedAtTwoWorkstationsAreNeverLaidTogether) {
+    auto &s = core::State();
+    const auto moved = [](core::BankAccountRecord &r) {
+        r.Abi = "03069";
+        r.Cab = "01600";
+    };
+    const auto renumbered = [](core::BankAccountRecord &r) { r.AccountNumber = "000099887766"; };
+    const auto phoned = [](core::BankAccountRecord &r) { r.Phone = "011 555"; };
+    const struct {
+        const char *what;
+        std::function<void(core::BankAccountRecord &)> theirs, mine;
+        const char *refusal;   // nullptr: both stand
+    } cases[] = {
+        {"moved there, renumbered here", moved, renumbered,
+         "Il conto corrente n. 00008 è stato modificato nel frattempo da un'altra postazione (ABI 03069, CAB "
+         "01600): non è stato registrato nulla"},
+        {"renumbered there, moved here", renumbered, moved,
+         "Il conto corrente n. 00008 è stato modificato nel frattempo da un'altra postazione (numero di conto "
+         "000099887766): non è stato registrato nulla"},
+        {"telephone there, renumbered here", phoned, renumbered, nullptr},
+    };
+    for (const auto &c : cases)
+        for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
+            core::BankAccountRecord stored = Boxes("Banca A");
+            stored.Cab = "01000";
+            stored.AccountNumber = "000011112222";
+            Put("cc", "00008", stored);
+            const core::BankAccountRecord loaded = *Account("00008");
+            core::BankAccountRecord theirs = loaded, mine = loaded;
+            c.theirs(theirs);
+            c.mine(mine);
+            bank::Outcome outcome = bank::Outcome::Failed;
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+                    EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, theirs), bank::Outcome::Done);
+                    core::ArchiveClose(s.hProgressivi);
+                },
+                [&] { outcome = bank::UpdateBankAccount("00008", loaded, mine); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            const auto a = Account("00008");
+            ASSERT_TRUE(a);
+            const auto shown = [](const core::BankAccountRecord &r) {
+                return r.Abi + "|" + r.Cab + "|" + r.AccountNumber + "|" + r.Phone;
+            };
+            if (c.refusal) {
+                EXPECT_EQ(outcome, bank::Outcome::Failed);
+                EXPECT_EQ(Messages(), (std::vector<Message>{{c.refusal, 48, "Attenzione"}}));
+                EXPECT_EQ(shown(*a), shown(theirs));   // what the other typed, whole
+            } else {
+                EXPECT_EQ(outcome, bank::Outcome::Done);
+                EXPECT_EQ(Messages(), std::vector<Message>{});
+                core::BankAccountRecord both = theirs;
+                c.mine(both);
+                EXPECT_EQ(shown(*a), shown(both));
+            }
+            messages.clear();
+        }
+}
+
+// An account deleted at another workstation while its window was open: the save says so and writes
+// nothing.
+TEST_F(Accounts, AnAccountDeletedMeanwhileIsToldInWordsAndNothingIsWritten) {
+    Put("cc", "00008", Boxes("Banca A"));
+    const core::BankAccountRecord loaded = *Account("00008");
+    testsupport::OtherWorkstation other([](const testsupport::Channel &) {
+        auto &s = core::State();
+        core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi);
+        EXPECT_EQ(bank::DeleteBankAccount("00008"), bank::DeleteOutcome::Deleted);
+        core::ArchiveClose(s.hProgressivi);
+    });
+    EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    core::BankAccountRecord mine = loaded;
+    mine.Phone = "011 555";
+    EXPECT_EQ(bank::UpdateBankAccount("00008", loaded, mine), bank::Outcome::Failed);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il conto corrente n. 00008 è stato cancellato nel frattempo da "
+                                                 "un'altra postazione: non è stato registrato nulla",
+                                                 48, "Attenzione"}}));
+    EXPECT_FALSE(Account("00008"));
 }
 
 TEST_F(Accounts, AnAccountWithAMovementIsNotDeleted) {

@@ -57,6 +57,21 @@ TEST_F(DueEntry, ACustomerDueIsWrittenOpenUnderTheNextNumber) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The party taken by the window and deleted meanwhile at another workstation: told in words that name
+// it, no beep, nothing written.
+TEST_F(DueEntry, APartyDeletedMeanwhileIsToldInWordsAndNothingIsWritten) {
+    ASSERT_TRUE(schedule::PartyNameAccepted(kRossi, true));
+    ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, kRossiCode), 0);
+    const auto outcome = RegisterScheduleEntry(Customer());
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(outcome.focus, EntryField::None);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il cliente Rossi Mario è stato cancellato nel frattempo da "
+                                                          "un'altra postazione: non è stato registrato nulla",
+                                                          48, "Attenzione"}}));
+    EXPECT_EQ(beeps.count(), 0);
+    ExpectNothingWritten();
+}
+
 TEST_F(DueEntry, TakenNumbersArePassedOverWithoutAMessage) {
     AddSampleDues();             // sd holds 00000001 to 00000003
     SetCounter("scaclird", 1);   // behind them

@@ -194,6 +194,21 @@ TEST_F(Withholdings, ANameThatIsNoSupplierOrAgentBeepsAndStoresNothing) {
     EXPECT_TRUE(withholding::SupplierNameAccepted(""));
 }
 
+// The supplier taken by the window and deleted meanwhile at another workstation: told in words that name
+// it, no beep, nothing stored.
+TEST_F(Withholdings, ASupplierDeletedMeanwhileIsToldInWordsAndNothingIsStored) {
+    ASSERT_TRUE(withholding::SupplierNameAccepted(kRossi));
+    ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, kRossiCode), 0);
+    const auto outcome = SaveWithholding(Consulenza());
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(outcome.focus, EntryField::None);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il fornitore Rossi Mario è stato cancellato nel frattempo "
+                                                          "da un'altra postazione: non è stato registrato nulla",
+                                                          48, "Attenzione"}}));
+    EXPECT_EQ(beeps.count(), 0);
+    ExpectNothingStored();
+}
+
 TEST_F(Withholdings, TheListTakesTheDatesInOrderWithTheirSupplierNames) {
     PutWithholding("00000001", "20240410", kBianchiCode, 1000, 20, 200, 0, 800, "B");
     PutWithholding("00000002", "20240115", kRossiCode, 333.33, 20, 66.67, 0, 266.66, "A");

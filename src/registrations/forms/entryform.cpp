@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/operation.h"
 #include "core/state.h"
+#include "masterdata/chart.h"
 #include "platform/beep.h"
 #include "shell/datebox.h"
 #include "shell/fields.h"
@@ -369,7 +370,9 @@ void RowsForm::partyLeftWithDefaults(QLineEdit *party, const char *prefix, const
     // Nothing read, nothing judged or shown: the operation ends there.
     if (loaded.Left()) return;
     if (check == core::PartyCheck::NotAParty) {
-        platform::Beep();
+        // A party taken earlier and deleted meanwhile at another workstation is told in words.
+        if (core::State().ArchiveStatus != isam::kNotFound || !masterdata::ToldDeletedMeanwhile(name, kind))
+            platform::Beep();
         refocus(party);
         return;
     }

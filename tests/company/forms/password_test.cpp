@@ -1,5 +1,6 @@
 // The company password windows: PASS at the company choice and PASSW, the password change.
 #include "company/companydata.h"
+#include "other_workstation.h"
 #include "saves_meeting.h"
 #include "window_fixture.h"
 
@@ -257,7 +258,12 @@ TEST_F(Password, APasswordChangeAndTheDataSavedAtAnotherWorkstationBothStand) {
                 [&] { ChangePassword("abc", "xyz"); });
             EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
             const core::CompanyRecord stored = Slot("AB");
-            if (otherPassword) {
+            if (otherPassword && when == OtherSave::LandsBefore) {
+                // "Password attuale" is judged against the password as it stands: the old one is wrong.
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                EXPECT_TRUE(company::PasswordMatches("altra", stored.Password));
+                EXPECT_EQ(s.CompanyRec.Password, stored.Password);
+            } else if (otherPassword) {
                 EXPECT_EQ(messages.messages(),
                           (std::vector<Message>{{company::kPasswordChangedMeanwhileText, 48, "Attenzione"}}));
                 EXPECT_TRUE(company::PasswordMatches("altra", stored.Password));
@@ -269,6 +275,44 @@ TEST_F(Password, APasswordChangeAndTheDataSavedAtAnotherWorkstationBothStand) {
                 EXPECT_EQ(core::ToRecord(s.CompanyRec), core::ToRecord(stored));
             }
         }
+}
+
+// The company was chosen here before another workstation set or changed its password: "Password attuale"
+// is judged against the password as it stands, so the right one opens the change at once, and the one
+// the company had at the choice no longer does.
+TEST_F(Password, TheCurrentPasswordIsJudgedAgainstThePasswordAsItStandsNotAsAtTheChoice) {
+    auto &s = core::State();
+    for (const char *atTheChoice : {"", "abc"}) {
+        SCOPED_TRACE(std::string("at the choice: \"") + atTheChoice + "\"");
+        SetSlot("AB", "Azienda di prova", 1, 1, *company::ScramblePassword(atTheChoice));
+        if (std::string(atTheChoice).empty()) SetSlot("AB", "Azienda di prova", 1, 1, "");
+        ASSERT_EQ(core::ArchiveFlush(s.hCompanies), 0);
+        s.CompanyRec = Slot("AB");
+        testsupport::OtherWorkstation other([&](const testsupport::Channel &) {
+            core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
+            EXPECT_EQ(company::ChangeCompanyPassword("altra", "altra"), company::PasswordChange::Saved);
+            core::ArchiveClose(s.hCompanies);
+        });
+        EXPECT_EQ(other.Told(), std::vector<std::string>{});
+        const int beepsBefore = beeps.count();
+        // The password the company had at the choice is refused, as a wrong one is.
+        bool refused = false;
+        Watch("PASSW", [&](QWidget *form) {
+            auto *text1 = Child<QLineEdit>(form, "text1");
+            QTest::keyClicks(text1, atTheChoice);
+            Leave(text1);
+            refused = !Unlocked(form);
+            form->window()->close();
+        });
+        shell::ShowFormModal("PASSW");
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(beeps.count(), beepsBefore + (std::string(atTheChoice).empty() ? 0 : 1));
+        // The one set meanwhile opens the change, which is stored.
+        ChangePassword("altra", "xyz");
+        EXPECT_EQ(messages.messages(), std::vector<Message>{});
+        EXPECT_TRUE(company::PasswordMatches("xyz", Slot("AB").Password));
+        EXPECT_TRUE(company::PasswordMatches("xyz", s.CompanyRec.Password));
+    }
 }
 
 TEST_F(Password, AFailedRewriteKeepsTheWindowAndTheCurrentPassword) {

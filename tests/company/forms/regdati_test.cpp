@@ -188,8 +188,9 @@ TEST_F(CompanyData, APasswordSetAtAnotherWorkstationWhileTheWindowIsOpenStays) {
         }
 }
 
-// What the other workstation changed of the data stays where this window's user changed nothing; the
-// name it took meanwhile is refused to this window, told as the program tells it, and nothing is written.
+// What the other workstation changed of the data stays where this window's user changed nothing (the
+// address here, the VAT number there: fields that do not go together); the name it took meanwhile is
+// refused to this window, told as the program tells it, and nothing is written.
 TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNothing) {
     auto &s = core::State();
     ASSERT_EQ(core::ArchiveFlush(s.hCompanies), 0);
@@ -203,7 +204,7 @@ TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNot
             when,
             [&] {
                 core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
-                EXPECT_EQ(company::ChangeCompanyData(loaded, loaded.Name, loaded.Address, "Asti", "IT99"),
+                EXPECT_EQ(company::ChangeCompanyData(loaded, loaded.Name, loaded.Address, loaded.City, "IT99"),
                           company::DataChange::Saved);
                 core::CompanyRecord ad;
                 ad.Name = "Nome preso";
@@ -213,7 +214,7 @@ TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNot
             },
             [&] { Click(form, "command1"); });
         core::CompanyRecord stored = Slot("AB");
-        EXPECT_EQ(stored.Address + "|" + stored.City + "|" + stored.VatNumber, "Via Po 3|Asti|IT99");
+        EXPECT_EQ(stored.Address + "|" + stored.City + "|" + stored.VatNumber, "Via Po 3|Torino|IT99");
         EXPECT_EQ(stored.Password, "def############");
         EXPECT_EQ(Label4(), "Azienda di prova");
 
@@ -226,7 +227,7 @@ TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNot
         EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Ragione sociale già registrata", 48, "Errore"}}));
         EXPECT_TRUE(form->isVisible());
         stored = Slot("AB");
-        EXPECT_EQ(stored.Name + "|" + stored.City, "Azienda di prova|Asti");
+        EXPECT_EQ(stored.Name + "|" + stored.City, "Azienda di prova|Torino");
         shell::CloseAllForms();
         messages.clear();
         ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB",

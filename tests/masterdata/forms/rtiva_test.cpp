@@ -36,6 +36,14 @@ protected:
 
     static bool IsOpen() { return shell::OpenForm("rtiva") != nullptr; }
 
+    // The editor opened over the table `rows`, stored again as they were.
+    masterdata::rtiva *EditorOver(const VatRows &rows) {
+        for (int row = 0; row < masterdata::kVatCodeRows; ++row)
+            SetVatRow(row, rows[row].second.Code, rows[row].second.Rate, rows[row].second.NonDeductible,
+                      rows[row].second.Description);
+        return OpenEditor();
+    }
+
     // A VAT line of the year in iv, ia or ic carrying a code.
     void AddLineWithCode(const char *archive, const std::string &code) {
         const std::string key = "0000000" + std::to_string(++lines_);
@@ -158,10 +166,7 @@ TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
     const VatRows original = Table();
     for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
         SCOPED_TRACE(testsupport::Named(when));
-        for (int row = 0; row < masterdata::kVatCodeRows; ++row)
-            SetVatRow(row, original[row].second.Code, original[row].second.Rate, original[row].second.NonDeductible,
-                      original[row].second.Description);
-        auto *form = OpenEditor();
+        auto *form = EditorOver(original);
         ASSERT_NE(form, nullptr);
         TypeInto(form, "text4_3", "Mia descrizione");
         const testsupport::Meeting meeting =
@@ -186,6 +191,46 @@ TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
         EXPECT_EQ(Child(form, "text1_11")->text(), "Y7");
         EXPECT_EQ(Table()[11].second, original[11].second);
         EXPECT_EQ(Table()[12].second.Code, "y7");
+        shell::CloseAllForms();
+        messages.clear();
+    }
+}
+
+// A row is one code: its rate typed here and its code and deductibility changed there would make a code
+// neither typed, which every later purchase with it would deduct. This save is refused in words that say
+// what stands, the editor stays open with what was typed, and the other's row stands whole, whichever
+// lands first.
+TEST_F(VatTableEditor, ARowChangedAtTwoWorkstationsIsNeverLaidTogether) {
+    auto &s = core::State();
+    const VatRows original = Table();
+    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+        SCOPED_TRACE(testsupport::Named(when));
+        auto *form = EditorOver(original);
+        ASSERT_NE(form, nullptr);
+        TypeInto(form, "text2_3", "5");
+        testsupport::MeetOtherSave(
+            when,
+            [&] {
+                core::ArchiveOpen(core::ArchivePath("civa"), s.hVatCodes);
+                const masterdata::VatCodeRows loaded = masterdata::ReadVatCodeTable(0);
+                std::array<core::VatCodeRecord, masterdata::kVatCodeRows> rows;
+                for (int i = 0; i < masterdata::kVatCodeRows; ++i) rows[i] = loaded[i].value_or(core::VatCodeRecord{});
+                rows[3].Code = "I5";
+                rows[3].NonDeductible = 100;
+                EXPECT_TRUE(masterdata::WriteVatCodeTable(loaded, rows, 0));
+                core::ArchiveClose(s.hVatCodes);
+            },
+            [&] { Click(form, "command1"); });
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice iva " + original[3].second.Code +
+                                                         " è stato modificato nel frattempo da un'altra postazione "
+                                                         "(codice I5, indetraibilità): non è stato registrato nulla",
+                                                     48, "Attenzione"}}));
+        EXPECT_TRUE(IsOpen());
+        EXPECT_EQ(Child(form, "text2_3")->text().left(1), "5");
+        VatRows expected = original;
+        expected[3].second.Code = "I5";
+        expected[3].second.NonDeductible = 100;
+        EXPECT_EQ(Table(), expected);
         shell::CloseAllForms();
         messages.clear();
     }

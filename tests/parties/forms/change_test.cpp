@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace {
 
 using parties::ChangeWindow;
@@ -125,42 +127,69 @@ TEST_F(PartyChange, ALoadedCustomerIsRewrittenWithTheFieldsOfTheWindowOnly) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// The same customer corrected at two workstations, each in other fields: this window writes only what its
-// user changed, over the card as it stands at its OK, so the other's correction stays whichever lands
-// first.
-TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysWhereThisWindowChangedNothing) {
+// The same customer corrected at two workstations: this window writes only what its user changed, over
+// the card as it stands at its OK, so the other's correction of other fields (the telephone, the mail)
+// stays whichever lands first. The address's lines go together: the street corrected here and the city
+// there would make an address neither typed, so this save is then refused in words that say what stands,
+// the window keeps what was typed, and the other's correction stands whole.
+TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndTheAddressIsNeverLaidWithAnother) {
     auto &s = core::State();
     ASSERT_EQ(core::ArchiveFlush(s.hChartOfAccounts), 0);
     const core::AccountRecord original = *Record("00060");
-    for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
-        SCOPED_TRACE(testsupport::Named(when));
-        ASSERT_EQ(core::ArchivePutAtOnce(s.hChartOfAccounts, "00060", original, isam::kPutRewrite), 0);
-        auto *form = OpenCustomers();
-        Choose(form, "Rossi Mario");
-        TypeInto(form, "text3", "Corso Italia 5");
-        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
-            when,
-            [&] {
-                core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
-                EXPECT_EQ(parties::ChangeParty("00060", original, "Rossi Mario",
-                                               [](core::AccountRecord &r) {
-                                                   r.Phone = "02 999";
-                                                   r.Email = "rossi@example.net";
-                                               }),
-                          parties::ChangePartyResult::Changed);
-                core::ArchiveClose(s.hChartOfAccounts);
-            },
-            [&] { Click(form, "command1"); });
-        EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
-        EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
-        EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(form->loadedCode(), "");
-        const auto r = Record("00060");
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->Address + "|" + r->Phone + "|" + r->Email, "Corso Italia 5|02 999|rossi@example.net");
-        EXPECT_EQ(r->City + "|" + r->Fax, "Milano|02 654321");
-        shell::CloseAllForms();
-    }
+    const struct {
+        const char *what;
+        std::function<void(core::AccountRecord &)> theirs;
+        const char *refusal;   // nullptr: both stand
+        const char *stored;    // address, city, post code, telephone, mail
+    } cases[] = {
+        {"the telephone and the mail there",
+         [](core::AccountRecord &r) {
+             r.Phone = "02 999";
+             r.Email = "rossi@example.net";
+         },
+         nullptr, "Corso Italia 5|Milano|20100|02 999|rossi@example.net"},
+        {"the city there",
+         [](core::AccountRecord &r) {
+             r.City = "Torino";
+             r.PostCode = "10100";
+         },
+         "Il cliente Rossi Mario è stato modificato nel frattempo da un'altra postazione (città Torino, cap 10100): "
+         "non è stato registrato nulla",
+         "Via Roma 1|Torino|10100|02 123456|mario.rossi@example.com"},
+    };
+    for (const auto &c : cases)
+        for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
+            ASSERT_EQ(core::ArchivePutAtOnce(s.hChartOfAccounts, "00060", original, isam::kPutRewrite), 0);
+            auto *form = OpenCustomers();
+            Choose(form, "Rossi Mario");
+            TypeInto(form, "text3", "Corso Italia 5");
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
+                    EXPECT_EQ(parties::ChangeParty("00060", original, "Rossi Mario", c.theirs),
+                              parties::ChangePartyResult::Changed);
+                    core::ArchiveClose(s.hChartOfAccounts);
+                },
+                [&] { Click(form, "command1"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
+            if (c.refusal) {
+                EXPECT_EQ(Messages(), (std::vector<Message>{{c.refusal, 48, "Attenzione"}}));
+                EXPECT_EQ(form->loadedCode(), "00060");
+                EXPECT_EQ(Child(form, "text3")->text(), "Corso Italia 5");
+            } else {
+                EXPECT_TRUE(Messages().empty());
+                EXPECT_EQ(form->loadedCode(), "");
+            }
+            const auto r = Record("00060");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->Address + "|" + r->City + "|" + r->PostCode + "|" + r->Phone + "|" + r->Email, c.stored);
+            EXPECT_EQ(r->Fax, "02 654321");
+            messages.clear();
+            shell::CloseAllForms();
+        }
 }
 
 TEST_F(PartyChange, ANameOfAnotherKindLoadsNothing) {
@@ -300,9 +329,9 @@ TEST_F(PartyChange, APartyDeletedMeanwhileIsReportedAndTheWindowKeepsItsContent)
     TypeInto(form, "text3", "Via Verdi 9");
     ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00061"), 0);
     Click(form, "command1");
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
-    EXPECT_NE(Messages()[0].text.find("1158"), std::string::npos);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il cliente Verdi Anna è stato cancellato nel frattempo da "
+                                                 "un'altra postazione: non è stato registrato nulla",
+                                                 48, "Attenzione"}}));
     EXPECT_FALSE(Record("00061"));
     EXPECT_EQ(Child(form, "text3")->text(), "Via Verdi 9");
     EXPECT_EQ(Child(form, "text1")->text(), "Verdi Anna");

@@ -250,7 +250,7 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
     shell::CloseAllForms();
     QApplication::processEvents();
 
-    // A supplier deleted after it was typed.
+    // A supplier deleted after it was typed: told in words that name it.
     for (const bool creditNote : {true, false}) {
         SCOPED_TRACE(creditNote ? "MCCA" : "MCFAW");
         registrations::PurchaseDocumentForm *form =
@@ -260,10 +260,11 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
         ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00123"), 0);
         const int beepsBefore = beeps.count();
         Click(form->command1);
-        EXPECT_EQ(beeps.count() - beepsBefore, 1);
+        EXPECT_EQ(beeps.count() - beepsBefore, 0);
         EXPECT_EQ(Focused(), form->text5);
-        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il fornitore BIANCHI SPA è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla", 48, "Attenzione"}}));
         ExpectNothingPosted();
+        messages.clear();
         AddAccount("00123", "BIANCHI SPA", "f", salestest::kSupplierTerms);
         shell::CloseAllForms();
         QApplication::processEvents();
@@ -275,8 +276,9 @@ TEST_F(PurchaseKindsForm, BadInputIsRefusedAsOnThePurchaseInvoice) {
     ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00201"), 0);
     const int beepsBefore = beeps.count();
     Click(note->command1);
-    EXPECT_EQ(beeps.count() - beepsBefore, 1);
+    EXPECT_EQ(beeps.count() - beepsBefore, 0);
     EXPECT_EQ(Focused(), note->controp[0]);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il conto ACQUISTO MERCI è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla", 48, "Attenzione"}}));
     ExpectNothingPosted();
 }
 

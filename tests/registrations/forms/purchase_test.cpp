@@ -264,15 +264,15 @@ TEST_F(PurchaseForm, TheSupplierFieldCompletesRefusesOtherKindsAndProposesRowZer
     EXPECT_EQ(form->text6->text(), "110,00");
 }
 
-TEST_F(PurchaseForm, AnAccountDeletedAfterItWasTypedIsRefusedAtPosting) {
+TEST_F(PurchaseForm, AnAccountDeletedAfterItWasTypedIsRefusedAtPostingInWords) {
     auto *form = TypePurchaseInvoice();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00202"), 0);
     const int beepsBefore = beeps.count();
     Click(form->command1);
-    EXPECT_EQ(beeps.count() - beepsBefore, 1);
+    EXPECT_EQ(beeps.count() - beepsBefore, 0);
     EXPECT_EQ(Focused(), form->controp[3]);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il conto SPESE TELEFONICHE è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla", 48, "Attenzione"}}));
     ExpectNoPurchasePosted();
 }
 

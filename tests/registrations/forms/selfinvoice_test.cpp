@@ -249,8 +249,8 @@ TEST_F(SelfInvoiceForm, TheSelfInvoiceFieldsAreRefusedWithNothingWritten) {
         {"self-invoice code not in the table", [](Form *f) { f->codiva[5]->setText("99"); }, std::nullopt, true,
          [](Form *f) { return f->codiva[5]; }},
         {"customer deleted from the chart",
-         [](Form *) { ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00051"), 0); }, std::nullopt,
-         true, [](Form *f) { return f->Text5x; }},
+         [](Form *) { ASSERT_EQ(core::ArchiveDelete(core::State().hChartOfAccounts, "00051"), 0); },
+         Message{"Il cliente ROSSI MARIO è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla", 48, "Attenzione"}, false, [](Form *f) { return f->Text5x; }},
     };
     ExpectRefusals<Form>(
         cases, [this] { return TypeReverseCharge(); }, [this] { ExpectNothingPosted(); });
