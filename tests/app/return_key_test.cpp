@@ -58,7 +58,10 @@ protected:
         company::SetProgramEndHook([] {});
         auto &s = core::State();
         s.TodayDate = "20/12/2024";
-        CreateArchives({"ia", "iv", "ic"});
+        CreateArchives({"ia", "iv", "ic", "dataz"});
+        // The company's record, as the start opens the registry for the whole run.
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("dataz"), s.hCompanies), 0);
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, s.CompanyCode, s.CompanyRec, isam::kPutWrite), 0);
         core::CreateCashArchivesIfMissing();
         core::CreateAssetAndWithholdingArchivesIfMissing();
         for (const auto &[number, date] : {std::pair{"00000001", "20240105"}, {"00000002", "20240106"},
