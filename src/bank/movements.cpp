@@ -173,13 +173,18 @@ struct DuesOfMovement {
     std::optional<MovementResidual> residual;
 };
 
-// What one schedule holds of a movement: the dues it paid with their parties and documents (the number
-// as shown), and the dues that name it as the payment they are the difference of.
+// What one schedule holds of a movement: the dues it paid with the documents of their parties (party and
+// number as shown), and the dues that name it as the payment they are the difference of.
 struct ScheduleFound {
     std::vector<std::string> paid;
-    std::set<std::string> parties;
     std::set<std::pair<std::string, std::string>> documents;
     std::vector<std::pair<std::string, MovementResidual>> linked;   // party, due
+
+    // Whether the movement paid a due of `party`.
+    bool paidParty(const std::string &party) const {
+        const auto it = documents.lower_bound({party, std::string()});
+        return it != documents.end() && it->first == party;
+    }
 };
 
 // Scans one schedule (opened and closed here) for the dues of movement `number` as it stands in
@@ -195,18 +200,16 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
     int status;
     core::ArchiveBOF(handle, 5);
     while ((status = core::ArchiveGet(handle, 5, isam::kReadNext, std::string(), due)) == 0) {
-        const std::string document = core::ShownDocumentNumber(side.customers, due.DocumentNumber);
         if (due.PaymentMovement == number) {
             found.paid.push_back(s.PrimaryKeyOut);
-            found.parties.insert(due.PartyCode);
-            found.documents.emplace(due.PartyCode, document);
+            found.documents.emplace(due.PartyCode, core::ShownDocumentNumber(side.customers, due.DocumentNumber));
             continue;
         }
         if (due.ResidualOf != number) continue;
         MovementResidual residual;
         residual.customers = side.customers;
         residual.key = s.PrimaryKeyOut;
-        residual.documentNumber = document;
+        residual.documentNumber = core::ShownDocumentNumber(side.customers, due.DocumentNumber);
         residual.documentDate = due.DocumentDate;
         residual.amount = due.Amount;
         residual.dueDate = due.DueDate;
@@ -228,16 +231,17 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
 // names a payment that paid another party's or another invoice's dues (a due reopened there took the
 // link of the last difference written in that run), and such a due is no difference of it. The
 // difference of several dues, whose invoice number was typed, is known by its party while it stands as
-// registered. The one standing as registered goes first.
+// registered. The one standing as registered goes first; one changed since counts only by its document.
 std::optional<MovementResidual> DifferenceAmong(const ScheduleFound &found) {
-    const MovementResidual *first = nullptr;
+    const MovementResidual *changed = nullptr;
     for (const auto &[party, due] : found.linked) {
-        const bool ofDocument = found.documents.contains({party, due.documentNumber});
-        if (!ofDocument && !(found.parties.contains(party) && !due.changed())) continue;
-        if (!due.changed()) return due;
-        if (!first) first = &due;
+        if (!due.changed()) {
+            if (found.paidParty(party)) return due;
+        } else if (!changed && found.documents.contains({party, due.documentNumber})) {
+            changed = &due;
+        }
     }
-    return first ? std::optional<MovementResidual>(*first) : std::nullopt;
+    return changed ? std::optional<MovementResidual>(*changed) : std::nullopt;
 }
 
 // The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of

@@ -247,7 +247,7 @@ std::string ListedWords(bool customers, const ListedDue &listed) {
 const char *const kNothingStored = ": non è stato registrato nulla";
 
 std::string GoneText(bool customers, const ListedDue &listed) {
-    return ListedWords(customers, listed) + " è stata cancellata nel frattempo da un'altra postazione" + kNothingStored;
+    return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine});
 }
 
 // Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: it was paid,

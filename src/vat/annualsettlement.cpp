@@ -46,29 +46,16 @@ std::optional<std::vector<std::string>> RunAnnualVatSettlement(const AnnualSettl
 
         std::optional<std::vector<VentilatedRow>> ventilated;
         if (settings.ventilation) {
-            VentilationChoice choice;
-            choice.receiptsAmount = settings.receiptsAmount;
-            choice.excludedCodes = settings.excludedCodes;
-            choice.counts = WholeYear;
-            choice.lookupPosition = kVentilationLookup;
-            choice.scanPosition = kVentilationScan;
-            ventilated = Ventilate(choice, table, sound);
+            ventilated = Ventilate(VentilationChoiceOf(settings, WholeYear, kVentilationLookup, kVentilationScan), table,
+                                   sound);
             if (!ventilated) return;   // refused in words
         }
 
         Document doc(settings.codeDescriptions);
         doc.heading(Blanks(35) + "LIQUIDAZIONE IVA Anno: " + s.AccountingYear, settings.companyHeading);
 
-        BodyChoice body;
-        body.counts = WholeYear;
-        body.purchasesScan = kPurchasesScan;
-        body.salesScan = kSalesScan;
-        body.receiptsScan = kReceiptsScan;
+        BodyChoice body = BodyChoiceOf(settings, WholeYear, kPurchasesScan, kSalesScan, kReceiptsScan);
         body.annual = true;
-        body.descriptions = settings.codeDescriptions;
-        body.roundToEuro = settings.roundToEuro;
-        body.proRata = settings.proRata;
-        body.proRataPercent = settings.proRataPercent;
         const Figures figures = doc.body(table, body, ventilated ? &*ventilated : nullptr, sound);
         const double previous = ReadBalances(kBalancesRead, sound).Element(kPreviousYearCreditElement);
         doc.summary(previous, figures, body);

@@ -114,13 +114,10 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
 
         std::optional<std::vector<VentilatedRow>> ventilated;
         if (settings.ventilation) {
-            VentilationChoice choice;
-            choice.receiptsAmount = settings.receiptsAmount;
-            choice.excludedCodes = settings.excludedCodes;
-            choice.counts = [&](const std::string &month) { return UpToPeriod(settings, month); };
-            choice.lookupPosition = VentilationLookupPosition(settings);
-            choice.scanPosition = kVentilationScan;
-            ventilated = Ventilate(choice, table, sound);
+            const auto upToPeriod = [&](const std::string &month) { return UpToPeriod(settings, month); };
+            ventilated = Ventilate(
+                VentilationChoiceOf(settings, upToPeriod, VentilationLookupPosition(settings), kVentilationScan), table,
+                sound);
             if (!ventilated) return;   // refused in words
         }
 
@@ -138,15 +135,9 @@ std::optional<std::vector<std::string>> RunVatSettlement(const SettlementSetting
         else
             previous = balances.Element(settings.quarter == 1 ? 13 : settings.quarter - 1);
 
-        BodyChoice body;
-        body.counts = [&](const std::string &month) { return InPeriod(settings, month); };
-        body.purchasesScan = kPurchasesScan;
-        body.salesScan = kSalesScan;
-        body.receiptsScan = kReceiptsScan;
-        body.descriptions = settings.codeDescriptions;
-        body.roundToEuro = settings.roundToEuro;
-        body.proRata = settings.proRata;
-        body.proRataPercent = settings.proRataPercent;
+        const BodyChoice body = BodyChoiceOf(
+            settings, [&](const std::string &month) { return InPeriod(settings, month); }, kPurchasesScan, kSalesScan,
+            kReceiptsScan);
         balance = doc.summary(previous, doc.body(table, body, ventilated ? &*ventilated : nullptr, sound), body);
         const double b = balance.toDouble();
         const Money minimum = Round(s.ParamRec.MinVatDebit);

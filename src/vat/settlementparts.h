@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vat::settlement {
@@ -103,6 +104,35 @@ struct BodyChoice {
     bool proRata = false;
     double proRataPercent = 0;
 };
+
+// The ventilation and body choices of a run's settings (monthly, quarterly or annual): the receipts
+// amount and excluded codes, the descriptions, rounding and pro-rata as chosen, with the months that
+// count and the report positions of the run.
+template <class Settings>
+VentilationChoice VentilationChoiceOf(const Settings &settings, std::function<bool(const std::string &)> counts,
+                                      int lookupPosition, int scanPosition) {
+    VentilationChoice choice;
+    choice.receiptsAmount = settings.receiptsAmount;
+    choice.excludedCodes = settings.excludedCodes;
+    choice.counts = std::move(counts);
+    choice.lookupPosition = lookupPosition;
+    choice.scanPosition = scanPosition;
+    return choice;
+}
+template <class Settings>
+BodyChoice BodyChoiceOf(const Settings &settings, std::function<bool(const std::string &)> counts, int purchasesScan,
+                        int salesScan, int receiptsScan) {
+    BodyChoice body;
+    body.counts = std::move(counts);
+    body.purchasesScan = purchasesScan;
+    body.salesScan = salesScan;
+    body.receiptsScan = receiptsScan;
+    body.descriptions = settings.codeDescriptions;
+    body.roundToEuro = settings.roundToEuro;
+    body.proRata = settings.proRata;
+    body.proRataPercent = settings.proRataPercent;
+    return body;
+}
 
 // The figures of the summary: the totals (rounded when asked) and the deductible VAT.
 struct Figures {
