@@ -8,27 +8,21 @@ namespace core {
 
 namespace {
 
-const char *Was(RecordWords::Agreement agreement, const char *masculine, const char *feminine, const char *plural) {
-    switch (agreement) {
-    case RecordWords::Feminine: return feminine;
-    case RecordWords::Plural: return plural;
-    case RecordWords::Masculine: break;
-    }
-    return masculine;
+// "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>: non è stato registrato nulla",
+// the verb agreeing with the subject ("è stata <stem>a", "sono stati <stem>i").
+std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
+    const bool feminine = record.agreement == RecordWords::Feminine, plural = record.agreement == RecordWords::Plural;
+    return record.subject + (plural ? " sono stati " : feminine ? " è stata " : " è stato ") + stem +
+           (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail +
+           ": non è stato registrato nulla";
 }
 
 }  // namespace
 
-std::string DeletedMeanwhileText(const RecordWords &record) {
-    return record.subject + " " +
-           Was(record.agreement, "è stato cancellato", "è stata cancellata", "sono stati cancellati") +
-           " nel frattempo da un'altra postazione: non è stato registrato nulla";
-}
+std::string DeletedMeanwhileText(const RecordWords &record) { return MeanwhileText(record, "cancellat", ""); }
 
 std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes) {
-    return record.subject + " " +
-           Was(record.agreement, "è stato modificato", "è stata modificata", "sono stati modificati") +
-           " nel frattempo da un'altra postazione (" + changes + "): non è stato registrato nulla";
+    return MeanwhileText(record, "modificat", " (" + changes + ")");
 }
 
 void TellDeletedMeanwhile(const RecordWords &record) {

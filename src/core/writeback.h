@@ -90,6 +90,11 @@ void NoteGroupMet(const R &loaded, const R &edited, const R &current, const Fiel
 
 std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &changes);
 
+// The `met` of a record without groups of fields: none of its fields are ever met.
+struct NoGroups {
+    void operator()(const std::string &) const {}
+};
+
 }  // namespace detail
 
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
@@ -115,10 +120,13 @@ std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &curre
 // changed (or refuse the save, answering false: nothing is written; `finish(written, standing)` sees the
 // record as it stood before the laying too), and rewrites it. False when refused, or when the read or the
 // write failed, reported for `archive` at `readPosition` or `writePosition`. A record gone meanwhile is
-// left to `gone()`, a group of fields changed meanwhile to `met(changes)` (each tells it in its own words).
-template <class R, class Finish, class Gone, class Met>
+// left to `gone()`, a group of fields changed meanwhile to `met(changes)` (each tells it in its own words);
+// a record without groups of fields has no `met`.
+template <class R, class Finish, class Gone, class Met = detail::NoGroups>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone, Met met) {
+                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone, Met met = {}) {
+    static_assert(!HasFieldGroups<R> || !std::is_same_v<Met, detail::NoGroups>,
+                  "a record with groups of fields names itself in the words of a refusal");
     auto &s = State();
     if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
         if (s.ArchiveStatus == isam::kNotFound) gone();
@@ -138,14 +146,6 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
     ArchivePut(handle, key, written, isam::kPutRewrite);
     CheckArchiveStatus(kOpWrite, archive, writePosition);
     return s.ArchiveStatus == 0;
-}
-// The same for a record without groups of fields, whose record gone meanwhile is left to `gone()`.
-template <class R, class Finish, class Gone>
-bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone) {
-    static_assert(!HasFieldGroups<R>, "a record with groups of fields names itself in the words of a refusal");
-    return RewriteChanges(handle, key, loaded, edited, written, archive, readPosition, writePosition, finish, gone,
-                          [](const std::string &) {});
 }
 // The same, a record deleted meanwhile and a group of fields changed meanwhile refusing the save in words
 // naming `record` (TellDeletedMeanwhile, TellChangedMeanwhile).
