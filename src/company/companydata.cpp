@@ -37,14 +37,6 @@ bool NameGiven(const std::string &name) {
     return false;
 }
 
-// Whether the registry holds the name under a code other than `ownCode` ("" for a new company). The name
-// index compares without regard to case and trailing blanks.
-bool NameHeldByAnother(const std::string &name, const std::string &ownCode) {
-    auto &s = core::State();
-    core::CompanyRecord other;
-    return core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, other) == 0 && s.PrimaryKeyOut != ownCode;
-}
-
 void Refuse(const std::string &text, const std::string &title) {
     platform::Beep();
     core::ShowMessage(text, core::kStyleExclamation, title);

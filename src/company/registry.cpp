@@ -140,6 +140,12 @@ bool SlotFree(const std::string &code) {
     return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 && slot.Name.empty();
 }
 
+bool NameHeldByAnother(const std::string &name, const std::string &ownCode) {
+    auto &s = core::State();
+    core::CompanyRecord other;
+    return core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, other) == 0 && s.PrimaryKeyOut != ownCode;
+}
+
 bool SlotFreeAndClear(const std::string &code) {
     if (!SlotFree(code)) return false;
     const std::vector<CompanyFile> files = CompanyFiles(core::State().DataPath);
@@ -271,11 +277,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
         // The name is checked again where it is written, under the lock of the names.
         std::optional<NamesHold> names;
         if (free) names.emplace(s.hCompanies);
-        bool nameTaken = false;
-        if (free && names->Held()) {
-            core::CompanyRecord other;
-            nameTaken = core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, data.Name, other) == 0;
-        }
+        const bool nameTaken = free && names->Held() && NameHeldByAnother(data.Name, "");
         if (free && names->Held() && !nameTaken) {
             s.CompanyRecW = core::CompanyRecord{};
             s.CompanyRecW.Name = data.Name;

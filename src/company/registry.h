@@ -26,6 +26,9 @@ std::map<std::string, std::set<std::string>> CodesWithBooks(const std::string &d
 
 // Whether the registry (read on its shared handle) has a slot of the code that no company holds.
 bool SlotFree(const std::string &code);
+// Whether the registry (read on its shared handle) holds the name under a code other than `ownCode` (""
+// for a new company). The name index compares without regard to case and trailing blanks.
+bool NameHeldByAnother(const std::string &name, const std::string &ownCode);
 // Whether the slot of the code is free and nothing stands under its code in the data folder (no archive,
 // no backup date file of it or of any of its years).
 bool SlotFreeAndClear(const std::string &code);

@@ -157,26 +157,25 @@ Standing CreateFirstYear(const std::string &dataPath, const std::string &code, c
     const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
     Standing standing;
     BusyProgress busy(14);
-    const auto made = [&] { busy.step(); };
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
     CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661}, standing);
-    made();
+    busy.step();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
     for (const auto &e : empties) {
         Stands(path(e.name), e.name, e.position, standing);
-        made();
+        busy.step();
     }
     CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673}, standing);
-    made();
+    busy.step();
     Stands(path("sd"), "sd", 679, standing);
-    made();
+    busy.step();
     Stands(path("sf"), "sf", 681, standing);
-    made();
+    busy.step();
 
     // The cash account; its open, write and close report nothing.
     if (!Stands(path("cc"), "cc", 678, standing)) {
@@ -187,17 +186,17 @@ Standing CreateFirstYear(const std::string &dataPath, const std::string &code, c
         core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
         core::ArchiveClose(handle);
     }
-    made();
+    busy.step();
 
     Stands(path("cx"), "cx", 679, standing);
-    made();
+    busy.step();
     // The company's own archives carry no year in their name.
     Stands(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339, standing);
-    made();
+    busy.step();
     Stands(path("ra"), "ra", 2340, standing);
-    made();
+    busy.step();
     CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769}, standing);
-    made();
+    busy.step();
     return standing;
 }
 

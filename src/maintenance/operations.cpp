@@ -145,7 +145,6 @@ void ReadCurrentCompany() {
 namespace {
 
 const char *const kCompanyList = "dataz";
-const char *const kMeanwhileElsewhere = " nel frattempo da un'altra postazione";
 
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
 std::string ListedName(const std::string &code) {
@@ -225,18 +224,18 @@ std::vector<TouchedCompany> CodesTouched(const BackupSurvey &survey, const std::
 }
 
 // The installation's archives by what they hold, as the program's windows name them, in this order: the
-// word the confirmation lists and the head of the words that tell it changed meanwhile.
+// word the confirmation lists and the words that tell it changed meanwhile.
 struct InstallationArchive {
     const char *name, *word, *changed;
 };
 const InstallationArchive kInstallationWords[] = {
-    {"dataz", "elenco aziende", "L'elenco delle aziende è stato modificato"},
-    {"param", "parametri di gestione", "I parametri di gestione sono stati modificati"},
-    {"civa", "tabella Iva", "La tabella Iva è stata modificata"},
-    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento sono state modificate"},
-    {"gg", "agenda", "L'agenda è stata modificata"},
-    {"nn", "note", "Le note sono state modificate"},
-    {"parnot", "parametri delle note", "I parametri delle note sono stati modificati"}};
+    {"dataz", "elenco aziende", "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione"},
+    {"param", "parametri di gestione", "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione"},
+    {"civa", "tabella Iva", "La tabella Iva è stata modificata nel frattempo da un'altra postazione"},
+    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento sono state modificate nel frattempo da un'altra postazione"},
+    {"gg", "agenda", "L'agenda è stata modificata nel frattempo da un'altra postazione"},
+    {"nn", "note", "Le note sono state modificate nel frattempo da un'altra postazione"},
+    {"parnot", "parametri delle note", "I parametri delle note sono stati modificati nel frattempo da un'altra postazione"}};
 
 // The installation's archive `name` ("civa"); nullptr for any other.
 const InstallationArchive *InstallationArchiveNamed(const std::string &name) {
@@ -412,8 +411,7 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
             what = "ha modificato i dati di " + named(before->second);
         if (!what.empty()) break;
     }
-    return InstallationArchiveNamed(kCompanyList)->changed + std::string(kMeanwhileElsewhere) +
-           (what.empty() ? std::string() : ", che " + what);
+    return InstallationArchiveNamed(kCompanyList)->changed + (what.empty() ? std::string() : ", che " + what);
 }
 
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
@@ -424,7 +422,7 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
     if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
     if (const InstallationArchive *shared = InstallationArchiveNamed(stem))
-        return shared->changed + std::string(kMeanwhileElsewhere);
+        return shared->changed;
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
     if (const std::string name = ConfirmedName(confirmed, code); !name.empty())

@@ -88,12 +88,12 @@ bool ReadByDescription(const std::string &description) {
 
 bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind) {
     auto &s = core::State();
+    if (s.ArchiveStatus != isam::kNotFound) return false;
     const auto read = s.ChartNamesRead.find(core::UpperCase(core::TrimBlanks(name)));
     if (read == s.ChartNamesRead.end()) return false;
-    const int status = s.ArchiveStatus;
     core::AccountRecord record;
     if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, read->second, record) != isam::kNotFound) {
-        s.ArchiveStatus = status;
+        s.ArchiveStatus = isam::kNotFound;
         return false;
     }
     s.ArchiveStatus = 0;

@@ -31,8 +31,9 @@ bool IsMasterOrAccount(const core::AccountRecord &record);
 // (ChartNamesRead), so that a name no longer found can be told deleted meanwhile.
 bool ReadByDescription(const std::string &description);
 
-// When the record found earlier in this run under `name` (ReadByDescription) is gone from the chart, its
-// code no longer there, tells so in words naming it by `kind` ("Il cliente ROSSINI SRL è stato cancellato
+// When the last read of the chart found no record (ArchiveStatus isam::kNotFound: other failures are no
+// deletion) and the record found earlier in this run under `name` (ReadByDescription) is gone from the
+// chart, its code no longer there, tells so in words naming it by `kind` ("Il cliente ROSSINI SRL è stato cancellato
 // nel frattempo da un'altra postazione: non è stato registrato nulla") and answers true. Else tells
 // nothing (a name never found, or now another record's) and answers false.
 bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind);

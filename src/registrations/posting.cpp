@@ -88,7 +88,7 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
         if (status != 0 && status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", readPosition);
         // A record read earlier and deleted meanwhile is told in words; a read whose wait was left refuses
         // the posting, which tells so at its end: no beep.
-        if (status == isam::kNotFound && masterdata::ToldDeletedMeanwhile(name, kind)) return code;
+        if (masterdata::ToldDeletedMeanwhile(name, kind)) return code;
         if (status != isam::kTurnGivenUp) platform::Beep();
     }
     return code;

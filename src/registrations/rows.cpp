@@ -70,7 +70,7 @@ std::optional<std::string> ChartCodeOf(const std::string &name, const std::strin
 bool NameFieldAccepted(const std::string &name, const std::string &kind) {
     if (name.empty() || ChartCodeOf(name, kind) || core::OperationLeft()) return true;
     // A party taken earlier and deleted meanwhile at another workstation is told in words.
-    if (core::State().ArchiveStatus == isam::kNotFound && masterdata::ToldDeletedMeanwhile(name, kind)) return false;
+    if (masterdata::ToldDeletedMeanwhile(name, kind)) return false;
     platform::Beep();
     return false;
 }

@@ -73,8 +73,7 @@ std::optional<core::OpenDue> CheckScheduleEntry(const ScheduleEntry &entry, Entr
     if (!partyCode) {
         if (core::OperationLeft() || core::PostingRefused()) return refused(RefusedAt(EntryField::None));
         // A party read earlier and deleted meanwhile at another workstation is told in words.
-        if (core::State().ArchiveStatus == isam::kNotFound &&
-            masterdata::ToldDeletedMeanwhile(entry.partyName, KindOf(entry.customers)))
+        if (masterdata::ToldDeletedMeanwhile(entry.partyName, KindOf(entry.customers)))
             return refused(RefusedAt(EntryField::None));
         return refused(BeepedAt(EntryField::Party));
     }

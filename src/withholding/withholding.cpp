@@ -58,7 +58,7 @@ bool SupplierNameAccepted(const std::string &name) {
     // A name whose read was left is not refused: the save reads it again.
     if (name.empty() || WithholdingPartyCode(name) || op.Left()) return true;
     // A supplier taken earlier and deleted meanwhile at another workstation is told in words.
-    if (core::State().ArchiveStatus != isam::kNotFound || !masterdata::ToldDeletedMeanwhile(name, "f")) platform::Beep();
+    if (!masterdata::ToldDeletedMeanwhile(name, "f")) platform::Beep();
     return false;
 }
 
@@ -78,7 +78,7 @@ SaveOutcome SaveWithholding(const WithholdingEntry &entry) {
     if (op.Left()) return RefusedAt(EntryField::None);   // not read: no refusal of the name
     if (!code) {
         // A supplier read earlier and deleted meanwhile at another workstation is told in words.
-        if (core::State().ArchiveStatus == isam::kNotFound && masterdata::ToldDeletedMeanwhile(entry.supplier, "f"))
+        if (masterdata::ToldDeletedMeanwhile(entry.supplier, "f"))
             return RefusedAt(EntryField::None);
         platform::Beep();
         return RefusedAt(EntryField::Supplier);

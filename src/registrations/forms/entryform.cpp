@@ -371,8 +371,7 @@ void RowsForm::partyLeftWithDefaults(QLineEdit *party, const char *prefix, const
     if (loaded.Left()) return;
     if (check == core::PartyCheck::NotAParty) {
         // A party taken earlier and deleted meanwhile at another workstation is told in words.
-        if (core::State().ArchiveStatus != isam::kNotFound || !masterdata::ToldDeletedMeanwhile(name, kind))
-            platform::Beep();
+        if (!masterdata::ToldDeletedMeanwhile(name, kind)) platform::Beep();
         refocus(party);
         return;
     }
