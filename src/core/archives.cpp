@@ -5,6 +5,7 @@
 #include "core/posting.h"
 #include "core/restorenote.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "isam/datafile.h"
 #include "isam/refusals.h"
 
@@ -257,6 +258,25 @@ void OpenBudgetArchive() { OpenCreating(kBudget, 21340); }
 void CloseBudgetArchive() { Close(kBudget); }
 void OpenNxArchive() { OpenCreating(kNx, 4338); }
 void CloseNxArchive() { Close(kNx); }
+
+namespace {
+
+std::string ChartNameKey(const std::string &name) {
+    return ArchivePath("pc") + '\n' + UpperCase(TrimBlanks(name));
+}
+
+}  // namespace
+
+void NoteChartNameRead(const std::string &name, const std::string &code) {
+    State().ChartNamesRead[ChartNameKey(name)] = code;
+}
+
+std::optional<std::string> ChartNameRead(const std::string &name) {
+    const auto &read = State().ChartNamesRead;
+    const auto found = read.find(ChartNameKey(name));
+    if (found == read.end()) return std::nullopt;
+    return found->second;
+}
 
 void CloseCompanyYearArchives(int chartPosition, int countersPosition, int controlPosition) {
     auto &s = State();

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "isam/vmx.h"
 
+#include <optional>
 #include <string>
 
 namespace core {
@@ -15,6 +16,12 @@ namespace core {
 // DataPath, CompanyCode and AccountingYear joined as the archive's level asks, then the name.
 std::string ArchivePath(const ArchiveDef &def);
 std::string ArchivePath(std::string_view name);
+
+// Notes that the chart of the company year in use holds `name` under `code`, found by that name; and the
+// code under which that chart was last found to hold `name` in this run (a name in another letters' case
+// or with other blanks around it is the same name). Another company's or year's chart is another chart.
+void NoteChartNameRead(const std::string &name, const std::string &code);
+std::optional<std::string> ChartNameRead(const std::string &name);
 // The path of an archive or file of any company year, the current one's or another's: the data folder,
 // the year, the company code, then the name ("2016ABpr", "2016ABBK.DAT"). ArchivePath builds the
 // current year's through it.

@@ -28,7 +28,7 @@ PartyCheck ReadEntryDefaults(const std::string &prefix, const std::string &party
     if (ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, partyName, s.AccountRec) != 0 || s.AccountRec.Kind != kind)
         return PartyCheck::NotAParty;
     const std::string partyCode = s.PrimaryKeyOut;
-    s.ChartNamesRead[UpperCase(TrimBlanks(partyName))] = partyCode;
+    NoteChartNameRead(partyName, partyCode);
     OpenNxArchive();
     if (ArchiveGet(s.hNx, 0, isam::kReadKey, prefix + partyCode, s.EntryDefaultsRec) == 0 &&
         ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, s.EntryDefaultsRec.LastAccount, s.AccountRec) == 0) {

@@ -166,8 +166,9 @@ struct ProgramState {
     WithholdingRecord WithholdingRec, WithholdingRecW;        // ra
     BudgetRecord BudgetRec, BudgetRecW;                       // bp
 
-    // The chart's records found by name in this run (upper-case name -> code), so that a name no longer
-    // found is told deleted meanwhile when its code is gone too (masterdata::ToldDeletedMeanwhile).
+    // The chart's records found by name in this run, per chart (NoteChartNameRead, ChartNameRead in
+    // core/archives.h), so that a name no longer found is told deleted meanwhile when its code is gone
+    // too (masterdata::ToldDeletedMeanwhile).
     std::map<std::string, std::string> ChartNamesRead;
 
     // Key-out buffers of the last read: the key of the index read, and the primary key.

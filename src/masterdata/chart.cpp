@@ -82,17 +82,17 @@ bool IsMasterOrAccount(const core::AccountRecord &record) { return record.Kind =
 bool ReadByDescription(const std::string &description) {
     auto &s = core::State();
     if (core::ArchiveGet(s.hChartOfAccounts, 1, isam::kReadKey, description, s.AccountRec) != 0) return false;
-    s.ChartNamesRead[core::UpperCase(core::TrimBlanks(description))] = s.PrimaryKeyOut;
+    core::NoteChartNameRead(description, s.PrimaryKeyOut);
     return true;
 }
 
 bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind) {
     auto &s = core::State();
     if (s.ArchiveStatus != isam::kNotFound) return false;
-    const auto read = s.ChartNamesRead.find(core::UpperCase(core::TrimBlanks(name)));
-    if (read == s.ChartNamesRead.end()) return false;
+    const std::optional<std::string> code = core::ChartNameRead(name);
+    if (!code) return false;
     core::AccountRecord record;
-    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, read->second, record) != isam::kNotFound) {
+    if (core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, *code, record) != isam::kNotFound) {
         s.ArchiveStatus = isam::kNotFound;
         return false;
     }

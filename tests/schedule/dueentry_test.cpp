@@ -72,6 +72,20 @@ TEST_F(DueEntry, APartyDeletedMeanwhileIsToldInWordsAndNothingIsWritten) {
     ExpectNothingWritten();
 }
 
+// A name found in one company's chart says nothing of another company's: there a name its chart lacks
+// is unknown (a beep), never a party deleted meanwhile.
+TEST_F(DueEntry, ANameReadInAnotherCompanyIsNoPartyDeletedMeanwhileHere) {
+    ASSERT_TRUE(schedule::PartyNameAccepted(kRossi, true));
+    auto &s = core::State();
+    core::ArchiveClose(s.hChartOfAccounts);
+    s.CompanyCode = "AC";
+    CreateArchives({"pc"});
+    OpenChartOfAccounts();
+    EXPECT_FALSE(schedule::PartyNameAccepted(kRossi, true));
+    for (const Message &m : messages.messages()) EXPECT_EQ(m.text.find("nel frattempo"), std::string::npos) << m.text;
+    EXPECT_GT(beeps.count(), 0);
+}
+
 TEST_F(DueEntry, TakenNumbersArePassedOverWithoutAMessage) {
     AddSampleDues();             // sd holds 00000001 to 00000003
     SetCounter("scaclird", 1);   // behind them
