@@ -301,9 +301,12 @@ TEST_F(CompanyData, TheNameAndTheVatNumberChangedAtTwoWorkstationsAreNeverLaidTo
             EXPECT_EQ(stored.SlotUsed * 10 + stored.SlotTaken, 11);
             if (!c.refusal.empty()) {
                 EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Attenzione"}}));
-                ASSERT_EQ(shell::OpenForm("REGDATI"), form);
-                for (const auto &[box, text] : c.mine)
-                    EXPECT_EQ(Child<QLineEdit>(form, box)->text(), QString::fromUtf8(text)) << box;
+                const bool open = shell::OpenForm("REGDATI") == form;
+                EXPECT_TRUE(open);
+                if (open) {
+                    for (const auto &[box, text] : c.mine)
+                        EXPECT_EQ(Child<QLineEdit>(form, box)->text(), QString::fromUtf8(text)) << box;
+                }
                 EXPECT_EQ(Label4(), "Azienda di prova");
             } else {
                 EXPECT_EQ(messages.messages(), std::vector<Message>{});
