@@ -81,7 +81,7 @@ void NoteGroupMet(const R &loaded, const R &edited, const R &current, const Fiel
                 if (now == loaded.*(field.member) || now == edited.*(field.member)) return;
                 for (const auto &noted : changes)
                     if (noted.first == field.name) return;   // a caption already named
-                const auto value = ShownValue(current.*(field.member));
+                const auto value = ShownValue(now);
                 changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
             };
             (note(f), ...);
