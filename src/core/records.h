@@ -37,10 +37,12 @@ struct CompanyRecord {
                                F("VatNumber", &R::VatNumber), F("SlotUsed", &R::SlotUsed),
                                F("SlotTaken", &R::SlotTaken), F("Password", &R::Password));
     }
-    // The address and its city, printed together on every register's head, go together.
+    // The name and the VAT number name the company; the address and its city, printed together on every
+    // register's head, go together.
     static auto Groups() {
         using R = CompanyRecord;
-        return std::make_tuple(G(F("indirizzo", &R::Address), F("città", &R::City)));
+        return std::make_tuple(G(F("ragione sociale", &R::Name), F("partita iva", &R::VatNumber)),
+                               G(F("indirizzo", &R::Address), F("città", &R::City)));
     }
 };
 
@@ -411,11 +413,13 @@ struct AccountRecord {
             F("Number3", &R::Number3), F("Number4", &R::Number4), F("Number5", &R::Number5),
             F("Number6", &R::Number6), F("Email", &R::Email));
     }
-    // The name's two lines, the address's lines, and the birth's date and place each go together.
+    // The name's two lines with the VAT number and the fiscal code (who the party is), the address's
+    // lines, and the birth's date and place each go together.
     static auto Groups() {
         using R = AccountRecord;
         return std::make_tuple(
-            G(F("ragione sociale", &R::Description), F("seconda riga della ragione sociale", &R::NameLine2)),
+            G(F("ragione sociale", &R::Description), F("seconda riga della ragione sociale", &R::NameLine2),
+              F("partita iva", &R::VatNumber), F("codice fiscale", &R::TaxCode)),
             G(F("indirizzo", &R::Address), F("città", &R::City), F("provincia", &R::Province),
               F("cap", &R::PostCode)),
             G(F("data di nascita", &R::BirthDate), F("luogo di nascita", &R::BirthPlace),

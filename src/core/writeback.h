@@ -6,8 +6,9 @@
 //
 // Fields that belong together (the record type's Groups(), core/record.h) are laid together: when the
 // user changed a field of a group and another workstation changed meanwhile a field of the same group
-// (to other values than the user's), nothing is laid and the save is refused in words that name the
-// record and what stands now in the fields changed meanwhile (ChangedMeanwhileText).
+// to a value other than the one the user's window holds for it, nothing is laid and the save is refused
+// in words that name the record and what stands now in those fields (ChangedMeanwhileText). Where the
+// other workstation stored just what this user typed, the save lands.
 #pragma once
 
 #include "core/archives.h"
@@ -66,21 +67,21 @@ bool GroupDiffers(const R &a, const R &b, const FieldGroup<R, T...> &group) {
     return std::apply([&](const auto &...f) { return ((a.*(f.member) != b.*(f.member)) || ...); }, group.members);
 }
 
-// Adds to `changes` each field of `group` that another workstation changed meanwhile (from `loaded` to
-// `current`) when the user changed the group too, to other values.
+// When the user changed a field of `group`, adds to `changes` each field of it that another workstation
+// changed meanwhile (from `loaded` to `current`) to a value other than the one the user's window holds
+// (`edited`). A field the other stored just as this user typed it meets nothing.
 template <class R, class... T>
 void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group,
                   std::vector<std::pair<std::string, std::string>> &changes) {
-    if (!GroupDiffers(loaded, edited, group) || !GroupDiffers(loaded, current, group) ||
-        !GroupDiffers(edited, current, group))
-        return;
+    if (!GroupDiffers(loaded, edited, group)) return;
     std::apply(
         [&](const auto &...f) {
             const auto note = [&](const auto &field) {
-                if (loaded.*(field.member) == current.*(field.member)) return;
+                const auto &now = current.*(field.member);
+                if (now == loaded.*(field.member) || now == edited.*(field.member)) return;
                 for (const auto &noted : changes)
                     if (noted.first == field.name) return;   // a caption already named
-                const auto value = ShownValue(current.*(field.member));
+                const auto value = ShownValue(now);
                 changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
             };
             (note(f), ...);
@@ -98,9 +99,9 @@ struct NoGroups {
 }  // namespace detail
 
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
-// `loaded`. When a group of fields that the user changed was changed meanwhile too (`current` differs
-// from `loaded` there, and from `edited`), nothing is laid: answers the words naming the fields changed
-// meanwhile and what they hold now. Nothing when laid.
+// `loaded`. When a group of fields that the user changed holds a field changed meanwhile (`current`
+// differs from `loaded` there) to other than what `edited` holds, nothing is laid: answers the words
+// naming those fields and what they hold now. Nothing when laid.
 template <class R>
 std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &current) {
     if constexpr (HasFieldGroups<R>) {

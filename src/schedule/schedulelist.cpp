@@ -230,10 +230,10 @@ bool NoDate(const std::string &date) {
 
 bool SameAmount(double a, double b) { return core::Money::FromDouble(a) == core::Money::FromDouble(b); }
 
-// What the user left as listed, and must stand so at the write.
-struct Kept {
-    bool amount = true;
-    bool dueDate = true;
+// What the user's window holds of the due's amount and due date (yyyymmdd), which go together.
+struct Shown {
+    double amount = 0;
+    std::string dueDate;
 };
 
 // The due as its line named it, opening a sentence.
@@ -251,9 +251,10 @@ std::string GoneText(bool customers, const ListedDue &listed) {
 }
 
 // Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: it was paid,
-// or its payment cancelled, since; or what the user left as listed was changed. Empty when it may.
+// or its payment cancelled, since; or its amount or due date was changed since to other than the user's
+// window holds (`shown`). Empty when it may.
 template <class R>
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, Kept kept) {
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown) {
     const std::string due = ListedWords(customers, listed);
     if (now.PaymentDate != listed.paymentDate || now.PaymentMovement != listed.paymentMovement) {
         if (now.PaymentDate.empty())
@@ -262,7 +263,8 @@ std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R 
         if (!now.PaymentMovement.empty()) paid += " con il movimento " + now.PaymentMovement;
         return paid + kNothingStored;
     }
-    if ((kept.amount && !SameAmount(now.Amount, listed.amount)) || (kept.dueDate && now.DueDate != listed.dueDate))
+    if ((!SameAmount(now.Amount, listed.amount) && !SameAmount(now.Amount, shown.amount)) ||
+        (now.DueDate != listed.dueDate && now.DueDate != shown.dueDate))
         return due + " è stata modificata nel frattempo da un'altra postazione e ora è di " +
                core::DueAmountText(now.Amount) + " del " + core::KeyToDate(now.DueDate) + kNothingStored;
     return {};
@@ -288,13 +290,13 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
                 double amount, const std::string &dueKey, std::string &told) {
     const R loaded = ListedRecord<R>(line.listed);
     R edited = loaded, written;
-    const Kept kept{SameAmount(amount, loaded.Amount), dueKey == loaded.DueDate};
-    if (!kept.amount) edited.Amount = amount;
+    const Shown shown{amount, dueKey};
+    if (!SameAmount(amount, loaded.Amount)) edited.Amount = amount;
     edited.DueDate = dueKey;
     return core::RewriteChanges(
         handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
         [&](R &due, const R &standing) {
-            told = ChangedSinceListed(customers, line.listed, standing, kept);
+            told = ChangedSinceListed(customers, line.listed, standing, shown);
             due.PartyDueDateKey = due.PartyCode + due.DueDate;
             if constexpr (requires { due.Spare2; }) {
                 due.Spare2.clear();
@@ -311,7 +313,7 @@ template <class R>
 std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
-        return ChangedSinceListed(customers, line.listed, now, Kept{});
+        return ChangedSinceListed(customers, line.listed, now, Shown{line.listed.amount, line.listed.dueDate});
     if (core::State().ArchiveStatus == isam::kNotFound) return GoneText(customers, line.listed);
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};

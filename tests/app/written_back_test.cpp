@@ -255,10 +255,11 @@ TEST_F(WrittenBack, ASecondLetterKeepsWhatAnotherWorkstationChangedSinceTheFirst
 
 
 // "Variazione scadenzario" at this workstation moves the due date of Rossi Mario's due of 1.220,00, or
-// deletes the due, while another workstation changes its amount in the same window, pays it, or deletes
-// it: the other's work lands first or is held in its commit. The change is written only over the due as
-// it stands and as the user saw it, the deletion deletes only the due as the user saw it; else either is
-// refused in words saying what stands, and nothing of it is written.
+// deletes the due, while another workstation changes its amount or its due date in the same window, pays
+// it, or deletes it: the other's work lands first or is held in its commit. The change is written only
+// over the due as it stands and as the user saw it, or as the user typed it (the same due date moved
+// there), the deletion deletes only the due as the user saw it; else either is refused in words saying
+// what stands, and nothing of it is written.
 TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhatStands) {
     auto &s = core::State();
     core::CreateCashArchivesIfMissing();
@@ -279,6 +280,7 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
         std::function<void()> other;   // none: nothing else changes
         std::string told;               // to this workstation (Attenzione, style 48); empty: nothing
         std::string stands;             // sd 00000001 afterwards; empty: gone
+        std::string toldDeleting = {};  // to a deletion, where not `told`
     } cases[] = {
         {"nothing else changed", nullptr, "", "00007|20240110|00074|1220|20240320||0007420240320|rb||||0|0"},
         {"its amount changed there",
@@ -288,6 +290,20 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
          }),
          due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.000,00 del 05/03/2024" + nothing,
          "00007|20240110|00074|1000|20240305||0007420240305|rb||||0|0"},
+        {"its due date moved there",
+         atTheOtherDesk([] {
+             EXPECT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000001"), 1220,
+                                                        "25/03/2024").refused);
+         }),
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.220,00 del 25/03/2024" + nothing,
+         "00007|20240110|00074|1220|20240325||0007420240325|rb||||0|0"},
+        {"its due date moved there to the one typed here",
+         atTheOtherDesk([] {
+             EXPECT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, "00000001"), 1220,
+                                                        "20/03/2024").refused);
+         }),
+         "", "00007|20240110|00074|1220|20240320||0007420240320|rb||||0|0",
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.220,00 del 20/03/2024" + nothing},
         {"paid there",
          atTheOtherDesk([] {
              schedule::Payment payment;
@@ -343,7 +359,8 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
             }
             std::vector<Message> told;
             if (deleting) told.push_back(confirm);
-            if (!c.told.empty()) told.push_back({c.told, 48, "Attenzione"});
+            const std::string &refusal = deleting && !c.toldDeleting.empty() ? c.toldDeleting : c.told;
+            if (!refusal.empty()) told.push_back({refusal, 48, "Attenzione"});
             EXPECT_EQ(messages.messages(), told);
             const std::string stands = deleting && !c.other ? std::string() : c.stands;
             const auto stored = CustomerDue("00000001");

@@ -142,7 +142,8 @@ TEST_F(Accounts, BoxesChangedAtAnotherWorkstationStayWhereThisSaveChangedNothing
 // The bank, its branch and the account's number go together: the account moved to another bank at one
 // workstation and its number corrected at the other would make an account neither typed. The second save
 // is refused in words that say what stands now, whichever workstation changes which, in both orders, and
-// the first stands whole. Fields that do not go together (the telephone) both stand.
+// the first stands whole. Fields that do not go together (the telephone) both stand, and so does a save
+// whose group the other changed only to what this one holds (the same number).
 TEST_F(Accounts, TheBankAndTheNumberChangedAtTwoWorkstationsAreNeverLaidTogether) {
     auto &s = core::State();
     const auto moved = [](core::BankAccountRecord &r) {
@@ -163,6 +164,12 @@ TEST_F(Accounts, TheBankAndTheNumberChangedAtTwoWorkstationsAreNeverLaidTogether
          "Il conto corrente n. 00008 è stato modificato nel frattempo da un'altra postazione (numero di conto "
          "000099887766): non è stato registrato nulla"},
         {"telephone there, renumbered here", phoned, renumbered, nullptr},
+        {"renumbered there, renumbered and its branch changed here", renumbered,
+         [&](core::BankAccountRecord &r) {
+             renumbered(r);
+             r.Cab = "02000";
+         },
+         nullptr},
     };
     for (const auto &c : cases)
         for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {

@@ -220,7 +220,8 @@ TEST_F(ScheduleChange, AChangeOrDeletionOfADueGoneMeanwhileIsToldAndWritesNothin
 }
 
 // The due changed at another workstation between its listing and "&Varia" (here written straight into
-// sd): what the user left as listed must stand so, and the payment must be as listed.
+// sd): its amount and due date must stand as listed or as the user typed them, and the payment must be as
+// listed.
 TEST_F(ScheduleChange, AChangeIsLaidOnlyOverTheDueAsListed) {
     const std::string due = "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024";
     struct Case {
@@ -238,8 +239,12 @@ TEST_F(ScheduleChange, AChangeIsLaidOnlyOverTheDueAsListed) {
         {"payment cancelled there", [](auto &d) { d.PaymentDate.clear(), d.PaymentMovement.clear(); }, 1000,
          "05/03/2024", due + " è stata riaperta nel frattempo da un'altra postazione: non è stato registrato nulla",
          "00012|20240110|00074|1234.56|20240305||0007420240305|rb||00000002||7|0"},
-        {"amount changed there, both here", [](auto &d) { d.Amount = 1000; }, 900, "31/03/2024", "",
-         "00012|20240110|00074|900|20240331|20240301|0007420240331|rb|00000004|00000002||0|0"},
+        {"amount changed there, both here", [](auto &d) { d.Amount = 1000; }, 900, "31/03/2024",
+         due + " è stata modificata nel frattempo da un'altra postazione e ora è di 1.000,00 del 05/03/2024: non è "
+               "stato registrato nulla",
+         "00012|20240110|00074|1000|20240305|20240301|0007420240305|rb|00000004|00000002||7|0"},
+        {"amount changed there, the same amount and the date here", [](auto &d) { d.Amount = 1000; }, 1000,
+         "31/03/2024", "", "00012|20240110|00074|1000|20240331|20240301|0007420240331|rb|00000004|00000002||0|0"},
     };
     const core::CustomerDueDate before = *CustomerDue("00000007");
     for (const Case &c : cases) {

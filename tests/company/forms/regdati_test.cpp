@@ -6,8 +6,14 @@
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -236,6 +242,81 @@ TEST_F(CompanyData, DataChangedAtAnotherWorkstationStayWhereThisWindowChangedNot
                                          isam::kPutRewrite),
                   0);
     }
+}
+
+// The name and the VAT number name the company together: the one changed here and the other there would
+// store data neither workstation typed, so this save is refused in words that say what stands, the window
+// keeping what was typed and the other's change standing whole. Where the other stored just what this
+// window holds, this save lands; fields that do not go together (the city) both land.
+TEST_F(CompanyData, TheNameAndTheVatNumberChangedAtTwoWorkstationsAreNeverLaidTogether) {
+    auto &s = core::State();
+    const core::CompanyRecord original{"Azienda di prova", "Via Roma 1", "Torino", "01234567890", 1, 1, "def############"};
+    const auto refused = [](const std::string &changes) {
+        return "I dati aziendali sono stati modificati nel frattempo da un'altra postazione (" + changes +
+               "): non è stato registrato nulla";
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> mine;   // box, text
+        std::function<void(core::CompanyRecord &)> theirs;
+        std::string refusal;   // empty: this save lands
+        const char *stored;    // name, address, city, VAT number
+    } cases[] = {
+        {"the VAT number here, the name there", {{"text4", "02345678901"}},
+         [](core::CompanyRecord &r) { r.Name = "Prova Srl"; }, refused("ragione sociale Prova Srl"),
+         "Prova Srl|Via Roma 1|Torino|01234567890"},
+        {"the name here, the VAT number there", {{"text1", "Prova Srl"}},
+         [](core::CompanyRecord &r) { r.VatNumber = "IT99"; }, refused("partita iva IT99"),
+         "Azienda di prova|Via Roma 1|Torino|IT99"},
+        {"the VAT number here, the city there", {{"text4", "02345678901"}},
+         [](core::CompanyRecord &r) { r.City = "Milano"; }, "", "Azienda di prova|Via Roma 1|Milano|02345678901"},
+        {"the name and the VAT number here, the same name there", {{"text1", "Prova Srl"}, {"text4", "02345678901"}},
+         [](core::CompanyRecord &r) { r.Name = "Prova Srl"; }, "", "Prova Srl|Via Roma 1|Torino|02345678901"},
+    };
+    for (const auto &c : cases)
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
+            ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB", original, isam::kPutRewrite), 0);
+            window.setCompanyName("Azienda di prova");
+            QWidget *form = shell::ShowForm("REGDATI");
+            const core::CompanyRecord loaded = s.CompanyRec;
+            for (const auto &[box, text] : c.mine) TypeInto(Child(form, box), text);
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    core::ArchiveOpen(dir.file("dataz"), s.hCompanies);
+                    core::CompanyRecord theirs = loaded;
+                    c.theirs(theirs);
+                    EXPECT_EQ(company::ChangeCompanyData(loaded, theirs.Name, theirs.Address, theirs.City,
+                                                         theirs.VatNumber),
+                              company::DataChange::Saved);
+                    core::ArchiveClose(s.hCompanies);
+                },
+                [&] { Click(form, "command1"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            const core::CompanyRecord stored = Slot("AB");
+            EXPECT_EQ(stored.Name + "|" + stored.Address + "|" + stored.City + "|" + stored.VatNumber, c.stored);
+            EXPECT_EQ(stored.Password, "def############");
+            EXPECT_EQ(stored.SlotUsed * 10 + stored.SlotTaken, 11);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(messages.messages(), (std::vector<Message>{{c.refusal, 48, "Attenzione"}}));
+                const bool open = shell::OpenForm("REGDATI") == form;
+                EXPECT_TRUE(open);
+                if (open) {
+                    for (const auto &[box, text] : c.mine)
+                        EXPECT_EQ(Child<QLineEdit>(form, box)->text(), QString::fromUtf8(text)) << box;
+                }
+                EXPECT_EQ(Label4(), "Azienda di prova");
+            } else {
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);
+                EXPECT_EQ(core::ToRecord(s.CompanyRec), core::ToRecord(stored));
+                EXPECT_EQ(Label4(), QString::fromStdString(stored.Name));
+            }
+            shell::CloseAllForms();
+            messages.clear();
+        }
 }
 
 TEST_F(CompanyData, InTheWorkAreaItStandsCentredAcrossAnEighthFromTheTop) {

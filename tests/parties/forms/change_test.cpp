@@ -128,34 +128,64 @@ TEST_F(PartyChange, ALoadedCustomerIsRewrittenWithTheFieldsOfTheWindowOnly) {
 }
 
 // The same customer corrected at two workstations: this window writes only what its user changed, over
-// the card as it stands at its OK, so the other's correction of other fields (the telephone, the mail)
-// stays whichever lands first. The address's lines go together: the street corrected here and the city
-// there would make an address neither typed, so this save is then refused in words that say what stands,
-// the window keeps what was typed, and the other's correction stands whole.
-TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndTheAddressIsNeverLaidWithAnother) {
+// the card as it stands at its OK, so the other's correction of other fields (the telephone, the mail, the
+// address beside the identity) stays whichever lands first. The address's lines go together, and so do
+// the name's lines with the VAT number and the fiscal code: a field of one corrected here and another of
+// it there would make a card neither typed, so this save is then refused in words that say what stands,
+// the window keeps what was typed, and the other's correction stands whole. Where the other stored just
+// what this user typed, this save lands.
+TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndAGroupIsNeverLaidWithAnother) {
     auto &s = core::State();
     ASSERT_EQ(core::ArchiveFlush(s.hChartOfAccounts), 0);
     const core::AccountRecord original = *Record("00060");
+    const auto refused = [](const std::string &changes) {
+        return "Il cliente Rossi Mario è stato modificato nel frattempo da un'altra postazione (" + changes +
+               "): non è stato registrato nulla";
+    };
+    using Typed = std::vector<std::pair<const char *, const char *>>;   // box, text
     const struct {
         const char *what;
+        Typed mine;
         std::function<void(core::AccountRecord &)> theirs;
-        const char *refusal;   // nullptr: both stand
-        const char *stored;    // address, city, post code, telephone, mail
+        std::string refusal;   // empty: both stand
+        const char *stored;    // name, VAT number, fiscal code, address, city, post code, telephone, mail
     } cases[] = {
-        {"the telephone and the mail there",
+        {"the address here, the telephone and the mail there", {{"text3", "Corso Italia 5"}},
          [](core::AccountRecord &r) {
              r.Phone = "02 999";
              r.Email = "rossi@example.net";
          },
-         nullptr, "Corso Italia 5|Milano|20100|02 999|rossi@example.net"},
-        {"the city there",
+         "", "Rossi Mario|01234567890|RSSMRA70B01F205X|Corso Italia 5|Milano|20100|02 999|rossi@example.net"},
+        {"the address here, the city there", {{"text3", "Corso Italia 5"}},
          [](core::AccountRecord &r) {
              r.City = "Torino";
              r.PostCode = "10100";
          },
-         "Il cliente Rossi Mario è stato modificato nel frattempo da un'altra postazione (città Torino, cap 10100): "
-         "non è stato registrato nulla",
-         "Via Roma 1|Torino|10100|02 123456|mario.rossi@example.com"},
+         refused("città Torino, cap 10100"),
+         "Rossi Mario|01234567890|RSSMRA70B01F205X|Via Roma 1|Torino|10100|02 123456|mario.rossi@example.com"},
+        {"the address and post code here, the same address there",
+         {{"text3", "Corso Italia 5"}, {"text4", "20121"}},
+         [](core::AccountRecord &r) { r.Address = "Corso Italia 5"; }, "",
+         "Rossi Mario|01234567890|RSSMRA70B01F205X|Corso Italia 5|Milano|20121|02 123456|mario.rossi@example.com"},
+        {"the VAT number here, the fiscal code there", {{"TEXT7", "02345678901"}},
+         [](core::AccountRecord &r) { r.TaxCode = "01234567890"; }, refused("codice fiscale 01234567890"),
+         "Rossi Mario|01234567890|01234567890|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+        {"the fiscal code here, the VAT number there", {{"text9", "01234567890"}},
+         [](core::AccountRecord &r) { r.VatNumber = "02345678901"; }, refused("partita iva 02345678901"),
+         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+        {"the name here, the VAT number there", {{"text1", "Rossini Srl"}},
+         [](core::AccountRecord &r) { r.VatNumber = "02345678901"; }, refused("partita iva 02345678901"),
+         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+        {"the VAT number here, the name there", {{"TEXT7", "02345678901"}},
+         [](core::AccountRecord &r) { r.Description = "Rossini Srl"; }, refused("ragione sociale Rossini Srl"),
+         "Rossini Srl|01234567890|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+        {"the VAT number here, the address there", {{"TEXT7", "02345678901"}},
+         [](core::AccountRecord &r) { r.Address = "Via Po 3"; }, "",
+         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Po 3|Milano|20100|02 123456|mario.rossi@example.com"},
+        {"the VAT number and fiscal code here, the same VAT number there",
+         {{"TEXT7", "02345678901"}, {"text9", "02345678901"}},
+         [](core::AccountRecord &r) { r.VatNumber = "02345678901"; }, "",
+         "Rossi Mario|02345678901|02345678901|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
     };
     for (const auto &c : cases)
         for (const testsupport::OtherSave when : {testsupport::OtherSave::LandsBefore, testsupport::OtherSave::HeldInItsCommit}) {
@@ -163,29 +193,34 @@ TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndTheAddressIsNever
             ASSERT_EQ(core::ArchivePutAtOnce(s.hChartOfAccounts, "00060", original, isam::kPutRewrite), 0);
             auto *form = OpenCustomers();
             Choose(form, "Rossi Mario");
-            TypeInto(form, "text3", "Corso Italia 5");
+            for (const auto &[box, text] : c.mine) TypeInto(form, box, text);
             const testsupport::Meeting meeting = testsupport::MeetOtherSave(
                 when,
                 [&] {
                     core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
-                    EXPECT_EQ(parties::ChangeParty("00060", original, "Rossi Mario", c.theirs),
+                    core::AccountRecord theirs = original;
+                    c.theirs(theirs);
+                    EXPECT_EQ(parties::ChangeParty("00060", original, theirs.Description, c.theirs),
                               parties::ChangePartyResult::Changed);
                     core::ArchiveClose(s.hChartOfAccounts);
                 },
                 [&] { Click(form, "command1"); });
             EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
             EXPECT_EQ(meeting.waits > 0, when == testsupport::OtherSave::HeldInItsCommit);
-            if (c.refusal) {
+            if (!c.refusal.empty()) {
                 EXPECT_EQ(Messages(), (std::vector<Message>{{c.refusal, 48, "Attenzione"}}));
                 EXPECT_EQ(form->loadedCode(), "00060");
-                EXPECT_EQ(Child(form, "text3")->text(), "Corso Italia 5");
+                for (const auto &[box, text] : c.mine) EXPECT_EQ(Child(form, box)->text(), QString::fromUtf8(text)) << box;
             } else {
                 EXPECT_TRUE(Messages().empty());
                 EXPECT_EQ(form->loadedCode(), "");
             }
             const auto r = Record("00060");
             ASSERT_TRUE(r);
-            EXPECT_EQ(r->Address + "|" + r->City + "|" + r->PostCode + "|" + r->Phone + "|" + r->Email, c.stored);
+            EXPECT_EQ(r->Description + "|" + r->VatNumber + "|" + r->TaxCode + "|" + r->Address + "|" + r->City + "|" +
+                          r->PostCode + "|" + r->Phone + "|" + r->Email,
+                      c.stored);
+            EXPECT_EQ(r->NameLine2, "di Rossi Luigi");
             EXPECT_EQ(r->Fax, "02 654321");
             messages.clear();
             shell::CloseAllForms();
