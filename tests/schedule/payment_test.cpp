@@ -292,6 +292,62 @@ TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePa
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// A payment of earlier releases noted no key of its difference: the difference of several dues, under a
+// typed number and moved since, is still found by its party and its link to the payment, and asked
+// about; a due of another party that bears the same link is not it.
+TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsFoundByItsPartyAndLink) {
+    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
+    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
+    schedule::Payment payment;
+    payment.customers = customers();
+    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+    ASSERT_EQ(payment.ticked.size(), 2u);
+    payment.date = "01/03/2024";
+    payment.amount = 450;
+    payment.description = "Incasso";
+    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
+    std::string movement;
+    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+    // As an earlier release stored it: no key.
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), handle), 0);
+    core::CashMovementRecord stored;
+    ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, movement, stored), 0);
+    ASSERT_EQ(stored.ResidualKey, "00000002");
+    stored.ResidualKey.clear();
+    ASSERT_EQ(core::ArchivePut(handle, movement, stored, isam::kPutRewrite), 0);
+    core::ArchiveClose(handle);
+    if (customers()) {
+        auto foreign = CustomerDueOf("00005", "20240105", kVerdiCode, 122, "20240115");
+        foreign.ResidualOf = movement;
+        PutCustomerDue("00000050", foreign);
+    } else {
+        auto foreign = SupplierDueOf("F/5", "20240105", kRossiniCode, 122, "20240115");
+        foreign.ResidualOf = movement;
+        PutSupplierDue("00000050", foreign);
+    }
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 50,
+                                               "30/04/2024").refused);
+
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    ASSERT_TRUE(residual);
+    EXPECT_EQ(residual->key, "00000002");
+    EXPECT_TRUE(residual->changed());
+    EXPECT_FALSE(bank::CancelMovement(movement));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{std::string("Il movimento non è stato annullato: la scadenza di 50,00 del "
+                                                   "30/04/2024 della fattura ") +
+                                       (customers() ? "99" : "0") +
+                                       " del 01/03/2024, registrata come differenza di questo pagamento, è stata "
+                                       "modificata nel frattempo"});
+    EXPECT_EQ(Movements(), std::vector<std::string>{movement});
+    EXPECT_TRUE(bank::CancelMovement(movement, residual));
+    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 3);
+    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
+    EXPECT_TRUE(customers() ? CustomerDue("00000050").has_value() : SupplierDue("00000050").has_value());
+}
+
 // Two desks on one data folder, each its own run of the program: the invoice paid in part with its
 // difference at one desk, another party's invoice paid in full at the other, and each payment cancelled
 // at the other desk than the one that registered it, in both orders of the desks. Every due stands as it
