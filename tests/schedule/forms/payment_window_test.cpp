@@ -7,6 +7,7 @@
 #include "ink.h"
 #include "../listed_due.h"
 #include "keyed_answers.h"
+#include "saves_meeting.h"
 
 #include "bank/bank.h"
 #include "core/archives.h"
@@ -996,5 +997,140 @@ TEST_P(SeveralDuesDifference, TheCancellationTakesExactlyTheDifferenceThePayment
 
 INSTANTIATE_TEST_SUITE_P(CustomerAndSupplier, SeveralDuesDifference, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Customer" : "Supplier"; });
+
+// Two desks on one data folder. Desk B lists the party's invoice 5 in REGPF and ticks it; desk A, another
+// run of the program, lists it in VARSCA too and changes it (a full payment: 244,00 raised to 300,00; a
+// partial one: 610,00 listed, 500,00 typed, the due set to 500,00 and moved to 31/03/2024). A's change
+// lands before B presses "&Registra", or is held in its commit while B's payment waits for it; or B's
+// payment lands first. The payment pays the due only as B listed it, the change changes it only while
+// open as A listed it: the later of the two is refused in words and writes nothing, and B's list is read
+// again. Customers and suppliers, every due read field by field.
+enum class Desks { ChangeLandsFirst, ChangeHeldInItsCommit, PaymentLandsFirst };
+struct DesksCase {
+    const char *name;
+    bool customers;
+    bool partial;
+    Desks when;
+};
+void PrintTo(const DesksCase &c, std::ostream *out) { *out << c.name; }
+
+class PaymentAgainstScheduleChange : public PaymentCancellationTest, public testing::WithParamInterface<DesksCase> {
+protected:
+    void SetUp() override {
+        PaymentCancellationTest::SetUp();
+        const double listed = GetParam().partial ? 610 : 244;
+        if (customers()) {
+            PutCustomerDue(kDue, CustomerDueOf("00005", "20240105", kVerdiCode, listed, "20240315"));
+            SetCounter("scaclird", 10);
+        } else {
+            PutSupplierDue(kDue, SupplierDueOf("F/5", "20240105", kRossiniCode, listed, "20240315"));
+            SetCounter("scafornrd", 10);
+        }
+    }
+    static bool customers() { return GetParam().customers; }
+    static constexpr const char *kDue = "00000010";
+    static std::string Entry(const std::string &key) { return (customers() ? "sd " : "sf ") + key; }
+    static std::string Due(double amount, const char *dueDate, const char *paid, const char *type,
+                           const char *movement, const char *of) {
+        return SideDueFields(customers(), customers() ? "00005" : "F/5", "20240105",
+                             customers() ? kVerdiCode : kRossiniCode, amount, dueDate, paid, type, movement, of);
+    }
+};
+
+TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAndWritesNothing) {
+    const DesksCase &c = GetParam();
+    const double listed = c.partial ? 610 : 244, changed = c.partial ? 500 : 300;
+    const char *typed = c.partial ? "500" : "244";
+    const char *newDate = c.partial ? "31/03/2024" : "15/03/2024";
+    const std::string shown = customers() ? "5" : "F/5";
+    std::map<std::string, std::string> expected = Books();
+
+    // Both desks list the due.
+    const schedule::ChangeLineFields seenAtA = testsupport::ListedDue(customers(), kDue);
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    if (!customers()) Click(form->Option3);
+    ChooseParty(form, customers() ? kVerdi : kRossini);
+    int row = -1;
+    for (int i = 0; i < form->List1->count(); ++i)
+        if (form->List1->item(i)->text().endsWith(QLatin1String(kDue))) row = i;
+    ASSERT_GE(row, 0);
+    Tick(form, row);
+    TypeInto(form->text4, typed);
+    SetDate(form, "01/03/2024");
+
+    const auto change = [&] {
+        core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
+        EXPECT_FALSE(schedule::UpdateScheduleEntry(customers(), seenAtA, changed, newDate).refused);
+        core::ArchiveClose(core::State().hProgressivi);
+    };
+    const bool asked = c.partial && c.when != Desks::ChangeLandsFirst;
+    const auto registra = [&] {
+        if (!asked) return Click(form->command1);
+        messages.answer(6);
+        EXPECT_TRUE(RegisterWithResidual(form, [&](DueEntryWindow *dialog) { Click(dialog->command1); }));
+    };
+    messages.clear();
+    testsupport::Meeting meeting;
+    if (c.when == Desks::PaymentLandsFirst) {
+        registra();
+        meeting = testsupport::MeetOtherSave(testsupport::OtherSave::LandsBefore, change, [] {});
+    } else {
+        meeting = testsupport::MeetOtherSave(c.when == Desks::ChangeHeldInItsCommit
+                                                 ? testsupport::OtherSave::HeldInItsCommit
+                                                 : testsupport::OtherSave::LandsBefore,
+                                             change, registra);
+        EXPECT_EQ(meeting.waits > 0, c.when == Desks::ChangeHeldInItsCommit);
+    }
+
+    std::vector<std::string> toldAtB, toldAtA;
+    if (asked)
+        toldAtB.push_back("Registrare la differenza di 110,00 come nuova scadenza ?");
+    const std::string listedWords = "La scadenza di " + core::DueAmountText(listed) + " del 15/03/2024 della fattura " +
+                                    shown + " del 05/01/2024 è stata ";
+    if (c.when == Desks::PaymentLandsFirst) {
+        toldAtA.push_back(listedWords +
+                          "pagata nel frattempo da un'altra postazione, il 01/03/2024 con il movimento 00000001: non "
+                          "è stato registrato nulla");
+        expected[Entry(kDue)] = Due(listed, "20240315", "20240301", "rd", "00000001", "");
+        if (c.partial) expected[Entry("00000011")] = Due(110, "20240315", "", "rd", "", "00000001");
+        EXPECT_EQ(ResidualKeyOf("00000001"), c.partial ? "00000011" : "");
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + (customers() ? 1 : -1) * (c.partial ? 500 : 244));
+    } else {
+        toldAtB.push_back(listedWords + "modificata nel frattempo da un'altra postazione e ora è di " +
+                          core::DueAmountText(changed) + " del " + newDate + ": non è stato registrato nulla");
+        expected[Entry(kDue)] = Due(changed, c.partial ? "20240331" : "20240315", "", "rd", "", "");
+        EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+        EXPECT_EQ(Counter("mcc"), 0);
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250);
+        // B's list read again: the due as it stands, nothing ticked.
+        QStringList lines = Lines(form);
+        ASSERT_EQ(lines.size(), customers() ? 2 : 1);
+        EXPECT_TRUE(lines.last().contains(QString::fromStdString(core::DueAmountText(changed)))) << lines.last().toStdString();
+        EXPECT_TRUE(lines.last().endsWith(QLatin1String(kDue)));
+        EXPECT_EQ(form->List1->item(lines.size() - 1)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(form->text70->text(), "");
+    }
+    EXPECT_EQ(messages.texts(), toldAtB);
+    EXPECT_EQ(meeting.otherTold, toldAtA);
+    EXPECT_EQ(Books(), expected);
+    EXPECT_EQ(Counter(customers() ? "scaclird" : "scafornrd"), c.partial && c.when == Desks::PaymentLandsFirst ? 11 : 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desks, PaymentAgainstScheduleChange,
+    testing::Values(DesksCase{"Customer_Full_ChangeLandsFirst", true, false, Desks::ChangeLandsFirst},
+                    DesksCase{"Customer_Partial_ChangeLandsFirst", true, true, Desks::ChangeLandsFirst},
+                    DesksCase{"Customer_Full_ChangeHeldInItsCommit", true, false, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Customer_Partial_ChangeHeldInItsCommit", true, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Customer_Full_PaymentLandsFirst", true, false, Desks::PaymentLandsFirst},
+                    DesksCase{"Customer_Partial_PaymentLandsFirst", true, true, Desks::PaymentLandsFirst},
+                    DesksCase{"Supplier_Full_ChangeLandsFirst", false, false, Desks::ChangeLandsFirst},
+                    DesksCase{"Supplier_Partial_ChangeLandsFirst", false, true, Desks::ChangeLandsFirst},
+                    DesksCase{"Supplier_Full_ChangeHeldInItsCommit", false, false, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Supplier_Partial_ChangeHeldInItsCommit", false, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Supplier_Full_PaymentLandsFirst", false, false, Desks::PaymentLandsFirst},
+                    DesksCase{"Supplier_Partial_PaymentLandsFirst", false, true, Desks::PaymentLandsFirst}),
+    [](const testing::TestParamInfo<DesksCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
