@@ -74,6 +74,24 @@ protected:
         return number;
     }
     const char *party() const { return customers() ? kRossiCode : kBianchiCode; }
+    // A second invoice of the party (60,00) and both paid with 450,00, the difference of 50,00 registered
+    // under a number typed (a customer's 99) or "0" (a supplier's), dated 01/03/2024, due 31/03/2024; the
+    // movement's number (empty when it was not stored).
+    std::string PayTwoDuesWithTypedDifference() {
+        if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
+        else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
+        schedule::Payment payment;
+        payment.customers = customers();
+        payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+        EXPECT_EQ(payment.ticked.size(), 2u);
+        payment.date = "01/03/2024";
+        payment.amount = 450;
+        payment.description = "Incasso";
+        payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
+        std::string movement;
+        EXPECT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+        return movement;
+    }
 
     // The open dues of the invoice, as stored: "key amount" each, and their sum.
     std::vector<std::string> OpenDues(core::Money *sum = nullptr) {
@@ -269,18 +287,8 @@ TEST_P(PaymentResidual, ADueLinkedToAMovementThatDidNotPayItsDocumentIsNoDiffere
 // The difference of several dues carries the invoice number the user typed, which may be of none of
 // them: it is the payment's while it stands as registered on the party paid, and goes with it.
 TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePayment) {
-    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
-    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
-    schedule::Payment payment;
-    payment.customers = customers();
-    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
-    ASSERT_EQ(payment.ticked.size(), 2u);
-    payment.date = "01/03/2024";
-    payment.amount = 450;
-    payment.description = "Incasso";
-    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
-    std::string movement;
-    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+    const std::string movement = PayTwoDuesWithTypedDifference();
+    ASSERT_FALSE(movement.empty());
 
     bool failed = true;
     const auto residual = bank::ResidualOfMovement(movement, failed);
@@ -296,18 +304,8 @@ TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePa
 // typed number and moved since, is still found by its party and its link to the payment, and asked
 // about; a due of another party that bears the same link is not it.
 TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsFoundByItsPartyAndLink) {
-    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
-    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
-    schedule::Payment payment;
-    payment.customers = customers();
-    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
-    ASSERT_EQ(payment.ticked.size(), 2u);
-    payment.date = "01/03/2024";
-    payment.amount = 450;
-    payment.description = "Incasso";
-    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
-    std::string movement;
-    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+    const std::string movement = PayTwoDuesWithTypedDifference();
+    ASSERT_FALSE(movement.empty());
     // As an earlier release stored it: no key.
     std::int32_t handle = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), handle), 0);

@@ -676,6 +676,17 @@ protected:
         const auto movement = testsupport::StoredRecord<core::CashMovementRecord>("cx", number);
         return movement ? movement->ResidualKey : "none";
     }
+    // One step of a road: `act` with the messages it shows (`told`), then every due as `expected` holds it
+    // and the cash moved by `cash` from its 250,00.
+    void Step(const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
+              const std::map<std::string, std::string> &expected, double cash) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        act();
+        EXPECT_EQ(messages.texts(), told);
+        EXPECT_EQ(Books(), expected);
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + cash);
+    }
     // Every due of sd and sf, "sd 00000010" to its fields.
     std::map<std::string, std::string> Books() {
         std::map<std::string, std::string> books;
@@ -809,13 +820,8 @@ TEST_P(PaymentsCancelledInAnyOrder, EveryDueStandsAsItMustAfterEachStepAndAsItWa
     // One step: `act` with the messages it shows, then every due as `expected` holds it and the cash.
     const auto step = [&](const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
                           double cash) {
-        SCOPED_TRACE(name);
-        messages.clear();
-        act();
-        EXPECT_EQ(messages.texts(), told);
         paid += cash;
-        EXPECT_EQ(Books(), expected);
-        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + sign * paid);
+        Step(name, act, told, expected, sign * paid);
     };
     const auto payA = [&] {
         expected[Entry(kDueA)] =
@@ -942,14 +948,7 @@ TEST_P(SeveralDuesDifference, TheCancellationTakesExactlyTheDifferenceThePayment
     const std::string cancelAsked = "Cancellare il movimento selezionato?";
     const double sign = customers() ? 1 : -1;
     const auto step = [&](const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
-                          double cash) {
-        SCOPED_TRACE(name);
-        messages.clear();
-        act();
-        EXPECT_EQ(messages.texts(), told);
-        EXPECT_EQ(Books(), expected);
-        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + sign * cash);
-    };
+                          double cash) { Step(name, act, told, expected, sign * cash); };
     const std::vector<std::string> residualAsked{"Registrare la differenza di 100,00 come nuova scadenza ?"};
 
     // Moved, then cancelled: asked about; No leaves everything, Yes takes the difference with the payment.
