@@ -999,12 +999,12 @@ INSTANTIATE_TEST_SUITE_P(CustomerAndSupplier, SeveralDuesDifference, testing::Bo
 
 // Two desks on one data folder. Desk B lists the party's invoice 5 in REGPF and ticks it; desk A, another
 // run of the program, lists it in VARSCA too and changes it (a full payment: 244,00 raised to 300,00; a
-// partial one: 610,00 listed, 500,00 typed, the due set to 500,00 and moved to 31/03/2024). A's change
-// lands before B presses "&Registra", or is held in its commit while B's payment waits for it; or B's
-// payment lands first. The payment pays the due only as B listed it, the change changes it only while
+// partial one: 610,00 listed, 500,00 typed, the due set to 500,00 and moved to 31/03/2024), or deletes it.
+// A's change lands before B presses "&Registra", or is held in its commit while B's payment waits for it
+// (so does its deletion); or B's payment lands first. The payment pays the due only as B listed it, the change changes it only while
 // open as A listed it: the later of the two is refused in words and writes nothing, and B's list is read
 // again. Customers and suppliers, every due read field by field.
-enum class Desks { ChangeLandsFirst, ChangeHeldInItsCommit, PaymentLandsFirst };
+enum class Desks { ChangeLandsFirst, ChangeHeldInItsCommit, DeletionHeldInItsCommit, PaymentLandsFirst };
 struct DesksCase {
     const char *name;
     bool customers;
@@ -1060,7 +1060,8 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
 
     const auto change = [&] {
         core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
-        EXPECT_FALSE(schedule::UpdateScheduleEntry(customers(), seenAtA, changed, newDate).refused);
+        if (c.when == Desks::DeletionHeldInItsCommit) EXPECT_TRUE(schedule::DeleteScheduleEntry(customers(), seenAtA));
+        else EXPECT_FALSE(schedule::UpdateScheduleEntry(customers(), seenAtA, changed, newDate).refused);
         core::ArchiveClose(core::State().hProgressivi);
     };
     const bool asked = c.partial && c.when != Desks::ChangeLandsFirst;
@@ -1075,11 +1076,10 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
         registra();
         meeting = testsupport::MeetOtherSave(testsupport::OtherSave::LandsBefore, change, [] {});
     } else {
-        meeting = testsupport::MeetOtherSave(c.when == Desks::ChangeHeldInItsCommit
-                                                 ? testsupport::OtherSave::HeldInItsCommit
-                                                 : testsupport::OtherSave::LandsBefore,
-                                             change, registra);
-        EXPECT_EQ(meeting.waits > 0, c.when == Desks::ChangeHeldInItsCommit);
+        const bool held = c.when != Desks::ChangeLandsFirst;
+        meeting = testsupport::MeetOtherSave(
+            held ? testsupport::OtherSave::HeldInItsCommit : testsupport::OtherSave::LandsBefore, change, registra);
+        EXPECT_EQ(meeting.waits > 0, held);
     }
 
     std::vector<std::string> toldAtB, toldAtA;
@@ -1096,18 +1096,28 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
         EXPECT_EQ(ResidualKeyOf("00000001"), c.partial ? "00000011" : "");
         EXPECT_DOUBLE_EQ(Balance(kCash), 250 + (customers() ? 1 : -1) * (c.partial ? 500 : 244));
     } else {
-        toldAtB.push_back(listedWords + "modificata nel frattempo da un'altra postazione e ora è di " +
-                          core::DueAmountText(changed) + " del " + newDate + ": non è stato registrato nulla");
-        expected[Entry(kDue)] = Due(changed, c.partial ? "20240331" : "20240315", "", "rd", "", "");
+        if (c.when == Desks::DeletionHeldInItsCommit) {
+            toldAtB.push_back("La scadenza del 15/03/2024 della fattura " + shown +
+                              " non è più aperta: è stata pagata o eliminata nel frattempo");
+            expected.erase(Entry(kDue));
+        } else {
+            toldAtB.push_back(listedWords + "modificata nel frattempo da un'altra postazione e ora è di " +
+                              core::DueAmountText(changed) + " del " + newDate + ": non è stato registrato nulla");
+            expected[Entry(kDue)] = Due(changed, c.partial ? "20240331" : "20240315", "", "rd", "", "");
+        }
         EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
         EXPECT_EQ(Counter("mcc"), 0);
         EXPECT_DOUBLE_EQ(Balance(kCash), 250);
         // B's list read again: the due as it stands, nothing ticked.
-        QStringList lines = Lines(form);
-        ASSERT_EQ(lines.size(), customers() ? 2 : 1);
-        EXPECT_TRUE(lines.last().contains(QString::fromStdString(core::DueAmountText(changed)))) << lines.last().toStdString();
-        EXPECT_TRUE(lines.last().endsWith(QLatin1String(kDue)));
-        EXPECT_EQ(form->List1->item(lines.size() - 1)->checkState(), Qt::Unchecked);
+        const QStringList lines = Lines(form);
+        const bool deleted = c.when == Desks::DeletionHeldInItsCommit;
+        ASSERT_EQ(lines.size(), (customers() ? 1 : 0) + (deleted ? 0 : 1));
+        if (!deleted) {
+            EXPECT_TRUE(lines.last().contains(QString::fromStdString(core::DueAmountText(changed))))
+                << lines.last().toStdString();
+            EXPECT_TRUE(lines.last().endsWith(QLatin1String(kDue)));
+        }
+        for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(form->List1->item(i)->checkState(), Qt::Unchecked);
         EXPECT_EQ(form->text70->text(), "");
     }
     EXPECT_EQ(messages.texts(), toldAtB);
@@ -1122,12 +1132,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DesksCase{"Customer_Partial_ChangeLandsFirst", true, true, Desks::ChangeLandsFirst},
                     DesksCase{"Customer_Full_ChangeHeldInItsCommit", true, false, Desks::ChangeHeldInItsCommit},
                     DesksCase{"Customer_Partial_ChangeHeldInItsCommit", true, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Customer_Full_DeletionHeldInItsCommit", true, false, Desks::DeletionHeldInItsCommit},
                     DesksCase{"Customer_Full_PaymentLandsFirst", true, false, Desks::PaymentLandsFirst},
                     DesksCase{"Customer_Partial_PaymentLandsFirst", true, true, Desks::PaymentLandsFirst},
                     DesksCase{"Supplier_Full_ChangeLandsFirst", false, false, Desks::ChangeLandsFirst},
                     DesksCase{"Supplier_Partial_ChangeLandsFirst", false, true, Desks::ChangeLandsFirst},
                     DesksCase{"Supplier_Full_ChangeHeldInItsCommit", false, false, Desks::ChangeHeldInItsCommit},
                     DesksCase{"Supplier_Partial_ChangeHeldInItsCommit", false, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Supplier_Partial_DeletionHeldInItsCommit", false, true, Desks::DeletionHeldInItsCommit},
                     DesksCase{"Supplier_Full_PaymentLandsFirst", false, false, Desks::PaymentLandsFirst},
                     DesksCase{"Supplier_Partial_PaymentLandsFirst", false, true, Desks::PaymentLandsFirst}),
     [](const testing::TestParamInfo<DesksCase> &info) { return std::string(info.param.name); });
