@@ -83,9 +83,10 @@ std::string AccountDeletedText(const std::string &account);
 // after a reported failure, or after AccountDeletedText told for an account that no longer stands.
 bool PostMovementToBalance(const std::string &account, double dare, double avere);
 
-// The residual due a payment's movement left (the due of sd or sf whose ResidualOf is the movement's
-// key, of a document whose dues the movement paid), as it stands, beside what the payment registered
-// of it.
+// The residual due a payment's movement left, as it stands, beside what the payment registered of it:
+// the due under the key the movement noted (its ResidualKey), whatever was changed of it since; for a
+// movement of earlier releases, which noted no key, the due linked to it (ResidualOf) of a party whose
+// dues it paid.
 struct MovementResidual {
     bool customers = true;
     std::string key;
@@ -105,8 +106,8 @@ struct MovementResidual {
 };
 
 // The residual movement `number` left, read outside any posting, to be told before a cancellation;
-// nothing when it left none (a movement of earlier releases, or of other origin) or the residual is
-// gone. `failed` after a reported archive failure.
+// nothing when it left none (a movement of other origin, or of a release that kept no residual) or the
+// residual is gone. `failed` after a reported archive failure.
 std::optional<MovementResidual> ResidualOfMovement(const std::string &number, bool &failed);
 // "la scadenza di 40,00 del 10/02/2024 della fattura 12 del 10/01/2024".
 std::string ResidualWords(const MovementResidual &residual);

@@ -187,6 +187,43 @@ struct ScheduleFound {
     }
 };
 
+// The due under `key` as the residual of `movement`, beside what the movement registered of it.
+template <class R>
+MovementResidual ResidualFrom(bool customers, const std::string &key, const R &due,
+                              const core::CashMovementRecord &movement) {
+    MovementResidual residual;
+    residual.customers = customers;
+    residual.key = key;
+    residual.documentNumber = core::ShownDocumentNumber(customers, due.DocumentNumber);
+    residual.documentDate = due.DocumentDate;
+    residual.amount = due.Amount;
+    residual.dueDate = due.DueDate;
+    residual.paymentDate = due.PaymentDate;
+    residual.paidBy = due.PaymentMovement;
+    residual.registeredAmount = movement.ResidualAmount;
+    residual.registeredDueDate = movement.ResidualDueDate;
+    return residual;
+}
+
+// Reads the residual the movement names by its key (movement.ResidualKey) from its side's schedule (opened
+// and closed here) into `residual`; a residual deleted since leaves it empty. False after a failure
+// (reported).
+template <class R>
+bool ReadNamedResidual(const Side<R> &side, const core::CashMovementRecord &movement,
+                       std::optional<MovementResidual> &residual) {
+    auto &s = core::State();
+    side.open();
+    if (s.ArchiveStatus != 0) return false;
+    R due;
+    if (core::ArchiveGet(s.*side.handle, 0, isam::kReadKey, movement.ResidualKey, due) == 0)
+        residual = ResidualFrom(side.customers, movement.ResidualKey, due, movement);
+    else if (s.ArchiveStatus == isam::kNotFound) s.ArchiveStatus = 0;
+    else core::CheckArchiveStatus(core::kOpRead, side.archive, 8505);
+    const bool read = s.ArchiveStatus == 0;
+    side.close();
+    return read;
+}
+
 // Scans one schedule (opened and closed here) for the dues of movement `number` as it stands in
 // `movement`, each due read once. False after a failure (reported).
 template <class R>
@@ -206,18 +243,7 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
             continue;
         }
         if (due.ResidualOf != number) continue;
-        MovementResidual residual;
-        residual.customers = side.customers;
-        residual.key = s.PrimaryKeyOut;
-        residual.documentNumber = core::ShownDocumentNumber(side.customers, due.DocumentNumber);
-        residual.documentDate = due.DocumentDate;
-        residual.amount = due.Amount;
-        residual.dueDate = due.DueDate;
-        residual.paymentDate = due.PaymentDate;
-        residual.paidBy = due.PaymentMovement;
-        residual.registeredAmount = movement.ResidualAmount;
-        residual.registeredDueDate = movement.ResidualDueDate;
-        found.linked.emplace_back(due.PartyCode, std::move(residual));
+        found.linked.emplace_back(due.PartyCode, ResidualFrom(side.customers, s.PrimaryKeyOut, due, movement));
     }
     if (status == isam::kNotFound) s.ArchiveStatus = 0;
     else core::CheckArchiveStatus(core::kOpRead, side.archive, 8505);
@@ -226,22 +252,23 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
     return read;
 }
 
-// The movement's difference among the dues of one schedule linked to it. A due is the difference of a
-// payment that paid a due of its document: books of the previous release may hold a due whose link
-// names a payment that paid another party's or another invoice's dues (a due reopened there took the
-// link of the last difference written in that run), and such a due is no difference of it. The
-// difference of several dues, whose invoice number was typed, is known by its party while it stands as
-// registered. The one standing as registered goes first; one changed since counts only by its document.
+// The difference of a movement of earlier releases, which noted no residual's key, among the dues of
+// one schedule linked to it. Only a due of a party whose dues the movement paid can be its difference:
+// books of an earlier release may hold a due whose link names a payment that paid another party's dues
+// (a due reopened there took the link of the last difference written in that run). The one standing as
+// registered goes first, then one changed since of a document it paid, then one changed since of the
+// party (the difference of several dues, under a typed number): a changed one is asked about before it
+// goes.
 std::optional<MovementResidual> DifferenceAmong(const ScheduleFound &found) {
-    const MovementResidual *changed = nullptr;
+    const MovementResidual *ofDocument = nullptr, *ofParty = nullptr;
     for (const auto &[party, due] : found.linked) {
-        if (!due.changed()) {
-            if (found.paidParty(party)) return due;
-        } else if (!changed && found.documents.contains({party, due.documentNumber})) {
-            changed = &due;
-        }
+        if (!found.paidParty(party)) continue;
+        if (!due.changed()) return due;
+        if (!ofDocument && found.documents.contains({party, due.documentNumber})) ofDocument = &due;
+        if (!ofParty) ofParty = &due;
     }
-    return changed ? std::optional<MovementResidual>(*changed) : std::nullopt;
+    if (const MovementResidual *changed = ofDocument ? ofDocument : ofParty) return *changed;
+    return std::nullopt;
 }
 
 // The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of
@@ -254,6 +281,14 @@ std::optional<DuesOfMovement> ReadDuesOf(const std::string &number, const core::
         return std::nullopt;
     dues.customerPaid = std::move(customers.paid);
     dues.supplierPaid = std::move(suppliers.paid);
+    // The residual the payment wrote is the due under the key it noted, whatever was changed of it since,
+    // in the schedule of the side it paid (a customer's payment is money in); gone, there is none.
+    if (!movement.ResidualKey.empty()) {
+        const bool read = movement.Dare != 0 ? ReadNamedResidual(kCustomers, movement, dues.residual)
+                                             : ReadNamedResidual(kSuppliers, movement, dues.residual);
+        if (!read) return std::nullopt;
+        return dues;
+    }
     dues.residual = DifferenceAmong(customers);
     if (!dues.residual) dues.residual = DifferenceAmong(suppliers);
     return dues;

@@ -700,11 +700,12 @@ struct CashMovementRecord {
     double Avere = 0;          // out of the account
     std::string Spare1;        // 7: always stored empty
     double FromPayment = 0;    // 8: 1.0 when written by the payment of dues
-    // 9 and 11: the residual due a payment registered with this movement (the due whose ResidualOf is
-    // this movement's key), its amount and due date (yyyymmdd) as registered; 0 and "" when it left
-    // none (and in every movement of earlier releases).
+    // 9 to 11: the residual due a payment registered with this movement (the due whose ResidualOf is
+    // this movement's key): its amount, its primary key in sd or sf (the side the movement paid) and its
+    // due date (yyyymmdd), as registered in the same posting; 0 and "" when it left none (and in every
+    // movement of earlier releases, which may note an amount and a due date without the key).
     double ResidualAmount = 0;
-    std::string Spare3;
+    std::string ResidualKey;
     std::string ResidualDueDate;
 
     static auto Fields() {
@@ -713,7 +714,7 @@ struct CashMovementRecord {
                                F("AccountDate", &R::AccountDate), F("Description", &R::Description),
                                F("Dare", &R::Dare), F("Avere", &R::Avere), F("Spare1", &R::Spare1),
                                F("FromPayment", &R::FromPayment), F("ResidualAmount", &R::ResidualAmount),
-                               F("Spare3", &R::Spare3), F("ResidualDueDate", &R::ResidualDueDate));
+                               F("ResidualKey", &R::ResidualKey), F("ResidualDueDate", &R::ResidualDueDate));
     }
 };
 

@@ -61,6 +61,8 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
         line.documentNumber = core::TrimBlanks(number);
         line.documentDate = core::KeyToDate(due.DocumentDate);
         line.dueDate = core::KeyToDate(due.DueDate);
+        line.listed = ListedDue{due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
+                                due.PaymentMovement};
         line.line = number + " " + line.documentDate + " " + AmountColumn(due.Amount) + " " + line.dueDate +
                     std::string(customers ? 9 : 7, ' ') + line.key;
         list.total += line.amount;
@@ -70,35 +72,43 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
     return list;
 }
 
-// Reads the due under `key` of the open schedule into `due`: true when it is there and still open.
+// The words refusing a payment of the ticked due `line` as it stands now (read into `due` with
+// `status`): gone or paid meanwhile, or changed since it was listed; empty when it stands as listed.
+// A failed read that is no absence is left to the caller's report.
 template <class R>
-bool ReadOpenDue(std::int32_t handle, const std::string &key, R &due) {
-    return core::ArchiveGet(handle, 0, isam::kReadKey, key, due) == 0 && due.PaymentDate.empty();
+std::string NotAsListed(bool customers, const OpenDueLine &line, int status, const R &due) {
+    if (status == isam::kNotFound || (status == 0 && !due.PaymentDate.empty()))
+        return "La scadenza del " + line.dueDate + " della fattura " + line.documentNumber +
+               " non è più aperta: è stata pagata o eliminata nel frattempo";
+    if (status != 0) return {};
+    return ChangedSinceListed(customers, line.listed, due);
 }
 
-// The first ticked due that is no longer there or no longer open; nullptr when all are open.
+// The words refusing the payment for the first ticked due that no longer stands as listed; empty when
+// all do. `failed` after an archive failure (reported by the open).
 template <class R>
-const OpenDueLine *ChangedDue(bool customers, const std::vector<OpenDueLine> &ticked, bool &failed) {
+std::string ChangedDue(bool customers, const std::vector<OpenDueLine> &ticked, bool &failed) {
     auto &s = core::State();
     OpenSchedule(customers);
     failed = s.ArchiveStatus != 0;
-    if (failed) return nullptr;
-    const OpenDueLine *changed = nullptr;
+    if (failed) return {};
+    std::string refusal;
     R due;
-    for (const OpenDueLine &line : ticked)
-        if (!ReadOpenDue(ScheduleHandle(customers), line.key, due)) {
-            changed = &line;
-            break;
-        }
+    for (const OpenDueLine &line : ticked) {
+        const int status = core::ArchiveGet(ScheduleHandle(customers), 0, isam::kReadKey, line.key, due);
+        if (!(refusal = NotAsListed(customers, line, status, due)).empty()) break;
+    }
     CloseSchedule(customers);
     s.ArchiveStatus = 0;
-    return changed;
+    return refusal;
 }
 
-// Closes the ticked dues with the payment date and the movement's number; false after a reported failure.
+// Closes the ticked dues with the payment date and the movement's number, each read again under the
+// posting's lock; false after a reported failure, or with `refusal` set for a due that no longer stands
+// as listed.
 template <class R>
 bool CloseDues(bool customers, const std::vector<OpenDueLine> &ticked, const std::string &dateKey,
-               const std::string &number, const OpenDueLine *&changed) {
+               const std::string &number, std::string &refusal) {
     auto &s = core::State();
     if (ticked.empty()) return true;
     const char *archive = customers ? "sd" : "sf";
@@ -109,13 +119,14 @@ bool CloseDues(bool customers, const std::vector<OpenDueLine> &ticked, const std
     bool ok = true;
     for (const OpenDueLine &line : ticked) {
         R due;
-        const bool open = ReadOpenDue(handle, line.key, due);
-        core::CheckArchiveStatus(core::kOpRead, archive, positions.read);
-        if (!open) {  // taken meanwhile: nothing of this payment is kept
-            if (s.ArchiveStatus == 0) changed = &line;
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, line.key, due);
+        // Taken or changed meanwhile: nothing of this payment is kept.
+        if (!(refusal = NotAsListed(customers, line, status, due)).empty()) {
             ok = false;
             break;
         }
+        core::CheckArchiveStatus(core::kOpRead, archive, positions.read);
+        if (!(ok = s.ArchiveStatus == 0)) break;
         due.PaymentDate = dateKey;
         due.PaymentMovement = number;
         core::ArchivePut(handle, line.key, due, isam::kPutRewrite);
@@ -133,12 +144,23 @@ PaymentOutcome Told(const char *text) {
     return PaymentOutcome::Refused;
 }
 
-PaymentOutcome TellChanged(const OpenDueLine &due) {
+PaymentOutcome TellChanged(const std::string &refusal) {
     platform::Beep();
-    core::ShowMessage("La scadenza del " + due.dueDate + " della fattura " + due.documentNumber +
-                          " non è più aperta: è stata pagata o eliminata nel frattempo",
-                      core::kStyleExclamation, "");
+    core::ShowMessage(refusal, core::kStyleExclamation, "");
     return PaymentOutcome::DuesChanged;
+}
+
+// Notes in the movement just added under `number` (cx open) the key of the residual written with it.
+bool NoteResidualKey(const std::string &number, const std::string &residualKey) {
+    auto &s = core::State();
+    core::CashMovementRecord movement;
+    core::ArchiveGet(s.hCashMovements, 0, isam::kReadKey, number, movement);
+    core::CheckArchiveStatus(core::kOpRead, "cx", kMovementWrite);
+    if (s.ArchiveStatus != 0) return false;
+    movement.ResidualKey = residualKey;
+    core::ArchivePut(s.hCashMovements, number, movement, isam::kPutRewrite);
+    core::CheckArchiveStatus(core::kOpWrite, "cx", kMovementWrite);
+    return s.ArchiveStatus == 0;
 }
 
 }  // namespace
@@ -164,20 +186,21 @@ PaymentOutcome CheckPayment(const Payment &payment) {
     std::string date = payment.date;
     if (!core::ValidateDate(date)) return PaymentOutcome::BadDate;
 
-    // Dues paid or deleted since the list was loaded (another window, another workstation) are not paid again.
+    // Dues paid, deleted or changed since the list was loaded (another window, another workstation) are
+    // not paid as listed.
     bool failed = false;
-    const OpenDueLine *changed =
+    const std::string refusal =
         payment.customers ? ChangedDue<core::CustomerDueDate>(true, payment.ticked, failed)
                           : ChangedDue<core::SupplierDueDate>(false, payment.ticked, failed);
     if (failed) return PaymentOutcome::Failed;
-    if (changed) return TellChanged(*changed);
+    if (!refusal.empty()) return TellChanged(refusal);
     return PaymentOutcome::Accepted;
 }
 
 PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
     auto &s = core::State();
     if (const PaymentOutcome checked = CheckPayment(payment); checked != PaymentOutcome::Accepted) return checked;
-    const OpenDueLine *changed = nullptr;
+    std::string refusal;
     const std::string account = payment.bank ? *payment.account : bank::kCashAccount;
     const std::string dateKey = core::DateToKey(payment.date);
     const double dare = payment.customers ? payment.amount : 0;
@@ -202,12 +225,22 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
     core::CloseCashMovementsArchive();
     bool ok = movement.has_value();
     if (ok)
-        ok = payment.customers ? CloseDues<core::CustomerDueDate>(true, payment.ticked, dateKey, *movement, changed)
-                               : CloseDues<core::SupplierDueDate>(false, payment.ticked, dateKey, *movement, changed);
+        ok = payment.customers ? CloseDues<core::CustomerDueDate>(true, payment.ticked, dateKey, *movement, refusal)
+                               : CloseDues<core::SupplierDueDate>(false, payment.ticked, dateKey, *movement, refusal);
     if (ok && payment.residual) {
+        // The residual knows its payment, and the payment its residual by the residual's own key.
         core::OpenDue residual = *payment.residual;
         residual.ResidualOf = *movement;
-        ok = !core::WriteOpenDue(payment.customers, residual, ScheduleEntryPositions(payment.customers)).empty();
+        const std::string key = core::WriteOpenDue(payment.customers, residual, ScheduleEntryPositions(payment.customers));
+        ok = !key.empty();
+        if (ok) {
+            core::OpenCashMovementsArchive();
+            ok = s.ArchiveStatus == 0;
+            if (ok) {
+                ok = NoteResidualKey(*movement, key);
+                core::CloseCashMovementsArchive();
+            }
+        }
     }
     if (ok) {
         core::OpenBankAccountsArchive();
@@ -219,7 +252,7 @@ PaymentOutcome RegisterPayment(const Payment &payment, std::string *number) {
     }
     if (!ok || !posting.Commit("cx", kPaymentCommit, movement ? *movement : std::string())) {
         posting.Abandon();
-        if (changed) return TellChanged(*changed);
+        if (!refusal.empty()) return TellChanged(refusal);
         return PaymentOutcome::Failed;
     }
     if (number) *number = *movement;

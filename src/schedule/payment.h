@@ -5,6 +5,7 @@
 
 #include "core/money.h"
 #include "core/schedule.h"
+#include "schedule/schedulelist.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct OpenDueLine {
     std::string documentNumber;   // as shown: "12" for a customer's "00012"; a supplier's as stored
     std::string documentDate;     // "dd/mm/yyyy"
     std::string dueDate;          // "dd/mm/yyyy"
+    ListedDue listed;             // the due as it was read for the list: what the payment must find again
 };
 
 struct OpenDueList {
@@ -48,8 +50,8 @@ struct Payment {
     bool bank = false;                        // "Conto corrente" (else "Contanti")
     std::optional<std::string> account;       // the chosen bank account's key; nothing when none is
     // The due the payment leaves open, as the residual-due window took it: written open into the same
-    // schedule with the payment, linked to its movement (ResidualOf), its amount and due date noted in
-    // the movement, so that the movement's cancellation takes it back.
+    // schedule with the payment, linked to its movement (ResidualOf), its key, amount and due date noted
+    // in the movement, so that the movement's cancellation takes exactly that due back.
     std::optional<core::OpenDue> residual;
 };
 
@@ -58,20 +60,25 @@ enum class PaymentOutcome {
     Stored,
     Refused,       // told (or beeped); nothing written
     BadDate,       // the payment date is not valid (told); the focus goes to it
-    DuesChanged,   // a ticked due is gone or paid meanwhile (told); the list must be loaded again
+    DuesChanged,   // a ticked due is gone, paid or changed meanwhile (told); the list must be loaded again
     Failed,        // an archive failure, reported; nothing written
 };
 
 // The checks of "&Registra", before the residual is offered: a negative amount is told ("Importo
 // negativo"), a zero amount beeps, a bank payment without a listed account is told ("Non è stato
-// inserito il conto corrente"), the date is checked; every ticked due is read again and must still be
-// open. Accepted when all pass.
+// inserito il conto corrente"), the date is checked; every ticked due is read again and must still stand
+// as listed: open, with the amount and due date the user saw. A due deleted or paid meanwhile is told
+// ("La scadenza del 15/02/2024 della fattura 15 non è più aperta: è stata pagata o eliminata nel
+// frattempo"), one changed in the words of the change window's refusal, naming it as it now stands
+// (ChangedSinceListed). Accepted when all pass.
 PaymentOutcome CheckPayment(const Payment &payment);
 
 // "&Registra": the checks of CheckPayment again, then the movement is added under the next "mcc" number
 // (origin 1), the ticked dues are closed with the payment date and that number, the residual (if any) is
-// written with its link and the movement is posted to its account's balance, as one posting. `number`
-// receives the movement's key.
+// written with its link and its key noted in the movement, and the movement is posted to its account's
+// balance, as one posting. Each ticked due is read again under the posting's lock and must stand as
+// listed (as CheckPayment tells it): one that does not refuses the whole payment and nothing is written.
+// `number` receives the movement's key.
 PaymentOutcome RegisterPayment(const Payment &payment, std::string *number = nullptr);
 
 // The part of the ticked total that the amount paid leaves open, to the cent.

@@ -327,6 +327,16 @@ void TellRefused(const std::string &text) {
 
 }  // namespace
 
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now) {
+    return ChangedSinceListed(customers, listed, now, Kept{});
+}
+
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now) {
+    return ChangedSinceListed(customers, listed, now, Kept{});
+}
+
+std::string GoneSinceListed(bool customers, const ListedDue &listed) { return GoneText(customers, listed); }
+
 std::string DocumentNumberColumn(bool customers, const std::string &stored) {
     return NumberColumn(customers, stored, kDocumentNumberWidth);
 }

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace core {
+struct CustomerDueDate;
+struct SupplierDueDate;
+}  // namespace core
+
 namespace schedule {
 
 // The columns the schedule's lines share (a stored date is shown by core::KeyToDate): a document number
@@ -38,6 +43,15 @@ struct ListedDue {
     std::string paymentDate;
     std::string paymentMovement;
 };
+
+// Why the due listed as `listed` may not be acted on as the user saw it, in the words told at a refusal
+// (ending ": non è stato registrato nulla"): as it stands now (`now`) it was paid, reopened, or its
+// amount or due date changed since ("La scadenza di 244,00 del 15/02/2024 della fattura 5 del 10/01/2024
+// è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
+// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since.
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now);
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now);
+std::string GoneSinceListed(bool customers, const ListedDue &listed);
 
 // What the due of a change line gives the window's commands, kept beside the line: its amount as shown
 // ("###,###,##0.00", without blanks), its due date "dd/mm/yyyy", its key and the due as listed.

@@ -74,6 +74,24 @@ protected:
         return number;
     }
     const char *party() const { return customers() ? kRossiCode : kBianchiCode; }
+    // A second invoice of the party (60,00) and both paid with 450,00, the difference of 50,00 registered
+    // under a number typed (a customer's 99) or "0" (a supplier's), dated 01/03/2024, due 31/03/2024; the
+    // movement's number (empty when it was not stored).
+    std::string PayTwoDuesWithTypedDifference() {
+        if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
+        else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
+        schedule::Payment payment;
+        payment.customers = customers();
+        payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+        EXPECT_EQ(payment.ticked.size(), 2u);
+        payment.date = "01/03/2024";
+        payment.amount = 450;
+        payment.description = "Incasso";
+        payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
+        std::string movement;
+        EXPECT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+        return movement;
+    }
 
     // The open dues of the invoice, as stored: "key amount" each, and their sum.
     std::vector<std::string> OpenDues(core::Money *sum = nullptr) {
@@ -269,18 +287,8 @@ TEST_P(PaymentResidual, ADueLinkedToAMovementThatDidNotPayItsDocumentIsNoDiffere
 // The difference of several dues carries the invoice number the user typed, which may be of none of
 // them: it is the payment's while it stands as registered on the party paid, and goes with it.
 TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePayment) {
-    if (customers()) PutCustomerDue("00000009", CustomerDueOf("00013", "20240112", kRossiCode, 60, "20240212"));
-    else PutSupplierDue("00000009", SupplierDueOf("A/13", "20240112", kBianchiCode, 60, "20240212"));
-    schedule::Payment payment;
-    payment.customers = customers();
-    payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
-    ASSERT_EQ(payment.ticked.size(), 2u);
-    payment.date = "01/03/2024";
-    payment.amount = 450;
-    payment.description = "Incasso";
-    payment.residual = core::OpenDue{customers() ? "00099" : "0", "20240301", party(), 50, "20240331", "rd", ""};
-    std::string movement;
-    ASSERT_EQ(schedule::RegisterPayment(payment, &movement), schedule::PaymentOutcome::Stored);
+    const std::string movement = PayTwoDuesWithTypedDifference();
+    ASSERT_FALSE(movement.empty());
 
     bool failed = true;
     const auto residual = bank::ResidualOfMovement(movement, failed);
@@ -290,6 +298,52 @@ TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePa
     EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 2);
     EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// A payment of earlier releases noted no key of its difference: the difference of several dues, under a
+// typed number and moved since, is still found by its party and its link to the payment, and asked
+// about; a due of another party that bears the same link is not it.
+TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsFoundByItsPartyAndLink) {
+    const std::string movement = PayTwoDuesWithTypedDifference();
+    ASSERT_FALSE(movement.empty());
+    // As an earlier release stored it: no key.
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), handle), 0);
+    core::CashMovementRecord stored;
+    ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, movement, stored), 0);
+    ASSERT_EQ(stored.ResidualKey, "00000002");
+    stored.ResidualKey.clear();
+    ASSERT_EQ(core::ArchivePut(handle, movement, stored, isam::kPutRewrite), 0);
+    core::ArchiveClose(handle);
+    if (customers()) {
+        auto foreign = CustomerDueOf("00005", "20240105", kVerdiCode, 122, "20240115");
+        foreign.ResidualOf = movement;
+        PutCustomerDue("00000050", foreign);
+    } else {
+        auto foreign = SupplierDueOf("F/5", "20240105", kRossiniCode, 122, "20240115");
+        foreign.ResidualOf = movement;
+        PutSupplierDue("00000050", foreign);
+    }
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 50,
+                                               "30/04/2024").refused);
+
+    bool failed = true;
+    const auto residual = bank::ResidualOfMovement(movement, failed);
+    ASSERT_TRUE(residual);
+    EXPECT_EQ(residual->key, "00000002");
+    EXPECT_TRUE(residual->changed());
+    EXPECT_FALSE(bank::CancelMovement(movement));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{std::string("Il movimento non è stato annullato: la scadenza di 50,00 del "
+                                                   "30/04/2024 della fattura ") +
+                                       (customers() ? "99" : "0") +
+                                       " del 01/03/2024, registrata come differenza di questo pagamento, è stata "
+                                       "modificata nel frattempo"});
+    EXPECT_EQ(Movements(), std::vector<std::string>{movement});
+    EXPECT_TRUE(bank::CancelMovement(movement, residual));
+    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 3);
+    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
+    EXPECT_TRUE(customers() ? CustomerDue("00000050").has_value() : SupplierDue("00000050").has_value());
 }
 
 // Two desks on one data folder, each its own run of the program: the invoice paid in part with its

@@ -7,6 +7,7 @@
 #include "ink.h"
 #include "../listed_due.h"
 #include "keyed_answers.h"
+#include "saves_meeting.h"
 
 #include "bank/bank.h"
 #include "core/archives.h"
@@ -657,6 +658,44 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         form->closeForm();
     }
+    // The fields of a due of sd (customers) or sf.
+    static std::string SideDueFields(bool customers, const char *number, const char *date, const char *party,
+                                     double amount, const char *dueDate, const char *paid, const char *type,
+                                     const char *movement, const std::string &residualOf) {
+        if (customers) {
+            auto due = CustomerDueOf(number, date, party, amount, dueDate, paid, type, movement);
+            due.ResidualOf = residualOf;
+            return Fields(due);
+        }
+        auto due = SupplierDueOf(number, date, party, amount, dueDate, paid, type, movement);
+        due.ResidualOf = residualOf;
+        return Fields(due);
+    }
+    // The key of the difference the movement under `number` noted, "none" without the movement.
+    static std::string ResidualKeyOf(const char *number) {
+        const auto movement = testsupport::StoredRecord<core::CashMovementRecord>("cx", number);
+        return movement ? movement->ResidualKey : "none";
+    }
+    // One step of a road: `act` with the messages it shows (`told`), then every due as `expected` holds it
+    // and the cash moved by `cash` from its 250,00.
+    void Step(const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
+              const std::map<std::string, std::string> &expected, double cash) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        act();
+        EXPECT_EQ(messages.texts(), told);
+        EXPECT_EQ(Books(), expected);
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + cash);
+    }
+    // Every due of sd and sf, "sd 00000010" to its fields.
+    std::map<std::string, std::string> Books() {
+        std::map<std::string, std::string> books;
+        for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
+            books["sd " + key] = Fields(*CustomerDue(key));
+        for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
+            books["sf " + key] = Fields(*SupplierDue(key));
+        return books;
+    }
     // The open dues of Rossi's invoice 12: "key amount".
     std::vector<std::string> OpenOfInvoice12() {
         std::vector<std::string> open;
@@ -754,28 +793,12 @@ protected:
     static bool customers() { return GetParam().customers; }
     static constexpr const char *kDueA = "00000010", *kDueB = "00000011", *kResidual = "00000012";
 
-    // Every due of sd and sf, "sd 00000010" to its fields.
-    std::map<std::string, std::string> Books() {
-        std::map<std::string, std::string> books;
-        for (const std::string &key : testsupport::StoredKeys<core::CustomerDueDate>("sd"))
-            books["sd " + key] = Fields(*CustomerDue(key));
-        for (const std::string &key : testsupport::StoredKeys<core::SupplierDueDate>("sf"))
-            books["sf " + key] = Fields(*SupplierDue(key));
-        return books;
-    }
     static std::string Entry(const char *key) { return std::string(customers() ? "sd " : "sf ") + key; }
     // The fields of a due of this side.
     static std::string DueFields(const char *number, const char *date, const char *party, double amount,
                                  const char *dueDate, const char *paid, const char *type, const char *movement,
                                  const std::string &residualOf) {
-        if (customers()) {
-            auto due = CustomerDueOf(number, date, party, amount, dueDate, paid, type, movement);
-            due.ResidualOf = residualOf;
-            return Fields(due);
-        }
-        auto due = SupplierDueOf(number, date, party, amount, dueDate, paid, type, movement);
-        due.ResidualOf = residualOf;
-        return Fields(due);
+        return SideDueFields(customers(), number, date, party, amount, dueDate, paid, type, movement, residualOf);
     }
 };
 
@@ -797,13 +820,8 @@ TEST_P(PaymentsCancelledInAnyOrder, EveryDueStandsAsItMustAfterEachStepAndAsItWa
     // One step: `act` with the messages it shows, then every due as `expected` holds it and the cash.
     const auto step = [&](const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
                           double cash) {
-        SCOPED_TRACE(name);
-        messages.clear();
-        act();
-        EXPECT_EQ(messages.texts(), told);
         paid += cash;
-        EXPECT_EQ(Books(), expected);
-        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + sign * paid);
+        Step(name, act, told, expected, sign * paid);
     };
     const auto payA = [&] {
         expected[Entry(kDueA)] =
@@ -846,5 +864,284 @@ INSTANTIATE_TEST_SUITE_P(
                     PaymentsOrder{"Suppliers_PaidBA_CancelledAB", false, false, true},
                     PaymentsOrder{"Suppliers_PaidBA_CancelledBA", false, false, false}),
     [](const testing::TestParamInfo<PaymentsOrder> &info) { return std::string(info.param.name); });
+
+// Two invoices of one party, 800,00 and 200,00, paid together with 900,00 in REGPF, the difference of 100,00
+// registered in REGSCA2 under the number its user types (a customer's 99) or the "0" it fills in (a
+// supplier's). The payment's cancellation in ANNMOVCA takes back exactly that difference, whatever was
+// done to it since: moved in VARSCA (asked about), moved and paid by a later payment (refused, naming that
+// payment, until it is cancelled), deleted (nothing of it to take back). Customers and suppliers, every
+// due of both schedules read field by field after each step.
+class SeveralDuesDifference : public PaymentCancellationTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PaymentCancellationTest::SetUp();
+        if (customers()) {
+            PutCustomerDue(kFirst, CustomerDueOf("00021", "20240201", kVerdiCode, 800, "20240310"));
+            PutCustomerDue(kSecond, CustomerDueOf("00022", "20240205", kVerdiCode, 200, "20240320"));
+            SetCounter("scaclird", 11);
+        } else {
+            PutSupplierDue(kFirst, SupplierDueOf("A/21", "20240201", kRossiniCode, 800, "20240310"));
+            PutSupplierDue(kSecond, SupplierDueOf("A/22", "20240205", kRossiniCode, 200, "20240320"));
+            SetCounter("scafornrd", 11);
+        }
+    }
+    static bool customers() { return GetParam(); }
+    static constexpr const char *kFirst = "00000010", *kSecond = "00000011";
+    static const char *Party() { return customers() ? kVerdi : kRossini; }
+    static const char *Code() { return customers() ? kVerdiCode : kRossiniCode; }
+    static std::string Entry(const std::string &key) { return (customers() ? "sd " : "sf ") + key; }
+
+    // Ticks both invoices, pays 900,00 on 01/03/2024 and registers the difference dated 01/03/2024, due
+    // 31/03/2024.
+    void PayBoth() {
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        if (!customers()) Click(form->Option3);
+        ChooseParty(form, Party());
+        for (int row = 0; row < form->List1->count(); ++row) {
+            const QString line = form->List1->item(row)->text();
+            if (line.endsWith(QLatin1String(kFirst)) || line.endsWith(QLatin1String(kSecond))) Tick(form, row);
+        }
+        TypeInto(form->text4, "900");
+        SetDate(form, "01/03/2024");
+        messages.answer(6);
+        EXPECT_TRUE(RegisterWithResidual(form, [&](DueEntryWindow *dialog) {
+            EXPECT_EQ(dialog->text4->text(), "100,00");
+            if (customers()) dialog->text2->setText("99");
+            else EXPECT_EQ(dialog->Text2F->text(), "0");
+            dialog->text3->setDateText("01/03/2024");
+            dialog->text5->setDateText("31/03/2024");
+            Click(dialog->command1);
+        }));
+        form->closeForm();
+    }
+    // The two invoices paid on `paid` by `movement`, or open ("", "").
+    void Invoices(std::map<std::string, std::string> &books, const char *paid, const char *movement) {
+        books[Entry(kFirst)] = SideDueFields(customers(), customers() ? "00021" : "A/21", "20240201", Code(), 800,
+                                             "20240310", paid, "rd", movement, "");
+        books[Entry(kSecond)] = SideDueFields(customers(), customers() ? "00022" : "A/22", "20240205", Code(), 200,
+                                              "20240320", paid, "rd", movement, "");
+    }
+    static std::string Difference(const char *dueDate, const char *paid, const char *movement, const char *of) {
+        return SideDueFields(customers(), customers() ? "00099" : "0", "20240301", Code(), 100, dueDate, paid, "rd",
+                             movement, of);
+    }
+    // "la scadenza di 100,00 del 30/04/2024 della fattura 99 del 01/03/2024", or the supplier's "fattura 0".
+    static std::string DifferenceWords(const char *dueDate) {
+        return std::string("la scadenza di 100,00 del ") + dueDate + " della fattura " + (customers() ? "99" : "0") +
+               " del 01/03/2024";
+    }
+    static std::string MovedQuestion() {
+        return "L" + DifferenceWords("30/04/2024").substr(1) +
+               ", registrata come differenza di questo pagamento per 100,00 con scadenza 31/03/2024, è stata "
+               "modificata in seguito. Annullare il movimento ed eliminare anche questa scadenza?";
+    }
+    void Move(const char *key) {
+        ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), key), 100,
+                                                   "30/04/2024").refused);
+    }
+};
+
+TEST_P(SeveralDuesDifference, TheCancellationTakesExactlyTheDifferenceThePaymentRegistered) {
+    const std::map<std::string, std::string> before = Books();
+    std::map<std::string, std::string> expected = before;
+    const std::string cancelAsked = "Cancellare il movimento selezionato?";
+    const double sign = customers() ? 1 : -1;
+    const auto step = [&](const char *name, const std::function<void()> &act, const std::vector<std::string> &told,
+                          double cash) { Step(name, act, told, expected, sign * cash); };
+    const std::vector<std::string> residualAsked{"Registrare la differenza di 100,00 come nuova scadenza ?"};
+
+    // Moved, then cancelled: asked about; No leaves everything, Yes takes the difference with the payment.
+    Invoices(expected, "20240301", "00000001");
+    expected[Entry("00000012")] = Difference("20240331", "", "", "00000001");
+    step("paid with its difference", [&] { PayBoth(); }, residualAsked, 900);
+    EXPECT_EQ(ResidualKeyOf("00000001"), "00000012");
+    expected[Entry("00000012")] = Difference("20240430", "", "", "00000001");
+    step("the difference moved", [&] { Move("00000012"); }, {}, 900);
+    step("the cancellation answered No", [&] { Cancel("00000001", {7}); }, {cancelAsked, MovedQuestion()}, 900);
+    expected = before;
+    step("the cancellation answered Yes", [&] { Cancel("00000001", {6}); }, {cancelAsked, MovedQuestion()}, 0);
+
+    // Moved and paid by a later payment: refused, naming it, until that payment is cancelled.
+    Invoices(expected, "20240301", "00000002");
+    expected[Entry("00000013")] = Difference("20240331", "", "", "00000002");
+    step("paid again with its difference", [&] { PayBoth(); }, residualAsked, 900);
+    EXPECT_EQ(ResidualKeyOf("00000002"), "00000013");
+    Move("00000013");
+    expected[Entry("00000013")] = Difference("20240430", "20240305", "00000003", "00000002");
+    step("the moved difference paid", [&] { PayDue(customers(), Party(), "00000013", "100", "05/03/2024", false); },
+         {}, 1000);
+    step("the first payment cancelled", [&] { Cancel("00000002"); },
+         {cancelAsked, "Il movimento non può essere annullato: " + DifferenceWords("30/04/2024") +
+                           ", registrata come differenza di questo pagamento, è stata pagata il 05/03/2024 con il "
+                           "movimento 00000003. Annullare prima quel movimento"},
+         1000);
+    expected[Entry("00000013")] = Difference("20240430", "", "", "00000002");
+    step("the later payment cancelled", [&] { Cancel("00000003"); }, {cancelAsked}, 900);
+    expected = before;
+    step("then the first", [&] { Cancel("00000002", {6}); }, {cancelAsked, MovedQuestion()}, 0);
+
+    // Deleted since: the payment alone is taken back.
+    Invoices(expected, "20240301", "00000004");
+    expected[Entry("00000014")] = Difference("20240331", "", "", "00000004");
+    step("paid a third time", [&] { PayBoth(); }, residualAsked, 900);
+    expected.erase(Entry("00000014"));
+    step("the difference deleted",
+         [&] { EXPECT_TRUE(schedule::DeleteScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000014"))); },
+         {}, 900);
+    expected = before;
+    step("the payment cancelled", [&] { Cancel("00000004"); }, {cancelAsked}, 0);
+    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CustomerAndSupplier, SeveralDuesDifference, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Customer" : "Supplier"; });
+
+// Two desks on one data folder. Desk B lists the party's invoice 5 in REGPF and ticks it; desk A, another
+// run of the program, lists it in VARSCA too and changes it (a full payment: 244,00 raised to 300,00; a
+// partial one: 610,00 listed, 500,00 typed, the due set to 500,00 and moved to 31/03/2024), or deletes it.
+// A's change lands before B presses "&Registra", or is held in its commit while B's payment waits for it
+// (so does its deletion); or B's payment lands first. The payment pays the due only as B listed it, the change changes it only while
+// open as A listed it: the later of the two is refused in words and writes nothing, and B's list is read
+// again. Customers and suppliers, every due read field by field.
+enum class Desks { ChangeLandsFirst, ChangeHeldInItsCommit, DeletionHeldInItsCommit, PaymentLandsFirst };
+struct DesksCase {
+    const char *name;
+    bool customers;
+    bool partial;
+    Desks when;
+};
+void PrintTo(const DesksCase &c, std::ostream *out) { *out << c.name; }
+
+class PaymentAgainstScheduleChange : public PaymentCancellationTest, public testing::WithParamInterface<DesksCase> {
+protected:
+    void SetUp() override {
+        PaymentCancellationTest::SetUp();
+        const double listed = GetParam().partial ? 610 : 244;
+        if (customers()) {
+            PutCustomerDue(kDue, CustomerDueOf("00005", "20240105", kVerdiCode, listed, "20240315"));
+            SetCounter("scaclird", 10);
+        } else {
+            PutSupplierDue(kDue, SupplierDueOf("F/5", "20240105", kRossiniCode, listed, "20240315"));
+            SetCounter("scafornrd", 10);
+        }
+    }
+    static bool customers() { return GetParam().customers; }
+    static constexpr const char *kDue = "00000010";
+    static std::string Entry(const std::string &key) { return (customers() ? "sd " : "sf ") + key; }
+    static std::string Due(double amount, const char *dueDate, const char *paid, const char *type,
+                           const char *movement, const char *of) {
+        return SideDueFields(customers(), customers() ? "00005" : "F/5", "20240105",
+                             customers() ? kVerdiCode : kRossiniCode, amount, dueDate, paid, type, movement, of);
+    }
+};
+
+TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAndWritesNothing) {
+    const DesksCase &c = GetParam();
+    const double listed = c.partial ? 610 : 244, changed = c.partial ? 500 : 300;
+    const char *typed = c.partial ? "500" : "244";
+    const char *newDate = c.partial ? "31/03/2024" : "15/03/2024";
+    const std::string shown = customers() ? "5" : "F/5";
+    std::map<std::string, std::string> expected = Books();
+
+    // Both desks list the due.
+    const schedule::ChangeLineFields seenAtA = testsupport::ListedDue(customers(), kDue);
+    auto *form = Open();
+    ASSERT_TRUE(form);
+    if (!customers()) Click(form->Option3);
+    ChooseParty(form, customers() ? kVerdi : kRossini);
+    int row = -1;
+    for (int i = 0; i < form->List1->count(); ++i)
+        if (form->List1->item(i)->text().endsWith(QLatin1String(kDue))) row = i;
+    ASSERT_GE(row, 0);
+    Tick(form, row);
+    TypeInto(form->text4, typed);
+    SetDate(form, "01/03/2024");
+
+    const auto change = [&] {
+        core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
+        if (c.when == Desks::DeletionHeldInItsCommit) EXPECT_TRUE(schedule::DeleteScheduleEntry(customers(), seenAtA));
+        else EXPECT_FALSE(schedule::UpdateScheduleEntry(customers(), seenAtA, changed, newDate).refused);
+        core::ArchiveClose(core::State().hProgressivi);
+    };
+    const bool asked = c.partial && c.when != Desks::ChangeLandsFirst;
+    const auto registra = [&] {
+        if (!asked) return Click(form->command1);
+        messages.answer(6);
+        EXPECT_TRUE(RegisterWithResidual(form, [&](DueEntryWindow *dialog) { Click(dialog->command1); }));
+    };
+    messages.clear();
+    testsupport::Meeting meeting;
+    if (c.when == Desks::PaymentLandsFirst) {
+        registra();
+        meeting = testsupport::MeetOtherSave(testsupport::OtherSave::LandsBefore, change, [] {});
+    } else {
+        const bool held = c.when != Desks::ChangeLandsFirst;
+        meeting = testsupport::MeetOtherSave(
+            held ? testsupport::OtherSave::HeldInItsCommit : testsupport::OtherSave::LandsBefore, change, registra);
+        EXPECT_EQ(meeting.waits > 0, held);
+    }
+
+    std::vector<std::string> toldAtB, toldAtA;
+    if (asked)
+        toldAtB.push_back("Registrare la differenza di 110,00 come nuova scadenza ?");
+    const std::string listedWords = "La scadenza di " + core::DueAmountText(listed) + " del 15/03/2024 della fattura " +
+                                    shown + " del 05/01/2024 è stata ";
+    if (c.when == Desks::PaymentLandsFirst) {
+        toldAtA.push_back(listedWords +
+                          "pagata nel frattempo da un'altra postazione, il 01/03/2024 con il movimento 00000001: non "
+                          "è stato registrato nulla");
+        expected[Entry(kDue)] = Due(listed, "20240315", "20240301", "rd", "00000001", "");
+        if (c.partial) expected[Entry("00000011")] = Due(110, "20240315", "", "rd", "", "00000001");
+        EXPECT_EQ(ResidualKeyOf("00000001"), c.partial ? "00000011" : "");
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250 + (customers() ? 1 : -1) * (c.partial ? 500 : 244));
+    } else {
+        if (c.when == Desks::DeletionHeldInItsCommit) {
+            toldAtB.push_back("La scadenza del 15/03/2024 della fattura " + shown +
+                              " non è più aperta: è stata pagata o eliminata nel frattempo");
+            expected.erase(Entry(kDue));
+        } else {
+            toldAtB.push_back(listedWords + "modificata nel frattempo da un'altra postazione e ora è di " +
+                              core::DueAmountText(changed) + " del " + newDate + ": non è stato registrato nulla");
+            expected[Entry(kDue)] = Due(changed, c.partial ? "20240331" : "20240315", "", "rd", "", "");
+        }
+        EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+        EXPECT_EQ(Counter("mcc"), 0);
+        EXPECT_DOUBLE_EQ(Balance(kCash), 250);
+        // B's list read again: the due as it stands, nothing ticked.
+        const QStringList lines = Lines(form);
+        const bool deleted = c.when == Desks::DeletionHeldInItsCommit;
+        ASSERT_EQ(lines.size(), (customers() ? 1 : 0) + (deleted ? 0 : 1));
+        if (!deleted) {
+            EXPECT_TRUE(lines.last().contains(QString::fromStdString(core::DueAmountText(changed))))
+                << lines.last().toStdString();
+            EXPECT_TRUE(lines.last().endsWith(QLatin1String(kDue)));
+        }
+        for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(form->List1->item(i)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(form->text70->text(), "");
+    }
+    EXPECT_EQ(messages.texts(), toldAtB);
+    EXPECT_EQ(meeting.otherTold, toldAtA);
+    EXPECT_EQ(Books(), expected);
+    EXPECT_EQ(Counter(customers() ? "scaclird" : "scafornrd"), c.partial && c.when == Desks::PaymentLandsFirst ? 11 : 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desks, PaymentAgainstScheduleChange,
+    testing::Values(DesksCase{"Customer_Full_ChangeLandsFirst", true, false, Desks::ChangeLandsFirst},
+                    DesksCase{"Customer_Partial_ChangeLandsFirst", true, true, Desks::ChangeLandsFirst},
+                    DesksCase{"Customer_Full_ChangeHeldInItsCommit", true, false, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Customer_Partial_ChangeHeldInItsCommit", true, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Customer_Full_DeletionHeldInItsCommit", true, false, Desks::DeletionHeldInItsCommit},
+                    DesksCase{"Customer_Full_PaymentLandsFirst", true, false, Desks::PaymentLandsFirst},
+                    DesksCase{"Customer_Partial_PaymentLandsFirst", true, true, Desks::PaymentLandsFirst},
+                    DesksCase{"Supplier_Full_ChangeLandsFirst", false, false, Desks::ChangeLandsFirst},
+                    DesksCase{"Supplier_Partial_ChangeLandsFirst", false, true, Desks::ChangeLandsFirst},
+                    DesksCase{"Supplier_Full_ChangeHeldInItsCommit", false, false, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Supplier_Partial_ChangeHeldInItsCommit", false, true, Desks::ChangeHeldInItsCommit},
+                    DesksCase{"Supplier_Partial_DeletionHeldInItsCommit", false, true, Desks::DeletionHeldInItsCommit},
+                    DesksCase{"Supplier_Full_PaymentLandsFirst", false, false, Desks::PaymentLandsFirst},
+                    DesksCase{"Supplier_Partial_PaymentLandsFirst", false, true, Desks::PaymentLandsFirst}),
+    [](const testing::TestParamInfo<DesksCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
