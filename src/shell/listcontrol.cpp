@@ -113,13 +113,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != list_) return false;
-        if (event->type() == QEvent::FocusIn && !focusing_) {
-            // The list's own handling of the focus, seen from within.
-            focusing_ = true;
-            static_cast<QObject *>(list_)->event(event);
-            focusing_ = false;
-            return true;
-        }
+        // The list handles its focus-in right after this filter (the frame it sets goes): until the next
+        // event of the list, a new frame is the focus's.
+        focusing_ = event->type() == QEvent::FocusIn;
         if (event->type() != QEvent::KeyPress) return false;
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Up:
@@ -145,7 +141,7 @@ private:
     }
 
     QAbstractItemView *list_;
-    bool focusing_ = false;   // the list is taking the focus
+    bool focusing_ = false;   // the list is taking the focus (its last event was a focus-in)
 };
 
 }  // namespace
