@@ -164,6 +164,8 @@ std::string JournalPrintColumns(bool withAccount);
 std::string JournalPrintLine(const MovementRow &row, bool withAccount);
 // A line of the cancellation's list: date, description, dare, avere, the movement's number.
 std::string CancellationLine(const MovementRow &row);
+// Its characters: date, description, the two amounts and the movement number.
+inline constexpr int kCancellationLineWidth = 93;
 
 // The lines of the balances overview: the bank accounts, their total, the cash, the total of all.
 std::vector<std::string> BalancesOverview();

@@ -6,15 +6,17 @@
 
 namespace core {
 
-namespace {
-
-// "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>: non è stato registrato nulla",
-// the verb agreeing with the subject ("è stata <stem>a", "sono stati <stem>i").
-std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
+std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
     const bool feminine = record.agreement == RecordWords::Feminine, plural = record.agreement == RecordWords::Plural;
     return record.subject + (plural ? " sono stati " : feminine ? " è stata " : " è stato ") + stem +
-           (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail +
-           ": non è stato registrato nulla";
+           (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail;
+}
+
+namespace {
+
+// DoneMeanwhileText followed by ": non è stato registrato nulla".
+std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
+    return DoneMeanwhileText(record, stem, detail) + ": non è stato registrato nulla";
 }
 
 }  // namespace

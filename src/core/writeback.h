@@ -32,6 +32,10 @@ struct RecordWords {
     Agreement agreement = Masculine;
 };
 
+// "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>", the participle agreeing with
+// the subject ("è stata <stem>a", "sono stati <stem>i"): what another workstation did meanwhile, for the
+// words of a refusal that go on in their own way.
+std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {});
 // "<subject> è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla".
 std::string DeletedMeanwhileText(const RecordWords &record);
 // "<subject> è stato modificato nel frattempo da un'altra postazione (<changes>): non è stato registrato

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/writeback.h"
 #include "isam/vmx.h"
 
 #include <unistd.h>
@@ -377,6 +378,15 @@ std::string MeanwhileText(Meanwhile what, const std::string &code) {
     return "Gli archivi con il codice azienda " + code + " sono stati modificati nel frattempo da un'altra postazione";
 }
 
+// What another workstation did meanwhile to the company that the confirmation named `was` under `code`,
+// listed now as `now`: the code given to a company where none was listed, the company deleted, or renamed.
+std::string CompanyMeanwhileText(const std::string &was, const std::string &now, const std::string &code) {
+    if (was.empty()) return MeanwhileText(Meanwhile::Assigned, code);
+    const core::RecordWords company{"L'azienda " + was + " (codice " + code + ")", core::RecordWords::Feminine};
+    if (now.empty()) return core::DoneMeanwhileText(company, "cancellat");
+    return core::DoneMeanwhileText(company, "rinominat", " in " + now);
+}
+
 void RefuseRestore(const std::string &meanwhile) {
     core::ShowMessage(meanwhile + ": il ripristino non è stato effettuato.", core::kStyleExclamation, "Attenzione");
 }
@@ -406,6 +416,10 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
         else if (after == now.end()) what = "ha cancellato l'azienda " + named(before->second);
         else if (before->second.Password != after->second.Password)
             what = "ha cambiato la password di " + named(before->second);
+        else if (before->second.Name != after->second.Name &&
+                 std::tie(before->second.Address, before->second.City, before->second.VatNumber) ==
+                     std::tie(after->second.Address, after->second.City, after->second.VatNumber))
+            what = "ha rinominato l'azienda " + named(before->second) + " in " + after->second.Name;
         else if (std::tie(before->second.Name, before->second.Address, before->second.City, before->second.VatNumber) !=
                  std::tie(after->second.Name, after->second.Address, after->second.City, after->second.VatNumber))
             what = "ha modificato i dati di " + named(before->second);
@@ -417,7 +431,7 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
 // back, found changed: the company list or another archive of the installation changed (a parameter, a
 // VAT code, a payment term, a page of the agenda or the notes), a listed company's year or own archives
-// written, archives put under a code no company lists where none of the restore's stood, or the archives
+// written (or the company deleted or renamed), archives put under a code no company lists where none of the restore's stood, or the archives
 // under such a code changed.
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
     if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
@@ -425,9 +439,15 @@ std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem
         return shared->changed;
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
-    if (const std::string name = ConfirmedName(confirmed, code); !name.empty())
+    if (const std::string name = ConfirmedName(confirmed, code); !name.empty()) {
+        // The company itself deleted or renamed meanwhile is told so, not as its archives changed.
+        const std::map<std::string, core::CompanyRecord> listed = ListedCompanies();
+        const auto now = listed.find(code);
+        const std::string nowName = now == listed.end() ? std::string() : now->second.Name;
+        if (nowName != name) return CompanyMeanwhileText(name, nowName, code);
         return "Gli archivi " + (year.empty() ? std::string() : "dell'anno " + year + " ") + "di " + name + " (codice " +
                code + ") sono stati modificati nel frattempo da un'altra postazione";
+    }
     const bool noneStood = std::none_of(confirmed.standing.begin(), confirmed.standing.end(),
                                         [&](const auto &mark) { return CompanyCodeOf(mark.first) == code; });
     return MeanwhileText(noneStood ? Meanwhile::Used : Meanwhile::Changed, code);
@@ -441,7 +461,7 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
     for (const TouchedCompany &t : CodesTouched(survey, asCode)) {
         const std::string was = ConfirmedName(confirmed, t.code);
         if (t.name == was) continue;
-        RefuseRestore(MeanwhileText(was.empty() ? Meanwhile::Assigned : Meanwhile::Changed, t.code));
+        RefuseRestore(CompanyMeanwhileText(was, t.name, t.code));
         return false;
     }
     const std::string stem = FirstChanged(confirmed.standing, now.standing);
@@ -543,6 +563,15 @@ bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
             return offered.code == target.code && offered.label == target.label && !offered.fresh;
         }))
         return true;
+    // A listed company offered ("<name> (codice XX)…") deleted or renamed meanwhile is told so.
+    const std::string named = " (codice " + target.code + ")";
+    if (const std::size_t at = target.label.find(named); at != std::string::npos && at > 0) {
+        const std::string was = target.label.substr(0, at), now = ListedName(target.code);
+        if (now != was) {
+            RefuseRestore(CompanyMeanwhileText(was, now, target.code));
+            return false;
+        }
+    }
     RefuseRestore(MeanwhileText(Meanwhile::Changed, target.code));
     return false;
 }

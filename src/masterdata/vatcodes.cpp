@@ -88,12 +88,27 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
         posting.Abandon();
         return false;
     }
-    VatCodeTexts codes;
-    for (int row = 0; row < kVatCodeRows; ++row) codes[row] = table[row].Code;
+    VatCodeTexts codes, typed;
+    for (int row = 0; row < kVatCodeRows; ++row) {
+        codes[row] = table[row].Code;
+        typed[row] = rows[row].Code;
+    }
     if (const auto duplicate = FirstDuplicateVatCode(codes)) {
         posting.Abandon();
-        core::ShowMessage(DuplicateVatCodeText(codes[duplicate->row], duplicate->count), core::kStyleExclamation,
-                          "Errore");
+        // A code that this window holds once and another workstation wrote meanwhile into another row is
+        // told as that workstation's, naming the row where it stands now.
+        const std::string &code = codes[duplicate->row];
+        int theirs = -1, ours = -1;
+        for (int row = 0; row < kVatCodeRows; ++row) {
+            if (!SameVatCode(codes[row], code)) continue;
+            int &which = codes[row] != typed[row] ? theirs : ours;
+            if (which < 0) which = row;
+        }
+        if (!FirstDuplicateVatCode(typed) && theirs >= 0)
+            core::ShowMessage(DuplicateVatCodeMeanwhileText(ours >= 0 ? typed[ours] : code, theirs),
+                              core::kStyleExclamation, "Attenzione");
+        else
+            core::ShowMessage(DuplicateVatCodeText(code, duplicate->count), core::kStyleExclamation, "Errore");
         return false;
     }
     bool written = true;
@@ -123,7 +138,13 @@ std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes)
 }
 
 std::string DuplicateVatCodeText(const std::string &code, int count) {
-    return "Il codice " + code + " è stato inserito " + core::NumberText(count) + " volte";
+    return "Il codice " + code + " è stato inserito " + std::to_string(count) + " volte";
+}
+
+std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row) {
+    return core::DoneMeanwhileText({"Il codice " + code}, "inserit",
+                                   " nella riga " + std::to_string(row + 1) + " della tabella Iva") +
+           ": non è stato registrato nulla";
 }
 
 std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const VatCodeTexts &after) {

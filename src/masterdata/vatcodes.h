@@ -33,7 +33,9 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 // empty) through VatCodeRecW as one posting under civa's write lock: each row is read as it stands then
 // and only the fields in which `rows` differs from `loaded` are laid over it, so that what another
 // workstation stored meanwhile, and this window's user did not change, stays. A code that the table then
-// holds in more than one row is refused whole, as the window refuses it (DuplicateVatCodeText, "Errore").
+// holds in more than one row is refused whole, as the window refuses it (DuplicateVatCodeText, "Errore"),
+// or, where this window holds it once and another workstation wrote it meanwhile into another row, in
+// words that say so (DuplicateVatCodeMeanwhileText, "Attenzione").
 // Each read and write is reported at `firstPosition` plus its row (a row missing is written anew, and
 // a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as it was.
 // True when it landed.
@@ -51,8 +53,12 @@ struct DuplicateVatCode {
 };
 std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes);
 
-// "Il codice 22 è stato inserito  2 volte".
+// "Il codice 22 è stato inserito 2 volte".
 std::string DuplicateVatCodeText(const std::string &code, int count);
+// The code that another workstation wrote meanwhile into the row `row` (counted from 0) of the table, which
+// this window holds in another: "Il codice X9 è stato inserito nel frattempo da un'altra postazione nella
+// riga 5 della tabella Iva: non è stato registrato nulla".
+std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row);
 
 // The codes of `before` (not empty) that no code of `after` equals: the codes a save would take away
 // from the table. Each once, as written in `before`, in row order.

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -96,7 +97,56 @@ private:
     std::function<void()> open_;
 };
 
+// Chooses the line that the frame of a single-choice list stands on (ChooseFramedLine).
+class FramedLineChooser : public QObject {
+public:
+    explicit FramedLineChooser(QAbstractItemView *list) : QObject(list), list_(list) {
+        list->installEventFilter(this);
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &framed) {
+            if (!framed.isValid() || list_->selectionModel()->isSelected(framed)) return;
+            // The frame a list sets on its first line as it takes the focus chooses nothing: it goes.
+            if (focusing_) list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            else choose(framed);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != list_) return false;
+        // The list handles its focus-in right after this filter (the frame it sets goes): until the next
+        // event of the list, a new frame is the focus's.
+        focusing_ = event->type() == QEvent::FocusIn;
+        if (event->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // The line framed is chosen before the key moves the frame: a key that moves it chooses the
+            // line it comes to, and one that cannot move it (Home on the first line) leaves its line chosen.
+            choose(list_->currentIndex());
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void choose(const QModelIndex &framed) {
+        if (list_->selectionMode() != QAbstractItemView::SingleSelection || !framed.isValid()) return;
+        if (!list_->selectionModel()->isSelected(framed))
+            list_->selectionModel()->select(framed, QItemSelectionModel::ClearAndSelect);
+    }
+
+    QAbstractItemView *list_;
+    bool focusing_ = false;   // the list is taking the focus (its last event was a focus-in)
+};
+
 }  // namespace
+
+void ChooseFramedLine(QAbstractItemView *list) { new FramedLineChooser(list); }
 
 void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open) {
     KeepOwnEnter(list);
@@ -157,6 +207,7 @@ ListControl::ListControl(QWidget *parent) : QListWidget(parent) {
     setFont(QFont("Courier New", 10));
     setSelectionMode(QAbstractItemView::SingleSelection);
     ShowLinesWhole(this);
+    ChooseFramedLine(this);
 }
 
 void ListControl::beginFill() { setUpdatesEnabled(false); }

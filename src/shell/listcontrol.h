@@ -74,6 +74,14 @@ std::vector<ReadLine> ReadLinesOf(const std::vector<std::string> &texts);
 // (with no line there, Enter runs `open` all the same, which finds no line chosen).
 void OpenLinesByKeys(QAbstractItemView *list, std::function<void()> open);
 
+// A list whose action acts on its chosen line (cancel, change, delete, open): the line the keyboard's frame
+// stands on is the line chosen. Every key that moves the frame (the arrows, Home, End, PgUp, PgDn)
+// chooses the line it frames, also where the frame stood there already (Home on the first line). A list
+// that takes the focus with no line chosen frames none (rather than its first line unchosen): the first key
+// frames and chooses one. Only a Ctrl+click on the chosen line leaves it framed and not chosen, which the
+// action then finds as no line chosen.
+void ChooseFramedLine(QAbstractItemView *list);
+
 // A list of choices read from `archive` that a failed read cut short (the failure reported already) ends
 // with a line that says so (core::IncompleteListLine); the line cannot be chosen.
 void MarkIncomplete(QListWidget *list, std::string_view archive);

@@ -577,7 +577,10 @@ bool RunFontDialog(FontChoice &choice) {
     colorButton->setObjectName("fontColor");
     auto *sample = new QLabel("AaBbYyZz", &dialog);
     sample->setObjectName("fontSample");
-    sample->setMinimumHeight(48);
+    // The sample shows the font in the room the dialog gives it, clipped where the font is larger: the
+    // dialog keeps its size on the screen whatever size is typed.
+    sample->setMinimumSize(160, 48);
+    sample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     grid->addWidget(colorButton, 4, 0);
     grid->addWidget(sample, 4, 1);
 

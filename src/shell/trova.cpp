@@ -181,6 +181,7 @@ TROVA::TROVA() : Form("TROVA") {
     list1_->setObjectName("List1");
     list1_->setFont(fixed);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    ChooseFramedLine(list1_);
     const QFontMetrics metrics(fixed);
     list1_->setMinimumSize(metrics.horizontalAdvance(QString(kLineWidth + 1, 'M')) + 24, metrics.lineSpacing() * 18);
     auto *label3 =

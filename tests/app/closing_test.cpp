@@ -139,14 +139,22 @@ TEST_F(ClosingTest, EachCheckedFieldRefusesItsBadValue) {
     }
 }
 
+// So too from a field that has refused its value already (told, the focus given back to it): the close
+// tells nothing more and rings no bell.
 TEST_F(ClosingTest, AnnullaAndTheCloseBoxCloseWithoutCheckingWritingOrTelling) {
+    for (const bool refusedFirst : {false, true})
     for (const bool closeBox : {false, true}) {
         for (const CheckedField &c : kCheckedFields) {
-            SCOPED_TRACE(std::string(c.form) + (closeBox ? ", close box" : ", \"&Annulla\""));
+            SCOPED_TRACE(std::string(c.form) + (closeBox ? ", close box" : ", \"&Annulla\"") +
+                         (refusedFirst ? ", refused first" : ""));
             QWidget *field = OpenWithBadValue(c);
             ASSERT_TRUE(field);
-            const auto before = Files(dir.path());
             shell::Form *form = shell::OpenForm(QString::fromUtf8(c.form));
+            if (refusedFirst) {
+                QTest::keyClick(field, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            const auto before = Files(dir.path());
             messages.clear();
             const int beeped = beeps.count();
             if (closeBox) {

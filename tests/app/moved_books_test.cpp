@@ -17,6 +17,7 @@
 #include "core/counters.h"
 #include "bank/bank.h"
 #include "maintenance/backup.h"
+#include "maintenance/deletion.h"
 #include "maintenance/operations.h"
 #include "maintenance/forms/backupforms.h"
 #include "company/progress.h"
@@ -1463,14 +1464,80 @@ TEST_F(YearWithoutRegistrations, AnInvoicePostedWhileTheRestoreRunsIsNeverReplac
     ExpectRefusedAndTheInvoiceStanding(there);
 }
 
+// Ferramenta's 2025 brought in for Azienda AAAAAAAAA (AC), chosen in BACK3, while the other workstation
+// deletes that company with its only year, or renames it through the company data's routine: the restore
+// is refused in words that say what became of the company, not of its archives, and nothing is restored.
+TEST_F(HeldCodes, ACompanyChosenForTheBooksAndDeletedOrRenamedMeanwhileIsToldSo) {
+    const std::string notRestored = ": il ripristino non è stato effettuato.";
+    const struct {
+        bool deleted;
+        std::string refusal;
+        std::string listed;   // under AC afterwards
+    } cases[] = {
+        {true,
+         "L'azienda Azienda AAAAAAAAA (codice AC) è stata cancellata nel frattempo da un'altra postazione" + notRestored,
+         ""},
+        {false,
+         "L'azienda Azienda AAAAAAAAA (codice AC) è stata rinominata nel frattempo da un'altra postazione in Bianchi "
+         "Srl" + notRestored,
+         "Bianchi Srl"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deleted ? "deleted" : "renamed");
+        ASSERT_NO_FATAL_FAILURE(BarSportFolder(c.deleted ? "offered-deleted" : "offered-renamed"));
+        testsupport::OtherWorkstation there([&](const testsupport::Channel &w) {
+            if (w.Receive() != 'G' || !Open(two)) ::_exit(3);
+            if (c.deleted) {
+                if (maintenance::DeleteCompanyYear("Azienda AAAAAAAAA", kYear) !=
+                    maintenance::DeletionOutcome::CompanyDeleted)
+                    ::_exit(5);
+            } else {
+                if (!company::ChooseCompanyYear("Azienda AAAAAAAAA", kYear)) ::_exit(4);
+                const core::CompanyRecord loaded = core::State().CompanyRec;
+                if (company::ChangeCompanyData(loaded, "Bianchi Srl", loaded.Address, loaded.City,
+                                               loaded.VatNumber) != company::DataChange::Saved)
+                    ::_exit(5);
+            }
+            isam::VmxCloseAll();
+            w.Send('D');
+        });
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        const auto before = FilesOf(two, "AC");
+        std::vector<std::string> choices;
+        OnModalForm("BACK3", [&](QWidget *back3) {
+            auto *list = Child<QListWidget>(back3, "List1");
+            for (int i = 0; i < list->count(); ++i) choices.push_back(list->item(i)->text().toStdString());
+            while (list->currentItem() && list->currentItem()->text() != "Azienda AAAAAAAAA (codice AC)" &&
+                   list->currentRow() + 1 < list->count())
+                QTest::keyClick(list, Qt::Key_Down);
+            there.Say('G');
+            ASSERT_TRUE(there.Heard('D'));
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        Restore(ferramenta, {core::kResultNo, core::kResultYes, core::kResultYes});
+        EXPECT_EQ(there.Told(), std::vector<std::string>{});
+        ASSERT_NE(std::find(choices.begin(), choices.end(), "Azienda AAAAAAAAA (codice AC)"), choices.end());
+        ASSERT_FALSE(messages.messages().empty());
+        EXPECT_EQ(messages.messages().back(), (Message{c.refusal, 48, "Attenzione"}));
+        EXPECT_EQ(Listed("AC"), c.listed);
+        if (!c.deleted) {
+            EXPECT_TRUE(FilesOf(two, "AC") == before);
+        }
+        EXPECT_EQ(WorkFiles(two), std::vector<std::string>{});
+        isam::VmxCloseAll();
+    }
+}
+
 // The backup of the whole folder one (Azienda di prova, Azienda AAAAAAAAA, Ferramenta Rossi Srl under AD),
 // restored into a copy of the folder with its company list ("Ripristina dati elenco aziende") while the
 // other workstation makes "Nuova azienda" (Altra Srl, AE), sets the password of Azienda di prova (AB)
 // through PASSW's routine, saves the parameters, a row of the VAT table or a page of the agenda through
-// their windows' routines, and then closes. What lands while the user reads the confirmation, or after
+// their windows' routines, deletes Azienda AAAAAAAAA (AC) with its only year, or renames Azienda di prova
+// through the company data's routine, and then closes. What lands while the user reads the confirmation, or after
 // the restore's check as it writes its first file, is never undone in silence: the restore is refused in
-// words that name it, writing nothing, and what the other workstation wrote stands (the new company
-// listed with its archives, the password, the parameter, the row, the page); so too without the list for
+// words that name it (a company deleted or renamed told so), writing nothing, and what the other
+// workstation wrote stands (the new company listed with its archives, the password, the parameter, the
+// row, the page, the company gone or renamed); so too without the list for
 // the shared archives it puts back all the same. What lands before the window names what it replaces is
 // replaced as the confirmation says, and the other workstation only opening the folder meanwhile changes
 // nothing of the restore.
@@ -1478,7 +1545,7 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
     ASSERT_TRUE(Open(one));
     const std::string wholeFolder = WholeFolderBackup();
     isam::VmxCloseAll();
-    enum class Work { NewCompany, Password, Parameters, VatCode, AgendaPage, OpenOnly };
+    enum class Work { NewCompany, Password, Parameters, VatCode, AgendaPage, DeleteCompany, Rename, OpenOnly };
     enum class Lands { Before, WhileTheUserReads, AfterTheCheck };
     const std::int32_t day = office::DayNumber(2026, 12, 12);
     const std::string listChanged = "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione";
@@ -1488,7 +1555,13 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
         {Work::Password, listChanged + ", che ha cambiato la password di Azienda di prova (codice AB)" + notRestored},
         {Work::Parameters, "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione" + notRestored},
         {Work::VatCode, "La tabella Iva è stata modificata nel frattempo da un'altra postazione" + notRestored},
-        {Work::AgendaPage, "L'agenda è stata modificata nel frattempo da un'altra postazione" + notRestored}};
+        {Work::AgendaPage, "L'agenda è stata modificata nel frattempo da un'altra postazione" + notRestored},
+        {Work::DeleteCompany,
+         "L'azienda Azienda AAAAAAAAA (codice AC) è stata cancellata nel frattempo da un'altra postazione" +
+             notRestored},
+        {Work::Rename, "L'azienda Azienda di prova (codice AB) è stata rinominata nel frattempo da un'altra "
+                       "postazione in Prova Srl" +
+                           notRestored}};
     const struct {
         Work work;
         Lands lands;
@@ -1498,6 +1571,8 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
                  {Work::Password, Lands::WhileTheUserReads}, {Work::Password, Lands::AfterTheCheck},
                  {Work::Parameters, Lands::WhileTheUserReads}, {Work::VatCode, Lands::AfterTheCheck},
                  {Work::VatCode, Lands::WhileTheUserReads, false}, {Work::AgendaPage, Lands::WhileTheUserReads},
+                 {Work::DeleteCompany, Lands::WhileTheUserReads}, {Work::DeleteCompany, Lands::AfterTheCheck},
+                 {Work::Rename, Lands::WhileTheUserReads},          {Work::Rename, Lands::AfterTheCheck},
                  {Work::OpenOnly, Lands::WhileTheUserReads}};
     int n = 0;
     for (const auto &[work, lands, withTheList] : cases) {
@@ -1506,6 +1581,8 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
                                  : work == Work::Parameters ? "Parametri di gestione"
                                  : work == Work::VatCode    ? "Registrazione tabella Iva"
                                  : work == Work::AgendaPage ? "Agenda"
+                                 : work == Work::DeleteCompany ? "Cancellazione azienda"
+                                 : work == Work::Rename     ? "Dati aziendali"
                                                             : "the folder opened") +
                      (lands == Lands::Before              ? ", before the window"
                       : lands == Lands::WhileTheUserReads ? ", while the user reads the confirmation"
@@ -1539,6 +1616,15 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
                 office::OpenAgendaArchive();
                 if (!office::WriteDayPage(day, "Riunione", "<p>Riunione</p>")) ::_exit(5);
                 office::CloseAgendaArchive();
+            }
+            if (work == Work::DeleteCompany &&
+                maintenance::DeleteCompanyYear("Azienda AAAAAAAAA", kYear) != maintenance::DeletionOutcome::CompanyDeleted)
+                ::_exit(5);
+            if (work == Work::Rename) {
+                const core::CompanyRecord loaded = core::State().CompanyRec;
+                if (company::ChangeCompanyData(loaded, "Prova Srl", loaded.Address, loaded.City, loaded.VatNumber) !=
+                    company::DataChange::Saved)
+                    ::_exit(5);
             }
             isam::VmxCloseAll();
             w.Send('D');
@@ -1576,7 +1662,12 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
             EXPECT_EQ(ab.Password, "");
             continue;
         }
-        EXPECT_EQ(messages.messages()[1], (Message{refusals.at(work), 48, "Attenzione"}));
+        // Renamed after the check, the company list is found changed first, and tells the renaming.
+        const std::string refusal =
+            work == Work::Rename && lands == Lands::AfterTheCheck
+                ? listChanged + ", che ha rinominato l'azienda Azienda di prova (codice AB) in Prova Srl" + notRestored
+                : refusals.at(work);
+        EXPECT_EQ(messages.messages()[1], (Message{refusal, 48, "Attenzione"}));
         EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
         EXPECT_TRUE(Files(folder) == afterTheOther);
         if (work == Work::NewCompany) {
@@ -1587,6 +1678,10 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
         } else if (work == Work::Parameters) {
             company::LoadParameters();
             EXPECT_EQ(core::State().ParamRec.FontSize, 14);
+        } else if (work == Work::DeleteCompany) {
+            EXPECT_EQ(Listed("AC"), "");
+        } else if (work == Work::Rename) {
+            EXPECT_EQ(Listed("AB"), "Prova Srl");
         } else if (work == Work::VatCode) {
             core::VatCodeRecord row;
             ASSERT_EQ(core::ArchiveGet(core::State().hVatCodes, 0, isam::kReadKey, "24", row), 0);

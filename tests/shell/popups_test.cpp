@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -657,6 +658,30 @@ TEST(FontDialog, ASizePastTheRangeIsRefusedWhenLeftAndTheBoxKeepsTheFocusAndTheS
     });
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(choice.pointSize, 14.5);
+}
+
+// Sizes typed one after another, the largest ones among them: the dialog keeps the size it opened with,
+// inside the screen, its buttons in sight; the sample shows the font clipped to its room.
+TEST(FontDialog, KeepsItsSizeOnTheScreenWhateverSizeIsTyped) {
+    const testsupport::StateKept state;
+    testsupport::ScriptedAnswerer messages;
+    shell::FontChoice choice;
+    RunFontDialogWith(choice, [&](QWidget *dialog, QComboBox *size) {
+        QApplication::processEvents();
+        const QSize opened = dialog->size();
+        const QRect screen = dialog->screen()->availableGeometry();
+        for (const char *typed : {"200", "72", "1.638", "200", "8"}) {
+            SCOPED_TRACE(typed);
+            size->lineEdit()->selectAll();
+            QTest::keyClicks(size->lineEdit(), typed);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->size(), opened);
+            EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().width();
+            for (const char *button : {"fontOk", "fontCancel"})
+                EXPECT_TRUE(dialog->rect().contains(dialog->findChild<QWidget *>(button)->geometry())) << button;
+        }
+    });
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 }
 
 // Return and the keypad's Enter keep the meaning the system's font dialog gives them: "OK", from the

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include <initializer_list>
 
@@ -159,8 +160,23 @@ ANNMOVCA::ANNMOVCA() : shell::Form("ANNMOVCA") {
     List1->setFont(ListFont());
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     shell::ShowLinesWhole(List1);
+    shell::ChooseFramedLine(List1);
     command1 = Place<QPushButton>(this, "command1", TwipsRect(8280, 5640, 1335, 375), QString::fromUtf8("&Elimina"));
     Command2 = Place<QPushButton>(this, "Command2", TwipsRect(9780, 5640, 1335, 375), QString::fromUtf8("&Annulla"));
+    // Each line shows whole up to its movement number beside the list's vertical scroll bar: where the
+    // font takes more room than the list was given, the list, its heading and the window widen, and the
+    // buttons keep to the list's right edge.
+    const int lineRoom = QFontMetrics(List1->font()).horizontalAdvance(QString(kCancellationLineWidth, QChar('0')));
+    // The item's margins either side of its text, and a pixel of the caret's room each.
+    const int margin = List1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List1) + 2;
+    const int wider = lineRoom + 2 * (List1->frameWidth() + margin) +
+                      List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List1) - List1->width();
+    if (wider > 0) {
+        resize(width() + wider, height());
+        for (QWidget *widened : {static_cast<QWidget *>(List1), static_cast<QWidget *>(heading)})
+            widened->resize(widened->width() + wider, widened->height());
+        for (QWidget *button : {command1, Command2}) button->move(button->x() + wider, button->y());
+    }
 
     new DateBehaviour(text1, true, [this](shell::DateBox *) {
         fill();
@@ -181,6 +197,10 @@ void ANNMOVCA::fill() {
 }
 
 void ANNMOVCA::cancelSelected() {
+    if (List1->selectedItems().isEmpty()) {
+        core::ShowMessage("Non è stato selezionato nessun movimento", core::kStyleExclamation, "Errore");
+        return;
+    }
     if (core::ShowMessage("Cancellare il movimento selezionato?", 292, "Attenzione") != core::kResultYes) return;
     for (int i = 0; i < List1->count(); ++i) {
         if (List1->item(i)->isSelected()) cancel(S(shell::LineKey(List1->item(i)).toString()));

@@ -63,6 +63,7 @@ REGPAG::REGPAG() : shell::Form("REGPAG") {
 
     list1_ = Place<QListWidget>(this, "List1", TwipsRect(240, 240, 4320, 2040));
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::ChooseFramedLine(list1_);
 
     check3_ = Place<QCheckBox>(this, "Check3", TwipsRect(4800, 240, 3960, 600),
                                QString::fromUtf8("Solo descrizione senza registrazione\n nello scadenzario"));

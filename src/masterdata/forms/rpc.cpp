@@ -31,6 +31,7 @@ RPC::RPC() : shell::Form("RPC") {
                             QString::fromUtf8("Mastro (conto di riepilogo) associato"));
     list1_ = Place<QListWidget>(this, "List1", TwipsRect(240, 1500, 6120, 2200));
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::ChooseFramedLine(list1_);
 
     // The class of a new master, over its frame picture.
     auto *frame = Place<QFrame>(this, "Picture1", TwipsRect(240, 1200, 3000, 1000));

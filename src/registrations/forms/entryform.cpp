@@ -404,7 +404,8 @@ bool RowsForm::applyVatCode(int row, const VatCodeResult &vat) {
         importoiva[r]->clear();
         break;
     case VatCodeOutcome::Computed: showVat(row, vat.vat); break;
-    case VatCodeOutcome::Empty: importoiva[r]->setValue(0); break;
+    // No code: the VAT is 0, shown as nothing, as an empty row shows it.
+    case VatCodeOutcome::Empty: importoiva[r]->clear(); break;
     }
     return true;
 }

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace registrations {
 
 namespace {
@@ -173,8 +175,11 @@ void PurchaseDocumentForm::RecomputeTotal() {
     }
     ShowTotal(text6, taxable + vat);
     const auto sales = static_cast<std::size_t>(kSelfInvoicedPurchaseRows);
-    imponibile[sales]->setValue(taxable.toDouble());
-    importoiva[sales]->setValue(vat.toDouble());
+    // The sums of rows left empty show as nothing, as those rows do.
+    for (const auto &[box, sum] : {std::pair{imponibile[sales], taxable}, std::pair{importoiva[sales], vat}}) {
+        if (sum == core::Money()) box->clear();
+        else box->setValue(sum.toDouble());
+    }
 }
 
 void PurchaseDocumentForm::clearAfterPosting() {

@@ -51,6 +51,7 @@ ScheduleChangeWindow::ScheduleChangeWindow()
         QStringLiteral(" N. fatt.         Data fatt.   Cliente                              Importo  Scadenza   Data pag."));
     List1 = Place<QListWidget>(this, "List1", TwipsRect(240, 1260, 12700, 5400));
     shell::ShowLinesWhole(List1);
+    shell::ChooseFramedLine(List1);
 
     Label3 = Place<QLabel>(this, "Label3", TwipsRect(240, 6860, 900, 300), QStringLiteral("Importo:"));
     text2 = Place<shell::NumberBox>(this, "text2", TwipsRect(1200, 6830, 2100, 300));

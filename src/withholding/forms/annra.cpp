@@ -52,6 +52,7 @@ ANNRA::ANNRA()
     List1->setFont(FixedPitch());
     List1->setGeometry(TwipsRect(240, 1020, 7900, 3500));
     shell::ShowLinesWhole(List1);
+    shell::ChooseFramedLine(List1);
 
     command1 = new QPushButton(QStringLiteral("&Elimina"), this);
     command1->setObjectName("command1");

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -15,6 +16,17 @@ protected:
     void SetUp() override {
         BankForms::SetUp();
         PutAccount("00008", "Banca A");
+    }
+    // ANNMOVCA with the movements from 01/01 listed, the date typed and left for the list.
+    bank::ANNMOVCA *OpenCancellationFromJanuary() {
+        auto *cancel = Open<bank::ANNMOVCA>("ANNMOVCA");
+        if (!cancel) return nullptr;
+        cancel->text1->setFocus();
+        QApplication::processEvents();
+        cancel->text1->setCursorPosition(0);
+        QTest::keyClicks(cancel->text1, "0101");
+        Leave(cancel->List1);
+        return cancel;
     }
     // REGMOVCC with a deposit of 500,00 on "Banca A" on 05/01 typed in, not registered.
     bank::REGMOVCC *OpenWithADeposit() {
@@ -77,13 +89,8 @@ TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
     EXPECT_EQ(transfer->text3->value(), 0);
     transfer->closeForm();
 
-    auto *cancel = Open<bank::ANNMOVCA>("ANNMOVCA");
+    auto *cancel = OpenCancellationFromJanuary();
     ASSERT_NE(cancel, nullptr);
-    cancel->text1->setFocus();
-    QApplication::processEvents();
-    cancel->text1->setCursorPosition(0);
-    QTest::keyClicks(cancel->text1, "0101");
-    Leave(cancel->List1);
     ASSERT_EQ(cancel->List1->count(), 3);
     const std::string first = cancel->List1->item(0)->text().toStdString();
     EXPECT_EQ(first, "05/01/2024 " + core::LeftField("Versamento", 41) + std::string(6, ' ') + "100,00" +
@@ -121,6 +128,76 @@ TEST_F(MovementForms, ADepositATransferAndACancellationLeaveTheBalancesRight) {
                                               "",
                                           }));
     EXPECT_EQ(overview->Label1->text(), QString(40, ' ') + "Saldo");
+}
+
+// Thirty movements of the longest description at the largest figures, more than the list shows at once:
+// the keys that move the list's frame choose the line they frame, Home on the first line too, and
+// "&Elimina" cancels that line; with no line chosen it says so and asks nothing. Every line shows whole,
+// its movement number inside the list beside the vertical scroll bar, and the buttons inside the window.
+TEST_F(MovementForms, TheLineFramedIsTheLineCancelledAndEachLineShowsWhole) {
+    const std::string description(40, 'D');
+    for (int i = 1; i <= 30; ++i) {
+        const std::string number = core::LeftField(std::to_string(10000000 + i), 8);
+        PutMovement(number, "00008", "202401" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                    i % 2 ? 999999.99 : 0, i % 2 ? 0 : 999999.99, 0, description);
+    }
+    auto *cancel = OpenCancellationFromJanuary();
+    ASSERT_NE(cancel, nullptr);
+    QListWidget *list = cancel->List1;
+    ASSERT_EQ(list->count(), 30);
+
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString line = list->item(row)->text();
+        ASSERT_EQ(line.size(), bank::kCancellationLineWidth) << row;
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(line));
+    }
+    EXPECT_LE(widest, list->viewport()->width() - 2);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    for (QWidget *control : {static_cast<QWidget *>(list), static_cast<QWidget *>(cancel->command1),
+                             static_cast<QWidget *>(cancel->Command2)})
+        EXPECT_TRUE(cancel->rect().contains(control->geometry())) << control->objectName().toStdString();
+
+    // The list took the focus with nothing framed and nothing chosen.
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    const auto chosen = [list] {
+        const QList<QListWidgetItem *> items = list->selectedItems();
+        return items.size() == 1 && items.first() == list->currentItem() ? list->currentRow() : -1;
+    };
+    const struct {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_Down, 0}, {Qt::Key_End, 29}, {Qt::Key_Up, 28}, {Qt::Key_PageUp, -2}, {Qt::Key_Home, 0},
+                 {Qt::Key_Down, 1}, {Qt::Key_PageDown, -2}, {Qt::Key_Home, 0}};
+    for (const auto &[key, row] : moves) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(list, key);
+        if (row >= 0) {
+            EXPECT_EQ(list->currentRow(), row);
+        }
+        EXPECT_EQ(chosen(), list->currentRow());
+    }
+    // Framed and not chosen (the choice taken away), Home chooses the first line where the frame stands.
+    list->clearSelection();
+    ASSERT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(chosen(), 0);
+    messages.answer(6);
+    Click(cancel->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Cancellare il movimento selezionato?", 292, "Attenzione"}}));
+    ASSERT_EQ(MovementKeys().size(), 29u);
+    EXPECT_FALSE(Movement("10000001").has_value());
+    ASSERT_EQ(list->count(), 29);
+
+    // No line chosen: told, nothing asked, nothing cancelled.
+    messages.clear();
+    list->clearSelection();
+    Click(cancel->command1);
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Non è stato selezionato nessun movimento", 48, "Errore"}}));
+    EXPECT_EQ(MovementKeys().size(), 29u);
+    EXPECT_EQ(list->count(), 29);
 }
 
 TEST_F(MovementForms, REGMOVCCRefusesInOrderAndWritesNothing) {

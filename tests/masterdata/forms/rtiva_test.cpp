@@ -147,8 +147,8 @@ TEST_F(VatTableEditor, ASaveRewritesAllRowsAsTypedAndCloses) {
 
 // Another workstation saves the table while this editor is open: the editor writes only the rows and
 // fields its user changed, over the table as it stands at its OK, so both changes stand whichever lands
-// first; a code the other workstation put meanwhile into another row is refused whole, told as the
-// editor tells a code typed twice, and the editor keeps what was typed.
+// first; a code the other workstation put meanwhile into another row is refused whole, in words that say
+// the other workstation put it there and in which row, and the editor keeps what was typed.
 TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
     auto &s = core::State();
     const auto otherSaves = [&s](int row, const std::string &code, const std::string &description) {
@@ -186,7 +186,10 @@ TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
         ASSERT_NE(form, nullptr);
         TypeInto(form, "text1_11", "Y7");
         testsupport::MeetOtherSave(when, otherSaves(12, "y7", ""), [&] { Click(form, "command1"); });
-        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice Y7 è stato inserito  2 volte", 48, "Errore"}}));
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice Y7 è stato inserito nel frattempo da un'altra "
+                                                     "postazione nella riga 13 della tabella Iva: non è stato "
+                                                     "registrato nulla",
+                                                     48, "Attenzione"}}));
         EXPECT_TRUE(IsOpen());
         EXPECT_EQ(Child(form, "text1_11")->text(), "Y7");
         EXPECT_EQ(Table()[11].second, original[11].second);
@@ -256,13 +259,13 @@ TEST_F(VatTableEditor, ACodeInMoreThanOneRowIsRefusedAndNothingIsWritten) {
         std::string message;
     };
     const Case cases[] = {
-        {{{0, "Z0"}, {1, "22"}, {5, "22"}}, "Il codice 22 è stato inserito  2 volte"},
-        {{{7, "22"}, {9, "22"}}, "Il codice 22 è stato inserito  3 volte"},
-        {{{3, "iv"}, {9, "IV"}}, "Il codice iv è stato inserito  2 volte"},  // as typed in the first row
-        {{{10, " "}, {11, " "}}, "Il codice   è stato inserito  2 volte"},   // blanks are a code
-        {{{12, "àé"}, {15, "ÀÉ"}}, "Il codice àé è stato inserito  2 volte"},
+        {{{0, "Z0"}, {1, "22"}, {5, "22"}}, "Il codice 22 è stato inserito 2 volte"},
+        {{{7, "22"}, {9, "22"}}, "Il codice 22 è stato inserito 3 volte"},
+        {{{3, "iv"}, {9, "IV"}}, "Il codice iv è stato inserito 2 volte"},  // as typed in the first row
+        {{{10, " "}, {11, " "}}, "Il codice   è stato inserito 2 volte"},   // blanks are a code
+        {{{12, "àé"}, {15, "ÀÉ"}}, "Il codice àé è stato inserito 2 volte"},
         // Two codes twice: the one whose first row comes first.
-        {{{8, "N8"}, {2, "E"}}, "Il codice E è stato inserito  2 volte"},
+        {{{8, "N8"}, {2, "E"}}, "Il codice E è stato inserito 2 volte"},
     };
     const VatRows before = Table();
     for (const Case &c : cases) {
@@ -290,7 +293,7 @@ TEST_F(VatTableEditor, ACodeInMoreThanOneRowIsRefusedAndNothingIsWritten) {
     TypeInto(form, "text1_2", "E2");
     messages.clear();
     Click(form, "command1");
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice N8 è stato inserito  2 volte", 48, "Errore"}}));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Il codice N8 è stato inserito 2 volte", 48, "Errore"}}));
     EXPECT_EQ(Table(), before);
 }
 

@@ -203,6 +203,30 @@ TEST_F(SelfInvoiceForm, RegistraWritesThePurchaseAndItsSelfInvoiceAndTheFormStar
     }
 }
 
+// After a registration the next invoice is walked by Tab from its registration date through every box
+// to "&Registra": the VAT boxes of the rows left empty stay empty, the self-invoice's row too (an
+// empty VAT code holds a VAT of 0, shown as nothing), as in a window just opened; a second walk too.
+TEST_F(SelfInvoiceForm, TheEmptyRowsStayBlankWhenWalkedAfterARegistration) {
+    auto *form = TypeReverseCharge();
+    ASSERT_NE(form, nullptr);
+    Click(form->command1);
+    ASSERT_TRUE(Messages().empty());
+    ASSERT_EQ(Focused(), form->text1);
+    for (int walk = 0; walk < 2; ++walk) {
+        SCOPED_TRACE(walk);
+        form->text1->setFocus(Qt::TabFocusReason);
+        int tabs = 0;
+        while (Focused() != form->command1 && tabs++ < 100) Tab();
+        ASSERT_EQ(Focused(), form->command1);
+        EXPECT_TRUE(Messages().empty());
+        for (int i = 0; i < form->rowCount(); ++i) {
+            EXPECT_EQ(form->imponibile[i]->text(), "") << i;
+            EXPECT_EQ(form->importoiva[i]->text(), "") << i;
+            EXPECT_EQ(form->importoiva[i]->value(), 0) << i;
+        }
+    }
+}
+
 TEST_F(SelfInvoiceForm, ASelfInvoiceOfNoTaxableAmountWritesNothingButTakesItsNumber) {
     auto *form = OpenSelfInvoiceForm();
     ASSERT_NE(form, nullptr);

@@ -4,6 +4,7 @@
 #include "paper_fit.h"
 #include "print_settings.h"
 #include "schedule/forms/scheduleprintwindow.h"
+#include "schedule/payment.h"
 #include "schedule_window_fixture.h"
 
 #include "core/archives.h"
@@ -456,6 +457,74 @@ TEST_F(SchedulePrintTest, ListsAndCardsLieWholeOnThePaper) {
         const QString pdf = QString::fromStdString(dir.file(name + ".pdf"));
         testsupport::ExpectWholeOnPaper(shell::PrintPreviewControl().Document(), pdf);
         testsupport::ExpectFiguresApart(pdf, {"1.234.567.890,12", "-987.654.321,98"});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A due paid through the payment registration beside an open one, on the customer's card and on the
+// supplier's: every line of the card, paid or open, has its due date, payment date and type at the
+// columns of the heading's words.
+TEST_F(SchedulePrintTest, ThePartyCardOfARegisteredPaymentKeepsEveryColumnInPlace) {
+    core::CreateCashArchivesIfMissing();
+    SetCounter("mcc", 0);
+    PutBankAccount("99999", "Cassa contante");
+    const struct {
+        bool customers;
+        const char *party;
+        std::vector<std::string> lines;   // the card's lines between its heading and its rule
+    } sides[] = {
+        {true, kRossi,
+         {"12     10/01/2024       1.000,00                10/02/2024  15/02/2024   rd",
+          "12     10/01/2024                     1.000,00  10/02/2024  15/02/2024   rd",
+          "13     10/01/2024         500,00                10/03/2024               rb"}},
+        {false, "Bianchi Srl",
+         {"A/12             10/01/2024       1.000,00                10/02/2024  15/02/2024   rd",
+          "A/12             10/01/2024                     1.000,00  10/02/2024  15/02/2024   rd",
+          "A/13             10/01/2024         500,00                10/03/2024               rb"}},
+    };
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.party);
+        if (side.customers) {
+            PutCustomerDue(Key(1), CustomerDueOf("00012", "20240110", kRossiCode, 1000, "20240210"));
+            PutCustomerDue(Key(2), CustomerDueOf("00013", "20240110", kRossiCode, 500, "20240310", "", "rb"));
+        } else {
+            PutSupplierDue(Key(1), SupplierDueOf("A/12", "20240110", kBianchiCode, 1000, "20240210"));
+            PutSupplierDue(Key(2), SupplierDueOf("A/13", "20240110", kBianchiCode, 500, "20240310", "", "rb"));
+        }
+        schedule::Payment payment;
+        payment.customers = side.customers;
+        for (const schedule::OpenDueLine &line :
+             schedule::LoadOpenDues(side.customers, side.customers ? kRossiCode : kBianchiCode).lines)
+            if (line.key == Key(1)) payment.ticked.push_back(line);
+        payment.date = "15/02/2024";
+        payment.amount = 1000;
+        payment.description = "Pagamento";
+        ASSERT_EQ(schedule::RegisterPayment(payment), schedule::PaymentOutcome::Stored);
+
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        Click(side.customers ? form->Option1 : form->Option3);
+        Click(form->Option7);
+        form->text10->setText(QString::fromUtf8(side.party));
+        Print(form, "0101", "3112");
+        const auto pages = Pages();
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_EQ(pages[0].size(), 10u);
+        const Lines card(pages[0].begin() + 5, pages[0].begin() + 8);
+        EXPECT_EQ(card, side.lines);
+        const std::string &heading = pages[0][4];
+        for (std::size_t i = 0; i < card.size(); ++i) {
+            EXPECT_EQ(card[i].find(i < 2 ? "10/02/2024" : "10/03/2024"), heading.find("Scadenza")) << card[i];
+            EXPECT_EQ(card[i].find_last_of(' ') + 1, heading.find("Tipo")) << card[i];
+        }
+        EXPECT_EQ(card[0].find("15/02/2024"), heading.find("Data pag."));
+        EXPECT_EQ(card[1].find("15/02/2024"), heading.find("Data pag."));
+        EXPECT_TRUE(messages.messages().empty());
+        shell::CloseAllForms();
+        shell::UnloadPrintPreview();
     }
 }
 
