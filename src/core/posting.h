@@ -27,12 +27,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace core {
+
+class CarriedDuesStep;
 
 // What a posting leaves standing once it lands, in the words of its warning after a disk error.
 enum class Landed {
@@ -137,6 +140,7 @@ private:
     const char *refusedText_;
     std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
     PostingTurns turns_;                   // other company years whose posting lock it holds
+    std::unique_ptr<CarriedDuesStep> carried_;   // the next year's carried dues kept in step (core/carried.h)
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;

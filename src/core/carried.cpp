@@ -1,0 +1,333 @@
+#include "core/carried.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/money.h"
+#include "core/posting.h"
+#include "core/schedule.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace core {
+
+const char *const kDuesLinkedMark = "n";
+
+std::string CarriedFromText(const std::string &year, const std::string &key) { return year + "/" + key; }
+
+bool IsCarriedFrom(const std::string &residualOf) { return residualOf.find('/') != std::string::npos; }
+
+namespace {
+
+// The index of the dues by party code.
+constexpr int kPartyIndex = 3;
+// Where a failure of the next year's dues is reported (the schedule's own numbers of the carry-over).
+constexpr int kCustomerPosition = 2224;
+constexpr int kSupplierPosition = 2229;
+
+std::string YearAfter(const std::string &year) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", std::atoi(year.c_str()) + 1);
+    return text;
+}
+
+// The fields a carried due copies from the due it came from: one instalment of one document.
+template <class R>
+bool SameInstalment(const R &a, const R &b) {
+    return a.DocumentNumber == b.DocumentNumber && a.DocumentDate == b.DocumentDate && a.PartyCode == b.PartyCode &&
+           Money::FromDouble(a.Amount) == Money::FromDouble(b.Amount) && a.DueDate == b.DueDate &&
+           a.PartyDueDateKey == b.PartyDueDateKey && a.PaymentType == b.PaymentType;
+}
+
+template <class R>
+void CopyInstalment(const R &from, R &to) {
+    to.DocumentNumber = from.DocumentNumber;
+    to.DocumentDate = from.DocumentDate;
+    to.PartyCode = from.PartyCode;
+    to.Amount = from.Amount;
+    to.DueDate = from.DueDate;
+    to.PartyDueDateKey = from.PartyDueDateKey;
+    to.PaymentType = from.PaymentType;
+}
+
+// One side of the schedule: customers (sd, "scaclird") or suppliers (sf, "scafornrd").
+struct Side {
+    bool customers;
+    const char *archive;
+    const char *counter;
+    int position;
+};
+constexpr Side kCustomers{true, "sd", "scaclird", kCustomerPosition};
+constexpr Side kSuppliers{false, "sf", "scafornrd", kSupplierPosition};
+
+// The words of a refusal: what was not done, the cause, what to do, and that nothing was changed, out of
+// the posting's own words ("Annullamento non eseguito: non è stato modificato nulla").
+std::string RefusalText(const char *refusedText, const std::string &cause) {
+    const std::string_view words(refusedText);
+    const std::size_t colon = words.find(": ");
+    const std::string what(colon == std::string_view::npos ? words : words.substr(0, colon));
+    const std::string nothing(colon == std::string_view::npos ? std::string_view() : words.substr(colon + 2));
+    return what + ": " + cause + (nothing.empty() ? std::string() : "; " + nothing);
+}
+
+// The next year's archives of one side, opened when a due of it is first to be written.
+struct NextYear {
+    std::int32_t dues = 0;
+    std::int32_t counters = 0;
+};
+
+class Keeper {
+public:
+    Keeper(const std::string &year, const std::string &next, std::vector<std::int32_t> &opened,
+           const char *refusedText)
+        : year_(year), next_(next), opened_(opened), refusedText_(refusedText) {}
+
+    template <class R>
+    bool KeepSide(const Side &side, std::int32_t handle) {
+        const std::vector<isam::PostingChange> changes = isam::VmxPostingChanges(handle);
+        NextYear next;
+        for (const isam::PostingChange &change : changes) {
+            std::optional<R> before;
+            if (change.existed) {
+                R due;
+                if (!FromRecord(change.before, due)) return Failed(side, isam::kBadRecord);
+                before = due;
+            }
+            std::optional<R> after;
+            R due;
+            const int read = ArchiveGet(handle, 0, isam::kReadKey, change.key, due);
+            if (read == 0) after = due;
+            else if (read != isam::kNotFound) return Failed(side, read);
+            if (!Keep(side, change.key, before, after, next)) return false;
+        }
+        return true;
+    }
+
+private:
+    template <class R>
+    bool Keep(const Side &side, const std::string &key, const std::optional<R> &before, const std::optional<R> &after,
+              NextYear &next) {
+        const bool wasOpen = before && before->PaymentDate.empty();
+        const bool isOpen = after && after->PaymentDate.empty();
+        if (!wasOpen && !isOpen) return true;
+        if (wasOpen && isOpen && SameInstalment(*before, *after)) return true;
+        if (!Open(side, next)) return false;
+        const std::string link = CarriedFromText(year_, key);
+        const R &party = before ? *before : *after;
+        std::string copyKey;
+        R copy;
+        if (!FindCopy(side, next, party.PartyCode, link, copyKey, copy)) return false;
+        if (copyKey.empty() && after && before && after->PartyCode != before->PartyCode &&
+            !FindCopy(side, next, after->PartyCode, link, copyKey, copy))
+            return false;
+        const R &shown = wasOpen ? *before : *after;
+        if (!copyKey.empty() && !copy.PaymentDate.empty())
+            return Refused(PaidText(side, shown, copy));
+        if (wasOpen && copyKey.empty()) {
+            if (!isOpen) return true;   // gone in the next year as in this one
+            return Refused(DeletedText(side, shown));
+        }
+        if (wasOpen && !SameInstalment(copy, *before)) return Refused(ChangedText(side, shown, copy));
+        auto &s = State();
+        if (!isOpen) {
+            ArchiveDelete(next.dues, copyKey);
+            CheckArchiveStatus(kOpDelete, side.archive, side.position);
+            return s.ArchiveStatus == 0;
+        }
+        if (copyKey.empty()) return AddCopy(side, next, *after, link);
+        CopyInstalment(*after, copy);
+        ArchivePut(next.dues, copyKey, copy, isam::kPutRewrite);
+        CheckArchiveStatus(kOpWrite, side.archive, side.position);
+        return s.ArchiveStatus == 0;
+    }
+
+    // Opens the next year's dues and counters of the side, and joins them to the posting.
+    bool Open(const Side &side, NextYear &next) {
+        if (next.dues) return true;
+        auto &s = State();
+        const std::string path = CompanyYearPath(next_, s.CompanyCode, side.archive);
+        if (ArchiveOpen(path, next.dues) != 0) {
+            next.dues = 0;
+            CheckArchiveStatus(kOpOpen, side.archive, side.position);
+            return false;
+        }
+        opened_.push_back(next.dues);
+        if (ArchiveOpen(CompanyYearPath(next_, s.CompanyCode, "pr"), next.counters) != 0) {
+            next.counters = 0;
+            CheckArchiveStatus(kOpOpen, "pr", side.position);
+            return false;
+        }
+        opened_.push_back(next.counters);
+        // Their writers all hold the next year's posting lock, which this posting holds.
+        StoreStatus(isam::VmxEnlist({next.dues, next.counters}));
+        if (s.ArchiveStatus != 0) {
+            CheckArchiveStatus(kOpWrite, side.archive, side.position);
+            return false;
+        }
+        return true;
+    }
+
+    // The carried due of the next year that names `link`, among the dues of `party`: its key (empty
+    // when there is none) and record.
+    template <class R>
+    bool FindCopy(const Side &side, const NextYear &next, const std::string &party, const std::string &link,
+                  std::string &key, R &copy) {
+        auto &s = State();
+        R due;
+        int status = ArchiveGet(next.dues, kPartyIndex, isam::kReadKey, party, due);
+        while (status == 0 && due.PartyCode == party) {
+            if (due.ResidualOf == link) {
+                key = s.PrimaryKeyOut;
+                copy = due;
+                return true;
+            }
+            status = ArchiveGet(next.dues, kPartyIndex, isam::kReadNext, std::string(), due);
+        }
+        if (status != 0 && status != isam::kNotFound) return Failed(side, status);
+        s.ArchiveStatus = 0;
+        return true;
+    }
+
+    // A new carried due of the next year, under the next free number of its counter.
+    template <class R>
+    bool AddCopy(const Side &side, const NextYear &next, const R &from, const std::string &link) {
+        auto &s = State();
+        CounterRecord counter;
+        int status = ArchiveGet(next.counters, 0, isam::kReadKey, side.counter, counter);
+        if (status == isam::kNotFound) counter = CounterRecord{};
+        else if (status != 0) return Failed(side, status, "pr");
+        R copy{};
+        CopyInstalment(from, copy);
+        copy.ResidualOf = link;
+        R standing;
+        for (;;) {
+            counter.Value += 1;
+            const std::string key = EightDigitKey(counter.Value);
+            status = ArchiveGet(next.dues, 0, isam::kReadKey, key, standing);
+            if (status == isam::kNotFound) {
+                ArchivePut(next.counters, side.counter, counter, isam::kPutWrite);
+                if (s.ArchiveStatus != 0) return Failed(side, s.ArchiveStatus, "pr");
+                ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
+                CheckArchiveStatus(kOpWrite, side.archive, side.position);
+                return s.ArchiveStatus == 0;
+            }
+            if (status != 0) return Failed(side, status);
+        }
+    }
+
+    bool Failed(const Side &side, int status, const char *archive = nullptr) {
+        State().ArchiveStatus = status;
+        CheckArchiveStatus(kOpWrite, archive ? archive : side.archive, side.position);
+        return false;
+    }
+
+    bool Refused(const std::string &cause) {
+        ShowMessage(RefusalText(refusedText_, cause), kStyleExclamation, "Attenzione");
+        return false;
+    }
+
+    template <class R>
+    std::string Words(const Side &side, const R &due) const {
+        return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
+                        due.DocumentDate) +
+               ", riportata nel " + next_;
+    }
+
+    template <class R>
+    std::string PaidText(const Side &side, const R &due, const R &copy) const {
+        std::string text = Words(side, due) + ", è stata pagata nel " + next_ + " il " + KeyToDate(copy.PaymentDate);
+        if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next_;
+        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next_;
+    }
+
+    template <class R>
+    std::string ChangedText(const Side &side, const R &due, const R &copy) const {
+        return Words(side, due) + ", è stata modificata nel " + next_ + " e ora è di " + DueAmountText(copy.Amount) +
+               " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next_ +
+               " prima di ripetere l'operazione nel " + year_;
+    }
+
+    template <class R>
+    std::string DeletedText(const Side &side, const R &due) const {
+        return Words(side, due) + ", è stata cancellata nel " + next_ +
+               ": se non è più dovuta, cancellarla anche nel " + year_;
+    }
+
+    const std::string &year_;
+    const std::string &next_;
+    std::vector<std::int32_t> &opened_;
+    const char *refusedText_;
+};
+
+}  // namespace
+
+CarriedDuesStep::~CarriedDuesStep() { Close(); }
+
+void CarriedDuesStep::Close() {
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    for (const std::int32_t handle : opened_) ArchiveClose(handle);
+    opened_.clear();
+    customers_ = suppliers_ = 0;
+    s.ArchiveStatus = status;
+}
+
+bool CarriedDuesStep::Begin(PostingTurns &turns) {
+    auto &s = State();
+    if (s.AccountingYear.empty() || s.CompanyCode.empty() || !s.hCt) return true;
+    const int status = s.ArchiveStatus;
+    year_ = s.AccountingYear;
+    next_ = YearAfter(year_);
+    std::int32_t control = 0;
+    CompanyYearRecord record;
+    // The next year is carried under this year's posting lock (the carry-over declares this year's
+    // schedules), so what is read here stands until this posting ends.
+    if (isam::VmxOpen(CompanyYearPath(next_, s.CompanyCode, "ct"), 0, 3, control) == 0) {
+        std::string indexKey, primaryKey;
+        isam::Record read;
+        if (isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 && FromRecord(read, record))
+            carried_ = record.DuesCarried == "n" && record.DuesLinked == kDuesLinkedMark;
+        isam::VmxClose(control);
+    }
+    s.ArchiveStatus = status;
+    if (!carried_) return true;
+    const bool taken = turns.Take({CompanyYearPath(next_, s.CompanyCode, "pr")});
+    s.ArchiveStatus = status;
+    return taken;
+}
+
+void CarriedDuesStep::Watch() {
+    if (!carried_) return;
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    for (auto [name, handle] : {std::pair{"sd", &customers_}, std::pair{"sf", &suppliers_}}) {
+        if (isam::VmxOpen(ArchivePath(name), 0, 3, *handle) != 0) {
+            *handle = 0;
+            continue;
+        }
+        opened_.push_back(*handle);
+        isam::VmxWatchPosting(*handle);
+    }
+    s.ArchiveStatus = status;
+}
+
+bool CarriedDuesStep::Keep(const char *refusedText) {
+    if (!carried_ || PostingRefused()) return true;
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    Keeper keeper(year_, next_, opened_, refusedText);
+    const bool kept = (!customers_ || keeper.KeepSide<CustomerDueDate>(kCustomers, customers_)) &&
+                      (!suppliers_ || keeper.KeepSide<SupplierDueDate>(kSuppliers, suppliers_));
+    if (kept) s.ArchiveStatus = status;
+    return kept;
+}
+
+}  // namespace core
