@@ -71,7 +71,10 @@ constexpr Side kSuppliers{false, "sf", "scafornrd", kSupplierPosition};
 // The words of a refusal: what was not done, the cause, what to do, and that nothing was changed, out of
 // the posting's own words ("Annullamento non eseguito: non è stato modificato nulla").
 std::string RefusalText(const char *refusedText, const std::string &cause) {
-    const std::string_view words(refusedText);
+    // A posting without words of its own (a change, a deletion) is an operation not done.
+    const std::string_view words(std::string_view(refusedText) == kWaitLeftText
+                                     ? "Operazione non eseguita: non è stato modificato nulla"
+                                     : refusedText);
     const std::size_t colon = words.find(": ");
     const std::string what(colon == std::string_view::npos ? words : words.substr(0, colon));
     const std::string nothing(colon == std::string_view::npos ? std::string_view() : words.substr(colon + 2));
