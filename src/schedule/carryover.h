@@ -18,11 +18,12 @@ std::string PreviousYear();
 // suppliers, each side in the order of the previous year's numbers, under the counters "scaclird" and
 // "scafornrd" (a number already taken moves on to the next), and the control record's DuesCarried is
 // set to "n". Each carried due names the due it came from (core::CarriedFromText in its ResidualOf), and
-// the control record says so (DuesLinked), so that the postings of the previous year keep the carried
-// dues in step from then on (core/carried.h). An archive failure is reported and leaves nothing written. The previous year's archives
-// are only read. The mark is read within the posting, under the year's posting lock, so that two
-// workstations starting the carry-over at once carry the dues once: the second is told "Operazione già
-// effettuata" and writes nothing. True when the dues were carried and the year marked.
+// the control record says so (DuesLinked), so that from then on the postings of the previous year keep
+// the carried dues in step (core/carried.h). An archive failure is reported and leaves nothing written.
+// The previous year's archives are only read. The mark is read within the posting, under the year's
+// posting lock, so that two workstations starting the carry-over at once carry the dues once: the second
+// is told "Operazione già effettuata" and writes nothing. True when the dues were carried and the year
+// marked.
 bool CarryOverOpenDues();
 
 }  // namespace schedule
