@@ -23,6 +23,7 @@
 
 #include <map>
 #include <optional>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -170,10 +171,9 @@ protected:
         return lines;
     }
 
-    // Pays the open due `key` of the side with `amount` on `date` in the year in use, the difference
-    // registered as REGSCA2 takes it for one due (due on `residualDate`) when one is given. The movement's
-    // number, or "" when the payment was not stored.
-    static std::string Pay(const std::string &key, double amount, const char *date, const char *residualDate = nullptr) {
+    // A payment of the listed due `key` of the year in use, as the window holds it when "&Registra" is
+    // pressed: `amount` on `date`.
+    static schedule::Payment Listed(const std::string &key, double amount, const char *date) {
         schedule::Payment payment;
         payment.customers = side().customers;
         for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(side().customers, side().partyCode).lines)
@@ -182,7 +182,19 @@ protected:
         payment.date = date;
         payment.amount = amount;
         payment.description = "Pagamento";
-        if (residualDate) {
+        return payment;
+    }
+    static std::string Register(const schedule::Payment &payment) {
+        std::string number;
+        return schedule::RegisterPayment(payment, &number) == schedule::PaymentOutcome::Stored ? number : "";
+    }
+
+    // Pays the open due `key` of the side with `amount` on `date` in the year in use, the difference
+    // registered as REGSCA2 takes it for one due (due on `residualDate`) when one is given. The movement's
+    // number, or "" when the payment was not stored.
+    static std::string Pay(const std::string &key, double amount, const char *date, const char *residualDate = nullptr) {
+        schedule::Payment payment = Listed(key, amount, date);
+        if (residualDate && !payment.ticked.empty()) {
             core::OpenDue residual;
             residual.DocumentNumber = side().number;
             residual.DocumentDate = "20241210";
@@ -192,8 +204,7 @@ protected:
             residual.PaymentType = "rb";
             payment.residual = residual;
         }
-        std::string number;
-        return schedule::RegisterPayment(payment, &number) == schedule::PaymentOutcome::Stored ? number : "";
+        return Register(payment);
     }
     // VARSCA's change of the due `key` of the year in use to `amount` due on `date` ("dd/mm/yyyy").
     static bool Change(const std::string &key, double amount, const char *date) {
@@ -235,24 +246,6 @@ protected:
                 "               N.Fatt.  Data             Importo   Scadenza",
                 "                   7   10/12/2024" + std::string(15 - amount.size(), ' ') + amount + "   " + date,
                 rule};
-    }
-
-    // A payment of the listed due `key` of the year in use, as the window holds it when "&Registra" is
-    // pressed: the full amount on `date`.
-    static schedule::Payment Listed(const std::string &key, double amount, const char *date) {
-        schedule::Payment payment;
-        payment.customers = side().customers;
-        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(side().customers, side().partyCode).lines)
-            if (line.key == key) payment.ticked.push_back(line);
-        EXPECT_EQ(payment.ticked.size(), 1u) << key;
-        payment.date = date;
-        payment.amount = amount;
-        payment.description = "Pagamento";
-        return payment;
-    }
-    static std::string Register(const schedule::Payment &payment) {
-        std::string number;
-        return schedule::RegisterPayment(payment, &number) == schedule::PaymentOutcome::Stored ? number : "";
     }
 
     // Every due and movement of both years.
@@ -383,6 +376,27 @@ TEST_P(CarriedDues, WorkOnADueTheNextYearTouchedIsRefusedInWordsAndWritesNothing
     EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")}}));
     EXPECT_EQ(Dues("2025"), Books{});
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The cancellation of the December payment with each synchronous write failing in turn: both years
+// stand as before it, told, until a failing write no longer stops it; then it has landed in both.
+TEST_P(CarriedDues, ACancellationReachingTheNextYearLandsInBothYearsOrInNeither) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const Books before = Everything();
+    int failing = 1;
+    for (;; ++failing) {
+        ASSERT_LT(failing, 200);
+        messages.clear();
+        isam::faults::FailAt(failing, EIO);
+        const bool cancelled = bank::CancelMovement("00000001");
+        isam::faults::FailAt(0, 0);
+        if (cancelled) break;
+        EXPECT_EQ(Everything(), before) << "write " << failing;
+        EXPECT_FALSE(messages.messages().empty()) << "write " << failing;
+    }
+    EXPECT_GT(failing, 4);   // the writes of both years' archives were each made to fail
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
 }
 
 // A year carried by the release before: its carried dues name nothing, and stay as that release left them.
