@@ -6,7 +6,9 @@
 // A posting holds the posting lock of the company year (a record lock of pr) from its start to its
 // end, so that the postings of two workstations never interleave; the counter locks taken inside it are
 // held until it ends, and the information and error boxes it shows appear after its end. A posting never
-// waits for the user. A posting begun inside another joins it.
+// waits for the user. A posting begun inside another joins it. An outermost posting of a year whose dues
+// were carried into the next one keeps those carried dues in step with what it writes of its year's
+// dues, within itself, or is refused whole (core/carried.h).
 //
 // The posting lock keeps apart only the postings of one company year. An archive that postings of other
 // years or companies write too (the company's fixed assets `ba` and entry defaults `nx`, the
