@@ -17,12 +17,23 @@
 #include "schedule/carryover.h"
 #include "schedule/dueentry.h"
 #include "schedule/payment.h"
-#include "schedule/reminder.h"
+#include "schedule/forms/reminderwindow.h"
+#include "shell/antep.h"
+#include "shell/datebox.h"
+#include "shell/menu.h"
+#include "print_settings.h"
+#include "bank/forms/register.h"
+#include "shell/forms.h"
 #include "schedule/schedulelist.h"
 #include "../listed_due.h"
 
 #include <map>
 #include <optional>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -61,9 +72,17 @@ protected:
         else
             PutSupplierDue("00000001", SupplierDueOf(side().number, "20241210", side().partyCode, 1220, "20241220", "", "rb"));
         SetCounter(counter(), 1);
+        bank::RegisterBankForms();
+        testsupport::UseTestPrintSettings();
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("param"), *core::FindArchive("param")), 0);
+        core::ParamRecord param;
+        param.PrinterFont = "Courier New";
+        testsupport::PutStoredRecord("param", "1", param);
         messages.clear();
     }
     void TearDown() override {
+        shell::CloseAllForms();
+        testsupport::EndTestPrintSettings();
         isam::faults::FailAt(0, 0);
         core::SetLockWaitHook(nullptr);
         isam::VmxSetWaitCallback(nullptr);
@@ -144,8 +163,9 @@ protected:
         return due;
     }
 
-    // 2025's printed list of the side's open dues, and for customers the reminder letter up to
-    // 31/12/2025 to the party (none when it owes nothing then), in 2025.
+    // 2025's printed list of the side's open dues with its total; for customers then the reminder letters
+    // to every customer up to 31/12/2025 printed through SOLL in 2025, their recorded lines that are not
+    // blank, or what SOLL says when there is none to print.
     std::vector<std::string> List2025() {
         const std::string year = core::State().AccountingYear;
         EXPECT_TRUE(UseYear("2025"));
@@ -155,16 +175,23 @@ protected:
             [&](const std::string &line) { lines.push_back(line); }, [] {});
         lines.push_back(schedule::ScheduleListTotal(total));
         if (side().customers) {
-            core::OpenCustomerScheduleArchive();
-            const schedule::ReminderDues dues = schedule::CollectReminderDues(side().partyCode, "20251231");
-            core::CloseCustomerScheduleArchive();
-            if (dues.count > 0) {
-                core::AccountRecord party;
-                core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, side().partyCode, party);
-                schedule::ReminderTexts texts;
-                texts.lines[0] = "Vi preghiamo di saldare:";
-                for (const std::string &line : schedule::ReminderLetterLines(texts, party, dues))
-                    if (!core::TrimBlanks(line).empty()) lines.push_back(line);
+            shell::DispatchMenuKey("g5");
+            auto *form = Activated<schedule::ReminderWindow>(shell::OpenForm("SOLL"));
+            EXPECT_TRUE(form);
+            if (form) {
+                Click(form->Option2);
+                form->Testo[0]->setText("Vi preghiamo di saldare:");
+                form->text3->setDateText("__/__/____");
+                form->text2->setDateText("31/12/2025");
+                messages.clear();
+                shell::UnloadPrintPreview();   // what an earlier letter recorded goes with it
+                QTest::mouseClick(form->command1, Qt::LeftButton);
+                for (const auto &page : shell::PrintPreviewControl().Text().pages)
+                    for (const std::string &line : page)
+                        if (!core::TrimBlanks(line).empty()) lines.push_back(line);
+                for (const std::string &text : messages.texts()) lines.push_back(text);
+                messages.clear();
+                form->closeForm();
             }
         }
         EXPECT_TRUE(UseYear(year));
@@ -227,9 +254,11 @@ protected:
     }
 
     // What List2025 shows when the party owes 2025 `amount` ("1.220,00") due on `date` there; with no
-    // amount, only the total of nothing.
+    // amount, the total of nothing and no letter.
     static std::vector<std::string> Owed(const std::string &amount = "", const std::string &date = "") {
-        if (amount.empty()) return {"Totale importo: 0,00"};
+        if (amount.empty())
+            return side().customers ? std::vector<std::string>{"Totale importo: 0,00", "Non ci sono scadenze."}
+                                    : std::vector<std::string>{"Totale importo: 0,00"};
         const std::string pad(34 - amount.size(), ' ');
         if (!side().customers)
             return {"A/7              10/12/2024  Bianchi Srl" + pad + amount + "  " + date + "             rb",
@@ -246,6 +275,26 @@ protected:
                 "               N.Fatt.  Data             Importo   Scadenza",
                 "                   7   10/12/2024" + std::string(15 - amount.size(), ' ') + amount + "   " + date,
                 rule};
+    }
+
+    // ANNMOVCA of the year in use listing from 01/12/2024: the movement `number` chosen, "&Elimina"
+    // clicked and its question answered Yes.
+    void CancelInWindow(const std::string &number) {
+        auto *form = Activated<shell::Form>(shell::ShowForm("ANNMOVCA"));
+        ASSERT_TRUE(form);
+        auto *list = form->findChild<QListWidget *>("List1");
+        ASSERT_TRUE(list);
+        form->findChild<shell::DateBox *>("text1")->setFocus(Qt::TabFocusReason);
+        form->findChild<shell::DateBox *>("text1")->setCursorPosition(0);
+        Type("0112");
+        Tab();
+        const auto found = list->findItems(QString::fromStdString(number), Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+        found.front()->setSelected(true);
+        messages.answer(6);
+        QTest::mouseClick(form->findChild<QPushButton *>("command1"), Qt::LeftButton);
+        form->closeForm();
     }
 
     // Every due and movement of both years.
@@ -339,11 +388,13 @@ TEST_P(CarriedDues, WorkOnADueTheNextYearTouchedIsRefusedInWordsAndWritesNothing
     ASSERT_EQ(Register(Listed("00000001", 220, "20/01/2025")), "00000001");
     ASSERT_TRUE(UseYear("2024"));
     Books books = Everything();
-    EXPECT_FALSE(bank::CancelMovement("00000001"));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Annullamento non eseguito: " + due +
-                                                         "è stata pagata nel 2025 il 20/01/2025 con il movimento "
-                                                         "00000001: annullare prima quel movimento nel 2025; non è "
-                                                         "stato modificato nulla"});
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(CancelInWindow("00000001"));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Cancellare il movimento selezionato?",
+                                                          "Annullamento non eseguito: " + due +
+                                                              "è stata pagata nel 2025 il 20/01/2025 con il movimento "
+                                                              "00000001: annullare prima quel movimento nel 2025; non "
+                                                              "è stato modificato nulla"}));
     EXPECT_EQ(Everything(), books);
     ASSERT_TRUE(UseYear("2025"));
     ASSERT_TRUE(bank::CancelMovement("00000001"));
