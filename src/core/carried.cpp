@@ -27,6 +27,8 @@ bool IsCarriedFrom(const std::string &residualOf) { return residualOf.find('/') 
 
 namespace {
 
+// How many years a posting keeps in step at most: its own and those carried on from it.
+constexpr std::size_t kYearsCarriedOn = 10;
 // The index of the dues by party code.
 constexpr int kPartyIndex = 3;
 // Where a failure of the next year's dues is reported (the schedule's own numbers of the carry-over).
@@ -89,14 +91,13 @@ struct NextYear {
 
 class Keeper {
 public:
-    Keeper(const std::string &year, const std::string &next, std::vector<std::int32_t> &opened,
-           const char *refusedText)
-        : year_(year), next_(next), opened_(opened), refusedText_(refusedText) {}
+    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText)
+        : years_(years), opened_(opened), refusedText_(refusedText) {}
 
     template <class R>
     bool KeepSide(const Side &side, std::int32_t handle) {
         const std::vector<isam::PostingChange> changes = isam::VmxPostingChanges(handle);
-        NextYear next;
+        std::vector<NextYear> next(years_.size());
         for (const isam::PostingChange &change : changes) {
             std::optional<R> before;
             if (change.existed) {
@@ -109,21 +110,28 @@ public:
             const int read = ArchiveGet(handle, 0, isam::kReadKey, change.key, due);
             if (read == 0) after = due;
             else if (read != isam::kNotFound) return Failed(side, read);
-            if (!Keep(side, change.key, before, after, next)) return false;
+            if (!Keep(side, 0, change.key, before, after, next)) return false;
         }
         return true;
     }
 
 private:
+    // Brings the carried due of the due `key` of years_[level], which the posting turned from `before`
+    // into `after`, in step in the year after; and what that changes there in the year after that, while
+    // each year is carried from the one before.
     template <class R>
-    bool Keep(const Side &side, const std::string &key, const std::optional<R> &before, const std::optional<R> &after,
-              NextYear &next) {
+    bool Keep(const Side &side, std::size_t level, const std::string &key, const std::optional<R> &before,
+              const std::optional<R> &after, std::vector<NextYear> &years) {
+        const std::string &year = years_[level];
+        const std::string &nextYear = years_[level + 1];
+        NextYear &next = years[level + 1];
+        const bool on = level + 2 < years_.size();   // the year after is carried on
         const bool wasOpen = before && before->PaymentDate.empty();
         const bool isOpen = after && after->PaymentDate.empty();
         if (!wasOpen && !isOpen) return true;
         if (wasOpen && isOpen && SameInstalment(*before, *after)) return true;
-        if (!Open(side, next)) return false;
-        const std::string link = CarriedFromText(year_, key);
+        if (!Open(side, nextYear, next)) return false;
+        const std::string link = CarriedFromText(year, key);
         const R &party = before ? *before : *after;
         std::string copyKey;
         R copy;
@@ -133,43 +141,48 @@ private:
             return false;
         const R &shown = wasOpen ? *before : *after;
         if (!copyKey.empty() && !copy.PaymentDate.empty())
-            return Refused(PaidText(side, shown, copy));
+            return Refused(PaidText(side, shown, copy, nextYear));
         if (wasOpen && copyKey.empty()) {
             if (!isOpen) return true;   // gone in the next year as in this one
-            return Refused(DeletedText(side, shown));
+            return Refused(DeletedText(side, shown, year, nextYear));
         }
-        if (wasOpen && !SameInstalment(copy, *before)) return Refused(ChangedText(side, shown, copy));
+        if (wasOpen && !SameInstalment(copy, *before)) return Refused(ChangedText(side, shown, copy, year, nextYear));
         auto &s = State();
         if (!isOpen) {
             ArchiveDelete(next.dues, copyKey);
             CheckArchiveStatus(kOpDelete, side.archive, side.position);
-            return s.ArchiveStatus == 0;
+            return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, years));
         }
-        if (copyKey.empty()) return AddCopy(side, next, *after, link);
+        if (copyKey.empty()) {
+            R added;
+            return AddCopy(side, next, *after, link, copyKey, added) &&
+                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, years));
+        }
+        const R standing = copy;
         CopyInstalment(*after, copy);
         ArchivePut(next.dues, copyKey, copy, isam::kPutRewrite);
         CheckArchiveStatus(kOpWrite, side.archive, side.position);
-        return s.ArchiveStatus == 0;
+        return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, standing, copy, years));
     }
 
     // Opens the next year's dues and counters of the side, and joins them to the posting.
-    bool Open(const Side &side, NextYear &next) {
+    bool Open(const Side &side, const std::string &year, NextYear &next) {
         if (next.dues) return true;
         auto &s = State();
-        const std::string path = CompanyYearPath(next_, s.CompanyCode, side.archive);
+        const std::string path = CompanyYearPath(year, s.CompanyCode, side.archive);
         if (ArchiveOpen(path, next.dues) != 0) {
             next.dues = 0;
             CheckArchiveStatus(kOpOpen, side.archive, side.position);
             return false;
         }
         opened_.push_back(next.dues);
-        if (ArchiveOpen(CompanyYearPath(next_, s.CompanyCode, "pr"), next.counters) != 0) {
+        if (ArchiveOpen(CompanyYearPath(year, s.CompanyCode, "pr"), next.counters) != 0) {
             next.counters = 0;
             CheckArchiveStatus(kOpOpen, "pr", side.position);
             return false;
         }
         opened_.push_back(next.counters);
-        // Their writers all hold the next year's posting lock, which this posting holds.
+        // Their writers all hold that year's posting lock, which this posting holds.
         StoreStatus(isam::VmxEnlist({next.dues, next.counters}));
         if (s.ArchiveStatus != 0) {
             CheckArchiveStatus(kOpWrite, side.archive, side.position);
@@ -199,21 +212,22 @@ private:
         return true;
     }
 
-    // A new carried due of the next year, under the next free number of its counter.
+    // A new carried due of the next year, under the next free number of its counter: its key and record.
     template <class R>
-    bool AddCopy(const Side &side, const NextYear &next, const R &from, const std::string &link) {
+    bool AddCopy(const Side &side, const NextYear &next, const R &from, const std::string &link, std::string &key,
+                 R &copy) {
         auto &s = State();
         CounterRecord counter;
         int status = ArchiveGet(next.counters, 0, isam::kReadKey, side.counter, counter);
         if (status == isam::kNotFound) counter = CounterRecord{};
         else if (status != 0) return Failed(side, status, "pr");
-        R copy{};
+        copy = R{};
         CopyInstalment(from, copy);
         copy.ResidualOf = link;
         R standing;
         for (;;) {
             counter.Value += 1;
-            const std::string key = EightDigitKey(counter.Value);
+            key = EightDigitKey(counter.Value);
             status = ArchiveGet(next.dues, 0, isam::kReadKey, key, standing);
             if (status == isam::kNotFound) {
                 ArchivePut(next.counters, side.counter, counter, isam::kPutWrite);
@@ -238,34 +252,34 @@ private:
     }
 
     template <class R>
-    std::string Words(const Side &side, const R &due) const {
+    static std::string Words(const Side &side, const R &due, const std::string &next) {
         return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
                         due.DocumentDate) +
-               ", riportata nel " + next_;
+               ", riportata nel " + next;
     }
 
     template <class R>
-    std::string PaidText(const Side &side, const R &due, const R &copy) const {
-        std::string text = Words(side, due) + ", è stata pagata nel " + next_ + " il " + KeyToDate(copy.PaymentDate);
-        if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next_;
-        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next_;
+    static std::string PaidText(const Side &side, const R &due, const R &copy, const std::string &next) {
+        std::string text = Words(side, due, next) + ", è stata pagata nel " + next + " il " + KeyToDate(copy.PaymentDate);
+        if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next;
+        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next;
     }
 
     template <class R>
-    std::string ChangedText(const Side &side, const R &due, const R &copy) const {
-        return Words(side, due) + ", è stata modificata nel " + next_ + " e ora è di " + DueAmountText(copy.Amount) +
-               " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next_ +
-               " prima di ripetere l'operazione nel " + year_;
+    static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
+                                   const std::string &next) {
+        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " +
+               DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next +
+               " prima di ripetere l'operazione nel " + year;
     }
 
     template <class R>
-    std::string DeletedText(const Side &side, const R &due) const {
-        return Words(side, due) + ", è stata cancellata nel " + next_ +
-               ": se non è più dovuta, cancellarla anche nel " + year_;
+    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next) {
+        return Words(side, due, next) + ", è stata cancellata nel " + next +
+               ": se non è più dovuta, cancellarla anche nel " + year;
     }
 
-    const std::string &year_;
-    const std::string &next_;
+    const std::vector<std::string> &years_;   // the year in use, then each year carried from the one before
     std::vector<std::int32_t> &opened_;
     const char *refusedText_;
 };
@@ -283,32 +297,42 @@ void CarriedDuesStep::Close() {
     s.ArchiveStatus = status;
 }
 
+namespace {
+
+// Whether the dues of the year before `year` were carried into it with their links.
+bool CarriedWithLinks(const std::string &year) {
+    std::int32_t control = 0;
+    if (isam::VmxOpen(CompanyYearPath(year, State().CompanyCode, "ct"), 0, 3, control) != 0) return false;
+    std::string indexKey, primaryKey;
+    isam::Record read;
+    CompanyYearRecord record;
+    const bool carried = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
+                         FromRecord(read, record) && record.DuesCarried == "n" && record.DuesLinked == kDuesLinkedMark;
+    isam::VmxClose(control);
+    return carried;
+}
+
+}  // namespace
+
 bool CarriedDuesStep::Begin(PostingTurns &turns) {
     auto &s = State();
     if (s.AccountingYear.empty() || s.CompanyCode.empty() || !s.hCt) return true;
     const int status = s.ArchiveStatus;
-    year_ = s.AccountingYear;
-    next_ = YearAfter(year_);
-    std::int32_t control = 0;
-    CompanyYearRecord record;
-    // The next year is carried under this year's posting lock (the carry-over declares this year's
-    // schedules), so what is read here stands until this posting ends.
-    if (isam::VmxOpen(CompanyYearPath(next_, s.CompanyCode, "ct"), 0, 3, control) == 0) {
-        std::string indexKey, primaryKey;
-        isam::Record read;
-        if (isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 && FromRecord(read, record))
-            carried_ = record.DuesCarried == "n" && record.DuesLinked == kDuesLinkedMark;
-        isam::VmxClose(control);
+    // A year is carried under the posting lock of the year before (the carry-over declares that year's
+    // schedules), so what is read here stands until this posting ends: the year after, under this
+    // year's lock; the one after that, under the next year's lock, taken first.
+    years_ = {s.AccountingYear};
+    bool taken = true;
+    while (taken && years_.size() < kYearsCarriedOn && CarriedWithLinks(YearAfter(years_.back()))) {
+        years_.push_back(YearAfter(years_.back()));
+        taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }
-    s.ArchiveStatus = status;
-    if (!carried_) return true;
-    const bool taken = turns.Take({CompanyYearPath(next_, s.CompanyCode, "pr")});
     s.ArchiveStatus = status;
     return taken;
 }
 
 void CarriedDuesStep::Watch() {
-    if (!carried_) return;
+    if (years_.size() < 2) return;
     auto &s = State();
     const int status = s.ArchiveStatus;
     for (auto [name, handle] : {std::pair{"sd", &customers_}, std::pair{"sf", &suppliers_}}) {
@@ -323,10 +347,10 @@ void CarriedDuesStep::Watch() {
 }
 
 bool CarriedDuesStep::Keep(const char *refusedText) {
-    if (!carried_ || PostingRefused()) return true;
+    if (years_.size() < 2 || PostingRefused()) return true;
     auto &s = State();
     const int status = s.ArchiveStatus;
-    Keeper keeper(year_, next_, opened_, refusedText);
+    Keeper keeper(years_, opened_, refusedText);
     const bool kept = (!customers_ || keeper.KeepSide<CustomerDueDate>(kCustomers, customers_)) &&
                       (!suppliers_ || keeper.KeepSide<SupplierDueDate>(kSuppliers, suppliers_));
     if (kept) s.ArchiveStatus = status;

@@ -14,13 +14,15 @@
 // year. Since the carry-over gave every open due its copy, a due that was open before the posting and
 // has no copy was deleted in the next year; a due that was not open has none.
 //
-// A year carried by an earlier release (DuesLinked empty) has carried dues that name nothing: it is left
-// as it stands, as that release left it.
+// What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
+// was carried from the next, and so on. A year carried by an earlier release (DuesLinked empty) has
+// carried dues that name nothing: it is left as it stands, as that release left it, and so is every
+// year after it.
 //
 // Every outermost posting goes through this (core::Posting): under the posting lock of its year it reads
 // the next year's control record (nothing more when that year is not carried), and when it is carried it
-// takes the next year's posting lock too, in the one order of the posting locks, and watches its year's
-// sd and sf. A next year's archive joins the posting only when a due of it is to be written.
+// takes the next year's posting lock too (and so on for the years carried on from it), in the one order
+// of the posting locks, and watches its year's sd and sf. A next year's archive joins the posting only when a due of it is to be written.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +50,8 @@ public:
     ~CarriedDuesStep();
 
     // Before the posting begins, under its year's posting lock: whether the next year is carried with
-    // links; if so its posting lock is taken through `turns`. False when that wait was left.
+    // links, and the year after it from that one, and so on; the posting lock of each is taken through
+    // `turns`. False when such a wait was left.
     bool Begin(PostingTurns &turns);
     // Once the posting began: watches the year's sd and sf.
     void Watch();
@@ -59,8 +62,7 @@ public:
 
 private:
     void Close();
-    bool carried_ = false;
-    std::string year_, next_;
+    std::vector<std::string> years_;   // the year in use, then each year carried from the one before
     std::int32_t customers_ = 0, suppliers_ = 0;   // the year's sd and sf, watched
     std::vector<std::int32_t> opened_;             // every handle opened here
 };

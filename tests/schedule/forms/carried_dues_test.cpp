@@ -450,6 +450,22 @@ TEST_P(CarriedDues, ACancellationReachingTheNextYearLandsInBothYearsOrInNeither)
     EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
 }
 
+// 2025 carried on into 2026: what a posting of 2024 changes of 2025's carried dues reaches 2026's.
+TEST_P(CarriedDues, WhatTheYearChangesReachesEveryYearCarriedOnFromIt) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2026", true));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    ASSERT_EQ(Dues("2026"), (Books{{"00000001", Due(220, "20250115", "2025/00000001")}}));
+    ASSERT_TRUE(UseYear("2024"));
+
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
+    EXPECT_EQ(Dues("2026"), (Books{{"00000002", Due(1220, "20241220", "2025/00000002")}}));
+    ASSERT_TRUE(Change("00000001", 1200, "31/12/2024"));
+    EXPECT_EQ(Dues("2026"), (Books{{"00000002", Due(1200, "20241231", "2025/00000002")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
 // A year carried by the release before: its carried dues name nothing, and stay as that release left them.
 TEST_P(CarriedDues, AYearCarriedByTheReleaseBeforeIsLeftAsItStands) {
     ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
