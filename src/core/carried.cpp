@@ -83,7 +83,7 @@ std::string RefusalText(const char *refusedText, const std::string &cause) {
     return what + ": " + cause + (nothing.empty() ? std::string() : "; " + nothing);
 }
 
-// The next year's archives of one side, opened when a due of it is first to be written.
+// A later year's archives of one side, opened when a due of it is first to be written.
 struct NextYear {
     std::int32_t dues = 0;
     std::int32_t counters = 0;
@@ -97,7 +97,7 @@ public:
     template <class R>
     bool KeepSide(const Side &side, std::int32_t handle) {
         const std::vector<isam::PostingChange> changes = isam::VmxPostingChanges(handle);
-        std::vector<NextYear> next(years_.size());
+        std::vector<NextYear> archives(years_.size());   // of each year after this one
         for (const isam::PostingChange &change : changes) {
             std::optional<R> before;
             if (change.existed) {
@@ -110,7 +110,7 @@ public:
             const int read = ArchiveGet(handle, 0, isam::kReadKey, change.key, due);
             if (read == 0) after = due;
             else if (read != isam::kNotFound) return Failed(side, read);
-            if (!Keep(side, 0, change.key, before, after, next)) return false;
+            if (!Keep(side, 0, change.key, before, after, archives)) return false;
         }
         return true;
     }
@@ -121,10 +121,10 @@ private:
     // each year is carried from the one before.
     template <class R>
     bool Keep(const Side &side, std::size_t level, const std::string &key, const std::optional<R> &before,
-              const std::optional<R> &after, std::vector<NextYear> &years) {
+              const std::optional<R> &after, std::vector<NextYear> &archives) {
         const std::string &year = years_[level];
         const std::string &nextYear = years_[level + 1];
-        NextYear &next = years[level + 1];
+        NextYear &next = archives[level + 1];
         const bool on = level + 2 < years_.size();   // the year after is carried on
         const bool wasOpen = before && before->PaymentDate.empty();
         const bool isOpen = after && after->PaymentDate.empty();
@@ -151,18 +151,18 @@ private:
         if (!isOpen) {
             ArchiveDelete(next.dues, copyKey);
             CheckArchiveStatus(kOpDelete, side.archive, side.position);
-            return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, years));
+            return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, archives));
         }
         if (copyKey.empty()) {
             R added;
             return AddCopy(side, next, *after, link, copyKey, added) &&
-                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, years));
+                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
         }
         const R standing = copy;
         CopyInstalment(*after, copy);
         ArchivePut(next.dues, copyKey, copy, isam::kPutRewrite);
         CheckArchiveStatus(kOpWrite, side.archive, side.position);
-        return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, standing, copy, years));
+        return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, standing, copy, archives));
     }
 
     // Opens the next year's dues and counters of the side, and joins them to the posting.
