@@ -3,6 +3,7 @@
 
 #include "core/archive_table.h"
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "core/operation.h"
@@ -144,7 +145,9 @@ std::string PostingTurnOrder(const std::string &counters) { return UpperCase(Bas
 
 Posting::Posting(const char *refusedText, const std::vector<std::string> &writes) : refusedText_(refusedText) {
     outermost_ = isam::VmxPostingDepth() == 0;
-    const bool refused = outermost_ && !TakeTurns(writes);
+    if (outermost_) carried_ = std::make_unique<CarriedDuesStep>();
+    // The next year's posting lock, when its dues are carried from this one, after this year's.
+    const bool refused = outermost_ && (!TakeTurns(writes) || !carried_->Begin(turns_));
     const int status = State().ArchiveStatus;
     isam::VmxBeginPosting();
     if (refused) {
@@ -152,6 +155,7 @@ Posting::Posting(const char *refusedText, const std::vector<std::string> &writes
         return;
     }
     Declare(writes);
+    if (carried_) carried_->Watch();
     State().ArchiveStatus = status;
 }
 
@@ -223,7 +227,13 @@ Posting::~Posting() {
 }
 
 bool Posting::Commit(std::string_view archive, int position, const PostingWork &work) {
-    if (open_) End(true, archive, position, work);
+    if (!open_) return landed_;
+    // What it wrote of the year's dues reaches the next year's carried dues, or nothing lands.
+    if (carried_ && !carried_->Keep(refusedText_)) {
+        End(false, {}, 0, {});
+        return false;
+    }
+    End(true, archive, position, work);
     return landed_;
 }
 
@@ -252,6 +262,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     const int endStatus = State().ArchiveStatus;
     for (const std::int32_t handle : declared_) ArchiveClose(handle);
     declared_.clear();
+    carried_.reset();
     State().ArchiveStatus = endStatus;
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;

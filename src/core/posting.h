@@ -6,7 +6,9 @@
 // A posting holds the posting lock of the company year (a record lock of pr) from its start to its
 // end, so that the postings of two workstations never interleave; the counter locks taken inside it are
 // held until it ends, and the information and error boxes it shows appear after its end. A posting never
-// waits for the user. A posting begun inside another joins it.
+// waits for the user. A posting begun inside another joins it. An outermost posting of a year whose dues
+// were carried into the next one keeps those carried dues in step with what it writes of its year's
+// dues, within itself, or is refused whole (core/carried.h).
 //
 // The posting lock keeps apart only the postings of one company year. An archive that postings of other
 // years or companies write too (the company's fixed assets `ba` and entry defaults `nx`, the
@@ -27,12 +29,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace core {
+
+class CarriedDuesStep;
 
 // What a posting leaves standing once it lands, in the words of its warning after a disk error.
 enum class Landed {
@@ -137,6 +142,7 @@ private:
     const char *refusedText_;
     std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
     PostingTurns turns_;                   // other company years whose posting lock it holds
+    std::unique_ptr<CarriedDuesStep> carried_;   // the next year's carried dues kept in step (core/carried.h)
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;

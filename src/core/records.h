@@ -360,13 +360,13 @@ struct CompanyYearRecord {
     std::string Spare2;
     std::string Spare3;
     std::string DuesCarried;   // "n" once the previous year's open dues were carried in
-    std::string Spare4;
+    std::string DuesLinked;    // "n" when the dues carried in name the dues they came from (core/carried.h)
     std::string Spare5;
 
     static auto Fields() {
         using R = CompanyYearRecord;
         return std::make_tuple(F("Spare1", &R::Spare1), F("Spare2", &R::Spare2), F("Spare3", &R::Spare3),
-                               F("DuesCarried", &R::DuesCarried), F("Spare4", &R::Spare4),
+                               F("DuesCarried", &R::DuesCarried), F("DuesLinked", &R::DuesLinked),
                                F("Spare5", &R::Spare5));
     }
 };

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,13 @@ struct PostingConnection {
     std::vector<std::shared_ptr<Archive>> seen;       // read by it before it wrote them (Archive::seen)
     // The data files of the archives it joined at a write rather than at its start (VmxEnlist).
     std::vector<std::string> joinedLate;
+    // The archives whose records it notes as they stood before its first write of each (VmxWatchPosting).
+    struct Watched {
+        std::shared_ptr<Archive> archive;
+        std::vector<PostingChange> changes;   // in the order of the first writes
+        std::set<std::string> keys;           // normalised primary keys noted
+    };
+    std::vector<Watched> watched;
 };
 
 struct Registry {

@@ -123,6 +123,7 @@ int FinishPosting(bool commit) {
     for (const auto &a : p.seen) a->seen = a->seenChanged = false;
     p.seen.clear();
     p.joinedLate.clear();
+    p.watched.clear();
     auto archives = std::move(p.archives);
     p.archives.clear();
     p.depth = 0;
@@ -353,6 +354,27 @@ int VmxEnlist(const std::vector<std::int32_t> &handles) {
 }
 
 std::vector<std::string> VmxPostingJoinedLate() { return Reg().posting.joinedLate; }
+
+int VmxWatchPosting(std::int32_t handle) {
+    return Guarded([&]() -> int {
+        PostingConnection &p = Reg().posting;
+        if (p.depth == 0) return kBadArgument;
+        Handle *h = FindHandle(handle);
+        if (!h) return kBadHandle;
+        for (const auto &w : p.watched)
+            if (w.archive == h->archive) return kOk;
+        p.watched.push_back({h->archive, {}, {}});
+        return kOk;
+    });
+}
+
+std::vector<PostingChange> VmxPostingChanges(std::int32_t handle) {
+    const Handle *h = FindHandle(handle);
+    if (!h) return {};
+    for (const auto &w : Reg().posting.watched)
+        if (w.archive == h->archive) return w.changes;
+    return {};
+}
 
 int VmxRefusePosting() {
     return Guarded([]() -> int {

@@ -353,6 +353,21 @@ int VmxEnlist(const std::vector<std::int32_t> &handles);
 // its start (VmxEnlist).
 std::vector<std::string> VmxPostingJoinedLate();
 
+// A record of a watched archive as it stood before the posting under way first wrote it: its primary
+// key, and the record then (`existed` false for a key the posting added).
+struct PostingChange {
+    std::string key;
+    bool existed = false;
+    Record before;
+};
+// Watches, for the posting under way, the archive open on `handle`: before its first put or delete of
+// each primary key, the record under that key is noted as it stands then. Only a watched archive pays
+// for the read. 0, 108 when no posting is under way, 100 for a handle not open.
+int VmxWatchPosting(std::int32_t handle);
+// The keys of the archive open on `handle` that the posting under way wrote since it began to watch it,
+// each with the record as it stood before (VmxWatchPosting); none when it is not watched.
+std::vector<PostingChange> VmxPostingChanges(std::int32_t handle);
+
 // How long a routine waits for another process's write before it answers kBusy (default 30 s), while
 // no wait callback is set; with one, the wait lasts until the callback gives it up.
 void VmxSetBusyTimeout(int milliseconds);

@@ -2,6 +2,8 @@
 // together.
 #include "isam/internal.h"
 
+#include <algorithm>
+
 namespace isam::detail {
 
 namespace {
@@ -59,6 +61,36 @@ bool StoredAlready(Archive &a, const std::string &pk, const Record &record) {
     return sqlite3_step(s) == SQLITE_ROW;
 }
 
+// Before the posting's first write of `pk` to a watched archive (VmxWatchPosting), under the archive's
+// write lock: notes the record as it stands then.
+int NoteBefore(const std::shared_ptr<Archive> &archive, const std::string &pk) {
+    auto &watched = Reg().posting.watched;
+    const auto w = std::find_if(watched.begin(), watched.end(), [&](const auto &x) { return x.archive == archive; });
+    if (w == watched.end()) return kOk;
+    Archive &a = *archive;
+    const std::string normalised = NormaliseKey(pk, a.keyLength);
+    if (!w->keys.insert(normalised).second) return kOk;
+    std::string sql = "SELECT pk";
+    for (std::size_t i = 0; i < a.spec.fields.size(); ++i) sql += ",f" + std::to_string(i + 1);
+    sql += " FROM " + a.Table() + " WHERE kpk=?1";
+    sqlite3_stmt *s = a.Get(sql);
+    if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
+    ResetGuard guard{s};
+    BindText(s, 1, normalised);
+    PostingChange change;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        if (!ReadRow(s, a, change.key, change.before)) return kNotAnArchive;
+        change.existed = true;
+    } else if (rc == SQLITE_DONE) {
+        change.key = pk;
+    } else {
+        return StatusOf(rc);
+    }
+    w->changes.push_back(std::move(change));
+    return kOk;
+}
+
 }  // namespace
 
 }  // namespace isam::detail
@@ -89,6 +121,7 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         }
         if (int st = BeginWriteOf(*h); st != kOk) return st;
         if (!joining && putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
+        if (int st = NoteBefore(h->archive, pk); st != kOk) return st;
 
         const std::vector<std::string> columns = RecordColumns(a);
         const int count = static_cast<int>(columns.size());
@@ -140,6 +173,7 @@ int VmxDelete(std::int32_t handle, const std::string &key) {
         ReleaseCursors(&a);
         ++a.generation;
         if (int st = BeginWriteOf(*h); st != kOk) return st;
+        if (int st = NoteBefore(h->archive, CutToLength(key, a.keyLength)); st != kOk) return st;
         sqlite3_stmt *s = a.Get("DELETE FROM " + a.Table() + " WHERE kpk=?1");
         if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
         ResetGuard guard{s};

@@ -2,6 +2,7 @@
 
 #include "company/progress.h"
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/counters.h"
 #include "core/message.h"
 #include "core/posting.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace schedule {
@@ -34,13 +36,14 @@ constexpr SidePositions kSupplierSide{2226, 2230, 2227, 2228, 2229};
 constexpr int kControlRead = 1077;
 constexpr int kControlWrite = 1085;
 
-// The open dues of one previous-year schedule, in the order of their numbers; nothing when the archive
+// The open dues of one previous-year schedule, each under its key, in the order of their numbers; nothing when the archive
 // exists but could not be opened or read to its end (reported; a read at the open's position). A
 // missing archive is reported and gives none.
 template <class R>
-std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *archive, const SidePositions &at) {
+std::optional<std::vector<std::pair<std::string, R>>> OpenDuesOf(const std::string &year, const char *archive,
+                                                                 const SidePositions &at) {
     auto &s = core::State();
-    std::vector<R> dues;
+    std::vector<std::pair<std::string, R>> dues;
     std::int32_t handle = 0;
     core::ArchiveOpen(core::CompanyYearPath(year, s.CompanyCode, archive), handle);
     const int opened = s.ArchiveStatus;
@@ -50,7 +53,7 @@ std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *ar
     R due;
     int status;
     while ((status = core::ArchiveGet(handle, 0, isam::kReadNext, "", due)) == 0)
-        if (due.PaymentDate.empty()) dues.push_back(due);
+        if (due.PaymentDate.empty()) dues.emplace_back(s.PrimaryKeyOut, due);
     // Only the end of the archive ends the scan well: a due that cannot be read would be left behind
     // for good once the year is marked.
     if (status != isam::kNotFound) {
@@ -63,12 +66,14 @@ std::optional<std::vector<R>> OpenDuesOf(const std::string &year, const char *ar
     return dues;
 }
 
-// Adds the dues to the current year's schedule, open on `handle`, through its write buffer.
+// Adds the dues of `year` to the current year's schedule, open on `handle`, through its write buffer;
+// each names the due it came from.
 template <class R>
-bool AddDues(const std::vector<R> &dues, R &buffer, std::int32_t handle, const char *counter, void (*next)(),
-             const char *archive, const SidePositions &at, company::BusyProgress &progress) {
-    for (const R &due : dues) {
-        buffer = R{};  // fields past the payment type stay empty
+bool AddDues(const std::string &year, const std::vector<std::pair<std::string, R>> &dues, R &buffer,
+             std::int32_t handle, const char *counter, void (*next)(), const char *archive, const SidePositions &at,
+             company::BusyProgress &progress) {
+    for (const auto &[key, due] : dues) {
+        buffer = R{};  // fields past the link stay empty
         buffer.DocumentNumber = due.DocumentNumber;
         buffer.DocumentDate = due.DocumentDate;
         buffer.PartyCode = due.PartyCode;
@@ -77,6 +82,7 @@ bool AddDues(const std::vector<R> &dues, R &buffer, std::int32_t handle, const c
         buffer.PaymentDate = due.PaymentDate;
         buffer.PartyDueDateKey = due.PartyDueDateKey;
         buffer.PaymentType = due.PaymentType;
+        buffer.ResidualOf = core::CarriedFromText(year, key);
         const auto value = core::AdvanceCounter(counter, at.counterRead, at.counterWrite);
         if (!value) return false;
         if (!registrations::PutUnderCounter(handle, core::EightDigitKey(*value), buffer, next, archive, at.add))
@@ -130,18 +136,19 @@ bool CarryOverOpenDues() {
     company::BusyProgress progress(static_cast<int>(customerDues->size() + supplierDues->size()));
     bool written = registrations::Opened(core::OpenCustomerScheduleArchive);
     if (written) {
-        written = AddDues(*customerDues, s.CustomerDueRecW, s.hCustomerSchedule, "scaclird",
+        written = AddDues(previous, *customerDues, s.CustomerDueRecW, s.hCustomerSchedule, "scaclird",
                           core::NextCustomerScheduleNumber, "sd", kCustomerSide, progress);
         core::CloseCustomerScheduleArchive();
     }
     if (written && (written = registrations::Opened(core::OpenSupplierScheduleArchive))) {
-        written = AddDues(*supplierDues, s.SupplierDueRecW, s.hSupplierSchedule, "scafornrd",
+        written = AddDues(previous, *supplierDues, s.SupplierDueRecW, s.hSupplierSchedule, "scafornrd",
                           core::NextSupplierScheduleNumber, "sf", kSupplierSide, progress);
         core::CloseSupplierScheduleArchive();
     }
     if (written) {
         s.CompanyYearRecW = s.CompanyYearRec;
         s.CompanyYearRecW.DuesCarried.assign(1, 'n');
+        s.CompanyYearRecW.DuesLinked = core::kDuesLinkedMark;
         core::ArchivePut(s.hCt, "1", s.CompanyYearRecW, isam::kPutRewrite);
         written = s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);

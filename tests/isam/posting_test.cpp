@@ -55,6 +55,41 @@ TEST_F(PostingTest, APostingLandsWholeAtItsEndAndNotBefore) {
     EXPECT_EQ(Count("rows"), 2);
 }
 
+// A watched archive tells each key the posting wrote with the record as it stood before the posting's
+// first write of it (another handle's writes included, and a key added then deleted as one that was not
+// there); an archive not watched, and the next posting, tell nothing.
+TEST_F(PostingTest, AWatchedArchiveTellsWhatEachKeyWasBeforeThePostingsFirstWriteOfIt) {
+    const std::int32_t dues = Open("dues"), other = Open("dues"), lines = Open("lines");
+    ASSERT_EQ(VmxPut(dues, "1", Record{Text("one"), Text("R1")}, 0), kOk);
+    ASSERT_EQ(VmxPut(dues, "2", Record{Text("two"), Text("R2")}, 0), kOk);
+    ASSERT_EQ(isam::VmxFlush(dues), kOk);
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(isam::VmxWatchPosting(dues), kOk);
+    ASSERT_EQ(VmxPut(other, "1", Record{Text("one changed"), Text("R1")}, 2), kOk);
+    ASSERT_EQ(VmxPut(dues, "1", Record{Text("one again"), Text("R1")}, 2), kOk);
+    ASSERT_EQ(isam::VmxDelete(dues, "2"), kOk);
+    ASSERT_EQ(VmxPut(dues, "3", Record{Text("three"), Text("R3")}, 1), kOk);
+    ASSERT_EQ(isam::VmxDelete(dues, "3"), kOk);
+    ASSERT_EQ(VmxPut(lines, "1", Record{Text("a"), Text("R1")}, 0), kOk);
+
+    const std::vector<isam::PostingChange> changes = isam::VmxPostingChanges(other);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].key, "1");
+    EXPECT_TRUE(changes[0].existed);
+    EXPECT_EQ(changes[0].before, (Record{Text("one"), Text("R1")}));
+    EXPECT_EQ(changes[1].key, "2");
+    EXPECT_EQ(changes[1].before, (Record{Text("two"), Text("R2")}));
+    EXPECT_EQ(changes[2].key, "3");
+    EXPECT_FALSE(changes[2].existed);
+    EXPECT_TRUE(isam::VmxPostingChanges(lines).empty());
+    ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    ASSERT_EQ(VmxPut(dues, "1", Record{Text("later"), Text("R1")}, 2), kOk);
+    EXPECT_TRUE(isam::VmxPostingChanges(dues).empty());
+    ASSERT_EQ(isam::VmxEndPosting(true), kOk);
+}
+
 TEST_F(PostingTest, APostingTakenBackLeavesNothingAndAnInnerOneTakesBackTheWhole) {
     const std::int32_t lines = Open("lines"), rows = Open("rows");
     ASSERT_EQ(VmxPut(lines, "0", Record{Text("before"), Text("R0")}, 0), kOk);   // flushed by the posting's first write

@@ -27,7 +27,7 @@ protected:
         control.Spare1 = "a";
         control.Spare2 = "b";
         control.Spare3 = "c";
-        control.Spare4 = "e";
+        control.DuesLinked = "e";
         control.Spare5 = "f";
         ASSERT_EQ(core::ArchivePut(s.hCt, "1", control, isam::kPutAddOnly), 0);
         core::ArchiveFlush(s.hCt);
@@ -68,7 +68,7 @@ protected:
         return control;
     }
     static std::string ControlFields(const core::CompanyYearRecord &c) {
-        return c.Spare1 + "|" + c.Spare2 + "|" + c.Spare3 + "|" + c.DuesCarried + "|" + c.Spare4 + "|" + c.Spare5;
+        return c.Spare1 + "|" + c.Spare2 + "|" + c.Spare3 + "|" + c.DuesCarried + "|" + c.DuesLinked + "|" + c.Spare5;
     }
     // Four dues of 2024 already there, "scaclird" at 4.
     void FourCurrentDues() {
@@ -88,14 +88,14 @@ TEST_F(CarryOverTest, CarriesTheOpenDuesOfBothSidesUnderNewNumbersAndMarksTheYea
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(CustomerDueCount(), 6);
     ASSERT_TRUE(CustomerDue("00000005"));
-    EXPECT_EQ(Fields(*CustomerDue("00000005")), "00021|20231130|00074|100|20231231||0007420231231|rb||||0|0");
+    EXPECT_EQ(Fields(*CustomerDue("00000005")), "00021|20231130|00074|100|20231231||0007420231231|rb||2023/00000001||0|0");
     ASSERT_TRUE(CustomerDue("00000006"));
-    EXPECT_EQ(Fields(*CustomerDue("00000006")), "00023|20231215|00075|-50|20240115||0007520240115|rd||||0|0");
+    EXPECT_EQ(Fields(*CustomerDue("00000006")), "00023|20231215|00075|-50|20240115||0007520240115|rd||2023/00000003||0|0");
     EXPECT_EQ(Counter("scaclird"), 6);
     ASSERT_TRUE(SupplierDue("00000001"));
-    EXPECT_EQ(Fields(*SupplierDue("00000001")), "F/9|20231110|00080|40.5|20240110||0008020240110|rd||");
+    EXPECT_EQ(Fields(*SupplierDue("00000001")), "F/9|20231110|00080|40.5|20240110||0008020240110|rd||2023/00000001");
     EXPECT_EQ(Counter("scafornrd"), 1);
-    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|e|f");
+    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|f");
     EXPECT_EQ(PreviousFiles(), before);
 }
 
@@ -150,7 +150,7 @@ TEST_F(CarryOverTest, APreviousYearWithoutOpenDuesAddsNothingAndSetsTheFlag) {
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(SupplierDueCount(), 0);
     EXPECT_EQ(Counter("scaclird"), 0);
-    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|e|f");
+    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|f");
 }
 
 TEST_F(CarryOverTest, AMissingCustomerScheduleIsReportedAndTheSuppliersAreCarried) {

@@ -1,0 +1,360 @@
+#include "core/carried.h"
+
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/money.h"
+#include "core/posting.h"
+#include "core/schedule.h"
+#include "core/state.h"
+#include "core/status.h"
+#include "core/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace core {
+
+const char *const kDuesLinkedMark = "n";
+
+std::string CarriedFromText(const std::string &year, const std::string &key) { return year + "/" + key; }
+
+bool IsCarriedFrom(const std::string &residualOf) { return residualOf.find('/') != std::string::npos; }
+
+namespace {
+
+// How many years a posting keeps in step at most: its own and those carried on from it.
+constexpr std::size_t kYearsCarriedOn = 10;
+// The index of the dues by party code.
+constexpr int kPartyIndex = 3;
+// Where a failure of the next year's dues is reported (the schedule's own numbers of the carry-over).
+constexpr int kCustomerPosition = 2224;
+constexpr int kSupplierPosition = 2229;
+
+std::string YearAfter(const std::string &year) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", std::atoi(year.c_str()) + 1);
+    return text;
+}
+
+// The fields a carried due copies from the due it came from: one instalment of one document.
+template <class R>
+bool SameInstalment(const R &a, const R &b) {
+    return a.DocumentNumber == b.DocumentNumber && a.DocumentDate == b.DocumentDate && a.PartyCode == b.PartyCode &&
+           Money::FromDouble(a.Amount) == Money::FromDouble(b.Amount) && a.DueDate == b.DueDate &&
+           a.PartyDueDateKey == b.PartyDueDateKey && a.PaymentType == b.PaymentType;
+}
+
+template <class R>
+void CopyInstalment(const R &from, R &to) {
+    to.DocumentNumber = from.DocumentNumber;
+    to.DocumentDate = from.DocumentDate;
+    to.PartyCode = from.PartyCode;
+    to.Amount = from.Amount;
+    to.DueDate = from.DueDate;
+    to.PartyDueDateKey = from.PartyDueDateKey;
+    to.PaymentType = from.PaymentType;
+}
+
+// One side of the schedule: customers (sd, "scaclird") or suppliers (sf, "scafornrd").
+struct Side {
+    bool customers;
+    const char *archive;
+    const char *counter;
+    int position;
+};
+constexpr Side kCustomers{true, "sd", "scaclird", kCustomerPosition};
+constexpr Side kSuppliers{false, "sf", "scafornrd", kSupplierPosition};
+
+// The words of a refusal: what was not done, the cause, what to do, and that nothing was changed, out of
+// the posting's own words ("Annullamento non eseguito: non è stato modificato nulla").
+std::string RefusalText(const char *refusedText, const std::string &cause) {
+    // A posting without words of its own (a change, a deletion) is an operation not done.
+    const std::string_view words(std::string_view(refusedText) == kWaitLeftText
+                                     ? "Operazione non eseguita: non è stato modificato nulla"
+                                     : refusedText);
+    const std::size_t colon = words.find(": ");
+    const std::string what(colon == std::string_view::npos ? words : words.substr(0, colon));
+    const std::string nothing(colon == std::string_view::npos ? std::string_view() : words.substr(colon + 2));
+    return what + ": " + cause + (nothing.empty() ? std::string() : "; " + nothing);
+}
+
+// A later year's archives of one side, opened when a due of it is first to be written.
+struct NextYear {
+    std::int32_t dues = 0;
+    std::int32_t counters = 0;
+};
+
+class Keeper {
+public:
+    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText)
+        : years_(years), opened_(opened), refusedText_(refusedText) {}
+
+    template <class R>
+    bool KeepSide(const Side &side, std::int32_t handle) {
+        const std::vector<isam::PostingChange> changes = isam::VmxPostingChanges(handle);
+        std::vector<NextYear> archives(years_.size());   // of each year after this one
+        for (const isam::PostingChange &change : changes) {
+            std::optional<R> before;
+            if (change.existed) {
+                R due;
+                if (!FromRecord(change.before, due)) return Failed(side, isam::kBadRecord);
+                before = due;
+            }
+            std::optional<R> after;
+            R due;
+            const int read = ArchiveGet(handle, 0, isam::kReadKey, change.key, due);
+            if (read == 0) after = due;
+            else if (read != isam::kNotFound) return Failed(side, read);
+            if (!Keep(side, 0, change.key, before, after, archives)) return false;
+        }
+        return true;
+    }
+
+private:
+    // Brings the carried due of the due `key` of years_[level], which the posting turned from `before`
+    // into `after`, in step in the year after; and what that changes there in the year after that, while
+    // each year is carried from the one before.
+    template <class R>
+    bool Keep(const Side &side, std::size_t level, const std::string &key, const std::optional<R> &before,
+              const std::optional<R> &after, std::vector<NextYear> &archives) {
+        const std::string &year = years_[level];
+        const std::string &nextYear = years_[level + 1];
+        NextYear &next = archives[level + 1];
+        const bool on = level + 2 < years_.size();   // the year after is carried on
+        const bool wasOpen = before && before->PaymentDate.empty();
+        const bool isOpen = after && after->PaymentDate.empty();
+        if (!wasOpen && !isOpen) return true;
+        if (wasOpen && isOpen && SameInstalment(*before, *after)) return true;
+        if (!Open(side, nextYear, next)) return false;
+        const std::string link = CarriedFromText(year, key);
+        const R &party = before ? *before : *after;
+        std::string copyKey;
+        R copy;
+        if (!FindCopy(side, next, party.PartyCode, link, copyKey, copy)) return false;
+        if (copyKey.empty() && after && before && after->PartyCode != before->PartyCode &&
+            !FindCopy(side, next, after->PartyCode, link, copyKey, copy))
+            return false;
+        const R &shown = wasOpen ? *before : *after;
+        if (!copyKey.empty() && !copy.PaymentDate.empty())
+            return Refused(PaidText(side, shown, copy, nextYear));
+        if (wasOpen && copyKey.empty()) {
+            if (!isOpen) return true;   // gone in the next year as in this one
+            return Refused(DeletedText(side, shown, year, nextYear));
+        }
+        if (wasOpen && !SameInstalment(copy, *before)) return Refused(ChangedText(side, shown, copy, year, nextYear));
+        auto &s = State();
+        if (!isOpen) {
+            ArchiveDelete(next.dues, copyKey);
+            CheckArchiveStatus(kOpDelete, side.archive, side.position);
+            return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, archives));
+        }
+        if (copyKey.empty()) {
+            R added;
+            return AddCopy(side, next, *after, link, copyKey, added) &&
+                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
+        }
+        const R standing = copy;
+        CopyInstalment(*after, copy);
+        ArchivePut(next.dues, copyKey, copy, isam::kPutRewrite);
+        CheckArchiveStatus(kOpWrite, side.archive, side.position);
+        return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, standing, copy, archives));
+    }
+
+    // Opens the next year's dues and counters of the side, and joins them to the posting.
+    bool Open(const Side &side, const std::string &year, NextYear &next) {
+        if (next.dues) return true;
+        auto &s = State();
+        const std::string path = CompanyYearPath(year, s.CompanyCode, side.archive);
+        if (ArchiveOpen(path, next.dues) != 0) {
+            next.dues = 0;
+            CheckArchiveStatus(kOpOpen, side.archive, side.position);
+            return false;
+        }
+        opened_.push_back(next.dues);
+        if (ArchiveOpen(CompanyYearPath(year, s.CompanyCode, "pr"), next.counters) != 0) {
+            next.counters = 0;
+            CheckArchiveStatus(kOpOpen, "pr", side.position);
+            return false;
+        }
+        opened_.push_back(next.counters);
+        // Their writers all hold that year's posting lock, which this posting holds.
+        StoreStatus(isam::VmxEnlist({next.dues, next.counters}));
+        if (s.ArchiveStatus != 0) {
+            CheckArchiveStatus(kOpWrite, side.archive, side.position);
+            return false;
+        }
+        return true;
+    }
+
+    // The carried due of the next year that names `link`, among the dues of `party`: its key (empty
+    // when there is none) and record.
+    template <class R>
+    bool FindCopy(const Side &side, const NextYear &next, const std::string &party, const std::string &link,
+                  std::string &key, R &copy) {
+        auto &s = State();
+        R due;
+        int status = ArchiveGet(next.dues, kPartyIndex, isam::kReadKey, party, due);
+        while (status == 0 && due.PartyCode == party) {
+            if (due.ResidualOf == link) {
+                key = s.PrimaryKeyOut;
+                copy = due;
+                return true;
+            }
+            status = ArchiveGet(next.dues, kPartyIndex, isam::kReadNext, std::string(), due);
+        }
+        if (status != 0 && status != isam::kNotFound) return Failed(side, status);
+        s.ArchiveStatus = 0;
+        return true;
+    }
+
+    // A new carried due of the next year, under the next free number of its counter: its key and record.
+    template <class R>
+    bool AddCopy(const Side &side, const NextYear &next, const R &from, const std::string &link, std::string &key,
+                 R &copy) {
+        auto &s = State();
+        CounterRecord counter;
+        int status = ArchiveGet(next.counters, 0, isam::kReadKey, side.counter, counter);
+        if (status == isam::kNotFound) counter = CounterRecord{};
+        else if (status != 0) return Failed(side, status, "pr");
+        copy = R{};
+        CopyInstalment(from, copy);
+        copy.ResidualOf = link;
+        R standing;
+        for (;;) {
+            counter.Value += 1;
+            key = EightDigitKey(counter.Value);
+            status = ArchiveGet(next.dues, 0, isam::kReadKey, key, standing);
+            if (status == isam::kNotFound) {
+                ArchivePut(next.counters, side.counter, counter, isam::kPutWrite);
+                if (s.ArchiveStatus != 0) return Failed(side, s.ArchiveStatus, "pr");
+                ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
+                CheckArchiveStatus(kOpWrite, side.archive, side.position);
+                return s.ArchiveStatus == 0;
+            }
+            if (status != 0) return Failed(side, status);
+        }
+    }
+
+    bool Failed(const Side &side, int status, const char *archive = nullptr) {
+        State().ArchiveStatus = status;
+        CheckArchiveStatus(kOpWrite, archive ? archive : side.archive, side.position);
+        return false;
+    }
+
+    bool Refused(const std::string &cause) {
+        ShowMessage(RefusalText(refusedText_, cause), kStyleExclamation, "Attenzione");
+        return false;
+    }
+
+    template <class R>
+    static std::string Words(const Side &side, const R &due, const std::string &next) {
+        return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
+                        due.DocumentDate) +
+               ", riportata nel " + next;
+    }
+
+    template <class R>
+    static std::string PaidText(const Side &side, const R &due, const R &copy, const std::string &next) {
+        std::string text = Words(side, due, next) + ", è stata pagata nel " + next + " il " + KeyToDate(copy.PaymentDate);
+        if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next;
+        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next;
+    }
+
+    template <class R>
+    static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
+                                   const std::string &next) {
+        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " +
+               DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next +
+               " prima di ripetere l'operazione nel " + year;
+    }
+
+    template <class R>
+    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next) {
+        return Words(side, due, next) + ", è stata cancellata nel " + next +
+               ": se non è più dovuta, cancellarla anche nel " + year;
+    }
+
+    const std::vector<std::string> &years_;   // the year in use, then each year carried from the one before
+    std::vector<std::int32_t> &opened_;
+    const char *refusedText_;
+};
+
+}  // namespace
+
+CarriedDuesStep::~CarriedDuesStep() { Close(); }
+
+void CarriedDuesStep::Close() {
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    for (const std::int32_t handle : opened_) ArchiveClose(handle);
+    opened_.clear();
+    customers_ = suppliers_ = 0;
+    s.ArchiveStatus = status;
+}
+
+namespace {
+
+// Whether the dues of the year before `year` were carried into it with their links.
+bool CarriedWithLinks(const std::string &year) {
+    std::int32_t control = 0;
+    if (isam::VmxOpen(CompanyYearPath(year, State().CompanyCode, "ct"), 0, 3, control) != 0) return false;
+    std::string indexKey, primaryKey;
+    isam::Record read;
+    CompanyYearRecord record;
+    const bool carried = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
+                         FromRecord(read, record) && record.DuesCarried == "n" && record.DuesLinked == kDuesLinkedMark;
+    isam::VmxClose(control);
+    return carried;
+}
+
+}  // namespace
+
+bool CarriedDuesStep::Begin(PostingTurns &turns) {
+    auto &s = State();
+    if (s.AccountingYear.empty() || s.CompanyCode.empty() || !s.hCt) return true;
+    const int status = s.ArchiveStatus;
+    // A year is carried under the posting lock of the year before (the carry-over declares that year's
+    // schedules), so what is read here stands until this posting ends: the year after, under this
+    // year's lock; the one after that, under the next year's lock, taken first.
+    years_ = {s.AccountingYear};
+    bool taken = true;
+    while (taken && years_.size() < kYearsCarriedOn && CarriedWithLinks(YearAfter(years_.back()))) {
+        years_.push_back(YearAfter(years_.back()));
+        taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
+    }
+    s.ArchiveStatus = status;
+    return taken;
+}
+
+void CarriedDuesStep::Watch() {
+    if (years_.size() < 2) return;
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    for (auto [name, handle] : {std::pair{"sd", &customers_}, std::pair{"sf", &suppliers_}}) {
+        if (isam::VmxOpen(ArchivePath(name), 0, 3, *handle) != 0) {
+            *handle = 0;
+            continue;
+        }
+        opened_.push_back(*handle);
+        isam::VmxWatchPosting(*handle);
+    }
+    s.ArchiveStatus = status;
+}
+
+bool CarriedDuesStep::Keep(const char *refusedText) {
+    if (years_.size() < 2 || PostingRefused()) return true;
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    Keeper keeper(years_, opened_, refusedText);
+    const bool kept = (!customers_ || keeper.KeepSide<CustomerDueDate>(kCustomers, customers_)) &&
+                      (!suppliers_ || keeper.KeepSide<SupplierDueDate>(kSuppliers, suppliers_));
+    if (kept) s.ArchiveStatus = status;
+    return kept;
+}
+
+}  // namespace core

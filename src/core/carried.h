@@ -1,0 +1,70 @@
+// The dues carried into the next year kept in step with the year they came from.
+//
+// Once the open dues of a year were carried into the next one (its control record marked DuesCarried
+// and DuesLinked), each carried due knows the due it came from: its ResidualOf holds that due's year and
+// key (CarriedFromText, "2025/00000012", which no movement key can be). From then on every posting of
+// the earlier year keeps the invariant the carry-over set up: the next year's carried dues are exactly
+// the earlier year's open dues, with their document, party, amount, due date and payment type. A due
+// paid or deleted there goes from the next year; one reopened or added open there comes in under a new
+// number of the next year's counter; a changed amount or due date changes there too. All of it is written
+// by the posting that wrote the earlier year's due, so it lands with it or not at all.
+//
+// Where the next year has touched a carried due itself (paid it, changed it, deleted it) while the
+// earlier year's work would change it, that work is refused whole, in words that say what to do in which
+// year. Since the carry-over gave every open due its copy, a due that was open before the posting and
+// has no copy was deleted in the next year; a due that was not open has none.
+//
+// What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
+// was carried from the next, and so on. A year carried by an earlier release (DuesLinked empty) has
+// carried dues that name nothing: it is left as it stands, as that release left it, and so is every
+// year after it.
+//
+// Every outermost posting goes through this (core::Posting): under the posting lock of its year it reads
+// the next year's control record (nothing more when that year is not carried), and when it is carried it
+// takes the next year's posting lock too (and so on for the years carried on from it), in the one order
+// of the posting locks, and watches its year's sd and sf. A next year's archive joins the posting only when a due of it is to be written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class PostingTurns;
+
+// What a carried due keeps in ResidualOf: the year and key of the due it came from.
+std::string CarriedFromText(const std::string &year, const std::string &key);
+// Whether a ResidualOf names the due a carried due came from (never a payment's movement).
+bool IsCarriedFrom(const std::string &residualOf);
+// The mark the carry-over sets in the year's control record beside DuesCarried: its carried dues name
+// the dues they came from.
+extern const char *const kDuesLinkedMark;
+
+// One posting's keeping of the next year's carried dues.
+class CarriedDuesStep {
+public:
+    CarriedDuesStep() = default;
+    CarriedDuesStep(const CarriedDuesStep &) = delete;
+    CarriedDuesStep &operator=(const CarriedDuesStep &) = delete;
+    ~CarriedDuesStep();
+
+    // Before the posting begins, under its year's posting lock: whether the next year is carried with
+    // links, and the year after it from that one, and so on; the posting lock of each is taken through
+    // `turns`. False when such a wait was left.
+    bool Begin(PostingTurns &turns);
+    // Once the posting began: watches the year's sd and sf.
+    void Watch();
+    // Before the posting commits: brings the next year's carried dues in step with what the posting
+    // wrote in the year's dues. False when it cannot: a carried due touched in the next year (told in
+    // `refusedText`'s words with the cause and what to do), or an archive failure (reported).
+    bool Keep(const char *refusedText);
+
+private:
+    void Close();
+    std::vector<std::string> years_;   // the year in use, then each year carried from the one before
+    std::int32_t customers_ = 0, suppliers_ = 0;   // the year's sd and sf, watched
+    std::vector<std::int32_t> opened_;             // every handle opened here
+};
+
+}  // namespace core

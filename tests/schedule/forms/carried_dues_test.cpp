@@ -1,0 +1,542 @@
+// The dues carried from 2024 into 2025 stay what 2024 leaves open, whatever 2024 registers, cancels,
+// changes or deletes after the carry-over, in the posting that does it: customers and suppliers, every
+// due of both years read field by field after each step, with 2025's schedule list and, for customers,
+// its reminder letter. Where 2025 has touched a carried due itself, the work of 2024 is refused in words
+// that say what to do in which year, and nothing is written; at two workstations, one in each year, both
+// orders. A year carried by the release before, whose carried dues name nothing, is left as it stands.
+#include "schedule_window_fixture.h"
+#include "saves_meeting.h"
+
+#include "bank/bank.h"
+#include "core/archives.h"
+#include "core/counters.h"
+#include "core/dates.h"
+#include "core/text.h"
+#include "core/state.h"
+#include "isam/faults.h"
+#include "schedule/carryover.h"
+#include "schedule/dueentry.h"
+#include "schedule/payment.h"
+#include "schedule/forms/reminderwindow.h"
+#include "shell/antep.h"
+#include "shell/datebox.h"
+#include "shell/menu.h"
+#include "print_settings.h"
+#include "bank/forms/register.h"
+#include "shell/forms.h"
+#include "schedule/schedulelist.h"
+#include "../listed_due.h"
+
+#include <map>
+#include <optional>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+using Books = std::map<std::string, std::string>;
+
+// The side of the schedule a case works on, with its party and the invoice 7 of 10/12/2024.
+struct SideCase {
+    const char *name;
+    bool customers;
+    const char *party;
+    const char *partyCode;
+    const char *number;   // as stored
+    const char *shown;    // as the messages name it
+};
+
+void PrintTo(const SideCase &c, std::ostream *out) { *out << c.name; }
+
+const SideCase kCustomers{"Customers", true, "Rossi Mario", "00074", "00007", "7"};
+const SideCase kSuppliers{"Suppliers", false, "Bianchi Srl", "00080", "A/7", "A/7"};
+
+class CarriedDues : public testsupport::ScheduleWindowFixture, public testing::WithParamInterface<SideCase> {
+public:
+    static void SetUpTestSuite() { isam::faults::Install(); }
+
+protected:
+    void SetUp() override {
+        ScheduleWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeYear("2025", true));
+        ASSERT_NO_FATAL_FAILURE(MakeYear("2024", false));
+        // The invoice 7 of 10/12/2024, 1.220,00 due on 20/12/2024.
+        if (side().customers)
+            PutCustomerDue("00000001", CustomerDueOf(side().number, "20241210", side().partyCode, 1220, "20241220", "", "rb"));
+        else
+            PutSupplierDue("00000001", SupplierDueOf(side().number, "20241210", side().partyCode, 1220, "20241220", "", "rb"));
+        SetCounter(counter(), 1);
+        bank::RegisterBankForms();
+        testsupport::UseTestPrintSettings();
+        ASSERT_EQ(core::ArchiveCreate(core::ArchivePath("param"), *core::FindArchive("param")), 0);
+        core::ParamRecord param;
+        param.PrinterFont = "Courier New";
+        testsupport::PutStoredRecord("param", "1", param);
+        messages.clear();
+    }
+    void TearDown() override {
+        shell::CloseAllForms();
+        testsupport::EndTestPrintSettings();
+        isam::faults::FailAt(0, 0);
+        core::SetLockWaitHook(nullptr);
+        isam::VmxSetWaitCallback(nullptr);
+        ScheduleWindowFixture::TearDown();
+    }
+
+    static const SideCase &side() { return GetParam(); }
+    static const char *counter() { return side().customers ? "scaclird" : "scafornrd"; }
+    static const char *schedule() { return side().customers ? "sd" : "sf"; }
+
+    // The company year `year` chosen, as the company choice opens it: its counters, chart and control.
+    static bool UseYear(const std::string &year) {
+        auto &s = core::State();
+        for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts}) {
+            if (*handle) core::ArchiveClose(*handle);
+            *handle = 0;
+        }
+        s.AccountingYear = year;
+        s.YearStartDate = "01/01/" + year;
+        s.YearDateMask = "__/__/" + year;
+        return core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts) == 0 &&
+               core::ArchiveOpen(core::ArchivePath("ct"), s.hCt) == 0;
+    }
+    // The year's archives (those of 2024 but cx and ct stand already), its chart and cash; then chosen.
+    void MakeYear(const std::string &year, bool fresh) {
+        core::State().AccountingYear = year;
+        if (fresh) CreateArchives({"pr", "pc", "sd", "sf", "cc"});
+        CreateArchives({"cx", "ct"});
+        testsupport::PutStoredRecord("ct", "1", core::CompanyYearRecord{});
+        ASSERT_TRUE(UseYear(year));
+        for (const char *key : {"scaclird", "scafornrd", "mcc"}) SetCounter(key, 0);
+        if (fresh) {
+            AddAccount(kRossiCode, kRossi, "c");
+            AddAccount(kBianchiCode, kBianchi, "f");
+        }
+        PutBankAccount("99999", "Cassa contante");
+    }
+
+    // Every due of the side in `year`, by key, field by field.
+    Books Dues(const std::string &year) {
+        Books books;
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::CompanyYearPath(year, "AB", schedule()), handle) != 0) return books;
+        core::ArchiveBOF(handle, 0);
+        for (;;) {
+            std::string fields;
+            if (side().customers) {
+                core::CustomerDueDate due;
+                if (core::ArchiveGet(handle, 0, isam::kReadNext, "", due) != 0) break;
+                fields = Fields(due);
+            } else {
+                core::SupplierDueDate due;
+                if (core::ArchiveGet(handle, 0, isam::kReadNext, "", due) != 0) break;
+                fields = Fields(due);
+            }
+            books[core::State().PrimaryKeyOut] = fields;
+        }
+        core::ArchiveClose(handle);
+        return books;
+    }
+    // A due as Dues shows it: the invoice 7 of the side, open, with its link.
+    static std::string Due(double amount, const char *dueDate, const char *link) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%g", amount);
+        const std::string code = side().partyCode;
+        return std::string(side().number) + "|20241210|" + code + "|" + figure + "|" + dueDate + "||" + code + dueDate +
+               "|rb||" + link + (side().customers ? "||0|0" : "");
+    }
+    // The same due paid on `date` by the movement `movement`.
+    static std::string PaidDue(double amount, const char *dueDate, const char *date, const char *movement,
+                               const char *link = "") {
+        std::string due = Due(amount, dueDate, link);
+        const std::string open = std::string(dueDate) + "||";
+        due.replace(due.find(open), open.size(), std::string(dueDate) + "|" + date + "|");
+        const std::string rb = "|rb||";
+        due.replace(due.find(rb), rb.size(), "|rb|" + std::string(movement) + "|");
+        return due;
+    }
+
+    // 2025's printed list of the side's open dues with its total; for customers then the reminder letters
+    // to every customer up to 31/12/2025 printed through SOLL in 2025, their recorded lines that are not
+    // blank, or what SOLL says when there is none to print.
+    std::vector<std::string> List2025() {
+        const std::string year = core::State().AccountingYear;
+        EXPECT_TRUE(UseYear("2025"));
+        std::vector<std::string> lines;
+        const core::Money total = schedule::ListScheduleDues(
+            side().customers, schedule::PaymentFilter::Unpaid, "20240101", "20261231",
+            [&](const std::string &line) { lines.push_back(line); }, [] {});
+        lines.push_back(schedule::ScheduleListTotal(total));
+        if (side().customers) {
+            shell::DispatchMenuKey("g5");
+            auto *form = Activated<schedule::ReminderWindow>(shell::OpenForm("SOLL"));
+            EXPECT_TRUE(form);
+            if (form) {
+                Click(form->Option2);
+                form->Testo[0]->setText("Vi preghiamo di saldare:");
+                form->text3->setDateText("__/__/____");
+                form->text2->setDateText("31/12/2025");
+                messages.clear();
+                shell::UnloadPrintPreview();   // what an earlier letter recorded goes with it
+                QTest::mouseClick(form->command1, Qt::LeftButton);
+                for (const auto &page : shell::PrintPreviewControl().Text().pages)
+                    for (const std::string &line : page)
+                        if (!core::TrimBlanks(line).empty()) lines.push_back(line);
+                for (const std::string &text : messages.texts()) lines.push_back(text);
+                messages.clear();
+                form->closeForm();
+            }
+        }
+        EXPECT_TRUE(UseYear(year));
+        return lines;
+    }
+
+    // A payment of the listed due `key` of the year in use, as the window holds it when "&Registra" is
+    // pressed: `amount` on `date`.
+    static schedule::Payment Listed(const std::string &key, double amount, const char *date) {
+        schedule::Payment payment;
+        payment.customers = side().customers;
+        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(side().customers, side().partyCode).lines)
+            if (line.key == key) payment.ticked.push_back(line);
+        EXPECT_EQ(payment.ticked.size(), 1u) << key;
+        payment.date = date;
+        payment.amount = amount;
+        payment.description = "Pagamento";
+        return payment;
+    }
+    static std::string Register(const schedule::Payment &payment) {
+        std::string number;
+        return schedule::RegisterPayment(payment, &number) == schedule::PaymentOutcome::Stored ? number : "";
+    }
+
+    // Pays the open due `key` of the side with `amount` on `date` in the year in use, the difference
+    // registered as REGSCA2 takes it for one due (due on `residualDate`) when one is given. The movement's
+    // number, or "" when the payment was not stored.
+    static std::string Pay(const std::string &key, double amount, const char *date, const char *residualDate = nullptr) {
+        schedule::Payment payment = Listed(key, amount, date);
+        if (residualDate && !payment.ticked.empty()) {
+            core::OpenDue residual;
+            residual.DocumentNumber = side().number;
+            residual.DocumentDate = "20241210";
+            residual.PartyCode = side().partyCode;
+            residual.Amount = (payment.ticked.front().amount - core::Money::FromDouble(amount)).toDouble();
+            residual.DueDate = residualDate;
+            residual.PaymentType = "rb";
+            payment.residual = residual;
+        }
+        return Register(payment);
+    }
+    // VARSCA's change of the due `key` of the year in use to `amount` due on `date` ("dd/mm/yyyy").
+    static bool Change(const std::string &key, double amount, const char *date) {
+        return !schedule::UpdateScheduleEntry(side().customers, testsupport::ListedDue(side().customers, key), amount,
+                                              date)
+                    .refused &&
+               testsupport::ListedDue(side().customers, key).listed.dueDate == core::DateToKey(date) &&
+               testsupport::ListedDue(side().customers, key).listed.amount == amount;
+    }
+
+    // What 2024 owes at the start: the December payment of 1.000,00 on the invoice of 1.220,00 (movement
+    // 00000001), its difference of 220,00 due 15/01/2025 (00000002) carried into 2025.
+    void DecemberPaymentCarried() {
+        ASSERT_EQ(Pay("00000001", 1000, "20/12/2024", "20250115"), "00000001");
+        ASSERT_TRUE(UseYear("2025"));
+        ASSERT_TRUE(schedule::CarryOverOpenDues());
+        ASSERT_TRUE(UseYear("2024"));
+        ASSERT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250115", "2024/00000002")}}));
+        messages.clear();
+    }
+
+    // What List2025 shows when the party owes 2025 `amount` ("1.220,00") due on `date` there; with no
+    // amount, the total of nothing and no letter.
+    static std::vector<std::string> Owed(const std::string &amount = "", const std::string &date = "") {
+        if (amount.empty())
+            return side().customers ? std::vector<std::string>{"Totale importo: 0,00", "Non ci sono scadenze."}
+                                    : std::vector<std::string>{"Totale importo: 0,00"};
+        const std::string pad(34 - amount.size(), ' ');
+        if (!side().customers)
+            return {"A/7              10/12/2024  Bianchi Srl" + pad + amount + "  " + date + "             rb",
+                    "Totale importo: " + amount};
+        std::string rule(13, ' ');
+        for (int i = 0; i < 50; ++i) rule += "\u00AF";
+        const std::string indent(50, ' ');
+        return {"7      10/12/2024  Rossi Mario" + pad + amount + "  " + date + "              rb",
+                "Totale importo: " + amount,
+                indent + "Spett.",
+                indent + "Rossi Mario",
+                "          Vi preghiamo di saldare:",
+                rule,
+                "               N.Fatt.  Data             Importo   Scadenza",
+                "                   7   10/12/2024" + std::string(15 - amount.size(), ' ') + amount + "   " + date,
+                rule};
+    }
+
+    // ANNMOVCA of the year in use listing from 01/12/2024: the movement `number` chosen, "&Elimina"
+    // clicked and its question answered Yes.
+    void CancelInWindow(const std::string &number) {
+        auto *form = Activated<shell::Form>(shell::ShowForm("ANNMOVCA"));
+        ASSERT_TRUE(form);
+        auto *list = form->findChild<QListWidget *>("List1");
+        ASSERT_TRUE(list);
+        form->findChild<shell::DateBox *>("text1")->setFocus(Qt::TabFocusReason);
+        form->findChild<shell::DateBox *>("text1")->setCursorPosition(0);
+        Type("0112");
+        Tab();
+        const auto found = list->findItems(QString::fromStdString(number), Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+        found.front()->setSelected(true);
+        messages.answer(6);
+        QTest::mouseClick(form->findChild<QPushButton *>("command1"), Qt::LeftButton);
+        form->closeForm();
+    }
+
+    // Every due and movement of both years.
+    Books Everything() {
+        Books books;
+        for (const char *year : {"2024", "2025"}) {
+            for (const auto &[key, due] : Dues(year)) books[std::string(year) + " " + key] = due;
+            std::int32_t handle = 0;
+            if (core::ArchiveOpen(core::CompanyYearPath(year, "AB", "cx"), handle) != 0) continue;
+            core::CashMovementRecord movement;
+            core::ArchiveBOF(handle, 0);
+            while (core::ArchiveGet(handle, 0, isam::kReadNext, "", movement) == 0)
+                books[std::string(year) + " cx " + core::State().PrimaryKeyOut] = movement.Description;
+            core::ArchiveClose(handle);
+        }
+        return books;
+    }
+};
+
+// The carried difference of a December payment cancelled in 2024: 2025 owes the whole invoice again and
+// its reminder letter asks for it; paid again in 2024, 2025 owes nothing; cancelled again, the invoice is
+// owed in 2025 once more. Each step is one posting of 2024.
+TEST_P(CarriedDues, ACarriedDifferenceCancelledInItsYearGivesTheNextYearTheWholeInvoiceAgain) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
+
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
+    EXPECT_EQ(List2025(), Owed("1.220,00", "20/12/2024"));
+
+    // A December receipt registered after the carry-over.
+    ASSERT_EQ(Pay("00000001", 1220, "28/12/2024"), "00000002");
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241228", "00000002")}}));
+    EXPECT_EQ(Dues("2025"), Books{});
+    EXPECT_EQ(List2025(), Owed());
+
+    ASSERT_TRUE(bank::CancelMovement("00000002"));
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000003", Due(1220, "20241220", "2024/00000001")}}));
+    EXPECT_EQ(List2025(), Owed("1.220,00", "20/12/2024"));
+    ASSERT_TRUE(UseYear("2025"));
+    EXPECT_EQ(Counter(counter()), 3);
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// A due typed in 2024 after the carry-over (a December invoice booked in January) comes into 2025; its
+// amount and due date changed in 2024 change there; paid or deleted in 2024, it goes from 2025.
+TEST_P(CarriedDues, WhatTheYearRegistersChangesOrDeletesAfterTheCarryOverReachesTheNextYear) {
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    ASSERT_TRUE(UseYear("2024"));
+    const std::string first = Due(1220, "20241220", "2024/00000001");
+    ASSERT_EQ(Dues("2025"), (Books{{"00000001", first}}));
+
+    schedule::ScheduleEntry entry;
+    entry.customers = side().customers;
+    entry.bankReceipts = true;
+    entry.partyName = side().party;
+    entry.customerInvoiceNumber = 7;
+    entry.supplierInvoiceNumber = side().number;
+    entry.invoiceDate = "10/12/2024";
+    entry.amount = 500;
+    entry.dueDate = "15/01/2025";
+    ASSERT_EQ(schedule::RegisterScheduleEntry(entry).key, "00000002");
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", first}, {"00000002", Due(500, "20250115", "2024/00000002")}}));
+
+    ASSERT_TRUE(Change("00000002", 450, "31/01/2025"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", first}, {"00000002", Due(450, "20250131", "2024/00000002")}}));
+
+    ASSERT_EQ(Pay("00000001", 1220, "30/12/2024"), "00000001");
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(450, "20250131", "2024/00000002")}}));
+    EXPECT_EQ(List2025(), Owed("450,00", "31/01/2025"));
+
+    ASSERT_TRUE(schedule::DeleteScheduleEntry(side().customers, testsupport::ListedDue(side().customers, "00000002")));
+    EXPECT_EQ(Dues("2025"), Books{});
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241230", "00000001")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// A carried due that 2025 paid, changed or deleted stops the work of 2024 that would change it, in words
+// that say what to do in which year; both years stay as they stood. Work that leaves the due as 2025 has
+// it (deleted in both) goes through.
+TEST_P(CarriedDues, WorkOnADueTheNextYearTouchedIsRefusedInWordsAndWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const std::string due = "la scadenza di 220,00 del 15/01/2025 della fattura " + std::string(side().shown) +
+                            " del 10/12/2024, riportata nel 2025, ";
+
+    // Paid in 2025: the cancellation of the December payment is refused until 2025's is cancelled.
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_EQ(Register(Listed("00000001", 220, "20/01/2025")), "00000001");
+    ASSERT_TRUE(UseYear("2024"));
+    Books books = Everything();
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(CancelInWindow("00000001"));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Cancellare il movimento selezionato?",
+                                                          "Annullamento non eseguito: " + due +
+                                                              "è stata pagata nel 2025 il 20/01/2025 con il movimento "
+                                                              "00000001: annullare prima quel movimento nel 2025; non "
+                                                              "è stato modificato nulla"}));
+    EXPECT_EQ(Everything(), books);
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+
+    // Changed in 2025: a change in 2024 is refused.
+    ASSERT_TRUE(Change("00000001", 200, "31/01/2025"));
+    ASSERT_TRUE(UseYear("2024"));
+    books = Everything();
+    messages.clear();
+    EXPECT_FALSE(Change("00000002", 250, "15/01/2025"));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Operazione non eseguita: " + due +
+                                                         "è stata modificata nel 2025 e ora è di 200,00 del "
+                                                         "31/01/2025: riportarla com'era nel 2025 prima di ripetere "
+                                                         "l'operazione nel 2024; non è stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+
+    // Deleted in 2025: a change in 2024 is refused; its deletion there too goes through.
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(schedule::DeleteScheduleEntry(side().customers, testsupport::ListedDue(side().customers, "00000001")));
+    ASSERT_TRUE(UseYear("2024"));
+    books = Everything();
+    messages.clear();
+    EXPECT_FALSE(Change("00000002", 250, "15/01/2025"));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Operazione non eseguita: " + due +
+                                                         "è stata cancellata nel 2025: se non è più dovuta, "
+                                                         "cancellarla anche nel 2024; non è stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+    messages.clear();
+    ASSERT_TRUE(schedule::DeleteScheduleEntry(side().customers, testsupport::ListedDue(side().customers, "00000002")));
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")}}));
+    EXPECT_EQ(Dues("2025"), Books{});
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The cancellation of the December payment with each synchronous write failing in turn: both years
+// stand as before it, told, until a failing write no longer stops it; then it has landed in both.
+TEST_P(CarriedDues, ACancellationReachingTheNextYearLandsInBothYearsOrInNeither) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const Books before = Everything();
+    int failing = 1;
+    for (;; ++failing) {
+        ASSERT_LT(failing, 200);
+        messages.clear();
+        isam::faults::FailAt(failing, EIO);
+        const bool cancelled = bank::CancelMovement("00000001");
+        isam::faults::FailAt(0, 0);
+        if (cancelled) break;
+        EXPECT_EQ(Everything(), before) << "write " << failing;
+        EXPECT_FALSE(messages.messages().empty()) << "write " << failing;
+    }
+    EXPECT_GT(failing, 4);   // the writes of both years' archives were each made to fail
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
+}
+
+// 2025 carried on into 2026: what a posting of 2024 changes of 2025's carried dues reaches 2026's.
+TEST_P(CarriedDues, WhatTheYearChangesReachesEveryYearCarriedOnFromIt) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2026", true));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    ASSERT_EQ(Dues("2026"), (Books{{"00000001", Due(220, "20250115", "2025/00000001")}}));
+    ASSERT_TRUE(UseYear("2024"));
+
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
+    EXPECT_EQ(Dues("2026"), (Books{{"00000002", Due(1220, "20241220", "2025/00000002")}}));
+    ASSERT_TRUE(Change("00000001", 1200, "31/12/2024"));
+    EXPECT_EQ(Dues("2026"), (Books{{"00000002", Due(1200, "20241231", "2025/00000002")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// A year carried by the release before: its carried dues name nothing, and stay as that release left them.
+TEST_P(CarriedDues, AYearCarriedByTheReleaseBeforeIsLeftAsItStands) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_TRUE(UseYear("2025"));
+    core::CompanyYearRecord control;
+    ASSERT_EQ(core::ArchiveGet(core::State().hCt, 0, isam::kReadKey, "1", control), 0);
+    control.DuesLinked.clear();
+    ASSERT_EQ(core::ArchivePutAtOnce(core::State().hCt, "1", control, isam::kPutRewrite), 0);
+    ASSERT_TRUE(UseYear("2024"));
+
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250115", "2024/00000002")}}));
+}
+
+// The workstation in 2025 pays the carried difference while the one in 2024 cancels the December
+// payment; whichever comes first is held in its commit until the other waits for it. The first lands;
+// the second is refused whole and told why.
+class CarriedDuesMeeting : public CarriedDues {
+protected:
+    void Meet(bool paymentFirst) {
+        ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+        ASSERT_TRUE(UseYear("2025"));
+        const schedule::Payment payment = Listed("00000001", 220, "20/01/2025");   // listed before
+        ASSERT_TRUE(UseYear("2024"));
+        std::string paid = "not tried";
+        bool cancelled = false;
+        const auto pay = [&] {
+            EXPECT_TRUE(UseYear("2025"));
+            paid = Register(payment);
+        };
+        const auto cancel = [&] {
+            EXPECT_TRUE(UseYear("2024"));
+            cancelled = bank::CancelMovement("00000001");
+        };
+        const auto held = testsupport::OtherSave::HeldInItsCommit;
+        const testsupport::Meeting met = paymentFirst ? testsupport::MeetOtherSave(held, pay, cancel)
+                                                      : testsupport::MeetOtherSave(held, cancel, pay);
+        EXPECT_GT(met.waits, 0);
+        EXPECT_EQ(met.otherTold, std::vector<std::string>{});
+        if (paymentFirst) {
+            EXPECT_FALSE(cancelled);
+            EXPECT_EQ(messages.texts(),
+                      std::vector<std::string>{"Annullamento non eseguito: la scadenza di 220,00 del 15/01/2025 della "
+                                               "fattura " + std::string(side().shown) +
+                                               " del 10/12/2024, riportata nel 2025, è stata pagata nel 2025 il "
+                                               "20/01/2025 con il movimento 00000001: annullare prima quel movimento "
+                                               "nel 2025; non è stato modificato nulla"});
+            EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                           {"00000002", Due(220, "20250115", "00000001")}}));
+            EXPECT_EQ(Dues("2025"),
+                      (Books{{"00000001", PaidDue(220, "20250115", "20250120", "00000001", "2024/00000002")}}));
+        } else {
+            // The payment's own re-check under its lock tells the due gone.
+            EXPECT_EQ(paid, "");
+            EXPECT_EQ(messages.texts().size(), 1u) << testsupport::MessageLines(messages.messages());
+            EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
+            EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
+        }
+        const Books movements = Everything();
+        EXPECT_EQ(movements.count("2025 cx 00000001"), paymentFirst ? 1u : 0u);
+        EXPECT_EQ(movements.count("2024 cx 00000001"), paymentFirst ? 1u : 0u);
+    }
+};
+
+TEST_P(CarriedDuesMeeting, ThePaymentInTheNextYearFirst) { Meet(true); }
+TEST_P(CarriedDuesMeeting, TheCancellationInTheYearBeforeFirst) { Meet(false); }
+
+INSTANTIATE_TEST_SUITE_P(BothSides, CarriedDues, testing::Values(kCustomers, kSuppliers),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothSides, CarriedDuesMeeting, testing::Values(kCustomers, kSuppliers),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
