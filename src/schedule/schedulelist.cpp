@@ -313,7 +313,7 @@ template <class R>
 std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
-        return ChangedSinceListed(customers, line.listed, now, Shown{line.listed.amount, line.listed.dueDate});
+        return ChangedSinceListed(customers, line.listed, now);
     if (core::State().ArchiveStatus == isam::kNotFound) return GoneText(customers, line.listed);
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};
@@ -328,11 +328,11 @@ void TellRefused(const std::string &text) {
 }  // namespace
 
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now) {
-    return ChangedSinceListed(customers, listed, now, Kept{});
+    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate});
 }
 
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now) {
-    return ChangedSinceListed(customers, listed, now, Kept{});
+    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate});
 }
 
 std::string GoneSinceListed(bool customers, const ListedDue &listed) { return GoneText(customers, listed); }
