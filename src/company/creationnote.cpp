@@ -240,13 +240,7 @@ void CreationNote::Undo() {
     marking_.reset();
     const std::string &dataPath = core::State().DataPath;
     std::vector<std::string> made;
-    bool judged = true;
-    for (const std::string &base : made_) {
-        if (!isam::VmxExists(dataPath + base)) continue;
-        const Judged what = ByMark(dataPath, base, mark_);
-        if (what == Judged::Made) made.push_back(base);
-        judged = judged && what != Judged::Unknown;
-    }
+    const bool judged = MadeByTheWork(dataPath, made_, Made{mark_, {}}, made);
     if (!(Remove(dataPath, made) && judged)) owner_.LeaveBehind();
 }
 
