@@ -12,11 +12,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdint>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string_view>
 
 namespace company {
@@ -25,10 +28,13 @@ namespace {
 
 const char *const kCreationPrefix = ".pivra-creation-";
 // The line that ends the list of the archives to make: a note without it was cut short before anything
-// was made. Each line after it notes an archive placed, "<base> @<identity>" (written before the archive
-// stands under its name); a note of the previous release has "<base> <size> <seconds> <nanoseconds>",
-// what an archive made whole was on the disk.
+// was made. The line after it, "#<mark>", gives the mark of the work (sixteen hexadecimal digits), which
+// every archive it places carries. A note of the previous release has instead a line for each archive
+// placed, "<base> @<identity>" (device, inode and birth of its data file, written before it stood under
+// its name); one of the release before that "<base> <size> <seconds> <nanoseconds>", what an archive
+// made whole was on the disk.
 const char *const kNoteEnd = ".";
+const char kMarkSign = '#';
 const char kIdentityMark = '@';
 // The position of the report of a note that could not be written.
 constexpr int kNoteWrite = 9989;
@@ -40,9 +46,33 @@ void ReportNoteWrite() {
     core::CheckArchiveStatus(core::kOpCreate, "ct", kNoteWrite);
 }
 
-// What the archive `base` of the data folder was on the disk as a note of the previous release noted it
-// once whole: the size and the modification time, to the nanosecond, of its data file; "" when it does
-// not stand.
+// A mark for a new work: random, never 0.
+std::uint64_t NewMark() {
+    std::random_device random;
+    std::uint64_t mark = 0;
+    while (mark == 0) mark = std::uint64_t{random()} << 32 | random();
+    return mark;
+}
+
+std::string MarkText(std::uint64_t mark) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mark));
+    return text;
+}
+
+// What an archive standing at a noted name is to the work cut short.
+enum class Judged { Made, Other, Unknown };
+
+// By the mark of the work: the archive carries it, or another (none, another work's).
+Judged ByMark(const std::string &dataPath, const std::string &base, std::uint64_t mark) {
+    std::uint64_t carried = 0;
+    if (!isam::VmxMark(dataPath + base, carried)) return Judged::Unknown;
+    return carried == mark ? Judged::Made : Judged::Other;
+}
+
+// What the archive `base` of the data folder was on the disk as a note of the release before the previous
+// one noted it once whole: the size and the modification time, to the nanosecond, of its data file; ""
+// when it does not stand.
 std::string OnDisk(const std::string &dataPath, const std::string &base) {
     if (!isam::VmxExists(dataPath + base)) return {};
     struct stat st {};
@@ -51,18 +81,7 @@ std::string OnDisk(const std::string &dataPath, const std::string &base) {
            std::to_string(st.st_mtim.tv_nsec);
 }
 
-std::string IdentityText(const isam::FileIdentity &identity) {
-    return kIdentityMark + std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
-           std::to_string(identity.bornSec) + " " + std::to_string(identity.bornNsec);
-}
-
-// Whether the archive `base` of the data folder is the very file whose identity `noted` gives.
-bool SameFile(const std::string &dataPath, const std::string &base, const isam::FileIdentity &noted) {
-    isam::FileIdentity now;
-    return isam::VmxIdentity(dataPath + base, now) && now == noted;
-}
-
-// The identity written as IdentityText writes it, without its mark; false when the text is not whole.
+// The identity written by the previous release, without its mark; false when the text is not whole.
 bool ParseIdentity(std::string_view text, isam::FileIdentity &identity) {
     const char *at = text.data(), *const end = text.data() + text.size();
     const auto next = [&](auto &field) {
@@ -75,12 +94,18 @@ bool ParseIdentity(std::string_view text, isam::FileIdentity &identity) {
            at == end;
 }
 
-// Whether the archive `base` of the data folder is still what its note's line says the work made there:
-// the file whose identity it noted, or (a note of the previous release) the size and time it noted.
-bool StillWhatWasMade(const std::string &dataPath, const std::string &base, const std::string &noted) {
-    if (noted.empty() || noted[0] != kIdentityMark) return OnDisk(dataPath, base) == noted;
-    isam::FileIdentity identity;
-    return ParseIdentity(std::string_view(noted).substr(1), identity) && SameFile(dataPath, base, identity);
+// By a note of an earlier release, whose line for the archive is `noted`. An identity is judged without
+// its device number, which is the mount's (the workstation that noted it may have mounted the folder
+// under another): the same inode number, and the same birth where both tell one. The size and time noted
+// once whole are compared as they were.
+Judged ByPlacedLine(const std::string &dataPath, const std::string &base, const std::string &noted) {
+    if (noted.empty() || noted[0] != kIdentityMark) return OnDisk(dataPath, base) == noted ? Judged::Made : Judged::Other;
+    isam::FileIdentity then, now;
+    if (!ParseIdentity(std::string_view(noted).substr(1), then)) return Judged::Other;
+    if (!isam::VmxIdentity(dataPath + base, now)) return Judged::Unknown;
+    const auto told = [](const isam::FileIdentity &identity) { return identity.bornSec != 0 || identity.bornNsec != 0; };
+    const bool born = !told(then) || !told(now) || (then.bornSec == now.bornSec && then.bornNsec == now.bornNsec);
+    return now.inode == then.inode && born ? Judged::Made : Judged::Other;
 }
 
 // Removes the archives named, each by the library's kill (which refuses one open elsewhere); false when
@@ -101,14 +126,28 @@ std::vector<std::string> NoteLines(const std::string &path) {
     return lines;
 }
 
-// Of the archives a work cut short noted, those that are still what it made (see the header).
-std::vector<std::string> MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &noted,
-                                       const std::map<std::string, std::string> &made) {
-    std::vector<std::string> remove;
-    for (const std::string &base : noted)
-        if (const auto found = made.find(base); found != made.end() && StillWhatWasMade(dataPath, base, found->second))
-            remove.push_back(base);
-    return remove;
+// What a work cut short wrote of what it made: its mark, or (a note of an earlier release) a line for
+// each archive placed.
+struct Made {
+    std::uint64_t mark = 0;
+    std::map<std::string, std::string> placed;
+};
+
+// Of the archives a work cut short noted, those that stand and are what it made, into `remove`; false
+// when one stands that cannot be judged now.
+bool MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &noted, const Made &made,
+                   std::vector<std::string> &remove) {
+    bool judged = true;
+    for (const std::string &base : noted) {
+        if (!isam::VmxExists(dataPath + base)) continue;
+        Judged what = Judged::Other;
+        if (made.mark != 0) what = ByMark(dataPath, base, made.mark);
+        else if (const auto line = made.placed.find(base); line != made.placed.end())
+            what = ByPlacedLine(dataPath, base, line->second);
+        if (what == Judged::Made) remove.push_back(base);
+        judged = judged && what != Judged::Unknown;
+    }
+    return judged;
 }
 
 // Settles the creation whose note is at `path`; false keeps it for a later start.
@@ -127,10 +166,17 @@ bool SettleCreation(const std::string &dataPath, const std::string &path) {
     };
     std::vector<std::string> noted;
     std::copy_if(lines.begin() + 1, end, std::back_inserter(noted), ofTheCode);
-    std::map<std::string, std::string> made;
+    Made made;
     for (auto line = end + 1; line != lines.end(); ++line) {
+        if (!line->empty() && line->front() == kMarkSign) {
+            const char *const text = line->data() + 1, *const stop = line->data() + line->size();
+            std::uint64_t mark = 0;
+            const auto [at, error] = std::from_chars(text, stop, mark, 16);
+            if (error == std::errc() && at == stop) made.mark = mark;
+            continue;
+        }
         const auto space = line->find(' ');
-        if (space != std::string::npos) made[line->substr(0, space)] = line->substr(space + 1);
+        if (space != std::string::npos) made.placed[line->substr(0, space)] = line->substr(space + 1);
     }
     // Under the slot's lock, taken without waiting: a road that writes under the code now keeps the note
     // for later.
@@ -139,8 +185,12 @@ bool SettleCreation(const std::string &dataPath, const std::string &path) {
     bool settled = false;
     if (core::ArchiveLock(registry, code) == isam::kOk) {
         core::CompanyRecord slot;
-        if (core::ArchiveGet(registry, 0, isam::kReadKey, code, slot) == 0)
-            settled = !slot.Name.empty() || Remove(dataPath, MadeByTheWork(dataPath, noted, made));
+        if (core::ArchiveGet(registry, 0, isam::kReadKey, code, slot) == 0) {
+            // Each archive judged the work's goes; the note stays while one stands that cannot be judged.
+            std::vector<std::string> remove;
+            const bool judged = !slot.Name.empty() || MadeByTheWork(dataPath, noted, made, remove);
+            settled = !slot.Name.empty() || (Remove(dataPath, remove) && judged);
+        }
         core::ArchiveUnlock(registry, code);
     }
     core::ArchiveClose(registry);
@@ -167,7 +217,7 @@ std::set<std::string> NotedCodes(const std::string &dataPath, bool underWayOnly)
 }  // namespace
 
 CreationNote::CreationNote(const std::string &code, const std::vector<std::string> &archives)
-    : owner_(core::State().DataPath, kCreationPrefix) {
+    : owner_(core::State().DataPath, kCreationPrefix), mark_(NewMark()) {
     const std::string &dataPath = core::State().DataPath;
     std::string text = code + "\n";
     for (const std::string &base : archives) {
@@ -175,39 +225,23 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
         made_.push_back(base);
         text += base + "\n";
     }
-    text += std::string(kNoteEnd) + "\n";
+    text += std::string(kNoteEnd) + "\n" + kMarkSign + MarkText(mark_) + "\n";
     // On the disk, under its name, before the first archive is made.
     written_ = owner_.Note(text);
     if (!written_) {
         ReportNoteWrite();
         return;
     }
-    noting_.emplace([this](const std::string &base, const isam::FileIdentity &identity) {
-        return NotePlacing(base, identity);
-    });
-}
-
-bool CreationNote::NotePlacing(const std::string &base, const isam::FileIdentity &identity) {
-    const std::string name = core::UpperCase(base.substr(base.find_last_of('/') + 1));
-    const auto made = std::find_if(made_.begin(), made_.end(),
-                                   [&](const std::string &m) { return core::UpperCase(m) == name; });
-    if (made == made_.end()) return true;
-    // A note that lacks an archive made would have a start leave it: it is not placed, nor the work listed.
-    if (!owner_.Add(*made + " " + IdentityText(identity) + "\n")) {
-        unnoted_ = true;
-        return false;
-    }
-    placed_[*made] = identity;
-    return true;
+    marking_.emplace(mark_);
 }
 
 void CreationNote::Undo() {
     if (!written_) return;
+    marking_.reset();
     const std::string &dataPath = core::State().DataPath;
     std::vector<std::string> made;
-    for (const auto &[base, identity] : placed_)
-        if (SameFile(dataPath, base, identity)) made.push_back(base);
-    if (!Remove(dataPath, made)) owner_.LeaveBehind();
+    const bool judged = MadeByTheWork(dataPath, made_, Made{mark_, {}}, made);
+    if (!(Remove(dataPath, made) && judged)) owner_.LeaveBehind();
 }
 
 std::set<std::string> CodesBeingCreated(const std::string &dataPath) { return NotedCodes(dataPath, true); }

@@ -2,17 +2,24 @@
 // company alike. The work holds its slot from the check until its name is written (TakeSlot), and writes
 // the name only once every archive of the company stands. Before it makes anything it notes in the data
 // folder, in the lock file of its work (".pivra-creation-<id>.lock", held while it runs and readable by
-// every user), the company code and the archives it is about to make, in the order it makes them: those
-// that do not stand yet; and as it makes each one, once its data file is whole and before it stands under
-// its name, the identity of that file (isam::PlacingNote: device, inode and birth), which no file put at
-// that name later shares. A work cut short (its process killed) leaves the note unheld; the next start
-// settles it, and so does the next "Nuova azienda" or duplication before it looks for a slot: when the
-// slot carries a name the work was whole (the name is written last) or the code was given to a company
-// since, and the note alone goes; else each archive noted that is still the very file the work made is
-// removed. Whatever stands at a noted name and is another file (restored, copied or made there since)
-// stays, and so does an archive the work never came to; the note goes then. A note of the previous
-// release, which noted each archive once whole by the size and modification time of its data file,
-// settles the archives still as so noted, and nothing else.
+// every user), the company code, the archives it is about to make, in the order it makes them (those
+// that do not stand yet), and the mark of the work, random, which every archive it places then carries
+// in its data file from the moment it stands (isam::PlacingMark). The mark is read alike by every
+// workstation, whatever its mount of the shared folder (a device number, an inode number or a birth time
+// is not), and no file put at a noted name by another work, a restore or a copy carries it. A work cut
+// short (its process killed) leaves the note unheld; the next start, at any workstation, settles it, and
+// so does the next "Nuova azienda" or duplication before it looks for a slot: when the slot carries a
+// name the work was whole (the name is written last) or the code was given to a company since, and the
+// note alone goes; else each noted archive that carries the work's mark is removed, and nothing else.
+// Whatever stands at a noted name without the mark (restored, copied or made there since) stays, and so
+// does an archive the work never came to. The note goes only once every noted archive that stands is
+// judged, and those of the work are removed: one that cannot be read or removed now (open elsewhere)
+// keeps the note for a later start, and its code stays noted meanwhile (CodesNoted).
+// A note of the previous release noted each archive as it was placed by the identity of its data file:
+// an archive settles as the work's when its inode number is the noted one, and its birth too where both
+// tell one; the device number, which is the mount's, is not compared. A note of the release before it,
+// which noted each archive once whole by the size and modification time of its data file, settles the
+// archives still as so noted. Either way every other file stays.
 #pragma once
 
 #include "core/works.h"
@@ -34,24 +41,20 @@ public:
     CreationNote(const CreationNote &) = delete;
     CreationNote &operator=(const CreationNote &) = delete;
 
-    // Whether the note stands, every archive placed noted so far: only then may the work make anything,
-    // or be listed once it made everything.
-    bool Written() const { return written_ && !unnoted_; }
+    // Whether the note stands: only then may the work make anything, or be listed once it made
+    // everything.
+    bool Written() const { return written_; }
     // The creation is not to be listed (an archive could not be made, or the slot's write failed): the
-    // archives it made, each still the file it made, are removed, and the note goes with the object. One
+    // archives it made, each still carrying its mark, are removed, and the note goes with the object. One
     // that cannot be removed (open elsewhere) leaves the note for a start to settle.
     void Undo();
 
 private:
-    // Notes the archive `base` about to be placed with `identity` when it is one the work makes.
-    bool NotePlacing(const std::string &base, const isam::FileIdentity &identity);
-
     core::WorkOwner owner_;
-    std::vector<std::string> made_;                      // base names, in the order they are made
-    std::map<std::string, isam::FileIdentity> placed_;   // those placed so far, by base name
+    std::vector<std::string> made_;   // base names, in the order they are made
+    std::uint64_t mark_;              // the work's, carried by every archive it places
     bool written_ = false;
-    bool unnoted_ = false;   // an archive made could not be noted
-    std::optional<isam::PlacingNote> noting_;   // last: it goes first
+    std::optional<isam::PlacingMark> marking_;   // last: it goes first
 };
 
 // The company codes of the data folder `dataPath` under which a creation is under way, here or at another

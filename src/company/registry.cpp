@@ -177,12 +177,15 @@ std::vector<std::string> UnlistedBooks(const std::string &year) {
 std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {
     auto &s = core::State();
     std::set<std::string> standing;
+    // What a work of a company's archives noted under a code made is no company's books, and is not told as
+    // such where it is passed over.
+    const std::set<std::string> noted = CodesNoted(s.DataPath);
     if (search == SlotSearch::NoBooks)
         for (const auto &[code, years] : CodesWithBooks(s.DataPath)) standing.insert(code);
     else {
         for (const CompanyFile &file : CompanyFiles(s.DataPath)) standing.insert(file.code);
         // A work of a company's archives noted under the code may have made nothing yet.
-        standing.merge(CodesNoted(s.DataPath));
+        standing.insert(noted.begin(), noted.end());
     }
     core::CompanyRecord slot;
     // A never-used slot first; a freed one only when none is left.
@@ -192,7 +195,7 @@ std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {
             if (s.PrimaryKeyOut.empty()) continue;
             if (!slot.Name.empty() || (neverUsedOnly && slot.SlotUsed != 0)) continue;
             if (!standing.count(s.PrimaryKeyOut)) return s.PrimaryKeyOut;
-            if (passedOver && passedOver->empty()) *passedOver = s.PrimaryKeyOut;
+            if (passedOver && passedOver->empty() && !noted.count(s.PrimaryKeyOut)) *passedOver = s.PrimaryKeyOut;
         }
     }
     return {};

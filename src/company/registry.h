@@ -86,7 +86,8 @@ std::vector<std::string> UnlistedBooks(const std::string &year);
 // the company they belong to), or, with NothingStanding, under whose code anything stands that a claim
 // would clear, or a new company's archives are noted (ClaimFoundSlot, CodesNoted: a slot for books brought
 // in as they are, which no claim clears and no settling of a work cut short touches); "" when no
-// such slot is left. `passedOver`, when given, receives the first code passed over so. The reads go into
+// such slot is left. `passedOver`, when given, receives the first code passed over so for the books
+// standing under it (never one of a work noted and not settled yet, CodesNoted). The reads go into
 // a scratch record: CompanyRec keeps the current company.
 enum class SlotSearch { NoBooks, NothingStanding };
 std::string FindFreeSlot(std::string *passedOver = nullptr, SlotSearch search = SlotSearch::NoBooks);

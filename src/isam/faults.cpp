@@ -162,6 +162,27 @@ void FailJournalCloseAt(int failAt, int error) {
     g_counting = Counting::JournalCloses;
 }
 
+namespace {
+
+std::atomic<int> g_placingKill{0};
+std::atomic<int> g_placingSteps{0};
+std::atomic<std::uint64_t> g_device{0};
+
+}  // namespace
+
+void KillAtPlacing(int step) {
+    g_placingSteps = 0;
+    g_placingKill = step;
+}
+
+void PlacingStep() {
+    if (g_placingKill != 0 && ++g_placingSteps == g_placingKill.load()) ::raise(SIGKILL);
+}
+
+void SeeFilesOnDevice(std::uint64_t device) { g_device = device; }
+
+std::uint64_t DeviceSeen() { return g_device; }
+
 void KillAt(int killAt) {
     CallAt(killAt, [] { ::raise(SIGKILL); });
 }

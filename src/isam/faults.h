@@ -11,6 +11,7 @@
 // no notice of a failure there; that sync is not counted on its own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,19 @@ void CallAt(int callAt, std::function<void()> call);
 // read of an archive, or before its commit takes that archive, while another does its work. An empty
 // name forgets it.
 void CallAtLock(const std::string &fileName, int level, std::function<void()> call);
+// The process is killed (SIGKILL) at the `step`-th step of the archives placed from now on (VmxCreate,
+// VmxCopy, VmxPlaceCopy): the odd steps as an archive's data file is whole, before it stands under its
+// name, the even ones once it stands there, before its other files are made: a workstation that dies in
+// the middle of a creation or a copy of archives. 0 lets every one through.
+void KillAtPlacing(int step);
+// The device number that the identities of files tell from now on (isam::FileIdentity), in place of the
+// system's: the data folder as a workstation that mounts it under another device sees it. 0 gives the
+// system's own back.
+void SeeFilesOnDevice(std::uint64_t device);
+// The device number set by SeeFilesOnDevice; 0 when none is.
+std::uint64_t DeviceSeen();
+// One step of a placing, as KillAtPlacing counts them (called by the library).
+void PlacingStep();
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

@@ -1,11 +1,13 @@
 // Archives taken in from elsewhere, and the files the library writes: the check that a database is an
 // archive exactly as this library writes one, and new archives placed whole through work files of ours
 // that a process cut short leaves to be removed.
+#include "isam/faults.h"
 #include "isam/internal.h"
 #include "isam/workfile.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -206,11 +208,15 @@ int OpenLockFile(const std::string &path) {
 
 namespace {
 
-// The note of the PlacingNote made last; empty when none lives.
-PlacingNote::Note &PlacingNoted() {
-    static PlacingNote::Note note;
-    return note;
+// The mark of the PlacingMark made last; 0 when none lives.
+std::uint64_t &PlacingMarked() {
+    static std::uint64_t mark = 0;
+    return mark;
 }
+
+// Where the mark of a placing work lies in a database header: the user version and the application id,
+// each four bytes, most significant first.
+constexpr std::size_t kMarkHigh = 60, kMarkLow = 68, kMarkEnd = 72;
 
 // The identity of the file that statx finds with these arguments; false when it finds none.
 bool IdentityOf(int dirFd, const char *path, int flags, FileIdentity &identity) {
@@ -218,6 +224,7 @@ bool IdentityOf(int dirFd, const char *path, int flags, FileIdentity &identity) 
     if (::statx(dirFd, path, flags, STATX_INO | STATX_BTIME, &stx) != 0) return false;
     identity = FileIdentity{};
     identity.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    if (const std::uint64_t seen = faults::DeviceSeen(); seen != 0) identity.device = seen;
     identity.inode = stx.stx_ino;
     if (stx.stx_mask & STATX_BTIME) {
         identity.bornSec = stx.stx_btime.tv_sec;
@@ -226,16 +233,15 @@ bool IdentityOf(int dirFd, const char *path, int flags, FileIdentity &identity) 
     return true;
 }
 
-// Tells the note of the PlacingNote living, if any, of the archive `base` whose data file is open at `fd`
-// before it is placed; its status.
-int NotePlacing(const std::string &base, int fd) {
-    const PlacingNote::Note &note = PlacingNoted();
-    if (!note) return kOk;
-    FileIdentity identity;
-    if (!IdentityOf(fd, "", AT_EMPTY_PATH, identity)) return StatusOfErrno(errno);
-    errno = 0;
-    if (note(base, identity)) return kOk;
-    return StatusOfErrno(errno != 0 ? errno : EIO);
+// The image `image` of a database carrying the mark `mark` in its header.
+std::string Marked(const std::string &image, std::uint64_t mark) {
+    std::string marked = image;
+    if (marked.size() < kMarkEnd) return marked;
+    for (int i = 0; i < 4; ++i) {
+        marked[kMarkHigh + i] = static_cast<char>(mark >> (56 - 8 * i));
+        marked[kMarkLow + i] = static_cast<char>(mark >> (24 - 8 * i));
+    }
+    return marked;
 }
 
 }  // namespace
@@ -245,15 +251,17 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
     std::string work, id;
     const int fd = CreateWorkFile(base + kWorkMark, "", work, id);
     if (fd < 0) return StatusOfErrno(errno);
-    int st = WriteWhole(fd, image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
-    // Noted, by a work that notes what it makes, before it stands under its name.
-    if (st == kOk) st = NotePlacing(base, fd);
+    // Marked by the work that places it, if any, before it stands under its name.
+    const std::uint64_t mark = PlacingMarked();
+    int st = WriteWhole(fd, mark != 0 ? Marked(image, mark) : image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
+    faults::PlacingStep();
     // The archive appears whole or not at all; a concurrent creator finds it taken.
     if (st == kOk && ::link(work.c_str(), isd.c_str()) != 0)
         st = errno == EEXIST ? kAlreadyExists : StatusOfErrno(errno);
     ::unlink(work.c_str());
     ::close(fd);   // held until it is gone
     if (st != kOk) return st;
+    faults::PlacingStep();
     const int isf = OpenLockFile(base + ".ISF");
     if (isf < 0) return StatusOfErrno(errno);
     ::close(isf);
@@ -275,9 +283,34 @@ namespace isam {
 
 using namespace detail;
 
-PlacingNote::PlacingNote(Note note) : previous_(std::exchange(PlacingNoted(), std::move(note))) {}
+PlacingMark::PlacingMark(std::uint64_t mark) : previous_(std::exchange(PlacingMarked(), mark)) {}
 
-PlacingNote::~PlacingNote() { PlacingNoted() = std::move(previous_); }
+PlacingMark::~PlacingMark() { PlacingMarked() = previous_; }
+
+bool VmxMark(const std::string &fileName, std::uint64_t &mark) {
+    mark = 0;
+    try {
+        const std::string isd = FindFile(fileName, ".ISD");
+        if (isd.empty()) return false;
+        const int fd = ::open(isd.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        unsigned char header[kMarkEnd];
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < sizeof header && ((n = ::pread(fd, header + got, sizeof header - got, got)) > 0 ||
+                                       (n < 0 && errno == EINTR)))
+            if (n > 0) got += static_cast<std::size_t>(n);
+        ::close(fd);
+        if (n < 0) return false;
+        // A file shorter than a header, or not a database, carries no mark.
+        if (got < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) return true;
+        for (int i = 0; i < 4; ++i) mark = mark << 8 | header[kMarkHigh + i];
+        for (int i = 0; i < 4; ++i) mark = mark << 8 | header[kMarkLow + i];
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool VmxIdentity(const std::string &fileName, FileIdentity &identity) {
     try {

@@ -205,7 +205,9 @@ int VmxPlaceCopy(const std::string &fromName, const std::string &toName, const s
 // What tells a file from every other while it stands: its device and inode numbers, and the time its
 // inode was made where the file system tells it (0 where it does not), so that a file made later under
 // an inode number freed meanwhile is another. Writes into the file, and links and renames of it, leave
-// it as it is; a file put in its place has another.
+// it as it is; a file put in its place has another. The device number is the mount's: another
+// workstation sees the same file under another one, and on a network file system perhaps under other
+// inode numbers and birth times too.
 struct FileIdentity {
     std::uint64_t device = 0, inode = 0;
     std::int64_t bornSec = 0, bornNsec = 0;
@@ -216,22 +218,25 @@ struct FileIdentity {
 bool VmxIdentity(const std::string &fileName, FileIdentity &identity);
 
 // While an object of this class lives, every new archive this process places (VmxCreate, VmxCopy,
-// VmxPlaceCopy) is first told to its note, once its data file is whole and before it appears under its
-// name: the archive's base path as written (its name in lower case) and the identity its data file will
-// have there. A work can so note what it made before anything else could be put at that name. A note
-// that answers false has nothing placed: the creation or copy fails with the system's error of the
-// note's write (a disk error when it left none). Objects nest: the one made last notes until it goes.
-class PlacingNote {
+// VmxPlaceCopy) carries the mark of its work, `mark` (not 0), in its data file from the moment it stands
+// under its name: eight bytes of the database header that SQLite keeps as they are through every write
+// (the user version and the application id), which every workstation reads alike whatever its mount of
+// the folder. A work that noted its mark before it placed anything can so tell the archives it made from
+// every other file put at those names (a copy takes the mark of the work that places it, never its
+// source's). Objects nest: the one made last marks until it goes.
+class PlacingMark {
 public:
-    using Note = std::function<bool(const std::string &base, const FileIdentity &identity)>;
-    explicit PlacingNote(Note note);
-    ~PlacingNote();
-    PlacingNote(const PlacingNote &) = delete;
-    PlacingNote &operator=(const PlacingNote &) = delete;
+    explicit PlacingMark(std::uint64_t mark);
+    ~PlacingMark();
+    PlacingMark(const PlacingMark &) = delete;
+    PlacingMark &operator=(const PlacingMark &) = delete;
 
 private:
-    Note previous_;
+    std::uint64_t previous_;
 };
+// The mark of the work that placed the archive `fileName` (found as VmxOpen finds it), 0 for one placed
+// by no such work (or a file that is no database); false when none stands or its header cannot be read.
+bool VmxMark(const std::string &fileName, std::uint64_t &mark);
 
 // The size in bytes that the first 100 bytes of an archive's database file (`header`; bytes beyond
 // them are not looked at) declare for the whole file, when they are the header of a database this library

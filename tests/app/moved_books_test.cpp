@@ -37,6 +37,7 @@
 #include "shell/installation.h"
 #include "shell/register.h"
 #include "child_process.h"
+#include "open_elsewhere.h"
 #include "open_window.h"
 #include "other_workstation.h"
 #include "support.h"
@@ -2182,6 +2183,188 @@ TEST_F(OneName, AWorkCutShortAtAnyWriteKeepsARestoreOfItsCodeOutAndTheNextStartR
         }
         EXPECT_TRUE(whole);
     }
+}
+
+// What a workstation sees of the data folder: its own mount, or another device number for the same
+// files, as another PC mounting the shared folder sees them (for as long as the object lives).
+class Mount {
+public:
+    explicit Mount(bool another) {
+        if (another) isam::faults::SeeFilesOnDevice(0xfeedbeef);
+    }
+    ~Mount() { isam::faults::SeeFilesOnDevice(0); }
+    Mount(const Mount &) = delete;
+    Mount &operator=(const Mount &) = delete;
+};
+
+// "Nuova azienda" and "Duplica archivi" (of a company with its invoices) at another workstation, its
+// process killed at each step of its archives' placing in turn (before each stands under its name, and
+// once it stands) and then at each synchronous write, until one is let through whole. Each work cut
+// short is settled by a start that sees the folder under another device number, and a copy of the
+// folder as it was left (its files under other inode numbers too) in turn by a start at the same mount
+// and by "Nuova azienda" at a workstation of another mount working since before. Each removes what the
+// work made and leaves no note: the company is listed whole or nothing of it stands, no books are left
+// to offer to a new company, and "Nuova azienda" asks nothing and gives its company archives of its own,
+// under the code of the work when that was not listed.
+TEST_F(OneName, AWorkCutShortAtAnyWriteIsSettledAtAnyWorkstationAndItsLeftoversAreNeverOfferedAsBooks) {
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("ovunque"));
+    ASSERT_TRUE(Open(two));
+    ASSERT_NO_FATAL_FAILURE(KeepBooks());
+    isam::VmxCloseAll();
+    const std::string fresh = two;
+    // The folder settled: the work listed whole, or nothing of it left and nothing offered.
+    const auto expectSettled = [&](const std::string &folder) {
+        EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+        if (Listed("AD") == kName) {
+            for (const std::string &base : company::FirstYearArchives("AD", kYear))
+                EXPECT_TRUE(isam::VmxExists(folder + base)) << base;
+            return;
+        }
+        EXPECT_EQ(Listed("AD"), "");
+        EXPECT_EQ(FilesOf(folder, "AD"), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
+    };
+    enum class Kill { AtPlacing, AtWrite };
+    for (const Road road : {Road::NuovaAzienda, Road::Duplica})
+        for (const Kill kill : {Kill::AtPlacing, Kill::AtWrite}) {
+            bool whole = false;
+            for (int step = 1; !whole && step < 2000; ++step) {
+                SCOPED_TRACE(std::string(RoadName(road)) + (kill == Kill::AtPlacing ? ", placing " : ", write ") +
+                             std::to_string(step));
+                const std::string folder = dir.path() + "ovunque" + std::to_string(static_cast<int>(road)) +
+                                           std::to_string(static_cast<int>(kill)) + "-" + std::to_string(step) + "/";
+                const std::string copy = folder.substr(0, folder.size() - 1) + "-copia/";
+                std::filesystem::copy(fresh, folder);
+                {
+                    testsupport::ChildProcess there([&](const testsupport::Channel &) {
+                        isam::VmxCloseAll();
+                        isam::faults::Install();
+                        if (!Open(folder)) ::_exit(3);
+                        if (kill == Kill::AtPlacing) isam::faults::KillAtPlacing(step);
+                        else isam::faults::KillAt(step);
+                        bool done = false;
+                        if (road == Road::NuovaAzienda) {
+                            core::CompanyRecord data;
+                            data.Name = kName;
+                            done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
+                        } else {
+                            std::string code, passedOver;
+                            done = maintenance::DuplicateCompany(kName, code, passedOver) ==
+                                   maintenance::DuplicateOutcome::Duplicated;
+                        }
+                        ::_exit(done ? 0 : 5);
+                    });
+                    const int exit = there.WaitExit();
+                    ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+                    whole = exit == 0;
+                }
+                std::filesystem::copy(folder, copy);
+                {
+                    const Mount elsewhere(true);
+                    ASSERT_NO_FATAL_FAILURE(NextStart(folder));
+                    expectSettled(folder);
+                }
+                isam::VmxCloseAll();
+                if (step % 2 == 1) {
+                    ASSERT_NO_FATAL_FAILURE(NextStart(copy));
+                    expectSettled(copy);
+                } else {
+                    ASSERT_TRUE(Open(copy));
+                    messages.clear();
+                    const Mount elsewhere(true);
+                    core::CompanyRecord nuova;
+                    nuova.Name = "Nuova Srl";
+                    EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
+                    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+                    EXPECT_EQ(WorkFiles(copy), std::vector<std::string>{});
+                    const std::string code = Listed("AD") == kName ? "AE" : "AD";
+                    EXPECT_EQ(Listed(code), "Nuova Srl");
+                    ExpectNewCompany(copy, code, kYear);
+                }
+                isam::VmxCloseAll();
+                std::filesystem::remove_all(folder);
+                std::filesystem::remove_all(copy);
+            }
+            EXPECT_TRUE(whole);
+        }
+}
+
+// "Nuova azienda" at another workstation killed once its second archive stands, its year record held
+// open at a third: a start that sees the folder under another device number removes the chart of
+// accounts the work made and keeps the note, since the year record stands unsettled. Meanwhile the code
+// is no books: "Nuova azienda" here asks and tells nothing about it and takes the next code. Once the
+// year record is closed, the next start removes it and the note.
+TEST_F(OneName, ANoteStaysWhileAnArchiveOfTheWorkIsOpenElsewhereAndItsCodeIsNoBooksMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("tenuto"));
+    {
+        testsupport::ChildProcess there([&](const testsupport::Channel &) {
+            isam::VmxCloseAll();
+            isam::faults::Install();
+            if (!Open(two)) ::_exit(3);
+            isam::faults::KillAtPlacing(5);   // before the third archive stands
+            core::CompanyRecord data;
+            data.Name = kName;
+            company::CreateCompany(data, kYear);
+            ::_exit(5);
+        });
+        ASSERT_EQ(there.WaitExit(), -1);
+    }
+    const std::string ct = two + kYear + "ADct", pc = two + kYear + "ADpc";
+    ASSERT_TRUE(isam::VmxExists(ct) && isam::VmxExists(pc));
+    {
+        const Mount elsewhere(true);
+        testsupport::OpenElsewhere held(ct);
+        Start(two);
+        messages.clear();
+        app::SettleDataFolderAtStart(two);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(WorkFiles(two).size(), 1u);
+        EXPECT_TRUE(isam::VmxExists(ct));
+        EXPECT_FALSE(isam::VmxExists(pc));
+        ASSERT_TRUE(Open(two));
+        EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
+        core::CompanyRecord nuova;
+        nuova.Name = "Nuova Srl";
+        EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+        EXPECT_EQ(Listed("AD"), "");
+        EXPECT_EQ(Listed("AE"), "Nuova Srl");
+        isam::VmxCloseAll();
+    }
+    ASSERT_NO_FATAL_FAILURE(NextStart(two));
+    EXPECT_EQ(FilesOf(two, "AD"), (std::map<std::string, std::string>{}));
+    ExpectNewCompany(two, "AE", kYear);
+}
+
+// A note of the previous release, which noted each archive as it was placed by the identity of its data
+// file (device, inode and birth), here the first seven of a new company's archives, the fourth replaced
+// since by another file: a start that sees the folder under another device number removes the six still
+// the files noted, and leaves the other file and every archive the note does not name as made.
+TEST_F(MovedBooks, ANoteByFileIdentitySettlesAtAnotherMountOnlyTheFilesItNoted) {
+    ASSERT_NO_FATAL_FAILURE(Install(two));
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AD", kYear).empty());
+    isam::VmxCloseAll();
+    const std::vector<std::string> bases = company::FirstYearArchives("AD", kYear);
+    const std::size_t noted = 7, replaced = 3;
+    std::string note = "AD\n";
+    for (const std::string &base : bases) note += base + "\n";
+    note += ".\n";
+    for (std::size_t made = 0; made < noted; ++made) {
+        isam::FileIdentity identity;
+        ASSERT_TRUE(isam::VmxIdentity(two + bases[made], identity)) << bases[made];
+        note += bases[made] + " @" + std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
+                std::to_string(identity.bornSec) + " " + std::to_string(identity.bornNsec) + "\n";
+    }
+    std::ofstream(two + ".pivra-creation-1x2.lock", std::ios::binary) << note;
+    ASSERT_EQ(isam::VmxCopy(two + bases[replaced], two + "copia"), 0);
+    ASSERT_EQ(isam::VmxKill(two + bases[replaced]), 0);
+    ASSERT_EQ(isam::VmxCopy(two + "copia", two + bases[replaced]), 0);
+    {
+        const Mount elsewhere(true);
+        ASSERT_NO_FATAL_FAILURE(NextStart(two));
+    }
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        EXPECT_EQ(isam::VmxExists(two + bases[i]), i == replaced || i >= noted) << bases[i];
 }
 
 // A note of the previous release: each archive made whole noted by the size and time of its data file,

@@ -76,47 +76,41 @@ TEST_F(IntakeTest, TheHeaderDeclaresTheSizeOfAnArchiveTheLibraryCanWriteOnly) {
     for (const auto &c : cases) EXPECT_EQ(isam::VmxDeclaredSize(c.header, size), kNotAnArchive) << c.what;
 }
 
-// A work that notes what it places is told each new archive, made or copied, once its data file is whole
-// and before it stands under its name, with the identity that file keeps there through every write; an
-// archive put at that name later is another file. A note refused places nothing, with the note's error.
-TEST_F(IntakeTest, APlacingNoteIsToldEachNewArchiveBeforeItStandsByAnIdentityNoOtherFileThereShares) {
-    std::vector<std::pair<std::string, isam::FileIdentity>> told;
+// A work's mark is carried by each new archive it places, made or copied (never the mark of the copy's
+// source), through writes and a rebuild, and the archive is as sound as any; an archive placed by no such
+// work, also one put later at a marked archive's name, carries none.
+TEST_F(IntakeTest, AWorksMarkIsCarriedByEveryArchiveItPlacesAndByNoOtherFileAtThatName) {
+    const std::uint64_t first = 0x0123456789abcdefULL, second = 0xfedcba9876543210ULL;
     {
-        const isam::PlacingNote note([&](const std::string &base, const isam::FileIdentity &identity) {
-            EXPECT_FALSE(isam::VmxExists(base)) << base;
-            told.emplace_back(base, identity);
-            return true;
-        });
+        const isam::PlacingMark mark(first);
         Create("made", 4, "x8$");
-        ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("Copied")), kOk);
+        {
+            const isam::PlacingMark inner(second);
+            ASSERT_EQ(isam::VmxCopy(Path("made"), Path("Copied")), kOk);
+        }
+        ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("again")), kOk);
     }
-    Create("unnoted", 4, "x8$");
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0].first, Path("made"));
-    EXPECT_EQ(told[1].first, Path("copied"));
-    isam::FileIdentity made, copied;
-    ASSERT_TRUE(isam::VmxIdentity(Path("made"), made));
-    ASSERT_TRUE(isam::VmxIdentity(Path("COPIED"), copied));
-    EXPECT_TRUE(made == told[0].second);
-    EXPECT_TRUE(copied == told[1].second);
+    Create("unmarked", 4, "x8$");
     const std::int32_t h = Open("made");
     ASSERT_EQ(isam::VmxPut(h, "1", Record{Text("scritto")}, 0), kOk);
     ASSERT_EQ(Close(h), kOk);
-    isam::FileIdentity now;
-    ASSERT_TRUE(isam::VmxIdentity(Path("made"), now));
-    EXPECT_TRUE(now == made);
-    ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("made")), kOk);
-    ASSERT_TRUE(isam::VmxIdentity(Path("made"), now));
-    EXPECT_FALSE(now == made);
-    {
-        const isam::PlacingNote refused([](const std::string &, const isam::FileIdentity &) {
-            errno = ENOSPC;
-            return false;
-        });
-        EXPECT_EQ(isam::VmxCreate(Path("refused"), 4, 0, 0, 0, "x8$"), isam::kDiskFull);
+    ASSERT_EQ(isam::VmxRebuild(Path("made")), kOk);
+    const struct {
+        const char *name;
+        std::uint64_t mark;
+    } cases[] = {{"made", first}, {"COPIED", second}, {"again", first}, {"unmarked", 0}, {"sound", 0}};
+    for (const auto &c : cases) {
+        std::uint64_t mark = 1;
+        ASSERT_TRUE(isam::VmxMark(Path(c.name), mark)) << c.name;
+        EXPECT_EQ(mark, c.mark) << c.name;
+        EXPECT_EQ(isam::VmxCheckLayout(Path(c.name), 0, ""), kOk) << c.name;
     }
-    EXPECT_FALSE(isam::VmxExists(Path("refused")));
-    EXPECT_FALSE(isam::VmxIdentity(Path("refused"), now));
+    EXPECT_EQ(ReadFile(Isd("again")).substr(100), sound.substr(100));
+    ASSERT_EQ(isam::VmxCopy(Path("sound"), Path("made")), kOk);
+    std::uint64_t mark = 1;
+    ASSERT_TRUE(isam::VmxMark(Path("made"), mark));
+    EXPECT_EQ(mark, 0u);
+    EXPECT_FALSE(isam::VmxMark(Path("none"), mark));
 }
 
 // A file the library could only read, or one longer or shorter than its header says, is no archive of
