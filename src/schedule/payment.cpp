@@ -77,9 +77,7 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
 // A failed read that is no absence is left to the caller's report.
 template <class R>
 std::string NotAsListed(bool customers, const OpenDueLine &line, int status, const R &due) {
-    if (status == isam::kNotFound || (status == 0 && !due.PaymentDate.empty()))
-        return "La scadenza del " + line.dueDate + " della fattura " + line.documentNumber +
-               " non è più aperta: è stata pagata o eliminata nel frattempo";
+    if (status == isam::kNotFound) return GoneSinceListed(customers, line.listed);
     if (status != 0) return {};
     return ChangedSinceListed(customers, line.listed, due);
 }

@@ -67,10 +67,9 @@ enum class PaymentOutcome {
 // The checks of "&Registra", before the residual is offered: a negative amount is told ("Importo
 // negativo"), a zero amount beeps, a bank payment without a listed account is told ("Non è stato
 // inserito il conto corrente"), the date is checked; every ticked due is read again and must still stand
-// as listed: open, with the amount and due date the user saw. A due deleted or paid meanwhile is told
-// ("La scadenza del 15/02/2024 della fattura 15 non è più aperta: è stata pagata o eliminata nel
-// frattempo"), one changed in the words of the change window's refusal, naming it as it now stands
-// (ChangedSinceListed). Accepted when all pass.
+// as listed: open, with the amount and due date the user saw. A due deleted, paid or changed meanwhile is
+// told in the words of the change window's refusal, naming it as it now stands (GoneSinceListed,
+// ChangedSinceListed). Accepted when all pass.
 PaymentOutcome CheckPayment(const Payment &payment);
 
 // "&Registra": the checks of CheckPayment again, then the movement is added under the next "mcc" number

@@ -521,7 +521,11 @@ protected:
         } else {
             // The payment's own re-check under its lock tells the due gone.
             EXPECT_EQ(paid, "");
-            EXPECT_EQ(messages.texts().size(), 1u) << testsupport::MessageLines(messages.messages());
+            EXPECT_EQ(messages.texts(),
+                      std::vector<std::string>{"La scadenza di 220,00 del 15/01/2025 della fattura " +
+                                               std::string(side().shown) +
+                                               " del 10/12/2024 è stata cancellata nel frattempo da un'altra "
+                                               "postazione: non è stato registrato nulla"});
             EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
             EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
         }

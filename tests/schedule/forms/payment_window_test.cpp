@@ -537,7 +537,11 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
         Click(form->command1);
         ASSERT_EQ(messages.texts().size(), 1u);
         EXPECT_EQ(messages.texts()[0],
-                  "La scadenza del 15/02/2024 della fattura 15 non è più aperta: è stata pagata o eliminata nel frattempo");
+                  deleted ? "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata cancellata nel "
+                            "frattempo da un'altra postazione: non è stato registrato nulla"
+                          : "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata pagata nel "
+                            "frattempo da un'altra postazione, il 01/03/2024 con il movimento 00000009: non è stato "
+                            "registrato nulla");
         EXPECT_EQ(Counter("mcc"), 0);
         EXPECT_EQ(Movement("00000001"), "");
         EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
@@ -1097,8 +1101,7 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
         EXPECT_DOUBLE_EQ(Balance(kCash), 250 + (customers() ? 1 : -1) * (c.partial ? 500 : 244));
     } else {
         if (c.when == Desks::DeletionHeldInItsCommit) {
-            toldAtB.push_back("La scadenza del 15/03/2024 della fattura " + shown +
-                              " non è più aperta: è stata pagata o eliminata nel frattempo");
+            toldAtB.push_back(listedWords + "cancellata nel frattempo da un'altra postazione: non è stato registrato nulla");
             expected.erase(Entry(kDue));
         } else {
             toldAtB.push_back(listedWords + "modificata nel frattempo da un'altra postazione e ora è di " +
