@@ -11,8 +11,6 @@
 #include "core/status.h"
 #include "core/text.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -34,12 +32,6 @@ constexpr int kPartyIndex = 3;
 // Where a failure of the next year's dues is reported (the schedule's own numbers of the carry-over).
 constexpr int kCustomerPosition = 2224;
 constexpr int kSupplierPosition = 2229;
-
-std::string YearAfter(const std::string &year) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", std::atoi(year.c_str()) + 1);
-    return text;
-}
 
 // The fields a carried due copies from the due it came from: one instalment of one document.
 template <class R>
@@ -217,32 +209,23 @@ private:
     bool AddCopy(const Side &side, const NextYear &next, const R &from, const std::string &link, std::string &key,
                  R &copy) {
         auto &s = State();
-        CounterRecord counter;
-        int status = ArchiveGet(next.counters, 0, isam::kReadKey, side.counter, counter);
-        if (status == isam::kNotFound) counter = CounterRecord{};
-        else if (status != 0) return Failed(side, status, "pr");
         copy = R{};
         CopyInstalment(from, copy);
         copy.ResidualOf = link;
-        R standing;
         for (;;) {
-            counter.Value += 1;
-            key = EightDigitKey(counter.Value);
-            status = ArchiveGet(next.dues, 0, isam::kReadKey, key, standing);
-            if (status == isam::kNotFound) {
-                ArchivePut(next.counters, side.counter, counter, isam::kPutWrite);
-                if (s.ArchiveStatus != 0) return Failed(side, s.ArchiveStatus, "pr");
-                ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
-                CheckArchiveStatus(kOpWrite, side.archive, side.position);
-                return s.ArchiveStatus == 0;
-            }
-            if (status != 0) return Failed(side, status);
+            const auto value = AdvanceCounterOn(next.counters, side.counter, side.position, side.position);
+            if (!value) return false;   // reported by the counter's checks
+            key = EightDigitKey(*value);
+            ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
+            if (s.ArchiveStatus != isam::kDuplicateKey) break;   // else the number was taken: the next one
         }
+        CheckArchiveStatus(kOpWrite, side.archive, side.position);
+        return s.ArchiveStatus == 0;
     }
 
-    bool Failed(const Side &side, int status, const char *archive = nullptr) {
+    bool Failed(const Side &side, int status) {
         State().ArchiveStatus = status;
-        CheckArchiveStatus(kOpWrite, archive ? archive : side.archive, side.position);
+        CheckArchiveStatus(kOpWrite, side.archive, side.position);
         return false;
     }
 
@@ -323,8 +306,8 @@ bool CarriedDuesStep::Begin(PostingTurns &turns) {
     // year's lock; the one after that, under the next year's lock, taken first.
     years_ = {s.AccountingYear};
     bool taken = true;
-    while (taken && years_.size() < kYearsCarriedOn && CarriedWithLinks(YearAfter(years_.back()))) {
-        years_.push_back(YearAfter(years_.back()));
+    while (taken && years_.size() < kYearsCarriedOn && CarriedWithLinks(YearFrom(years_.back(), 1))) {
+        years_.push_back(YearFrom(years_.back(), 1));
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }
     s.ArchiveStatus = status;

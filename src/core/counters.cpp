@@ -108,27 +108,31 @@ bool HoldBackMessage(const std::string &text, int style, const std::string &titl
     return true;
 }
 
-std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition) {
+namespace {
+
+// AdvanceCounter on the pr open on `handle`, read into `counter` and written from `written`.
+std::optional<std::int32_t> Advance(std::int32_t handle, const std::string &key, int readPosition,
+                                    int writePosition, CounterRecord &counter, CounterRecord &written) {
     auto &s = State();
     Posting posting;
-    const bool locked = LockOn(s.hProgressivi, key);
+    const bool locked = LockOn(handle, key);
     std::optional<std::int32_t> result;
-    ArchiveGet(s.hProgressivi, 0, isam::kReadKey, key, s.ProgressiviRec);
+    ArchiveGet(handle, 0, isam::kReadKey, key, counter);
     const int readStatus = s.ArchiveStatus;
     int writeStatus = 0;
     if (readStatus != 0 && readStatus != 1) {
         // The counter cannot be read: nothing is written under a value that may be stale.
-    } else if (s.ProgressiviRec.Value == std::numeric_limits<std::int32_t>::max()) {
+    } else if (counter.Value == std::numeric_limits<std::int32_t>::max()) {
         // The counter is exhausted: nothing is written, and the write check tells why no number came.
         writeStatus = isam::kBadArgument;
     } else {
-        if (readStatus == 1) s.ProgressiviRec = CounterRecord{};  // a missing counter starts from 0
-        s.ProgressiviRec.Value += 1;
-        CopyProgressiviRecord();
-        writeStatus = ArchivePutAtOnce(s.hProgressivi, key, s.ProgressiviRecW, isam::kPutWrite);
-        if (writeStatus == 0) result = s.ProgressiviRec.Value;
+        if (readStatus == 1) counter = CounterRecord{};  // a missing counter starts from 0
+        counter.Value += 1;
+        written = counter;   // the write buffer set whole
+        writeStatus = ArchivePutAtOnce(handle, key, written, isam::kPutWrite);
+        if (writeStatus == 0) result = counter.Value;
     }
-    if (locked) UnlockOn(s.hProgressivi, key);
+    if (locked) UnlockOn(handle, key);
     // A counter advanced on its own lands here; within a posting, with the posting. A commit that fails
     // is reported by it. A number is drawn within the posting that writes what stands under it, so that
     // a save that does not land takes its number back; one drawn on its own is named by the number
@@ -142,6 +146,20 @@ std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosit
     s.ArchiveStatus = writeStatus;
     CheckArchiveStatus(kOpWrite, "pr", writePosition);
     return result;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition) {
+    auto &s = State();
+    return Advance(s.hProgressivi, key, readPosition, writePosition, s.ProgressiviRec, s.ProgressiviRecW);
+}
+
+std::optional<std::int32_t> AdvanceCounterOn(std::int32_t handle, const std::string &key, int readPosition,
+                                             int writePosition) {
+    // Buffers of its own: the program-wide counter buffers belong to the current year's pr.
+    CounterRecord counter, written;
+    return Advance(handle, key, readPosition, writePosition, counter, written);
 }
 
 int RaiseCounterTo(std::int32_t handle, const std::string &key, std::int32_t value) {

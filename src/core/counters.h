@@ -49,6 +49,9 @@ bool WaitForLockTurn(std::string_view awaited = kAwaitingLockText);
 // (then nothing is written, and the write check reports it). The read and the write are checked with
 // (5, 4, readPosition) and (4, 4, writePosition); their messages appear after the unlock.
 std::optional<std::int32_t> AdvanceCounter(const std::string &key, int readPosition, int writePosition);
+// The same on the pr archive that the caller opened on `handle` (another company year's).
+std::optional<std::int32_t> AdvanceCounterOn(std::int32_t handle, const std::string &key, int readPosition,
+                                             int writePosition);
 
 // Raises the counter `key` of a pr archive that the caller opened on `handle` (another company year's)
 // to `value` when it holds less, under the counter's lock: read, write, flush, unlock. A missing counter

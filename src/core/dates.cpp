@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/beep.h"
 
+#include <charconv>
 #include <cstddef>
 #include <vector>
 
@@ -154,5 +155,12 @@ std::string DigitsToDate(std::string_view digits) {
 }
 
 std::string KeyToDate(std::string_view key) { return DigitsToDate(KeyToMaskDigits(key)); }
+
+std::string YearFrom(std::string_view year, int offset) {
+    int value = 0;
+    std::from_chars(year.data(), year.data() + year.size(), value);
+    std::string text = std::to_string(value + offset);
+    return text.size() < 4 ? std::string(4 - text.size(), '0') + text : text;
+}
 
 }  // namespace core

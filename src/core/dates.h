@@ -59,4 +59,7 @@ std::string DigitsToDate(std::string_view digits);
 // A stored date shown: "yyyymmdd" -> "dd/mm/yyyy" ("" -> "//").
 std::string KeyToDate(std::string_view key);
 
+// The year `offset` years from the four-digit `year` ("2025", 1 gives "2026"; -1 gives "2024").
+std::string YearFrom(std::string_view year, int offset);
+
 }  // namespace core

@@ -4,6 +4,7 @@
 #include "core/archives.h"
 #include "core/carried.h"
 #include "core/counters.h"
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/state.h"
@@ -11,8 +12,6 @@
 #include "platform/beep.h"
 #include "registrations/posting.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,11 +99,7 @@ bool Told(const char *text) {
 
 }  // namespace
 
-std::string PreviousYear() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", std::atoi(core::State().AccountingYear.c_str()) - 1);
-    return text;
-}
+std::string PreviousYear() { return core::YearFrom(core::State().AccountingYear, -1); }
 
 bool CarryOverOpenDues() {
     auto &s = core::State();

@@ -24,6 +24,8 @@ protected:
         carried.DuesCarried = "n";
         carried.DuesLinked = "n";
         PutNext("ct", "1", carried);
+        // The schedule counters a new year starts with.
+        for (const char *counter : {"scaclird", "scafornrd"}) PutNext("pr", counter, core::CounterRecord{});
     }
 
     static std::string Next(const char *name) { return core::CompanyYearPath("2025", "AB", name); }
