@@ -246,10 +246,6 @@ std::string ListedWords(bool customers, const ListedDue &listed) {
 
 const char *const kNothingStored = ": non è stato registrato nulla";
 
-std::string GoneText(bool customers, const ListedDue &listed) {
-    return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine});
-}
-
 // Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: it was paid,
 // or its payment cancelled, since; or its amount or due date was changed since to other than the user's
 // window holds (`shown`). Empty when it may.
@@ -305,7 +301,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
             }
             return told.empty();
         },
-        [&] { told = GoneText(customers, line.listed); });
+        [&] { told = GoneSinceListed(customers, line.listed); });
 }
 
 // Within the posting: the words refusing the deletion of the due as it stands, empty when it may go.
@@ -314,7 +310,7 @@ std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLin
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
         return ChangedSinceListed(customers, line.listed, now);
-    if (core::State().ArchiveStatus == isam::kNotFound) return GoneText(customers, line.listed);
+    if (core::State().ArchiveStatus == isam::kNotFound) return GoneSinceListed(customers, line.listed);
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};
 }
@@ -335,7 +331,9 @@ std::string ChangedSinceListed(bool customers, const ListedDue &listed, const co
     return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate});
 }
 
-std::string GoneSinceListed(bool customers, const ListedDue &listed) { return GoneText(customers, listed); }
+std::string GoneSinceListed(bool customers, const ListedDue &listed) {
+    return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine});
+}
 
 std::string DocumentNumberColumn(bool customers, const std::string &stored) {
     return NumberColumn(customers, stored, kDocumentNumberWidth);
