@@ -70,10 +70,7 @@ int NoteBefore(const std::shared_ptr<Archive> &archive, const std::string &pk) {
     Archive &a = *archive;
     const std::string normalised = NormaliseKey(pk, a.keyLength);
     if (!w->keys.insert(normalised).second) return kOk;
-    std::string sql = "SELECT pk";
-    for (std::size_t i = 0; i < a.spec.fields.size(); ++i) sql += ",f" + std::to_string(i + 1);
-    sql += " FROM " + a.Table() + " WHERE kpk=?1";
-    sqlite3_stmt *s = a.Get(sql);
+    sqlite3_stmt *s = a.Get("SELECT " + ColumnList(a.spec) + " FROM " + a.Table() + " WHERE kpk=?1");
     if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
     ResetGuard guard{s};
     BindText(s, 1, normalised);
