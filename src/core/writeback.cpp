@@ -12,14 +12,9 @@ std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const
            (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail;
 }
 
-namespace {
-
-// DoneMeanwhileText followed by ": non è stato registrato nulla".
 std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
     return DoneMeanwhileText(record, stem, detail) + ": non è stato registrato nulla";
 }
-
-}  // namespace
 
 std::string DeletedMeanwhileText(const RecordWords &record) { return MeanwhileText(record, "cancellat", ""); }
 

@@ -36,6 +36,8 @@ struct RecordWords {
 // the subject ("è stata <stem>a", "sono stati <stem>i"): what another workstation did meanwhile, for the
 // words of a refusal that go on in their own way.
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {});
+// DoneMeanwhileText followed by ": non è stato registrato nulla".
+std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {});
 // "<subject> è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla".
 std::string DeletedMeanwhileText(const RecordWords &record);
 // "<subject> è stato modificato nel frattempo da un'altra postazione (<changes>): non è stato registrato

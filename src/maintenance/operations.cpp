@@ -333,7 +333,7 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
     // The books go under the free code as they are: nothing of a company that held it before may stand
     // there, since "Nuova azienda" taking them up clears nothing. The backup's own code is listed.
     if (const std::string code = company::FindFreeSlot(nullptr, company::SlotSearch::NothingStanding); !code.empty())
-        targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true});
+        targets.push_back({code, "Una nuova azienda, con il codice libero " + code, true, {}});
     // A company of the registry whose years of the backup hold no registration (made with "Nuova azienda"
     // before its books are restored) takes them, its years named as replaced.
     for (const std::string &code : company::SlotKeys()) {
@@ -342,18 +342,18 @@ std::vector<MoveTarget> MoveTargets(const BackupSurvey &survey) {
         if (name.empty()) continue;
         const std::set<std::string> years = yearsStanding(code);
         if (years.empty()) {
-            targets.push_back({code, name + " (codice " + code + ")", false});
+            targets.push_back({code, name + " (codice " + code + ")", false, name});
         } else if (std::none_of(years.begin(), years.end(),
                                 [&](const std::string &year) { return HoldsRegistrations(code, year); })) {
             targets.push_back({code,
                                name + " (codice " + code + "), " + YearList(years) + " senza registrazioni: " +
                                    (years.size() == 1 ? "sarà sostituito" : "saranno sostituiti"),
-                               false});
+                               false, name});
         }
     }
     for (const auto &[code, years] : company::UnlistedBooks()) {
         if (code == own || !yearsFree(code)) continue;
-        targets.push_back({code, "Archivi non in elenco con codice " + code + ", " + YearList(years), false});
+        targets.push_back({code, "Archivi non in elenco con codice " + code + ", " + YearList(years), false, {}});
     }
     return targets;
 }
@@ -563,12 +563,10 @@ bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
             return offered.code == target.code && offered.label == target.label && !offered.fresh;
         }))
         return true;
-    // A listed company offered ("<name> (codice XX)…") deleted or renamed meanwhile is told so.
-    const std::string named = " (codice " + target.code + ")";
-    if (const std::size_t at = target.label.find(named); at != std::string::npos && at > 0) {
-        const std::string was = target.label.substr(0, at), now = ListedName(target.code);
-        if (now != was) {
-            RefuseRestore(CompanyMeanwhileText(was, now, target.code));
+    // A listed company offered, deleted or renamed meanwhile, is told so.
+    if (!target.name.empty()) {
+        if (const std::string now = ListedName(target.code); now != target.name) {
+            RefuseRestore(CompanyMeanwhileText(target.name, now, target.code));
             return false;
         }
     }

@@ -87,6 +87,7 @@ struct MoveTarget {
     std::string code;
     std::string label;   // as the choice lists it
     bool fresh = false;  // a free code under which nothing stands
+    std::string name;    // the listed company's name, for a company of the registry
 };
 // In this order: the first free code of the registry under which no file stands (a new company takes
 // the books up afterwards with "Nuova azienda"); every company of the registry holding none of the

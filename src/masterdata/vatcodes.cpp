@@ -142,9 +142,8 @@ std::string DuplicateVatCodeText(const std::string &code, int count) {
 }
 
 std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row) {
-    return core::DoneMeanwhileText({"Il codice " + code}, "inserit",
-                                   " nella riga " + std::to_string(row + 1) + " della tabella Iva") +
-           ": non è stato registrato nulla";
+    return core::MeanwhileText({"Il codice " + code}, "inserit",
+                               " nella riga " + std::to_string(row + 1) + " della tabella Iva");
 }
 
 std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const VatCodeTexts &after) {
