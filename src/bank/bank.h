@@ -85,8 +85,9 @@ bool PostMovementToBalance(const std::string &account, double dare, double avere
 
 // The residual due a payment's movement left, as it stands, beside what the payment registered of it:
 // the due under the key the movement noted (its ResidualKey), whatever was changed of it since; for a
-// movement of earlier releases, which noted no key, the due linked to it (ResidualOf) of a party whose
-// dues it paid.
+// movement of earlier releases, which noted no key, the one due linked to it (ResidualOf) of a party
+// whose dues it paid that stands at the amount and due date registered (open, or paid since): a linked
+// due changed since cannot be told for certain from a due that kept a stale link, and is never taken.
 struct MovementResidual {
     bool customers = true;
     std::string key;
@@ -116,11 +117,21 @@ std::string ResidualPaidText(const MovementResidual &residual);
 // The residual changed since: whether to cancel the movement and delete the residual as it stands.
 std::string ResidualChangedQuestion(const MovementResidual &residual);
 
+// What a cancellation of a payment that noted no key of its difference tells it left as they stand:
+// the dues linked to it that may be its difference but cannot be told for certain ("Il movimento è
+// stato annullato, ma la scadenza di 122,00 del … della fattura 20 del …, collegata a questo pagamento,
+// è rimasta com'era: non corrisponde alla differenza registrata per 50,00 con scadenza …. Se non è più
+// dovuta, cancellarla con Variazione scadenzario"; several named in one sentence).
+std::string ResidualsLeftText(const std::vector<MovementResidual> &left, double registeredAmount,
+                              const std::string &registeredDueDate);
+
 // Deletes the movement `number`, takes its amounts back out of its account's balance and, for a
 // movement of a payment, reopens the dues it paid and deletes the residual due it left; all or nothing.
 // The residual is read again in the posting: one paid, or changed and not as in `seen` (what the user
-// accepted to delete), is told ("Il movimento non …") and nothing is cancelled. False when nothing was
-// cancelled.
+// accepted to delete), is told ("Il movimento non …") and nothing is cancelled. A payment that noted no
+// key of its difference, with none standing as registered, deletes no due: the dues linked to it that
+// may be its difference are left as they stand and named once it landed (ResidualsLeftText). False
+// when nothing was cancelled.
 bool CancelMovement(const std::string &number, const std::optional<MovementResidual> &seen = std::nullopt);
 
 // ---- Lists and prints -----------------------------------------------------------------------------

@@ -167,10 +167,14 @@ constexpr Side<core::SupplierDueDate> kSuppliers{
     false, "sf", &PS::hSupplierSchedule, &PS::SupplierDueRec, &PS::SupplierDueRecW, core::CopySupplierScheduleRecord,
     core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive};
 
-// The dues movement `number` made in both schedules: those it paid, and the residual it left.
+// The dues movement `number` made in both schedules: those it paid, and the residual it left. `left`: the
+// dues linked to a movement that noted no key of its difference which may be that difference but cannot
+// be told for certain (their amount or due date is no longer as registered); the cancellation leaves
+// them as they stand and names them.
 struct DuesOfMovement {
     std::vector<std::string> customerPaid, supplierPaid;
     std::optional<MovementResidual> residual;
+    std::vector<MovementResidual> left;
 };
 
 // What one schedule holds of a movement: the dues it paid with the documents of their parties (party and
@@ -253,22 +257,25 @@ bool ScanDues(const Side<R> &side, const std::string &number, const core::CashMo
 }
 
 // The difference of a movement of earlier releases, which noted no residual's key, among the dues of
-// one schedule linked to it. Only a due of a party whose dues the movement paid can be its difference:
-// books of an earlier release may hold a due whose link names a payment that paid another party's dues
-// (a due reopened there took the link of the last difference written in that run). The one standing as
-// registered goes first, then one changed since of a document it paid, then one changed since of the
-// party (the difference of several dues, under a typed number): a changed one is asked about before it
-// goes.
-std::optional<MovementResidual> DifferenceAmong(const ScheduleFound &found) {
-    const MovementResidual *ofDocument = nullptr, *ofParty = nullptr;
+// one schedule linked to it, into `dues`. Only a due of a party whose dues the movement paid can be its
+// difference: books of an earlier release may hold a due whose link names a payment that paid another
+// party's dues, or the party's own (a due reopened there took the link of the last difference written
+// in that run). Of the party's linked dues, the one standing at the amount and due date the movement
+// registered is its difference, open or paid since; one changed since is no more than maybe its
+// difference (a due reopened with a stale link looks just the same), and so is each of several
+// standing as registered: none of them is taken, nor asked about, and each is named as left.
+void DifferenceAmong(const ScheduleFound &found, DuesOfMovement &dues) {
+    std::vector<MovementResidual> asRegistered, changed;
     for (const auto &[party, due] : found.linked) {
         if (!found.paidParty(party)) continue;
-        if (!due.changed()) return due;
-        if (!ofDocument && found.documents.contains({party, due.documentNumber})) ofDocument = &due;
-        if (!ofParty) ofParty = &due;
+        (due.changed() ? changed : asRegistered).push_back(due);
     }
-    if (const MovementResidual *changed = ofDocument ? ofDocument : ofParty) return *changed;
-    return std::nullopt;
+    if (asRegistered.size() == 1) {
+        dues.residual = asRegistered.front();
+        return;
+    }
+    dues.left.insert(dues.left.end(), asRegistered.begin(), asRegistered.end());
+    dues.left.insert(dues.left.end(), changed.begin(), changed.end());
 }
 
 // The dues of movement `number` (as read into `movement`) in both schedules; none for a movement of
@@ -289,8 +296,10 @@ std::optional<DuesOfMovement> ReadDuesOf(const std::string &number, const core::
         if (!read) return std::nullopt;
         return dues;
     }
-    dues.residual = DifferenceAmong(customers);
-    if (!dues.residual) dues.residual = DifferenceAmong(suppliers);
+    DifferenceAmong(customers, dues);
+    if (!dues.residual) DifferenceAmong(suppliers, dues);
+    // A movement leaves one difference: beside the one found, the others linked to it are not it.
+    if (dues.residual) dues.left.clear();
     return dues;
 }
 
@@ -383,6 +392,21 @@ std::optional<MovementResidual> ResidualOfMovement(const std::string &number, bo
     return std::move(dues->residual);
 }
 
+std::string ResidualsLeftText(const std::vector<MovementResidual> &left, double registeredAmount,
+                              const std::string &registeredDueDate) {
+    const std::string registered = "alla differenza registrata per " + core::DueAmountText(registeredAmount) +
+                                   " con scadenza " + core::KeyToDate(registeredDueDate);
+    if (left.size() == 1)
+        return "Il movimento è stato annullato, ma " + ResidualWords(left.front()) +
+               ", collegata a questo pagamento, è rimasta com'era: non corrisponde " + registered +
+               ". Se non è più dovuta, cancellarla con Variazione scadenzario";
+    std::string named;
+    for (const MovementResidual &due : left) named += (named.empty() ? "" : "; ") + ResidualWords(due);
+    return "Il movimento è stato annullato, ma le scadenze collegate a questo pagamento sono rimaste come erano (" +
+           named + "): nessuna corrisponde con certezza " + registered +
+           ". Se non sono più dovute, cancellarle con Variazione scadenzario";
+}
+
 bool CancelMovement(const std::string &number, const std::optional<MovementResidual> &seen) {
     auto &s = core::State();
     if (number.empty()) return false;
@@ -437,6 +461,10 @@ bool CancelMovement(const std::string &number, const std::optional<MovementResid
         }
         return false;
     }
+    // Once it landed: the dues left as they stand, that may be the difference, are named.
+    if (!dues->left.empty())
+        core::ShowMessage(ResidualsLeftText(dues->left, movement.ResidualAmount, movement.ResidualDueDate),
+                          core::kStyleExclamation, "Attenzione");
     return true;
 }
 

@@ -10,7 +10,10 @@
 #include "isam/refusals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace core {
 
@@ -94,10 +97,66 @@ int Opening(const std::string &path, std::int32_t *handle, Open open) {
 }
 }  // namespace
 
-int ArchiveOpen(const std::string &path, std::int32_t &handle) {
-    return Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });
+namespace {
+
+// A process started from this one is another desk: it knows nothing of this run's writes.
+[[maybe_unused]] const int kForgetOwnWritesInChild = pthread_atfork(nullptr, nullptr, [] {
+    State().Own.pending.clear();
+    State().Own.landed.clear();
+});
+
+std::optional<OwnWrites::Place> PlaceOf(std::int32_t handle, const std::string &key) {
+    const auto &paths = State().Own.paths;
+    const auto it = paths.find(handle);
+    isam::FieldSpec spec;
+    int keyLength = 0;
+    if (it == paths.end() || !isam::VmxDescribe(handle, spec, keyLength)) return std::nullopt;
+    return OwnWrites::Place{it->second, isam::NormaliseKey(key, keyLength)};
 }
-int ArchiveClose(std::int32_t handle) { return Store(isam::VmxClose(handle)); }
+
+// What this run landed last under `key` of the archive open on `handle`; null when it landed nothing there.
+const std::optional<isam::Record> *LandedHere(std::int32_t handle, const std::string &key) {
+    const auto place = PlaceOf(handle, key);
+    if (!place) return nullptr;
+    const auto &landed = State().Own.landed;
+    const auto it = landed.find(*place);
+    return it == landed.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written) {
+    if (!PostingUnderWay()) return;
+    if (const auto place = PlaceOf(handle, key))
+        State().Own.pending.emplace_back(*place, written ? std::optional<isam::Record>(*written) : std::nullopt);
+}
+
+void OwnWritesLanded(bool landed) {
+    OwnWrites &own = State().Own;
+    if (landed)
+        for (auto &[place, record] : own.pending) own.landed[place] = std::move(record);
+    own.pending.clear();
+}
+
+bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing) {
+    const std::optional<isam::Record> *last = LandedHere(handle, key);
+    return last && *last && **last == standing;
+}
+
+bool DeletedHere(std::int32_t handle, const std::string &key) {
+    const std::optional<isam::Record> *last = LandedHere(handle, key);
+    return last && !*last;
+}
+
+int ArchiveOpen(const std::string &path, std::int32_t &handle) {
+    const int status = Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });
+    if (status == 0) State().Own.paths[handle] = path;
+    return status;
+}
+int ArchiveClose(std::int32_t handle) {
+    State().Own.paths.erase(handle);
+    return Store(isam::VmxClose(handle));
+}
 int ArchiveCreate(const std::string &path, const ArchiveDef &def) {
     return Opening(path, nullptr,
                    [&] { return isam::VmxCreate(path, def.keyLength, 0, 0, 0, std::string(def.fieldSpec)); });
@@ -111,7 +170,9 @@ bool CreateUnlessStanding(const std::string &path, const ArchiveDef &def, int po
     return State().ArchiveStatus == 0;
 }
 int ArchiveDelete(std::int32_t handle, const std::string &key) {
-    return Refusable([&] { return isam::VmxDelete(handle, key); });
+    const int status = Refusable([&] { return isam::VmxDelete(handle, key); });
+    if (status == 0) NoteOwnWrite(handle, key, nullptr);
+    return status;
 }
 int ArchiveFlush(std::int32_t handle) { return Refusable([&] { return isam::VmxFlush(handle); }); }
 int ArchiveLand(std::int32_t handle, int written) {

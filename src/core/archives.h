@@ -76,10 +76,31 @@ int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key,
     return StoreStatus(st);
 }
 
+// What this run of the program wrote and landed, so that words about a record changed or deleted
+// meanwhile tell another window of this desk from another workstation. Every put and delete within a
+// posting is noted under the archive's path and the key; the notes of the outermost posting are kept
+// when it lands (OwnWritesLanded(true)), as the last this run wrote under each key, and dropped when it
+// is taken back. Writes outside postings are not noted. A process started from this one (another
+// workstation of the tests, a child) begins with none.
+void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written);
+void OwnWritesLanded(bool landed);
+// Whether the record under `key` of the archive open on `handle` stands exactly as this run last landed
+// it (`standing`, as read now); whether this run's last landed write under `key` deleted it. A record
+// that another process wrote last, or that this run never wrote, answers false.
+bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing);
+bool DeletedHere(std::int32_t handle, const std::string &key);
+
 template <class R>
 int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
     if (OperationLeft()) return StoreStatus(isam::kTurnGivenUp);
-    return StoreStatus(isam::VmxPut(handle, key, ToRecord(buffer), putFlag));
+    const isam::Record record = ToRecord(buffer);
+    const int status = StoreStatus(isam::VmxPut(handle, key, record, putFlag));
+    if (status == 0) NoteOwnWrite(handle, key, &record);
+    return status;
+}
+template <class R>
+bool WrittenHere(std::int32_t handle, const std::string &key, const R &standing) {
+    return WrittenHere(handle, key, ToRecord(standing));
 }
 
 // A write that lasts: outside a posting the archive's writes of this process are committed as soon as

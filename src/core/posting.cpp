@@ -266,6 +266,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     State().ArchiveStatus = endStatus;
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
+    OwnWritesLanded(landed_);
     if (landed_) OperationLanded(work);
     else if (commit && status == isam::kLandedUnknown) OperationMayHaveLanded();
     // The counter locks taken by the posting, and its own, go once its writes are in the archives (or

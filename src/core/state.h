@@ -25,6 +25,16 @@ struct HeldMessage {
     std::string title;
 };
 
+// What this run of the program wrote within postings (NoteOwnWrite in core/archives.h): the path of each
+// archive handle it opened, the writes of the posting under way, and under each archive path and
+// normalised key the record it landed there last (nothing for a deletion).
+struct OwnWrites {
+    using Place = std::pair<std::string, std::string>;
+    std::map<std::int32_t, std::string> paths;
+    std::vector<std::pair<Place, std::optional<isam::Record>>> pending;
+    std::map<Place, std::optional<isam::Record>> landed;
+};
+
 // Strings start empty and numbers at 0; the values stay until the next assignment. Set at start-up
 // means once per run (shell/startup.h); set by the company choice means again at every choice.
 struct ProgramState {
@@ -170,6 +180,10 @@ struct ProgramState {
     // core/archives.h), so that a name no longer found is told deleted meanwhile when its code is gone
     // too (masterdata::ToldDeletedMeanwhile).
     std::map<std::string, std::string> ChartNamesRead;
+
+    // This run's own writes, so that a refusal tells another window of this desk from another
+    // workstation (core::WrittenHere, DeletedHere).
+    OwnWrites Own;
 
     // Key-out buffers of the last read: the key of the index read, and the primary key.
     std::string IndexKeyOut;

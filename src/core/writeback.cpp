@@ -6,28 +6,38 @@
 
 namespace core {
 
-std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
+std::string MeanwhileWords(MeanwhileBy by) {
+    return by == MeanwhileBy::AnotherWindow ? " nel frattempo in un'altra finestra" : " nel frattempo da un'altra postazione";
+}
+
+std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail, MeanwhileBy by) {
     const bool feminine = record.agreement == RecordWords::Feminine, plural = record.agreement == RecordWords::Plural;
     return record.subject + (plural ? " sono stati " : feminine ? " è stata " : " è stato ") + stem +
-           (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail;
+           (plural ? "i" : feminine ? "a" : "o") + MeanwhileWords(by) + detail;
 }
 
-std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
-    return DoneMeanwhileText(record, stem, detail) + ": non è stato registrato nulla";
+std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail, MeanwhileBy by) {
+    return DoneMeanwhileText(record, stem, detail, by) + ": non è stato registrato nulla";
 }
 
-std::string DeletedMeanwhileText(const RecordWords &record) { return MeanwhileText(record, "cancellat", ""); }
-
-std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes) {
-    return MeanwhileText(record, "modificat", " (" + changes + ")");
+std::string DeletedMeanwhileText(const RecordWords &record, MeanwhileBy by) {
+    return MeanwhileText(record, "cancellat", "", by);
 }
 
-void TellDeletedMeanwhile(const RecordWords &record) {
-    ShowMessage(DeletedMeanwhileText(record), kStyleExclamation, "Attenzione");
+std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes, MeanwhileBy by) {
+    return MeanwhileText(record, "modificat", " (" + changes + ")", by);
 }
 
-void TellChangedMeanwhile(const RecordWords &record, const std::string &changes) {
-    ShowMessage(ChangedMeanwhileText(record, changes), kStyleExclamation, "Attenzione");
+void TellDeletedMeanwhile(const RecordWords &record, MeanwhileBy by) {
+    ShowMessage(DeletedMeanwhileText(record, by), kStyleExclamation, "Attenzione");
+}
+
+void TellChangedMeanwhile(const RecordWords &record, const std::string &changes, MeanwhileBy by) {
+    ShowMessage(ChangedMeanwhileText(record, changes, by), kStyleExclamation, "Attenzione");
+}
+
+MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key) {
+    return DeletedHere(handle, key) ? MeanwhileBy::AnotherWindow : MeanwhileBy::AnotherDesk;
 }
 
 namespace detail {

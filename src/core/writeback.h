@@ -32,20 +32,38 @@ struct RecordWords {
     Agreement agreement = Masculine;
 };
 
+// Who did what a refusal tells was done meanwhile: another workstation, or another window of this desk
+// (this run of the program landed what stands: WrittenHere, DeletedHere).
+enum class MeanwhileBy { AnotherDesk, AnotherWindow };
+// " nel frattempo da un'altra postazione", or " nel frattempo in un'altra finestra".
+std::string MeanwhileWords(MeanwhileBy by);
+
 // "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>", the participle agreeing with
 // the subject ("è stata <stem>a", "sono stati <stem>i"): what another workstation did meanwhile, for the
-// words of a refusal that go on in their own way.
-std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {});
+// words of a refusal that go on in their own way; "… nel frattempo in un'altra finestra<detail>" when
+// another window of this desk did it.
+std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {},
+                              MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // DoneMeanwhileText followed by ": non è stato registrato nulla".
-std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {});
+std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {},
+                          MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // "<subject> è stato cancellato nel frattempo da un'altra postazione: non è stato registrato nulla".
-std::string DeletedMeanwhileText(const RecordWords &record);
+std::string DeletedMeanwhileText(const RecordWords &record, MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // "<subject> è stato modificato nel frattempo da un'altra postazione (<changes>): non è stato registrato
 // nulla", `changes` naming the fields changed meanwhile with what they hold now ("ABI 03069, CAB 01600").
-std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes);
+std::string ChangedMeanwhileText(const RecordWords &record, const std::string &changes,
+                                 MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // Tells either of them (exclamation, "Attenzione").
-void TellDeletedMeanwhile(const RecordWords &record);
-void TellChangedMeanwhile(const RecordWords &record, const std::string &changes);
+void TellDeletedMeanwhile(const RecordWords &record, MeanwhileBy by = MeanwhileBy::AnotherDesk);
+void TellChangedMeanwhile(const RecordWords &record, const std::string &changes,
+                          MeanwhileBy by = MeanwhileBy::AnotherDesk);
+// Who wrote last the record under `key` of the archive open on `handle`, which stands as `standing`;
+// who deleted it, when it is missing.
+template <class R>
+MeanwhileBy WrittenMeanwhileBy(std::int32_t handle, const std::string &key, const R &standing) {
+    return WrittenHere(handle, key, standing) ? MeanwhileBy::AnotherWindow : MeanwhileBy::AnotherDesk;
+}
+MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key);
 
 namespace detail {
 
@@ -155,7 +173,7 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
     return s.ArchiveStatus == 0;
 }
 // The same, a record deleted meanwhile and a group of fields changed meanwhile refusing the save in words
-// naming `record` (TellDeletedMeanwhile, TellChangedMeanwhile).
+// naming `record` and who did it (TellDeletedMeanwhile, TellChangedMeanwhile).
 template <class R, class Finish>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWords &record, const R &loaded,
                     const R &edited, R &written, const char *archive, int readPosition, int writePosition,
@@ -164,9 +182,12 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWor
         handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
         [&] {
             State().ArchiveStatus = 0;
-            TellDeletedMeanwhile(record);
+            TellDeletedMeanwhile(record, DeletedMeanwhileBy(handle, key));
         },
-        [&](const std::string &changes) { TellChangedMeanwhile(record, changes); });
+        // Refused before anything is laid: `written` holds the record as it stands.
+        [&](const std::string &changes) {
+            TellChangedMeanwhile(record, changes, WrittenMeanwhileBy(handle, key, written));
+        });
 }
 
 // Where a save of the parameter record reports its read as it stands, its write and its read back.

@@ -73,13 +73,15 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
 }
 
 // The words refusing a payment of the ticked due `line` as it stands now (read into `due` with
-// `status`): gone or paid meanwhile, or changed since it was listed; empty when it stands as listed.
-// A failed read that is no absence is left to the caller's report.
+// `status` from the schedule open on `handle`): gone or paid meanwhile, or changed since it was listed,
+// here or at another workstation; empty when it stands as listed. A failed read that is no absence is
+// left to the caller's report.
 template <class R>
-std::string NotAsListed(bool customers, const OpenDueLine &line, int status, const R &due) {
-    if (status == isam::kNotFound) return GoneSinceListed(customers, line.listed);
+std::string NotAsListed(bool customers, std::int32_t handle, const OpenDueLine &line, int status, const R &due) {
+    if (status == isam::kNotFound)
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key));
     if (status != 0) return {};
-    return ChangedSinceListed(customers, line.listed, due);
+    return ChangedSinceListed(customers, line.listed, due, core::WrittenMeanwhileBy(handle, line.key, due));
 }
 
 // The words refusing the payment for the first ticked due that no longer stands as listed; empty when
@@ -93,8 +95,9 @@ std::string ChangedDue(bool customers, const std::vector<OpenDueLine> &ticked, b
     std::string refusal;
     R due;
     for (const OpenDueLine &line : ticked) {
-        const int status = core::ArchiveGet(ScheduleHandle(customers), 0, isam::kReadKey, line.key, due);
-        if (!(refusal = NotAsListed(customers, line, status, due)).empty()) break;
+        const std::int32_t handle = ScheduleHandle(customers);
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, line.key, due);
+        if (!(refusal = NotAsListed(customers, handle, line, status, due)).empty()) break;
     }
     CloseSchedule(customers);
     s.ArchiveStatus = 0;
@@ -119,7 +122,7 @@ bool CloseDues(bool customers, const std::vector<OpenDueLine> &ticked, const std
         R due;
         const int status = core::ArchiveGet(handle, 0, isam::kReadKey, line.key, due);
         // Taken or changed meanwhile: nothing of this payment is kept.
-        if (!(refusal = NotAsListed(customers, line, status, due)).empty()) {
+        if (!(refusal = NotAsListed(customers, handle, line, status, due)).empty()) {
             ok = false;
             break;
         }

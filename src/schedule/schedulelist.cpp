@@ -250,19 +250,20 @@ const char *const kNothingStored = ": non è stato registrato nulla";
 // or its payment cancelled, since; or its amount or due date was changed since to other than the user's
 // window holds (`shown`). Empty when it may.
 template <class R>
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown) {
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown,
+                               core::MeanwhileBy by) {
     const std::string due = ListedWords(customers, listed);
+    const std::string meanwhile = core::MeanwhileWords(by);
     if (now.PaymentDate != listed.paymentDate || now.PaymentMovement != listed.paymentMovement) {
-        if (now.PaymentDate.empty())
-            return due + " è stata riaperta nel frattempo da un'altra postazione" + kNothingStored;
-        std::string paid = due + " è stata pagata nel frattempo da un'altra postazione, il " + core::KeyToDate(now.PaymentDate);
+        if (now.PaymentDate.empty()) return due + " è stata riaperta" + meanwhile + kNothingStored;
+        std::string paid = due + " è stata pagata" + meanwhile + ", il " + core::KeyToDate(now.PaymentDate);
         if (!now.PaymentMovement.empty()) paid += " con il movimento " + now.PaymentMovement;
         return paid + kNothingStored;
     }
     if ((!SameAmount(now.Amount, listed.amount) && !SameAmount(now.Amount, shown.amount)) ||
         (now.DueDate != listed.dueDate && now.DueDate != shown.dueDate))
-        return due + " è stata modificata nel frattempo da un'altra postazione e ora è di " +
-               core::DueAmountText(now.Amount) + " del " + core::KeyToDate(now.DueDate) + kNothingStored;
+        return due + " è stata modificata" + meanwhile + " e ora è di " + core::DueAmountText(now.Amount) + " del " +
+               core::KeyToDate(now.DueDate) + kNothingStored;
     return {};
 }
 
@@ -292,7 +293,8 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
     return core::RewriteChanges(
         handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
         [&](R &due, const R &standing) {
-            told = ChangedSinceListed(customers, line.listed, standing, shown);
+            told = ChangedSinceListed(customers, line.listed, standing, shown,
+                                      core::WrittenMeanwhileBy(handle, line.key, standing));
             due.PartyDueDateKey = due.PartyCode + due.DueDate;
             if constexpr (requires { due.Spare2; }) {
                 due.Spare2.clear();
@@ -301,7 +303,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
             }
             return told.empty();
         },
-        [&] { told = GoneSinceListed(customers, line.listed); });
+        [&] { told = GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key)); });
 }
 
 // Within the posting: the words refusing the deletion of the due as it stands, empty when it may go.
@@ -309,8 +311,9 @@ template <class R>
 std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
-        return ChangedSinceListed(customers, line.listed, now);
-    if (core::State().ArchiveStatus == isam::kNotFound) return GoneSinceListed(customers, line.listed);
+        return ChangedSinceListed(customers, line.listed, now, core::WrittenMeanwhileBy(handle, line.key, now));
+    if (core::State().ArchiveStatus == isam::kNotFound)
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key));
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};
 }
@@ -323,16 +326,18 @@ void TellRefused(const std::string &text) {
 
 }  // namespace
 
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now) {
-    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate});
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
+                               core::MeanwhileBy by) {
+    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate}, by);
 }
 
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now) {
-    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate});
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,
+                               core::MeanwhileBy by) {
+    return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate}, by);
 }
 
-std::string GoneSinceListed(bool customers, const ListedDue &listed) {
-    return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine});
+std::string GoneSinceListed(bool customers, const ListedDue &listed, core::MeanwhileBy by) {
+    return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine}, by);
 }
 
 std::string DocumentNumberColumn(bool customers, const std::string &stored) {
@@ -452,8 +457,9 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, d
             !posting.Commit(archive, positions.rewrite, core::SavedWork("La scadenza n. " + due.key + " è stata modificata")))
             posting.Abandon();
     }
-    if (!told.empty()) TellRefused(told);
-    return {};
+    if (told.empty()) return {};
+    TellRefused(told);
+    return {false, ChangeField::None, true};
 }
 
 bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/money.h"
+#include "core/writeback.h"
 
 #include <functional>
 #include <string>
@@ -42,16 +43,21 @@ struct ListedDue {
     std::string dueDate;
     std::string paymentDate;
     std::string paymentMovement;
+    bool operator==(const ListedDue &) const = default;
 };
 
 // Why the due listed as `listed` may not be acted on as the user saw it, in the words told at a refusal
 // (ending ": non è stato registrato nulla"): as it stands now (`now`) it was paid, reopened, or its
 // amount or due date changed since ("La scadenza di 244,00 del 15/02/2024 della fattura 5 del 10/01/2024
 // è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
-// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since.
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now);
-std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now);
-std::string GoneSinceListed(bool customers, const ListedDue &listed);
+// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since. `by` names
+// who did it: another workstation, or another window of this desk ("… nel frattempo in un'altra
+// finestra …": what stands is what this run landed, core::WrittenMeanwhileBy, DeletedMeanwhileBy).
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
+                               core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
+std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,
+                               core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
+std::string GoneSinceListed(bool customers, const ListedDue &listed, core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 
 // What the due of a change line gives the window's commands, kept beside the line: its amount as shown
 // ("###,###,##0.00", without blanks), its due date "dd/mm/yyyy", its key and the due as listed.
@@ -115,6 +121,7 @@ enum class ChangeField { None, Amount, DueDate };
 struct ChangeOutcome {
     bool refused = false;                   // a check failed: nothing was tried
     ChangeField focus = ChangeField::None;  // after a refusal
+    bool meanwhile = false;                 // refused (told) for what was done to the due since it was listed
 };
 
 // "&Varia" on the due of a change line: amount 0 is told ("Non è stato inserito l'importo"), an empty
@@ -125,7 +132,7 @@ struct ChangeOutcome {
 // Refused, told in words naming the due as listed (Attenzione, style 48) and with nothing written, when
 // since the list was read the due was deleted, paid or its payment cancelled, or the amount or due date
 // the user left as listed was changed at another workstation (the words say what stands): the two are
-// one instalment, and neither is set beside the other's new value unseen.
+// one instalment, and neither is set beside the other's new value unseen (`meanwhile`).
 ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, double amount, const std::string &dueDate);
 
 // "&Elimina" once confirmed: deletes the due of a change line as one posting, read again under the

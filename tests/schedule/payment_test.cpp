@@ -301,9 +301,11 @@ TEST_P(PaymentResidual, TheDifferenceOfSeveralDuesUnderATypedNumberGoesWithThePa
 }
 
 // A payment of earlier releases noted no key of its difference: the difference of several dues, under a
-// typed number and moved since, is still found by its party and its link to the payment, and asked
-// about; a due of another party that bears the same link is not it.
-TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsFoundByItsPartyAndLink) {
+// typed number, is its difference while it stands on the party paid at the amount and due date the
+// movement registered. Moved since, it cannot be told from a due that kept a stale link: it is neither
+// asked about nor deleted, the cancellation lands and names it as left; a due of another party that
+// bears the same link is not named.
+TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsTakenOnlyAsRegisteredAndMovedIsLeftAndNamed) {
     const std::string movement = PayTwoDuesWithTypedDifference();
     ASSERT_FALSE(movement.empty());
     // As an earlier release stored it: no key.
@@ -324,25 +326,32 @@ TEST_P(PaymentResidual, ADifferenceOfAPaymentWithoutItsKeyIsFoundByItsPartyAndLi
         foreign.ResidualOf = movement;
         PutSupplierDue("00000050", foreign);
     }
-    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 50,
-                                               "30/04/2024").refused);
-
     bool failed = true;
-    const auto residual = bank::ResidualOfMovement(movement, failed);
+    auto residual = bank::ResidualOfMovement(movement, failed);
     ASSERT_TRUE(residual);
     EXPECT_EQ(residual->key, "00000002");
-    EXPECT_TRUE(residual->changed());
-    EXPECT_FALSE(bank::CancelMovement(movement));
-    EXPECT_EQ(messages.texts(),
-              std::vector<std::string>{std::string("Il movimento non è stato annullato: la scadenza di 50,00 del "
-                                                   "30/04/2024 della fattura ") +
-                                       (customers() ? "99" : "0") +
-                                       " del 01/03/2024, registrata come differenza di questo pagamento, è stata "
-                                       "modificata nel frattempo"});
-    EXPECT_EQ(Movements(), std::vector<std::string>{movement});
-    EXPECT_TRUE(bank::CancelMovement(movement, residual));
-    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 3);
-    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(500));
+    EXPECT_FALSE(residual->changed());
+
+    ASSERT_FALSE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000002"), 50,
+                                               "30/04/2024").refused);
+    residual = bank::ResidualOfMovement(movement, failed);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(residual);
+    const std::string moved = customers() ? Fields(*CustomerDue("00000002")) : Fields(*SupplierDue("00000002"));
+    messages.clear();
+    EXPECT_TRUE(bank::CancelMovement(movement));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {std::string("Il movimento è stato annullato, ma la scadenza di 50,00 del 30/04/2024 della fattura ") +
+                       (customers() ? "99" : "0") +
+                       " del 01/03/2024, collegata a questo pagamento, è rimasta com'era: non corrisponde alla "
+                       "differenza registrata per 50,00 con scadenza 31/03/2024. Se non è più dovuta, cancellarla con "
+                       "Variazione scadenzario",
+                   48, "Attenzione"}}));
+    EXPECT_TRUE(Movements().empty());
+    EXPECT_EQ(customers() ? CustomerDueCount() : SupplierDueCount(), 4);
+    EXPECT_EQ(customers() ? Fields(*CustomerDue("00000002")) : Fields(*SupplierDue("00000002")), moved);
+    EXPECT_EQ(schedule::LoadOpenDues(customers(), party()).total, core::Money::FromDouble(550));
     EXPECT_TRUE(customers() ? CustomerDue("00000050").has_value() : SupplierDue("00000050").has_value());
 }
 

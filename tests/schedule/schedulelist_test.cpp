@@ -194,14 +194,15 @@ TEST_F(ScheduleChange, RefusedChangesWriteNothing) {
     EXPECT_EQ(Fields(*CustomerDue("00000007")), before);
 }
 
-// The change and the deletion of a due deleted since it was listed: told in words naming it as listed.
+// The change and the deletion of a due deleted since it was listed: told in words naming it as listed,
+// and naming another window, since this run deleted it.
 TEST_F(ScheduleChange, AChangeOrDeletionOfADueGoneMeanwhileIsToldAndWritesNothing) {
     const std::string customerGone =
-        "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024 è stata cancellata nel frattempo da "
-        "un'altra postazione: non è stato registrato nulla";
+        "La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024 è stata cancellata nel frattempo in "
+        "un'altra finestra: non è stato registrato nulla";
     const std::string supplierGone =
         "La scadenza di 300,00 del 10/03/2024 della fattura FT 2024/15 del 10/01/2024 è stata cancellata nel "
-        "frattempo da un'altra postazione: non è stato registrato nulla";
+        "frattempo in un'altra finestra: non è stato registrato nulla";
     const auto customerDue = testsupport::ListedDue(true, "00000007");
     const auto supplierDue = testsupport::ListedDue(false, "00000003");
     EXPECT_TRUE(schedule::DeleteScheduleEntry(true, customerDue));

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace schedule {
@@ -225,6 +226,30 @@ void PaymentWindow::tickChanged(QListWidgetItem *item) {
     text4->setValue(total.toDouble());
 }
 
+void PaymentWindow::reloadKeepingTyped() {
+    const std::vector<OpenDueLine> ticked = tickedDues();
+    const double amount = text4->value();
+    const QString description = text5->text();
+    loadDues();
+    // Ticked without the ticking's own effects: the amount and the description stay as typed.
+    core::Money total;
+    {
+        const QSignalBlocker quiet(List1);
+        for (int row = 0; row < List1->count() && row < static_cast<int>(dues_.lines.size()); ++row) {
+            const OpenDueLine &due = dues_.lines[row];
+            const bool stands = std::any_of(ticked.begin(), ticked.end(), [&](const OpenDueLine &was) {
+                return was.key == due.key && was.listed == due.listed;
+            });
+            if (!stands) continue;
+            List1->item(row)->setCheckState(Qt::Checked);
+            total += due.amount;
+        }
+    }
+    if (total != core::Money()) text70->setValue(total.toDouble());
+    text4->setValue(amount);
+    text5->setText(description);
+}
+
 std::vector<OpenDueLine> PaymentWindow::tickedDues() const {
     std::vector<OpenDueLine> ticked;
     for (int row = 0; row < List1->count() && row < static_cast<int>(dues_.lines.size()); ++row)
@@ -284,8 +309,7 @@ bool PaymentWindow::accepted(PaymentOutcome outcome) {
         case PaymentOutcome::Stored: return true;
         case PaymentOutcome::BadDate: text2->setFocus(Qt::OtherFocusReason); return false;
         case PaymentOutcome::DuesChanged:
-            // The list as it stands now, nothing ticked.
-            loadDues();
+            reloadKeepingTyped();
             return false;
         case PaymentOutcome::Refused:
         case PaymentOutcome::Failed: return false;

@@ -65,6 +65,10 @@ private:
     // no party of the side bears the name (nothing is listed either when their reads were left).
     bool loadDues();
     void tickChanged(QListWidgetItem *item);
+    // Lists the party's open dues again after a payment refused for dues changed meanwhile: what the
+    // user typed stays (the date, the amount paid, the description, the cash or the bank account), and so
+    // does the tick of each due that still stands as listed.
+    void reloadKeepingTyped();
     void clearPaymentForm();
     std::vector<OpenDueLine> tickedDues() const;
     std::optional<std::string> chosenAccount() const;

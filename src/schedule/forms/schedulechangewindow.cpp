@@ -175,15 +175,31 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
         platform::Beep();
         return;
     }
-    const ChangeOutcome outcome =
-        schedule::UpdateScheduleEntry(Option1->isChecked(), *due, text2->value(), text3->dateText().toStdString());
+    const double amount = text2->value();
+    const QString date = text3->dateText();
+    const ChangeOutcome outcome = schedule::UpdateScheduleEntry(Option1->isChecked(), *due, amount, date.toStdString());
     if (outcome.refused) {
         fields_->enter(outcome.focus == ChangeField::Amount ? static_cast<QWidget *>(text2) : text3);
         return;
     }
     // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is
     // (a list that could not be read again keeps what it showed).
-    ListDuesForChange();
+    const bool listed = ListDuesForChange();
+    if (outcome.meanwhile && listed) chooseAgain(*due, amount, date);
+}
+
+void ScheduleChangeWindow::chooseAgain(const ChangeLineFields &due, double amount, const QString &date) {
+    filling_ = true;
+    for (int row = 0; row < List1->count(); ++row) {
+        const QVariant key = shell::LineKey(List1->item(row));
+        if (key.canConvert<ChangeLineFields>() && key.value<ChangeLineFields>().key == due.key) {
+            List1->setCurrentRow(row);
+            break;
+        }
+    }
+    filling_ = false;
+    text2->setValue(amount);
+    text3->setDateText(date);
 }
 
 void ScheduleChangeWindow::DeleteScheduleEntry() {

@@ -52,6 +52,9 @@ private:
     // Lists the dues from the start date; false, the list as it was, when their reads were left.
     bool ListDuesForChange();
     void clearChosenDue();
+    // After a change refused for what was done to the due meanwhile, the list read again: the due's line
+    // chosen again while it is listed, and the amount and date the user typed kept in their boxes.
+    void chooseAgain(const ChangeLineFields &due, double amount, const QString &date);
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();
     // The due of the selected line, as kept beside it; none when nothing is selected.

@@ -546,9 +546,11 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
         EXPECT_EQ(Movement("00000001"), "");
         EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
         EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
-        EXPECT_EQ(Lines(form).size(), 1);   // listed again, nothing ticked
-        EXPECT_EQ(form->text70->text(), "");
-        EXPECT_EQ(form->text4->text(), "");
+        // Listed again: the due that stands as listed stays ticked, the amount paid as it was.
+        ASSERT_EQ(Lines(form).size(), 1);
+        EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(form->text70->text(), "1.000,00");
+        EXPECT_EQ(form->text4->text(), "1.500,00");
         shell::CloseAllForms();
         QApplication::processEvents();
     }

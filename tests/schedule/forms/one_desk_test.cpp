@@ -1,0 +1,219 @@
+// One desk with "Registrazione pagamenti" and "Variazione scadenzario" open together, each window driven
+// as the user drives it: what one window did to a due refuses the other's work in words that say it was
+// another window of this desk, not another workstation, and what the user typed stays in its boxes for a
+// second try that lands.
+#include "schedule/forms/paymentwindow.h"
+#include "schedule/forms/schedulechangewindow.h"
+#include "schedule_window_fixture.h"
+
+#include "core/message.h"
+#include "isam/numbers.h"
+#include "shell/datebox.h"
+#include "shell/forms.h"
+#include "shell/numberbox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using schedule::PaymentWindow;
+using schedule::ScheduleChangeWindow;
+
+constexpr const char *kBankKey = "00060", *kBankName = "Conto Unico";
+
+class OneDesk : public testsupport::ScheduleWindowFixture {
+protected:
+    void SetUp() override {
+        ScheduleWindowFixture::SetUp();
+        CreateArchives({"cx"});
+        SetCounter("mcc", 0);
+        PutBankAccount("99999", "Cassa contante", 250);
+        PutBankAccount(kBankKey, kBankName, 1000);
+        PutCustomerDue("00000003", CustomerDueOf("00012", "20240110", kRossiCode, 1000, "20240210"));
+        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
+    }
+
+    PaymentWindow *OpenPayment() {
+        auto *form = Activated<PaymentWindow>(shell::ShowForm("REGPF"));
+        if (!form) return nullptr;
+        Enter(form->text1);
+        Type(kRossi);
+        Tab();
+        return form;
+    }
+    ScheduleChangeWindow *OpenChange() {
+        auto *form = Activated<ScheduleChangeWindow>(shell::ShowForm("VARSCA"));
+        if (!form) return nullptr;
+        Enter(form->text1);
+        Type("0102");
+        Tab();
+        return form;
+    }
+    // The window made the active one again, as a click on it does.
+    template <class W>
+    static void Back(W *form) {
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    static void Tick(PaymentWindow *form, int row) {
+        const QRect rect = form->List1->visualItemRect(form->List1->item(row));
+        QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    }
+    static void TypeInto(QLineEdit *box, const QString &text) {
+        Enter(box);
+        box->selectAll();
+        Type(text);
+        Tab();
+    }
+    static void TypeDate(shell::DateBox *box, const QString &digits) {
+        Enter(box);
+        box->setCursorPosition(0);
+        Type(digits);
+        Tab();
+    }
+    // The row of the change list that ends with the due's key, chosen by a click.
+    static void ChooseDue(ScheduleChangeWindow *form, const char *key) {
+        for (int row = 0; row < form->List1->count(); ++row)
+            if (form->List1->item(row)->text().endsWith(QLatin1String(key))) {
+                const QRect rect = form->List1->visualItemRect(form->List1->item(row));
+                QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, rect.center());
+                return;
+            }
+        ADD_FAILURE() << "no line of " << key;
+    }
+    static QString Chosen(ScheduleChangeWindow *form) {
+        const QList<QListWidgetItem *> selected = form->List1->selectedItems();
+        return selected.isEmpty() ? QString() : selected.first()->text().right(8);
+    }
+    // The keys of the lines ticked in the payment's list.
+    static QStringList Ticked(PaymentWindow *form) {
+        QStringList ticked;
+        for (int row = 0; row < form->List1->count(); ++row)
+            if (form->List1->item(row)->checkState() == Qt::Checked) ticked << form->List1->item(row)->text().right(8);
+        return ticked;
+    }
+    static std::string Movement(const char *key) {
+        const auto m = testsupport::StoredRecord<core::CashMovementRecord>("cx", key);
+        if (!m) return "";
+        return m->Account + "|" + m->DateKey + "|" + m->Description + "|" +
+               isam::DoubleText(m->Dare, std::chars_format::fixed, 2) + "|" +
+               isam::DoubleText(m->Avere, std::chars_format::fixed, 2);
+    }
+    static double Balance(const char *key) {
+        const auto account = testsupport::StoredRecord<core::BankAccountRecord>("cc", key);
+        return account ? account->Balance : -1;
+    }
+};
+
+class OneDeskPayment : public OneDesk, public testing::WithParamInterface<bool> {};
+
+// Invoice 15's due changed (or deleted) in "Variazione scadenzario" while it is ticked in "Registrazione
+// pagamenti": "Registra" is refused in words naming another window, nothing is written, and the window
+// keeps the date, the amount, the description, the bank account and the tick of invoice 12's due, which
+// stands as listed. A second "Registra" lands with them.
+TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLandsAfter) {
+    const bool deleted = GetParam();
+    const std::string invoice15 = "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata ";
+    const std::string told =
+        invoice15 + (deleted ? "cancellata nel frattempo in un'altra finestra: non è stato registrato nulla"
+                             : "modificata nel frattempo in un'altra finestra e ora è di 450,00 del 15/02/2024: non "
+                               "è stato registrato nulla");
+
+    auto *payment = OpenPayment();
+    ASSERT_TRUE(payment);
+    ASSERT_EQ(payment->List1->count(), 2);
+    Tick(payment, 0);
+    Tick(payment, 1);
+    payment->text2->setDateText("20/03/2024");
+    TypeInto(payment->text4, "800");
+    TypeInto(payment->text5, "Bonifico Rossi marzo");
+    Click(payment->Option6);
+    payment->combo4->setCurrentIndex(payment->combo4->findText(kBankName));
+
+    auto *change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    if (deleted) {
+        messages.answer(core::kResultYes);
+        QTest::mouseClick(change->Command2, Qt::LeftButton);
+    } else {
+        TypeInto(change->text2, "450");
+        QTest::mouseClick(change->command1, Qt::LeftButton);
+    }
+
+    Back(payment);
+    messages.clear();
+    QTest::mouseClick(payment->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{told, 48, ""}}));
+    EXPECT_EQ(Counter("mcc"), 0);
+    EXPECT_EQ(Movement("00000001"), "");
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+    // The list read again; invoice 12's due still ticked; what was typed stays.
+    EXPECT_EQ(payment->List1->count(), deleted ? 1 : 2);
+    EXPECT_EQ(Ticked(payment), QStringList{"00000003"});
+    EXPECT_EQ(payment->text70->text(), "1.000,00");
+    EXPECT_EQ(payment->text4->text(), "800,00");
+    EXPECT_EQ(payment->text5->text(), "Bonifico Rossi marzo");
+    EXPECT_EQ(payment->text2->dateText(), "20/03/2024");
+    EXPECT_TRUE(payment->Option6->isChecked());
+    EXPECT_EQ(payment->combo4->currentText(), kBankName);
+
+    // Registra again: the difference of 200,00 is not wanted; the payment lands as typed.
+    messages.clear();
+    messages.answer(core::kResultNo);
+    QTest::mouseClick(payment->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Registrare la differenza di 200,00 come nuova scadenza ?"});
+    EXPECT_EQ(Movement("00000001"), "00060|20240320|Bonifico Rossi marzo|800.00|0.00");
+    EXPECT_EQ(Fields(*CustomerDue("00000003")),
+              "00012|20240110|00074|1000|20240210|20240320|0007420240210|rd|00000001|||0|0");
+    const auto due = CustomerDue("00000004");
+    EXPECT_EQ(due ? Fields(*due) : "", deleted ? "" : "00015|20240115|00074|450|20240215||0007420240215|rd||||0|0");
+    EXPECT_DOUBLE_EQ(Balance(kBankKey), 1800);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangedOrDeleted, OneDeskPayment, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Deleted" : "Changed"; });
+
+// Invoice 15's due paid in "Registrazione pagamenti" while "Variazione scadenzario" holds a new amount
+// and due date for it: "Varia" is refused in words naming another window, the list is read again with
+// the due's line chosen and the amount and date typed in their boxes, and a second "Varia" lands them.
+TEST_F(OneDesk, AChangeRefusedForAPaymentInTheOtherWindowKeepsItsBoxesAndLandsAfter) {
+    auto *change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    TypeInto(change->text2, "480");
+    TypeDate(change->text3, "2802");
+
+    auto *payment = OpenPayment();
+    ASSERT_TRUE(payment);
+    Tick(payment, 1);
+    payment->text2->setDateText("01/03/2024");
+    QTest::mouseClick(payment->command1, Qt::LeftButton);
+    ASSERT_EQ(Movement("00000001"), "99999|20240301|Incasso fattura 15 15/01/2024|500.00|0.00");
+
+    Back(change);
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata pagata nel frattempo "
+                   "in un'altra finestra, il 01/03/2024 con il movimento 00000001: non è stato registrato nulla",
+                   48, "Attenzione"}}));
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|500|20240215|20240301|0007420240215|rd|00000001|||0|0");
+    EXPECT_EQ(Chosen(change), "00000004");
+    EXPECT_TRUE(change->List1->selectedItems().first()->text().contains("01/03/2024"));
+    EXPECT_EQ(change->text2->text(), "480,00");
+    EXPECT_EQ(change->text3->dateText(), "28/02/2024");
+
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|480|20240228|20240301|0007420240228|rd|00000001|||0|0");
+}
+
+}  // namespace
