@@ -101,10 +101,10 @@ std::string AccountDeletedText(const std::string &account) { return core::Delete
 
 bool PostMovementToBalance(const std::string &account, double dare, double avere) {
     auto &s = core::State();
-    // Read under the posting's lock: an account deleted at another workstation since it was chosen
-    // refuses the posting whole, in words.
+    // Read under the posting's lock: an account deleted at another workstation (or in another window)
+    // since it was chosen refuses the posting whole, in words.
     if (core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec) == 1) {
-        core::TellDeletedMeanwhile(AccountWords(account));
+        core::TellDeletedMeanwhile(AccountWords(account), core::DeletedMeanwhileBy(s.hBankAccounts, account));
         return false;
     }
     core::CheckArchiveStatus(core::kOpRead, "cc", 1147);

@@ -1150,3 +1150,96 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DesksCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Books written by the release before the payment noted its difference's key: Rossi's invoice 19 (300,00
+// due 20/03/2024) paid on 01/03/2024 with 250,00 by movement 00000001, which registered a difference of
+// 50,00 due 30/04/2024 and noted no key; the difference, invoice 19's 50,00, linked to the movement; and
+// invoice 20's own open due of 122,00, linked to the same movement by that release's cancellation of
+// another payment that had paid it (the reopened due kept the link of the last difference written in
+// that run). Each record written as that release wrote it.
+enum class DifferenceSince { Deleted, AsRegistered, Moved };
+
+class ReleaseBeforeBooks : public PaymentCancellationTest, public testing::WithParamInterface<DifferenceSince> {
+protected:
+    void SetUp() override {
+        PaymentCancellationTest::SetUp();
+        PutCustomerDue(kPaid, CustomerDueOf("00019", "20240205", kRossiCode, 300, "20240320", "20240301", "rd", kMovement));
+        auto difference = CustomerDueOf("00019", "20240205", kRossiCode, 50, "20240430");
+        difference.ResidualOf = kMovement;
+        PutCustomerDue(kDifference, difference);
+        auto invoice20 = CustomerDueOf("00020", "20240310", kRossiCode, 122, "20240415");
+        invoice20.ResidualOf = kMovement;
+        PutCustomerDue(kInvoice20, invoice20);
+        SetCounter("scaclird", 12);
+        core::CashMovementRecord movement;
+        movement.Account = "99999";
+        movement.DateKey = "20240301";
+        movement.AccountDate = "9999920240301";
+        movement.Description = "Incasso fattura 19 05/02/2024";
+        movement.Dare = 250;
+        movement.FromPayment = 1;
+        movement.ResidualAmount = 50;
+        movement.ResidualDueDate = "20240430";
+        testsupport::PutStoredRecord("cx", kMovement, movement);
+        SetCounter("mcc", 1);
+    }
+    static constexpr const char *kMovement = "00000001", *kPaid = "00000010", *kDifference = "00000011",
+                                *kInvoice20 = "00000012";
+};
+
+// The cancellation reopens invoice 19's due and takes the difference only while it stands as registered;
+// invoice 20's due is never deleted nor asked about, and a due that may be the difference but cannot be
+// told for certain is left as it stands and named once the cancellation landed.
+TEST_P(ReleaseBeforeBooks, TheCancellationDeletesNoDueThatIsNotCertainlyThePaymentsDifference) {
+    const char *const invoice20 = "la scadenza di 122,00 del 15/04/2024 della fattura 20 del 10/03/2024";
+    if (GetParam() == DifferenceSince::Deleted) {
+        std::int32_t handle = 0;
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+        ASSERT_EQ(core::ArchiveDelete(handle, kDifference), 0);
+        core::ArchiveClose(handle);
+    }
+    if (GetParam() == DifferenceSince::Moved)
+        ASSERT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, kDifference), 60, "31/05/2024").refused);
+    std::map<std::string, std::string> expected = Books();
+    expected[std::string("sd ") + kPaid] =
+        SideDueFields(true, "00019", "20240205", kRossiCode, 300, "20240320", "", "rd", "", "");
+    std::vector<std::string> told{"Cancellare il movimento selezionato?"};
+    switch (GetParam()) {
+        case DifferenceSince::Deleted:
+            told.push_back(std::string("Il movimento è stato annullato, ma ") + invoice20 +
+                           ", collegata a questo pagamento, è rimasta com'era: non corrisponde alla differenza "
+                           "registrata per 50,00 con scadenza 30/04/2024. Se non è più dovuta, cancellarla con "
+                           "Variazione scadenzario");
+            break;
+        case DifferenceSince::AsRegistered: expected.erase(std::string("sd ") + kDifference); break;
+        case DifferenceSince::Moved:
+            told.push_back(std::string("Il movimento è stato annullato, ma le scadenze collegate a questo pagamento "
+                                       "sono rimaste come erano (") +
+                           invoice20 +
+                           "; la scadenza di 60,00 del 31/05/2024 della fattura 19 del 05/02/2024): nessuna "
+                           "corrisponde con certezza alla differenza registrata per 50,00 con scadenza 30/04/2024. Se "
+                           "non sono più dovute, cancellarle con Variazione scadenzario");
+            break;
+    }
+    Step("cancelled", [&] { Cancel(kMovement); }, told, expected, -250);
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx"), std::vector<std::string>{});
+    // Invoice 20's due, field by field as that release left it.
+    auto stale = CustomerDueOf("00020", "20240310", kRossiCode, 122, "20240415");
+    stale.ResidualOf = kMovement;
+    EXPECT_EQ(Fields(*CustomerDue(kInvoice20)), Fields(stale));
+}
+
+INSTANTIATE_TEST_SUITE_P(TheDifference, ReleaseBeforeBooks,
+                         testing::Values(DifferenceSince::Deleted, DifferenceSince::AsRegistered, DifferenceSince::Moved),
+                         [](const testing::TestParamInfo<DifferenceSince> &info) {
+                             switch (info.param) {
+                                 case DifferenceSince::Deleted: return "DeletedSince";
+                                 case DifferenceSince::AsRegistered: return "StandingAsRegistered";
+                                 case DifferenceSince::Moved: return "MovedSince";
+                             }
+                             return "";
+                         });
+
+}  // namespace
