@@ -95,9 +95,6 @@ int Opening(const std::string &path, std::int32_t *handle, Open open) {
     // The wait left ends the operation as any wait left does.
     return Store(notes == RestoreNotes::UnderWay ? static_cast<int>(isam::kTurnGivenUp) : kRestoreUnsettled);
 }
-}  // namespace
-
-namespace {
 
 // A process started from this one is another desk: it knows nothing of this run's writes.
 [[maybe_unused]] const int kForgetOwnWritesInChild = pthread_atfork(nullptr, nullptr, [] {

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "isam/moment.h"
 #include "support.h"
+#include "child_process.h"
 
 #include <optional>
 #include <set>
@@ -243,6 +244,74 @@ TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
         it = it->ends_with("[0]") || spare ? param.erase(it) : std::next(it);
     }
     EXPECT_EQ(FieldsCopiedBy(core::CopyParamRecord, &S::ParamRec, &S::ParamRecW), param);
+}
+
+// What this run landed last under a key, within a posting, is known as its own: a posting taken back
+// and a write outside postings note nothing, a key is one whatever its trailing blanks, and a write of
+// another process after this run's (or a child's view of this run's writes) is not this run's.
+TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcesssIs) {
+    CreateArchives({"cc"});
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    const auto account = [](double balance) {
+        core::BankAccountRecord record;
+        record.Description = "Banca Popolare";
+        record.Balance = balance;
+        return record;
+    };
+    const auto put = [&](double balance, bool land) {
+        core::Posting posting;
+        EXPECT_EQ(core::ArchivePut(handle, "00001", account(balance), isam::kPutWrite), 0);
+        if (land) EXPECT_TRUE(posting.Commit("cc", 1));
+        else posting.Abandon();
+    };
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", account(10), isam::kPutWrite), 0);
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(10)));
+    put(20, false);
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(20)));
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(10)));
+    put(30, true);
+    EXPECT_TRUE(core::WrittenHere(handle, "00001", account(30)));
+    EXPECT_TRUE(core::WrittenHere(handle, "00001  ", account(30)));
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(31)));
+    EXPECT_FALSE(core::DeletedHere(handle, "00001"));
+
+    // Another process, which knows nothing of this run's writes, writes the key: what stands is not ours.
+    const auto elsewhere = [&](bool write) {
+        testsupport::ChildProcess child([&, write](const testsupport::Channel &channel) {
+            isam::VmxCloseAll();
+            std::int32_t own = 0;
+            bool ok = core::ArchiveOpen(core::ArchivePath("cc"), own) == 0 &&
+                      !core::WrittenHere(own, "00001", account(30)) && !core::DeletedHere(own, "00001");
+            if (ok && write) {
+                core::Posting posting;
+                ok = core::ArchivePut(own, "00001", account(30), isam::kPutWrite) == 0 && posting.Commit("cc", 1);
+            }
+            core::ArchiveClose(own);
+            channel.Send(ok ? 'y' : 'n');
+        });
+        EXPECT_EQ(child.Receive(), 'y');
+        EXPECT_EQ(child.WaitExit(), 0);
+    };
+    elsewhere(false);
+    EXPECT_TRUE(core::WrittenHere(handle, "00001", account(30)));
+
+    // Deleted in a landed posting; then written again by another process, with the values this run
+    // wrote before: the deletion was this run's last word, and the key stands.
+    {
+        core::Posting posting;
+        EXPECT_EQ(core::ArchiveDelete(handle, "00001"), 0);
+        EXPECT_TRUE(posting.Commit("cc", 1));
+    }
+    EXPECT_TRUE(core::DeletedHere(handle, "00001"));
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(30)));
+    core::ArchiveClose(handle);
+    elsewhere(true);
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    core::BankAccountRecord standing;
+    ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, "00001", standing), 0);
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", standing));
+    core::ArchiveClose(handle);
 }
 
 }  // namespace

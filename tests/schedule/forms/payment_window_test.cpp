@@ -1200,8 +1200,9 @@ TEST_P(ReleaseBeforeBooks, TheCancellationDeletesNoDueThatIsNotCertainlyThePayme
         ASSERT_EQ(core::ArchiveDelete(handle, kDifference), 0);
         core::ArchiveClose(handle);
     }
-    if (GetParam() == DifferenceSince::Moved)
+    if (GetParam() == DifferenceSince::Moved) {
         ASSERT_FALSE(schedule::UpdateScheduleEntry(true, testsupport::ListedDue(true, kDifference), 60, "31/05/2024").refused);
+    }
     std::map<std::string, std::string> expected = Books();
     expected[std::string("sd ") + kPaid] =
         SideDueFields(true, "00019", "20240205", kRossiCode, 300, "20240320", "", "rd", "", "");
