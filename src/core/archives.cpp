@@ -123,9 +123,12 @@ const std::optional<isam::Record> *LandedHere(std::int32_t handle, const std::st
 }  // namespace
 
 void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written) {
-    if (!PostingUnderWay()) return;
-    if (const auto place = PlaceOf(handle, key))
-        State().Own.pending.emplace_back(*place, written ? std::optional<isam::Record>(*written) : std::nullopt);
+    const auto place = PlaceOf(handle, key);
+    if (!place) return;
+    // A write outside postings is no work of a window: what this run landed there before is no longer
+    // what stands, and nothing of it is known as this run's.
+    if (!PostingUnderWay()) State().Own.landed.erase(*place);
+    else State().Own.pending.emplace_back(*place, written ? std::optional<isam::Record>(*written) : std::nullopt);
 }
 
 void OwnWritesLanded(bool landed) {

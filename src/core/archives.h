@@ -80,8 +80,9 @@ int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key,
 // meanwhile tell another window of this desk from another workstation. Every put and delete within a
 // posting is noted under the archive's path and the key; the notes of the outermost posting are kept
 // when it lands (OwnWritesLanded(true)), as the last this run wrote under each key, and dropped when it
-// is taken back. Writes outside postings are not noted. A process started from this one (another
-// workstation of the tests, a child) begins with none.
+// is taken back. A write outside postings forgets what this run landed under its key: nothing of it is
+// known as this run's. A process started from this one (another workstation of the tests, a child)
+// begins with none.
 void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written);
 void OwnWritesLanded(bool landed);
 // Whether the record under `key` of the archive open on `handle` stands exactly as this run last landed

@@ -247,8 +247,9 @@ TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
 }
 
 // What this run landed last under a key, within a posting, is known as its own: a posting taken back
-// and a write outside postings note nothing, a key is one whatever its trailing blanks, and a write of
-// another process after this run's (or a child's view of this run's writes) is not this run's.
+// notes nothing, a write outside postings forgets what was noted, a key is one whatever its trailing
+// blanks, and a write of another process after this run's (or a child's view of this run's writes) is
+// not this run's.
 TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcesssIs) {
     CreateArchives({"cc"});
     std::int32_t handle = 0;
@@ -305,6 +306,11 @@ TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcess
     }
     EXPECT_TRUE(core::DeletedHere(handle, "00001"));
     EXPECT_FALSE(core::WrittenHere(handle, "00001", account(30)));
+    // Written again, then deleted, outside postings (no window's work): nothing of it is this run's.
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", account(30), isam::kPutWrite), 0);
+    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(30)));
+    EXPECT_EQ(core::ArchiveDeleteAtOnce(handle, "00001"), 0);
+    EXPECT_FALSE(core::DeletedHere(handle, "00001"));
     core::ArchiveClose(handle);
     elsewhere(true);
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
