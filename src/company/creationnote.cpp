@@ -375,7 +375,7 @@ WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry
         if (!ReadNote(path, note)) continue;
         // A code that carries a name was listed last: what stands under it is the company's.
         core::CompanyRecord slot;
-        if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) != 0 || !slot.Name.empty()) continue;
+        if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) == 0 && !slot.Name.empty()) continue;
         std::vector<std::string> made;
         MadeByTheWork(dataPath, note.noted, note.made, made);
         if (made.empty()) continue;

@@ -59,9 +59,18 @@ protected:
         ASSERT_GE(FilesOf(two, "AD").size(), 27u);
     }
 
-    // "Nuova azienda" of DUE SRL, first year kYear, through its window: it asks and tells nothing and takes
-    // AD with archives of its own.
+    // "Ripristino archivi" of `zip`, confirmed: it is done and tells nothing more.
+    void RestoreDone(const std::string &zip, bool withTheList) {
+        Restore(zip, {core::kResultYes}, withTheList);
+        ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
+        EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+    }
+
+    // Nothing stands under AD in `folder` and no books are offered; "Nuova azienda" of DUE SRL, first year
+    // kYear, through its window, asks and tells nothing and takes AD with archives of its own.
     void NuovaAziendaTakesAD(const std::string &folder) {
+        EXPECT_EQ(FilesOf(folder, "AD"), (std::map<std::string, std::string>{}));
+        EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
         messages.clear();
         QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
         TypeInto(Child(apriaz, "text1"), "DUE SRL");
@@ -105,11 +114,7 @@ TEST_F(CutShort, AWholeFolderBackupAtARunningWorkstationLeavesAWorkCutShortOutAn
         const std::string folder = dir.path() + (withTheList ? "conelenco/" : "senzaelenco/");
         std::filesystem::copy(two, folder);
         ASSERT_TRUE(Open(folder));
-        Restore(zip, {core::kResultYes}, withTheList);
-        ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
-        EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
-        EXPECT_EQ(FilesOf(folder, "AD"), (std::map<std::string, std::string>{}));
-        EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
+        ASSERT_NO_FATAL_FAILURE(RestoreDone(zip, withTheList));
         ASSERT_NO_FATAL_FAILURE(NuovaAziendaTakesAD(folder));
         isam::VmxCloseAll();
     }
@@ -164,9 +169,7 @@ TEST_F(CutShort, AWholeFolderBackupWhileADuplicationRunsHoldsTheCopyListedWholeO
         const std::string restored = dir.path() + (listedFirst ? "dopo-ripristino/" : "prima-ripristino/");
         std::filesystem::create_directories(restored);
         ASSERT_NO_FATAL_FAILURE(Install(restored));
-        Restore(zip, {core::kResultYes}, true);
-        ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
-        EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+        ASSERT_NO_FATAL_FAILURE(RestoreDone(zip, true));
         if (listedFirst) {
             EXPECT_EQ(Listed("AD"), kCopy);
             auto copy = Books(restored, "AD", kYear);
@@ -174,11 +177,31 @@ TEST_F(CutShort, AWholeFolderBackupWhileADuplicationRunsHoldsTheCopyListedWholeO
             EXPECT_TRUE(copy == original);
         } else {
             EXPECT_EQ(Listed("AD"), "");
-            EXPECT_EQ(FilesOf(restored, "AD"), (std::map<std::string, std::string>{}));
-            EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
             ASSERT_NO_FATAL_FAILURE(NuovaAziendaTakesAD(restored));
         }
         isam::VmxCloseAll();
+    }
+}
+
+// Books of 2026 that no company lists, under AD (a company year's backup restored and not taken up yet),
+// carried by a whole-folder backup: restored with the company list, then without it, the restore tells
+// why no company lists them in words true of that backup.
+TEST_F(CutShort, AfterAWholeFolderRestoreTheWordsSayWhyItsBooksAreUnlisted) {
+    ASSERT_NO_FATAL_FAILURE(FreshFolder("libri"));
+    ASSERT_TRUE(Open(two));
+    ASSERT_TRUE(company::CreateCompanyYearArchives("AD", kYear).empty());
+    const std::string zip = WholeFolderBackup();
+    EXPECT_EQ(CodesIn(zip), (std::set<std::string>{"AB", "AC", "AD"}));
+    for (const bool withTheList : {true, false}) {
+        SCOPED_TRACE(withTheList ? "with the company list" : "without the company list");
+        Restore(zip, {core::kResultYes}, withTheList);
+        const std::string why = withTheList ? "dell'elenco aziende ripristinato: non erano nell'elenco aziende neanche "
+                                              "quando è stato fatto il backup"
+                                            : "dell'elenco aziende di questa cartella: l'elenco aziende del backup non è "
+                                              "stato ripristinato";
+        ASSERT_EQ(messages.texts().size(), 3u) << messages.texts().back();
+        EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+        EXPECT_EQ(messages.messages()[2], (Message{UnlistedText("AD", "anno " + kYear, why), 64, "Attenzione"}));
     }
 }
 

@@ -72,11 +72,13 @@ using testsupport::Message;
 
 const std::string kYear = "2026";   // the calendar year of the fixture's date
 
-// What the restore tells of the books it put back under a code no company lists (`code`, `years`).
-std::string UnlistedText(const std::string &code, const std::string &years) {
+// What the restore tells of the books it put back under a code no company lists (`code`, `years`), and
+// why no company lists them (`why`: by default, the backup of a company year carries no company list).
+std::string UnlistedText(const std::string &code, const std::string &years,
+                         const std::string &why = "dell'elenco aziende di questa cartella: il backup di un'azienda e di "
+                                                  "un anno non contiene l'elenco aziende") {
     return "Gli archivi ripristinati con codice azienda " + code + " (" + years +
-           ") non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di un'azienda e "
-           "di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono scegliere \"Nuova azienda\", "
+           ") non appartengono a nessuna azienda " + why + ".\nPer riprenderli così come sono scegliere \"Nuova azienda\", "
            "inserire la ragione sociale dell'azienda e l'anno contabile indicato, e rispondere Sì alla domanda sugli "
            "archivi già esistenti.\nSe l'azienda è già nell'elenco aziende, \"Nuova azienda\" non la inserisce di "
            "nuovo: ripristinare allora il backup un'altra volta, rispondere No alla conferma e Sì alla domanda sul "
