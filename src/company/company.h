@@ -28,8 +28,11 @@ inline constexpr std::size_t kNextYearArchives = 13;
 // thirteen company-year archives DataPath & year & code & name and the company's fixed-asset archive
 // DataPath & code & "ba", with the control record, the zero VAT balances, the cash account and the 61
 // counters ("conto" at 50). Every failure is reported; none stops the creation. Returns the archives
-// found standing, by their names in the status messages ("progressivi"), in the order of creation.
-std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year);
+// found standing, by their names in the status messages ("progressivi"), in the order of creation;
+// `whole`, when given, tells whether every archive made was made and every record of it written (a
+// company is listed only then).
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year,
+                                                   bool *whole = nullptr);
 // The base names in the data folder of those fourteen archives ("2026ADct", ..., "ADba"), in the order
 // in which they are made.
 std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year);

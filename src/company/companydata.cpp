@@ -139,13 +139,14 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     // stands; a creation cut short is settled by the next start (CreationNote).
     std::vector<std::string> standing;
     std::optional<CreationNote> note;
+    bool whole = true;
     const TakenSlot slot = TakeSlot(data, takenUp, [&](const std::string &code) {
         const std::vector<std::string> archives = FirstYearArchives(code, firstYear);
         note.emplace(code, archives);
         if (!note->Written()) return false;
         core::CloseCompanyYearArchives(655, 656, 657);
 
-        standing = CreateCompanyYearArchives(code, firstYear);
+        standing = CreateCompanyYearArchives(code, firstYear, &whole);
 
         core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts);
         core::CheckArchiveStatus(core::kOpOpen, "pc", 770);
@@ -153,8 +154,9 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         core::CheckArchiveStatus(core::kOpOpen, "pr", 771);
         core::ArchiveOpen(core::ArchivePath("ct"), s.hCt);
         core::CheckArchiveStatus(core::kOpOpen, "ct", 772);
-        // An archive that could not be made, or noted as made (reported), leaves the company unlisted.
-        return note->Written() && std::all_of(archives.begin(), archives.end(), [&](const std::string &base) {
+        // An archive that could not be made, or a record of it that could not be written (reported), leaves
+        // the company unlisted: a company is listed only with every record of its year.
+        return whole && note->Written() && std::all_of(archives.begin(), archives.end(), [&](const std::string &base) {
                    return isam::VmxExists(s.DataPath + base);
                });
     });
@@ -165,8 +167,13 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     // A slot not written (reported, or its wait left) holds no company: what was made for it goes. So
     // does it when another workstation listed a company of that name meanwhile.
     if (!slot.written) {
-        if (note) note->Undo();
+        const bool removed = !note || note->Undo();
         if (slot.nameTaken) Refuse("Archivi già creati", "Errore");
+        else if (!whole)
+            core::ShowMessage(std::string("La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i "
+                                          "dati dei suoi archivi, e gli archivi creati ") +
+                                  (removed ? "sono stati rimossi." : "saranno rimossi al prossimo avvio del programma."),
+                              core::kStyleExclamation, "Attenzione");
         return DataChange::Refused;
     }
     const std::string &code = slot.code;

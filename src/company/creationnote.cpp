@@ -9,6 +9,8 @@
 #include "isam/vmx.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -35,6 +38,8 @@ const char *const kCreationPrefix = ".pivra-creation-";
 // made whole was on the disk.
 const char *const kNoteEnd = ".";
 const char kMarkSign = '#';
+// The sign of a line that a settling adds for an archive of the work that it could not remove.
+const char kStuckSign = '!';
 const char kIdentityMark = '@';
 // The position of the report of a note that could not be written.
 constexpr int kNoteWrite = 9989;
@@ -109,10 +114,17 @@ Judged ByPlacedLine(const std::string &dataPath, const std::string &base, const 
 }
 
 // Removes the archives named, each by the library's kill (which refuses one open elsewhere); false when
-// one stays.
-bool Remove(const std::string &dataPath, const std::vector<std::string> &archives) {
+// one stays. Those refused otherwise than for being open elsewhere (a share that denies their deletion, a
+// read-only file), which no later start removes by itself, go into `stuck` when it is given.
+bool Remove(const std::string &dataPath, const std::vector<std::string> &archives,
+            std::vector<std::string> *stuck = nullptr) {
     bool removed = true;
-    for (const std::string &base : archives) removed = isam::VmxKill(dataPath + base) == isam::kOk && removed;
+    for (const std::string &base : archives) {
+        const int status = isam::VmxKill(dataPath + base);
+        if (status == isam::kOk) continue;
+        removed = false;
+        if (stuck && status != isam::kInUse) stuck->push_back(base);
+    }
     return removed;
 }
 
@@ -134,9 +146,10 @@ struct Made {
 };
 
 // Of the archives a work cut short noted, those that stand and are what it made, into `remove`; false
-// when one stands that cannot be judged now.
+// when one stands that cannot be judged now (its data file unreadable), which goes into `unread` when it
+// is given.
 bool MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &noted, const Made &made,
-                   std::vector<std::string> &remove) {
+                   std::vector<std::string> &remove, std::vector<std::string> *unread = nullptr) {
     bool judged = true;
     for (const std::string &base : noted) {
         if (!isam::VmxExists(dataPath + base)) continue;
@@ -145,73 +158,134 @@ bool MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &
         else if (const auto line = made.placed.find(base); line != made.placed.end())
             what = ByPlacedLine(dataPath, base, line->second);
         if (what == Judged::Made) remove.push_back(base);
+        if (what == Judged::Unknown && unread) unread->push_back(base);
         judged = judged && what != Judged::Unknown;
     }
     return judged;
 }
 
-// Settles the creation whose note is at `path`; false keeps it for a later start.
-bool SettleCreation(const std::string &dataPath, const std::string &path) {
+// A note as its work wrote it: the code, the archives it noted (of the code, in the data folder), what it
+// wrote of what it made, and the archives of it that a start could not remove (lines "!<base>", added by
+// the settling).
+struct Note {
+    std::string code;
+    std::vector<std::string> noted;
+    Made made;
+    std::set<std::string> stuck;
+};
+
+// Reads the note at `path`; false when it names nothing that may stand (cut short while it was written,
+// or of no slot's code).
+bool ReadNote(const std::string &path, Note &note) {
     const std::vector<std::string> lines = NoteLines(path);
     const auto end = std::find(lines.begin(), lines.end(), kNoteEnd);
-    // Cut short while the note was written: nothing was made.
-    if (lines.size() < 2 || end == lines.end()) return true;
-    const std::string code = lines.front();
+    if (lines.size() < 2 || end == lines.end()) return false;
+    note.code = lines.front();
     const auto &keys = SlotKeys();
-    if (std::find(keys.begin(), keys.end(), code) == keys.end()) return true;
+    if (std::find(keys.begin(), keys.end(), note.code) == keys.end()) return false;
     // Only archives of the code, in the data folder.
     const auto ofTheCode = [&](const std::string &base) {
         std::string ofCode, year;
-        return base.find('/') == std::string::npos && core::CompanyOfArchive(base, ofCode, year) && ofCode == code;
+        return base.find('/') == std::string::npos && core::CompanyOfArchive(base, ofCode, year) && ofCode == note.code;
     };
-    std::vector<std::string> noted;
-    std::copy_if(lines.begin() + 1, end, std::back_inserter(noted), ofTheCode);
-    Made made;
+    std::copy_if(lines.begin() + 1, end, std::back_inserter(note.noted), ofTheCode);
     for (auto line = end + 1; line != lines.end(); ++line) {
         if (!line->empty() && line->front() == kMarkSign) {
             const char *const text = line->data() + 1, *const stop = line->data() + line->size();
             std::uint64_t mark = 0;
             const auto [at, error] = std::from_chars(text, stop, mark, 16);
-            if (error == std::errc() && at == stop) made.mark = mark;
+            if (error == std::errc() && at == stop) note.made.mark = mark;
+            continue;
+        }
+        if (!line->empty() && line->front() == kStuckSign) {
+            if (ofTheCode(line->substr(1))) note.stuck.insert(line->substr(1));
             continue;
         }
         const auto space = line->find(' ');
-        if (space != std::string::npos) made.placed[line->substr(0, space)] = line->substr(space + 1);
+        if (space != std::string::npos) note.made.placed[line->substr(0, space)] = line->substr(space + 1);
     }
+    return true;
+}
+
+// Adds to the note at `path` the archives of `stuck` that it does not name as such yet, so that a restore
+// refused meanwhile names them; a note that cannot be written to keeps the refusal's words general.
+void NoteStuck(const std::string &path, const Note &note, const std::vector<std::string> &stuck) {
+    std::string text;
+    for (const std::string &base : stuck)
+        if (!note.stuck.count(base)) text += kStuckSign + base + "\n";
+    if (text.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+// Settles the creation whose note is at `path`, read into `note`; false keeps it for a later start. The
+// archives of the work that stay because their removal was refused, or their data file cannot be read, go
+// into `stuck`, and are added to the note.
+bool SettleCreation(const std::string &dataPath, const std::string &path, Note &note, std::vector<std::string> &stuck) {
+    // Cut short while the note was written: nothing was made.
+    if (!ReadNote(path, note)) return true;
     // Under the slot's lock, taken without waiting: a road that writes under the code now keeps the note
     // for later.
     std::int32_t registry = 0;
     if (core::ArchiveOpen(dataPath + "dataz", registry) != 0) return false;
     bool settled = false;
-    if (core::ArchiveLock(registry, code) == isam::kOk) {
+    if (core::ArchiveLock(registry, note.code) == isam::kOk) {
         core::CompanyRecord slot;
-        if (core::ArchiveGet(registry, 0, isam::kReadKey, code, slot) == 0) {
+        if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) == 0) {
             // Each archive judged the work's goes; the note stays while one stands that cannot be judged.
             std::vector<std::string> remove;
-            const bool judged = !slot.Name.empty() || MadeByTheWork(dataPath, noted, made, remove);
-            settled = !slot.Name.empty() || (Remove(dataPath, remove) && judged);
+            const bool judged = !slot.Name.empty() || MadeByTheWork(dataPath, note.noted, note.made, remove, &stuck);
+            settled = !slot.Name.empty() || (Remove(dataPath, remove, &stuck) && judged);
         }
-        core::ArchiveUnlock(registry, code);
+        core::ArchiveUnlock(registry, note.code);
     }
     core::ArchiveClose(registry);
+    if (!settled) NoteStuck(path, note, stuck);
     return settled;
+}
+
+// The notes standing in the data folder `dataPath`: each one's path, and whether its work is under way
+// (its note held, here or at another workstation).
+std::vector<std::pair<std::string, bool>> NotesIn(const std::string &dataPath) {
+    std::vector<std::pair<std::string, bool>> notes;
+    DIR *d = ::opendir(dataPath.empty() ? "." : dataPath.c_str());
+    if (!d) return notes;
+    const std::string prefix = kCreationPrefix;
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) == 0) notes.emplace_back(dataPath + name, core::WorkUnderWay(dataPath + name));
+    }
+    ::closedir(d);
+    return notes;
 }
 
 // The codes of the notes standing in the data folder `dataPath`; with `underWayOnly`, of those held.
 std::set<std::string> NotedCodes(const std::string &dataPath, bool underWayOnly) {
     std::set<std::string> codes;
-    DIR *d = ::opendir(dataPath.empty() ? "." : dataPath.c_str());
-    if (!d) return codes;
-    const std::string prefix = kCreationPrefix;
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.rfind(prefix, 0) != 0 || (underWayOnly && !core::WorkUnderWay(dataPath + name))) continue;
+    for (const auto &[path, underWay] : NotesIn(dataPath)) {
+        if (underWayOnly && !underWay) continue;
         // A note not written yet names nothing: nothing of its creation stands yet.
-        const std::vector<std::string> lines = NoteLines(dataPath + name);
+        const std::vector<std::string> lines = NoteLines(path);
         if (!lines.empty() && !lines.front().empty()) codes.insert(lines.front());
     }
-    ::closedir(d);
     return codes;
+}
+
+// The files of the archives `bases` in the data folder, as on disk (found without regard to case), each
+// archive's data file first.
+std::vector<std::string> FilesOfArchives(const std::string &dataPath, const std::vector<std::string> &bases) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dataPath, error), end; !error && it != end; it.increment(error))
+        found.push_back(it->path().filename().string());
+    std::vector<std::string> files;
+    for (const std::string &base : bases)
+        for (const char *ext : {".ISD", ".ISF", ".ISM"})
+            for (const std::string &name : found)
+                if (core::UpperCase(name) == core::UpperCase(base) + ext) files.push_back(name);
+    return files;
 }
 
 }  // namespace
@@ -235,24 +309,80 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
     marking_.emplace(mark_);
 }
 
-void CreationNote::Undo() {
-    if (!written_) return;
+bool CreationNote::Undo() {
+    if (!written_) return true;
     marking_.reset();
     const std::string &dataPath = core::State().DataPath;
     std::vector<std::string> made;
     const bool judged = MadeByTheWork(dataPath, made_, Made{mark_, {}}, made);
-    if (!(Remove(dataPath, made) && judged)) owner_.LeaveBehind();
+    if (Remove(dataPath, made) && judged) return true;
+    owner_.LeaveBehind();
+    return false;
 }
 
 std::set<std::string> CodesBeingCreated(const std::string &dataPath) { return NotedCodes(dataPath, true); }
 
 std::set<std::string> CodesNoted(const std::string &dataPath) { return NotedCodes(dataPath, false); }
 
-void SettleCreationsCutShort(const std::string &dataPath) {
-    if (core::RestoreNotesIn(dataPath) != core::RestoreNotes::None) return;
+std::vector<StuckLeftovers> SettleCreationsCutShort(const std::string &dataPath) {
+    std::vector<StuckLeftovers> stuck;
+    if (core::RestoreNotesIn(dataPath) != core::RestoreNotes::None) return stuck;
     core::SettleWorksLeftBehind(dataPath, kCreationPrefix, {kCreationPrefix}, [&](const std::string &id) {
-        return SettleCreation(dataPath, dataPath + kCreationPrefix + id + ".lock");
+        Note note;
+        std::vector<std::string> archives;
+        const bool settled = SettleCreation(dataPath, dataPath + kCreationPrefix + id + ".lock", note, archives);
+        if (!archives.empty()) stuck.push_back({note.code, FilesOfArchives(dataPath, archives)});
+        return settled;
     });
+    return stuck;
+}
+
+std::vector<std::string> StuckLeftoversOf(const std::string &dataPath, const std::string &code) {
+    std::vector<std::string> archives;
+    for (const auto &[path, underWay] : NotesIn(dataPath)) {
+        Note note;
+        if (underWay || !ReadNote(path, note) || note.code != code) continue;
+        for (const std::string &base : note.stuck)
+            if (isam::VmxExists(dataPath + base)) archives.push_back(base);
+    }
+    return FilesOfArchives(dataPath, archives);
+}
+
+std::string StuckLeftoversRemedy(const std::vector<std::string> &files) {
+    const bool one = files.size() == 1;
+    return std::string(one ? "Togliere al file" : "Togliere ai file") +
+           " la sola lettura, o chiedere a chi gestisce la cartella condivisa il permesso di " +
+           (one ? "cancellarlo" : "cancellarli") + ", e avviare di nuovo il programma, che " +
+           (one ? "lo rimuove" : "li rimuove");
+}
+
+std::string StuckLeftoversText(const StuckLeftovers &stuck) {
+    const bool one = stuck.files.size() == 1;
+    return std::string(one ? "Il file " : "I file ") + core::ListText(stuck.files) +
+           (one ? ", rimasto" : ", rimasti") +
+           " nella cartella dei dati da una creazione di archivi interrotta con il codice azienda " + stuck.code +
+           " (nuova azienda o duplicazione), " + (one ? "non può essere rimosso" : "non possono essere rimossi") +
+           ": la cartella condivisa non ne permette la cancellazione o la lettura, o " +
+           (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " +
+           StuckLeftoversRemedy(stuck.files) + ". Fino ad allora nessun ripristino scrive archivi con il codice azienda " +
+           stuck.code + ".";
+}
+
+WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry) {
+    WorksArchives works;
+    for (const auto &[path, underWay] : NotesIn(dataPath)) {
+        Note note;
+        if (!ReadNote(path, note)) continue;
+        // A code that carries a name was listed last: what stands under it is the company's.
+        core::CompanyRecord slot;
+        if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) == 0 && !slot.Name.empty()) continue;
+        std::vector<std::string> made;
+        MadeByTheWork(dataPath, note.noted, note.made, made);
+        if (made.empty()) continue;
+        (underWay ? works.underWay : works.cutShort).insert(note.code);
+        works.archives.insert(made.begin(), made.end());
+    }
+    return works;
 }
 
 }  // namespace company

@@ -25,6 +25,7 @@
 #include "core/works.h"
 #include "isam/vmx.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,8 +47,8 @@ public:
     bool Written() const { return written_; }
     // The creation is not to be listed (an archive could not be made, or the slot's write failed): the
     // archives it made, each still carrying its mark, are removed, and the note goes with the object. One
-    // that cannot be removed (open elsewhere) leaves the note for a start to settle.
-    void Undo();
+    // that cannot be removed (open elsewhere) leaves the note for a start to settle: false then.
+    bool Undo();
 
 private:
     core::WorkOwner owner_;
@@ -65,9 +66,37 @@ std::set<std::string> CodesBeingCreated(const std::string &dataPath);
 // restore writes under them until a start has settled them.
 std::set<std::string> CodesNoted(const std::string &dataPath);
 
+// Archives of a work cut short that a start found standing as the work's and could not remove (a share
+// that denies their deletion, a read-only file) or read: the work's code and their files as on disk. No
+// later start removes them until the user has made them removable, and meanwhile the code stays noted.
+struct StuckLeftovers {
+    std::string code;
+    std::vector<std::string> files;   // "2026ADct.ISD", "2026ADct.ISF"...
+};
+
 // Settles every creation cut short in the data folder `dataPath` (see above). A creation under way, here
 // or at another workstation, is left alone, and so is one whose code another road holds now, or whose
 // archives are open elsewhere: a later start settles it. While a restore's note stands nothing is done.
-void SettleCreationsCutShort(const std::string &dataPath);
+// Answers, for each note kept, the archives of its work that could not be removed or read, which the note
+// keeps too (StuckLeftoversOf).
+std::vector<StuckLeftovers> SettleCreationsCutShort(const std::string &dataPath);
+// The files, as on disk, of the archives standing under `code` that a settling of a work cut short could
+// not remove or read ([] when it never failed so, or they have gone since).
+std::vector<std::string> StuckLeftoversOf(const std::string &dataPath, const std::string &code);
+// What the user does about `files`: "Togliere al file la sola lettura, … e avviare di nuovo il programma,
+// che lo rimuove" (no final point).
+std::string StuckLeftoversRemedy(const std::vector<std::string> &files);
+// The words of a start that could not remove them, naming the files and what to do.
+std::string StuckLeftoversText(const StuckLeftovers &stuck);
+
+// What the works of a company's archives noted in the data folder made under codes no company lists,
+// under way or cut short (judged as their settling judges them: the archives that carry the work's mark),
+// and so no books: a backup leaves them out. `registry` is the company list open on a handle of the
+// caller's, who holds its lock of the names (NamesHold), so that no work lists its company meanwhile.
+struct WorksArchives {
+    std::set<std::string> underWay, cutShort;   // the codes of the works
+    std::set<std::string> archives;              // their base names, as noted ("2026ADct")
+};
+WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry);
 
 }  // namespace company

@@ -23,16 +23,30 @@ struct SeedChecks {
 
 const core::ArchiveDef &Def(std::string_view name) { return *core::FindArchive(name); }
 
-// The archives a creation found standing, by their names in the status messages: each is left as it
-// is, and none of them is seeded.
-using Standing = std::vector<std::string>;
+// What a creation did: the archives it found standing, by their names in the status messages (each is
+// left as it is, and none of them is seeded), and whether every archive it made was made and every record
+// it seeded written.
+struct Made {
+    std::vector<std::string> standing;
+    bool whole = true;
+
+    // Reports the status of the archive call just made at `position`, and notes a failure.
+    void Check(int operation, const core::ArchiveDef &def, int position) {
+        core::CheckArchiveStatus(operation, def, position);
+        whole = whole && core::State().ArchiveStatus == 0;
+    }
+};
 
 // Creates an archive of the table at `path` and reports a failure of the creation; true when the archive
-// stands already (noted in `standing`), and so takes no record of this creation.
-bool Stands(const std::string &path, std::string_view name, int position, Standing &standing) {
+// stands already (noted in `made`), and so takes no record of this creation.
+bool Stands(const std::string &path, std::string_view name, int position, Made &made) {
     const core::ArchiveDef &def = Def(name);
-    if (core::CreateUnlessStanding(path, def, position) || core::State().ArchiveStatus != 0) return false;
-    standing.push_back(core::ArchiveNumberName(def.number));
+    if (core::CreateUnlessStanding(path, def, position)) return false;
+    if (core::State().ArchiveStatus != 0) {
+        made.whole = false;
+        return false;
+    }
+    made.standing.push_back(core::ArchiveNumberName(def.number));
     return true;
 }
 
@@ -40,14 +54,14 @@ bool Stands(const std::string &path, std::string_view name, int position, Standi
 // archive that stands keeps its records.
 template <class R>
 void CreateSeeded(const std::string &path, std::string_view name, const std::string &key, const R &record,
-                  const SeedChecks &checks, Standing &standing) {
+                  const SeedChecks &checks, Made &made) {
     const core::ArchiveDef &def = Def(name);
-    if (Stands(path, name, checks.create, standing)) return;
+    if (Stands(path, name, checks.create, made)) return;
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
-    core::CheckArchiveStatus(core::kOpOpen, def, checks.open);
+    made.Check(core::kOpOpen, def, checks.open);
     core::ArchivePut(handle, key, record, isam::kPutWrite);
-    core::CheckArchiveStatus(core::kOpWrite, def, checks.write);
+    made.Check(core::kOpWrite, def, checks.write);
     core::ArchiveClose(handle);
     core::CheckArchiveStatus(core::kOpClose, def, checks.close);
 }
@@ -134,70 +148,75 @@ std::int32_t CarriedValue(Carry carry) {
 }
 
 void CreateCounters(const std::string &path, const std::vector<CounterSeed> &seeds, const SeedChecks &checks,
-                    Standing &standing) {
+                    Made &made) {
     auto &s = core::State();
     const core::ArchiveDef &counters = Def("pr");
-    if (Stands(path, "pr", checks.create, standing)) return;
+    if (Stands(path, "pr", checks.create, made)) return;
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
-    core::CheckArchiveStatus(core::kOpOpen, counters, checks.open);
+    made.Check(core::kOpOpen, counters, checks.open);
     for (const CounterSeed &seed : seeds) {
         s.ProgressiviRecW = core::CounterRecord{};
         s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry);
         core::ArchivePut(handle, seed.key, s.ProgressiviRecW, isam::kPutWrite);
-        core::CheckArchiveStatus(core::kOpWrite, counters, seed.position);
+        made.Check(core::kOpWrite, counters, seed.position);
         if (seed.again) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
     }
     core::ArchiveClose(handle);
     core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
 }
 
-Standing CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
+Made CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
     auto &s = core::State();
     const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name, dataPath); };
-    Standing standing;
+    Made made;
     BusyProgress busy(14);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
 
-    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661}, standing);
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {658, 659, 660, 661}, made);
     busy.step();
     const struct {
         const char *name;
         int position;
     } empties[] = {{"pc", 662}, {"iv", 663}, {"ia", 664}, {"ic", 665}, {"tt", 666}};
     for (const auto &e : empties) {
-        Stands(path(e.name), e.name, e.position, standing);
+        Stands(path(e.name), e.name, e.position, made);
         busy.step();
     }
-    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673}, standing);
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {670, 671, 672, 673}, made);
     busy.step();
-    Stands(path("sd"), "sd", 679, standing);
+    Stands(path("sd"), "sd", 679, made);
     busy.step();
-    Stands(path("sf"), "sf", 681, standing);
+    Stands(path("sf"), "sf", 681, made);
     busy.step();
 
-    // The cash account; its open, write and close report nothing.
-    if (!Stands(path("cc"), "cc", 678, standing)) {
+    // The cash account; its open and write report a failure at the position of its creation (a company
+    // listed without it would be told of nothing), its close nothing.
+    if (!Stands(path("cc"), "cc", 678, made)) {
         std::int32_t handle = 0;
         core::ArchiveOpen(path("cc"), handle);
+        made.Check(core::kOpOpen, Def("cc"), 678);
         s.BankAccountRecW = core::BankAccountRecord{};
         s.BankAccountRecW.Description = "Cassa contante";
-        core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+        if (handle != 0) {
+            core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
+            made.Check(core::kOpWrite, Def("cc"), 678);
+        }
         core::ArchiveClose(handle);
     }
     busy.step();
 
-    Stands(path("cx"), "cx", 679, standing);
+    Stands(path("cx"), "cx", 679, made);
     busy.step();
     // The company's own archives carry no year in their name.
-    Stands(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339, standing);
+    Stands(core::CompanyYearPath("", code, "ba", dataPath), "ba", 2339, made);
     busy.step();
-    Stands(path("ra"), "ra", 2340, standing);
+    Stands(path("ra"), "ra", 2340, made);
     busy.step();
-    CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769}, standing);
+    CreateCounters(path("pr"), FirstYearCounters(), {706, 707, 0, 769}, made);
     busy.step();
-    return standing;
+    return made;
 }
 
 // Every record of the current chart under the same code, without the amounts of fields 22 to 25.
@@ -263,8 +282,10 @@ void TellStandingArchives(const std::string &year, const std::string &code, cons
                       core::kStyleInformation, "Attenzione");
 }
 
-std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year) {
-    return CreateFirstYear(core::State().DataPath, code, year);
+std::vector<std::string> CreateCompanyYearArchives(const std::string &code, const std::string &year, bool *whole) {
+    Made made = CreateFirstYear(core::State().DataPath, code, year);
+    if (whole) *whole = made.whole;
+    return std::move(made.standing);
 }
 
 std::vector<std::string> FirstYearArchives(const std::string &code, const std::string &year) {
@@ -278,7 +299,7 @@ std::vector<std::string> FirstYearArchives(const std::string &code, const std::s
 void CreateInitialCompanyArchives(const std::string &dataPath) {
     const std::string year = CurrentCalendarYear();
     for (const char *code : {"AB", "AC"})
-        TellStandingArchives(year, code, CreateFirstYear(dataPath, code, year), kFirstYearArchives);
+        TellStandingArchives(year, code, CreateFirstYear(dataPath, code, year).standing, kFirstYearArchives);
 }
 
 std::string NextAccountingYear() {
@@ -308,11 +329,11 @@ bool OpenNextYear() {
 
     // Other archives of the year may stand without its ct (left behind, restored, copied in): each keeps
     // what it holds, and the chart and bank accounts go only into archives made now.
-    Standing standing;
+    Made made;
     BusyProgress busy(15);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
-    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, standing);
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
     busy.step();
     const struct {
         const char *name;
@@ -321,24 +342,24 @@ bool OpenNextYear() {
                    {"tt", 666}, {"cc", 678}, {"cx", 679}, {"ra", 2340}};
     bool chartStands = false, banksStand = false;
     for (const auto &e : empties) {
-        const bool stands = Stands(path(e.name), e.name, e.position, standing);
+        const bool stands = Stands(path(e.name), e.name, e.position, made);
         if (std::string_view(e.name) == "pc") chartStands = stands;
         if (std::string_view(e.name) == "cc") banksStand = stands;
         busy.step();
     }
-    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {873, 874, 875, 876}, standing);
+    CreateSeeded(path("si"), "si", "1", s.VatBalanceRecW, {873, 874, 875, 876}, made);
     busy.step();
-    Stands(path("sd"), "sd", 679, standing);
+    Stands(path("sd"), "sd", 679, made);
     busy.step();
-    Stands(path("sf"), "sf", 681, standing);
+    Stands(path("sf"), "sf", 681, made);
     busy.step();
-    CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950}, standing);
+    CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950}, made);
     busy.step();
     if (!chartStands) CopyChartOfAccounts(path("pc"));
     busy.step();
     if (!banksStand) CopyBankAccounts(path("cc"));
     busy.step();
-    TellStandingArchives(s.AccountKey, s.CompanyCode, standing, kNextYearArchives);
+    TellStandingArchives(s.AccountKey, s.CompanyCode, made.standing, kNextYearArchives);
     return true;
 }
 

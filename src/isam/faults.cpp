@@ -183,6 +183,24 @@ void SeeFilesOnDevice(std::uint64_t device) { g_device = device; }
 
 std::uint64_t DeviceSeen() { return g_device; }
 
+namespace {
+
+std::string g_refusedRemoval;
+
+}  // namespace
+
+void RefuseRemoval(const std::string &fileName) { g_refusedRemoval = fileName; }
+
+bool RemovalRefused(const std::string &path) {
+    if (g_refusedRemoval.empty() || path.size() < g_refusedRemoval.size() ||
+        path.compare(path.size() - g_refusedRemoval.size(), g_refusedRemoval.size(), g_refusedRemoval) != 0)
+        return false;
+    const std::size_t at = path.size() - g_refusedRemoval.size();
+    if (at != 0 && path[at - 1] != '/') return false;
+    errno = EACCES;
+    return true;
+}
+
 void KillAt(int killAt) {
     CallAt(killAt, [] { ::raise(SIGKILL); });
 }

@@ -52,6 +52,12 @@ void KillAtPlacing(int step);
 void SeeFilesOnDevice(std::uint64_t device);
 // The device number set by SeeFilesOnDevice; 0 when none is.
 std::uint64_t DeviceSeen();
+// The library's removal of the archive whose data file is named `fileName` (without its folder, as on
+// disk: "2026ADct.ISD") is refused from now on as a share that denies its deletion, or a read-only file,
+// refuses it (EACCES), and the archive stays whole; an empty name lets every removal through again.
+void RefuseRemoval(const std::string &fileName);
+// Whether the removal of the data file at `path` is refused (called by the library).
+bool RemovalRefused(const std::string &path);
 // One step of a placing, as KillAtPlacing counts them (called by the library).
 void PlacingStep();
 // The synchronous writes counted since the last FailAt.

@@ -1,6 +1,7 @@
 // The file set of an archive: finding it without regard to case, creating, opening and closing it,
 // and the operations on the whole set (kill, rebuild) that no other process may have open.
 #include "isam/datafile.h"
+#include "isam/faults.h"
 #include "isam/internal.h"
 
 #include <algorithm>
@@ -470,7 +471,9 @@ int VmxKill(const std::string &fileName) {
             return kOk;
         }
         return WithArchiveExclusive(fileName, [&](const std::string &isd, const std::string &isf) -> int {
-            if (::unlink(isd.c_str()) != 0) return kDiskError;
+            // A share that denies the deletion, or a read-only file, is told apart from a fault of the disk.
+            if (faults::RemovalRefused(isd) || ::unlink(isd.c_str()) != 0)
+                return errno == EACCES || errno == EPERM ? kAccessDenied : kDiskError;
             ::unlink((isd + "-journal").c_str());
             if (auto ism = FindFile(BaseOf(isd), ".ISM"); !ism.empty()) ::unlink(ism.c_str());
             if (!isf.empty()) ::unlink(isf.c_str());

@@ -2,9 +2,11 @@
 #include "maintenance/rebuild.h"
 
 #include "company/choice.h"
+#include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/restorenote.h"
+#include "core/status.h"
 #include "core/text.h"
 #include "core/works.h"
 #include "isam/utf8.h"
@@ -27,6 +29,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -45,6 +48,8 @@ const char *const kBackupTempPrefix = ".pivra-backup-";
 const char *const kBackupNotePrefix = ".pivra-backupnote-";
 const char *const kTempPrefix = core::kRestoreNotePrefix;
 const char *const kAsidePrefix = ".pivra-aside-";
+// The position of the report of the company list that a whole-folder backup could not open.
+constexpr int kFolderBackupOpen = 9969;
 
 std::string Lower(std::string s) {
     for (char &c : s)
@@ -226,9 +231,13 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath) {
     return out;
 }
 
-bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
-                 bool oneMoment, const Progress &progress) {
-    std::vector<platform::ZipInput> entries;
+namespace {
+
+// The entries of a backup holding `files` of the data folder: each archive's database as a consistent
+// image (all of them taken at one moment when `oneMoment`, else each on its own), every other file as it
+// stands. False when one could not be read.
+bool TakeEntries(const std::string &dataPath, const std::vector<std::string> &files, bool oneMoment,
+                 std::vector<platform::ZipInput> &entries) {
     std::vector<std::size_t> imaged;   // entries whose bytes are an archive's image
     std::vector<std::string> bases;
     for (const auto &name : files) {
@@ -255,6 +264,12 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
             entries[imaged[i]].bytes = std::move(images[0]);
         }
     }
+    return true;
+}
+
+// Writes `entries` into the zip `zipPath` (see WriteBackup).
+bool WriteEntries(const std::string &zipPath, const std::string &dataPath, const std::vector<platform::ZipInput> &entries,
+                  const Progress &progress) {
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
     const std::string folder = core::FolderOf(zipPath);
     RemoveBackupLeftovers(folder);
@@ -272,6 +287,55 @@ bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const 
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
+                 bool oneMoment, const Progress &progress) {
+    std::vector<platform::ZipInput> entries;
+    return TakeEntries(dataPath, files, oneMoment, entries) && WriteEntries(zipPath, dataPath, entries, progress);
+}
+
+bool WriteFolderBackup(const std::string &zipPath, const std::string &dataPath, const Progress &progress,
+                       FolderLeftOut &leftOut) {
+    std::vector<platform::ZipInput> entries;
+    {
+        // No work lists its company while the folder is listed and its archives and the company list are
+        // taken: what a work not listed by then made is left out, and the company list taken does not list it.
+        std::int32_t registry = 0;
+        std::optional<company::NamesHold> names;
+        if (isam::VmxExists(dataPath + "dataz")) {
+            if (core::ArchiveOpen(dataPath + "dataz", registry) != 0) {
+                core::CheckArchiveStatus(core::kOpOpen, "dataz", kFolderBackupOpen);
+                return false;
+            }
+            names.emplace(registry);
+        }
+        struct Close {
+            std::int32_t &registry;
+            std::optional<company::NamesHold> &names;
+            ~Close() {
+                names.reset();
+                if (registry != 0) core::ArchiveClose(registry);
+            }
+        } close{registry, names};
+        if (names && !names->Held()) return false;
+        std::vector<std::string> files = FolderBackupFiles(dataPath);
+        if (registry != 0) {
+            const company::WorksArchives works = company::ArchivesOfWorks(dataPath, registry);
+            std::set<std::string> archives;
+            for (const std::string &base : works.archives) archives.insert(Lower(base));
+            std::erase_if(files, [&](const std::string &name) {
+                std::string stem, ext;
+                return SplitName(name, stem, ext) && archives.count(stem);
+            });
+            leftOut.underWay = works.underWay;
+            leftOut.cutShort = works.cutShort;
+        }
+        if (!TakeEntries(dataPath, files, false, entries)) return false;
+    }
+    return WriteEntries(zipPath, dataPath, entries, progress);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,6 +37,20 @@ std::vector<std::string> FolderBackupFiles(const std::string &dataPath);
 bool WriteBackup(const std::string &zipPath, const std::string &dataPath, const std::vector<std::string> &files,
                  bool oneMoment, const Progress &progress);
 
+// The whole-folder backup: WriteBackup of FolderBackupFiles, the archives of each archive set on its own,
+// but for the archives that a work of a company's archives ("Nuova azienda", a duplication) under way or
+// cut short made under a code no company lists (company::ArchivesOfWorks): no books, they are left out,
+// and the codes of those works are told in `leftOut`. The registry's lock of the names is held from the
+// listing of the folder until every archive is taken (company::NamesHold, waiting while another
+// workstation holds it, its window after a while), so that the company list taken lists no company whose
+// archives were left out and every company it lists has its archives in. False when it was not written (a
+// wait left is told).
+struct FolderLeftOut {
+    std::set<std::string> underWay, cutShort;   // company codes
+};
+bool WriteFolderBackup(const std::string &zipPath, const std::string &dataPath, const Progress &progress,
+                       FolderLeftOut &leftOut);
+
 // The most entries a backup can hold: three files for every archive the archive table names in a data
 // folder (the installation's, each company slot's, each of its years from the first to the last listed),
 // and a log and a BK.DAT for each company year.

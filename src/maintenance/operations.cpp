@@ -41,6 +41,8 @@ const KeptOpen kKeptOpen[] = {{&core::ProgramState::hVatCodes, "civa", false},
                               {&core::ProgramState::hProgressivi, "pr", true}};
 const int kCloseOrder[] = {1, 0, 2, 3, 4};
 
+const char *const kCompanyList = "dataz";
+
 const KeptOpenPositions kBackupPositions{{85, 86, 87, 88, 89}, {112, 113, 1304, 1305, 1302}};
 
 // "anno 2025", "anni 2024 e 2025".
@@ -48,10 +50,20 @@ std::string YearList(const std::set<std::string> &years) {
     return (years.size() == 1 ? "anno " : "anni ") + core::ListText(std::vector<std::string>(years.begin(), years.end()));
 }
 
-// Tells once of the books restored under codes that no company of this folder's registry holds (the
-// backup of one company year carries no registry), and how the company takes them up as they stand: the
-// years whose year record ct was restored (a company's own archives alone are no books).
-void TellUnlisted(const std::vector<std::string> &archives) {
+// Why books restored are listed by no company: a company year's backup carries no company list; a
+// whole-folder backup's was left as it was, or listed no company of theirs either.
+std::string WhyUnlisted(const std::string &zipPath, const std::vector<std::string> &restored) {
+    if (std::find(restored.begin(), restored.end(), kCompanyList) != restored.end())
+        return "dell'elenco aziende ripristinato: non erano nell'elenco aziende neanche quando è stato fatto il backup";
+    if (SurveyBackup(zipPath, true).installation.count(kCompanyList))
+        return "dell'elenco aziende di questa cartella: l'elenco aziende del backup non è stato ripristinato";
+    return "dell'elenco aziende di questa cartella: il backup di un'azienda e di un anno non contiene l'elenco aziende";
+}
+
+// Tells once of the books restored from `zipPath` under codes that no company of this folder's registry
+// holds, and how the company takes them up as they stand: the years whose year record ct was restored (a
+// company's own archives alone are no books).
+void TellUnlisted(const std::string &zipPath, const std::vector<std::string> &archives) {
     std::map<std::string, std::set<std::string>> unlisted;
     for (const std::string &base : archives) {
         std::string code, year;
@@ -65,9 +77,9 @@ void TellUnlisted(const std::vector<std::string> &archives) {
         codes += (codes.empty() ? "" : ", ") + code;
         codes += " (" + YearList(years) + ")";
     }
-    core::ShowMessage("Gli archivi ripristinati con codice azienda " + codes +
-                          " non appartengono a nessuna azienda dell'elenco aziende di questa cartella: il backup di "
-                          "un'azienda e di un anno non contiene l'elenco aziende.\nPer riprenderli così come sono "
+    core::ShowMessage("Gli archivi ripristinati con codice azienda " + codes + " non appartengono a nessuna azienda " +
+                          WhyUnlisted(zipPath, archives) +
+                          ".\nPer riprenderli così come sono "
                           "scegliere \"Nuova azienda\", inserire la ragione sociale dell'azienda e l'anno contabile "
                           "indicato, e rispondere Sì alla domanda sugli archivi già esistenti.\nSe l'azienda è già "
                           "nell'elenco aziende, \"Nuova azienda\" non la inserisce di nuovo: ripristinare allora il "
@@ -76,6 +88,27 @@ void TellUnlisted(const std::vector<std::string> &archives) {
                           "non contengono registrazioni (altrimenti cancellare prima quell'anno con \"Cancellazione "
                           "archivi\").",
                       core::kStyleInformation, "Attenzione");
+}
+
+// "il codice azienda AD", "i codici azienda AD e AE".
+std::string CodesText(const std::set<std::string> &codes) {
+    return (codes.size() == 1 ? "il codice azienda " : "i codici azienda ") +
+           core::ListText(std::vector<std::string>(codes.begin(), codes.end()));
+}
+
+// Tells which codes a whole-folder backup left out, whose archives a work of a company's archives under
+// way or cut short made: no company of the list has them.
+void TellLeftOut(const FolderLeftOut &leftOut) {
+    if (!leftOut.underWay.empty())
+        core::ShowMessage("Il backup non contiene gli archivi con " + CodesText(leftOut.underWay) +
+                              ": un'altra postazione li sta creando (nuova azienda o duplicazione), e l'azienda non "
+                              "è ancora nell'elenco aziende. Ripetere il backup quando la creazione sarà terminata.",
+                          core::kStyleInformation, "Attenzione");
+    if (!leftOut.cutShort.empty())
+        core::ShowMessage("Il backup non contiene gli archivi rimasti con " + CodesText(leftOut.cutShort) +
+                              " da una creazione interrotta (nuova azienda o duplicazione): non sono archivi di "
+                              "un'azienda dell'elenco aziende.",
+                          core::kStyleInformation, "Attenzione");
 }
 
 }  // namespace
@@ -122,11 +155,16 @@ bool RunBackup(const std::string &companyName, const std::string &year, const st
     const std::string code = s.ArchiveStatus == 0 ? s.PrimaryKeyOut : std::string();
     CloseKeptOpen(kBackupPositions, false);
     bool ok = false;
-    if (wholeFolder) ok = WriteBackup(zipPath, s.DataPath, FolderBackupFiles(s.DataPath), false, progress);
+    FolderLeftOut leftOut;
+    if (wholeFolder) ok = WriteFolderBackup(zipPath, s.DataPath, progress, leftOut);
     else if (!code.empty())
         ok = WriteBackup(zipPath, s.DataPath, CompanyYearBackupFiles(s.DataPath, year, code), true, progress);
-    if (ok) core::ShowMessage("Operazione effettuata", core::kStyleInformation, "");
-    else core::ShowMessage("Il backup non è stato effettuato", core::kStyleExclamation, "");
+    if (ok) {
+        core::ShowMessage("Operazione effettuata", core::kStyleInformation, "");
+        TellLeftOut(leftOut);
+    } else {
+        core::ShowMessage("Il backup non è stato effettuato", core::kStyleExclamation, "");
+    }
     if (progress) progress(0);
     ReopenKeptOpen(kBackupPositions, false);
     if (ok) {
@@ -144,8 +182,6 @@ void ReadCurrentCompany() {
 }
 
 namespace {
-
-const char *const kCompanyList = "dataz";
 
 // The name of the company in the registry's slot `code`; "" for a free slot (or none).
 std::string ListedName(const std::string &code) {
@@ -472,16 +508,27 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
 
 // Whether no creation of a company's archives ("Nuova azienda", a duplication) is under way or was cut
 // short under any of `codes` (company::CodesNoted): the next start may remove what such a work made
-// there, so nothing is restored under them until it has settled it. False, told, when one is.
+// there, so nothing is restored under them until it has settled it. False, told, when one is: the files of
+// the work that a start could not remove are named, with what to do, since no start removes them until
+// then.
 bool NoCreationUnder(const std::set<std::string> &codes) {
-    const std::set<std::string> noted = company::CodesNoted(core::State().DataPath);
+    const std::string &dataPath = core::State().DataPath;
+    const std::set<std::string> noted = company::CodesNoted(dataPath);
     const auto under = std::find_if(codes.begin(), codes.end(), [&](const std::string &code) { return noted.count(code); });
     if (under == codes.end()) return true;
-    core::ShowMessage("La creazione degli archivi con il codice azienda " + *under +
-                          " (nuova azienda o duplicazione) è in corso o è stata interrotta: il ripristino non è "
-                          "stato effettuato. Una creazione interrotta viene sistemata al prossimo avvio del programma; "
-                          "ripetere allora il ripristino.",
-                      core::kStyleExclamation, "Attenzione");
+    const std::string work = "La creazione degli archivi con il codice azienda " + *under + " (nuova azienda o duplicazione)";
+    const std::vector<std::string> stuck = company::StuckLeftoversOf(dataPath, *under);
+    if (stuck.empty())
+        core::ShowMessage(work + " è in corso o è stata interrotta: il ripristino non è stato effettuato. Una creazione "
+                                 "interrotta viene sistemata al prossimo avvio del programma; ripetere allora il ripristino.",
+                          core::kStyleExclamation, "Attenzione");
+    else
+        core::ShowMessage(work + " è stata interrotta, e " + (stuck.size() == 1 ? "il file " : "i file ") +
+                              core::ListText(stuck) + " che ha lasciato " +
+                              (stuck.size() == 1 ? "non può essere rimosso" : "non possono essere rimossi") +
+                              ": il ripristino non è stato effettuato. " + company::StuckLeftoversRemedy(stuck) +
+                              "; ripetere allora il ripristino.",
+                          core::kStyleExclamation, "Attenzione");
     return false;
 }
 
@@ -524,7 +571,7 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     if (result.code != kRestored) return false;
     Log(std::string(withDataz ? "Effettuato ripristino dati (con dataz) " : "Effettuato ripristino dati (senza dataz) ") +
         zipPath);
-    TellUnlisted(restored);
+    TellUnlisted(zipPath, restored);
     return true;
 }
 
@@ -606,7 +653,9 @@ const char *const kRolledBackWord = "annullato";
 
 void SettleLeftoversAtStart(const std::string &dataPath) {
     RestoreRecovery told = RemoveLeftovers(dataPath);
-    company::SettleCreationsCutShort(dataPath);
+    // What a work cut short left and this start could not remove is told at every start until it goes.
+    for (const company::StuckLeftovers &stuck : company::SettleCreationsCutShort(dataPath))
+        core::ShowMessage(company::StuckLeftoversText(stuck), core::kStyleExclamation, "Attenzione");
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
     std::ifstream in(endNotes, std::ios::binary);

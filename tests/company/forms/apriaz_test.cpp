@@ -1,6 +1,7 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
 #include "company/progress.h"
 #include "core/message.h"
+#include "isam/faults.h"
 #include "damage.h"
 #include "shell/mainwindow.h"
 #include "open_elsewhere.h"
@@ -10,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -309,34 +311,53 @@ std::map<std::string, std::string> FilesOfCode(const std::string &folder, const 
 }
 
 // A creation that cannot be whole lists no company and leaves nothing of it: the disk refusing to grow
-// any file from the VAT balances on (the seventh archive), or the registry's write of the name refused.
-// Each failure is reported; the window stays open, and the next try takes the slot.
+// any file from the VAT balances on (the seventh archive), the registry's write of the name refused, or a
+// fault of the disk on one of the first records (the year's control record, the first counter). Each
+// failure is reported, and a record that could not be written is followed by words that say the company
+// is not listed; the window stays open, and the next try takes the slot.
 TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt) {
+    enum class Fault { DiskFull, RegistryRefused, DiskError };
     struct Case {
-        bool diskFull;
+        Fault fault;
+        int step;                  // the archives made before the fault begins
         std::string firstReport;   // the position the first report names
     };
+    const std::string notListed = "La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati "
+                                  "dei suoi archivi, e gli archivi creati sono stati rimossi.";
     rlimit unlimited{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
     const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
-    for (const Case &c : {Case{true, "Posizione:  670"}, Case{false, "Posizione:  654"}}) {
-        SCOPED_TRACE(c.diskFull);
+    isam::faults::Install();
+    for (const Case &c : {Case{Fault::DiskFull, 6, "Posizione:  670"}, Case{Fault::RegistryRefused, 0, "Posizione:  654"},
+                          Case{Fault::DiskError, 0, "Posizione:  660"}, Case{Fault::DiskError, 13, "Posizione:  715"}}) {
+        SCOPED_TRACE(c.firstReport);
         messages.clear();
-        if (c.diskFull) {
-            company::SetProgressDisplay({{}, [](int done, int) {
-                                             rlimit none{0, RLIM_INFINITY};
-                                             if (done == 6) ::setrlimit(RLIMIT_FSIZE, &none);
-                                         },
-                                         {}});
-        } else {
+        if (c.fault == Fault::RegistryRefused) {
             testsupport::RefuseWrite(dir.path() + "dataz", "AD");
+        } else {
+            const auto begin = [c] {
+                if (c.fault == Fault::DiskError) {
+                    isam::faults::FailAt(1, EIO);
+                    return;
+                }
+                rlimit none{0, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &none);
+            };
+            company::SetProgressDisplay({[begin, c](int) { if (c.step == 0) begin(); },
+                                         [begin, c](int done, int) { if (done == c.step) begin(); },
+                                         {}});
         }
         EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
         company::SetProgressDisplay({});
+        isam::faults::FailAt(0, 0);
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
-        if (!c.diskFull) testsupport::AllowWrite(dir.path() + "dataz", "AD");
+        if (c.fault == Fault::RegistryRefused) testsupport::AllowWrite(dir.path() + "dataz", "AD");
         const std::string told = testsupport::MessageLines(messages.messages());
         EXPECT_NE(told.find(c.firstReport), std::string::npos) << told;
+        if (c.fault == Fault::DiskError) {
+            EXPECT_EQ(messages.messages().front(), (Message{"ERRORE DISCO", 16, "Errore"}));
+            EXPECT_EQ(messages.messages().back(), (Message{notListed, 48, "Attenzione"}));
+        }
         EXPECT_EQ(Slot("AD").Name, "");
         EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
         for (const auto &[path, content] : Snapshot(dir.path()))
@@ -347,6 +368,8 @@ TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt)
     EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
     EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
     EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016ADpr").size(), FirstYearCounterKeys().size());
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.path() + "2016ADct").size(), 1u);
 }
 
 // Books under "AD" that no company lists, as a company year's backup restored into the folder leaves them:
