@@ -65,6 +65,14 @@ void CopyInstalment(const R &from, R &to) {
     to.PaymentType = from.PaymentType;
 }
 
+// ", è stata pagata nel 2025 il 20/01/2025 con il movimento 00000001": the payment of `due` in `year`.
+template <class R>
+std::string PaidWords(const R &due, const std::string &year) {
+    std::string text = ", è stata pagata nel " + year + " il " + KeyToDate(due.PaymentDate);
+    if (!due.PaymentMovement.empty()) text += " con il movimento " + due.PaymentMovement;
+    return text;
+}
+
 // One side of the schedule: customers (sd, "scaclird") or suppliers (sf, "scafornrd").
 struct Side {
     bool customers;
@@ -261,9 +269,9 @@ private:
 
     template <class R>
     static std::string PaidText(const Side &side, const R &due, const R &copy, const std::string &next) {
-        std::string text = Words(side, due, next) + ", è stata pagata nel " + next + " il " + KeyToDate(copy.PaymentDate);
+        const std::string text = Words(side, due, next) + PaidWords(copy, next);
         if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next;
-        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next;
+        return text + ": annullare prima quel movimento nel " + next;
     }
 
     // `year`: the year whose work is refused.
@@ -387,6 +395,37 @@ std::vector<std::string> CarriedDifferences(const std::string &code, const std::
     DifferencesOf<CustomerDueDate>(kCustomers, code, earlier, lines);
     DifferencesOf<SupplierDueDate>(kSuppliers, code, earlier, lines);
     return lines;
+}
+
+namespace {
+
+template <class R>
+std::string GoneText(const Side &side, const std::string &carriedFrom) {
+    auto &s = State();
+    const std::size_t slash = carriedFrom.find('/');
+    if (slash == std::string::npos || s.CompanyCode.empty() || !CarriedLinkHolds(s.CompanyCode, s.AccountingYear))
+        return {};
+    const std::string year = carriedFrom.substr(0, slash);
+    if (year != YearFrom(s.AccountingYear, -1)) return {};
+    const int status = s.ArchiveStatus;
+    std::int32_t handle = 0;
+    std::string text;
+    if (ArchiveOpen(CompanyYearPath(year, s.CompanyCode, side.archive), handle) == 0) {
+        R due;
+        const int read = ArchiveGet(handle, 0, isam::kReadKey, carriedFrom.substr(slash + 1), due);
+        if (read == isam::kNotFound) text = ", riportata dal " + year + ", è stata cancellata nel " + year;
+        else if (read == 0 && !due.PaymentDate.empty()) text = ", riportata dal " + year + PaidWords(due, year);
+        ArchiveClose(handle);
+    }
+    s.ArchiveStatus = status;
+    return text;
+}
+
+}  // namespace
+
+std::string CarriedGoneText(bool customers, const std::string &carriedFrom) {
+    return customers ? GoneText<CustomerDueDate>(kCustomers, carriedFrom)
+                     : GoneText<SupplierDueDate>(kSuppliers, carriedFrom);
 }
 
 CarriedDuesStep::~CarriedDuesStep() { Close(); }

@@ -62,6 +62,11 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
 // the next year, one line each ("la scadenza di 244,00 del 15/02/2026 della fattura 5 del 10/12/2025 è
 // aperta nel 2025 e non è riportata nel 2026"); customers first. A copy the next year paid is none.
 std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier);
+// Why the carried due of the year in use that named `carriedFrom` is gone, when the year it came from
+// took it out, its link holding: its due there was paid (", riportata dal 2026, è stata pagata nel 2026
+// il 20/01/2026 con il movimento 00000001") or deleted (", riportata dal 2026, è stata cancellata nel
+// 2026"); "" otherwise (no carried due, or its due stands open there).
+std::string CarriedGoneText(bool customers, const std::string &carriedFrom);
 
 // One posting's keeping of the next year's carried dues.
 class CarriedDuesStep {

@@ -42,13 +42,15 @@ struct ListedDue {
     std::string dueDate;
     std::string paymentDate;
     std::string paymentMovement;
+    std::string carriedFrom;   // a carried due's link to the due it came from (core::CarriedFromText), else ""
 };
 
 // Why the due listed as `listed` may not be acted on as the user saw it, in the words told at a refusal
 // (ending ": non è stato registrato nulla"): as it stands now (`now`) it was paid, reopened, or its
 // amount or due date changed since ("La scadenza di 244,00 del 15/02/2024 della fattura 5 del 10/01/2024
 // è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
-// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since.
+// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since (a carried due
+// taken out by the year it came from, where its due was paid or deleted, is told so: core::CarriedGoneText).
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now);
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now);
 std::string GoneSinceListed(bool customers, const ListedDue &listed);

@@ -598,13 +598,13 @@ protected:
             EXPECT_EQ(Dues("2025"),
                       (Books{{"00000001", PaidDue(220, "20250115", "20250120", "00000001", "2024/00000002")}}));
         } else {
-            // The payment's own re-check under its lock tells the due gone.
+            // The payment's own re-check under its lock tells the due gone, taken out by 2024.
             EXPECT_EQ(paid, "");
             EXPECT_EQ(messages.texts(),
                       std::vector<std::string>{"La scadenza di 220,00 del 15/01/2025 della fattura " +
                                                std::string(side().shown) +
-                                               " del 10/12/2024 è stata cancellata nel frattempo da un'altra "
-                                               "postazione: non è stato registrato nulla"});
+                                               " del 10/12/2024, riportata dal 2024, è stata cancellata nel 2024: "
+                                               "non è stato registrato nulla"});
             EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
             EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
         }
@@ -770,6 +770,26 @@ TEST_P(CarriedDues, ARefusalInTheThirdYearNamesTheYearOfTheWork) {
                                        "200,00 del 31/01/2025: riportarla com'era nel 2026 prima di ripetere "
                                        "l'operazione nel 2024; non è stato modificato nulla"});
     EXPECT_EQ(Everything(), books);
+}
+
+// 2024 carried into 2025, carried on into 2026: the payment in 2026 of a carried due that 2025 paid
+// meanwhile (its copy taken out of 2026) is told that 2025 paid it, when and by which movement.
+TEST_P(CarriedDues, ACopyTakenOutByThePaymentOfItsDueIsToldPaid) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2026", true));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    const schedule::Payment listed = Listed("00000001", 220, "20/01/2026");
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_EQ(Register(Listed("00000001", 220, "20/01/2025")), "00000001");
+    ASSERT_EQ(Dues("2026"), Books{});
+    ASSERT_TRUE(UseYear("2026"));
+    messages.clear();
+    EXPECT_EQ(Register(listed), "");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La scadenza di 220,00 del 15/01/2025 della fattura " +
+                                                         std::string(side().shown) +
+                                                         " del 10/12/2024, riportata dal 2025, è stata pagata nel 2025 "
+                                                         "il 20/01/2025 con il movimento 00000001: non è stato "
+                                                         "registrato nulla"});
 }
 
 // The customer's extension recorded in 2025 first, then the same one in 2024: 2025 holds the due as
