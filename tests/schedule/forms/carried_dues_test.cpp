@@ -237,6 +237,19 @@ protected:
         }
         return Register(payment);
     }
+    // A due of the invoice 7 of the side registered in the year in use with "Registrazione scadenze": its key.
+    static std::string RegisterDue(double amount, const char *dueDate) {
+        schedule::ScheduleEntry entry;
+        entry.customers = side().customers;
+        entry.bankReceipts = true;
+        entry.partyName = side().party;
+        entry.customerInvoiceNumber = 7;
+        entry.supplierInvoiceNumber = side().number;
+        entry.invoiceDate = "10/12/2024";
+        entry.amount = amount;
+        entry.dueDate = dueDate;
+        return schedule::RegisterScheduleEntry(entry).key;
+    }
     // VARSCA's change of the due `key` of the year in use to `amount` due on `date` ("dd/mm/yyyy").
     static bool Change(const std::string &key, double amount, const char *date) {
         return !schedule::UpdateScheduleEntry(side().customers, testsupport::ListedDue(side().customers, key), amount,
@@ -353,23 +366,17 @@ protected:
         EXPECT_TRUE(maintenance::RunCheckedRestore(zip, survey, touched, false, {}));
         return question;
     }
-    // A due of the side registered in the year in use with "Registrazione scadenze": its key.
-    static std::string RegisterDue(double amount, const char *dueDate) {
-        schedule::ScheduleEntry entry;
-        entry.customers = side().customers;
-        entry.bankReceipts = true;
-        entry.partyName = side().party;
-        entry.customerInvoiceNumber = 7;
-        entry.supplierInvoiceNumber = side().number;
-        entry.invoiceDate = "10/12/2024";
-        entry.amount = amount;
-        entry.dueDate = dueDate;
-        return schedule::RegisterScheduleEntry(entry).key;
-    }
     // Words of the invoice 7's due of `amount` due on `date`.
     static std::string Words(const char *amount, const char *date) {
         return std::string("la scadenza di ") + amount + " del " + date + " della fattura " + side().shown +
                " del 10/12/2024";
+    }
+    // What a restore that ended the link between 2024 and 2025 tells: done, then what differs.
+    static std::vector<std::string> Restored(const std::vector<std::string> &differences) {
+        std::string ended = "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le registrazioni "
+                            "del 2024.\nDifferenze tra il 2024 e il 2025:";
+        for (const std::string &line : differences) ended += "\n- " + line;
+        return {"Ripristino effettuato", ended};
     }
     // The carry-over of 2024's December into 2025 with the backups into `folder` of 2024 before it
     // (before.zip) and of both years after it (after2024.zip, after2025.zip), then the January work of
@@ -428,16 +435,7 @@ TEST_P(CarriedDues, WhatTheYearRegistersChangesOrDeletesAfterTheCarryOverReaches
     const std::string first = Due(1220, "20241220", "2024/00000001");
     ASSERT_EQ(Dues("2025"), (Books{{"00000001", first}}));
 
-    schedule::ScheduleEntry entry;
-    entry.customers = side().customers;
-    entry.bankReceipts = true;
-    entry.partyName = side().party;
-    entry.customerInvoiceNumber = 7;
-    entry.supplierInvoiceNumber = side().number;
-    entry.invoiceDate = "10/12/2024";
-    entry.amount = 500;
-    entry.dueDate = "15/01/2025";
-    ASSERT_EQ(schedule::RegisterScheduleEntry(entry).key, "00000002");
+    ASSERT_EQ(RegisterDue(500, "15/01/2025"), "00000002");
     EXPECT_EQ(core::State().ArchiveStatus, 0);   // landed with its carried due
     EXPECT_EQ(Dues("2025"), (Books{{"00000001", first}, {"00000002", Due(500, "20250115", "2024/00000002")}}));
 
@@ -639,13 +637,9 @@ TEST_P(CarriedDuesRestored, TheEarlierYearRestoredLeavesTheNextYearAsItStandsAnd
                       std::string::npos)
                 << question;
             EXPECT_EQ(messages.texts(),
-                      (std::vector<std::string>{
-                          "Ripristino effettuato",
-                          "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le registrazioni del "
-                          "2024.\nDifferenze tra il 2024 e il 2025:\n- " +
-                              Words("220,00", "15/01/2025") + " è aperta nel 2024 e non è riportata nel 2025\n- " +
-                              Words("1.220,00", "20/12/2024") + " è riportata nel 2025 ma è pagata nel 2024\n- " +
-                              Words("500,00", "31/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
+                      Restored({Words("220,00", "15/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                                Words("1.220,00", "20/12/2024") + " è riportata nel 2025 ma è pagata nel 2024",
+                                Words("500,00", "31/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
         } else {
             // The link was ended by the first restore, and the older backup does not bring it back.
             EXPECT_EQ(question.find("2025"), std::string::npos) << question;
@@ -690,13 +684,9 @@ TEST_P(CarriedDuesRestored, TheNextYearRestoredTakesTheBackupsCarriedDuesAndNoLo
               std::string::npos)
         << question;
     EXPECT_EQ(messages.texts(),
-              (std::vector<std::string>{
-                  "Ripristino effettuato",
-                  "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le registrazioni del "
-                  "2024.\nDifferenze tra il 2024 e il 2025:\n- " +
-                      Words("1.220,00", "20/12/2024") + " è aperta nel 2024 e non è riportata nel 2025\n- " +
-                      Words("500,00", "31/01/2025") + " è aperta nel 2024 e non è riportata nel 2025\n- " +
-                      Words("220,00", "15/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
+              Restored({Words("1.220,00", "20/12/2024") + " è aperta nel 2024 e non è riportata nel 2025",
+                        Words("500,00", "31/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                        Words("220,00", "15/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
     EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250115", "2024/00000002")}}));
     EXPECT_EQ(Dues("2024"), earlier);
     EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
@@ -713,6 +703,36 @@ TEST_P(CarriedDuesRestored, TheNextYearRestoredTakesTheBackupsCarriedDuesAndNoLo
     EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1200, "20241231", "")},
                                    {"00000003", Due(500, "20250131", "")},
                                    {"00000004", Due(61, "20250228", "")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The whole folder restored from its backup taken after the carry-over: both years come back, each
+// archive as it stood at a moment of its own, so their link ends as well; they agree, and are told so.
+TEST_P(CarriedDuesRestored, TheWholeFolderRestoredEndsTheLinkAndTellsTheYearsAgree) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const std::string data = core::State().DataPath, zip = outside.path() + "folder.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::FolderBackupFiles(data), false, {}));
+    const Books earlier = Dues("2024"), next = Dues("2025");
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    const std::string question = Restore(zip);
+    EXPECT_NE(question.find("archivi degli anni 2024 e 2025 sostituiti\nLe scadenze riportate dal 2024 nel 2025 "
+                            "saranno quelle del backup e non seguiranno più le registrazioni del 2024.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Ripristino effettuato",
+                                        "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le "
+                                        "registrazioni del 2024.\nLe scadenze aperte del 2024 e quelle riportate nel "
+                                        "2025 coincidono."}));
+    EXPECT_EQ(Dues("2024"), earlier);
+    EXPECT_EQ(Dues("2025"), next);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    messages.clear();
+    EXPECT_TRUE(Change("00000002", 200, "31/01/2025"));
+    EXPECT_EQ(Dues("2025"), next);
+    EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
 }
 
