@@ -324,7 +324,7 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
         ArchiveClose(handle);
         return dues;
     };
-    const std::map<std::string, R> open = read(earlier);
+    const std::map<std::string, R> dues = read(earlier);
     std::map<std::string, R> copies;   // the next year's dues carried from the earlier one, by link
     for (const auto &[key, due] : read(next))
         if (due.ResidualOf.rfind(earlier + "/", 0) == 0) copies[due.ResidualOf] = due;
@@ -332,7 +332,7 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
         return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
                         due.DocumentDate);
     };
-    for (const auto &[key, due] : open) {
+    for (const auto &[key, due] : dues) {
         if (!due.PaymentDate.empty()) continue;
         const auto copy = copies.find(CarriedFromText(earlier, key));
         if (copy == copies.end()) {
@@ -340,15 +340,15 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
             continue;
         }
         if (copy->second.PaymentDate.empty() && !SameInstalment(copy->second, due))
-            lines.push_back(words(due) + " è di " + DueAmountText(copy->second.Amount) + " del " +
-                            KeyToDate(copy->second.DueDate) + " nel " + next);
+            lines.push_back(words(due) + " è riportata nel " + next + " come " + DueAmountText(copy->second.Amount) +
+                            " del " + KeyToDate(copy->second.DueDate));
         copies.erase(copy);
     }
     for (const auto &[link, copy] : copies) {
         if (!copy.PaymentDate.empty()) continue;
-        const auto source = open.find(link.substr(earlier.size() + 1));
+        const auto source = dues.find(link.substr(earlier.size() + 1));
         lines.push_back(words(copy) + " è riportata nel " + next + " ma " +
-                        (source == open.end() ? "non esiste più nel " + earlier : "è pagata nel " + earlier));
+                        (source == dues.end() ? "non esiste più nel " + earlier : "è pagata nel " + earlier));
     }
     s.ArchiveStatus = status;
 }

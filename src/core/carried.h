@@ -60,7 +60,9 @@ bool CarriedLinkHolds(const std::string &code, const std::string &year);
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position);
 // What differs between the open dues of the year `earlier` of `code` and the dues carried from them into
 // the next year, one line each ("la scadenza di 244,00 del 15/02/2026 della fattura 5 del 10/12/2025 è
-// aperta nel 2025 e non è riportata nel 2026"); customers first. A copy the next year paid is none.
+// aperta nel 2025 e non è riportata nel 2026"; "… è riportata nel 2026 come 200,00 del 28/02/2026"; "… è
+// riportata nel 2026 ma è pagata nel 2025", "… ma non esiste più nel 2025"); customers first. A copy the
+// next year paid differs in nothing.
 std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier);
 // Why the carried due of the year in use that named `carriedFrom` is gone, when the year it came from
 // took it out, its link holding: its due there was paid (", riportata dal 2026, è stata pagata nel 2026

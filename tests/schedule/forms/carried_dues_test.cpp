@@ -733,6 +733,8 @@ TEST_P(CarriedDuesRestored, TheWholeFolderRestoredEndsTheLinkAndTellsTheYearsAgr
     EXPECT_TRUE(Change("00000002", 200, "31/01/2025"));
     EXPECT_EQ(Dues("2025"), next);
     EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
+    EXPECT_EQ(core::CarriedDifferences("AB", "2024"),
+              std::vector<std::string>{Words("200,00", "31/01/2025") + " è riportata nel 2025 come 220,00 del 15/01/2025"});
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
 }
 
