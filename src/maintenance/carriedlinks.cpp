@@ -1,9 +1,11 @@
 #include "maintenance/carriedlinks.h"
 
+#include "company/creationnote.h"
 #include "core/archives.h"
 #include "core/carried.h"
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/state.h"
 #include "maintenance/operations.h"
 
 #include <tuple>
@@ -17,7 +19,11 @@ constexpr int kControlWrite = 1085;
 // The most differences told one by one.
 constexpr std::size_t kDifferencesTold = 20;
 
+// The years of `t` that the restore brings back; none under a code where a creation of a company's
+// archives is under way or was cut short (the restore refuses it): those are no books, and nothing of them
+// is opened.
 std::set<std::string> YearsOf(const TouchedCompany &t) {
+    if (company::CodesNoted(core::State().DataPath).count(t.code)) return {};
     std::set<std::string> years = t.replacedYears;
     years.insert(t.addedYears.begin(), t.addedYears.end());
     return years;
