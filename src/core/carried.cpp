@@ -11,7 +11,9 @@
 #include "core/status.h"
 #include "core/text.h"
 
+#include <map>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +24,17 @@ const char *const kDuesLinkedMark = "n";
 std::string CarriedFromText(const std::string &year, const std::string &key) { return year + "/" + key; }
 
 bool IsCarriedFrom(const std::string &residualOf) { return residualOf.find('/') != std::string::npos; }
+
+std::string NewCarriedMark() {
+    static const char digits[] = "0123456789abcdef";
+    std::random_device source;
+    std::string mark;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned value = source();
+        for (int shift = 0; shift < 32; shift += 4) mark += digits[(value >> shift) & 0xF];
+    }
+    return mark;
+}
 
 namespace {
 
@@ -50,6 +63,14 @@ void CopyInstalment(const R &from, R &to) {
     to.DueDate = from.DueDate;
     to.PartyDueDateKey = from.PartyDueDateKey;
     to.PaymentType = from.PaymentType;
+}
+
+// ", è stata pagata nel 2025 il 20/01/2025 con il movimento 00000001": the payment of `due` in `year`.
+template <class R>
+std::string PaidWords(const R &due, const std::string &year) {
+    std::string text = ", è stata pagata nel " + year + " il " + KeyToDate(due.PaymentDate);
+    if (!due.PaymentMovement.empty()) text += " con il movimento " + due.PaymentMovement;
+    return text;
 }
 
 // One side of the schedule: customers (sd, "scaclird") or suppliers (sf, "scafornrd").
@@ -110,7 +131,8 @@ public:
 private:
     // Brings the carried due of the due `key` of years_[level], which the posting turned from `before`
     // into `after`, in step in the year after; and what that changes there in the year after that, while
-    // each year is carried from the one before.
+    // each year is carried from the one before. A refusal names the year whose work it refuses, the
+    // first one.
     template <class R>
     bool Keep(const Side &side, std::size_t level, const std::string &key, const std::optional<R> &before,
               const std::optional<R> &after, std::vector<NextYear> &archives) {
@@ -136,9 +158,13 @@ private:
             return Refused(PaidText(side, shown, copy, nextYear));
         if (wasOpen && copyKey.empty()) {
             if (!isOpen) return true;   // gone in the next year as in this one
-            return Refused(DeletedText(side, shown, year, nextYear));
+            return Refused(DeletedText(side, shown, years_.front(), nextYear));
         }
-        if (wasOpen && !SameInstalment(copy, *before)) return Refused(ChangedText(side, shown, copy, year, nextYear));
+        if (wasOpen && !SameInstalment(copy, *before)) {
+            // The next year holds the due already as this work leaves it: nothing to write there.
+            if (isOpen && SameInstalment(copy, *after)) return true;
+            return Refused(ChangedText(side, shown, copy, years_.front(), nextYear));
+        }
         auto &s = State();
         if (!isOpen) {
             ArchiveDelete(next.dues, copyKey);
@@ -243,11 +269,12 @@ private:
 
     template <class R>
     static std::string PaidText(const Side &side, const R &due, const R &copy, const std::string &next) {
-        std::string text = Words(side, due, next) + ", è stata pagata nel " + next + " il " + KeyToDate(copy.PaymentDate);
+        const std::string text = Words(side, due, next) + PaidWords(copy, next);
         if (copy.PaymentMovement.empty()) return text + ": annullare prima quel pagamento nel " + next;
-        return text + " con il movimento " + copy.PaymentMovement + ": annullare prima quel movimento nel " + next;
+        return text + ": annullare prima quel movimento nel " + next;
     }
 
+    // `year`: the year whose work is refused.
     template <class R>
     static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
                                    const std::string &next) {
@@ -267,7 +294,139 @@ private:
     const char *refusedText_;
 };
 
+// The control record of the company year `year` of `code`, read on a handle of its own; false when it
+// cannot be read. The archive's status is left as it was.
+bool ReadControl(const std::string &code, const std::string &year, CompanyYearRecord &record) {
+    std::int32_t control = 0;
+    if (isam::VmxOpen(CompanyYearPath(year, code, "ct"), 0, 3, control) != 0) return false;
+    std::string indexKey, primaryKey;
+    isam::Record read;
+    const bool got = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
+                     FromRecord(read, record);
+    isam::VmxClose(control);
+    return got;
+}
+
+// The lines of CarriedDifferences for one side.
+template <class R>
+void DifferencesOf(const Side &side, const std::string &code, const std::string &earlier,
+                   std::vector<std::string> &lines) {
+    const std::string next = YearFrom(earlier, 1);
+    auto &s = State();
+    const int status = s.ArchiveStatus;
+    // The dues of a year, each under its key.
+    auto read = [&](const std::string &year) {
+        std::map<std::string, R> dues;
+        std::int32_t handle = 0;
+        if (ArchiveOpen(CompanyYearPath(year, code, side.archive), handle) != 0) return dues;
+        R due;
+        while (ArchiveGet(handle, 0, isam::kReadNext, "", due) == 0) dues[s.PrimaryKeyOut] = due;
+        ArchiveClose(handle);
+        return dues;
+    };
+    const std::map<std::string, R> dues = read(earlier);
+    std::map<std::string, R> copies;   // the next year's dues carried from the earlier one, by link
+    for (const auto &[key, due] : read(next))
+        if (due.ResidualOf.rfind(earlier + "/", 0) == 0) copies[due.ResidualOf] = due;
+    auto words = [&](const R &due) {
+        return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
+                        due.DocumentDate);
+    };
+    for (const auto &[key, due] : dues) {
+        if (!due.PaymentDate.empty()) continue;
+        const auto copy = copies.find(CarriedFromText(earlier, key));
+        if (copy == copies.end()) {
+            lines.push_back(words(due) + " è aperta nel " + earlier + " e non è riportata nel " + next);
+            continue;
+        }
+        if (copy->second.PaymentDate.empty() && !SameInstalment(copy->second, due))
+            lines.push_back(words(due) + " è riportata nel " + next + " come " + DueAmountText(copy->second.Amount) +
+                            " del " + KeyToDate(copy->second.DueDate));
+        copies.erase(copy);
+    }
+    for (const auto &[link, copy] : copies) {
+        if (!copy.PaymentDate.empty()) continue;
+        const auto source = dues.find(link.substr(earlier.size() + 1));
+        lines.push_back(words(copy) + " è riportata nel " + next + " ma " +
+                        (source == dues.end() ? "non esiste più nel " + earlier : "è pagata nel " + earlier));
+    }
+    s.ArchiveStatus = status;
+}
+
 }  // namespace
+
+bool CarriedLinkHolds(const std::string &code, const std::string &year) {
+    CompanyYearRecord next, earlier;
+    if (!ReadControl(code, year, next) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return false;
+    return ReadControl(code, YearFrom(year, -1), earlier) && earlier.CarriedOnMark == next.CarriedInMark;
+}
+
+int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {
+    auto &s = State();
+    const std::string path = CompanyYearPath(year, code, "ct");
+    if (!isam::VmxExists(path)) return 0;
+    std::int32_t handle = 0;
+    if (ArchiveOpen(path, handle) != 0) {
+        CheckArchiveStatus(kOpOpen, "ct", position);
+        return s.ArchiveStatus;
+    }
+    CompanyYearRecord control;
+    int status = ArchiveGet(handle, 0, isam::kReadKey, "1", control);
+    if (status == 0) {
+        // Only a year carried with links, or carried on so, has a mark to change: the books of any other
+        // year stay as they are.
+        const bool linkedIn = in && control.DuesLinked == kDuesLinkedMark;
+        const bool linkedOn = on && (!control.CarriedOnMark.empty() || CarriedLinkHolds(code, YearFrom(year, 1)));
+        if (linkedIn) control.CarriedInMark = NewCarriedMark();
+        if (linkedOn) control.CarriedOnMark = NewCarriedMark();
+        if (linkedIn || linkedOn) status = ArchivePutAtOnce(handle, "1", control, isam::kPutRewrite);
+    } else if (status == isam::kNotFound) {
+        status = 0;   // no control record: nothing carried either way
+    }
+    s.ArchiveStatus = status;
+    CheckArchiveStatus(kOpWrite, "ct", position);
+    ArchiveClose(handle);
+    s.ArchiveStatus = status;
+    return status;
+}
+
+std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier) {
+    std::vector<std::string> lines;
+    DifferencesOf<CustomerDueDate>(kCustomers, code, earlier, lines);
+    DifferencesOf<SupplierDueDate>(kSuppliers, code, earlier, lines);
+    return lines;
+}
+
+namespace {
+
+template <class R>
+std::string GoneText(const Side &side, const std::string &carriedFrom) {
+    auto &s = State();
+    const std::size_t slash = carriedFrom.find('/');
+    if (slash == std::string::npos || s.CompanyCode.empty() || !CarriedLinkHolds(s.CompanyCode, s.AccountingYear))
+        return {};
+    const std::string year = carriedFrom.substr(0, slash);
+    if (year != YearFrom(s.AccountingYear, -1)) return {};
+    const int status = s.ArchiveStatus;
+    std::int32_t handle = 0;
+    std::string text;
+    if (ArchiveOpen(CompanyYearPath(year, s.CompanyCode, side.archive), handle) == 0) {
+        R due;
+        const int read = ArchiveGet(handle, 0, isam::kReadKey, carriedFrom.substr(slash + 1), due);
+        if (read == isam::kNotFound) text = ", riportata dal " + year + ", è stata cancellata nel " + year;
+        else if (read == 0 && !due.PaymentDate.empty()) text = ", riportata dal " + year + PaidWords(due, year);
+        ArchiveClose(handle);
+    }
+    s.ArchiveStatus = status;
+    return text;
+}
+
+}  // namespace
+
+std::string CarriedGoneText(bool customers, const std::string &carriedFrom) {
+    return customers ? GoneText<CustomerDueDate>(kCustomers, carriedFrom)
+                     : GoneText<SupplierDueDate>(kSuppliers, carriedFrom);
+}
 
 CarriedDuesStep::~CarriedDuesStep() { Close(); }
 
@@ -280,22 +439,6 @@ void CarriedDuesStep::Close() {
     s.ArchiveStatus = status;
 }
 
-namespace {
-
-// Whether the dues of the year before `year` were carried into it with their links.
-bool CarriedWithLinks(const std::string &year) {
-    std::int32_t control = 0;
-    if (isam::VmxOpen(CompanyYearPath(year, State().CompanyCode, "ct"), 0, 3, control) != 0) return false;
-    std::string indexKey, primaryKey;
-    isam::Record read;
-    CompanyYearRecord record;
-    const bool carried = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
-                         FromRecord(read, record) && record.DuesCarried == "n" && record.DuesLinked == kDuesLinkedMark;
-    isam::VmxClose(control);
-    return carried;
-}
-
-}  // namespace
 
 bool CarriedDuesStep::Begin(PostingTurns &turns) {
     auto &s = State();
@@ -306,7 +449,7 @@ bool CarriedDuesStep::Begin(PostingTurns &turns) {
     // year's lock; the one after that, under the next year's lock, taken first.
     years_ = {s.AccountingYear};
     bool taken = true;
-    while (taken && years_.size() < kYearsCarriedOn && CarriedWithLinks(YearFrom(years_.back(), 1))) {
+    while (taken && years_.size() < kYearsCarriedOn && CarriedLinkHolds(s.CompanyCode, YearFrom(years_.back(), 1))) {
         years_.push_back(YearFrom(years_.back(), 1));
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }

@@ -14,6 +14,13 @@
 // year. Since the carry-over gave every open due its copy, a due that was open before the posting and
 // has no copy was deleted in the next year; a due that was not open has none.
 //
+// The two years stay linked only while both control records hold the mark of the one carry-over
+// (CarriedOnMark of the earlier year, CarriedInMark of the next, drawn at random by the carry-over): a
+// restore or a deletion of either year ends the link for good by giving them marks that no other record
+// holds (EndCarriedLinks), since it brings back another moment of one year than the other holds; and
+// a year brought back from any backup never matches again. A year carried by the release before
+// (DuesLinked "n", both marks empty) stays linked until such an end.
+//
 // What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
 // was carried from the next, and so on. A year carried by an earlier release (DuesLinked empty) has
 // carried dues that name nothing: it is left as it stands, as that release left it, and so is every
@@ -40,6 +47,28 @@ bool IsCarriedFrom(const std::string &residualOf);
 // The mark the carry-over sets in the year's control record beside DuesCarried: its carried dues name
 // the dues they came from.
 extern const char *const kDuesLinkedMark;
+// A new mark of one carry-over, which no other carry-over draws.
+std::string NewCarriedMark();
+// Whether the dues of the year before `year` of the company `code` were carried into `year` with links
+// that still hold: `year` marked DuesCarried and DuesLinked, the two years' marks the same.
+bool CarriedLinkHolds(const std::string &code, const std::string &year);
+// Ends for good the links of the company year `year` of `code`: the link of the dues carried into it
+// (`in`, where it has one) and of its dues carried on into the next year (`on`), by fresh marks in its
+// control record; the carried dues stay as they are. Nothing when the year has no control record, nor
+// when it has no such link (its control record is left as it is). The archive's status (reported as a
+// write of ct at `position`).
+int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position);
+// What differs between the open dues of the year `earlier` of `code` and the dues carried from them into
+// the next year, one line each ("la scadenza di 244,00 del 15/02/2026 della fattura 5 del 10/12/2025 è
+// aperta nel 2025 e non è riportata nel 2026"; "… è riportata nel 2026 come 200,00 del 28/02/2026"; "… è
+// riportata nel 2026 ma è pagata nel 2025", "… ma non esiste più nel 2025"); customers first. A copy the
+// next year paid differs in nothing.
+std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier);
+// Why the carried due of the year in use that named `carriedFrom` is gone, when the year it came from
+// took it out, its link holding: its due there was paid (", riportata dal 2026, è stata pagata nel 2026
+// il 20/01/2026 con il movimento 00000001") or deleted (", riportata dal 2026, è stata cancellata nel
+// 2026"); "" otherwise (no carried due, or its due stands open there).
+std::string CarriedGoneText(bool customers, const std::string &carriedFrom);
 
 // One posting's keeping of the next year's carried dues.
 class CarriedDuesStep {

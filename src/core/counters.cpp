@@ -92,9 +92,13 @@ bool LockCounterOn(std::int32_t handle, const std::string &key, std::string_view
 }
 
 void ReleasePostingCounterLocks() {
+    // The posting's outcome stays what its status says: an unlock is no part of it (a lock taken on a
+    // handle that its road closed before the posting's end went with the handle).
+    const int status = State().ArchiveStatus;
     const auto putOff = std::move(State().PutOffUnlocks);
     State().PutOffUnlocks.clear();
     for (const auto &[handle, key] : putOff) UnlockOn(handle, key);
+    State().ArchiveStatus = status;
 }
 
 void UnlockCounter(const std::string &key) { UnlockOn(State().hProgressivi, key); }

@@ -262,7 +262,6 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     const int endStatus = State().ArchiveStatus;
     for (const std::int32_t handle : declared_) ArchiveClose(handle);
     declared_.clear();
-    carried_.reset();
     State().ArchiveStatus = endStatus;
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
     if (!outermost_) return;
@@ -273,6 +272,8 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     // taken back); the boxes held back meanwhile appear then.
     turns_.Release();
     ReleasePostingCounterLocks();
+    // The next years' archives it kept in step go once the counter locks taken on them went.
+    carried_.reset();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {
         // After another posting of the operation landed, not in words that say nothing was changed.

@@ -358,16 +358,16 @@ struct EntryDefaultsRecord {
 struct CompanyYearRecord {
     std::string Spare1;
     std::string Spare2;
-    std::string Spare3;
-    std::string DuesCarried;   // "n" once the previous year's open dues were carried in
-    std::string DuesLinked;    // "n" when the dues carried in name the dues they came from (core/carried.h)
-    std::string Spare5;
+    std::string CarriedOnMark;   // the mark of the carry-over of this year's dues into the next (core/carried.h)
+    std::string DuesCarried;     // "n" once the previous year's open dues were carried in
+    std::string DuesLinked;      // "n" when the dues carried in name the dues they came from (core/carried.h)
+    std::string CarriedInMark;   // the mark of that carry-over, which the previous year's CarriedOnMark holds
 
     static auto Fields() {
         using R = CompanyYearRecord;
-        return std::make_tuple(F("Spare1", &R::Spare1), F("Spare2", &R::Spare2), F("Spare3", &R::Spare3),
+        return std::make_tuple(F("Spare1", &R::Spare1), F("Spare2", &R::Spare2), F("CarriedOnMark", &R::CarriedOnMark),
                                F("DuesCarried", &R::DuesCarried), F("DuesLinked", &R::DuesLinked),
-                               F("Spare5", &R::Spare5));
+                               F("CarriedInMark", &R::CarriedInMark));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "maintenance/deletion.h"
 
 #include "company/choice.h"
+#include "maintenance/carriedlinks.h"
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/records.h"
@@ -40,6 +41,13 @@ void FreeSlot(const std::string &code, int position) {
     core::CheckArchiveStatus(core::kOpWrite, "dataz", position);
 }
 
+std::string DeletionCarriedQuestion(const std::string &companyName, const std::string &year) {
+    auto &s = core::State();
+    core::CompanyRecord scratch;
+    if (core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, companyName, scratch) != 0) return {};
+    return DeletionCarriedText(s.PrimaryKeyOut, year);
+}
+
 DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::string &year) {
     auto &s = core::State();
     core::CompanyRecord scratch;
@@ -52,6 +60,7 @@ DeletionOutcome DeleteCompanyYear(const std::string &companyName, const std::str
     for (const auto &archive : kYearArchives) paths.push_back(core::CompanyYearPath(year, code, archive.name));
     std::int32_t hold = 0;
     if (isam::VmxHoldExclusive(paths, hold) != isam::kOk) return DeletionOutcome::InUse;
+    EndLinksAtDeletion(code, year);
     bool allKilled = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         s.ArchiveStatus = isam::VmxKill(paths[i]);

@@ -3,6 +3,7 @@
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -131,7 +132,9 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     company::CreationNote note(code, bases);
     if (!note.Written()) return DuplicateOutcome::CopyFailed;
     bool nameTaken = false;
-    if (CopyArchives(copies, note)) {
+    // The copy is carried from no year of its code and into none: its links never hold.
+    if (CopyArchives(copies, note) &&
+        core::EndCarriedLinks(code, s.AccountingYear, true, true, kCopyPosition) == 0) {
         // The slot held is the one taken, and so the copies are its archives.
         core::CompanyRecord data;
         data.Name = name;

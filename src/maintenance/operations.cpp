@@ -1,5 +1,7 @@
 #include "maintenance/operations.h"
 
+#include "maintenance/carriedlinks.h"
+
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
@@ -321,7 +323,8 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
     if (!listed.empty()) {
         text += listed.size() == 1 ? "\nIl backup contiene archivi con il codice di questa azienda dell'elenco aziende:"
                                    : "\nIl backup contiene archivi con il codice di queste aziende dell'elenco aziende:";
-        for (const TouchedCompany &t : listed) text += "\n- " + t.name + " (codice " + t.code + "): " + TouchedText(t);
+        for (const TouchedCompany &t : listed)
+            text += "\n- " + t.name + " (codice " + t.code + "): " + TouchedText(t) + RestoreCarriedText(t);
     }
     const auto &unlisted = touched.unlisted;
     if (!unlisted.empty()) {
@@ -329,7 +332,7 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
                                        "aziende ha, sotto il quale esistono già archivi:"
                                      : "\nIl backup contiene archivi con codici che nessuna azienda dell'elenco "
                                        "aziende ha, sotto i quali esistono già archivi:";
-        for (const TouchedCompany &t : unlisted) text += "\n- codice " + t.code + ": " + TouchedText(t);
+        for (const TouchedCompany &t : unlisted) text += "\n- codice " + t.code + ": " + TouchedText(t) + RestoreCarriedText(t);
     }
     if (!touched.installation.empty()) {
         std::vector<std::string> words;
@@ -532,10 +535,12 @@ bool NoCreationUnder(const std::set<std::string> &codes) {
     return false;
 }
 
-// Takes the posting lock of every year of a listed company that `confirmed` replaces, in the order of the
-// postings, waiting while a posting there is under way; false, told, when a wait was left.
-bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, core::PostingTurns &turns) {
-    std::vector<std::string> counters;
+// Takes the posting lock of every year of a listed company that `confirmed` replaces, and of the years
+// before the years of `touched` (whose links with them end), in the order of the postings, waiting while
+// a posting there is under way; false, told, when a wait was left.
+bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, const std::vector<TouchedCompany> &touched,
+                            core::PostingTurns &turns) {
+    std::vector<std::string> counters = YearsBeforeRestored(touched);
     for (const TouchedCompany &t : confirmed.listed)
         for (const std::string &year : t.replacedYears) counters.push_back(core::CompanyYearPath(year, t.code, "pr"));
     if (turns.Take(counters)) return true;
@@ -588,13 +593,19 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     const bool replacesRegistry = withDataz && survey.installation.count("dataz") > 0;
     const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
     if (holdable && !codes.Take(written)) return false;
+    // The links of the dues carried between a year it brings back and another end.
+    const std::vector<TouchedCompany> touched = CodesTouched(survey, asCode);
+    CarriedPairs ended;
     {
         core::PostingTurns turns;
-        if (!TakeReplacedYearsTurns(confirmed, turns)) return false;
+        if (!TakeReplacedYearsTurns(confirmed, touched, turns)) return false;
         if (!StillAsConfirmed(survey, confirmed, asCode) || !NoCreationUnder(written)) return false;
         if (stillOffered && !stillOffered()) return false;
+        ended = EndLinksBeforeRestore(touched);
     }
-    return Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);
+    const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);
+    if (!core::RestoreUnsettled(core::State().DataPath)) EndLinksAfterRestore(touched, ended, done);
+    return done;
 }
 
 }  // namespace

@@ -91,6 +91,33 @@ bool AddDues(const std::string &year, const std::vector<std::pair<std::string, R
     return true;
 }
 
+// An archive's handle, closed at the end of the posting.
+struct Handle {
+    std::int32_t value = 0;
+    ~Handle() {
+        if (value) core::ArchiveClose(value);
+    }
+};
+
+// Writes the carry-over's mark into the control record of the previous year (CarriedOnMark), within the
+// posting, on `handle` (opened here); false when it could not (reported).
+bool MarkPreviousYear(const std::string &previous, const std::string &mark, std::int32_t &handle) {
+    auto &s = core::State();
+    if (core::ArchiveOpen(core::CompanyYearPath(previous, s.CompanyCode, "ct"), handle) != 0) handle = 0;
+    core::CheckArchiveStatus(core::kOpOpen, "ct", kControlRead);
+    if (s.ArchiveStatus != 0) return false;
+    core::CompanyYearRecord control;
+    const int read = core::ArchiveGet(handle, 0, isam::kReadKey, "1", control);
+    if (read != 0 && read != isam::kNotFound) {
+        core::CheckArchiveStatus(core::kOpRead, "ct", kControlRead);
+        return false;
+    }
+    control.CarriedOnMark = mark;
+    core::ArchivePut(handle, "1", control, isam::kPutWrite);
+    core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);
+    return s.ArchiveStatus == 0;
+}
+
 bool Told(const char *text) {
     platform::Beep();
     core::ShowMessage(text, core::kStyleExclamation, "Errore");
@@ -114,8 +141,10 @@ bool CarryOverOpenDues() {
     // wholly before the read, which then finds the year marked, or waits for this one's end. The
     // previous year's schedules are read under that year's posting lock and their write locks, so that
     // what is carried is what stands there when this lands.
+    // The previous year's control record takes the mark of the carry-over with this year's.
     core::Posting posting(core::kWaitLeftText, {core::CompanyYearPath(previous, s.CompanyCode, "sd"),
-                                                core::CompanyYearPath(previous, s.CompanyCode, "sf")});
+                                                core::CompanyYearPath(previous, s.CompanyCode, "sf"),
+                                                core::CompanyYearPath(previous, s.CompanyCode, "ct")});
     core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", s.CompanyYearRec);
     if (s.ArchiveStatus != 0) {
         core::CheckArchiveStatus(core::kOpRead, "ct", kControlRead);
@@ -140,10 +169,14 @@ bool CarryOverOpenDues() {
                           core::NextSupplierScheduleNumber, "sf", kSupplierSide, progress);
         core::CloseSupplierScheduleArchive();
     }
+    const std::string mark = core::NewCarriedMark();
+    Handle previousControl;
+    if (written) written = MarkPreviousYear(previous, mark, previousControl.value);
     if (written) {
         s.CompanyYearRecW = s.CompanyYearRec;
         s.CompanyYearRecW.DuesCarried.assign(1, 'n');
         s.CompanyYearRecW.DuesLinked = core::kDuesLinkedMark;
+        s.CompanyYearRecW.CarriedInMark = mark;
         core::ArchivePut(s.hCt, "1", s.CompanyYearRecW, isam::kPutRewrite);
         written = s.ArchiveStatus == 0;
         core::CheckArchiveStatus(core::kOpWrite, "ct", kControlWrite);

@@ -1,10 +1,12 @@
 #include "schedule/payment.h"
 
+
 #include "schedule/dueentry.h"
 #include "schedule/schedulelist.h"
 
 #include "bank/bank.h"
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/counters.h"
 #include "core/dates.h"
 #include "core/message.h"
@@ -62,7 +64,7 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
         line.documentDate = core::KeyToDate(due.DocumentDate);
         line.dueDate = core::KeyToDate(due.DueDate);
         line.listed = ListedDue{due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
-                                due.PaymentMovement};
+                                due.PaymentMovement, core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string()};
         line.line = number + " " + line.documentDate + " " + AmountColumn(due.Amount) + " " + line.dueDate +
                     std::string(customers ? 9 : 7, ' ') + line.key;
         list.total += line.amount;

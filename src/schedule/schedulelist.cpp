@@ -1,6 +1,8 @@
 #include "schedule/schedulelist.h"
 
+
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/moment.h"
@@ -125,7 +127,7 @@ std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &st
         lines.push_back({LineOf(settings, due, key, exact),
                          {core::FormatNumber(due.Amount, kAmountMask), core::KeyToDate(due.DueDate), key,
                           {due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
-                           due.PaymentMovement}}});
+                           due.PaymentMovement, core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string()}}});
         if (!exact) ++counted;
         return counted < settings.limit;
     });
@@ -337,6 +339,8 @@ std::string ChangedSinceListed(bool customers, const ListedDue &listed, const co
 }
 
 std::string GoneSinceListed(bool customers, const ListedDue &listed, core::MeanwhileBy by) {
+    if (const std::string gone = core::CarriedGoneText(customers, listed.carriedFrom); !gone.empty())
+        return ListedWords(customers, listed) + gone + kNothingStored;
     return core::DeletedMeanwhileText({ListedWords(customers, listed), core::RecordWords::Feminine}, by);
 }
 

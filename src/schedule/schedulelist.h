@@ -43,6 +43,7 @@ struct ListedDue {
     std::string dueDate;
     std::string paymentDate;
     std::string paymentMovement;
+    std::string carriedFrom;   // a carried due's link to the due it came from (core::CarriedFromText), else ""
     bool operator==(const ListedDue &) const = default;
 };
 
@@ -50,9 +51,10 @@ struct ListedDue {
 // (ending ": non è stato registrato nulla"): as it stands now (`now`) it was paid, reopened, or its
 // amount or due date changed since ("La scadenza di 244,00 del 15/02/2024 della fattura 5 del 10/01/2024
 // è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
-// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since. `by` names
-// who did it: another workstation, or another window of this desk ("… nel frattempo in un'altra
-// finestra …": what stands is what this run landed, core::WrittenMeanwhileBy, DeletedMeanwhileBy).
+// registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since (a carried due
+// taken out by the year it came from, where its due was paid or deleted, is told so: core::CarriedGoneText).
+// `by` names who did it: another workstation, or another window of this desk ("… nel frattempo in
+// un'altra finestra …": what stands is what this run landed, core::WrittenMeanwhileBy, DeletedMeanwhileBy).
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
                                core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,

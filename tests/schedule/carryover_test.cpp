@@ -5,6 +5,7 @@
 
 #include "core/archives.h"
 #include "core/state.h"
+#include "core/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,9 +27,9 @@ protected:
         core::CompanyYearRecord control;
         control.Spare1 = "a";
         control.Spare2 = "b";
-        control.Spare3 = "c";
+        control.CarriedOnMark = "c";
         control.DuesLinked = "e";
-        control.Spare5 = "f";
+        control.CarriedInMark = "f";
         ASSERT_EQ(core::ArchivePut(s.hCt, "1", control, isam::kPutAddOnly), 0);
         core::ArchiveFlush(s.hCt);
     }
@@ -54,11 +55,13 @@ protected:
         PutPrevious("sd", "00000003", CustomerDueOf("00023", "20231215", kVerdiCode, -50, "20240115"));
         PutPrevious("sf", "00000001", SupplierDueOf("F/9", "20231110", kBianchiCode, 40.5, "20240110"));
     }
-    // Every file of the previous year, by name, with its bytes.
+    // Every file of the previous year but its control record's, which takes the carry-over's mark, by
+    // name, with its bytes.
     std::map<std::string, std::string> PreviousFiles() const {
         std::map<std::string, std::string> files;
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path().filename().string().rfind("2023", 0) == 0)
+            if (const std::string name = entry.path().filename().string();
+                name.rfind("2023", 0) == 0 && core::UpperCase(name).rfind("2023ABCT", 0) != 0)
                 files[entry.path().filename().string()] = testsupport::ReadFile(entry.path().string());
         return files;
     }
@@ -67,8 +70,19 @@ protected:
         core::ArchiveGet(core::State().hCt, 0, isam::kReadKey, "1", control);
         return control;
     }
+    // The control record's fields; its CarriedInMark as "mark" where it is the one the previous year's
+    // CarriedOnMark holds, 32 hexadecimal digits.
     static std::string ControlFields(const core::CompanyYearRecord &c) {
-        return c.Spare1 + "|" + c.Spare2 + "|" + c.Spare3 + "|" + c.DuesCarried + "|" + c.DuesLinked + "|" + c.Spare5;
+        core::CompanyYearRecord previous;
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(Previous("ct"), handle) == 0) {
+            core::ArchiveGet(handle, 0, isam::kReadKey, "1", previous);
+            core::ArchiveClose(handle);
+        }
+        const bool marked = c.CarriedInMark == previous.CarriedOnMark && c.CarriedInMark.size() == 32 &&
+                            c.CarriedInMark.find_first_not_of("0123456789abcdef") == std::string::npos;
+        return c.Spare1 + "|" + c.Spare2 + "|" + c.CarriedOnMark + "|" + c.DuesCarried + "|" + c.DuesLinked + "|" +
+               (marked ? std::string("mark") : c.CarriedInMark);
     }
     // Four dues of 2024 already there, "scaclird" at 4.
     void FourCurrentDues() {
@@ -95,7 +109,7 @@ TEST_F(CarryOverTest, CarriesTheOpenDuesOfBothSidesUnderNewNumbersAndMarksTheYea
     ASSERT_TRUE(SupplierDue("00000001"));
     EXPECT_EQ(Fields(*SupplierDue("00000001")), "F/9|20231110|00080|40.5|20240110||0008020240110|rd||2023/00000001");
     EXPECT_EQ(Counter("scafornrd"), 1);
-    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|f");
+    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|mark");
     EXPECT_EQ(PreviousFiles(), before);
 }
 
@@ -150,7 +164,7 @@ TEST_F(CarryOverTest, APreviousYearWithoutOpenDuesAddsNothingAndSetsTheFlag) {
     EXPECT_EQ(CustomerDueCount(), 0);
     EXPECT_EQ(SupplierDueCount(), 0);
     EXPECT_EQ(Counter("scaclird"), 0);
-    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|f");
+    EXPECT_EQ(ControlFields(Control()), "a|b|c|n|n|mark");
 }
 
 TEST_F(CarryOverTest, AMissingCustomerScheduleIsReportedAndTheSuppliersAreCarried) {

@@ -53,7 +53,10 @@ void cancella::listCompanyYears() {
 void cancella::deleteCompanyYear() {
     if (!ShowsListedEntry(Combo1)) return Refuse("Non è stata selezionata l'azienda");
     if (!ShowsListedEntry(combo2)) return Refuse("Non è stato selezionato l'anno");
-    if (core::ShowMessage("Confermare la cancellazione ?", core::kStyleYesNoDefaultNo, "Attenzione") !=
+    const std::string carried =
+        DeletionCarriedQuestion(Combo1->currentText().toStdString(), combo2->currentText().toStdString());
+    ReadCurrentCompany();
+    if (core::ShowMessage("Confermare la cancellazione ?" + carried, core::kStyleYesNoDefaultNo, "Attenzione") !=
         core::kResultYes)
         return;
     if (core::ShowMessage("Riconfermare la cancellazione. I dati saranno completamente persi.",

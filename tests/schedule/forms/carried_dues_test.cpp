@@ -13,7 +13,11 @@
 #include "core/dates.h"
 #include "core/text.h"
 #include "core/state.h"
+#include "core/carried.h"
 #include "isam/faults.h"
+#include "maintenance/backup.h"
+#include "maintenance/deletion.h"
+#include "maintenance/operations.h"
 #include "schedule/carryover.h"
 #include "schedule/dueentry.h"
 #include "schedule/payment.h"
@@ -233,6 +237,19 @@ protected:
         }
         return Register(payment);
     }
+    // A due of the invoice 7 of the side registered in the year in use with "Registrazione scadenze": its key.
+    static std::string RegisterDue(double amount, const char *dueDate) {
+        schedule::ScheduleEntry entry;
+        entry.customers = side().customers;
+        entry.bankReceipts = true;
+        entry.partyName = side().party;
+        entry.customerInvoiceNumber = 7;
+        entry.supplierInvoiceNumber = side().number;
+        entry.invoiceDate = "10/12/2024";
+        entry.amount = amount;
+        entry.dueDate = dueDate;
+        return schedule::RegisterScheduleEntry(entry).key;
+    }
     // VARSCA's change of the due `key` of the year in use to `amount` due on `date` ("dd/mm/yyyy").
     static bool Change(const std::string &key, double amount, const char *date) {
         return !schedule::UpdateScheduleEntry(side().customers, testsupport::ListedDue(side().customers, key), amount,
@@ -314,6 +331,73 @@ protected:
     }
 };
 
+
+class CarriedDuesRestored : public CarriedDues {
+protected:
+    void TearDown() override {
+        auto &s = core::State();
+        if (s.hCompanies) core::ArchiveClose(s.hCompanies);
+        s.hCompanies = 0;
+        CarriedDues::TearDown();
+    }
+    // The company AB listed as "Edilizia Srl" in the folder's company list, open as the program keeps it.
+    void ListCompany() {
+        auto &s = core::State();
+        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "dataz", *core::FindArchive("dataz")), 0);
+        ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+        core::CompanyRecord company;
+        company.Name = "Edilizia Srl";
+        company.SlotUsed = company.SlotTaken = 1;
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB", company, isam::kPutAddOnly), 0);
+        // The VAT table the program keeps open beside it.
+        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
+    }
+    // The company-year backup of `year` into `zip`.
+    static void BackUp(const std::string &year, const std::string &zip) {
+        const std::string data = core::State().DataPath;
+        ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::CompanyYearBackupFiles(data, year, "AB"), true, {}));
+    }
+    // "Ripristino archivi" of `zip` from the year in use, as the window asks: its question, then the restore.
+    std::string Restore(const std::string &zip) {
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        const maintenance::RestoreTouches touched = maintenance::RestoreTouched(survey);
+        const std::string question = maintenance::RestoreQuestion(touched);
+        messages.clear();
+        EXPECT_TRUE(maintenance::RunCheckedRestore(zip, survey, touched, false, {}));
+        return question;
+    }
+    // Words of the invoice 7's due of `amount` due on `date`.
+    static std::string Words(const char *amount, const char *date) {
+        return std::string("la scadenza di ") + amount + " del " + date + " della fattura " + side().shown +
+               " del 10/12/2024";
+    }
+    // What a restore that ended the link between 2024 and 2025 tells: done, then what differs.
+    static std::vector<std::string> Restored(const std::vector<std::string> &differences) {
+        std::string ended = "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le registrazioni "
+                            "del 2024.\nDifferenze tra il 2024 e il 2025:";
+        for (const std::string &line : differences) ended += "\n- " + line;
+        return {"Ripristino effettuato", ended};
+    }
+    // The carry-over of 2024's December into 2025 with the backups into `folder` of 2024 before it
+    // (before.zip) and of both years after it (after2024.zip, after2025.zip), then the January work of
+    // 2024: the December payment cancelled, a late December due of 500,00 registered.
+    void CarriedWithJanuaryWork(const std::string &folder) {
+        ASSERT_NO_FATAL_FAILURE(ListCompany());
+        ASSERT_EQ(Pay("00000001", 1000, "20/12/2024", "20250115"), "00000001");
+        ASSERT_NO_FATAL_FAILURE(BackUp("2024", folder + "before.zip"));
+        ASSERT_TRUE(UseYear("2025"));
+        ASSERT_TRUE(schedule::CarryOverOpenDues());
+        ASSERT_NO_FATAL_FAILURE(BackUp("2025", folder + "after2025.zip"));
+        ASSERT_TRUE(UseYear("2024"));
+        ASSERT_NO_FATAL_FAILURE(BackUp("2024", folder + "after2024.zip"));
+        ASSERT_TRUE(bank::CancelMovement("00000001"));
+        ASSERT_EQ(RegisterDue(500, "31/01/2025"), "00000003");
+        ASSERT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")},
+                                       {"00000003", Due(500, "20250131", "2024/00000003")}}));
+        messages.clear();
+    }
+};
+
 // The carried difference of a December payment cancelled in 2024: 2025 owes the whole invoice again and
 // its reminder letter asks for it; paid again in 2024, 2025 owes nothing; cancelled again, the invoice is
 // owed in 2025 once more. Each step is one posting of 2024.
@@ -333,6 +417,7 @@ TEST_P(CarriedDues, ACarriedDifferenceCancelledInItsYearGivesTheNextYearTheWhole
     EXPECT_EQ(List2025(), Owed());
 
     ASSERT_TRUE(bank::CancelMovement("00000002"));
+    EXPECT_EQ(core::State().ArchiveStatus, 0);   // landed with its carried due
     EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
     EXPECT_EQ(Dues("2025"), (Books{{"00000003", Due(1220, "20241220", "2024/00000001")}}));
     EXPECT_EQ(List2025(), Owed("1.220,00", "20/12/2024"));
@@ -350,16 +435,8 @@ TEST_P(CarriedDues, WhatTheYearRegistersChangesOrDeletesAfterTheCarryOverReaches
     const std::string first = Due(1220, "20241220", "2024/00000001");
     ASSERT_EQ(Dues("2025"), (Books{{"00000001", first}}));
 
-    schedule::ScheduleEntry entry;
-    entry.customers = side().customers;
-    entry.bankReceipts = true;
-    entry.partyName = side().party;
-    entry.customerInvoiceNumber = 7;
-    entry.supplierInvoiceNumber = side().number;
-    entry.invoiceDate = "10/12/2024";
-    entry.amount = 500;
-    entry.dueDate = "15/01/2025";
-    ASSERT_EQ(schedule::RegisterScheduleEntry(entry).key, "00000002");
+    ASSERT_EQ(RegisterDue(500, "15/01/2025"), "00000002");
+    EXPECT_EQ(core::State().ArchiveStatus, 0);   // landed with its carried due
     EXPECT_EQ(Dues("2025"), (Books{{"00000001", first}, {"00000002", Due(500, "20250115", "2024/00000002")}}));
 
     ASSERT_TRUE(Change("00000002", 450, "31/01/2025"));
@@ -519,13 +596,13 @@ protected:
             EXPECT_EQ(Dues("2025"),
                       (Books{{"00000001", PaidDue(220, "20250115", "20250120", "00000001", "2024/00000002")}}));
         } else {
-            // The payment's own re-check under its lock tells the due gone.
+            // The payment's own re-check under its lock tells the due gone, taken out by 2024.
             EXPECT_EQ(paid, "");
             EXPECT_EQ(messages.texts(),
                       std::vector<std::string>{"La scadenza di 220,00 del 15/01/2025 della fattura " +
                                                std::string(side().shown) +
-                                               " del 10/12/2024 è stata cancellata nel frattempo da un'altra "
-                                               "postazione: non è stato registrato nulla"});
+                                               " del 10/12/2024, riportata dal 2024, è stata cancellata nel 2024: "
+                                               "non è stato registrato nulla"});
             EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}}));
             EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")}}));
         }
@@ -538,7 +615,227 @@ protected:
 TEST_P(CarriedDuesMeeting, ThePaymentInTheNextYearFirst) { Meet(true); }
 TEST_P(CarriedDuesMeeting, TheCancellationInTheYearBeforeFirst) { Meet(false); }
 
+
+// 2024 restored from its backup taken before the carry-over into 2025, or after it, once January's
+// work of 2024 had reached 2025: the question names 2025 and what becomes of its carried dues; the end
+// says that they no longer follow 2024, with what differs. 2025 stays as it stood; what 2024 registers
+// or changes afterwards never touches it, though the restored counters hand out again the number of a
+// due that 2025's carried dues name; 2025 pays its own.
+TEST_P(CarriedDuesRestored, TheEarlierYearRestoredLeavesTheNextYearAsItStandsAndSaysWhatDiffers) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const Books next = Dues("2025");
+    const std::vector<std::string> letter = List2025();
+    for (const char *zip : {"after2024.zip", "before.zip"}) {
+        SCOPED_TRACE(zip);
+        ASSERT_TRUE(UseYear("2024"));
+        const std::string question = Restore(outside.path() + zip);
+        if (std::string(zip) == "after2024.zip") {
+            EXPECT_NE(question.find("\n- Edilizia Srl (codice AB): archivi dell'anno 2024 sostituiti\nLe scadenze "
+                                    "riportate dal 2024 nel 2025 restano come sono nel 2025 e non seguiranno più le "
+                                    "registrazioni del 2024.\n"),
+                      std::string::npos)
+                << question;
+            EXPECT_EQ(messages.texts(),
+                      Restored({Words("220,00", "15/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                                Words("1.220,00", "20/12/2024") + " è riportata nel 2025 ma è pagata nel 2024",
+                                Words("500,00", "31/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
+        } else {
+            // The link was ended by the first restore, and the older backup does not bring it back.
+            EXPECT_EQ(question.find("2025"), std::string::npos) << question;
+            EXPECT_EQ(messages.texts(), std::vector<std::string>{"Ripristino effettuato"});
+        }
+        EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                       {"00000002", Due(220, "20250115", "00000001")}}));
+        EXPECT_EQ(Dues("2025"), next);
+        EXPECT_EQ(List2025(), letter);
+        EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    }
+
+    // 2024's work: a new due under the number the counters hand out again, a change, a cancellation.
+    ASSERT_TRUE(UseYear("2024"));
+    messages.clear();
+    EXPECT_EQ(RegisterDue(61, "28/02/2025"), "00000003");
+    EXPECT_TRUE(Change("00000003", 60, "31/03/2025"));
+    EXPECT_TRUE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(core::State().ArchiveStatus, 0);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1220, "20241220", "")}, {"00000003", Due(60, "20250331", "")}}));
+    EXPECT_EQ(Dues("2025"), next);
+    EXPECT_EQ(List2025(), letter);
+    // 2025 pays its carried 500,00.
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_EQ(Register(Listed("00000003", 500, "05/02/2025")), "00000001");
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")},
+                                   {"00000003", PaidDue(500, "20250131", "20250205", "00000001", "2024/00000003")}}));
+    EXPECT_EQ(List2025(), Owed("1.220,00", "20/12/2024"));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// 2025 restored from its backup taken after the carry-over, once January's work of 2024 had reached
+// it: its carried dues are the backup's, and they no longer follow 2024; the end says what differs.
+TEST_P(CarriedDuesRestored, TheNextYearRestoredTakesTheBackupsCarriedDuesAndNoLongerFollows) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const Books earlier = Dues("2024");
+    ASSERT_TRUE(UseYear("2025"));
+    const std::string question = Restore(outside.path() + "after2025.zip");
+    EXPECT_NE(question.find("archivi dell'anno 2025 sostituiti\nLe scadenze riportate dal 2024 nel 2025 saranno "
+                            "quelle del backup e non seguiranno più le registrazioni del 2024.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(messages.texts(),
+              Restored({Words("1.220,00", "20/12/2024") + " è aperta nel 2024 e non è riportata nel 2025",
+                        Words("500,00", "31/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                        Words("220,00", "15/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250115", "2024/00000002")}}));
+    EXPECT_EQ(Dues("2024"), earlier);
+    EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
+
+    // Each year's work stays in it.
+    ASSERT_TRUE(UseYear("2024"));
+    messages.clear();
+    EXPECT_TRUE(Change("00000001", 1200, "31/12/2024"));
+    EXPECT_EQ(RegisterDue(61, "28/02/2025"), "00000004");
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_EQ(Register(Listed("00000001", 220, "20/01/2025")), "00000001");
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", PaidDue(220, "20250115", "20250120", "00000001", "2024/00000002")}}));
+    EXPECT_EQ(List2025(), Owed());
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1200, "20241231", "")},
+                                   {"00000003", Due(500, "20250131", "")},
+                                   {"00000004", Due(61, "20250228", "")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The whole folder restored from its backup taken after the carry-over: both years come back, each
+// archive as it stood at a moment of its own, so their link ends as well; they agree, and are told so.
+TEST_P(CarriedDuesRestored, TheWholeFolderRestoredEndsTheLinkAndTellsTheYearsAgree) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const std::string data = core::State().DataPath, zip = outside.path() + "folder.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(zip, data, maintenance::FolderBackupFiles(data), false, {}));
+    const Books earlier = Dues("2024"), next = Dues("2025");
+    ASSERT_TRUE(bank::CancelMovement("00000001"));
+    const std::string question = Restore(zip);
+    EXPECT_NE(question.find("archivi degli anni 2024 e 2025 sostituiti\nLe scadenze riportate dal 2024 nel 2025 "
+                            "saranno quelle del backup e non seguiranno più le registrazioni del 2024.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Ripristino effettuato",
+                                        "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le "
+                                        "registrazioni del 2024.\nLe scadenze aperte del 2024 e quelle riportate nel "
+                                        "2025 coincidono."}));
+    EXPECT_EQ(Dues("2024"), earlier);
+    EXPECT_EQ(Dues("2025"), next);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    messages.clear();
+    EXPECT_TRUE(Change("00000002", 200, "31/01/2025"));
+    EXPECT_EQ(Dues("2025"), next);
+    EXPECT_EQ(List2025(), Owed("220,00", "15/01/2025"));
+    EXPECT_EQ(core::CarriedDifferences("AB", "2024"),
+              std::vector<std::string>{Words("200,00", "31/01/2025") + " è riportata nel 2025 come 220,00 del 15/01/2025"});
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The deletion of 2024, whose December dues 2025 holds as carried by the release before (no marks):
+// the question names 2025; a 2024 made again and carried by nothing never reaches 2025.
+TEST_P(CarriedDuesRestored, TheDeletionOfTheEarlierYearEndsTheLink) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    auto &s = core::State();
+    for (const char *year : {"2024", "2025"}) {
+        ASSERT_TRUE(UseYear(year));
+        core::CompanyYearRecord control;
+        ASSERT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
+        control.CarriedOnMark.clear();
+        control.CarriedInMark.clear();
+        ASSERT_EQ(core::ArchivePutAtOnce(s.hCt, "1", control, isam::kPutRewrite), 0);
+    }
+    ASSERT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+    const Books next = Dues("2025");
+    // Another company in use, as the deletion of a year asks.
+    s.CompanyCode = "ZZ";
+    EXPECT_EQ(maintenance::DeletionCarriedQuestion("Edilizia Srl", "2024"),
+              "\nLe scadenze riportate dal 2024 nel 2025 restano come sono nel 2025.");
+    EXPECT_EQ(maintenance::DeletionCarriedQuestion("Edilizia Srl", "2025"),
+              "\nLe scadenze riportate dal 2024 nel 2025 saranno cancellate con l'anno 2025; le scadenze del 2024 "
+              "restano come sono.");
+    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts}) {
+        core::ArchiveClose(*handle);
+        *handle = 0;
+    }
+    EXPECT_EQ(maintenance::DeleteCompanyYear("Edilizia Srl", "2024"), maintenance::DeletionOutcome::YearDeleted);
+    s.CompanyCode = "AB";
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2024", true));
+    SetCounter(counter(), 0);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(RegisterDue(61, "28/02/2025"), "00000001");
+    EXPECT_EQ(Dues("2025"), next);
+}
+
+// 2024 carried into 2025, carried on into 2026: a work of 2024 refused for what 2026 did to its copy
+// names 2024 as the year to repeat it in.
+TEST_P(CarriedDues, ARefusalInTheThirdYearNamesTheYearOfTheWork) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2026", true));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    ASSERT_TRUE(Change("00000001", 200, "31/01/2025"));
+    ASSERT_TRUE(UseYear("2024"));
+    const Books books = Everything();
+    messages.clear();
+    EXPECT_FALSE(bank::CancelMovement("00000001"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Annullamento non eseguito: la scadenza di 220,00 del 15/01/2025 della fattura " +
+                                       std::string(side().shown) +
+                                       " del 10/12/2024, riportata nel 2026, è stata modificata nel 2026 e ora è di "
+                                       "200,00 del 31/01/2025: riportarla com'era nel 2026 prima di ripetere "
+                                       "l'operazione nel 2024; non è stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+}
+
+// 2024 carried into 2025, carried on into 2026: the payment in 2026 of a carried due that 2025 paid
+// meanwhile (its copy taken out of 2026) is told that 2025 paid it, when and by which movement.
+TEST_P(CarriedDues, ACopyTakenOutByThePaymentOfItsDueIsToldPaid) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(MakeYear("2026", true));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    const schedule::Payment listed = Listed("00000001", 220, "20/01/2026");
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_EQ(Register(Listed("00000001", 220, "20/01/2025")), "00000001");
+    ASSERT_EQ(Dues("2026"), Books{});
+    ASSERT_TRUE(UseYear("2026"));
+    messages.clear();
+    EXPECT_EQ(Register(listed), "");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"La scadenza di 220,00 del 15/01/2025 della fattura " +
+                                                         std::string(side().shown) +
+                                                         " del 10/12/2024, riportata dal 2025, è stata pagata nel 2025 "
+                                                         "il 20/01/2025 con il movimento 00000001: non è stato "
+                                                         "registrato nulla"});
+}
+
+// The customer's extension recorded in 2025 first, then the same one in 2024: 2025 holds the due as
+// 2024 leaves it, and the change lands in 2024; another value is refused as before.
+TEST_P(CarriedDues, TheSameChangeInBothYearsLands) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(Change("00000001", 220, "28/02/2025"));
+    ASSERT_TRUE(UseYear("2024"));
+    messages.clear();
+    EXPECT_FALSE(Change("00000002", 220, "31/03/2025"));
+    EXPECT_EQ(messages.texts().size(), 1u);
+    messages.clear();
+    EXPECT_TRUE(Change("00000002", 220, "28/02/2025"));
+    EXPECT_EQ(core::State().ArchiveStatus, 0);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250228", "00000001")}}));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250228", "2024/00000002")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, CarriedDues, testing::Values(kCustomers, kSuppliers),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothSides, CarriedDuesRestored, testing::Values(kCustomers, kSuppliers),
                          [](const auto &info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(BothSides, CarriedDuesMeeting, testing::Values(kCustomers, kSuppliers),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -1,0 +1,136 @@
+#include "maintenance/carriedlinks.h"
+
+#include "company/creationnote.h"
+#include "core/archives.h"
+#include "core/carried.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/state.h"
+#include "maintenance/operations.h"
+
+#include <tuple>
+
+namespace maintenance {
+
+namespace {
+
+// Where a failure to end a link is reported: the control record's write.
+constexpr int kControlWrite = 1085;
+// The most differences told one by one.
+constexpr std::size_t kDifferencesTold = 20;
+
+// The years of `t` that the restore brings back; none under a code where a creation of a company's
+// archives is under way or was cut short (the restore refuses it): those are no books, and nothing of them
+// is opened.
+std::set<std::string> YearsOf(const TouchedCompany &t) {
+    if (company::CodesNoted(core::State().DataPath).count(t.code)) return {};
+    std::set<std::string> years = t.replacedYears;
+    years.insert(t.addedYears.begin(), t.addedYears.end());
+    return years;
+}
+
+std::string Subject(const CarriedPair &pair) {
+    return "Le scadenze riportate dal " + pair.earlier + " nel " + pair.next;
+}
+
+// What the end of the pair's link leaves: "... non seguono più le registrazioni del 2025." and what
+// differs between the two years, or that they agree.
+std::string EndedText(const CarriedPair &pair) {
+    std::string text = pair.name.empty() ? "Codice azienda " + pair.code + ": " : pair.name + ": ";
+    std::string subject = Subject(pair);
+    subject[0] = 'l';
+    text += subject + " non seguono più le registrazioni del " + pair.earlier + ".";
+    const std::vector<std::string> lines = core::CarriedDifferences(pair.code, pair.earlier);
+    if (lines.empty())
+        return text + "\nLe scadenze aperte del " + pair.earlier + " e quelle riportate nel " + pair.next +
+               " coincidono.";
+    text += "\nDifferenze tra il " + pair.earlier + " e il " + pair.next + ":";
+    for (std::size_t i = 0; i < lines.size() && i < kDifferencesTold; ++i) text += "\n- " + lines[i];
+    if (lines.size() > kDifferencesTold)
+        text += "\n- e altre " + std::to_string(lines.size() - kDifferencesTold) + " differenze";
+    return text;
+}
+
+}  // namespace
+
+bool CarriedPair::operator<(const CarriedPair &other) const {
+    return std::tie(code, earlier, next) < std::tie(other.code, other.earlier, other.next);
+}
+
+CarriedPairs LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years) {
+    CarriedPairs pairs;
+    for (const std::string &year : years) {
+        const std::string before = core::YearFrom(year, -1), after = core::YearFrom(year, 1);
+        if (core::CarriedLinkHolds(code, year)) pairs.insert({code, name, before, year});
+        if (core::CarriedLinkHolds(code, after)) pairs.insert({code, name, year, after});
+    }
+    return pairs;
+}
+
+std::string RestoreCarriedText(const TouchedCompany &t) {
+    const std::set<std::string> years = YearsOf(t);
+    std::string text;
+    for (const CarriedPair &pair : LinkedPairs(t.code, t.name, years)) {
+        text += "\n" + Subject(pair) +
+                (years.count(pair.next) ? " saranno quelle del backup"
+                                        : " restano come sono nel " + pair.next) +
+                " e non seguiranno più le registrazioni del " + pair.earlier + ".";
+    }
+    return text;
+}
+
+std::vector<std::string> YearsBeforeRestored(const std::vector<TouchedCompany> &touched) {
+    std::vector<std::string> counters;
+    for (const TouchedCompany &t : touched)
+        for (const std::string &year : YearsOf(t))
+            counters.push_back(core::CompanyYearPath(core::YearFrom(year, -1), t.code, "pr"));
+    return counters;
+}
+
+CarriedPairs EndLinksBeforeRestore(const std::vector<TouchedCompany> &touched) {
+    CarriedPairs ended;
+    for (const TouchedCompany &t : touched) {
+        const std::set<std::string> years = YearsOf(t);
+        ended.merge(LinkedPairs(t.code, t.name, years));
+        // The years beside that stay: the backup's years, whatever marks they bring, never match them again.
+        for (const std::string &year : years) {
+            const std::string before = core::YearFrom(year, -1), after = core::YearFrom(year, 1);
+            if (!years.count(before)) core::EndCarriedLinks(t.code, before, false, true, kControlWrite);
+            if (!years.count(after)) core::EndCarriedLinks(t.code, after, true, false, kControlWrite);
+        }
+    }
+    return ended;
+}
+
+void EndLinksAfterRestore(const std::vector<TouchedCompany> &touched, CarriedPairs ended, bool done) {
+    if (done) {
+        for (const TouchedCompany &t : touched) {
+            const std::set<std::string> years = YearsOf(t);
+            // Two years brought back by one backup: each archive of a backup of the whole folder is taken
+            // at a moment of its own, so they are no pair of one moment either.
+            for (const std::string &year : years)
+                if (years.count(core::YearFrom(year, -1)) && core::CarriedLinkHolds(t.code, year))
+                    ended.insert({t.code, t.name, core::YearFrom(year, -1), year});
+            for (const std::string &year : years) core::EndCarriedLinks(t.code, year, true, true, kControlWrite);
+        }
+    }
+    for (const CarriedPair &pair : ended) core::ShowMessage(EndedText(pair), core::kStyleInformation, "Attenzione");
+}
+
+std::string DeletionCarriedText(const std::string &code, const std::string &year) {
+    std::string text;
+    for (const CarriedPair &pair : LinkedPairs(code, {}, {year})) {
+        text += "\n" + Subject(pair) +
+                (pair.next == year ? " saranno cancellate con l'anno " + year + "; le scadenze del " + pair.earlier +
+                                         " restano come sono."
+                                   : " restano come sono nel " + pair.next + ".");
+    }
+    return text;
+}
+
+void EndLinksAtDeletion(const std::string &code, const std::string &year) {
+    core::EndCarriedLinks(code, core::YearFrom(year, -1), false, true, kControlWrite);
+    core::EndCarriedLinks(code, core::YearFrom(year, 1), true, false, kControlWrite);
+}
+
+}  // namespace maintenance
