@@ -60,14 +60,10 @@ protected:
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     }
-    static void Tick(PaymentWindow *form, int row) {
-        const QRect rect = form->List1->visualItemRect(form->List1->item(row));
-        QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
-    }
-    static void TypeInto(QLineEdit *box, const QString &text) {
-        Enter(box);
-        box->selectAll();
-        Type(text);
+    static void Tick(PaymentWindow *form, int row) { TickLine(form->List1, row); }
+    // Typed over and left.
+    static void Retype(QLineEdit *box, const QString &text) {
+        TypeInto(box, text);
         Tab();
     }
     static void TypeDate(shell::DateBox *box, const QString &digits) {
@@ -130,8 +126,8 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
     Tick(payment, 0);
     Tick(payment, 1);
     payment->text2->setDateText("20/03/2024");
-    TypeInto(payment->text4, "800");
-    TypeInto(payment->text5, "Bonifico Rossi marzo");
+    Retype(payment->text4, "800");
+    Retype(payment->text5, "Bonifico Rossi marzo");
     Click(payment->Option6);
     payment->combo4->setCurrentIndex(payment->combo4->findText(kBankName));
 
@@ -142,7 +138,7 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
         messages.answer(core::kResultYes);
         QTest::mouseClick(change->Command2, Qt::LeftButton);
     } else {
-        TypeInto(change->text2, "450");
+        Retype(change->text2, "450");
         QTest::mouseClick(change->command1, Qt::LeftButton);
     }
 
@@ -186,7 +182,7 @@ TEST_F(OneDesk, AChangeRefusedForAPaymentInTheOtherWindowKeepsItsBoxesAndLandsAf
     auto *change = OpenChange();
     ASSERT_TRUE(change);
     ChooseDue(change, "00000004");
-    TypeInto(change->text2, "480");
+    Retype(change->text2, "480");
     TypeDate(change->text3, "2802");
 
     auto *payment = OpenPayment();

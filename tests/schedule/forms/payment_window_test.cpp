@@ -97,15 +97,7 @@ protected:
         return lines;
     }
     // A click on the check box of a line.
-    static void Tick(PaymentWindow *form, int row) {
-        const QRect rect = form->List1->visualItemRect(form->List1->item(row));
-        QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
-    }
-    static void TypeInto(QLineEdit *box, const QString &text) {
-        Enter(box);
-        box->selectAll();
-        Type(text);
-    }
+    static void Tick(PaymentWindow *form, int row) { TickLine(form->List1, row); }
     static void SetDate(PaymentWindow *form, const QString &date) {
         form->text2->setDateText(date);
     }

@@ -9,6 +9,8 @@
 #include "shell/register.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 namespace testsupport {
@@ -42,6 +44,17 @@ protected:
     static void Enter(QWidget *field) { field->setFocus(Qt::TabFocusReason); }
     static void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
     static void Type(const QString &text) { QTest::keyClicks(Focused(), text); }
+    // A click on the check box of a line of a list of check boxes.
+    static void TickLine(QListWidget *list, int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    }
+    // The box's whole text typed over.
+    static void TypeInto(QLineEdit *box, const QString &text) {
+        Enter(box);
+        box->selectAll();
+        Type(text);
+    }
     // A click near the left edge, where an option's round box is.
     static void Click(QWidget *button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
