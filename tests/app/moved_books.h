@@ -307,8 +307,8 @@ protected:
         return zip;
     }
     // Ferramenta Rossi Srl in folder one (code AD) keeps its books of 2025 and of 2026, a cash movement
-    // and the asset "Furgone", and backs up each year: the zips by year.
-    std::map<std::string, std::string> FerramentaBackups() {
+    // and the asset "Furgone", and backs up each of `years`: the zips by year.
+    std::map<std::string, std::string> FerramentaBackups(const std::vector<std::string> &years = {"2025", kYear}) {
         std::map<std::string, std::string> backups;
         EXPECT_NO_FATAL_FAILURE(Install(one));
         EXPECT_NO_FATAL_FAILURE(NewCompany("Ferramenta Rossi Srl", "2025"));
@@ -318,7 +318,7 @@ protected:
         EXPECT_TRUE(company::OpenNextYear());
         EXPECT_NO_FATAL_FAILURE(Choose("Ferramenta Rossi Srl", kYear));
         EXPECT_NO_FATAL_FAILURE(KeepBooks(kYear));
-        for (const char *year : {"2025", "2026"}) backups[year] = BackUp("Ferramenta Rossi Srl", year);
+        for (const std::string &year : years) backups[year] = BackUp("Ferramenta Rossi Srl", year);
         return backups;
     }
     // "Backup archivi" of every archive of the folder open here into the folder of the zips, which tells

@@ -54,11 +54,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,69 @@
 namespace {
 
 using namespace movedbooks;
+
+// The works of a new company's archives that another workstation may cut short, and where it is cut
+// short: at a synchronous write, or at a step of the placing of its archives.
+enum class Road { NuovaAzienda, Duplica };
+enum class Kill { AtPlacing, AtWrite };
+
+// The moments at which a work is cut short that one test tries: `first` to `last`, each in turn. A test
+// whose road runs until the work is let through whole stops at that moment; its last range is open
+// (kUntilWhole) and expects that moment to come. The moments of a road are split into ranges so that the
+// ranges run side by side, each in a test of its own.
+constexpr int kUntilWhole = 1999;
+struct Moments {
+    int first;
+    int last;
+    Road road = Road::NuovaAzienda;
+    Kill kill = Kill::AtWrite;
+};
+// The ranges of `size` moments from `first`, the last of them open from `lastFirst` on.
+std::vector<Moments> Ranges(int first, int lastFirst, int size, Road road = Road::NuovaAzienda,
+                            Kill kill = Kill::AtWrite) {
+    std::vector<Moments> ranges;
+    for (int from = first; from < lastFirst; from += size)
+        ranges.push_back({from, std::min(from + size, lastFirst) - 1, road, kill});
+    ranges.push_back({lastFirst, kUntilWhole, road, kill});
+    return ranges;
+}
+std::vector<Moments> operator+(std::vector<Moments> a, const std::vector<Moments> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+void PrintTo(const Moments &m, std::ostream *os) {
+    *os << m.first << " to " << (m.last == kUntilWhole ? std::string("whole") : std::to_string(m.last));
+}
+// A test's name for a range: its moments, and for a test of both roads its road and where it kills.
+std::string StepsName(const ::testing::TestParamInfo<Moments> &info) {
+    const Moments &m = info.param;
+    return "Steps" + std::to_string(m.first) + "To" +
+           (m.last == kUntilWhole ? std::string("Whole") : std::to_string(m.last));
+}
+std::string RangeName(const ::testing::TestParamInfo<Moments> &info) {
+    const Moments &m = info.param;
+    return std::string(m.road == Road::NuovaAzienda ? "NuovaAzienda" : "Duplica") +
+           (m.kill == Kill::AtPlacing ? "Placing" : "Write") + StepsName(info);
+}
+
+// A fixture of `Base` whose test tries the moments of one range (its parameter).
+template <class Base>
+class InRanges : public Base, public ::testing::WithParamInterface<Moments> {
+protected:
+    // `at(step, whole)` for each moment of the range in turn, until one lets the work through whole
+    // (`whole` set); the range that ends the road expects that moment to come.
+    void TryEachMoment(const std::function<void(int step, bool &whole)> &at) {
+        const Moments &moments = this->GetParam();
+        bool whole = false;
+        for (int step = moments.first; !whole && step <= moments.last; ++step) {
+            at(step, whole);
+            if (this->HasFatalFailure()) return;
+        }
+        if (moments.last == kUntilWhole) {
+            EXPECT_TRUE(whole);
+        }
+    }
+};
 
 TEST_F(MovedBooks, ACompanyYearRestoredIntoAnotherFolderIsTakenUpByNuovaAziendaWithEveryNumberKept) {
     // Folder one: Rossi Srl (code AD) keeps its books of the year and backs them up as "Backup archivi"
@@ -1269,7 +1333,9 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
 // start leaves no company listed with part of its archives: one cut short before its name was written is
 // not listed and nothing of it stands, its code free for the next new company; one whose name was
 // written is listed with every archive whole. The books standing under AD are never touched.
-TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStart) {
+class NewCompanyCutShort : public InRanges<MovedBooks> {};
+
+TEST_P(NewCompanyCutShort, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(Install(two));
     // Books of 2025 no company lists, under AD: a new company of 2026 passes over them to AE, and says so.
     ASSERT_TRUE(company::CreateCompanyYearArchives("AD", "2025").empty());
@@ -1277,7 +1343,7 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
     isam::VmxCloseAll();
     const std::string passedOver = "Con il codice azienda AD esistono archivi di un'azienda che non è nell'elenco "
                                    "aziende: sono stati lasciati come sono, e la nuova azienda ha il codice AE.";
-    for (int step = 0; step <= kTelling; ++step) {
+    for (int step = GetParam().first; step <= GetParam().last; ++step) {
         SCOPED_TRACE(step);
         const std::string folder = dir.path() + "step" + std::to_string(step) + "/";
         std::filesystem::copy(two, folder);
@@ -1301,13 +1367,20 @@ TEST_F(MovedBooks, ANewCompanyCutShortAtAnyStepIsWholeOrNotAtAllAfterTheNextStar
         isam::VmxCloseAll();
     }
 }
+// As it begins, after each archive, and while it tells the code it passed over.
+INSTANTIATE_TEST_SUITE_P(Moments, NewCompanyCutShort,
+                         ::testing::Values(Moments{0, 7},
+                                           Moments{8, static_cast<int>(company::kFirstYearArchives) + 1}),
+                         StepsName);
 
 // The duplication of Azienda di prova (its invoices, customer, VAT lines and fixed asset) at another
 // workstation, the process killed at each synchronous write of it in turn, until one is let through
 // whole. After the next start the copy is either listed with every archive as the original's, or
 // nothing of it stands; then "Nuova azienda" of that year asks nothing about books left by a backup,
 // and the new company holds none of the other company's records.
-TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToANewCompany) {
+class DuplicationCutShort : public InRanges<MovedBooks> {};
+
+TEST_P(DuplicationCutShort, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToANewCompany) {
     ASSERT_NO_FATAL_FAILURE(Install(two));
     ASSERT_NO_FATAL_FAILURE(KeepBooks());
     ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Furgone", 18000));
@@ -1315,8 +1388,7 @@ TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToA
     auto original = Books(two, "AB", kYear);
     original.erase("nx");
     isam::VmxCloseAll();
-    bool whole = false;
-    for (int step = 1; !whole && step < 2000; ++step) {
+    TryEachMoment([&](int step, bool &whole) {
         SCOPED_TRACE(step);
         const std::string folder = dir.path() + "dup" + std::to_string(step) + "/";
         std::filesystem::copy(two, folder);
@@ -1355,9 +1427,9 @@ TEST_F(MovedBooks, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNeverGoesToA
         }
         isam::VmxCloseAll();
         std::filesystem::remove_all(folder);
-    }
-    EXPECT_TRUE(whole);
+    });
 }
+INSTANTIATE_TEST_SUITE_P(Moments, DuplicationCutShort, ::testing::ValuesIn(Ranges(1, 21, 10)), StepsName);
 
 // A duplication here and a cash movement registered at another workstation meanwhile, the duplication
 // held as it is about to read the year's bank accounts (the counters already read): the copy is of one
@@ -1542,8 +1614,11 @@ TEST_F(MovedBooks, AStartWhileARestoreRunsAtAnotherWorkstationWaitsForItAndNever
 // in folder two: the other workstation holds its code AD, its archives made, before it lists the company.
 class OneName : public HeldCodes {
 protected:
-    enum class Road { NuovaAzienda, Duplica };
     static constexpr const char *kName = "COPIA Azienda di prova";   // the name DUPLICA proposes
+
+    // The folders of the tests, made by each: none uses the backups of Ferramenta Rossi Srl but the one
+    // that makes them itself.
+    void SetUp() override { MovedBooks::SetUp(); }
 
     static const char *RoadName(Road road) { return road == Road::NuovaAzienda ? "Nuova azienda" : "Duplica archivi"; }
 
@@ -1696,63 +1771,66 @@ TEST_F(OneName, ARenameMeetingANewCompanyOfTheNameIsRefusedWithTheWords) {
 // refused in words, since the next start may remove what stands under the code. Another workstation
 // that does not look restores it all the same. The next start removes what the work made and nothing of
 // what was restored: every file under AD is the restored one, the client's books whole.
-TEST_F(OneName, AWorkCutShortAtAnyWriteKeepsARestoreOfItsCodeOutAndTheNextStartRemovesOnlyWhatItMade) {
-    const std::string client = zips + "Backup archivi Ferramenta Rossi Srl " + kYear + ".zip";
+class OneNameRestoredMeanwhile : public InRanges<OneName> {};
+
+TEST_P(OneNameRestoredMeanwhile, AWorkCutShortAtAnyWriteKeepsARestoreOfItsCodeOutAndTheNextStartRemovesOnlyWhatItMade) {
+    const std::string client = FerramentaBackups({kYear}).at(kYear);
+    messages.clear();
     const auto clientBooks = Books(one, "AD", kYear);
     ASSERT_NO_FATAL_FAILURE(FreshFolder("tagli"));
     const std::string fresh = two;
-    for (const Road road : {Road::NuovaAzienda, Road::Duplica}) {
-        SCOPED_TRACE(RoadName(road));
-        bool whole = false;
-        for (int step = 1; !whole && step < 2000; ++step) {
-            SCOPED_TRACE(step);
-            const std::string folder = dir.path() + "taglio" + std::to_string(static_cast<int>(road)) + "-" +
-                                       std::to_string(step) + "/";
-            std::filesystem::copy(fresh, folder);
-            ASSERT_TRUE(Open(folder));   // this workstation, working since before
-            {
-                testsupport::ChildProcess there([&](const testsupport::Channel &) {
-                    isam::VmxCloseAll();
-                    isam::faults::Install();
-                    if (!Open(folder)) ::_exit(3);
-                    isam::faults::KillAt(step);
-                    bool done = false;
-                    if (road == Road::NuovaAzienda) {
-                        core::CompanyRecord data;
-                        data.Name = "Nuova Srl";
-                        done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
-                    } else {
-                        std::string code, passedOver;
-                        done = maintenance::DuplicateCompany("Nuova Srl", code, passedOver) ==
-                               maintenance::DuplicateOutcome::Duplicated;
-                    }
-                    ::_exit(done ? 0 : 5);
-                });
-                const int exit = there.WaitExit();
-                ASSERT_TRUE(exit == 0 || exit == -1) << exit;
-                whole = exit == 0;
-            }
-            if (whole) {
-                EXPECT_EQ(Listed("AD"), "Nuova Srl");
+    const Road road = GetParam().road;
+    SCOPED_TRACE(RoadName(road));
+    TryEachMoment([&](int step, bool &whole) {
+        SCOPED_TRACE(step);
+        const std::string folder =
+            dir.path() + "taglio" + std::to_string(static_cast<int>(road)) + "-" + std::to_string(step) + "/";
+        std::filesystem::copy(fresh, folder);
+        ASSERT_TRUE(Open(folder));   // this workstation, working since before
+        {
+            testsupport::ChildProcess there([&](const testsupport::Channel &) {
                 isam::VmxCloseAll();
-                std::filesystem::remove_all(folder);
-                break;
-            }
-            ASSERT_EQ(WorkFiles(folder).size(), 1u);   // the note of the work cut short
-            Restore(client, {core::kResultYes});
-            ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
-            EXPECT_EQ(messages.messages()[1], (Message{CutShortText("AD"), 48, "Attenzione"}));
-            ASSERT_EQ(maintenance::RestoreBackup(client, folder, false, {}, {}).code, maintenance::kRestored);
-            const auto restored = FilesOf(folder, "AD");
-            ASSERT_NO_FATAL_FAILURE(NextStart(folder));
-            EXPECT_TRUE(FilesOf(folder, "AD") == restored);
-            EXPECT_TRUE(Books(folder, "AD", kYear) == clientBooks);
+                isam::faults::Install();
+                if (!Open(folder)) ::_exit(3);
+                isam::faults::KillAt(step);
+                bool done = false;
+                if (road == Road::NuovaAzienda) {
+                    core::CompanyRecord data;
+                    data.Name = "Nuova Srl";
+                    done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
+                } else {
+                    std::string code, passedOver;
+                    done = maintenance::DuplicateCompany("Nuova Srl", code, passedOver) ==
+                           maintenance::DuplicateOutcome::Duplicated;
+                }
+                ::_exit(done ? 0 : 5);
+            });
+            const int exit = there.WaitExit();
+            ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+            whole = exit == 0;
+        }
+        if (whole) {
+            EXPECT_EQ(Listed("AD"), "Nuova Srl");
             isam::VmxCloseAll();
             std::filesystem::remove_all(folder);
+            return;
         }
-        EXPECT_TRUE(whole);
-    }
+        ASSERT_EQ(WorkFiles(folder).size(), 1u);   // the note of the work cut short
+        Restore(client, {core::kResultYes});
+        ASSERT_EQ(messages.texts().size(), 2u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[1], (Message{CutShortText("AD"), 48, "Attenzione"}));
+        ASSERT_EQ(maintenance::RestoreBackup(client, folder, false, {}, {}).code, maintenance::kRestored);
+        const auto restored = FilesOf(folder, "AD");
+        ASSERT_NO_FATAL_FAILURE(NextStart(folder));
+        EXPECT_TRUE(FilesOf(folder, "AD") == restored);
+        EXPECT_TRUE(Books(folder, "AD", kYear) == clientBooks);
+        isam::VmxCloseAll();
+        std::filesystem::remove_all(folder);
+    });
 }
+INSTANTIATE_TEST_SUITE_P(Moments, OneNameRestoredMeanwhile,
+                         ::testing::ValuesIn(Ranges(1, 111, 11, Road::NuovaAzienda) + Ranges(1, 21, 10, Road::Duplica)),
+                         RangeName);
 
 // "Nuova azienda" and "Duplica archivi" (of a company with its invoices) at another workstation, its
 // process killed at each step of its archives' placing in turn (before each stands under its name, and
@@ -1763,7 +1841,9 @@ TEST_F(OneName, AWorkCutShortAtAnyWriteKeepsARestoreOfItsCodeOutAndTheNextStartR
 // work made and leaves no note: the company is listed whole or nothing of it stands, no books are left
 // to offer to a new company, and "Nuova azienda" asks nothing and gives its company archives of its own,
 // under the code of the work when that was not listed.
-TEST_F(OneName, AWorkCutShortAtAnyWriteIsSettledAtAnyWorkstationAndItsLeftoversAreNeverOfferedAsBooks) {
+class OneNameSettledAnywhere : public InRanges<OneName> {};
+
+TEST_P(OneNameSettledAnywhere, AWorkCutShortAtAnyWriteIsSettledAtAnyWorkstationAndItsLeftoversAreNeverOfferedAsBooks) {
     ASSERT_NO_FATAL_FAILURE(FreshFolder("ovunque"));
     ASSERT_TRUE(Open(two));
     ASSERT_NO_FATAL_FAILURE(KeepBooks());
@@ -1781,70 +1861,72 @@ TEST_F(OneName, AWorkCutShortAtAnyWriteIsSettledAtAnyWorkstationAndItsLeftoversA
         EXPECT_EQ(FilesOf(folder, "AD"), (std::map<std::string, std::string>{}));
         EXPECT_EQ(company::UnlistedBooks(kYear), std::vector<std::string>{});
     };
-    enum class Kill { AtPlacing, AtWrite };
-    for (const Road road : {Road::NuovaAzienda, Road::Duplica})
-        for (const Kill kill : {Kill::AtPlacing, Kill::AtWrite}) {
-            bool whole = false;
-            for (int step = 1; !whole && step < 2000; ++step) {
-                SCOPED_TRACE(std::string(RoadName(road)) + (kill == Kill::AtPlacing ? ", placing " : ", write ") +
-                             std::to_string(step));
-                const std::string folder = dir.path() + "ovunque" + std::to_string(static_cast<int>(road)) +
-                                           std::to_string(static_cast<int>(kill)) + "-" + std::to_string(step) + "/";
-                const std::string copy = folder.substr(0, folder.size() - 1) + "-copia/";
-                std::filesystem::copy(fresh, folder);
-                {
-                    testsupport::ChildProcess there([&](const testsupport::Channel &) {
-                        isam::VmxCloseAll();
-                        isam::faults::Install();
-                        if (!Open(folder)) ::_exit(3);
-                        if (kill == Kill::AtPlacing) isam::faults::KillAtPlacing(step);
-                        else isam::faults::KillAt(step);
-                        bool done = false;
-                        if (road == Road::NuovaAzienda) {
-                            core::CompanyRecord data;
-                            data.Name = kName;
-                            done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
-                        } else {
-                            std::string code, passedOver;
-                            done = maintenance::DuplicateCompany(kName, code, passedOver) ==
-                                   maintenance::DuplicateOutcome::Duplicated;
-                        }
-                        ::_exit(done ? 0 : 5);
-                    });
-                    const int exit = there.WaitExit();
-                    ASSERT_TRUE(exit == 0 || exit == -1) << exit;
-                    whole = exit == 0;
-                }
-                std::filesystem::copy(folder, copy);
-                {
-                    const Mount elsewhere(true);
-                    ASSERT_NO_FATAL_FAILURE(NextStart(folder));
-                    expectSettled(folder);
-                }
+    const Road road = GetParam().road;
+    const Kill kill = GetParam().kill;
+    TryEachMoment([&](int step, bool &whole) {
+        SCOPED_TRACE(std::string(RoadName(road)) + (kill == Kill::AtPlacing ? ", placing " : ", write ") +
+                     std::to_string(step));
+        const std::string folder = dir.path() + "ovunque" + std::to_string(static_cast<int>(road)) +
+                                   std::to_string(static_cast<int>(kill)) + "-" + std::to_string(step) + "/";
+        const std::string copy = folder.substr(0, folder.size() - 1) + "-copia/";
+        std::filesystem::copy(fresh, folder);
+        {
+            testsupport::ChildProcess there([&](const testsupport::Channel &) {
                 isam::VmxCloseAll();
-                if (step % 2 == 1) {
-                    ASSERT_NO_FATAL_FAILURE(NextStart(copy));
-                    expectSettled(copy);
+                isam::faults::Install();
+                if (!Open(folder)) ::_exit(3);
+                if (kill == Kill::AtPlacing) isam::faults::KillAtPlacing(step);
+                else isam::faults::KillAt(step);
+                bool done = false;
+                if (road == Road::NuovaAzienda) {
+                    core::CompanyRecord data;
+                    data.Name = kName;
+                    done = company::CreateCompany(data, kYear) == company::DataChange::Saved;
                 } else {
-                    ASSERT_TRUE(Open(copy));
-                    messages.clear();
-                    const Mount elsewhere(true);
-                    core::CompanyRecord nuova;
-                    nuova.Name = "Nuova Srl";
-                    EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
-                    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-                    EXPECT_EQ(WorkFiles(copy), std::vector<std::string>{});
-                    const std::string code = Listed("AD") == kName ? "AE" : "AD";
-                    EXPECT_EQ(Listed(code), "Nuova Srl");
-                    ExpectNewCompany(copy, code, kYear);
+                    std::string code, passedOver;
+                    done = maintenance::DuplicateCompany(kName, code, passedOver) ==
+                           maintenance::DuplicateOutcome::Duplicated;
                 }
-                isam::VmxCloseAll();
-                std::filesystem::remove_all(folder);
-                std::filesystem::remove_all(copy);
-            }
-            EXPECT_TRUE(whole);
+                ::_exit(done ? 0 : 5);
+            });
+            const int exit = there.WaitExit();
+            ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+            whole = exit == 0;
         }
+        std::filesystem::copy(folder, copy);
+        {
+            const Mount elsewhere(true);
+            ASSERT_NO_FATAL_FAILURE(NextStart(folder));
+            expectSettled(folder);
+        }
+        isam::VmxCloseAll();
+        if (step % 2 == 1) {
+            ASSERT_NO_FATAL_FAILURE(NextStart(copy));
+            expectSettled(copy);
+        } else {
+            ASSERT_TRUE(Open(copy));
+            messages.clear();
+            const Mount elsewhere(true);
+            core::CompanyRecord nuova;
+            nuova.Name = "Nuova Srl";
+            EXPECT_EQ(company::CreateCompany(nuova, kYear), company::DataChange::Saved);
+            EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+            EXPECT_EQ(WorkFiles(copy), std::vector<std::string>{});
+            const std::string code = Listed("AD") == kName ? "AE" : "AD";
+            EXPECT_EQ(Listed(code), "Nuova Srl");
+            ExpectNewCompany(copy, code, kYear);
+        }
+        isam::VmxCloseAll();
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(copy);
+    });
 }
+INSTANTIATE_TEST_SUITE_P(Moments, OneNameSettledAnywhere,
+                         ::testing::ValuesIn(Ranges(1, 21, 10, Road::NuovaAzienda, Kill::AtPlacing) +
+                                             Ranges(1, 111, 10, Road::NuovaAzienda, Kill::AtWrite) +
+                                             Ranges(1, 21, 10, Road::Duplica, Kill::AtPlacing) +
+                                             Ranges(1, 21, 10, Road::Duplica, Kill::AtWrite)),
+                         RangeName);
 
 // "Nuova azienda" at another workstation killed once its second archive stands, its year record held
 // open at a third: a start that sees the folder under another device number removes the chart of
