@@ -183,7 +183,7 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
     }
     // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is
     // (a list that could not be read again keeps what it showed).
-    ListDuesForChange();
+    if (ListDuesForChange()) nextChange();
 }
 
 void ScheduleChangeWindow::DeleteScheduleEntry() {
@@ -202,6 +202,13 @@ void ScheduleChangeWindow::DeleteScheduleEntry() {
     List1->setUpdatesEnabled(true);
     filling_ = false;
     clearChosenDue();
+    nextChange();
+}
+
+void ScheduleChangeWindow::nextChange() {
+    // The boxes were emptied by the window, not by the user: they are left unchecked.
+    fields_->forget();
+    List1->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace schedule

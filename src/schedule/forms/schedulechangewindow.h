@@ -54,6 +54,8 @@ private:
     void clearChosenDue();
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();
+    // After a change or a deletion that emptied the boxes: the next change starts in the list.
+    void nextChange();
     // The due of the selected line, as kept beside it; none when nothing is selected.
     std::optional<ChangeLineFields> selectedDue() const;
 
