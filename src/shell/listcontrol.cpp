@@ -115,8 +115,9 @@ protected:
         if (watched != list_ && watched != list_->viewport()) return false;
         const QEvent::Type type = event->type();
         // The list handles its focus-in right after this filter (the frame it sets goes): until the next
-        // event of the list, a new frame is the focus's.
-        if (watched == list_) focusing_ = type == QEvent::FocusIn;
+        // event of the list or its lines (a click's press comes after the focus it gives), a new frame is
+        // the focus's.
+        focusing_ = watched == list_ && type == QEvent::FocusIn;
         // Until the next event of the list, a frame moved is moved by the user's key or mouse.
         byUser_ = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
                   type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
