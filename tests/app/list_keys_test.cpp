@@ -166,6 +166,15 @@ protected:
     std::vector<std::string> opened_;
 };
 
+// The window of a list case opened as its menu does, its books put first, and its list filled.
+template <class Case>
+shell::Form *OpenFilled(const Case &c) {
+    c.books();
+    auto *form = testsupport::OpenAsTheMenuDoes<shell::Form>(c.form);
+    if (form) c.fill(form);
+    return form;
+}
+
 // A list of a window: the books it lists, how it is filled, the action on the selected line, the
 // records the action may reach, and what acting on each line reaches, from the top line down.
 struct ListCase {
@@ -265,11 +274,9 @@ TEST_F(ListKeysTest, EveryActionReachesTheRecordOfItsLineAtTheLargestFiguresBesi
 
     for (const ListCase &c : cases) {
         SCOPED_TRACE(c.what);
-        c.books();
-        auto *form = testsupport::OpenAsTheMenuDoes<shell::Form>(c.form);
+        shell::Form *form = OpenFilled(c);
         ASSERT_NE(form, nullptr);
         auto *list = Child<QListWidget>(form, "List1");
-        c.fill(form);
         ASSERT_EQ(list->count(), static_cast<int>(c.reached.size()));
         for (int row = 0; row < list->count(); ++row) ExpectShownWhole(list, row);
         // From the last line up: a line that goes leaves the lines above it where they were.
@@ -356,34 +363,28 @@ TEST_F(ListKeysTest, EndAndHomeChooseTheLastAndTheFirstLineFromTabAndAfterADelet
             if (dated) FillFrom(f, "text1");
         };
     };
+    // Four records under the keys 00000001 to 00000004, the i-th (from 0) put by `put`.
+    const std::vector<std::string> keys = {"00000001", "00000002", "00000003", "00000004"};
+    const auto four = [&keys](std::function<void(const std::string &, int)> put) {
+        return [&keys, put] {
+            for (int i = 0; i < 4; ++i) put(keys[static_cast<std::size_t>(i)], i);
+        };
+    };
     const std::vector<KeysCase> cases = {
         {"movement cancellation", "ANNMOVCA",
-         [] {
-             Movement("00000001", "20240105", 100, 0);
-             Movement("00000002", "20240106", 0, 200);
-             Movement("00000003", "20240107", 300, 0);
-             Movement("00000004", "20240108", 0, 400);
-         },
-         fromJanuary, "command1", {"00000001", "00000002", "00000003", "00000004"},
-         [] { return Keys<core::CashMovementRecord>("cx"); }},
+         four([](const std::string &key, int i) { Movement(key, "2024010" + std::to_string(5 + i), 100 * (i + 1), 0); }),
+         fromJanuary, "command1", keys, [] { return Keys<core::CashMovementRecord>("cx"); }},
         {"withholding cancellation", "ANNRA",
-         [] {
-             Withholding("00000001", "20240105", 1000, 200);
-             Withholding("00000002", "20240106", 2000, 400);
-             Withholding("00000003", "20240107", 3000, 600);
-             Withholding("00000004", "20240108", 4000, 800);
-         },
-         fromJanuary, "command1", {"00000001", "00000002", "00000003", "00000004"},
-         [] { return Keys<core::WithholdingRecord>("ra"); }},
+         four([](const std::string &key, int i) {
+             Withholding(key, "2024010" + std::to_string(5 + i), 1000 * (i + 1), 200 * (i + 1));
+         }),
+         fromJanuary, "command1", keys, [] { return Keys<core::WithholdingRecord>("ra"); }},
         {"schedule change", "VARSCA",
-         [this] {
-             PutCustomerDue("00000001", CustomerDueOf("00001", "20240102", kRossiCode, 100, "20240301"));
-             PutCustomerDue("00000002", CustomerDueOf("00002", "20240102", kRossiCode, 200, "20240302"));
-             PutCustomerDue("00000003", CustomerDueOf("00003", "20240102", kRossiCode, 300, "20240303"));
-             PutCustomerDue("00000004", CustomerDueOf("00004", "20240102", kRossiCode, 400, "20240304"));
-         },
-         fromJanuary, "Command2", {"00000001", "00000002", "00000003", "00000004"},
-         [] { return Keys<core::CustomerDueDate>("sd"); }},
+         four([this](const std::string &key, int i) {
+             const std::string number = "0000" + std::to_string(i + 1), due = "2024030" + std::to_string(i + 1);
+             PutCustomerDue(key, CustomerDueOf(number.c_str(), "20240102", kRossiCode, 100 * (i + 1), due.c_str()));
+         }),
+         fromJanuary, "Command2", keys, [] { return Keys<core::CustomerDueDate>("sd"); }},
         {"payment terms", "REGPAG",
          [this] {
              CreateArchives({"cpag"});
@@ -426,11 +427,9 @@ TEST_F(ListKeysTest, EndAndHomeChooseTheLastAndTheFirstLineFromTabAndAfterADelet
 
     for (const KeysCase &c : cases) {
         SCOPED_TRACE(c.what);
-        c.books();
-        auto *form = testsupport::OpenAsTheMenuDoes<shell::Form>(c.form);
+        shell::Form *form = OpenFilled(c);
         ASSERT_NE(form, nullptr);
         auto *list = Child<QListWidget>(form, "List1");
-        c.fill(form);
         const int count = list->count();
         ASSERT_GE(count, 3);
         // Where a date fills the list, the Tab that leaves it goes on into the list.
