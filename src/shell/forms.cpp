@@ -156,6 +156,13 @@ private:
     int refusalsAtPress_ = 0;
 };
 
+// A tab strip or one of its parts (the buttons that scroll it, which are laid out only once it shows).
+bool InTabStrip(const QWidget *w) {
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const QTabBar *>(w)) return true;
+    return false;
+}
+
 // The mark of a box whose Return has a meaning of its own (KeepOwnEnter).
 constexpr const char *kOwnEnter = "pivraOwnEnter";
 
@@ -182,8 +189,9 @@ bool ReturnLeaves(const QWidget *control) {
 // held down presses it once. A check box or an option is no such button. The keys that reach the window
 // itself (from a box, a list, a check box, which took them or not) press no button (a dialog would press
 // its default one): from a box where Return has no meaning of its own (ReturnLeaves) they go on to the
-// next control, as Tab does, so that the box's leave check runs; a key held down moves once. In a combo
-// box they do not stop at the proposal of its completion: the box is left with the name proposed.
+// next control, as Tab does, so that the box's leave check runs; a key held down moves once. They never
+// stop on a tab strip, where what is typed next would go nowhere: they go on past it. In a combo box they
+// do not stop at the proposal of its completion: the box is left with the name proposed.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -201,6 +209,15 @@ protected:
                 ReturnLeaves(control)) {
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
                 QCoreApplication::sendEvent(control, &tab);
+                // Past a tab strip and its scroll buttons, as far as round the window back to the box.
+                for (int stops = 0; stops < 4; ++stops) {
+                    QWidget *reached = QApplication::focusWidget();
+                    if (!reached || reached == control || !InTabStrip(reached) ||
+                        !static_cast<QWidget *>(watched)->isAncestorOf(reached))
+                        break;
+                    QKeyEvent on(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                    QCoreApplication::sendEvent(reached, &on);
+                }
             }
             return true;
         }
@@ -250,6 +267,18 @@ void PressFocusedButtonOnEnter(QWidget *window) {
     for (QComboBox *combo : window->findChildren<QComboBox *>()) combo->installEventFilter(rule);
 }
 
+void LeadInto(QWidget *chooser, QWidget *first) {
+    // Qt puts a control after another by taking it out of its place: every stop from `first` on is put
+    // again after the one before it, in the order they stood.
+    std::vector<QWidget *> stops{chooser, first};
+    const auto inStop = [&stops](const QWidget *w) {
+        return std::any_of(stops.begin(), stops.end(), [w](const QWidget *stop) { return stop->isAncestorOf(w); });
+    };
+    for (QWidget *w = first->nextInFocusChain(); w != first && w != first->window(); w = w->nextInFocusChain())
+        if (w != chooser && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !inStop(w)) stops.push_back(w);
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) QWidget::setTabOrder(stops[i], stops[i + 1]);
+}
+
 void KeepOwnEnter(QWidget *box) { box->setProperty(kOwnEnter, true); }
 
 bool HasOwnEnter(const QWidget *control) { return control->property(kOwnEnter).toBool(); }
@@ -297,13 +326,6 @@ QAbstractButton *ChosenOption(QRadioButton *option) {
     for (QRadioButton *other : option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
         if (other->autoExclusive() && !other->group() && other->isChecked()) return other;
     return nullptr;
-}
-
-// A tab strip or one of its parts (the buttons that scroll it, which are laid out only once it shows).
-bool InTabStrip(const QWidget *w) {
-    for (; w; w = w->parentWidget())
-        if (qobject_cast<const QTabBar *>(w)) return true;
-    return false;
 }
 
 // The control a form opens with when it chose none itself: the first stop of its Tab order. A tab strip

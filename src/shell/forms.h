@@ -66,10 +66,16 @@ void CloseButton(Form *form, QAbstractButton *button, std::function<void()> firs
 // its default button with them). In a control where Return has no meaning of its own (a text box, a date
 // box, a password, a number box, a box of digits, a spin box, a combo box, a check box, an option, a list)
 // they leave it for the next control as Tab does, its leave check running: a number is judged and taken
-// as leaving takes it, and refused with the same words, the focus then staying. A multi-line text (Return
+// as leaving takes it, and refused with the same words, the focus then staying. They never stop on a tab
+// strip, where what is typed would go nowhere: they go on past it. A multi-line text (Return
 // breaks the line) and a control marked by KeepOwnEnter or BeepOnEnter keep the focus. Every form has it,
 // shown in the work area or modally; the program's own dialogs call it for their buttons.
 void PressFocusedButtonOnEnter(QWidget *window);
+
+// Puts `chooser`, the field that names what a card shows or changes, in the card's Tab order right before
+// `first`, the card's first box: Tab and Return go from the one to the other, and on from `first` as they
+// went; what stood before `first` (the card's tab strip) stands before `chooser`.
+void LeadInto(QWidget *chooser, QWidget *first);
 
 // Marks a control whose Return does something of its own (a field that loads its window on Enter, the font
 // dialog's size, which Return judges, a list that opens its line): Return there does that and leaves the

@@ -9,11 +9,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -102,26 +104,36 @@ class FramedLineChooser : public QObject {
 public:
     explicit FramedLineChooser(QAbstractItemView *list) : QObject(list), list_(list) {
         list->installEventFilter(this);
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &framed) {
-            if (!framed.isValid() || list_->selectionModel()->isSelected(framed)) return;
-            // The frame a list sets on its first line as it takes the focus chooses nothing: it goes.
-            if (focusing_) list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-            else choose(framed);
-        });
+        list->viewport()->installEventFilter(this);
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &framed, const QModelIndex &before) { frameMoved(framed, before); });
+        connect(list->model(), &QAbstractItemModel::rowsRemoved, this, [this] { linesRemoved(); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched != list_) return false;
+        if (watched != list_ && watched != list_->viewport()) return false;
+        const QEvent::Type type = event->type();
         // The list handles its focus-in right after this filter (the frame it sets goes): until the next
-        // event of the list, a new frame is the focus's.
-        focusing_ = event->type() == QEvent::FocusIn;
-        if (event->type() != QEvent::KeyPress) return false;
+        // event of the list or its lines (a click's press comes after the focus it gives), a new frame is
+        // the focus's.
+        focusing_ = watched == list_ && type == QEvent::FocusIn;
+        // Until the next event of the list, a frame moved is moved by the user's key or mouse.
+        byUser_ = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                  type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+        listMoved_ = {};
+        if (watched != list_ || type != QEvent::KeyPress) return false;
         switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_End:
+            // With no line framed the list would frame its first line: End chooses the last.
+            if (!list_->currentIndex().isValid()) {
+                choose(LastLine());
+                return true;
+            }
+            [[fallthrough]];
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_Home:
-        case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             // The line framed is chosen before the key moves the frame: a key that moves it chooses the
@@ -134,14 +146,63 @@ protected:
     }
 
 private:
+    void frameMoved(const QModelIndex &framed, const QModelIndex &before) {
+        if (!framed.isValid()) return;
+        if (list_->selectionModel()->isSelected(framed)) {
+            // A single-choice list whose chosen line goes chooses a line beside it by itself: weighed
+            // once the line has gone.
+            if (!byUser_) listMoved_ = {before, framed};
+            return;
+        }
+        // The user's click frames its line before choosing it; any other frame (the one a list sets on
+        // its first line as it takes the focus) chooses nothing: it goes.
+        if (byUser_ && !focusing_) choose(framed);
+        else list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+    // After lines went: a line that the list chose by itself in place of a chosen line gone is neither
+    // chosen nor framed, until the user chooses one.
+    void linesRemoved() {
+        const auto [from, to] = std::exchange(listMoved_, {});
+        if (!from.isValid() && to.isValid() && to == list_->currentIndex()) {
+            list_->selectionModel()->clearSelection();
+            list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+
+    // The last line that can be chosen (invalid in a list with none).
+    QModelIndex LastLine() const {
+        const QAbstractItemModel *model = list_->model();
+        const auto *view = qobject_cast<const QListView *>(list_);
+        const int column = view ? view->modelColumn() : 0;
+        for (int row = model->rowCount(list_->rootIndex()) - 1; row >= 0; --row) {
+            const QModelIndex line = model->index(row, column, list_->rootIndex());
+            if ((view && view->isRowHidden(row)) || !(line.flags() & Qt::ItemIsEnabled) ||
+                !(line.flags() & Qt::ItemIsSelectable))
+                continue;
+            return line;
+        }
+        return {};
+    }
+
     void choose(const QModelIndex &framed) {
         if (list_->selectionMode() != QAbstractItemView::SingleSelection || !framed.isValid()) return;
-        if (!list_->selectionModel()->isSelected(framed))
-            list_->selectionModel()->select(framed, QItemSelectionModel::ClearAndSelect);
+        if (!list_->selectionModel()->isSelected(framed) || framed != list_->currentIndex()) {
+            list_->selectionModel()->setCurrentIndex(framed, QItemSelectionModel::ClearAndSelect);
+            list_->scrollTo(framed);
+        }
     }
+
+    // The frame the list itself moved, with the line chosen, while a line went (its line before, the
+    // line now framed).
+    struct Move {
+        QPersistentModelIndex from, to;
+    };
 
     QAbstractItemView *list_;
     bool focusing_ = false;   // the list is taking the focus (its last event was a focus-in)
+    bool byUser_ = false;     // the list's last event is a key or a mouse event of the user's
+    Move listMoved_;
 };
 
 }  // namespace

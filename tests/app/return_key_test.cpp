@@ -289,6 +289,7 @@ struct Walk {
     std::set<std::string> beeping;
     std::map<std::string, QString> figures;
     const char *until = "";
+    bool registers = false;   // Return pressed on the button the walk ends on
 };
 
 // What a walk met: the controls in the order they had the focus, the messages, the beeps apart from those
@@ -350,6 +351,10 @@ protected:
             } else {
                 QTest::keyClick(focus, key);
             }
+            QApplication::processEvents();
+        }
+        if (QWidget *end = QApplication::focusWidget(); walk.registers && qobject_cast<QAbstractButton *>(end)) {
+            QTest::keyClick(end, Qt::Key_Return);
             QApplication::processEvents();
         }
         for (const auto &[box, figure] : walk.figures)
@@ -416,6 +421,70 @@ TEST_F(ReturnWalk, ReturnGoesWhereTabGoesTakesEveryFigureAndStopsOnlyWhereEnterB
         EXPECT_TRUE(last == walk.until || last == "command1" || last == "Command1") << Path(byReturn.path);
         for (const std::string &stop : walk.beeping)
             EXPECT_NE(std::find(byReturn.path.begin(), byReturn.path.end(), stop), byReturn.path.end()) << stop;
+    }
+}
+
+// The change cards walked with Return alone from the party or account chosen to "&Registra", a text typed
+// into every box on the way, then Return on "&Registra": Return goes from the chooser into the first box and
+// on box by box as in the registration cards, never onto the tab strip, stopping only where Enter beeps
+// (there Tab goes on), and every text lands in its own field of the stored record.
+TEST_F(ReturnWalk, TheChangeCardsAreWalkedBoxByBoxAndEveryTextIsStoredInItsField) {
+    using Fields = std::vector<std::pair<const char *, const char *>>;   // box, text typed and stored
+    CreateArchives({"cpag"});
+    const auto party = [](const char *code) {
+        core::AccountRecord r;
+        EXPECT_EQ(core::ArchiveGet(core::State().hChartOfAccounts, 0, isam::kReadKey, code, r), 0);
+        return std::map<std::string, std::string>{
+            {"text1", r.Description}, {"text2", r.NameLine2}, {"text3", r.Address}, {"text5", r.City},
+            {"text6", r.Province},    {"text4", r.PostCode},  {"TEXT7", r.VatNumber}, {"text9", r.TaxCode},
+            {"text13", r.Phone},      {"text14", r.Fax},      {"text30", r.Email}};
+    };
+    const Fields customer = {{"text1", "ROSSI MARIO SRL"}, {"text2", "DI ROSSI LUIGI"}, {"text3", "VIA ROMA 1"},
+                             {"text5", "MILANO"},          {"text6", "MI"},             {"text4", "20100"},
+                             {"TEXT7", "01234567890"},     {"text9", "RSSMRA70B01F205X"}, {"text13", "02 123456"},
+                             {"text14", "02 654321"},      {"text30", "rossi@example.com"}};
+    Fields supplier = customer;
+    for (auto &[box, text] : supplier)
+        if (std::string(box) == "text1") text = "BIANCHI FORNITURE SRL";
+    const Fields account = {{"text1", "Banca Nuova"}, {"text2", "Via Verdi 2"}, {"text3", "Modena"},
+                            {"text4", "CC 4471"},     {"text5", "05034"},       {"text6", "12900"},
+                            {"text7", "059 111"},     {"Text8", "059 222"},     {"text9", "Filiale 3"}};
+    const struct {
+        const char *form, *chooser, *name;
+        const Fields &typed;
+        const char *last;   // the last stop before "&Registra"
+        std::set<std::string> beeping;
+        std::function<std::map<std::string, std::string>()> stored;
+    } cards[] = {
+        {"VARCLI", "text17", kRossi, customer, " combo1", {"text4", "TEXT7"}, [&] { return party(kRossiCode); }},
+        {"varforn", "text17", kBianchi, supplier, " combo1", {"text4", "TEXT7"}, [&] { return party(kBianchiCode); }},
+        {"VARCC", "Combo1", kBank, account, "", {"text5", "text6"},
+         [] {
+             const auto r = testsupport::StoredRecord<core::BankAccountRecord>("cc", kBankCode);
+             EXPECT_TRUE(r);
+             if (!r) return std::map<std::string, std::string>{};
+             return std::map<std::string, std::string>{
+                 {"text1", r->Description}, {"text2", r->Address}, {"text3", r->City},  {"text4", r->AccountNumber},
+                 {"text5", r->Abi},         {"text6", r->Cab},     {"text7", r->Phone}, {"Text8", r->Fax},
+                 {"text9", r->ExtraLine}};
+         }},
+    };
+    for (const auto &card : cards) {
+        SCOPED_TRACE(card.form);
+        Walk walk{card.form, {{card.chooser, QString::fromUtf8(card.name)}}, card.beeping, {}};
+        walk.registers = true;
+        std::string path = card.chooser;
+        for (const auto &[box, text] : card.typed) {
+            walk.typed[box] = QString::fromUtf8(text);
+            path += std::string(" ") + box;
+        }
+        const Walked walked = WalkWith(Qt::Key_Return, walk);
+        EXPECT_EQ(Path(walked.path), path + card.last + " command1");
+        EXPECT_EQ(walked.faults, std::vector<std::string>{});
+        EXPECT_EQ(walked.messages, std::vector<testsupport::Message>{});
+        std::map<std::string, std::string> typed;
+        for (const auto &[box, text] : card.typed) typed[box] = text;
+        EXPECT_EQ(card.stored(), typed);
     }
 }
 

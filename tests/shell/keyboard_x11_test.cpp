@@ -482,8 +482,9 @@ TEST_F(InvoiceByKeys, ReturnWalksTheSalesInvoiceAndTheTotalFollowsTheAmount) {
 using CancellationByKeys = InTheMainWindow<testsupport::ScheduleFixture>;
 
 // The movement cancellation from its menu entry, a modal window under the window manager: a date typed in
-// "Dalla data" and Return fill the list from that date and leave the box for it; "&Elimina" is not pressed,
-// so no question comes and nothing is deleted.
+// "Dalla data" and Return fill the list from that date and leave the box for it, nothing chosen; End then
+// chooses the last line and Home the first; "&Elimina" is not pressed, so no question comes and nothing is
+// deleted.
 TEST_F(CancellationByKeys, ReturnInTheDateFillsTheListAndDeletesNothing) {
     PutDeposit("00000001", "20240105");
     PutDeposit("00000002", "20240107");
@@ -492,6 +493,7 @@ TEST_F(CancellationByKeys, ReturnInTheDateFillsTheListAndDeletesNothing) {
     bool typed = false;
     QStringList lines;
     QString focus;
+    std::vector<int> chosen;   // before any key, after End, after Home
     QTimer::singleShot(0, [&] {
         shell::Form *form = shell::OpenForm("ANNMOVCA");
         ASSERT_NE(form, nullptr);
@@ -499,18 +501,30 @@ TEST_F(CancellationByKeys, ReturnInTheDateFillsTheListAndDeletesNothing) {
         auto *list = form->findChild<QListWidget *>("List1");
         if (QTest::qWaitFor([&] { return ActiveXWindow() == form->window()->winId(); }, 5000) && Holds(date)) {
             typed = true;
-            TypeText("06012024");
+            TypeText("01012024");
             Type({"Return"});
             EXPECT_TRUE(QTest::qWaitFor([list] { return list->count() > 0; }, 5000));
             for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().left(10);
             focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            const auto choice = [list] {
+                const QList<QListWidgetItem *> items = list->selectedItems();
+                return items.size() == 1 && items.first() == list->currentItem() ? list->currentRow() : -1;
+            };
+            chosen.push_back(choice());
+            for (const char *key : {"End", "Home"}) {
+                const int before = choice();
+                Type({key});
+                EXPECT_TRUE(QTest::qWaitFor([&] { return choice() != before; }, 3000)) << key;
+                chosen.push_back(choice());
+            }
         }
         form->closeForm();
     });
     shell::DispatchMenuKey("o11");
     ASSERT_TRUE(typed);
-    EXPECT_EQ(lines, QStringList{"07/01/2024"});
+    EXPECT_EQ(lines, (QStringList{"05/01/2024", "07/01/2024"}));
     EXPECT_EQ(focus, "List1");
+    EXPECT_EQ(chosen, (std::vector<int>{-1, 1, 0}));
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
     EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx"), (std::vector<std::string>{"00000001", "00000002"}));
 }

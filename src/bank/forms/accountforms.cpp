@@ -119,6 +119,8 @@ BankAccountWindow::BankAccountWindow(const QString &name, Role role) : shell::Fo
         shell::TypeCommaOnKeypadDecimal(this);
         setTabOrder(text1, text2);
     }
+    // The account chosen leads into its card's first box, past the tab strip.
+    if (role == Role::Change) shell::LeadInto(Combo1, text1);
     if (role != Role::Register) loadList();
 }
 

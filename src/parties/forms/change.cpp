@@ -24,8 +24,7 @@ void Refuse(const char *text) {
 ChangeWindow::ChangeWindow(const QString &name, PartyKind kind) : PartyEntryForm(name, kind) {
     text17_ = AddPartyField(this, kind, "Label17", "text17", 4170, [this] { loadPartyForChange(); }, EnterLoads::No);
     party_ = shell::LoadedValue(text17_);
-    QWidget::setTabOrder(text17_, fields_->text1);
-    if (fields_->text203) QWidget::setTabOrder(fields_->text203, command1_);
+    shell::LeadInto(text17_, fields_->text1);
     connect(command1_, &QPushButton::clicked, this, &ChangeWindow::updateParty);
 
     // The party handed over by the search window is loaded when the field is left.

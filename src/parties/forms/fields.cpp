@@ -406,7 +406,8 @@ PartyEntryForm::PartyEntryForm(const QString &name, PartyKind kind) : shell::For
     command2_ = new QPushButton(QString::fromUtf8("&Annulla"), this);
     command2_->setObjectName("Command2");
     command2_->setGeometry(TwipsRect(9225, 4140, 1335, 375));
-    QWidget::setTabOrder(fields_->combo1, command1_);
+    // Each page's boxes lead to "&Registra": from the last box of the page that shows, Tab and Return go
+    // there, past the boxes of the pages hidden (the pages and the buttons stand in that order already).
     QWidget::setTabOrder(command1_, command2_);
     shell::CloseButton(this, command2_);
 }

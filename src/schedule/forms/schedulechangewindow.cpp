@@ -184,8 +184,11 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
     }
     // Rebuilt after the change, and after a change that failed too: the list shows the archive as it is
     // (a list that could not be read again keeps what it showed).
-    const bool listed = ListDuesForChange();
-    if (outcome.meanwhile && listed) chooseAgain(*due, amount, date);
+    if (!ListDuesForChange()) return;
+    if (outcome.meanwhile)
+        chooseAgain(*due, amount, date);
+    else
+        nextChange();
 }
 
 void ScheduleChangeWindow::chooseAgain(const ChangeLineFields &due, double amount, const QString &date) {
@@ -218,6 +221,13 @@ void ScheduleChangeWindow::DeleteScheduleEntry() {
     List1->setUpdatesEnabled(true);
     filling_ = false;
     clearChosenDue();
+    nextChange();
+}
+
+void ScheduleChangeWindow::nextChange() {
+    // The boxes were emptied by the window, not by the user: they are left unchecked.
+    fields_->forget();
+    List1->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace schedule

@@ -57,6 +57,8 @@ private:
     void chooseAgain(const ChangeLineFields &due, double amount, const QString &date);
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();
+    // After a change or a deletion that emptied the boxes: the next change starts in the list.
+    void nextChange();
     // The due of the selected line, as kept beside it; none when nothing is selected.
     std::optional<ChangeLineFields> selectedDue() const;
 
