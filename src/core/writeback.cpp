@@ -7,9 +7,12 @@
 namespace core {
 
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
-    const bool feminine = record.agreement == RecordWords::Feminine, plural = record.agreement == RecordWords::Plural;
-    return record.subject + (plural ? " sono stati " : feminine ? " è stata " : " è stato ") + stem +
-           (plural ? "i" : feminine ? "a" : "o") + " nel frattempo da un'altra postazione" + detail;
+    const auto a = record.agreement;
+    const bool feminine = a == RecordWords::Feminine || a == RecordWords::FemininePlural;
+    const bool plural = a == RecordWords::Plural || a == RecordWords::FemininePlural;
+    const std::string ending = plural ? (feminine ? "e" : "i") : (feminine ? "a" : "o");
+    return record.subject + (plural ? " sono stat" : " è stat") + ending + " " + stem + ending +
+           " nel frattempo da un'altra postazione" + detail;
 }
 
 std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail) {
@@ -49,7 +52,8 @@ std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &
 
 
 bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
-                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords) {
+                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
+                      const std::function<void(const ParamRecord &, const std::string &)> &met) {
     auto &s = State();
     // Read and written back under the archive's write lock: what another workstation stores meanwhile
     // lands wholly before, and stays where this window changed nothing.
@@ -59,10 +63,21 @@ bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, cons
     CheckArchiveStatus(kOpRead, "param", at.read);
     const bool found = s.ArchiveStatus == 0;
     const bool read = found || s.ArchiveStatus == isam::kNotFound;
-    // Set whole: nothing of what the run wrote before stays in the write buffer.
+    // Set whole: nothing of what the run wrote before stays in the write buffer. What the window read
+    // and holds is judged as copied too, so that a part no save writes (an element 0) is never taken
+    // for a change made meanwhile.
     s.ParamRecW = ParamRecord{};
     CopyParamRecord(found ? s.ParamRec : loaded, s.ParamRecW);
-    LayChanges(loaded, edited, s.ParamRecW);
+    ParamRecord shown, held;
+    CopyParamRecord(loaded, shown);
+    CopyParamRecord(edited, held);
+    if (const auto changes = LayChanges(shown, held, s.ParamRecW)) {
+        const ParamRecord standing = s.ParamRec;
+        CloseParamArchive();
+        posting.Abandon();
+        met(standing, *changes);
+        return false;
+    }
     if (finish) finish(s.ParamRecW);
     if (read) {
         ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);
