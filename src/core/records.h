@@ -128,7 +128,7 @@ struct ParamRecord {
     double VatSettlementMode = 0;                // 58: 1 = alternative settlement window
     std::array<double, 6> SpareNumbers{};        // 59
     std::string PreviewZoom;                     // 60: percent as text, "40" ... "150"
-    std::array<std::string, 21> ReminderText{};  // 61: lines 1 to 12 of the reminder letter
+    std::array<std::string, 21> ReminderText{};  // 61: lines 1 to kReminderLines of the reminder letter
     std::string SpareText5;                      // 62
     std::string NotesMode;                       // 63: "1" (or "") notebook, "2" notecards
     std::string ImageFolder;                     // 64
@@ -142,6 +142,8 @@ struct ParamRecord {
     std::string SpareText12;
     std::string SpareText13;
     std::string SpareText14;                     // 74
+
+    static constexpr std::size_t kReminderLines = 12;   // the letter's lines: ReminderText 1 to 12
 
     static auto Fields() {
         using R = ParamRecord;

@@ -71,6 +71,10 @@ bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, cons
     ParamRecord shown, held;
     CopyParamRecord(loaded, shown);
     CopyParamRecord(edited, held);
+    // The letter's elements past its lines are shown and written by no window: judged as they stand.
+    for (std::size_t i = ParamRecord::kReminderLines + 1; i < shown.ReminderText.size(); ++i)
+        if (loaded.ReminderText[i] == edited.ReminderText[i])
+            shown.ReminderText[i] = held.ReminderText[i] = s.ParamRecW.ReminderText[i];
     if (const auto changes = LayChanges(shown, held, s.ParamRecW)) {
         const ParamRecord standing = s.ParamRec;
         CloseParamArchive();

@@ -189,7 +189,8 @@ struct ParamSavePositions {
 // user changed a field of a group that another workstation changed meanwhile to other than the window
 // holds, nothing is written and `met(standing, changes)` tells it in the window's words, `standing`
 // being the record as it stands (ParamRec holds it too). The fields are judged as CopyParamRecord copies
-// them: what no save writes is no change. True when the record was stored.
+// them, and the letter's elements past its lines as they stand: what no window writes is no change made
+// meanwhile. True when the record was stored.
 bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
                       const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
                       const std::function<void(const ParamRecord &standing, const std::string &changes)> &met);
