@@ -234,6 +234,55 @@ Plan PlanOf(const core::FixedAssetRecord &record) {
     return plan;
 }
 
+bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
+                         core::FixedAssetRecord edited, int position, const AssetCommit &commit,
+                         const AssetMeanwhile &meanwhile) {
+    auto &s = core::State();
+    core::OpenAssetsArchive();
+    if (s.ArchiveStatus != 0) return false;   // reported by the open
+    const core::RecordWords words{"Il bene " + loaded.Description};
+    core::FixedAssetRecord stored;
+    const int read = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored);
+    const auto refuse = [&posting] {
+        core::CloseAssetsArchive();
+        posting.Abandon();
+        return false;
+    };
+    if (read != 0 || stored.Disposed == 1) {
+        refuse();
+        if (read == 0) {
+            Refuse("Bene già dismesso");
+        } else if (read == isam::kNotFound) {
+            core::TellDeletedMeanwhile(words);
+        } else {
+            s.ArchiveStatus = read;
+            core::CheckArchiveStatus(core::kOpRead, "ba", position);
+        }
+        return false;
+    }
+    if (meanwhile && !meanwhile(stored, loaded, edited)) return refuse();
+    core::FixedAssetRecord record = stored;
+    if (const auto met = core::LayChanges(loaded, edited, record)) {
+        refuse();
+        core::TellChangedMeanwhile(words, *met);
+        return false;
+    }
+    record.Disposed = 0;
+    // A row the plan no longer has is no registered row.
+    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
+        if (record.RowYear[i] == 0) record.RowRegistered[i] = 0;
+    s.AssetRecW = record;
+    core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
+    const bool written = s.ArchiveStatus == 0;
+    core::CheckArchiveStatus(core::kOpWrite, "ba", position);
+    core::CloseAssetsArchive();
+    if (!written || !posting.Commit("ba", commit.position, core::SavedWork(commit.savedWords))) {
+        posting.Abandon();
+        return false;
+    }
+    return true;
+}
+
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
                         const Plan &plan) {
     SaveOutcome outcome;
@@ -244,7 +293,6 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
         Refuse("Importo da ammortizzare uguale a zero");
         return outcome;
     }
-    auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"ba"});
     if (DescriptionTakenByAnother(entry.description, key, kDuplicateOnChange, "Errore")) {
         outcome.focus = SaveField::Description;
@@ -255,51 +303,15 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
         return outcome;
     }
     if (PlanTooLong(plan)) return outcome;
-    core::OpenAssetsArchive();
-    if (s.ArchiveStatus != 0) return outcome;   // reported by the open
-    const core::RecordWords words{"Il bene " + loaded.Description};
-    core::FixedAssetRecord stored;
-    const int read = core::ArchiveGet(s.hAssets, 0, isam::kReadKey, key, stored);
-    if (read != 0 || stored.Disposed == 1) {
-        core::CloseAssetsArchive();
-        posting.Abandon();
-        if (read == 0) {
-            Refuse("Bene già dismesso");
-        } else if (read == isam::kNotFound) {
-            core::TellDeletedMeanwhile(words);
-        } else {
-            s.ArchiveStatus = read;
-            core::CheckArchiveStatus(core::kOpRead, "ba", kRewritePosition);
-        }
-        return outcome;
-    }
     // Only what the window changed of the asset it loaded is laid over the asset as it stands: what
     // another workstation stored meanwhile (its registrations, a manual plan, a correction of other
     // fields) stays where this user changed nothing. The cost, the rate and the plan go together: one
     // of them changed meanwhile refuses a change of any of them.
     core::FixedAssetRecord edited = loaded;
     FillRecord(edited, entry, plan);
-    core::FixedAssetRecord record = stored;
-    if (const auto met = core::LayChanges(loaded, edited, record)) {
-        core::CloseAssetsArchive();
-        posting.Abandon();
-        core::TellChangedMeanwhile(words, *met);
+    if (!RewriteAssetChanges(posting, key, loaded, edited, kRewritePosition,
+                             {kChangeCommit, "Il bene n. " + key + " è stato modificato"}))
         return outcome;
-    }
-    record.Disposed = 0;
-    // A row the plan no longer has is no registered row.
-    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
-        if (record.RowYear[i] == 0) record.RowRegistered[i] = 0;
-    s.AssetRecW = record;
-    core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
-    const bool written = s.ArchiveStatus == 0;
-    core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
-    core::CloseAssetsArchive();
-    if (!written ||
-        !posting.Commit("ba", kChangeCommit, core::SavedWork("Il bene n. " + key + " è stato modificato"))) {
-        posting.Abandon();
-        return outcome;
-    }
     outcome.stored = true;
     outcome.key = key;
     return outcome;

@@ -2,11 +2,16 @@
 // next number of the counter "ba", and the change of a stored one. Each is one posting.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "assets/plan.h"
 #include "core/records.h"
+
+namespace core {
+class Posting;
+}
 
 namespace assets {
 
@@ -80,5 +85,27 @@ Plan PlanOf(const core::FixedAssetRecord &record);
 // stored. An asset disposed meanwhile is not written ("Bene già dismesso").
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
                         const Plan &plan);
+
+// What another workstation did to an asset since a window loaded it, judged before the laying: false
+// refuses the save (having told the user); it may set what `loaded` and `edited` hold in fields whose
+// change meanwhile it has judged, so that the laying takes them as they stand.
+using AssetMeanwhile = std::function<bool(const core::FixedAssetRecord &standing, core::FixedAssetRecord &loaded,
+                                          core::FixedAssetRecord &edited)>;
+// Where a save of an asset commits and the words of what it stored.
+struct AssetCommit {
+    int position = 0;
+    std::string savedWords;
+};
+
+// The rewrite of every save of an asset a window loaded, within `posting` (which declared ba): the asset
+// `key` is read as it stands; one disposed of meanwhile is refused ("Bene già dismesso"), one deleted
+// meanwhile in words naming `loaded`; `meanwhile` judges what else changed since; then only the fields in
+// which `edited` differs from `loaded` are laid over it, a group of fields changed meanwhile refusing the
+// save in words naming the asset and what stands (core::LayChanges). A row the plan no longer has is no
+// registered row. Read and write reported at `position`. True when it landed; on any refusal nothing is
+// written and the posting is abandoned.
+bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
+                         core::FixedAssetRecord edited, int position, const AssetCommit &commit,
+                         const AssetMeanwhile &meanwhile = {});
 
 }  // namespace assets

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "assets/asset.h"
 #include "core/archives.h"
@@ -9,7 +10,9 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
+#include "core/message.h"
 #include "core/text.h"
+#include "core/writeback.h"
 
 namespace assets {
 
@@ -17,6 +20,27 @@ namespace {
 
 constexpr int kRewritePosition = 1159;
 constexpr int kManualPlanCommit = 9968;
+
+// Whether row `i` of the plan is the same in both records, its registered flag aside.
+bool SameRow(const core::FixedAssetRecord &a, const core::FixedAssetRecord &b, std::size_t i) {
+    return a.RowYear[i] == b.RowYear[i] && a.RowCost[i] == b.RowCost[i] && a.RowOrdinaryPct[i] == b.RowOrdinaryPct[i] &&
+           a.RowAdjustPct[i] == b.RowAdjustPct[i] && a.RowTotalPct[i] == b.RowTotalPct[i] &&
+           a.RowOrdinaryQuota[i] == b.RowOrdinaryQuota[i] && a.RowAnticipatedPct[i] == b.RowAnticipatedPct[i] &&
+           a.RowAnticipatedQuota[i] == b.RowAnticipatedQuota[i] && a.RowTotalQuota[i] == b.RowTotalQuota[i] &&
+           a.RowNote[i] == b.RowNote[i];
+}
+
+// "La quota del 2025 del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è
+// stato registrato nulla"; "Le quote del 2025 e del 2026 …".
+void TellRegisteredMeanwhile(const std::vector<int> &years, const std::string &description) {
+    std::string named;
+    for (std::size_t i = 0; i < years.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == years.size() ? " e " : ", ") + std::string("del ") + std::to_string(years[i]);
+    const bool one = years.size() == 1;
+    const core::RecordWords quotas{(one ? "La quota " : "Le quote ") + named + " del bene " + description,
+                                   one ? core::RecordWords::Feminine : core::RecordWords::FemininePlural};
+    core::ShowMessage(core::MeanwhileText(quotas, "registrat"), core::kStyleExclamation, "Attenzione");
+}
 
 }  // namespace
 
@@ -59,41 +83,34 @@ bool DeletePlanRow(Plan &plan) {
     return true;
 }
 
-bool SaveManualPlan(const std::string &description, const Plan &plan) {
-    if (description.empty() || plan.rows.size() > static_cast<std::size_t>(kMaxPlanRows)) return false;
-    auto &s = core::State();
+bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
+    if (loaded.key.empty() || plan.rows.size() > static_cast<std::size_t>(kMaxPlanRows)) return false;
     core::Posting posting(core::kWaitLeftText, {"ba"});
-    core::OpenAssetsArchive();
-    if (s.ArchiveStatus != 0) return false;   // reported by the open
-    core::FixedAssetRecord record;
-    const bool found = core::ArchiveGet(s.hAssets, 1, isam::kReadKey, description, record) == 0;
-    if (!found || record.Disposed == 1) {
-        s.ArchiveStatus = 0;
-        core::CloseAssetsArchive();
-        posting.Abandon();
-        return false;
-    }
-    const std::string key = s.PrimaryKeyOut;
-    // A loaded row keeps the flag stored at its position now (a run or its undo may have changed it
-    // since the load); a row added by hand starts unregistered.
-    const auto stored = record.RowRegistered;
-    record.ManualPlan = 1;
-    record.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
-    StorePlanRows(record, plan);
-    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
-        record.RowRegistered[i] = i < plan.rows.size() && !plan.rows[i].added ? stored[i] : 0;
-    s.AssetRecW = record;
-    core::ArchivePut(s.hAssets, key, s.AssetRecW, isam::kPutRewrite);
-    const bool written = s.ArchiveStatus == 0;
-    core::CheckArchiveStatus(core::kOpWrite, "ba", kRewritePosition);
-    core::CloseAssetsArchive();
-    if (!written ||
-        !posting.Commit("ba", kManualPlanCommit,
-                        core::SavedWork("Il piano di ammortamento del bene n. " + key + " è stato registrato"))) {
-        posting.Abandon();
-        return false;
-    }
-    return true;
+    core::FixedAssetRecord edited = loaded.record;
+    edited.ManualPlan = 1;
+    edited.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
+    StorePlanRows(edited, plan);
+    const auto meanwhile = [&plan](const core::FixedAssetRecord &standing, core::FixedAssetRecord &asLoaded,
+                                   core::FixedAssetRecord &asEdited) {
+        // A row registered since the load keeps the quota registered: a plan that changes it is refused.
+        std::vector<int> years;
+        for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
+            if (standing.RowRegistered[i] == 1 && asLoaded.RowRegistered[i] != 1 && !SameRow(asLoaded, asEdited, i))
+                years.push_back(standing.RowYear[i]);
+        if (!years.empty()) {
+            TellRegisteredMeanwhile(years, asLoaded.Description);
+            return false;
+        }
+        // A loaded row keeps the flag stored at its position now (a run or its undo may have changed it
+        // since the load); a row added by hand starts unregistered.
+        asLoaded.RowRegistered = standing.RowRegistered;
+        for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
+            asEdited.RowRegistered[i] = i < plan.rows.size() && !plan.rows[i].added ? standing.RowRegistered[i] : 0;
+        return true;
+    };
+    return RewriteAssetChanges(
+        posting, loaded.key, loaded.record, edited, kRewritePosition,
+        {kManualPlanCommit, "Il piano di ammortamento del bene n. " + loaded.key + " è stato registrato"}, meanwhile);
 }
 
 }  // namespace assets

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "assets/asset.h"
 #include "assets/plan.h"
 
 namespace assets {
@@ -23,10 +24,16 @@ bool InsertPlanRow(Plan &plan);
 // Removes the last row. False when only row 0 is left or the last row is registered.
 bool DeletePlanRow(Plan &plan);
 
-// Stores the plan into the asset with that description as entered by hand: the manual-plan flag 1, the
-// last row index, rows 0 to N from the plan, every later position cleared, every other field as stored.
-// A loaded row keeps the registered flag that the stored record holds at its position at the save, a
-// row added by hand is stored unregistered. Nothing is written for an unknown or a disposed asset. One posting.
-bool SaveManualPlan(const std::string &description, const Plan &plan);
+// Stores the plan into the asset as the window loaded it, as entered by hand: the manual-plan flag 1,
+// the last row index, rows 0 to N from the plan, every later position cleared. It is laid over the asset
+// as it stands only where the asset is still as loaded in the fields that go with the plan (the cost,
+// the rate and the rows: core::LayChanges), else refused in words naming what stands; what else another
+// workstation changed meanwhile stays. A loaded row keeps the registered flag that the stored record holds
+// at its position at the save, a row added by hand is stored unregistered; a row registered meanwhile
+// that the plan changes (or no longer has) refuses the save in words naming its year ("La quota del 2025
+// del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è stato registrato
+// nulla"). Nothing is written for an asset disposed of ("Bene già dismesso") or deleted meanwhile. One
+// posting. True when stored.
+bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan);
 
 }  // namespace assets

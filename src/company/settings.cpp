@@ -51,7 +51,8 @@ void LoadParameters() {
     core::CloseParamArchive();
 }
 
-void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited) {
+bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited) {
+    bool refused = false;
     core::SaveParamChanges(
         loaded, edited, {kParametersRead, kParametersWrite, kParametersReadBack},
         [](core::ParamRecord &w) {
@@ -68,7 +69,12 @@ void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &ed
             if (w.LinesPerPage == 0) w.LinesPerPage = 65;
             w.SpareFlag14 = 1;
         },
-        "I parametri di gestione sono stati registrati");
+        "I parametri di gestione sono stati registrati",
+        [&refused](const core::ParamRecord &, const std::string &changes) {
+            refused = true;
+            core::TellChangedMeanwhile({"I parametri di gestione", core::RecordWords::Plural}, changes);
+        });
+    return !refused;
 }
 
 bool ParametersComplete(bool network, const std::string &networkFolder, bool thunderbird,

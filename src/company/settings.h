@@ -26,8 +26,13 @@ void LoadParameters();
 // `loaded` are laid over it: what the window does not show (the reminder letter's texts) and what its
 // user did not change keep what another workstation may have stored since the window opened. The
 // printer font, its size and the lines per page take their defaults when left empty ("Courier New", 10,
-// 65); the record is written in one posting (check 1311) and read back into ParamRec (1312).
-void SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited);
+// 65); the record is written in one posting (check 1311) and read back into ParamRec (1312). Fields that
+// belong together (the printed page, the background, the images, the mail program) are laid together: a
+// field of one changed by the user and meanwhile by another workstation to other than the window holds
+// refuses the save in words naming what changed ("I parametri di gestione sono stati modificati nel
+// frattempo da un'altra postazione (margine alto): non è stato registrato nulla"), nothing written.
+// False when so refused; a failure of the archive is reported and answers true, as the window goes on.
+bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited);
 
 // The checks before a save: the network setting needs the data folder on the server, the Thunderbird
 // mail client the path of its program. False, with a beep and the message, when one is missing.

@@ -23,11 +23,18 @@ template <class R, class T>
 struct Field {
     const char *name;
     T R::*member;
+    bool captionOnly = false;   // in a group, named by a refusal without what it holds (Choice)
 };
 
 template <class R, class T>
 constexpr Field<R, T> F(const char *name, T R::*member) {
     return {name, member};
+}
+
+// A field of a group (below) that holds a choice as a number: a refusal names it by its caption alone.
+template <class R, class T>
+constexpr Field<R, T> Choice(const char *name, T R::*member) {
+    return {name, member, true};
 }
 
 namespace detail {

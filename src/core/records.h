@@ -128,7 +128,7 @@ struct ParamRecord {
     double VatSettlementMode = 0;                // 58: 1 = alternative settlement window
     std::array<double, 6> SpareNumbers{};        // 59
     std::string PreviewZoom;                     // 60: percent as text, "40" ... "150"
-    std::array<std::string, 21> ReminderText{};  // 61: lines 1 to 12 of the reminder letter
+    std::array<std::string, 21> ReminderText{};  // 61: lines 1 to kReminderLines of the reminder letter
     std::string SpareText5;                      // 62
     std::string NotesMode;                       // 63: "1" (or "") notebook, "2" notecards
     std::string ImageFolder;                     // 64
@@ -142,6 +142,8 @@ struct ParamRecord {
     std::string SpareText12;
     std::string SpareText13;
     std::string SpareText14;                     // 74
+
+    static constexpr std::size_t kReminderLines = 12;   // the letter's lines: ReminderText 1 to 12
 
     static auto Fields() {
         using R = ParamRecord;
@@ -180,6 +182,22 @@ struct ParamRecord {
             F("SpareText10", &R::SpareText10), F("SpareText11", &R::SpareText11),
             F("SpareText12", &R::SpareText12), F("SpareText13", &R::SpareText13),
             F("SpareText14", &R::SpareText14));
+    }
+    // The reminder letter's twelve lines are one text. The printed page is the font, its size, the
+    // lines that fit on it, the margins and the orientation; the main window's background is its picture
+    // or, without it, its colour; the document images are found in their folder by their format; the
+    // mail program is started from its path.
+    static auto Groups() {
+        using R = ParamRecord;
+        return std::make_tuple(
+            G(F("testo della lettera di sollecito", &R::ReminderText)),
+            G(F("carattere di stampa", &R::PrinterFont), F("dimensione del carattere", &R::FontSize),
+              F("numero righe per pagina", &R::LinesPerPage), F("margine alto", &R::MarginTopMm),
+              F("margine sinistro", &R::MarginLeftMm), F("orientamento", &R::PrintOrientation)),
+            G(F("immagine sfondo programma", &R::MdiPicture), F("colore di sfondo programma", &R::BackColor)),
+            G(F("percorso delle immagini", &R::ImageFolder), Choice("formato delle immagini", &R::ImageFormat)),
+            G(F("programma di posta elettronica", &R::MailClient),
+              F("percorso del programma di posta", &R::MailClientPath)));
     }
 };
 

@@ -11,9 +11,12 @@ std::string MeanwhileWords(MeanwhileBy by) {
 }
 
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail, MeanwhileBy by) {
-    const bool feminine = record.agreement == RecordWords::Feminine, plural = record.agreement == RecordWords::Plural;
-    return record.subject + (plural ? " sono stati " : feminine ? " è stata " : " è stato ") + stem +
-           (plural ? "i" : feminine ? "a" : "o") + MeanwhileWords(by) + detail;
+    const auto a = record.agreement;
+    const bool feminine = a == RecordWords::Feminine || a == RecordWords::FemininePlural;
+    const bool plural = a == RecordWords::Plural || a == RecordWords::FemininePlural;
+    const std::string ending = plural ? (feminine ? "e" : "i") : (feminine ? "a" : "o");
+    return record.subject + (plural ? " sono stat" : " è stat") + ending + " " + stem + ending + MeanwhileWords(by) +
+           detail;
 }
 
 std::string MeanwhileText(const RecordWords &record, const char *stem, const std::string &detail, MeanwhileBy by) {
@@ -59,7 +62,8 @@ std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &
 
 
 bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
-                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords) {
+                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
+                      const std::function<void(const ParamRecord &, const std::string &)> &met) {
     auto &s = State();
     // Read and written back under the archive's write lock: what another workstation stores meanwhile
     // lands wholly before, and stays where this window changed nothing.
@@ -69,10 +73,25 @@ bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, cons
     CheckArchiveStatus(kOpRead, "param", at.read);
     const bool found = s.ArchiveStatus == 0;
     const bool read = found || s.ArchiveStatus == isam::kNotFound;
-    // Set whole: nothing of what the run wrote before stays in the write buffer.
+    // Set whole: nothing of what the run wrote before stays in the write buffer. What the window read
+    // and holds is judged as copied too, so that a part no save writes (an element 0) is never taken
+    // for a change made meanwhile.
     s.ParamRecW = ParamRecord{};
     CopyParamRecord(found ? s.ParamRec : loaded, s.ParamRecW);
-    LayChanges(loaded, edited, s.ParamRecW);
+    ParamRecord shown, held;
+    CopyParamRecord(loaded, shown);
+    CopyParamRecord(edited, held);
+    // The letter's elements past its lines are shown and written by no window: judged as they stand.
+    for (std::size_t i = ParamRecord::kReminderLines + 1; i < shown.ReminderText.size(); ++i)
+        if (loaded.ReminderText[i] == edited.ReminderText[i])
+            shown.ReminderText[i] = held.ReminderText[i] = s.ParamRecW.ReminderText[i];
+    if (const auto changes = LayChanges(shown, held, s.ParamRecW)) {
+        const ParamRecord standing = s.ParamRec;
+        CloseParamArchive();
+        posting.Abandon();
+        met(standing, *changes);
+        return false;
+    }
     if (finish) finish(s.ParamRecW);
     if (read) {
         ArchivePut(s.hParam, "1", s.ParamRecW, isam::kPutWrite);

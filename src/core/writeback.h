@@ -27,7 +27,7 @@ namespace core {
 // A record as a refusal names it: "Il cliente ROSSINI SRL", "Il conto corrente n. 00077", "I dati
 // aziendali", with the agreement of the words that follow it.
 struct RecordWords {
-    enum Agreement { Masculine, Feminine, Plural };
+    enum Agreement { Masculine, Feminine, Plural, FemininePlural };
     std::string subject;
     Agreement agreement = Masculine;
 };
@@ -39,9 +39,9 @@ enum class MeanwhileBy { AnotherDesk, AnotherWindow };
 std::string MeanwhileWords(MeanwhileBy by);
 
 // "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>", the participle agreeing with
-// the subject ("è stata <stem>a", "sono stati <stem>i"): what another workstation did meanwhile, for the
-// words of a refusal that go on in their own way; "… nel frattempo in un'altra finestra<detail>" when
-// another window of this desk did it.
+// the subject ("è stata <stem>a", "sono stati <stem>i", "sono state <stem>e"): what another workstation
+// did meanwhile, for the words of a refusal that go on in their own way; "… nel frattempo in un'altra
+// finestra<detail>" when another window of this desk did it.
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {},
                               MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // DoneMeanwhileText followed by ": non è stato registrato nulla".
@@ -105,7 +105,7 @@ void NoteGroupMet(const R &loaded, const R &edited, const R &current, const Fiel
                 if (now == loaded.*(field.member) || now == edited.*(field.member)) return;
                 for (const auto &noted : changes)
                     if (noted.first == field.name) return;   // a caption already named
-                const auto value = ShownValue(now);
+                const auto value = field.captionOnly ? std::nullopt : ShownValue(now);
                 changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
             };
             (note(f), ...);
@@ -206,8 +206,14 @@ struct ParamSavePositions {
 // whatever was changed (defaults, cleared spares). The record is written (one missing is written new,
 // as `edited`), committed in `savedWords`, and read back into ParamRec. A record that cannot be read
 // (reported) is not written over. What another workstation stored meanwhile in the fields the window
-// did not change stays. True when the record was stored.
+// did not change stays. Fields that belong together (ParamRecord::Groups) are laid together: when the
+// user changed a field of a group that another workstation changed meanwhile to other than the window
+// holds, nothing is written and `met(standing, changes)` tells it in the window's words, `standing`
+// being the record as it stands (ParamRec holds it too). The fields are judged as CopyParamRecord copies
+// them, and the letter's elements past its lines as they stand: what no window writes is no change made
+// meanwhile. True when the record was stored.
 bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
-                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords);
+                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
+                      const std::function<void(const ParamRecord &standing, const std::string &changes)> &met);
 
 }  // namespace core

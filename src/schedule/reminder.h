@@ -52,8 +52,12 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
 
 // Keeps the twelve lines and the skip count in the parameter record: `typed` as the window holds them,
 // `shown` as it showed them when it opened (or as it last kept them). Only a line or a skip count the
-// user changed is laid over the record as it stands (core::SaveParamChanges): the lines another
-// workstation stored meanwhile, and every other parameter, stay. True when stored.
+// user changed is laid over the record as it stands (core::SaveParamChanges): the skip count and every
+// other parameter another workstation stored meanwhile stay. The twelve lines are one text: when the user
+// changed a line and another workstation changed meanwhile a line to other than the window holds,
+// nothing is stored and the refusal names those lines ("Il testo della lettera di sollecito è stato
+// modificato nel frattempo da un'altra postazione (righe 3, 4, 5): non è stato registrato nulla").
+// True when stored.
 bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed);
 
 }  // namespace schedule

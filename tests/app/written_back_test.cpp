@@ -4,6 +4,7 @@
 // first, or is held in its commit until this workstation's save waits for it. What the other stored
 // stands, and what the user changed lands too; the program-wide buffer shows what stands.
 #include "app/program.h"
+#include "company/settings.h"
 #include "print_settings.h"
 #include "saves_meeting.h"
 #include "schedule/forms/schedulechangewindow.h"
@@ -55,7 +56,6 @@ void Retype(QWidget *form, const char *box, const QString &text) {
 // The reminder letter's texts as stored before either workstation saves.
 const char *const kLetter[12] = {"Gentile cliente,", "dai nostri archivi risultano non pagate", "le fatture qui elencate.",
                                  "", "", "", "", "Distinti saluti", "", "", "", ""};
-constexpr const char *kIban = "Bonifico su IBAN IT60X0542811101000000123456";
 constexpr const char *kTerm = "Vi preghiamo di provvedere entro 10 giorni.";
 
 schedule::ReminderTexts StoredLetter() {
@@ -149,9 +149,9 @@ TEST_F(WrittenBack, WhatAnotherWorkstationSavedMeanwhileStandsAndTheUsersChangeL
     const Window windows[] = {
         {"SOLL", "g5", false,
          [] {
-             // The other workstation adds the bank's IBAN to the letter and prints one.
+             // The other workstation skips more lines at the top of the letter and prints one.
              schedule::ReminderTexts typed = StoredLetter();
-             typed.lines[4] = kIban;
+             typed.skipLines = 5;
              schedule::SaveReminderTexts(StoredLetter(), typed);
          },
          [](QWidget *form) {
@@ -161,9 +161,9 @@ TEST_F(WrittenBack, WhatAnotherWorkstationSavedMeanwhileStandsAndTheUsersChangeL
          [] {
              const core::ParamRecord stored = StoredParameters();
              for (std::size_t i = 1; i <= 12; ++i)
-                 EXPECT_EQ(stored.ReminderText[i], i == 4 ? kTerm : i == 5 ? kIban : kLetter[i - 1]) << i;
+                 EXPECT_EQ(stored.ReminderText[i], i == 4 ? kTerm : kLetter[i - 1]) << i;
              EXPECT_EQ(stored.ReminderText[13], "non usata");
-             EXPECT_EQ(stored.ReminderSkipLines, 3);
+             EXPECT_EQ(stored.ReminderSkipLines, 5);
              EXPECT_EQ(stored.BackupDays, 4);
              EXPECT_EQ(stored.SpareText10, "");   // never copied: written empty, whatever the run wrote before
              EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
@@ -233,11 +233,13 @@ TEST_F(WrittenBack, ASecondLetterKeepsWhatAnotherWorkstationChangedSinceTheFirst
     for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
         SCOPED_TRACE(testsupport::Named(when));
         const std::string theirs = std::string("Entro 15 giorni, ") + testsupport::Named(when);
+        // The other workstation's window shows line 4 as it stands.
+        const std::string standing = StoredParameters().ReminderText[4];
         const testsupport::Meeting meeting = testsupport::MeetOtherSave(
             when,
             [&] {
                 schedule::ReminderTexts shown = StoredLetter(), typed;
-                shown.lines[3] = kTerm;
+                shown.lines[3] = standing;
                 typed = shown;
                 typed.lines[3] = theirs;
                 schedule::SaveReminderTexts(shown, typed);
@@ -253,6 +255,106 @@ TEST_F(WrittenBack, ASecondLetterKeepsWhatAnotherWorkstationChangedSinceTheFirst
     EXPECT_EQ(messages.messages(), std::vector<Message>{});
 }
 
+
+// The letter's twelve lines are one text. Another workstation rewrites lines 3 to 5 while this one's
+// window, showing the letter as stored, changes only line 5; or the other way round. Whichever saves
+// second, with the other's save landed first or held in its commit, is refused in words naming the lines
+// the other changed, nothing of it is stored and its window keeps what was typed: the letter stored is
+// always one workstation's whole. The same line typed at both, the skip count or another parameter
+// changed there, land beside it.
+TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLines) {
+    const char *const kTheirs[3] = {"le fatture qui elencate, di cui vi chiediamo", "il pagamento a mezzo bonifico",
+                                    "entro 10 giorni."};
+    const char *const kMine = "entro 30 giorni dal ricevimento della presente.";
+    const auto rewritesThreeToFive = [&](schedule::ReminderTexts &t) {
+        for (std::size_t i = 0; i < 3; ++i) t.lines[2 + i] = kTheirs[i];
+    };
+    const auto changesFive = [&](schedule::ReminderTexts &t) { t.lines[4] = kMine; };
+    // The letter after `change`, line by line.
+    const auto letterAfter = [](const std::function<void(schedule::ReminderTexts &)> &change) {
+        schedule::ReminderTexts t = StoredLetter();
+        if (change) change(t);
+        return t;
+    };
+    // At the other workstation: its window showed the letter as stored.
+    const auto savedThere = [&](const std::function<void(schedule::ReminderTexts &)> &change) {
+        return [=] { EXPECT_TRUE(schedule::SaveReminderTexts(StoredLetter(), letterAfter(change))); };
+    };
+    const auto typedHere = [&](const std::function<void(schedule::ReminderTexts &)> &change) {
+        return [=](QWidget *form) {
+            const schedule::ReminderTexts t = letterAfter(change);
+            for (std::size_t i = 0; i < 12; ++i)
+                if (t.lines[i] != kLetter[i])
+                    Retype(form, ("Testo_" + std::to_string(i + 1)).c_str(), QString::fromUtf8(t.lines[i].c_str()));
+        };
+    };
+    const std::string changed = "Il testo della lettera di sollecito è stato modificato nel frattempo da un'altra postazione (";
+    const std::string nothing = "): non è stato registrato nulla";
+    struct Case {
+        const char *what;
+        std::function<void()> other;
+        std::function<void(QWidget *)> user;
+        std::string told;                  // empty: both land
+        schedule::ReminderTexts letter;    // what stands
+        int skipLines = 3;
+        double minVatDebit = 0;
+    } cases[] = {
+        {"lines 3 to 5 there, line 5 here", savedThere(rewritesThreeToFive), typedHere(changesFive),
+         changed + "righe 3, 4, 5" + nothing, letterAfter(rewritesThreeToFive)},
+        {"line 5 there, lines 3 to 5 here", savedThere(changesFive), typedHere(rewritesThreeToFive),
+         changed + "riga 5" + nothing, letterAfter(changesFive)},
+        {"line 5 there as typed here", savedThere(changesFive), typedHere(changesFive), "", letterAfter(changesFive)},
+        {"the skip count there, line 5 here",
+         [] {
+             schedule::ReminderTexts typed = StoredLetter();
+             typed.skipLines = 6;
+             EXPECT_TRUE(schedule::SaveReminderTexts(StoredLetter(), typed));
+         },
+         typedHere(changesFive), "", letterAfter(changesFive), 6},
+        {"a parameter there, line 5 here",
+         [] {
+             company::LoadParameters();
+             const core::ParamRecord loaded = core::State().ParamRec;
+             core::ParamRecord edited = loaded;
+             edited.MinVatDebit = 25.82;
+             EXPECT_TRUE(company::SaveParameters(loaded, edited));
+         },
+         typedHere(changesFive), "", letterAfter(changesFive), 3, 25.82},
+    };
+    const core::ParamRecord param = StoredParameters();
+    const core::ParamRecord start = core::State().ParamRec;
+    for (const Case &c : cases)
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
+            core::OpenParamArchive();
+            ASSERT_EQ(core::ArchivePut(core::State().hParam, "1", param, isam::kPutWrite), 0);
+            core::CloseParamArchive();
+            core::State().ParamRec = start;
+            QWidget *form = Open({"SOLL", "g5", true, nullptr, nullptr, nullptr});
+            ASSERT_NE(form, nullptr);
+            c.user(form);
+            std::vector<QString> typed;
+            for (int i = 1; i <= 12; ++i) typed.push_back(Child(form, ("Testo_" + std::to_string(i)).c_str())->text());
+            const testsupport::Meeting meeting =
+                testsupport::MeetOtherSave(when, c.other, [&] { PrintLetter(form); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            const std::vector<Message> told =
+                c.told.empty() ? std::vector<Message>{} : std::vector<Message>{{c.told, 48, "Attenzione"}};
+            EXPECT_EQ(messages.messages(), told);
+            const core::ParamRecord stored = StoredParameters();
+            for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(stored.ReminderText[i], c.letter.lines[i - 1]) << i;
+            EXPECT_EQ(stored.ReminderSkipLines, c.skipLines);
+            EXPECT_EQ(stored.MinVatDebit, c.minVatDebit);
+            EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+            // The window keeps what was typed.
+            for (int i = 1; i <= 12; ++i)
+                EXPECT_EQ(Child(form, ("Testo_" + std::to_string(i)).c_str())->text(), typed[static_cast<std::size_t>(i - 1)]) << i;
+            shell::CloseAllForms();
+            QApplication::processEvents();
+            messages.clear();
+        }
+}
 
 // "Variazione scadenzario" at this workstation moves the due date of Rossi Mario's due of 1.220,00, or
 // deletes the due, while another workstation changes its amount or its due date in the same window, pays

@@ -3,7 +3,10 @@
 #include "asset_fixture.h"
 
 #include "assets/manualplan.h"
+#include "core/message.h"
 #include "core/record.h"
+
+#include <functional>
 
 namespace {
 
@@ -81,7 +84,15 @@ TEST(ManualPlanRows, RowsAreAddedAndRemovedAtTheEndWithinTheirLimits) {
     EXPECT_EQ(full.rows.size(), 61u);
 }
 
-class SaveManualPlanTest : public testsupport::AssetFixture {};
+class SaveManualPlanTest : public testsupport::AssetFixture {
+protected:
+    // The asset as the window loads it.
+    static assets::LoadedAsset Loaded(const std::string &description) {
+        const auto loaded = assets::ReadAssetByDescription(description);
+        EXPECT_TRUE(loaded) << description;
+        return loaded.value_or(assets::LoadedAsset{});
+    }
+};
 
 TEST_F(SaveManualPlanTest, StoresTheRowsClearsTheRestAndMarksThePlanManual) {
     Plan stored = RowsFrom(2020, 6, 1000);
@@ -89,13 +100,14 @@ TEST_F(SaveManualPlanTest, StoresTheRowsClearsTheRestAndMarksThePlanManual) {
     stored.rows[4].registered = true;
     PutAsset("00009", "Tornio CNC", stored);
     const auto before = StoredAsset("00009");
+    const assets::LoadedAsset loaded = Loaded("Tornio CNC");
 
     Plan typed = RowsFrom(2020, 4, 1000);
     typed.rows[2].registered = true;
     ASSERT_TRUE(assets::SetManualCell(typed, 3, assets::kColNote, "rivisto"));
     ASSERT_TRUE(assets::InsertPlanRow(typed));   // a row added where a registered one was stored
     ASSERT_TRUE(assets::DeletePlanRow(typed));
-    ASSERT_TRUE(assets::SaveManualPlan("Tornio CNC", typed));
+    ASSERT_TRUE(assets::SaveManualPlan(loaded, typed));
 
     auto r = StoredAsset("00009");
     ASSERT_TRUE(r);
@@ -132,7 +144,7 @@ TEST_F(SaveManualPlanTest, AnAddedRowIsStoredUnregisteredWhereARegisteredOneStoo
     Plan typed = RowsFrom(2020, 3, 1000);
     ASSERT_TRUE(assets::InsertPlanRow(typed));
     ASSERT_TRUE(assets::InsertPlanRow(typed));
-    ASSERT_TRUE(assets::SaveManualPlan("Tornio CNC", typed));
+    ASSERT_TRUE(assets::SaveManualPlan(Loaded("Tornio CNC"), typed));
     const auto r = StoredAsset("00009");
     EXPECT_EQ(r->LastRow, 4);
     EXPECT_EQ(r->RowYear[4], 2024);
@@ -155,7 +167,7 @@ TEST_F(SaveManualPlanTest, ARunBetweenTheLoadAndTheSaveKeepsTheFlagsStoredMeanwh
     meanwhile->RowRegistered[2] = 0;   // 2025 taken back by the undo
     RewriteAsset("00009", *meanwhile);
 
-    ASSERT_TRUE(assets::SaveManualPlan("Tornio CNC", typed));
+    ASSERT_TRUE(assets::SaveManualPlan(*loaded, typed));
     const auto r = StoredAsset("00009");
     EXPECT_EQ(r->RowNote[0], "rivisto");
     EXPECT_EQ(r->RowRegistered[0], 0);
@@ -163,14 +175,67 @@ TEST_F(SaveManualPlanTest, ARunBetweenTheLoadAndTheSaveKeepsTheFlagsStoredMeanwh
     EXPECT_EQ(r->RowRegistered[2], 0);
 }
 
-TEST_F(SaveManualPlanTest, NothingIsWrittenForAnUnknownOrADisposedAsset) {
-    PutAsset("00009", "Tornio CNC", RowsFrom(2020, 2, 1000), 1000, 1);
-    EXPECT_FALSE(assets::SaveManualPlan("Tornio CNC", RowsFrom(2020, 1, 1000)));
-    EXPECT_FALSE(assets::SaveManualPlan("Fresa", RowsFrom(2020, 1, 1000)));
-    EXPECT_FALSE(assets::SaveManualPlan("", RowsFrom(2020, 1, 1000)));
+// Rows the yearly run registered between the load and "&Registra" that the plan typed changes, or no
+// longer has: each keeps the quota registered, and the save is refused in words naming their years.
+TEST_F(SaveManualPlanTest, ARowRegisteredMeanwhileThatThePlanChangesKeepsItsQuotaAndRefusesTheSave) {
+    struct Case {
+        const char *what;
+        std::function<void(Plan &)> type;
+        std::vector<std::size_t> registered;   // by the run meanwhile
+        const char *told;
+    } cases[] = {
+        {"the cost of 2024 and the note of 2025 typed",
+         [](Plan &p) {
+             ASSERT_TRUE(assets::SetManualCell(p, 1, assets::kColCost, "1200"));
+             ASSERT_TRUE(assets::SetManualCell(p, 2, assets::kColNote, "rivisto"));
+         },
+         {1, 2},
+         "Le quote del 2024 e del 2025 del bene Tornio CNC sono state registrate nel frattempo da un'altra "
+         "postazione: non è stato registrato nulla"},
+        {"the row of 2025 removed", [](Plan &p) { ASSERT_TRUE(assets::DeletePlanRow(p)); }, {2},
+         "La quota del 2025 del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è "
+         "stato registrato nulla"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PutAsset("00009", "Tornio CNC", RowsFrom(2023, 3, 1000));
+        const assets::LoadedAsset loaded = Loaded("Tornio CNC");
+        Plan typed = assets::PlanOf(loaded.record);
+        c.type(typed);
+        auto meanwhile = StoredAsset("00009");
+        for (const std::size_t row : c.registered) meanwhile->RowRegistered[row] = 1;
+        RewriteAsset("00009", *meanwhile);
+
+        EXPECT_FALSE(assets::SaveManualPlan(loaded, typed));
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{c.told, core::kStyleExclamation, "Attenzione"}}));
+        messages.clear();
+        EXPECT_TRUE(core::ToRecord(*StoredAsset("00009")) == core::ToRecord(*meanwhile));
+    }
+}
+
+TEST_F(SaveManualPlanTest, NothingIsWrittenForAnAssetDisposedOrDeletedMeanwhile) {
+    PutAsset("00009", "Tornio CNC", RowsFrom(2020, 2, 1000));
+    const assets::LoadedAsset loaded = Loaded("Tornio CNC");
+    auto disposed = StoredAsset("00009");
+    disposed->Disposed = 1;
+    RewriteAsset("00009", *disposed);
+    EXPECT_FALSE(assets::SaveManualPlan(loaded, RowsFrom(2020, 1, 1000)));
+    EXPECT_FALSE(assets::SaveManualPlan(assets::LoadedAsset{}, RowsFrom(2020, 1, 1000)));
     const auto r = StoredAsset("00009");
     EXPECT_EQ(r->LastRow, 1);
     EXPECT_EQ(r->ManualPlan, 0);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{{"Bene già dismesso", core::kStyleExclamation, ""}}));
+    messages.clear();
+
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ba"), handle), 0);
+    ASSERT_EQ(core::ArchiveDelete(handle, "00009"), 0);
+    core::ArchiveClose(handle);
+    EXPECT_FALSE(assets::SaveManualPlan(loaded, RowsFrom(2020, 1, 1000)));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Il bene Tornio CNC è stato cancellato nel frattempo da "
+                                                         "un'altra postazione: non è stato registrato nulla"});
+    EXPECT_TRUE(AssetKeys().empty());
 }
 
 }  // namespace

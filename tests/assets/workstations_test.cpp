@@ -67,7 +67,7 @@ const Save kPlan2026{"the manual plan in 2026", "2026",
                      [](const core::FixedAssetRecord &loaded) {
                          Plan plan = LoadedPlan(loaded);
                          EXPECT_TRUE(assets::InsertPlanRow(plan));
-                         return assets::SaveManualPlan(kLathe, plan);
+                         return assets::SaveManualPlan({kKey, loaded}, plan);
                      },
                      [](const core::FixedAssetRecord &r) { return r.ManualPlan == 1 && r.LastRow == 3; }};
 
@@ -272,6 +272,58 @@ TEST_F(TwoYearsAssets, TheRateAndTheCostChangedAtTwoWorkstationsAreNeverLaidToge
         double quotas = 0;
         for (int i = 0; i <= stored->LastRow; ++i) quotas += stored->RowTotalQuota[i];
         EXPECT_NEAR(quotas, stored->ToDepreciate, 0.005);
+    }
+}
+
+// The manual plan typed over the asset as its window loaded it, with the quota of one row raised to 40 %.
+Save PlanQuota(const char *what, std::size_t row) {
+    return {what, "2026",
+            [row](const core::FixedAssetRecord &loaded) {
+                Plan plan = LoadedPlan(loaded);
+                EXPECT_TRUE(assets::SetManualCell(plan, static_cast<int>(row), assets::kColOrdinaryPct, "40"));
+                return assets::SaveManualPlan({kKey, loaded}, plan);
+            },
+            [row](const core::FixedAssetRecord &r) { return r.ManualPlan == 1 && r.RowTotalQuota[row] == 1200; }};
+}
+
+// The manual plan is laid only over the asset as its window loaded it: a cost changed meanwhile at the
+// other workstation refuses it (and a plan saved meanwhile refuses the cost's change), so the rows stored
+// are always computed over the cost stored; a row the yearly run registered meanwhile keeps the quota it
+// registered, the plan that changes it refused in words naming it. What does not go with the plan (the
+// document, the run of a row the plan leaves as it was) lands beside it.
+TEST_F(TwoYearsAssets, TheManualPlanIsLaidOnlyOverTheAssetAsItsWindowLoadedIt) {
+    const Save plan2025 = PlanQuota("the manual plan raising the quota of 2025 in 2026", 0),
+               plan2026 = PlanQuota("the manual plan raising the quota of 2026 in 2026", 1);
+    const std::string changed = "Il bene Tornio CNC è stato modificato nel frattempo da un'altra postazione (";
+    const std::string nothing = "): non è stato registrato nulla";
+    struct Case {
+        const Save *held, *arriving;
+        std::string told;   // to the arriving save, refused; empty: it lands
+    } cases[] = {
+        {&kAmount2025, &plan2025, changed + "importo 3.200,00, da ammortizzare 3.200,00, piano di ammortamento" + nothing},
+        {&plan2025, &kAmount2025, changed + "piano di ammortamento" + nothing},
+        {&kRun2025, &plan2025,
+         "La quota del 2025 del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è "
+         "stato registrato nulla"},
+        {&plan2025, &kRun2025, ""},
+        {&kRun2025, &plan2026, ""},
+        {&kCardDocument2025, &plan2025, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.held->what) + " held, " + c.arriving->what + " meanwhile");
+        PutLathe();
+        const Outcome outcome = Meet(*c.held, *c.arriving);
+        EXPECT_TRUE(outcome.heldLanded);
+        EXPECT_EQ(outcome.heldMessages, 0);
+        EXPECT_EQ(outcome.arrivingLanded, c.told.empty());
+        EXPECT_EQ(messages.texts(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+        messages.clear();
+        const auto stored = StoredAsset(kKey);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(c.held->shows(*stored));
+        EXPECT_EQ(c.arriving->shows(*stored), c.told.empty());
+        // Cost and rows from one workstation: every row's cost is the cost stored.
+        for (int i = 0; i <= stored->LastRow; ++i) EXPECT_EQ(stored->RowCost[i], stored->ToDepreciate) << i;
     }
 }
 

@@ -59,7 +59,7 @@ PIANOBENE::PIANOBENE() : shell::Form("PIANOBENE") {
 
 void PIANOBENE::clearPlan() {
     plan_ = Plan{};
-    loadedDescription_.clear();
+    loaded_.reset();
     asset_.forget();
     TDBGrid1->setPlan(plan_);
 }
@@ -72,7 +72,7 @@ void PIANOBENE::loadManualPlan() {
     const auto loaded = ReadAssetToChange(text17);
     if (!loaded) return;
     plan_ = PlanOf(loaded->record);
-    loadedDescription_ = loaded->record.Description;
+    loaded_ = loaded;
     TDBGrid1->setPlan(plan_);
     asset_.loaded();
 }
@@ -84,7 +84,7 @@ void PIANOBENE::recalculateManualRow(int row, int column, const QString &text) {
 }
 
 void PIANOBENE::insertPlanRow() {
-    if (loadedDescription_.empty() || !InsertPlanRow(plan_)) {
+    if (!loaded_ || !InsertPlanRow(plan_)) {
         platform::Beep();
         return;
     }
@@ -93,7 +93,7 @@ void PIANOBENE::insertPlanRow() {
 }
 
 void PIANOBENE::deletePlanRow() {
-    if (loadedDescription_.empty() || !DeletePlanRow(plan_)) {
+    if (!loaded_ || !DeletePlanRow(plan_)) {
         platform::Beep();
         return;
     }
@@ -102,10 +102,9 @@ void PIANOBENE::deletePlanRow() {
 }
 
 void PIANOBENE::saveManualPlan() {
-    if (text17->text().isEmpty() || loadedDescription_.empty() ||
-        text17->text().toStdString() != loadedDescription_)
-        return;
-    if (!SaveManualPlan(loadedDescription_, plan_)) return;
+    if (text17->text().isEmpty() || !loaded_ || text17->text().toStdString() != loaded_->record.Description) return;
+    // Refused (the asset changed meanwhile): the grid keeps what was typed.
+    if (!SaveManualPlan(*loaded_, plan_)) return;
     fields_->forget();
     text17->clear();
     clearPlan();

@@ -2,10 +2,12 @@
 // with rows added or removed at the end; stored as a plan entered by hand.
 #pragma once
 
+#include "assets/asset.h"
 #include "assets/plan.h"
 #include "shell/fieldwatch.h"
 #include "shell/forms.h"
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -38,7 +40,7 @@ private:
     void saveManualPlan();
 
     Plan plan_;
-    std::string loadedDescription_;   // the asset whose plan the grid holds; empty when none
+    std::optional<LoadedAsset> loaded_;   // the asset whose plan the grid holds, as loaded
     shell::FieldWatch *fields_;
     shell::LoadedValue asset_{nullptr};   // the name whose plan the grid holds
 };

@@ -427,7 +427,8 @@ void Parges::save() {
     w.VatSettlementMode = check60_->isChecked() ? 1 : 0;
     w.MailClient = option242_->isChecked() ? 1 : option243_->isChecked() ? 2 : 0;
     w.MailClientPath = S(label38_->text());
-    SaveParameters(loaded_, w);
+    // Refused (a group of fields changed meanwhile): the window stays open with what was typed.
+    if (!SaveParameters(loaded_, w)) return;
 
     // What the main window and the reports took at start-up follows the record as stored.
     if (shell::MDIForm1 *main = shell::MainWindow()) main->applyDisplayParameters();

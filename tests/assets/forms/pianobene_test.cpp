@@ -4,6 +4,7 @@
 #include "forms_fixture.h"
 
 #include "core/message.h"
+#include "saves_meeting.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@ namespace {
 
 using assets::PIANOBENE;
 using testsupport::Message;
+using testsupport::OtherSave;
 
 // Rows of consecutive years from `firstYear` at `cost`, 10 % each; `registered` rows carry the flag.
 assets::Plan Rows(int firstYear, int count, double cost, std::vector<int> registered = {}) {
@@ -204,6 +206,65 @@ TEST_F(PianobeneTest, ADisposedAssetIsNeitherShownNorWritten) {
     EXPECT_EQ(form->TDBGrid1->model()->rowCount(), 1);
     Click(form->Command2);
     EXPECT_EQ(StoredAsset("00003")->ManualPlan, 0);
+}
+
+// The plan typed in the window while another workstation saves the asset's card, its save landed first or
+// held in its commit. With the cost changed there, "&Registra" is refused in words naming what stands,
+// nothing of the plan is written and the grid keeps what was typed, so that the cost and the rows stored
+// are one workstation's; with only the card's notes changed there, both land.
+TEST_F(PianobeneTest, APlanOverACostChangedMeanwhileIsRefusedAndTheGridKeepsWhatWasTyped) {
+    for (const bool costChanged : {true, false})
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(costChanged ? "the cost changed there, " : "the notes changed there, ") +
+                         testsupport::Named(when));
+            PutAsset("00003", "Tornio CNC", Rows(2024, 2, 1000));
+            PIANOBENE *form = OpenLoaded("Tornio CNC");
+            ASSERT_TRUE(form);
+            const auto loaded = assets::ReadAssetByDescription("Tornio CNC");
+            ASSERT_TRUE(loaded);
+            TypeInCell(form->TDBGrid1, 0, assets::kColOrdinaryPct, "40");
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&] {
+                    auto &s = core::State();
+                    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+                    assets::AssetEntry entry = assets::EntryOf(loaded->record);
+                    assets::Plan plan = assets::PlanOf(loaded->record);
+                    if (costChanged) {
+                        entry.amount = entry.toDepreciate = 1200;
+                        plan = assets::ComputeDepreciationPlan(1200, entry.rate, false, 2024);
+                    } else {
+                        entry.notes = "reparto C";
+                    }
+                    EXPECT_TRUE(assets::ChangeAsset(loaded->key, loaded->record, entry, plan).stored);
+                },
+                [&] { Click(form->Command2); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            const auto r = StoredAsset("00003");
+            ASSERT_TRUE(r);
+            if (costChanged) {
+                EXPECT_EQ(messages.messages(),
+                          (std::vector<Message>{{"Il bene Tornio CNC è stato modificato nel frattempo da un'altra "
+                                                 "postazione (importo 1.200,00, da ammortizzare 1.200,00, piano di "
+                                                 "ammortamento): non è stato registrato nulla",
+                                                 core::kStyleExclamation, "Attenzione"}}));
+                EXPECT_EQ(r->ManualPlan, 0);
+                EXPECT_EQ(r->RowCost[0], 1200);
+                EXPECT_EQ(form->text17->text(), "Tornio CNC");
+                EXPECT_EQ(form->TDBGrid1->model()->cellText(0, assets::kColOrdinaryPct), "40,00");
+                EXPECT_EQ(form->TDBGrid1->model()->cellText(0, assets::kColTotalQuota), "400,00");
+            } else {
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                EXPECT_EQ(r->ManualPlan, 1);
+                EXPECT_EQ(r->RowTotalQuota[0], 400);
+                EXPECT_EQ(r->Notes, "reparto C");
+                EXPECT_EQ(form->text17->text(), "");
+            }
+            shell::CloseAllForms();
+            QApplication::processEvents();
+            messages.clear();
+        }
 }
 
 // A button clicked straight from an asset refused as its box is left: one beep, the focus kept there.

@@ -372,10 +372,13 @@ TEST_F(ParametersTest, WhatAnotherWorkstationSavedWhileTheWindowIsOpenStays) {
     const Other others[] = {
         {"the reminder texts",
          [] {
-             schedule::ReminderTexts texts;
+             // Its window showed the letter as stored.
+             schedule::ReminderTexts shown, texts;
+             shown.skipLines = 1;
+             shown.lines.fill("vecchia");
              texts.skipLines = 4;
              for (std::size_t i = 0; i < texts.lines.size(); ++i) texts.lines[i] = "riga " + std::to_string(i + 1);
-             schedule::SaveReminderTexts({}, texts);
+             schedule::SaveReminderTexts(shown, texts);
          },
          [](const core::ParamRecord &r) {
              for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(r.ReminderText[i], "riga " + std::to_string(i));
@@ -412,6 +415,111 @@ TEST_F(ParametersTest, WhatAnotherWorkstationSavedWhileTheWindowIsOpenStays) {
             EXPECT_EQ(stored.BackupDays, 9);
             other.stands(stored);
             EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+        }
+}
+
+// Fields that belong together: the printed page (font, size, lines per page, margins, orientation), the
+// main window's background (its picture or its colour), the document images (folder and format) and the
+// mail program (which and its path). Another workstation saves one field of a group while this window
+// is open and its user changes another field of it: "OK" is refused in words naming what the other
+// changed, nothing of it is written, and the window stays open with what was typed. The same value typed
+// at both, or fields of different groups, land together.
+TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverLaidTogether) {
+    const std::string changed = "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione (";
+    const std::string nothing = "): non è stato registrato nulla";
+    struct Case {
+        const char *what;
+        std::function<void(core::ParamRecord &)> other;   // what the other workstation's window changes
+        std::function<void(QWidget *)> user;
+        std::string told;                                 // empty: both land
+        std::function<void(QWidget *, const core::ParamRecord &)> stands;
+    };
+    const Case cases[] = {
+        {"the top margin there, the orientation here", [](core::ParamRecord &r) { r.MarginTopMm = 15; },
+         [this](QWidget *form) { Click(form, "Option11"); }, changed + "margine alto" + nothing,
+         [this](QWidget *form, const core::ParamRecord &r) {
+             EXPECT_EQ(r.MarginTopMm, 15);
+             EXPECT_EQ(r.PrintOrientation, 0);
+             EXPECT_TRUE(Ticked(form, "Option11"));
+         }},
+        {"the font's size there, the lines per page here", [](core::ParamRecord &r) { r.FontSize = 12; },
+         [this](QWidget *form) { Type(form, "text51", "50"); }, changed + "dimensione del carattere" + nothing,
+         [this](QWidget *form, const core::ParamRecord &r) {
+             EXPECT_EQ(r.FontSize, 12);
+             EXPECT_EQ(r.LinesPerPage, 65);
+             EXPECT_EQ(Text(form, "text51"), "50");
+         }},
+        {"the same top margin at both", [](core::ParamRecord &r) { r.MarginTopMm = 15; },
+         [this](QWidget *form) { Type(form, "text801", "15"); }, "",
+         [](QWidget *, const core::ParamRecord &r) { EXPECT_EQ(r.MarginTopMm, 15); }},
+        {"the mail program there, another here",
+         [](core::ParamRecord &r) {
+             r.MailClient = 2;
+             r.MailClientPath = "/usr/bin/thunderbird";
+         },
+         [this](QWidget *form) { Click(form, "Option242"); },
+         changed + "programma di posta elettronica, percorso del programma di posta /usr/bin/thunderbird" + nothing,
+         [this](QWidget *form, const core::ParamRecord &r) {
+             EXPECT_EQ(r.MailClient, 2);
+             EXPECT_TRUE(Ticked(form, "Option242"));
+         }},
+        {"the images' format there, their folder here", [](core::ParamRecord &r) { r.ImageFormat = 3; },
+         [this](QWidget *form) {
+             folderAnswers = {"/srv/immagini"};
+             Click(form, "Command11");
+         },
+         changed + "formato delle immagini" + nothing,
+         [this](QWidget *form, const core::ParamRecord &r) {
+             EXPECT_EQ(r.ImageFormat, 3);
+             EXPECT_EQ(r.ImageFolder, "");
+             EXPECT_EQ(Text(form, "TEXT700"), "/srv/immagini");
+         }},
+        {"the background's colour there, its picture here", [](core::ParamRecord &r) { r.BackColor = 0x303030; },
+         [this](QWidget *form) { Tick(form, "Check21", !Ticked(form, "Check21")); },
+         changed + "colore di sfondo programma" + nothing,
+         [](QWidget *, const core::ParamRecord &r) { EXPECT_EQ(r.BackColor, 0x303030); }},
+        {"the backup's days there, the page here", [](core::ParamRecord &r) { r.BackupDays = 6; },
+         [this](QWidget *form) { Type(form, "text801", "12"); }, "",
+         [](QWidget *, const core::ParamRecord &r) {
+             EXPECT_EQ(r.BackupDays, 6);
+             EXPECT_EQ(r.MarginTopMm, 12);
+         }},
+    };
+    // The page, the images and the mail as the window shows them, so that only what the user does changes.
+    core::ParamRecord start = Stored();
+    start.PrinterFont = "Courier New";
+    start.FontSize = 10;
+    start.LinesPerPage = 65;
+    start.ImageFormat = 1;
+    start.MailClient = 0;
+    for (const Case &c : cases)
+        for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
+            Store(start);
+            QWidget *form = Open();
+            ASSERT_EQ(Text(form, "Combo77"), "Courier New");
+            c.user(form);
+            const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+                when,
+                [&c] {
+                    company::LoadParameters();
+                    const core::ParamRecord loaded = core::State().ParamRec;
+                    core::ParamRecord edited = loaded;
+                    c.other(edited);
+                    EXPECT_TRUE(company::SaveParameters(loaded, edited));
+                },
+                [&] { Click(form, "command1"); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(meeting.waits > 0, when == OtherSave::HeldInItsCommit);
+            const std::vector<Message> told = c.told.empty() ? std::vector<Message>{}
+                                                             : std::vector<Message>{{c.told, 48, "Attenzione"}};
+            EXPECT_EQ(messages.messages(), told);
+            EXPECT_EQ(Closed(), c.told.empty());
+            const core::ParamRecord stored = Stored();
+            c.stands(form, stored);
+            EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+            shell::CloseAllForms();
+            messages.clear();
         }
 }
 
