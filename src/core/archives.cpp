@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace core {
 
@@ -105,14 +107,52 @@ int Opening(const std::string &path, std::int32_t *handle, Open open) {
 std::optional<OwnWrites::Place> PlaceOf(std::int32_t handle, const std::string &key) {
     const auto &paths = State().Own.paths;
     const auto it = paths.find(handle);
-    isam::FieldSpec spec;
-    int keyLength = 0;
-    if (it == paths.end() || !isam::VmxDescribe(handle, spec, keyLength)) return std::nullopt;
-    return OwnWrites::Place{it->second, isam::NormaliseKey(key, keyLength)};
+    if (it == paths.end()) return std::nullopt;
+    return OwnWrites::Place{it->second.first, isam::NormaliseKey(key, it->second.second)};
+}
+
+// The fingerprint of `record` (FNV-1a over its values, each with its kind and length): two records alike
+// in every field have the same one.
+OwnWrites::Fingerprint FingerprintOf(const isam::Record &record) {
+    OwnWrites::Fingerprint hash = 14695981039346656037ull;
+    const auto bytes = [&hash](const void *data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char *>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto text = [&bytes](const std::string &value) {
+        const std::size_t size = value.size();
+        bytes(&size, sizeof size);
+        bytes(value.data(), size);
+    };
+    for (const isam::FieldValue &field : record) {
+        const std::size_t kind = field.index();
+        bytes(&kind, sizeof kind);
+        std::visit(
+            [&](const auto &value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    text(value);
+                } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+                    const std::size_t size = value.size();
+                    bytes(&size, sizeof size);
+                    for (const std::string &element : value) text(element);
+                } else if constexpr (std::is_arithmetic_v<T>) {
+                    bytes(&value, sizeof value);
+                } else {
+                    const std::size_t size = value.size();
+                    bytes(&size, sizeof size);
+                    bytes(value.data(), size * sizeof(typename T::value_type));
+                }
+            },
+            field);
+    }
+    return hash;
 }
 
 // What this run landed last under `key` of the archive open on `handle`; null when it landed nothing there.
-const std::optional<isam::Record> *LandedHere(std::int32_t handle, const std::string &key) {
+const std::optional<OwnWrites::Fingerprint> *LandedHere(std::int32_t handle, const std::string &key) {
     const auto place = PlaceOf(handle, key);
     if (!place) return nullptr;
     const auto &landed = State().Own.landed;
@@ -128,7 +168,9 @@ void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Recor
     // A write outside postings is no work of a window: what this run landed there before is no longer
     // what stands, and nothing of it is known as this run's.
     if (!PostingUnderWay()) State().Own.landed.erase(*place);
-    else State().Own.pending.emplace_back(*place, written ? std::optional<isam::Record>(*written) : std::nullopt);
+    else
+        State().Own.pending.emplace_back(
+            *place, written ? std::optional<OwnWrites::Fingerprint>(FingerprintOf(*written)) : std::nullopt);
 }
 
 void OwnWritesLanded(bool landed) {
@@ -139,18 +181,20 @@ void OwnWritesLanded(bool landed) {
 }
 
 bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing) {
-    const std::optional<isam::Record> *last = LandedHere(handle, key);
-    return last && *last && **last == standing;
+    const std::optional<OwnWrites::Fingerprint> *last = LandedHere(handle, key);
+    return last && *last && **last == FingerprintOf(standing);
 }
 
 bool DeletedHere(std::int32_t handle, const std::string &key) {
-    const std::optional<isam::Record> *last = LandedHere(handle, key);
+    const std::optional<OwnWrites::Fingerprint> *last = LandedHere(handle, key);
     return last && !*last;
 }
 
 int ArchiveOpen(const std::string &path, std::int32_t &handle) {
     const int status = Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });
-    if (status == 0) State().Own.paths[handle] = path;
+    isam::FieldSpec spec;
+    int keyLength = 0;
+    if (status == 0 && isam::VmxDescribe(handle, spec, keyLength)) State().Own.paths[handle] = {path, keyLength};
     return status;
 }
 int ArchiveClose(std::int32_t handle) {

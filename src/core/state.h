@@ -25,14 +25,16 @@ struct HeldMessage {
     std::string title;
 };
 
-// What this run of the program wrote within postings (NoteOwnWrite in core/archives.h): the path of each
-// archive handle it opened, the writes of the posting under way, and under each archive path and
-// normalised key the record it landed there last (nothing for a deletion).
+// What this run of the program wrote within postings (NoteOwnWrite in core/archives.h): the path and key
+// length of each archive handle it opened, the writes of the posting under way, and under each archive
+// path and normalised key the fingerprint of the record it landed there last (nothing for a deletion):
+// a fingerprint, not the record, so that a posting of many records keeps a few bytes of each.
 struct OwnWrites {
     using Place = std::pair<std::string, std::string>;
-    std::map<std::int32_t, std::string> paths;
-    std::vector<std::pair<Place, std::optional<isam::Record>>> pending;
-    std::map<Place, std::optional<isam::Record>> landed;
+    using Fingerprint = std::uint64_t;
+    std::map<std::int32_t, std::pair<std::string, int>> paths;
+    std::vector<std::pair<Place, std::optional<Fingerprint>>> pending;
+    std::map<Place, std::optional<Fingerprint>> landed;
 };
 
 // Strings start empty and numbers at 0; the values stay until the next assignment. Set at start-up
