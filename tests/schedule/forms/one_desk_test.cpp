@@ -1,13 +1,16 @@
 // One desk with "Registrazione pagamenti" and "Variazione scadenzario" open together, each window driven
 // as the user drives it: what one window did to a due refuses the other's work in words that say it was
 // another window of this desk, not another workstation, and what the user typed stays in its boxes for a
-// second try that lands.
+// second try that lands; what followed the list (the ticks' amount and description, a box left as its
+// line gave it) follows the list read again, here and against another workstation.
 #include "schedule/forms/paymentwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
 #include "schedule_window_fixture.h"
+#include "../listed_due.h"
 #include "saves_meeting.h"
 
 #include "core/archives.h"
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "isam/numbers.h"
@@ -373,5 +376,68 @@ TEST_F(OneDesk, AChangeRefusedForAPaymentInTheOtherWindowKeepsItsBoxesAndLandsAf
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|480|20240228|20240301|0007420240228|rd|00000001|||0|0");
 }
+
+// "Variazione scadenzario" holds invoice 15's due with one box typed over and the other left as the line
+// gave it, while another workstation changes the value of the box left (the amount to 450,00, or the due
+// date to 20/02/2024): "Varia" is refused, and the list read again shows the box left with the due as it
+// now stands and the typed box as typed, so that the second "Varia" lays only what the user typed and
+// keeps the other workstation's change.
+struct LeftBoxCase {
+    const char *name;
+    const char *typedAmount;   // typed over the amount, or nothing (the due date typed instead)
+    double otherAmount;
+    const char *otherDueDate;
+    const char *amountAfter, *dueDateAfter;   // the boxes after the refusal
+    const char *landed;                       // fields 4 to 7 of the due after the second "Varia"
+};
+void PrintTo(const LeftBoxCase &c, std::ostream *out) { *out << c.name; }
+
+class OneDeskChangeRetry : public OneDesk, public testing::WithParamInterface<LeftBoxCase> {};
+
+TEST_P(OneDeskChangeRetry, TheBoxLeftAsListedTakesTheDueAsItNowStands) {
+    const LeftBoxCase &c = GetParam();
+    const schedule::ChangeLineFields seenElsewhere = testsupport::ListedDue(true, "00000004");
+    auto *change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    ASSERT_EQ(change->text2->text(), "500,00");
+    if (c.typedAmount) Retype(change->text2, c.typedAmount);
+    else TypeDate(change->text3, "2802");
+
+    testsupport::MeetOtherSave(
+        testsupport::OtherSave::LandsBefore,
+        [&] {
+            core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
+            schedule::UpdateScheduleEntry(true, seenElsewhere, c.otherAmount, c.otherDueDate);
+            core::ArchiveClose(core::State().hProgressivi);
+        },
+        [] {});
+    const std::string other = "00015|20240115|00074|" + isam::DoubleText(c.otherAmount, std::chars_format::general, 6) +
+                              "|" + core::DateToKey(c.otherDueDate) + "||";
+    ASSERT_EQ(Fields(*CustomerDue("00000004")).substr(0, other.size()), other);
+
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].style, 48);
+    EXPECT_NE(messages.texts()[0].find("della fattura 15 del 15/01/2024"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(Fields(*CustomerDue("00000004")).substr(0, other.size()), other);
+    EXPECT_EQ(Chosen(change), "00000004");
+    EXPECT_EQ(change->text2->text(), c.amountAfter);
+    EXPECT_EQ(change->text3->dateText(), c.dueDateAfter);
+
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), std::string("00015|20240115|00074|") + c.landed + "|rd||||0|0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneBoxTyped, OneDeskChangeRetry,
+    testing::Values(LeftBoxCase{"DueDateTyped_AmountChangedElsewhere", nullptr, 450, "15/02/2024", "450,00",
+                                "28/02/2024", "450|20240228||0007420240228"},
+                    LeftBoxCase{"AmountTyped_DueDateChangedElsewhere", "480", 500, "20/02/2024", "480,00",
+                                "20/02/2024", "480|20240220||0007420240220"}),
+    [](const testing::TestParamInfo<LeftBoxCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
