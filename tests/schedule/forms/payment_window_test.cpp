@@ -1184,6 +1184,22 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
     EXPECT_EQ(meeting.otherTold, toldAtA);
     EXPECT_EQ(Books(), expected);
     EXPECT_EQ(Counter(customers() ? "scaclird" : "scafornrd"), c.partial && c.when == Desks::PaymentLandsFirst ? 11 : 10);
+    if (c.when == Desks::PaymentLandsFirst) return;
+
+    // "Registra" again: the amount typed for the due no longer ticked is asked about (No writes nothing);
+    // the one that followed its tick went with it, and only a beep answers.
+    EXPECT_EQ(form->text4->text(), c.partial ? "500,00" : "");
+    messages.clear();   // the answerer says No
+    const int before = beeps.count();
+    Click(form->command1);
+    EXPECT_EQ(messages.texts(), c.partial ? std::vector<std::string>{"L'importo pagato di 500,00 era stato inserito per "
+                                                                     "scadenze che ora non sono più selezionate. "
+                                                                     "Registrare ugualmente il pagamento senza chiudere "
+                                                                     "alcuna scadenza ?"}
+                                          : std::vector<std::string>{});
+    EXPECT_EQ(beeps.count() - before, c.partial ? 0 : 1);
+    EXPECT_EQ(Books(), expected);
+    EXPECT_EQ(Counter("mcc"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
