@@ -270,6 +270,19 @@ std::string ResidualQuestion(core::Money residual) {
     return "Registrare la differenza di " + core::FormatNumber(residual, "###,##0.00") + " come nuova scadenza ?";
 }
 
+std::string KeptTypingQuestion(std::optional<core::Money> amount, bool description, core::Money tickedTotal,
+                               bool anyTicked) {
+    const std::string paid = amount ? "L'importo pagato di " + core::FormatNumber(*amount, "###,###,##0.00") : "";
+    std::string words = amount && description ? paid + " e la descrizione erano stati inseriti"
+                        : amount              ? paid + " era stato inserito"
+                                              : "La descrizione era stata inserita";
+    if (!anyTicked)
+        return words + " per scadenze che ora non sono più selezionate. Registrare ugualmente il pagamento senza "
+                       "chiudere alcuna scadenza ?";
+    return words + " per scadenze che ora non sono più tutte selezionate: il totale delle scadenze selezionate è di " +
+           core::FormatNumber(tickedTotal, "###,###,##0.00") + ". Registrare ugualmente il pagamento ?";
+}
+
 void SetResidualValues(bool customers, const std::string &partyName, core::Money residual,
                        const std::vector<OpenDueLine> &ticked) {
     auto &s = core::State();

@@ -87,6 +87,15 @@ core::Money ResidualOf(core::Money tickedTotal, double amountPaid);
 // scadenza ?".
 std::string ResidualQuestion(core::Money residual);
 
+// The question asked before a payment lands with an amount or a description that the user typed for
+// dues that a refusal for dues changed meanwhile left no longer all ticked (`amount`: the amount paid, when
+// it differs from the ticked total; `description`: a description was typed), `tickedTotal` the total of
+// the dues that stand ticked, `anyTicked` whether any does: "L'importo pagato di 800,00 e la descrizione
+// erano stati inseriti per scadenze che ora non sono più tutte selezionate: il totale delle scadenze
+// selezionate è di 1.000,00. Registrare ugualmente il pagamento ?".
+std::string KeptTypingQuestion(std::optional<core::Money> amount, bool description, core::Money tickedTotal,
+                               bool anyTicked);
+
 // Fills the residual values of the program state that the residual due window takes when it opens:
 // the party, the amount and, when exactly one due was ticked, its invoice number as stored and its
 // dates (read again from the schedule); else "0" and empty dates.

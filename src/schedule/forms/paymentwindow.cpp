@@ -216,10 +216,18 @@ void PaymentWindow::tickChanged(QListWidgetItem *item) {
     const int row = List1->row(item);
     if (row < 0 || row >= static_cast<int>(dues_.lines.size())) return;
     // The description follows the line ticked last; unticking any line empties it.
-    if (item->checkState() == Qt::Checked)
+    const std::string &key = dues_.lines[row].key;
+    std::erase(tickOrder_, key);
+    if (item->checkState() == Qt::Checked) {
+        tickOrder_.push_back(key);
         text5->setText(Q(PaymentDescription(Option1->isChecked(), dues_.lines[row], S(text1->text()))));
-    else
+    } else {
         text5->clear();
+    }
+    tickedDescription_ = text5->text();
+    // The amount and the description are the ticking's again: nothing kept over a refusal is left to ask.
+    keptAmount_.reset();
+    keptDescription_.reset();
     core::Money total;
     for (const OpenDueLine &due : tickedDues()) total += due.amount;
     text70->setValue(total.toDouble());
@@ -228,11 +236,19 @@ void PaymentWindow::tickChanged(QListWidgetItem *item) {
 
 void PaymentWindow::reloadKeepingTyped() {
     const std::vector<OpenDueLine> ticked = tickedDues();
-    const double amount = text4->value();
+    const core::Money amount = core::Money::FromDouble(text4->value());
     const QString description = text5->text();
+    // An amount equal to the ticked total followed the ticks; so did the description the last tick gave.
+    const bool amountFollowed = amount == core::Money::FromDouble(text70->value());
+    const bool descriptionFollowed = description == tickedDescription_;
+    // Kept over an earlier refusal and not answered for yet: still to be asked about.
+    const bool amountWasKept = keptAmount_ == amount;
+    const bool descriptionWasKept = keptDescription_ == description;
+    const std::vector<std::string> order = tickOrder_;
     loadDues();
-    // Ticked without the ticking's own effects: the amount and the description stay as typed.
+    // Ticked again without the ticking's own effects, which would take the amount and the description.
     core::Money total;
+    std::vector<OpenDueLine> standing;
     {
         const QSignalBlocker quiet(List1);
         for (int row = 0; row < List1->count() && row < static_cast<int>(dues_.lines.size()); ++row) {
@@ -243,11 +259,50 @@ void PaymentWindow::reloadKeepingTyped() {
             if (!stands) continue;
             List1->item(row)->setCheckState(Qt::Checked);
             total += due.amount;
+            standing.push_back(due);
         }
     }
-    if (total != core::Money()) text70->setValue(total.toDouble());
-    text4->setValue(amount);
-    text5->setText(description);
+    const OpenDueLine *lastTicked = nullptr;
+    for (const std::string &key : order) {
+        const auto due = std::find_if(standing.begin(), standing.end(),
+                                      [&](const OpenDueLine &line) { return line.key == key; });
+        if (due == standing.end()) continue;
+        tickOrder_.push_back(key);
+        lastTicked = &*due;
+    }
+    const bool fewer = standing.size() < ticked.size();
+    if (!standing.empty()) text70->setValue(total.toDouble());
+
+    if (!amountFollowed) {
+        text4->setValue(amount.toDouble());
+        if ((fewer || amountWasKept) && amount != total) keptAmount_ = amount;
+    } else if (!standing.empty()) {
+        text4->setValue(total.toDouble());
+    }
+    if (!descriptionFollowed) {
+        text5->setText(description);
+        if ((fewer || descriptionWasKept) && !description.isEmpty()) keptDescription_ = description;
+    } else if (!description.isEmpty() && lastTicked) {
+        // The description of the last ticked due that stands: the one the ticking would have left.
+        text5->setText(Q(PaymentDescription(Option1->isChecked(), *lastTicked, S(text1->text()))));
+    }
+    tickedDescription_ = descriptionFollowed ? text5->text() : QString();
+}
+
+bool PaymentWindow::keptTypingAccepted(core::Money tickedTotal, bool anyTicked) {
+    const core::Money amount = core::Money::FromDouble(text4->value());
+    const bool askAmount = keptAmount_ && *keptAmount_ == amount && amount != tickedTotal;
+    const bool askDescription = keptDescription_ && *keptDescription_ == text5->text();
+    if (!askAmount && !askDescription) return true;
+    const std::string question = KeptTypingQuestion(askAmount ? std::optional(amount) : std::nullopt,
+                                                    askDescription, tickedTotal, anyTicked);
+    if (core::ShowMessage(question, core::kStyleYesNoDefaultNo, "") == core::kResultYes) {
+        keptAmount_.reset();
+        keptDescription_.reset();
+        return true;
+    }
+    (askAmount ? static_cast<QWidget *>(text4) : text5)->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 std::vector<OpenDueLine> PaymentWindow::tickedDues() const {
@@ -263,6 +318,10 @@ void PaymentWindow::clearPaymentForm() {
         List1->clear();
     }
     dues_ = OpenDueList{};
+    tickOrder_.clear();
+    tickedDescription_.clear();
+    keptAmount_.reset();
+    keptDescription_.reset();
     party_.forget();
     text5->clear();
     Label5->clear();
@@ -291,9 +350,10 @@ void PaymentWindow::registerPayment() {
     payment.bank = Option6->isChecked();
     payment.account = chosenAccount();
     if (!accepted(CheckPayment(payment))) return;
-    // The residual is offered before anything is written, and written with the payment, linked to it.
     core::Money tickedTotal;
     for (const OpenDueLine &due : payment.ticked) tickedTotal += due.amount;
+    if (!keptTypingAccepted(tickedTotal, !payment.ticked.empty())) return;
+    // The residual is offered before anything is written, and written with the payment, linked to it.
     const core::Money residual = ResidualOf(tickedTotal, payment.amount);
     if (residual > core::Money() &&
         core::ShowMessage(ResidualQuestion(residual), core::kStyleYesNoDefaultNo, "") == core::kResultYes)

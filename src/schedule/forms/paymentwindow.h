@@ -8,6 +8,12 @@
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
 
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,10 +71,15 @@ private:
     // no party of the side bears the name (nothing is listed either when their reads were left).
     bool loadDues();
     void tickChanged(QListWidgetItem *item);
-    // Lists the party's open dues again after a payment refused for dues changed meanwhile: what the
-    // user typed stays (the date, the amount paid, the description, the cash or the bank account), and so
-    // does the tick of each due that still stands as listed.
+    // Lists the party's open dues again after a payment refused for dues changed meanwhile: the tick of
+    // each due that still stands as listed stays, and so do the date and the cash or the bank account. The
+    // amount paid and the description follow the ticks that stand where they followed the ticking (an
+    // amount equal to the ticked total, the description the last tick gave); typed by hand they stay, and
+    // when fewer dues stand ticked the next "&Registra" asks about them (KeptTypingQuestion).
     void reloadKeepingTyped();
+    // Before a payment lands with an amount or a description kept over such a refusal and not touched
+    // since: the question, and on No the focus back to the amount (or the description); true to go on.
+    bool keptTypingAccepted(core::Money tickedTotal, bool anyTicked);
     void clearPaymentForm();
     std::vector<OpenDueLine> tickedDues() const;
     std::optional<std::string> chosenAccount() const;
@@ -84,6 +95,11 @@ private:
     shell::LookupField *lookup_;
     shell::NameCompletion *completion_;
     OpenDueList dues_;             // the lines of List1, by position
+    std::vector<std::string> tickOrder_;   // the keys of the ticked lines, the one ticked last at the end
+    QString tickedDescription_;            // what the ticking last put in the description
+    // The amount paid and the description typed for dues no longer all ticked, kept over a refusal.
+    std::optional<core::Money> keptAmount_;
+    std::optional<QString> keptDescription_;
     bank::AccountList accounts_;   // the entries of combo4, by position
 };
 

@@ -1,6 +1,7 @@
 #include "schedule/forms/schedulechangewindow.h"
 
 #include "core/dates.h"
+#include "core/money.h"
 #include "core/message.h"
 #include "core/state.h"
 #include "platform/beep.h"
@@ -192,17 +193,23 @@ void ScheduleChangeWindow::UpdateScheduleEntry() {
 }
 
 void ScheduleChangeWindow::chooseAgain(const ChangeLineFields &due, double amount, const QString &date) {
+    std::optional<ChangeLineFields> now;
     filling_ = true;
     for (int row = 0; row < List1->count(); ++row) {
         const QVariant key = shell::LineKey(List1->item(row));
         if (key.canConvert<ChangeLineFields>() && key.value<ChangeLineFields>().key == due.key) {
             List1->setCurrentRow(row);
+            now = key.value<ChangeLineFields>();
             break;
         }
     }
     filling_ = false;
-    text2->setValue(amount);
-    text3->setDateText(date);
+    // A box left as the line gave it shows the due as it now stands: the change lays only what was typed.
+    if (now && core::Money::FromDouble(amount) == core::Money::FromDouble(due.listed.amount))
+        text2->setText(QString::fromStdString(now->amount));
+    else
+        text2->setValue(amount);
+    text3->setDateText(now && date == QString::fromStdString(due.dueDate) ? QString::fromStdString(now->dueDate) : date);
 }
 
 void ScheduleChangeWindow::DeleteScheduleEntry() {

@@ -53,7 +53,8 @@ private:
     bool ListDuesForChange();
     void clearChosenDue();
     // After a change refused for what was done to the due meanwhile, the list read again: the due's line
-    // chosen again while it is listed, and the amount and date the user typed kept in their boxes.
+    // chosen again while it is listed, and the amount and date the user typed kept in their boxes; a box
+    // left as the line gave it (`due` as chosen) takes the due as it now stands.
     void chooseAgain(const ChangeLineFields &due, double amount, const QString &date);
     void UpdateScheduleEntry();
     void DeleteScheduleEntry();

@@ -1,13 +1,20 @@
 // One desk with "Registrazione pagamenti" and "Variazione scadenzario" open together, each window driven
 // as the user drives it: what one window did to a due refuses the other's work in words that say it was
 // another window of this desk, not another workstation, and what the user typed stays in its boxes for a
-// second try that lands.
+// second try that lands; what followed the list (the ticks' amount and description, a box left as its
+// line gave it) follows the list read again, here and against another workstation.
 #include "schedule/forms/paymentwindow.h"
 #include "schedule/forms/schedulechangewindow.h"
 #include "schedule_window_fixture.h"
+#include "../listed_due.h"
+#include "saves_meeting.h"
 
+#include "core/archives.h"
+#include "core/dates.h"
 #include "core/message.h"
+#include "core/state.h"
 #include "isam/numbers.h"
+#include "schedule/payment.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
@@ -111,7 +118,8 @@ class OneDeskPayment : public OneDesk, public testing::WithParamInterface<bool> 
 // Invoice 15's due changed (or deleted) in "Variazione scadenzario" while it is ticked in "Registrazione
 // pagamenti": "Registra" is refused in words naming another window, nothing is written, and the window
 // keeps the date, the amount, the description, the bank account and the tick of invoice 12's due, which
-// stands as listed. A second "Registra" lands with them.
+// stands as listed. A second "Registra" asks about the amount and the description typed for both dues,
+// then lands with them.
 TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLandsAfter) {
     const bool deleted = GetParam();
     const std::string invoice15 = "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata ";
@@ -159,11 +167,17 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
     EXPECT_TRUE(payment->Option6->isChecked());
     EXPECT_EQ(payment->combo4->currentText(), kBankName);
 
-    // Registra again: the difference of 200,00 is not wanted; the payment lands as typed.
+    // Registra again: what was typed is confirmed, the difference of 200,00 is not wanted; the payment
+    // lands as typed.
     messages.clear();
+    messages.answer(core::kResultYes);
     messages.answer(core::kResultNo);
     QTest::mouseClick(payment->command1, Qt::LeftButton);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Registrare la differenza di 200,00 come nuova scadenza ?"});
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"L'importo pagato di 800,00 e la descrizione erano stati inseriti per scadenze "
+                                        "che ora non sono più tutte selezionate: il totale delle scadenze selezionate "
+                                        "è di 1.000,00. Registrare ugualmente il pagamento ?",
+                                        "Registrare la differenza di 200,00 come nuova scadenza ?"}));
     EXPECT_EQ(Movement("00000001"), "00060|20240320|Bonifico Rossi marzo|800.00|0.00");
     EXPECT_EQ(Fields(*CustomerDue("00000003")),
               "00012|20240110|00074|1000|20240210|20240320|0007420240210|rd|00000001|||0|0");
@@ -174,6 +188,157 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
 
 INSTANTIATE_TEST_SUITE_P(ChangedOrDeleted, OneDeskPayment, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Deleted" : "Changed"; });
+
+// What happened to invoice 15's due while it was ticked: changed to 450,00 or deleted in "Variazione
+// scadenzario", or paid at another workstation (its movement 00000001). And the amount paid: left as the
+// two ticks gave it (1.500,00, the description naming invoice 15), typed above what invoice 12's due
+// alone comes to (1.200,00, the description as the ticks gave it) or below it (800,00, a description typed).
+enum class Meanwhile { Changed, Paid, Deleted };
+enum class Amount { AsTicked, Above, Below };
+struct RetryCase {
+    Meanwhile meanwhile;
+    Amount amount;
+};
+std::string Named(const RetryCase &c) {
+    const char *meanwhile[] = {"Changed", "Paid", "Deleted"};
+    const char *amount[] = {"AmountAsTicked", "AmountAbove", "AmountBelow"};
+    return std::string(meanwhile[static_cast<int>(c.meanwhile)]) + "_" + amount[static_cast<int>(c.amount)];
+}
+void PrintTo(const RetryCase &c, std::ostream *out) { *out << Named(c); }
+std::string RetryCaseName(const testing::TestParamInfo<RetryCase> &info) { return Named(info.param); }
+
+class OneDeskRetry : public OneDesk, public testing::WithParamInterface<RetryCase> {
+protected:
+    // Invoice 15's due paid by "Registrazione pagamenti" at another workstation, on 01/03/2024 in cash.
+    static void PaidElsewhere() {
+        const testsupport::Meeting meeting = testsupport::MeetOtherSave(
+            testsupport::OtherSave::LandsBefore,
+            [] {
+                core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
+                schedule::Payment payment;
+                for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(true, kRossiCode).lines)
+                    if (line.key == "00000004") payment.ticked.push_back(line);
+                payment.date = "01/03/2024";
+                payment.amount = 500;
+                payment.description = "Incasso fattura 15 15/01/2024";
+                schedule::RegisterPayment(payment);
+                core::ArchiveClose(core::State().hProgressivi);
+            },
+            [] {});
+        EXPECT_TRUE(meeting.otherTold.empty());
+    }
+};
+
+// Both dues ticked, the date and the bank chosen; invoice 15's due changed, deleted or paid meanwhile,
+// and "Registra" refused (nothing written): the list read again ticks invoice 12's due alone (1.000,00),
+// the date and the bank stay. An amount and a description that followed the ticks follow invoice 12's
+// due, and the second "Registra", pressed from where the refusal left the focus, lands them without a
+// question. Typed ones stay, and the second "Registra" asks about them before anything is written: No
+// writes nothing and goes back to the amount; Yes lands them, an amount below the ticked total offering
+// its difference as the window always does. The movement, both dues and the balance read back.
+TEST_P(OneDeskRetry, TheRetryLandsWhatTheStandingTicksGiveOrWhatTheUserConfirmed) {
+    const RetryCase c = GetParam();
+    auto *payment = OpenPayment();
+    ASSERT_TRUE(payment);
+    Tick(payment, 0);
+    Tick(payment, 1);
+    ASSERT_EQ(payment->text5->text(), "Incasso fattura 15 15/01/2024");
+    payment->text2->setDateText("20/03/2024");
+    if (c.amount == Amount::Above) Retype(payment->text4, "1200");
+    if (c.amount == Amount::Below) {
+        Retype(payment->text4, "800");
+        Retype(payment->text5, "Bonifico Rossi marzo");
+    }
+    Click(payment->Option6);
+    payment->combo4->setCurrentIndex(payment->combo4->findText(kBankName));
+
+    std::string invoice15;
+    if (c.meanwhile == Meanwhile::Paid) {
+        PaidElsewhere();
+        invoice15 = "00015|20240115|00074|500|20240215|20240301|0007420240215|rd|00000001|||0|0";
+    } else {
+        auto *change = OpenChange();
+        ASSERT_TRUE(change);
+        ChooseDue(change, "00000004");
+        if (c.meanwhile == Meanwhile::Deleted) {
+            messages.answer(core::kResultYes);
+            QTest::mouseClick(change->Command2, Qt::LeftButton);
+        } else {
+            Retype(change->text2, "450");
+            QTest::mouseClick(change->command1, Qt::LeftButton);
+            invoice15 = "00015|20240115|00074|450|20240215||0007420240215|rd||||0|0";
+        }
+        Back(payment);
+    }
+    const auto due15 = CustomerDue("00000004");
+    ASSERT_EQ(due15 ? Fields(*due15) : "", invoice15);
+    const int taken = Counter("mcc");
+
+    messages.clear();
+    QTest::mouseClick(payment->command1, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].style, 48);
+    EXPECT_NE(messages.texts()[0].find("della fattura 15 del 15/01/2024"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(Counter("mcc"), taken);
+    EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+    EXPECT_DOUBLE_EQ(Balance(kBankKey), 1000);
+
+    const bool typed = c.amount != Amount::AsTicked;
+    const std::string amount = c.amount == Amount::AsTicked ? "1.000,00" : c.amount == Amount::Above ? "1.200,00" : "800,00";
+    const std::string description = c.amount == Amount::Below ? "Bonifico Rossi marzo" : "Incasso fattura 12 10/01/2024";
+    EXPECT_EQ(Ticked(payment), QStringList{"00000003"});
+    EXPECT_EQ(payment->text70->text(), "1.000,00");
+    EXPECT_EQ(payment->text4->text().toStdString(), amount);
+    EXPECT_EQ(payment->text5->text().toStdString(), description);
+    EXPECT_EQ(payment->text2->dateText(), "20/03/2024");
+    EXPECT_TRUE(payment->Option6->isChecked());
+    EXPECT_EQ(payment->combo4->currentText(), kBankName);
+    ASSERT_EQ(Focused(), payment->command1);
+
+    const std::string question =
+        (c.amount == Amount::Above ? "L'importo pagato di 1.200,00 era stato inserito"
+                                   : "L'importo pagato di 800,00 e la descrizione erano stati inseriti") +
+        std::string(" per scadenze che ora non sono più tutte selezionate: il totale delle scadenze selezionate è di "
+                    "1.000,00. Registrare ugualmente il pagamento ?");
+    if (typed) {
+        // No: nothing written, the amount to be looked at again.
+        messages.clear();
+        QTest::keyClick(payment->command1, Qt::Key_Space);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{question});
+        EXPECT_EQ(messages.messages()[0].style, core::kStyleYesNoDefaultNo);
+        EXPECT_EQ(Counter("mcc"), taken);
+        EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+        EXPECT_EQ(Focused(), payment->text4);
+        Enter(payment->command1);
+        messages.answer(core::kResultYes);
+        if (c.amount == Amount::Below) messages.answer(core::kResultNo);
+    }
+    messages.clear();
+    QTest::keyClick(payment->command1, Qt::Key_Space);
+    std::vector<std::string> asked;
+    if (typed) asked.push_back(question);
+    if (c.amount == Amount::Below) asked.push_back("Registrare la differenza di 200,00 come nuova scadenza ?");
+    EXPECT_EQ(messages.texts(), asked);
+
+    const std::string number = c.meanwhile == Meanwhile::Paid ? "00000002" : "00000001";
+    const std::string landed = c.amount == Amount::AsTicked ? "1000.00" : c.amount == Amount::Above ? "1200.00" : "800.00";
+    EXPECT_EQ(Movement(number.c_str()), "00060|20240320|" + description + "|" + landed + "|0.00");
+    EXPECT_EQ(Counter("mcc"), taken + 1);
+    EXPECT_EQ(Fields(*CustomerDue("00000003")),
+              "00012|20240110|00074|1000|20240210|20240320|0007420240210|rd|" + number + "|||0|0");
+    const auto after15 = CustomerDue("00000004");
+    EXPECT_EQ(after15 ? Fields(*after15) : "", invoice15);
+    EXPECT_DOUBLE_EQ(Balance(kBankKey), 1000 + std::stod(landed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedThenRetried, OneDeskRetry,
+    testing::Values(RetryCase{Meanwhile::Changed, Amount::AsTicked}, RetryCase{Meanwhile::Changed, Amount::Above},
+                    RetryCase{Meanwhile::Changed, Amount::Below}, RetryCase{Meanwhile::Paid, Amount::AsTicked},
+                    RetryCase{Meanwhile::Paid, Amount::Above}, RetryCase{Meanwhile::Paid, Amount::Below},
+                    RetryCase{Meanwhile::Deleted, Amount::AsTicked}, RetryCase{Meanwhile::Deleted, Amount::Above},
+                    RetryCase{Meanwhile::Deleted, Amount::Below}),
+    RetryCaseName);
 
 // Invoice 15's due paid in "Registrazione pagamenti" while "Variazione scadenzario" holds a new amount
 // and due date for it: "Varia" is refused in words naming another window, the list is read again with
@@ -211,5 +376,68 @@ TEST_F(OneDesk, AChangeRefusedForAPaymentInTheOtherWindowKeepsItsBoxesAndLandsAf
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(Fields(*CustomerDue("00000004")), "00015|20240115|00074|480|20240228|20240301|0007420240228|rd|00000001|||0|0");
 }
+
+// "Variazione scadenzario" holds invoice 15's due with one box typed over and the other left as the line
+// gave it, while another workstation changes the value of the box left (the amount to 450,00, or the due
+// date to 20/02/2024): "Varia" is refused, and the list read again shows the box left with the due as it
+// now stands and the typed box as typed, so that the second "Varia" lays only what the user typed and
+// keeps the other workstation's change.
+struct LeftBoxCase {
+    const char *name;
+    const char *typedAmount;   // typed over the amount, or nothing (the due date typed instead)
+    double otherAmount;
+    const char *otherDueDate;
+    const char *amountAfter, *dueDateAfter;   // the boxes after the refusal
+    const char *landed;                       // fields 4 to 7 of the due after the second "Varia"
+};
+void PrintTo(const LeftBoxCase &c, std::ostream *out) { *out << c.name; }
+
+class OneDeskChangeRetry : public OneDesk, public testing::WithParamInterface<LeftBoxCase> {};
+
+TEST_P(OneDeskChangeRetry, TheBoxLeftAsListedTakesTheDueAsItNowStands) {
+    const LeftBoxCase &c = GetParam();
+    const schedule::ChangeLineFields seenElsewhere = testsupport::ListedDue(true, "00000004");
+    auto *change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    ASSERT_EQ(change->text2->text(), "500,00");
+    if (c.typedAmount) Retype(change->text2, c.typedAmount);
+    else TypeDate(change->text3, "2802");
+
+    testsupport::MeetOtherSave(
+        testsupport::OtherSave::LandsBefore,
+        [&] {
+            core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
+            schedule::UpdateScheduleEntry(true, seenElsewhere, c.otherAmount, c.otherDueDate);
+            core::ArchiveClose(core::State().hProgressivi);
+        },
+        [] {});
+    const std::string other = "00015|20240115|00074|" + isam::DoubleText(c.otherAmount, std::chars_format::general, 6) +
+                              "|" + core::DateToKey(c.otherDueDate) + "||";
+    ASSERT_EQ(Fields(*CustomerDue("00000004")).substr(0, other.size()), other);
+
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].style, 48);
+    EXPECT_NE(messages.texts()[0].find("della fattura 15 del 15/01/2024"), std::string::npos) << messages.texts()[0];
+    EXPECT_EQ(Fields(*CustomerDue("00000004")).substr(0, other.size()), other);
+    EXPECT_EQ(Chosen(change), "00000004");
+    EXPECT_EQ(change->text2->text(), c.amountAfter);
+    EXPECT_EQ(change->text3->dateText(), c.dueDateAfter);
+
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(Fields(*CustomerDue("00000004")), std::string("00015|20240115|00074|") + c.landed + "|rd||||0|0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneBoxTyped, OneDeskChangeRetry,
+    testing::Values(LeftBoxCase{"DueDateTyped_AmountChangedElsewhere", nullptr, 450, "15/02/2024", "450,00",
+                                "28/02/2024", "450|20240228||0007420240228"},
+                    LeftBoxCase{"AmountTyped_DueDateChangedElsewhere", "480", 500, "20/02/2024", "480,00",
+                                "20/02/2024", "480|20240220||0007420240220"}),
+    [](const testing::TestParamInfo<LeftBoxCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

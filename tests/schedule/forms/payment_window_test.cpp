@@ -538,11 +538,13 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
         EXPECT_EQ(Movement("00000001"), "");
         EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
         EXPECT_DOUBLE_EQ(Balance(kCash), 250.0);
-        // Listed again: the due that stands as listed stays ticked, the amount paid as it was.
+        // Listed again: the due that stands as listed stays ticked, and the amount paid and the description
+        // that followed the ticks follow it alone.
         ASSERT_EQ(Lines(form).size(), 1);
         EXPECT_EQ(form->List1->item(0)->checkState(), Qt::Checked);
         EXPECT_EQ(form->text70->text(), "1.000,00");
-        EXPECT_EQ(form->text4->text(), "1.500,00");
+        EXPECT_EQ(form->text4->text(), "1.000,00");
+        EXPECT_EQ(form->text5->text(), "Incasso fattura 12 10/01/2024");
         shell::CloseAllForms();
         QApplication::processEvents();
     }
@@ -551,6 +553,67 @@ TEST_F(PaymentWindowTest, ADuePaidOrDeletedMeanwhileRefusesThePayment) {
 }  // namespace
 
 namespace {
+
+// A refusal that leaves fewer dues ticked, or none: an amount that followed the ticks follows those that
+// stand (none: the box is emptied and "Registra" only beeps); a typed amount, or a typed description, is
+// asked about at the next "Registra" in words that say what the payment would close. Yes lands it; No
+// writes nothing.
+TEST_F(PaymentWindowTest, WhatWasTypedForDuesNoLongerTickedIsAskedAboutBeforeItLands) {
+    struct Case {
+        const char *name;
+        bool both;                 // invoices 12 and 15 ticked, else invoice 15 alone
+        const char *amount;        // typed, or nothing (as the ticks give it)
+        const char *description;   // typed, or nothing
+        const char *amountAfter, *descriptionAfter;
+        const char *question;      // asked at the next "Registra", or nothing
+        int answer;
+        const char *movement;      // landed, or nothing
+    };
+    const Case cases[] = {
+        {"the only due, as ticked", false, nullptr, nullptr, "", "", nullptr, 0, nullptr},
+        {"the only due, amount typed", false, "300", nullptr, "300,00", "",
+         "L'importo pagato di 300,00 era stato inserito per scadenze che ora non sono più selezionate. Registrare "
+         "ugualmente il pagamento senza chiudere alcuna scadenza ?",
+         core::kResultYes, "99999|20240301|9999920240301||300.00|0.00||1.000000"},
+        {"two dues, description typed", true, nullptr, "Saldo Rossi", "1.000,00", "Saldo Rossi",
+         "La descrizione era stata inserita per scadenze che ora non sono più tutte selezionate: il totale delle "
+         "scadenze selezionate è di 1.000,00. Registrare ugualmente il pagamento ?",
+         core::kResultNo, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (CustomerDue("00000004")) DeleteCustomerDue("00000004");
+        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
+        auto *form = Open();
+        ASSERT_TRUE(form);
+        ChooseParty(form, kRossi);
+        if (c.both) Tick(form, 0);
+        Tick(form, 1);
+        SetDate(form, "01/03/2024");
+        if (c.amount) TypeInto(form->text4, c.amount);
+        if (c.description) TypeInto(form->text5, c.description);
+        DeleteCustomerDue("00000004");
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_EQ(form->text4->text().toStdString(), c.amountAfter);
+        EXPECT_EQ(form->text5->text().toStdString(), c.descriptionAfter);
+
+        messages.clear();
+        const int before = beeps.count();
+        messages.answer(c.answer);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+        if (!c.question) {
+            EXPECT_EQ(beeps.count() - before, 1);
+        }
+        EXPECT_EQ(Movement("00000001"), c.movement ? c.movement : "");
+        EXPECT_EQ(Counter("mcc"), c.movement ? 1 : 0);
+        EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+        if (c.movement) DeleteRecord("cx", "00000001");
+        SetCounter("mcc", 0);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
 
 // A payment whose account was deleted meanwhile is told in words and leaves nothing: no movement, no
 // number, no closed due; the window keeps its content.
@@ -1121,6 +1184,22 @@ TEST_P(PaymentAgainstScheduleChange, TheLaterOfThePaymentAndTheChangeIsRefusedAn
     EXPECT_EQ(meeting.otherTold, toldAtA);
     EXPECT_EQ(Books(), expected);
     EXPECT_EQ(Counter(customers() ? "scaclird" : "scafornrd"), c.partial && c.when == Desks::PaymentLandsFirst ? 11 : 10);
+    if (c.when == Desks::PaymentLandsFirst) return;
+
+    // "Registra" again: the amount typed for the due no longer ticked is asked about (No writes nothing);
+    // the one that followed its tick went with it, and only a beep answers.
+    EXPECT_EQ(form->text4->text(), c.partial ? "500,00" : "");
+    messages.clear();   // the answerer says No
+    const int before = beeps.count();
+    Click(form->command1);
+    EXPECT_EQ(messages.texts(), c.partial ? std::vector<std::string>{"L'importo pagato di 500,00 era stato inserito per "
+                                                                     "scadenze che ora non sono più selezionate. "
+                                                                     "Registrare ugualmente il pagamento senza chiudere "
+                                                                     "alcuna scadenza ?"}
+                                          : std::vector<std::string>{});
+    EXPECT_EQ(beeps.count() - before, c.partial ? 0 : 1);
+    EXPECT_EQ(Books(), expected);
+    EXPECT_EQ(Counter("mcc"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
