@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -552,12 +554,12 @@ bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, const std::vector<T
 // opened again around it; with `held`, what the user confirmed, checked under the holds that are taken:
 // what it puts back must stand as then named (RestoreBackup with its marks).
 bool Restore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits,
-             const std::string &asCode, const RestoreTouches *held) {
+             const std::string &asCode, const RestoreTouches *held, const std::string &linksNote) {
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     std::vector<std::string> restored;
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
-                                               held ? &held->standing : nullptr);
+                                               held ? &held->standing : nullptr, linksNote);
     if (result.code == kRestored)
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
     else if (result.code == kChangedMeanwhile && held)
@@ -593,18 +595,19 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     const bool replacesRegistry = withDataz && survey.installation.count("dataz") > 0;
     const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
     if (holdable && !codes.Take(written)) return false;
-    // The links of the dues carried between a year it brings back and another end.
+    // The links of the dues carried between a year it brings back and another end with its swap: those that
+    // hold now are noted, and told once it is made.
     const std::vector<TouchedCompany> touched = CodesTouched(survey, asCode);
-    CarriedPairs ended;
+    std::string linksNote;
     {
         core::PostingTurns turns;
         if (!TakeReplacedYearsTurns(confirmed, touched, turns)) return false;
         if (!StillAsConfirmed(survey, confirmed, asCode) || !NoCreationUnder(written)) return false;
         if (stillOffered && !stillOffered()) return false;
-        ended = EndLinksBeforeRestore(touched);
+        linksNote = RestoreLinksNote(touched);
     }
-    const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);
-    if (!core::RestoreUnsettled(core::State().DataPath)) EndLinksAfterRestore(touched, ended, done);
+    const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed, linksNote);
+    if (done) TellEndedLinks(linksNote);
     return done;
 }
 
@@ -655,8 +658,10 @@ const char *const kCompletedText = "Un ripristino interrotto è stato completato
 const char *const kRolledBackText = "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima";
 
 // What an end settled, for the next start to tell: one line per restore, "completato" or "annullato",
-// appended to this file of the data folder.
+// and the lines of the links notes of those it completed, each after "scadenze" and a tab, appended to
+// this file of the data folder.
 const char *const kToldAtNextStart = ".pivra-restoretold";
+const char *const kLinksWord = "scadenze\t";
 const char *const kCompletedWord = "completato";
 const char *const kRolledBackWord = "annullato";
 
@@ -670,12 +675,17 @@ void SettleLeftoversAtStart(const std::string &dataPath) {
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
     std::ifstream in(endNotes, std::ios::binary);
+    std::string links;
     for (std::string line; std::getline(in, line);) {
         if (line == kCompletedWord) ++told.completed;
         if (line == kRolledBackWord) ++told.rolledBack;
+        if (line.rfind(kLinksWord, 0) == 0) links += line.substr(std::strlen(kLinksWord)) + "\n";
     }
     if (told.completed > 0) core::ShowMessage(kCompletedText, core::kStyleInformation, "Attenzione");
     if (told.rolledBack > 0) core::ShowMessage(kRolledBackText, core::kStyleInformation, "Attenzione");
+    // The links that the restores completed ended.
+    for (const std::string &note : told.linksNotes) TellEndedLinks(note);
+    if (!links.empty()) TellEndedLinks(links);
     // Also a restore under way at another workstation, whose note stands: the folder is closed meanwhile.
     if (told.pending > 0 || core::RestoreUnsettled(dataPath))
         core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
@@ -692,6 +702,10 @@ void SettleLeftoversAtEnd(const std::string &dataPath) {
     for (int i = 0; i < told.rolledBack; ++i) {
         Log(kRolledBackText);
         lines += std::string(kRolledBackWord) + "\n";
+    }
+    for (const std::string &note : told.linksNotes) {
+        std::istringstream in(note);
+        for (std::string line; std::getline(in, line);) lines += kLinksWord + line + "\n";
     }
     if (told.pending > 0) Log(core::kRestoreUnsettledText);
     if (lines.empty()) return;
