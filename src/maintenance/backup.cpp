@@ -6,6 +6,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/carried.h"
+#include "core/records.h"
 #include "core/restorenote.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -684,6 +685,54 @@ std::string UnderCode(const std::string &name, const std::string &code) {
     return at == std::string::npos ? name : name.substr(0, at) + code + name.substr(at + 2);
 }
 
+namespace {
+
+// The most bytes of a company list read from a zip: a few hundred slots of a few hundred bytes each.
+constexpr std::uint64_t kMostCompanyList = 16ull << 20;
+
+// The companies the company list in `zip` names, by code (upper case); false when it cannot be read. It is
+// read from a copy in a folder of its own, which goes afterwards.
+bool ReadZipCompanyList(platform::ZipReader &zip, std::map<std::string, std::string> &listed) {
+    const auto &entries = zip.Entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [](const platform::ZipEntry &e) { return Lower(e.name) == "dataz.isd"; });
+    if (entry == entries.end() || entry->size > kMostCompanyList) return false;
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "pivra-list-XXXXXX").string();
+    if (error || !::mkdtemp(folder.data())) return false;
+    const std::string base = folder + "/dataz";
+    bool read = false;
+    const int fd = ::open((base + ".ISD").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const bool extracted =
+            zip.ExtractTo(static_cast<std::size_t>(entry - entries.begin()), fd, kMostCompanyList) ==
+            platform::ZipReader::Extract::Ok;
+        ::close(fd);
+        std::int32_t handle = 0;
+        if (extracted && core::CheckArchiveFile(base, core::ArchiveStandingFor("dataz")) == isam::kOk &&
+            isam::VmxOpen(base, 0, 3, handle) == isam::kOk) {
+            std::string indexKey, primaryKey;
+            isam::Record record;
+            int got = 0;
+            while ((got = isam::VmxGet(handle, 0, isam::kReadNext, "", indexKey, primaryKey, record)) == isam::kOk) {
+                core::CompanyRecord company;
+                if (core::FromRecord(record, company) && !company.Name.empty())
+                    listed[core::UpperCase(primaryKey)] = company.Name;
+            }
+            read = got == isam::kNotFound;
+            isam::VmxClose(handle);
+            // No connection of this process stays on the copy.
+            std::int32_t hold = 0;
+            if (isam::VmxHoldExclusive({base}, hold) == isam::kOk) isam::VmxReleaseExclusive(hold);
+        }
+    }
+    std::filesystem::remove_all(folder, error);
+    if (!read) listed.clear();
+    return read;
+}
+
+}  // namespace
+
 BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
     BackupSurvey survey;
     if (platform::ZipDeclaredEntries(zipPath) > static_cast<std::int64_t>(MostBackupEntries())) return survey;
@@ -708,6 +757,7 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
         if (OfCompanyYear(stem)) company.years.insert(stem.substr(0, 4));
         company.archives.push_back(stem);
     }
+    if (survey.installation.count("dataz")) survey.listRead = ReadZipCompanyList(zip, survey.listed);
     return survey;
 }
 

@@ -136,8 +136,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
                             std::vector<std::string> *restored = nullptr, const std::string &asCode = {},
                             const StandingMarks *asChecked = nullptr, const std::string &linksNote = {});
 
-// What a restore of a zip would put back, read from the zip's directory alone, without judging its
-// entries (the restore does): the archives of each company, and whether archives of no company (the
+// What a restore of a zip would put back, read from the zip's directory (and its company list) alone,
+// without judging its entries (the restore does): the archives of each company, and whether archives of no company (the
 // installation's: dataz with `withDataz`, civa, param...) are put back too. `read` is false when the zip
 // cannot be read; the restore then refuses it in its own words.
 struct BackupCompany {
@@ -149,6 +149,10 @@ struct BackupSurvey {
     bool otherArchives = false;
     std::set<std::string> installation;   // the installation's archives among them ("civa", "param"...)
     std::map<std::string, BackupCompany> companies;   // by company code, upper case
+    // With `withDataz`, the companies its company list names (code, upper case, and name), read from the
+    // zip's copy of it; `listRead` is false when it holds none or it cannot be read.
+    bool listRead = false;
+    std::map<std::string, std::string> listed;
 };
 BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz);
 

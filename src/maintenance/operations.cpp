@@ -307,7 +307,13 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     // The installation's archives put back must stand as named too: another workstation may list a
     // company, save a parameter, a VAT code or a page meanwhile.
     stems.insert(stems.end(), survey.installation.begin(), survey.installation.end());
-    if (survey.installation.count(kCompanyList)) touched.companyList = ListedCompanies();
+    if (survey.installation.count(kCompanyList)) {
+        touched.companyList = ListedCompanies();
+        // A company the backup's list does not name drops out of the list (a list that cannot be read is
+        // refused by the restore).
+        for (const auto &[code, company] : touched.companyList)
+            if (survey.listRead && !survey.listed.count(code)) touched.dropped[code] = company.Name;
+    }
     touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
@@ -336,12 +342,21 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
                                        "aziende ha, sotto i quali esistono già archivi:";
         for (const TouchedCompany &t : unlisted) text += "\n- codice " + t.code + ": " + TouchedText(t) + RestoreCarriedText(t);
     }
+    if (!touched.dropped.empty()) {
+        const bool one = touched.dropped.size() == 1;
+        text += one ? "\nL'elenco aziende del backup non contiene questa azienda dell'elenco aziende in uso, che "
+                      "non sarà più nell'elenco; i suoi archivi restano nella cartella dei dati come sono:"
+                    : "\nL'elenco aziende del backup non contiene queste aziende dell'elenco aziende in uso, che "
+                      "non saranno più nell'elenco; i loro archivi restano nella cartella dei dati come sono:";
+        for (const auto &[code, name] : touched.dropped) text += "\n- " + name + " (codice " + code + ")";
+    }
     if (!touched.installation.empty()) {
         std::vector<std::string> words;
         for (const std::string &name : touched.installation) words.push_back(InstallationArchiveNamed(name)->word);
         text += "\nSono sostituiti anche gli archivi comuni a tutte le aziende: " + core::ListText(words) + ".";
     }
-    const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty();
+    const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty() ||
+                       !touched.dropped.empty();
     return text + (named ? "\n" : " ") + "Confermare l'operazione?";
 }
 
@@ -582,6 +597,41 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     return true;
 }
 
+// After a restore that put back the company list: tells of every company of the list that `confirmed`
+// named that the list no longer holds, and what became of its archives, which stay unlisted under its
+// code; each such code keeps its company's name for "Nuova azienda" to say whose its books were. A code
+// listed again names no former company.
+void TellDropped(const RestoreTouches &confirmed) {
+    if (confirmed.companyList.empty()) return;
+    const std::map<std::string, core::CompanyRecord> now = ListedCompanies();
+    const std::map<std::string, std::set<std::string>> books = company::UnlistedBooks();
+    std::string lines;
+    bool standing = false;   // some of them have archives in the folder
+    for (const auto &[code, company] : confirmed.companyList) {
+        if (now.count(code)) continue;
+        const auto years = books.find(code);
+        lines += "\n- " + company.Name + " (codice " + code + "): ";
+        if (years == books.end()) {
+            lines += "nessun archivio";
+            continue;
+        }
+        standing = true;
+        company::NoteFormerCompany(code, company.Name);
+        lines += YearsText(years->second) + " rimasti come sono con il codice azienda " + code +
+                 ", fuori dall'elenco aziende";
+    }
+    for (const auto &[code, company] : now) company::NoteFormerCompany(code, {});
+    if (lines.empty()) return;
+    core::ShowMessage("L'elenco aziende ripristinato non contiene queste aziende, che erano nell'elenco aziende prima "
+                      "del ripristino:" +
+                          lines +
+                          (standing ? "\nPer riprendere gli archivi di un'azienda così come sono scegliere \"Nuova "
+                                      "azienda\", inserire la sua ragione sociale e uno degli anni indicati, e "
+                                      "rispondere Sì alla domanda sugli archivi già esistenti, che nomina l'azienda."
+                                    : ""),
+                      core::kStyleInformation, "Attenzione");
+}
+
 // The restore held and checked (RunCheckedRestore), its one company under `asCode` when one is given;
 // `stillOffered`, when given, checks the target again under the holds.
 bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
@@ -607,7 +657,10 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
         linksNote = RestoreLinksNote(touched);
     }
     const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed, linksNote);
-    if (done) TellEndedLinks(linksNote);
+    if (done) {
+        TellEndedLinks(linksNote);
+        if (replacesRegistry) TellDropped(confirmed);
+    }
     return done;
 }
 
