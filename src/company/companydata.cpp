@@ -125,9 +125,15 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     std::vector<std::string> asked;
     for (const std::string &code : UnlistedBooks(firstYear)) {
         asked.push_back(code);
+        // Books whose company a restore of the company list left out are named as hers.
+        const std::string former = FormerCompany(code);
+        const std::string whose = former.empty()
+                                      ? "di un'azienda che non è nell'elenco aziende (per esempio ripristinati da un "
+                                        "backup)"
+                                      : "dell'azienda \"" + former + "\", che non è più nell'elenco aziende dopo il "
+                                        "ripristino di un elenco aziende che non la conteneva";
         if (core::ShowMessage("Con il codice azienda " + code + " esistono già gli archivi dell'anno " + firstYear +
-                                  " di un'azienda che non è nell'elenco aziende (per esempio ripristinati da un "
-                                  "backup). Inserire \"" + data.Name +
+                                  " " + whose + ". Inserire \"" + data.Name +
                                   "\" nell'elenco aziende con questi archivi, lasciandoli come sono?\nRispondendo "
                                   "No la nuova azienda riceve archivi nuovi con un altro codice.",
                               core::kStyleYesNoQuestion, "Attenzione") == core::kResultYes) {
@@ -177,6 +183,8 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
         return DataChange::Refused;
     }
     const std::string &code = slot.code;
+    // The code is a listed company's again: no former company is named under it any more.
+    NoteFormerCompany(code, {});
     // Told once: the books taken up were named by the question; else what stood or was passed over.
     if (takenUp.empty()) {
         TellStandingArchives(firstYear, code, standing, kFirstYearArchives);

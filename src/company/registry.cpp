@@ -6,13 +6,16 @@
 #include "core/posting.h"
 #include "core/encoding.h"
 #include "core/message.h"
+#include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "isam/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace company {
@@ -172,6 +175,29 @@ std::vector<std::string> UnlistedBooks(const std::string &year) {
     for (const auto &[code, years] : UnlistedBooks())
         if (years.count(year)) codes.push_back(code);
     return codes;
+}
+
+namespace {
+
+std::string FormerCompanyNote(const std::string &code) { return core::State().DataPath + ".pivra-former-" + code; }
+
+}  // namespace
+
+void NoteFormerCompany(const std::string &code, const std::string &name) {
+    const std::string note = FormerCompanyNote(code);
+    if (name.empty()) {
+        std::remove(note.c_str());
+        return;
+    }
+    std::ofstream out(note, std::ios::binary | std::ios::trunc);
+    out << name;
+}
+
+std::string FormerCompany(const std::string &code) {
+    std::ifstream in(FormerCompanyNote(code), std::ios::binary);
+    std::string name;
+    std::getline(in, name);
+    return name;
 }
 
 std::string FindFreeSlot(std::string *passedOver, SlotSearch search) {

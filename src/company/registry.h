@@ -81,6 +81,13 @@ std::map<std::string, std::set<std::string>> UnlistedBooks();
 // Those of them that hold books of `year`.
 std::vector<std::string> UnlistedBooks(const std::string &year);
 
+// Whose the books under a code were when a restore of the company list left their company out of the list:
+// a note of its name in the data folder (".pivra-former-<code>"), so that "Nuova azienda" names it when
+// it offers them. NoteFormerCompany writes it (an empty name removes it); FormerCompany reads it ("" when
+// there is none).
+void NoteFormerCompany(const std::string &code, const std::string &name);
+std::string FormerCompany(const std::string &code);
+
 // The slot a new company takes, read on the registry's shared handle: the first never-used slot in key
 // order, else the first freed one, passing over every slot under whose code books stand (they stay for
 // the company they belong to), or, with NothingStanding, under whose code anything stands that a claim

@@ -100,6 +100,7 @@ std::string RefusalText(const char *refusedText, const std::string &cause) {
 struct NextYear {
     std::int32_t dues = 0;
     std::int32_t counters = 0;
+    bool linked = true;   // its link with the year before still held once its archives were open
 };
 
 class Keeper {
@@ -145,6 +146,7 @@ private:
         if (!wasOpen && !isOpen) return true;
         if (wasOpen && isOpen && SameInstalment(*before, *after)) return true;
         if (!Open(side, nextYear, next)) return false;
+        if (!next.linked) return true;   // a restore there ended the link meanwhile: its dues follow no more
         const std::string link = CarriedFromText(year, key);
         const R &party = before ? *before : *after;
         std::string copyKey;
@@ -206,6 +208,9 @@ private:
             CheckArchiveStatus(kOpWrite, side.archive, side.position);
             return false;
         }
+        // Read when the posting began: a restore of that year may have put other archives there since,
+        // linked with no year (while they stand open here, none can).
+        next.linked = CarriedLinkHolds(s.CompanyCode, year);
         return true;
     }
 
@@ -296,9 +301,9 @@ private:
 
 // The control record of the company year `year` of `code`, read on a handle of its own; false when it
 // cannot be read. The archive's status is left as it was.
-bool ReadControl(const std::string &code, const std::string &year, CompanyYearRecord &record) {
+bool ReadControlAt(const std::string &path, CompanyYearRecord &record) {
     std::int32_t control = 0;
-    if (isam::VmxOpen(CompanyYearPath(year, code, "ct"), 0, 3, control) != 0) return false;
+    if (isam::VmxOpen(path, 0, 3, control) != 0) return false;
     std::string indexKey, primaryKey;
     isam::Record read;
     const bool got = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
@@ -306,6 +311,40 @@ bool ReadControl(const std::string &code, const std::string &year, CompanyYearRe
     isam::VmxClose(control);
     return got;
 }
+bool ReadControl(const std::string &code, const std::string &year, CompanyYearRecord &record) {
+    return ReadControlAt(CompanyYearPath(year, code, "ct"), record);
+}
+
+// How the lines of CarriedDifferences name the party of a due: "del cliente Ferramenta Rossi Srl", by its
+// name in the chart of accounts of the earlier year (or of the next, where the earlier one lacks it); by
+// its code where neither chart can tell it.
+class PartyNames {
+public:
+    PartyNames(const Side &side, const std::string &code, const std::string &earlier)
+        : side_(side), code_(code), earlier_(earlier) {}
+
+    std::string Of(const std::string &party) {
+        const auto known = names_.find(party);
+        if (known != names_.end()) return known->second;
+        std::string name;
+        for (const std::string &year : {earlier_, YearFrom(earlier_, 1)}) {
+            std::int32_t handle = 0;
+            if (ArchiveOpen(CompanyYearPath(year, code_, "pc"), handle) != 0) continue;
+            AccountRecord account;
+            if (ArchiveGet(handle, 0, isam::kReadKey, party, account) == 0 && State().PrimaryKeyOut == party)
+                name = TrimBlanks(account.Description);
+            ArchiveClose(handle);
+            if (!name.empty()) break;
+        }
+        const std::string who = side_.customers ? "del cliente " : "del fornitore ";
+        return names_[party] = who + (name.empty() ? "con codice " + party : name);
+    }
+
+private:
+    const Side &side_;
+    const std::string &code_, &earlier_;
+    std::map<std::string, std::string> names_;
+};
 
 // The lines of CarriedDifferences for one side.
 template <class R>
@@ -314,23 +353,34 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
     const std::string next = YearFrom(earlier, 1);
     auto &s = State();
     const int status = s.ArchiveStatus;
-    // The dues of a year, each under its key.
-    auto read = [&](const std::string &year) {
+    // The dues of a year, each under its key; nullopt when they cannot all be read.
+    auto read = [&](const std::string &year) -> std::optional<std::map<std::string, R>> {
         std::map<std::string, R> dues;
         std::int32_t handle = 0;
-        if (ArchiveOpen(CompanyYearPath(year, code, side.archive), handle) != 0) return dues;
+        if (ArchiveOpen(CompanyYearPath(year, code, side.archive), handle) != 0) return std::nullopt;
         R due;
-        while (ArchiveGet(handle, 0, isam::kReadNext, "", due) == 0) dues[s.PrimaryKeyOut] = due;
+        int got = 0;
+        while ((got = ArchiveGet(handle, 0, isam::kReadNext, "", due)) == 0) dues[s.PrimaryKeyOut] = due;
         ArchiveClose(handle);
+        if (got != isam::kNotFound) return std::nullopt;
         return dues;
     };
-    const std::map<std::string, R> dues = read(earlier);
+    const auto earlierDues = read(earlier), nextDues = read(next);
+    s.ArchiveStatus = status;
+    // What cannot be read is said so, never taken for a year with no dues.
+    const char *const schedule = side.customers ? "lo scadenzario clienti del " : "lo scadenzario fornitori del ";
+    for (const auto &[year, dues] : {std::pair{earlier, &earlierDues}, std::pair{next, &nextDues}})
+        if (!*dues) lines.push_back(schedule + year + " non può essere letto: le sue scadenze non sono state confrontate");
+    if (!earlierDues || !nextDues) return;
+    const std::map<std::string, R> &dues = *earlierDues;
     std::map<std::string, R> copies;   // the next year's dues carried from the earlier one, by link
-    for (const auto &[key, due] : read(next))
+    for (const auto &[key, due] : *nextDues)
         if (due.ResidualOf.rfind(earlier + "/", 0) == 0) copies[due.ResidualOf] = due;
+    PartyNames parties(side, code, earlier);
     auto words = [&](const R &due) {
         return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
-                        due.DocumentDate);
+                        due.DocumentDate) +
+               " " + parties.Of(due.PartyCode);
     };
     for (const auto &[key, due] : dues) {
         if (!due.PaymentDate.empty()) continue;
@@ -388,6 +438,36 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
     ArchiveClose(handle);
     s.ArchiveStatus = status;
     return status;
+}
+
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
+    std::int32_t control = 0;
+    int status = isam::VmxOpen(path, 0, 3, control);
+    if (status != 0) return status;
+    std::string indexKey, primaryKey;
+    isam::Record read;
+    status = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read);
+    CompanyYearRecord record;
+    if (status == isam::kNotFound) {
+        status = 0;   // no control record: nothing carried either way
+    } else if (status == 0 && !FromRecord(read, record)) {
+        status = isam::kBadRecord;
+    } else if (status == 0) {
+        const bool linkedIn = record.DuesLinked == kDuesLinkedMark;
+        CompanyYearRecord next;
+        const bool linkedOn = !record.CarriedOnMark.empty() ||
+                              (ReadControlAt(nextPath, next) && next.DuesLinked == kDuesLinkedMark &&
+                               next.CarriedInMark.empty());
+        if (linkedIn) record.CarriedInMark = NewCarriedMark();
+        if (linkedOn) record.CarriedOnMark = NewCarriedMark();
+        if (linkedIn || linkedOn) status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        if (status == 0) status = isam::VmxFlush(control);
+    }
+    const int closed = isam::VmxClose(control);
+    // An exclusive hold takes the archive's idle connection away.
+    std::int32_t hold = 0;
+    if (isam::VmxHoldExclusive({path}, hold) == 0) isam::VmxReleaseExclusive(hold);
+    return status != 0 ? status : closed;
 }
 
 std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier) {

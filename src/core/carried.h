@@ -16,9 +16,11 @@
 //
 // The two years stay linked only while both control records hold the mark of the one carry-over
 // (CarriedOnMark of the earlier year, CarriedInMark of the next, drawn at random by the carry-over): a
-// restore or a deletion of either year ends the link for good by giving them marks that no other record
-// holds (EndCarriedLinks), since it brings back another moment of one year than the other holds; and
-// a year brought back from any backup never matches again. A year carried by the release before
+// restore or a deletion of either year ends the link for good by giving marks that no other record holds,
+// since it brings back another moment of one year than the other holds: a restore to the year it brings
+// back, in its entry before its swap (FreshenCarriedMarks), so that the link ends with the swap or not at
+// all; a deletion to the years beside (EndCarriedLinks). A year brought back from any backup never
+// matches again. A year carried by the release before
 // (DuesLinked "n", both marks empty) stays linked until such an end.
 //
 // What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
@@ -58,11 +60,20 @@ bool CarriedLinkHolds(const std::string &code, const std::string &year);
 // when it has no such link (its control record is left as it is). The archive's status (reported as a
 // write of ct at `position`).
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position);
+// Gives the control record of the company-year archive at `path` (a control archive not yet in its place:
+// a restore's entry) fresh marks, so that it is linked with no year beside it: a fresh CarriedInMark when
+// it was carried with links, a fresh CarriedOnMark when it has one or when the control archive at
+// `nextPath` (the next year's) was carried from it by the release before (DuesLinked, both marks empty);
+// a record with no link is left as it is. Its commit is made and no connection of this process stays on
+// it. The library's status (0 also when the archive holds no control record).
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath);
 // What differs between the open dues of the year `earlier` of `code` and the dues carried from them into
-// the next year, one line each ("la scadenza di 244,00 del 15/02/2026 della fattura 5 del 10/12/2025 è
-// aperta nel 2025 e non è riportata nel 2026"; "… è riportata nel 2026 come 200,00 del 28/02/2026"; "… è
-// riportata nel 2026 ma è pagata nel 2025", "… ma non esiste più nel 2025"); customers first. A copy the
-// next year paid differs in nothing.
+// the next year, one line each, naming the document and the party ("la scadenza di 244,00 del 15/02/2026
+// della fattura 5 del 10/12/2025 del cliente Ferramenta Rossi Srl è aperta nel 2025 e non è riportata nel
+// 2026"; "… è riportata nel 2026 come 200,00 del 28/02/2026"; "… è riportata nel 2026 ma è pagata nel
+// 2025", "… ma non esiste più nel 2025"); customers first. A copy the next year paid differs in nothing. A
+// schedule of either year that cannot be read is told in a line of its own ("lo scadenzario clienti del
+// 2026 non può essere letto: …"), and that side is not compared.
 std::vector<std::string> CarriedDifferences(const std::string &code, const std::string &earlier);
 // Why the carried due of the year in use that named `carriedFrom` is gone, when the year it came from
 // took it out, its link holding: its due there was paid (", riportata dal 2026, è stata pagata nel 2026

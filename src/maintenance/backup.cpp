@@ -5,6 +5,8 @@
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/carried.h"
+#include "core/records.h"
 #include "core/restorenote.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -101,6 +103,9 @@ bool OfCompanyYear(const std::string &stem) {
     const int year = std::stoi(stem.substr(0, 4));
     return year >= company::kFirstListedYear && year <= company::kLastListedYear && SlotCode(stem.substr(4, 2));
 }
+
+// Whether the base name (lower case) is a company year's control archive: "2025adct".
+bool ControlOfYear(const std::string &stem) { return stem.size() == 8 && OfCompanyYear(stem) && EndsWith(stem, "ct"); }
 
 // Whether the base name (lower case) is one of the program's archives in a data folder: an installation
 // archive of the archive table by its name, a company's by a slot's code and its name, a company year's
@@ -444,6 +449,20 @@ bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, File
     return ok && ops.Rename(temp, path);
 }
 
+// The links note of a restore: "<prefix><id><this suffix>", synced as the note is.
+const char *const kLinksNoteSuffix = ".links";
+
+bool WriteLinksNote(const std::string &path, const std::string &text, FileOps &ops) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ops.Sync(fd) && ok;
+    const int cause = errno;
+    ::close(fd);
+    errno = cause;
+    return ok;
+}
+
 // The steps of the note at `path`, those that stay inside the data folder.
 std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataPath) {
     std::vector<SwapStep> steps;
@@ -666,6 +685,54 @@ std::string UnderCode(const std::string &name, const std::string &code) {
     return at == std::string::npos ? name : name.substr(0, at) + code + name.substr(at + 2);
 }
 
+namespace {
+
+// The most bytes of a company list read from a zip: a few hundred slots of a few hundred bytes each.
+constexpr std::uint64_t kMostCompanyList = 16ull << 20;
+
+// The companies the company list in `zip` names, by code (upper case); false when it cannot be read. It is
+// read from a copy in a folder of its own, which goes afterwards.
+bool ReadZipCompanyList(platform::ZipReader &zip, std::map<std::string, std::string> &listed) {
+    const auto &entries = zip.Entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [](const platform::ZipEntry &e) { return Lower(e.name) == "dataz.isd"; });
+    if (entry == entries.end() || entry->size > kMostCompanyList) return false;
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "pivra-list-XXXXXX").string();
+    if (error || !::mkdtemp(folder.data())) return false;
+    const std::string base = folder + "/dataz";
+    bool read = false;
+    const int fd = ::open((base + ".ISD").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const bool extracted =
+            zip.ExtractTo(static_cast<std::size_t>(entry - entries.begin()), fd, kMostCompanyList) ==
+            platform::ZipReader::Extract::Ok;
+        ::close(fd);
+        std::int32_t handle = 0;
+        if (extracted && core::CheckArchiveFile(base, core::ArchiveStandingFor("dataz")) == isam::kOk &&
+            isam::VmxOpen(base, 0, 3, handle) == isam::kOk) {
+            std::string indexKey, primaryKey;
+            isam::Record record;
+            int got = 0;
+            while ((got = isam::VmxGet(handle, 0, isam::kReadNext, "", indexKey, primaryKey, record)) == isam::kOk) {
+                core::CompanyRecord company;
+                if (core::FromRecord(record, company) && !company.Name.empty())
+                    listed[core::UpperCase(primaryKey)] = company.Name;
+            }
+            read = got == isam::kNotFound;
+            isam::VmxClose(handle);
+            // No connection of this process stays on the copy.
+            std::int32_t hold = 0;
+            if (isam::VmxHoldExclusive({base}, hold) == isam::kOk) isam::VmxReleaseExclusive(hold);
+        }
+    }
+    std::filesystem::remove_all(folder, error);
+    if (!read) listed.clear();
+    return read;
+}
+
+}  // namespace
+
 BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
     BackupSurvey survey;
     if (platform::ZipDeclaredEntries(zipPath) > static_cast<std::int64_t>(MostBackupEntries())) return survey;
@@ -690,12 +757,13 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
         if (OfCompanyYear(stem)) company.years.insert(stem.substr(0, 4));
         company.archives.push_back(stem);
     }
+    if (survey.installation.count("dataz")) survey.listRead = ReadZipCompanyList(zip, survey.listed);
     return survey;
 }
 
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored,
-                            const std::string &asCode, const StandingMarks *asChecked) {
+                            const std::string &asCode, const StandingMarks *asChecked, const std::string &linksNote) {
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -767,11 +835,14 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     // What of them stays when a removal fails goes at the next start (by the restore's id).
     FileOps ops(limits.fileOp);
-    // Whether every entry's file is gone.
+    // The links note, once written (see WriteLinksNote).
+    std::string linksPath;
+    // Whether every entry's file is gone, and the links note.
     auto removeTemps = [&] {
         bool removed = true;
         for (const auto &e : entries)
             if (!e.temp.empty() && !ops.Unlink(e.temp)) removed = false;
+        if (!linksPath.empty() && !ops.Unlink(linksPath)) removed = false;
         return removed;
     };
     // A refusal or failure before the swap: the entries' files go, and one that stays is told.
@@ -808,6 +879,17 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             core::CheckArchiveFile(tempBase + std::to_string(n), core::ArchiveStandingFor(e.stem)) != isam::kOk) {
             ::unlink((temp + "-journal").c_str());
             return failed(kBadArchive, e.name);
+        }
+        // A year's control record put back is linked with no year beside it: it comes from another moment
+        // than they do. Its fresh marks land with the swap, or not at all.
+        if (database && ControlOfYear(e.stem)) {
+            const std::string next = std::to_string(std::stoi(e.stem.substr(0, 4)) + 1) + e.stem.substr(4);
+            const int freshened = core::FreshenCarriedMarks(tempBase + std::to_string(n), dataPath + next);
+            ::unlink((tempBase + std::to_string(n) + ".ISF").c_str());
+            if (freshened != isam::kOk) {
+                ::unlink((temp + "-journal").c_str());
+                return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name);
+            }
         }
         done += zip.Entries()[e.index].size;
         if (progress && !progress(total ? static_cast<int>(done * 90 / total) : 90)) return failed(kSwapFailed, "");
@@ -874,6 +956,15 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
     }
+    // The links note is on the disk before the note of the swap: a start that completes the swap tells them.
+    if (!linksNote.empty()) {
+        linksPath = dataPath + kTempPrefix + owner.Id() + kLinksNoteSuffix;
+        if (!WriteLinksNote(linksPath, linksNote, ops)) {
+            RestoreResult result = failed(SwapFailure(errno), "");
+            result.leftBehind = result.leftBehind || leftBehind;
+            return result;
+        }
+    }
     // The note is on the disk, under its name, before the first rename.
     const std::string note = dataPath + kTempPrefix + owner.Id() + core::kRestoreNoteSuffix;
     if (!WriteNote(note, steps, ops)) {
@@ -910,6 +1001,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (ops.SyncFolder(dataPath)) {
         for (const auto &s : steps)
             if (!s.aside.empty() && !ops.Unlink(s.aside)) result.leftBehind = true;
+        if (!linksPath.empty() && !ops.Unlink(linksPath)) result.leftBehind = true;
     } else {
         result.leftBehind = true;   // every file moved aside stays
     }
@@ -931,7 +1023,13 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
         switch (SettleNote(note, dataPath, keep)) {
         case Settled::Pending: ++told.pending; return false;
         case Settled::RolledBack: ++told.rolledBack; return !keep;
-        case Settled::Completed: ++told.completed; return !keep;
+        case Settled::Completed: {
+            ++told.completed;
+            bool read = false;
+            std::string links = ReadFile(dataPath + kTempPrefix + id + kLinksNoteSuffix, read);
+            if (read && !links.empty()) told.linksNotes.push_back(std::move(links));
+            return !keep;
+        }
         }
         return false;
     });

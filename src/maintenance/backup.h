@@ -118,6 +118,10 @@ std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 // for kSwapUnfinished: a rollback that failed too, or a note that could not be removed, which the next
 // start finishes; meanwhile the note keeps the folder closed (core::RestoreUnsettled). It is done once the
 // note of its swap is gone, its removal synced. The caller has closed its own handles on them.
+// Every company year's control record it puts back takes fresh marks of its carried dues in its entry,
+// before the swap (core::FreshenCarriedMarks): the swap ends the links of those years, a restore not made
+// ends none. `linksNote`, when given, is written beside the note of the swap, before it, and removed
+// with the restore's other files; a start that completes the swap hands it on (RestoreRecovery).
 // `restored`, when given, receives the base names of the archives put back by a restore that was done.
 // With `asCode`, the zip must hold the archives of one company (one company year's backup, or several
 // years of one company) and nothing else: they are put back under the company code `asCode` in place
@@ -130,10 +134,10 @@ std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress,
                             std::vector<std::string> *restored = nullptr, const std::string &asCode = {},
-                            const StandingMarks *asChecked = nullptr);
+                            const StandingMarks *asChecked = nullptr, const std::string &linksNote = {});
 
-// What a restore of a zip would put back, read from the zip's directory alone, without judging its
-// entries (the restore does): the archives of each company, and whether archives of no company (the
+// What a restore of a zip would put back, read from the zip's directory (and its company list) alone,
+// without judging its entries (the restore does): the archives of each company, and whether archives of no company (the
 // installation's: dataz with `withDataz`, civa, param...) are put back too. `read` is false when the zip
 // cannot be read; the restore then refuses it in its own words.
 struct BackupCompany {
@@ -145,6 +149,10 @@ struct BackupSurvey {
     bool otherArchives = false;
     std::set<std::string> installation;   // the installation's archives among them ("civa", "param"...)
     std::map<std::string, BackupCompany> companies;   // by company code, upper case
+    // With `withDataz`, the companies its company list names (code, upper case, and name), read from the
+    // zip's copy of it; `listRead` is false when it holds none or it cannot be read.
+    bool listRead = false;
+    std::map<std::string, std::string> listed;
 };
 BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz);
 
@@ -168,6 +176,7 @@ void RemoveBackupLeftovers(const std::string &folder);
 // them), completed (the folder as the backup) or could not finish yet.
 struct RestoreRecovery {
     int rolledBack = 0, completed = 0, pending = 0;
+    std::vector<std::string> linksNotes;   // of the restores it completed that wrote one
 };
 
 // What a start does in the data folder for the work that was cut short: the restores settled

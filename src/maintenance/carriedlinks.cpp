@@ -8,6 +8,8 @@
 #include "core/state.h"
 #include "maintenance/operations.h"
 
+#include <algorithm>
+#include <sstream>
 #include <tuple>
 
 namespace maintenance {
@@ -87,34 +89,41 @@ std::vector<std::string> YearsBeforeRestored(const std::vector<TouchedCompany> &
     return counters;
 }
 
-CarriedPairs EndLinksBeforeRestore(const std::vector<TouchedCompany> &touched) {
-    CarriedPairs ended;
-    for (const TouchedCompany &t : touched) {
-        const std::set<std::string> years = YearsOf(t);
-        ended.merge(LinkedPairs(t.code, t.name, years));
-        // The years beside that stay: the backup's years, whatever marks they bring, never match them again.
-        for (const std::string &year : years) {
-            const std::string before = core::YearFrom(year, -1), after = core::YearFrom(year, 1);
-            if (!years.count(before)) core::EndCarriedLinks(t.code, before, false, true, kControlWrite);
-            if (!years.count(after)) core::EndCarriedLinks(t.code, after, true, false, kControlWrite);
-        }
-    }
-    return ended;
+namespace {
+
+// A line of a links note: a pair whose link held, "<code> <earlier> <next> <name>" parted by tabs.
+std::vector<std::string> NoteFields(const std::string &line) {
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+    return fields;
 }
 
-void EndLinksAfterRestore(const std::vector<TouchedCompany> &touched, CarriedPairs ended, bool done) {
-    if (done) {
-        for (const TouchedCompany &t : touched) {
-            const std::set<std::string> years = YearsOf(t);
-            // Two years brought back by one backup: each archive of a backup of the whole folder is taken
-            // at a moment of its own, so they are no pair of one moment either.
-            for (const std::string &year : years)
-                if (years.count(core::YearFrom(year, -1)) && core::CarriedLinkHolds(t.code, year))
-                    ended.insert({t.code, t.name, core::YearFrom(year, -1), year});
-            for (const std::string &year : years) core::EndCarriedLinks(t.code, year, true, true, kControlWrite);
-        }
+// A company's name as a field of the note: no tab, no line break.
+std::string NoteField(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string RestoreLinksNote(const std::vector<TouchedCompany> &touched) {
+    std::string note;
+    for (const TouchedCompany &t : touched)
+        for (const CarriedPair &pair : LinkedPairs(t.code, t.name, YearsOf(t)))
+            note += pair.code + "\t" + pair.earlier + "\t" + pair.next + "\t" + NoteField(pair.name) + "\n";
+    return note;
+}
+
+void TellEndedLinks(const std::string &note) {
+    std::istringstream in(note);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> fields = NoteFields(line);
+        if (fields.size() < 3) continue;
+        const CarriedPair pair{fields[0], fields.size() > 3 ? fields[3] : std::string(), fields[1], fields[2]};
+        if (!core::CarriedLinkHolds(pair.code, pair.next))
+            core::ShowMessage(EndedText(pair), core::kStyleInformation, "Attenzione");
     }
-    for (const CarriedPair &pair : ended) core::ShowMessage(EndedText(pair), core::kStyleInformation, "Attenzione");
 }
 
 std::string DeletionCarriedText(const std::string &code, const std::string &year) {

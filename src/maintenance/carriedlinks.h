@@ -30,15 +30,20 @@ CarriedPairs LinkedPairs(const std::string &code, const std::string &name, const
 // back (each beginning with a line break); "" when it has none.
 std::string RestoreCarriedText(const TouchedCompany &t);
 
-// The restore of the companies' years `touched`, before its swap, under the posting locks of the
-// years it replaces and of the years before them: ends the links of every year after or before one it
-// brings back that it does not bring back itself. The pairs whose link held.
-CarriedPairs EndLinksBeforeRestore(const std::vector<TouchedCompany> &touched);
-// The years before the ones `touched` brings back, whose posting locks the ending takes: their counters' paths.
+// A restore ends the links of the years it brings back by fresh marks in their control records, written
+// into its entries before its swap (RestoreBackup), so that a restore refused, failed, stopped or taken
+// back at the next start ends none, and one made ends them with its swap. Its links note, written beside
+// the note of its swap, names the pairs whose link held before it, so that a start that finishes the swap
+// tells them as the restore itself would.
+//
+// The years before the years `touched` brings back, whose posting locks are taken while it is checked:
+// their counters' paths.
 std::vector<std::string> YearsBeforeRestored(const std::vector<TouchedCompany> &touched);
-// After the restore (`done` when it was made): ends the links of the years it brought back, which may hold
-// between two of them, and tells of every pair whose link it ended, with what differs.
-void EndLinksAfterRestore(const std::vector<TouchedCompany> &touched, CarriedPairs ended, bool done);
+// The links note of the restore of the companies' years `touched`: the pairs whose link holds now between
+// a year it brings back and another.
+std::string RestoreLinksNote(const std::vector<TouchedCompany> &touched);
+// Tells of every pair a links note names whose link no longer holds, with what differs.
+void TellEndedLinks(const std::string &note);
 
 // The sentences of the deletion's confirmation of the year `year` of the company `code` about its pairs
 // (each beginning with a line break); "" when it has none.

@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -305,7 +307,13 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     // The installation's archives put back must stand as named too: another workstation may list a
     // company, save a parameter, a VAT code or a page meanwhile.
     stems.insert(stems.end(), survey.installation.begin(), survey.installation.end());
-    if (survey.installation.count(kCompanyList)) touched.companyList = ListedCompanies();
+    if (survey.installation.count(kCompanyList)) {
+        touched.companyList = ListedCompanies();
+        // A company the backup's list does not name drops out of the list (a list that cannot be read is
+        // refused by the restore).
+        for (const auto &[code, company] : touched.companyList)
+            if (survey.listRead && !survey.listed.count(code)) touched.dropped[code] = company.Name;
+    }
     touched.standing = NoteStanding(core::State().DataPath, stems);
     for (TouchedCompany &t : CodesTouched(survey, asCode)) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
@@ -334,12 +342,21 @@ std::string RestoreQuestion(const RestoreTouches &touched) {
                                        "aziende ha, sotto i quali esistono già archivi:";
         for (const TouchedCompany &t : unlisted) text += "\n- codice " + t.code + ": " + TouchedText(t) + RestoreCarriedText(t);
     }
+    if (!touched.dropped.empty()) {
+        const bool one = touched.dropped.size() == 1;
+        text += one ? "\nL'elenco aziende del backup non contiene questa azienda dell'elenco aziende in uso, che "
+                      "non sarà più nell'elenco; i suoi archivi restano nella cartella dei dati come sono:"
+                    : "\nL'elenco aziende del backup non contiene queste aziende dell'elenco aziende in uso, che "
+                      "non saranno più nell'elenco; i loro archivi restano nella cartella dei dati come sono:";
+        for (const auto &[code, name] : touched.dropped) text += "\n- " + name + " (codice " + code + ")";
+    }
     if (!touched.installation.empty()) {
         std::vector<std::string> words;
         for (const std::string &name : touched.installation) words.push_back(InstallationArchiveNamed(name)->word);
         text += "\nSono sostituiti anche gli archivi comuni a tutte le aziende: " + core::ListText(words) + ".";
     }
-    const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty();
+    const bool named = !listed.empty() || !unlisted.empty() || !touched.installation.empty() ||
+                       !touched.dropped.empty();
     return text + (named ? "\n" : " ") + "Confermare l'operazione?";
 }
 
@@ -552,12 +569,12 @@ bool TakeReplacedYearsTurns(const RestoreTouches &confirmed, const std::vector<T
 // opened again around it; with `held`, what the user confirmed, checked under the holds that are taken:
 // what it puts back must stand as then named (RestoreBackup with its marks).
 bool Restore(const std::string &zipPath, bool withDataz, const Progress &progress, const RestoreLimits &limits,
-             const std::string &asCode, const RestoreTouches *held) {
+             const std::string &asCode, const RestoreTouches *held, const std::string &linksNote) {
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     std::vector<std::string> restored;
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
-                                               held ? &held->standing : nullptr);
+                                               held ? &held->standing : nullptr, linksNote);
     if (result.code == kRestored)
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
     else if (result.code == kChangedMeanwhile && held)
@@ -580,6 +597,41 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     return true;
 }
 
+// After a restore that put back the company list: tells of every company of the list that `confirmed`
+// named that the list no longer holds, and what became of its archives, which stay unlisted under its
+// code; each such code keeps its company's name for "Nuova azienda" to say whose its books were. A code
+// listed again names no former company.
+void TellDropped(const RestoreTouches &confirmed) {
+    if (confirmed.companyList.empty()) return;
+    const std::map<std::string, core::CompanyRecord> now = ListedCompanies();
+    const std::map<std::string, std::set<std::string>> books = company::UnlistedBooks();
+    std::string lines;
+    bool standing = false;   // some of them have archives in the folder
+    for (const auto &[code, company] : confirmed.companyList) {
+        if (now.count(code)) continue;
+        const auto years = books.find(code);
+        lines += "\n- " + company.Name + " (codice " + code + "): ";
+        if (years == books.end()) {
+            lines += "nessun archivio";
+            continue;
+        }
+        standing = true;
+        company::NoteFormerCompany(code, company.Name);
+        lines += YearsText(years->second) + " rimasti come sono con il codice azienda " + code +
+                 ", fuori dall'elenco aziende";
+    }
+    for (const auto &[code, company] : now) company::NoteFormerCompany(code, {});
+    if (lines.empty()) return;
+    core::ShowMessage("L'elenco aziende ripristinato non contiene queste aziende, che erano nell'elenco aziende prima "
+                      "del ripristino:" +
+                          lines +
+                          (standing ? "\nPer riprendere gli archivi di un'azienda così come sono scegliere \"Nuova "
+                                      "azienda\", inserire la sua ragione sociale e uno degli anni indicati, e "
+                                      "rispondere Sì alla domanda sugli archivi già esistenti, che nomina l'azienda."
+                                    : ""),
+                      core::kStyleInformation, "Attenzione");
+}
+
 // The restore held and checked (RunCheckedRestore), its one company under `asCode` when one is given;
 // `stillOffered`, when given, checks the target again under the holds.
 bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, const RestoreTouches &confirmed,
@@ -593,18 +645,22 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     const bool replacesRegistry = withDataz && survey.installation.count("dataz") > 0;
     const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
     if (holdable && !codes.Take(written)) return false;
-    // The links of the dues carried between a year it brings back and another end.
+    // The links of the dues carried between a year it brings back and another end with its swap: those that
+    // hold now are noted, and told once it is made.
     const std::vector<TouchedCompany> touched = CodesTouched(survey, asCode);
-    CarriedPairs ended;
+    std::string linksNote;
     {
         core::PostingTurns turns;
         if (!TakeReplacedYearsTurns(confirmed, touched, turns)) return false;
         if (!StillAsConfirmed(survey, confirmed, asCode) || !NoCreationUnder(written)) return false;
         if (stillOffered && !stillOffered()) return false;
-        ended = EndLinksBeforeRestore(touched);
+        linksNote = RestoreLinksNote(touched);
     }
-    const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed);
-    if (!core::RestoreUnsettled(core::State().DataPath)) EndLinksAfterRestore(touched, ended, done);
+    const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed, linksNote);
+    if (done) {
+        TellEndedLinks(linksNote);
+        if (replacesRegistry) TellDropped(confirmed);
+    }
     return done;
 }
 
@@ -655,8 +711,10 @@ const char *const kCompletedText = "Un ripristino interrotto è stato completato
 const char *const kRolledBackText = "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima";
 
 // What an end settled, for the next start to tell: one line per restore, "completato" or "annullato",
-// appended to this file of the data folder.
+// and the lines of the links notes of those it completed, each after "scadenze" and a tab, appended to
+// this file of the data folder.
 const char *const kToldAtNextStart = ".pivra-restoretold";
+const char *const kLinksWord = "scadenze\t";
 const char *const kCompletedWord = "completato";
 const char *const kRolledBackWord = "annullato";
 
@@ -670,12 +728,17 @@ void SettleLeftoversAtStart(const std::string &dataPath) {
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
     std::ifstream in(endNotes, std::ios::binary);
+    std::string links;
     for (std::string line; std::getline(in, line);) {
         if (line == kCompletedWord) ++told.completed;
         if (line == kRolledBackWord) ++told.rolledBack;
+        if (line.rfind(kLinksWord, 0) == 0) links += line.substr(std::strlen(kLinksWord)) + "\n";
     }
     if (told.completed > 0) core::ShowMessage(kCompletedText, core::kStyleInformation, "Attenzione");
     if (told.rolledBack > 0) core::ShowMessage(kRolledBackText, core::kStyleInformation, "Attenzione");
+    // The links that the restores completed ended.
+    for (const std::string &note : told.linksNotes) TellEndedLinks(note);
+    if (!links.empty()) TellEndedLinks(links);
     // Also a restore under way at another workstation, whose note stands: the folder is closed meanwhile.
     if (told.pending > 0 || core::RestoreUnsettled(dataPath))
         core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
@@ -692,6 +755,10 @@ void SettleLeftoversAtEnd(const std::string &dataPath) {
     for (int i = 0; i < told.rolledBack; ++i) {
         Log(kRolledBackText);
         lines += std::string(kRolledBackWord) + "\n";
+    }
+    for (const std::string &note : told.linksNotes) {
+        std::istringstream in(note);
+        for (std::string line; std::getline(in, line);) lines += kLinksWord + line + "\n";
     }
     if (told.pending > 0) Log(core::kRestoreUnsettledText);
     if (lines.empty()) return;

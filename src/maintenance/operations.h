@@ -65,12 +65,16 @@ struct RestoreTouches {
     std::vector<std::string> installation;
     StandingMarks standing;   // every archive it puts back ("dataz", "civa"... too), as it stood when named (NoteStanding)
     std::map<std::string, core::CompanyRecord> companyList;   // only when it puts back the company list
+    // The companies of the list in use that the company list it puts back lacks (code, name): they drop
+    // out of the list, and their archives stay in the folder unlisted.
+    std::map<std::string, std::string> dropped;
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
 // The restore's confirmation: "Gli archivi saranno sostituiti con quelli di backup. Confermare
 // l'operazione?", naming before its question every company of the registry whose archives it writes,
-// every code no company lists whose archives it replaces, and the installation's archives it replaces.
+// every code no company lists whose archives it replaces, the installation's archives it replaces, and
+// every company that drops out of the list with it.
 std::string RestoreQuestion(const RestoreTouches &touched);
 
 // Whether the backup holds one company's archives and nothing else, so that it can be brought in under

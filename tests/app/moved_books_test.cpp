@@ -1286,7 +1286,15 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
         }
         maintenance::SetRestoreLimits({});
         EXPECT_EQ(there.Told(), std::vector<std::string>{});
-        ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
+        // A company made before the window drops out of the list restored, and is named at its end.
+        const bool dropped = lands == Lands::Before && work == Work::NewCompany;
+        ASSERT_EQ(messages.messages().size(), dropped ? 3u : 2u) << messages.texts().back();
+        if (dropped) {
+            EXPECT_NE(messages.texts()[2].find("\n- Altra Srl (codice AE): archivi dell'anno 2025 rimasti come sono con "
+                                               "il codice azienda AE, fuori dall'elenco aziende\n"),
+                      std::string::npos)
+                << messages.texts()[2];
+        }
         core::CompanyRecord ab;
         ASSERT_EQ(core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, "AB", ab), 0);
         if (lands == Lands::Before || work == Work::OpenOnly) {
@@ -1435,6 +1443,59 @@ INSTANTIATE_TEST_SUITE_P(Moments, DuplicationCutShort, ::testing::ValuesIn(Range
 // held as it is about to read the year's bank accounts (the counters already read): the copy is of one
 // moment, the movement in every archive it wrote (the counter, the account's balance, the movement) or in
 // none, so that the copy never numbers a movement again.
+// A whole-folder backup restored with its company list after a company was made since: the question names
+// the company that drops out of the list and says that its archives stay; the end names it again with
+// the years of its archives. "Nuova azienda" of another name, offered them, says whose they were, and No
+// leaves them whole; the company made again under its own name takes them up as they stand.
+TEST_F(MovedBooks, AWholeFolderRestoreWithAListThatLacksACompanyMadeSinceNamesItAndWhoseItsBooksAre) {
+    ASSERT_NO_FATAL_FAILURE(Install(one));
+    const std::string zip = WholeFolderBackup();
+    ASSERT_NO_FATAL_FAILURE(NewCompany("Ferramenta Rossi Srl", "2025"));
+    const std::string code = core::State().CompanyCode;
+    ASSERT_NO_FATAL_FAILURE(MovementAndAsset("Trapano", 120));
+    ASSERT_NO_FATAL_FAILURE(Choose("Azienda di prova"));
+    const auto books = FilesOf(one, code);
+    Restore(zip, {core::kResultYes}, true);
+    const std::vector<std::string> told = messages.texts();
+    ASSERT_EQ(told.size(), 3u) << told.back();
+    EXPECT_NE(told[0].find("\nL'elenco aziende del backup non contiene questa azienda dell'elenco aziende in uso, che "
+                           "non sarà più nell'elenco; i suoi archivi restano nella cartella dei dati come sono:\n- "
+                           "Ferramenta Rossi Srl (codice " + code + ")\n"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(told[1], "Ripristino effettuato");
+    EXPECT_EQ(told[2], "L'elenco aziende ripristinato non contiene queste aziende, che erano nell'elenco aziende prima "
+                       "del ripristino:\n- Ferramenta Rossi Srl (codice " + code + "): archivi dell'anno 2025 rimasti "
+                       "come sono con il codice azienda " + code + ", fuori dall'elenco aziende\nPer riprendere gli archivi di un'azienda così come sono scegliere \"Nuova "
+                       "azienda\", inserire la sua ragione sociale e uno degli anni indicati, e rispondere Sì alla domanda "
+                       "sugli archivi già esistenti, che nomina l'azienda.");
+    EXPECT_EQ(Listed(code), "");
+    EXPECT_EQ(FilesOf(one, code), books);
+
+    const std::string offered = "Con il codice azienda " + code + " esistono già gli archivi dell'anno 2025 "
+                                "dell'azienda \"Ferramenta Rossi Srl\", che non è più nell'elenco aziende dopo il "
+                                "ripristino di un elenco aziende che non la conteneva. Inserire \"";
+    const std::string asThey = "\" nell'elenco aziende con questi archivi, lasciandoli come sono?\nRispondendo No la "
+                               "nuova azienda riceve archivi nuovi con un altro codice.";
+    for (const auto &[name, answer] : {std::pair{"Bar Sport Snc", core::kResultNo},
+                                       std::pair{"Ferramenta Rossi Srl", core::kResultYes}}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        messages.answer(answer);
+        core::CompanyRecord data;
+        data.Name = name;
+        ASSERT_EQ(company::CreateCompany(data, "2025"), company::DataChange::Saved);
+        ASSERT_FALSE(messages.texts().empty());
+        EXPECT_EQ(messages.texts()[0], offered + name + asThey);
+        if (answer == core::kResultNo) {
+            EXPECT_EQ(Listed(code), "");
+            EXPECT_EQ(FilesOf(one, code), books);
+        }
+    }
+    EXPECT_EQ(Listed(code), "Ferramenta Rossi Srl");
+    EXPECT_EQ(WorkFiles(one), std::vector<std::string>{});
+}
+
 TEST_F(MovedBooks, ADuplicationIsACopyOfOneMomentWhatLandsMeanwhileInAllOrNone) {
     ASSERT_NO_FATAL_FAILURE(Install(two));
     ASSERT_NO_FATAL_FAILURE(KeepBooks());

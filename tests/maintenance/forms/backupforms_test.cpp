@@ -239,7 +239,17 @@ TEST_F(BackupWindowTest, AWholeFolderBackupRestoredWithDatazReplacesItAndSaysSo)
     QTest::mouseClick(Child<QCheckBox>(form, "Check1"), Qt::LeftButton);
     messages.answer(6);
     QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(messages.texts().back(), "Ripristino effettuato");
+    // The company listed since drops out of the list, named with what stands of it.
+    const std::vector<std::string> told = messages.texts();
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_NE(told[0].find("\nL'elenco aziende del backup non contiene questa azienda dell'elenco aziende in uso, che "
+                           "non sarà più nell'elenco; i suoi archivi restano nella cartella dei dati come sono:\n- "
+                           "Nuova (codice AD)\n"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(told[told.size() - 2], "Ripristino effettuato");
+    EXPECT_EQ(told.back(), "L'elenco aziende ripristinato non contiene queste aziende, che erano nell'elenco aziende "
+                           "prima del ripristino:\n- Nuova (codice AD): nessun archivio");
     ExpectOpen();
     core::ArchiveGet(s.hCompanies, 0, isam::kReadKey, "AD", added);
     EXPECT_NE(added.Name, "Nuova");   // the registry's slot as it was backed up

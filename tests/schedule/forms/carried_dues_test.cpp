@@ -30,6 +30,7 @@
 #include "shell/forms.h"
 #include "schedule/schedulelist.h"
 #include "../listed_due.h"
+#include "child_process.h"
 
 #include <map>
 #include <optional>
@@ -38,8 +39,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -366,10 +371,30 @@ protected:
         EXPECT_TRUE(maintenance::RunCheckedRestore(zip, survey, touched, false, {}));
         return question;
     }
-    // Words of the invoice 7's due of `amount` due on `date`.
+    // Words of the invoice 7's due of `amount` due on `date`, with its party, as the differences name it.
     static std::string Words(const char *amount, const char *date) {
         return std::string("la scadenza di ") + amount + " del " + date + " della fattura " + side().shown +
-               " del 10/12/2024";
+               " del 10/12/2024 " + (side().customers ? "del cliente " : "del fornitore ") + side().party;
+    }
+    // What binds the year's control record to the years beside it, field by field.
+    static std::string Control(const std::string &year) {
+        std::int32_t handle = 0;
+        if (core::ArchiveOpen(core::CompanyYearPath(year, "AB", "ct"), handle) != 0) return "not open";
+        core::CompanyYearRecord control;
+        const int read = core::ArchiveGet(handle, 0, isam::kReadKey, "1", control);
+        core::ArchiveClose(handle);
+        if (read != 0) return "not read";
+        return "DuesCarried=" + control.DuesCarried + " DuesLinked=" + control.DuesLinked +
+               " CarriedInMark=" + control.CarriedInMark + " CarriedOnMark=" + control.CarriedOnMark;
+    }
+    // Both years' control records.
+    static std::vector<std::string> Controls() { return {Control("2024"), Control("2025")}; }
+    // The words that tell the link between 2024 and 2025 ended, among `texts`.
+    static std::vector<std::string> EndedTold(const std::vector<std::string> &texts) {
+        std::vector<std::string> ended;
+        for (const std::string &text : texts)
+            if (text.find("non seguono più") != std::string::npos) ended.push_back(text);
+        return ended;
     }
     // What a restore that ended the link between 2024 and 2025 tells: done, then what differs.
     static std::vector<std::string> Restored(const std::vector<std::string> &differences) {
@@ -736,6 +761,164 @@ TEST_P(CarriedDuesRestored, TheWholeFolderRestoredEndsTheLinkAndTellsTheYearsAgr
     EXPECT_EQ(core::CarriedDifferences("AB", "2024"),
               std::vector<std::string>{Words("200,00", "31/01/2025") + " è riportata nel 2025 come 220,00 del 15/01/2025"});
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// A restore of 2024 that is not made ends no link, whatever stops it: the archives in use at another
+// workstation, one of them written there after the confirmation, a disk fault in the middle of the swap,
+// "Annulla". Both years' control records stay as they stood, nothing tells of an ended link, and the next
+// work of 2024 still reaches 2025.
+TEST_P(CarriedDuesRestored, ARestoreNotMadeEndsNoLinkAndTellsNone) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    const std::vector<std::string> controls = Controls();
+    ASSERT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+    enum class Road { InUse, ChangedMeanwhile, Fault, Cancelled };
+    for (const Road road : {Road::InUse, Road::ChangedMeanwhile, Road::Fault, Road::Cancelled}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        ASSERT_TRUE(UseYear("2024"));
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        const maintenance::RestoreTouches touched = maintenance::RestoreTouched(survey);
+        maintenance::RestoreLimits limits;
+        maintenance::Progress progress;
+        std::optional<testsupport::ChildProcess> there;
+        if (road == Road::InUse || road == Road::ChangedMeanwhile) {
+            // Another workstation with 2024's schedule open; told to, it writes its due 3 again and ends. It
+            // shares no connection of this process: the one that reading the dues here left idle goes first.
+            std::int32_t hold = 0;
+            ASSERT_EQ(isam::VmxHoldExclusive({core::CompanyYearPath("2024", "AB", schedule())}, hold), 0);
+            isam::VmxReleaseExclusive(hold);
+            there.emplace([&](const testsupport::Channel &channel) {
+                std::int32_t handle = 0;
+                if (isam::VmxOpen(core::CompanyYearPath("2024", "AB", schedule()), 0, 3, handle) != 0) ::_exit(3);
+                channel.Send('o');
+                if (channel.Receive() != 'w') ::_exit(0);
+                // Its payment type changed.
+                const auto touch = [&](auto due) {
+                    std::string index, primary;
+                    isam::Record record;
+                    if (isam::VmxGet(handle, 0, isam::kReadKey, "00000003", index, primary, record) != 0 ||
+                        !core::FromRecord(record, due))
+                        ::_exit(4);
+                    due.PaymentType = "bo";
+                    if (isam::VmxPut(handle, "00000003", core::ToRecord(due), isam::kPutRewrite) != 0 ||
+                        isam::VmxClose(handle) != 0)
+                        ::_exit(5);
+                };
+                if (side().customers) touch(core::CustomerDueDate{});
+                else touch(core::SupplierDueDate{});
+                ::_exit(0);
+            });
+            ASSERT_EQ(there->Receive(), 'o');
+            if (road == Road::ChangedMeanwhile) {
+                there->Send('w');
+                ASSERT_EQ(there->WaitExit(), 0);
+            }
+        } else if (road == Road::Fault) {
+            int renames = 0;
+            limits.fileOp = [renames](maintenance::RestoreLimits::FileOp op) mutable {
+                return op != maintenance::RestoreLimits::FileOp::Rename || ++renames != 3;
+            };
+        } else {
+            progress = [](int percent) { return percent < 50; };
+        }
+        const Books earlier = Dues("2024"), next = Dues("2025");
+        messages.clear();
+        EXPECT_FALSE(maintenance::RunCheckedRestore(zip, survey, touched, false, progress, limits));
+        there.reset();
+        ASSERT_FALSE(messages.texts().empty());
+        EXPECT_NE(messages.texts()[0], "Ripristino effettuato");
+        EXPECT_EQ(EndedTold(messages.texts()), std::vector<std::string>{});
+        EXPECT_EQ(Controls(), controls);
+        EXPECT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+        EXPECT_EQ(Dues("2024"), earlier);
+        EXPECT_EQ(Dues("2025"), next);
+    }
+    // 2024's work still reaches 2025.
+    ASSERT_TRUE(UseYear("2024"));
+    messages.clear();
+    ASSERT_TRUE(Change("00000001", 1200, "31/12/2024"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1200, "20241231", "2024/00000001")},
+                                   {"00000003", Due(500, "20250131", "2024/00000003")}}));
+    EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The restore of 2024 at another workstation killed at each of its file operations, then the next start:
+// 2024 is wholly as before, with both years' control records as they stood and the link holding, nothing
+// told of it; or wholly the backup's, the link ended by fresh marks of 2024 alone (2025's control record
+// as it stood), and a start that finished the swap tells it with what differs. 2025's dues stay as they
+// stood either way.
+TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTheYearItBringsBack) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    auto &s = core::State();
+    const std::string data = s.DataPath, company = s.CompanyCode;
+    const std::vector<std::string> controls = Controls();
+    const Books earlier = Dues("2024"), next = Dues("2025");
+    // Nothing of this process stays open on the folder: the start settles it under exclusive holds.
+    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
+    isam::VmxCloseAll();
+    const std::string template_ = outside.path() + "template/";
+    std::filesystem::copy(data, template_);
+    std::map<std::string, int> outcomes;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_LT(killAt, 200);
+        for (const auto &entry : std::filesystem::directory_iterator(data)) std::filesystem::remove_all(entry.path());
+        std::filesystem::copy(template_, data);
+        testsupport::ChildProcess there([&](const testsupport::Channel &) {
+            isam::VmxCloseAll();
+            if (core::ArchiveOpen(data + "dataz", s.hCompanies) != 0 || !UseYear("2024")) ::_exit(3);
+            maintenance::RestoreLimits limits;
+            int seen = 0;
+            limits.fileOp = [&](maintenance::RestoreLimits::FileOp) {
+                if (++seen == killAt) ::kill(::getpid(), SIGKILL);
+                return true;
+            };
+            const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+            maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}, limits);
+            ::_exit(0);
+        });
+        const bool killed = there.WaitExit() != 0;
+        messages.clear();
+        maintenance::SettleLeftoversAtStart(data);   // the next start
+        const std::vector<std::string> told = messages.texts();
+        s.CompanyCode = company;
+        const Books restored = Dues("2024");
+        if (restored == earlier) {
+            EXPECT_EQ(Controls(), controls);
+            EXPECT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+            EXPECT_EQ(EndedTold(told), std::vector<std::string>{});
+            outcomes["as before"]++;
+        } else {
+            EXPECT_EQ(restored, (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                       {"00000002", Due(220, "20250115", "00000001")}}));
+            EXPECT_EQ(Control("2025"), controls[1]);
+            EXPECT_NE(Control("2024"), controls[0]);
+            EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+            const std::vector<std::string> endedTold = EndedTold(told);
+            if (!endedTold.empty()) {
+                EXPECT_EQ(endedTold, std::vector<std::string>{Restored({Words("220,00", "15/01/2025") +
+                                                                            " è aperta nel 2024 e non è riportata nel 2025",
+                                                                        Words("1.220,00", "20/12/2024") +
+                                                                            " è riportata nel 2025 ma è pagata nel 2024",
+                                                                        Words("500,00", "31/01/2025") +
+                                                                            " è riportata nel 2025 ma non esiste più "
+                                                                            "nel 2024"})[1]});
+                outcomes["ended, told at the start"]++;
+            } else {
+                // Killed once its swap was made, before its end told it.
+                outcomes[killed ? "ended, killed before its words" : "done"]++;
+            }
+        }
+        EXPECT_EQ(Dues("2025"), next);
+        isam::VmxCloseAll();
+        if (!killed) break;
+    }
+    EXPECT_GT(outcomes["as before"], 0);
+    EXPECT_GT(outcomes["ended, told at the start"], 0);
+    EXPECT_EQ(outcomes["done"], 1);
 }
 
 // The deletion of 2024, whose December dues 2025 holds as carried by the release before (no marks):
