@@ -309,15 +309,29 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
     marking_.emplace(mark_);
 }
 
-bool CreationNote::Undo() {
+bool CreationNote::Undo() { return Undo(nullptr); }
+
+bool CreationNote::Undo(std::vector<std::string> *stuck) {
     if (!written_) return true;
     marking_.reset();
     const std::string &dataPath = core::State().DataPath;
     std::vector<std::string> made;
     const bool judged = MadeByTheWork(dataPath, made_, Made{mark_, {}}, made);
-    if (Remove(dataPath, made) && judged) return true;
+    if (Remove(dataPath, made, stuck) && judged) return true;
     owner_.LeaveBehind();
     return false;
+}
+
+std::string CreationNote::UndoTold() {
+    std::vector<std::string> stuck;
+    if (Undo(&stuck)) return "e gli archivi creati sono stati rimossi.";
+    if (stuck.empty()) return "e gli archivi creati saranno rimossi al prossimo avvio del programma.";
+    const std::vector<std::string> files = FilesOfArchives(core::State().DataPath, stuck);
+    const bool one = files.size() == 1;
+    return std::string(one ? "e il file creato " : "e i file creati ") + core::ListText(files) +
+           (one ? " non può essere rimosso" : " non possono essere rimossi") +
+           ": la cartella condivisa non ne permette la cancellazione, o " +
+           (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " + StuckLeftoversRemedy(files) + ".";
 }
 
 std::set<std::string> CodesBeingCreated(const std::string &dataPath) { return NotedCodes(dataPath, true); }

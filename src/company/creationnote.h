@@ -49,8 +49,15 @@ public:
     // archives it made, each still carrying its mark, are removed, and the note goes with the object. One
     // that cannot be removed (open elsewhere) leaves the note for a start to settle: false then.
     bool Undo();
+    // Undo, answering the end of the words that tell the user what became of the archives made: "e gli
+    // archivi creati sono stati rimossi."; where one is open elsewhere, that a start removes them; where
+    // the share or a read-only file refuses the removal, their files and what to do (StuckLeftoversRemedy).
+    std::string UndoTold();
 
 private:
+    // Undo; the archives whose removal was refused otherwise than for being open elsewhere go into `stuck`.
+    bool Undo(std::vector<std::string> *stuck);
+
     core::WorkOwner owner_;
     std::vector<std::string> made_;   // base names, in the order they are made
     std::uint64_t mark_;              // the work's, carried by every archive it places

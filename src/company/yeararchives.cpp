@@ -62,8 +62,9 @@ void CreateSeeded(const std::string &path, std::string_view name, const std::str
     made.Check(core::kOpOpen, def, checks.open);
     core::ArchivePut(handle, key, record, isam::kPutWrite);
     made.Check(core::kOpWrite, def, checks.write);
+    // The record lands as the archive closes: a commit that fails leaves it out.
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, def, checks.close);
+    made.Check(core::kOpClose, def, checks.close);
 }
 
 // One counter written into a new pr: its key, the position of its check (and a second position where the
@@ -163,7 +164,7 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
         if (seed.again) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
     }
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
+    made.Check(core::kOpClose, counters, checks.close);
 }
 
 Made CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
@@ -191,8 +192,8 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
     Stands(path("sf"), "sf", 681, made);
     busy.step();
 
-    // The cash account; its open and write report a failure at the position of its creation (a company
-    // listed without it would be told of nothing), its close nothing.
+    // The cash account; its open, write and close (where it lands) report a failure at the position of
+    // its creation: a company listed without it would be told of nothing.
     if (!Stands(path("cc"), "cc", 678, made)) {
         std::int32_t handle = 0;
         core::ArchiveOpen(path("cc"), handle);
@@ -204,6 +205,7 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
             made.Check(core::kOpWrite, Def("cc"), 678);
         }
         core::ArchiveClose(handle);
+        if (handle != 0) made.Check(core::kOpClose, Def("cc"), 678);
     }
     busy.step();
 

@@ -1,4 +1,5 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
+#include "company/companydata.h"
 #include "company/progress.h"
 #include "core/message.h"
 #include "isam/faults.h"
@@ -444,6 +445,112 @@ TEST_F(UnlistedBooks, OfAnotherYearArePassedOverAndToldOnce) {
     EXPECT_TRUE(isam::VmxExists(dir.path() + "2017AEct"));
     EXPECT_FALSE(isam::VmxExists(dir.path() + "2017ADct"));
     EXPECT_TRUE(FilesOfCode(dir.path(), "AD") == standing);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The moments of a creation at which a test makes the disk fail, `first` to `last`, each in turn; the
+// range that ends the road is open and expects the moment at which the creation is let through whole.
+constexpr int kUntilWhole = 999;
+struct Moments {
+    int first, last;
+};
+std::string MomentsName(const ::testing::TestParamInfo<Moments> &info) {
+    return "Moments" + std::to_string(info.param.first) + "To" +
+           (info.param.last == kUntilWhole ? std::string("Whole") : std::to_string(info.param.last));
+}
+
+class NewCompanyDiskFault : public NewCompany, public ::testing::WithParamInterface<Moments> {};
+
+// The disk fails (EIO at odd moments, full at even ones) at each synchronous write of the creation in
+// turn: each write, each commit as an archive closes, each sync, until one is let through. Each time the
+// company is either listed with every record of its year, told nothing, or not listed with nothing of it
+// left, the failure reported and then told in words; the window stays open.
+TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
+    const std::string notListed = "La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati "
+                                  "dei suoi archivi, e gli archivi creati sono stati rimossi.";
+    const std::string notWritten = "La nuova azienda non è stata inserita: non è stato possibile scriverla "
+                                   "nell'elenco aziende, e gli archivi creati sono stati rimossi.";
+    isam::faults::Install();
+    bool whole = false;
+    for (int moment = GetParam().first; !whole && moment <= GetParam().last; ++moment) {
+        SCOPED_TRACE(moment);
+        messages.clear();
+        const int error = moment % 2 ? EIO : ENOSPC;
+        isam::faults::FailAt(moment, error);
+        const bool closed = Create({"Nuova Srl", "", "", "", "2016"});
+        whole = !isam::faults::Failed();
+        isam::faults::FailAt(0, 0);
+        for (const auto &[path, content] : Snapshot(dir.path()))
+            EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos) << path;
+        if (whole) {
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+            EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+            const std::string base = dir.path() + "2016AD";
+            EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), FirstYearCounterKeys().size());
+            EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+            EXPECT_EQ(ReadAll<core::VatBalanceRecord>(base + "si").size(), 1u);
+            EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").count("99999"), 1u);
+            break;
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(Slot("AD").Name, "");
+        EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
+        ASSERT_GE(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages().front(),
+                  (Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+        // The name's write into the registry is the last that may fail.
+        const std::string told = messages.messages().back().text;
+        EXPECT_TRUE(told == notListed || told == notWritten) << told;
+    }
+    if (GetParam().last == kUntilWhole) {
+        EXPECT_TRUE(whole);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Moments, NewCompanyDiskFault,
+                         ::testing::Values(Moments{1, 30}, Moments{31, 60}, Moments{61, kUntilWhole}), MomentsName);
+
+}  // namespace
+
+namespace {
+
+// A share that lets the program make files but not delete them: a creation cut short by the disk names the
+// files it could not remove and what to do; once they can be removed, the next "Nuova azienda" removes them
+// and takes the code.
+TEST_F(NewCompany, TheFilesOfACreationThatCannotBeRemovedAreNamedWithWhatToDo) {
+    isam::faults::Install();
+    isam::faults::RefuseRemoval("2016adct.ISD");   // as the creation names it on disk
+    struct Allow {
+        ~Allow() { isam::faults::RefuseRemoval(""); }
+    } allow;
+    // The disk fails at the first counter, once every other archive stands.
+    company::SetProgressDisplay({{}, [](int done, int) { if (done == 13) isam::faults::FailAt(1, EIO); }, {}});
+    EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
+    company::SetProgressDisplay({});
+    isam::faults::FailAt(0, 0);
+    isam::faults::RefuseRemoval("");
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(),
+              (Message{"La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati dei suoi "
+                       "archivi, e i file creati 2016adct.ISD, 2016adct.ISF e 2016adct.ISM non possono essere rimossi: la cartella "
+                       "condivisa non ne permette la cancellazione, o i file sono di sola lettura. Togliere ai file la "
+                       "sola lettura, o chiedere a chi gestisce la cartella condivisa il permesso di cancellarli, e "
+                       "avviare di nuovo il programma, che li rimuove.",
+                       48, "Attenzione"}));
+    EXPECT_EQ(Slot("AD").Name, "");
+    EXPECT_TRUE(isam::VmxExists(dir.path() + "2016ADct"));
+    EXPECT_FALSE(isam::VmxExists(dir.path() + "2016ADpc"));
+
+    messages.clear();
+    EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.path() + "2016ADct").size(), 1u);
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016ADpr").size(), FirstYearCounterKeys().size());
 }
 
 }  // namespace
