@@ -37,8 +37,11 @@ namespace company {
 class CreationNote {
 public:
     // Notes the archives of `archives` (base names in the data folder, under the company code `code`)
-    // that do not stand: those the creation makes. A note that cannot be written is reported.
-    CreationNote(const std::string &code, const std::vector<std::string> &archives);
+    // that do not stand: those the creation makes. A note that cannot be written is reported. With a
+    // `year`, the work makes that accounting year of the listed company `code`, its control archive ct
+    // last: it was whole when that archive stands as the work's with its record (else what it made goes),
+    // and the year is offered by no company choice while its note stands (YearsNoted).
+    CreationNote(const std::string &code, const std::vector<std::string> &archives, const std::string &year = "");
     CreationNote(const CreationNote &) = delete;
     CreationNote &operator=(const CreationNote &) = delete;
 
@@ -65,8 +68,13 @@ private:
     std::optional<isam::PlacingMark> marking_;   // last: it goes first
 };
 
+// The years of listed companies whose creation is under way or was cut short and is not settled yet, as
+// year and code ("2017AB"): none of them is books yet, nor offered.
+std::set<std::string> YearsNoted(const std::string &dataPath);
+
 // The company codes of the data folder `dataPath` under which a creation is under way, here or at another
-// workstation (its note held): what stands under them is the creation's, not books.
+// workstation (its note held): what stands under them is the creation's, not books. The creation of a
+// listed company's year is no creation under its code.
 std::set<std::string> CodesBeingCreated(const std::string &dataPath);
 // Those and the codes of the creations cut short not settled yet (their notes unheld): no books to be
 // offered to a new company or to a restore, since a start may remove what stands under them; and no
@@ -98,10 +106,11 @@ std::string StuckLeftoversText(const StuckLeftovers &stuck);
 
 // What the works of a company's archives noted in the data folder made under codes no company lists,
 // under way or cut short (judged as their settling judges them: the archives that carry the work's mark),
-// and so no books: a backup leaves them out. `registry` is the company list open on a handle of the
+// and so no books: a backup leaves them out; and what a work of a listed company's year not whole made.
+// `registry` is the company list open on a handle of the
 // caller's, who holds its lock of the names (NamesHold), so that no work lists its company meanwhile.
 struct WorksArchives {
-    std::set<std::string> underWay, cutShort;   // the codes of the works
+    std::set<std::string> underWay, cutShort;   // the codes of the works of new companies
     std::set<std::string> archives;              // their base names, as noted ("2026ADct")
 };
 WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry);

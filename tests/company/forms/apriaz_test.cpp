@@ -452,16 +452,9 @@ TEST_F(UnlistedBooks, OfAnotherYearArePassedOverAndToldOnce) {
 
 namespace {
 
-// The moments of a creation at which a test makes the disk fail, `first` to `last`, each in turn; the
-// range that ends the road is open and expects the moment at which the creation is let through whole.
-constexpr int kUntilWhole = 999;
-struct Moments {
-    int first, last;
-};
-std::string MomentsName(const ::testing::TestParamInfo<Moments> &info) {
-    return "Moments" + std::to_string(info.param.first) + "To" +
-           (info.param.last == kUntilWhole ? std::string("Whole") : std::to_string(info.param.last));
-}
+using companytest::kUntilWhole;
+using companytest::Moments;
+using companytest::MomentsName;
 
 class NewCompanyDiskFault : public NewCompany, public ::testing::WithParamInterface<Moments> {};
 
@@ -474,42 +467,37 @@ TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
                                   "dei suoi archivi, e gli archivi creati sono stati rimossi.";
     const std::string notWritten = "La nuova azienda non è stata inserita: non è stato possibile scriverla "
                                    "nell'elenco aziende, e gli archivi creati sono stati rimossi.";
-    isam::faults::Install();
-    bool whole = false;
-    for (int moment = GetParam().first; !whole && moment <= GetParam().last; ++moment) {
-        SCOPED_TRACE(moment);
-        messages.clear();
-        const int error = moment % 2 ? EIO : ENOSPC;
-        isam::faults::FailAt(moment, error);
-        const bool closed = Create({"Nuova Srl", "", "", "", "2016"});
-        whole = !isam::faults::Failed();
-        isam::faults::FailAt(0, 0);
-        for (const auto &[path, content] : Snapshot(dir.path()))
-            EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos) << path;
-        if (whole) {
-            EXPECT_TRUE(closed);
-            EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-            EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
-            const std::string base = dir.path() + "2016AD";
-            EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), FirstYearCounterKeys().size());
-            EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
-            EXPECT_EQ(ReadAll<core::VatBalanceRecord>(base + "si").size(), 1u);
-            EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").count("99999"), 1u);
-            break;
-        }
-        EXPECT_FALSE(closed);
-        EXPECT_EQ(Slot("AD").Name, "");
-        EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
-        ASSERT_GE(messages.messages().size(), 2u);
-        EXPECT_EQ(messages.messages().front(),
-                  (Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
-        // The name's write into the registry is the last that may fail.
-        const std::string told = messages.messages().back().text;
-        EXPECT_TRUE(told == notListed || told == notWritten) << told;
-    }
-    if (GetParam().last == kUntilWhole) {
-        EXPECT_TRUE(whole);
-    }
+    bool closed = false;
+    companytest::AtEachMoment(
+        GetParam(),
+        [&] {
+            messages.clear();
+            closed = Create({"Nuova Srl", "", "", "", "2016"});
+        },
+        [&](int error, bool whole) {
+            for (const auto &[path, content] : Snapshot(dir.path()))
+                EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos)
+                    << path;
+            if (whole) {
+                EXPECT_TRUE(closed);
+                EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+                EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+                const std::string base = dir.path() + "2016AD";
+                EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), FirstYearCounterKeys().size());
+                EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+                EXPECT_EQ(ReadAll<core::VatBalanceRecord>(base + "si").size(), 1u);
+                EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").count("99999"), 1u);
+                return;
+            }
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(Slot("AD").Name, "");
+            EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
+            ASSERT_GE(messages.messages().size(), 2u);
+            EXPECT_EQ(messages.messages().front(), (Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+            // The name's write into the registry is the last that may fail.
+            const std::string told = messages.messages().back().text;
+            EXPECT_TRUE(told == notListed || told == notWritten) << told;
+        });
 }
 INSTANTIATE_TEST_SUITE_P(Moments, NewCompanyDiskFault,
                          ::testing::Values(Moments{1, 30}, Moments{31, 60}, Moments{61, kUntilWhole}), MomentsName);
