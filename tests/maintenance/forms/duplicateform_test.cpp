@@ -3,6 +3,7 @@
 
 #include "company/registry.h"
 #include "core/counters.h"
+#include "isam/faults.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,48 @@ TEST_F(DuplicateWindowTest, BooksStandingUnderTheFreeSlotsCodeStayAsTheyAreAndAr
     EXPECT_EQ(Slot("AD").Name, "");
     EXPECT_EQ(Slot("AE").Name, "Duplicato");
     EXPECT_EQ(Contents(core::CompanyYearPath(Year(), "AE", "pc")).count("00010"), 1u);
+}
+
+// The disk fails (EIO at odd moments, full at even ones) at each write or sync of a copy's file in turn,
+// until one is let through: each time the copy is listed with every archive as the original's, or nothing
+// of it stands and no slot is taken, the failure reported and the window left open for another try.
+TEST_F(DuplicateWindowTest, ACopyIsListedWholeOrNotAtAllWhateverWriteOfItFails) {
+    const std::string code = company::FindFreeSlot();
+    struct Let {
+        ~Let() { isam::faults::FailPlacingAt(0, 0); }
+    } let;
+    bool whole = false;
+    for (int moment = 1; !whole && moment < 100; ++moment) {
+        SCOPED_TRACE(moment);
+        messages.clear();
+        const int error = moment % 2 ? EIO : ENOSPC;
+        isam::faults::FailPlacingAt(moment, error);
+        QWidget *form = OpenNamed("Duplicato");
+        messages.answer(6);
+        Ok(form);
+        whole = !isam::faults::Failed();
+        isam::faults::FailPlacingAt(0, 0);
+        if (whole) {
+            EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{confirm});
+            EXPECT_EQ(shell::OpenForm("DUPLICA"), nullptr);
+            EXPECT_EQ(Slot(code).Name, "Duplicato");
+            for (const auto &name : kYearArchives)
+                EXPECT_EQ(Contents(core::CompanyYearPath(Year(), code, name)), Contents(core::ArchivePath(name))) << name;
+            EXPECT_TRUE(isam::VmxExists(core::State().DataPath + code + "ba"));
+            // Every copy's write and sync, the assets' too, was made to fail once.
+            EXPECT_EQ(moment, 2 * static_cast<int>(kYearArchives.size() + 1) + 1);
+            break;
+        }
+        ASSERT_GE(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages()[1], (testsupport::Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+        EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+        EXPECT_TRUE(Slot(code).Name.empty());
+        EXPECT_TRUE(FilesOf(Year() + code).empty());
+        EXPECT_TRUE(FilesOf(code).empty());
+        shell::CloseAllForms();
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
 }
 
 // What a deleted company left under the first free slot's code (a budget, entry defaults, an assets
