@@ -350,9 +350,11 @@ bool CreationNote::Undo(std::vector<std::string> *stuck) {
     return false;
 }
 
-std::string CreationNote::UndoTold() {
+std::string CreationNote::UndoTold(bool *removed) {
     std::vector<std::string> stuck;
-    if (Undo(&stuck)) return "e gli archivi creati sono stati rimossi.";
+    const bool gone = Undo(&stuck);
+    if (removed) *removed = gone;
+    if (gone) return "e gli archivi creati sono stati rimossi.";
     if (stuck.empty()) return "e gli archivi creati saranno rimossi al prossimo avvio del programma.";
     const std::vector<std::string> files = FilesOfArchives(core::State().DataPath, stuck);
     const bool one = files.size() == 1;

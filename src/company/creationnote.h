@@ -55,7 +55,8 @@ public:
     // Undo, answering the end of the words that tell the user what became of the archives made: "e gli
     // archivi creati sono stati rimossi."; where one is open elsewhere, that a start removes them; where
     // the share or a read-only file refuses the removal, their files and what to do (StuckLeftoversRemedy).
-    std::string UndoTold();
+    // `removed`, when given, tells whether every archive made was removed.
+    std::string UndoTold(bool *removed = nullptr);
 
 private:
     // Undo; the archives whose removal was refused otherwise than for being open elsewhere go into `stuck`.

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace maintenancetest {
 namespace {
@@ -182,6 +183,38 @@ TEST_F(DuplicateWindowTest, ACopyIsListedWholeOrNotAtAllWhateverWriteOfItFails) 
     }
     EXPECT_TRUE(whole);
     EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
+// On a share that lets the program make files but not delete them, a copy that fails names the files of
+// the copies it could not remove and what to do.
+TEST_F(DuplicateWindowTest, TheCopiesThatCannotBeRemovedAreNamedWithWhatToDo) {
+    const std::string code = company::FindFreeSlot();
+    std::string lower = Year() + code + "ct";
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    isam::faults::RefuseRemoval(lower + ".ISD");
+    isam::faults::FailPlacingAt(5, EIO);   // the third copy's write
+    struct Let {
+        ~Let() {
+            isam::faults::FailPlacingAt(0, 0);
+            isam::faults::RefuseRemoval("");
+        }
+    } let;
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(),
+              (testsupport::Message{"La duplicazione non è stata effettuata, e i file creati " + lower + ".ISD, " +
+                                        lower + ".ISF e " + lower + ".ISM non possono essere rimossi: la cartella "
+                                        "condivisa non ne permette la cancellazione, o i file sono di sola lettura. "
+                                        "Togliere ai file la sola lettura, o chiedere a chi gestisce la cartella "
+                                        "condivisa il permesso di cancellarli, e avviare di nuovo il programma, che li "
+                                        "rimuove.",
+                                    48, "Attenzione"}));
+    EXPECT_TRUE(Slot(code).Name.empty());
+    const std::vector<std::string> left = FilesOf(Year() + code);
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{lower + ".ISD", lower + ".ISF", lower + ".ISM"}));
 }
 
 // What a deleted company left under the first free slot's code (a budget, entry defaults, an assets
