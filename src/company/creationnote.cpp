@@ -384,7 +384,7 @@ std::vector<StuckLeftovers> SettleCreationsCutShort(const std::string &dataPath)
         Note note;
         std::vector<std::string> archives;
         const bool settled = SettleCreation(dataPath, dataPath + kCreationPrefix + id + ".lock", note, archives);
-        if (!archives.empty()) stuck.push_back({note.code, FilesOfArchives(dataPath, archives)});
+        if (!archives.empty()) stuck.push_back({note.code, note.year, FilesOfArchives(dataPath, archives)});
         return settled;
     });
     return stuck;
@@ -411,14 +411,20 @@ std::string StuckLeftoversRemedy(const std::vector<std::string> &files) {
 
 std::string StuckLeftoversText(const StuckLeftovers &stuck) {
     const bool one = stuck.files.size() == 1;
+    // A year's work: its company stays listed, and no restore is held back by it.
+    const std::string work = stuck.year.empty() ? "da una creazione di archivi interrotta con il codice azienda " +
+                                                      stuck.code + " (nuova azienda o duplicazione)"
+                                                : "da un'apertura interrotta degli archivi dell'anno " + stuck.year +
+                                                      " con il codice azienda " + stuck.code;
+    const std::string until = stuck.year.empty()
+                                  ? " Fino ad allora nessun ripristino scrive archivi con il codice azienda " + stuck.code + "."
+                                  : " Fino ad allora l'anno " + stuck.year + " non può essere aperto.";
     return std::string(one ? "Il file " : "I file ") + core::ListText(stuck.files) +
-           (one ? ", rimasto" : ", rimasti") +
-           " nella cartella dei dati da una creazione di archivi interrotta con il codice azienda " + stuck.code +
-           " (nuova azienda o duplicazione), " + (one ? "non può essere rimosso" : "non possono essere rimossi") +
+           (one ? ", rimasto" : ", rimasti") + " nella cartella dei dati " + work + ", " +
+           (one ? "non può essere rimosso" : "non possono essere rimossi") +
            ": la cartella condivisa non ne permette la cancellazione o la lettura, o " +
            (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " +
-           StuckLeftoversRemedy(stuck.files) + ". Fino ad allora nessun ripristino scrive archivi con il codice azienda " +
-           stuck.code + ".";
+           StuckLeftoversRemedy(stuck.files) + "." + until;
 }
 
 WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry) {

@@ -87,6 +87,7 @@ std::set<std::string> CodesNoted(const std::string &dataPath);
 // later start removes them until the user has made them removable, and meanwhile the code stays noted.
 struct StuckLeftovers {
     std::string code;
+    std::string year;                 // the year a work of a listed company's year made; else none
     std::vector<std::string> files;   // "2026ADct.ISD", "2026ADct.ISF"...
 };
 

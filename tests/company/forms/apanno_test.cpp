@@ -397,4 +397,53 @@ INSTANTIATE_TEST_SUITE_P(Moments, NewYearCutShort,
                          ::testing::ValuesIn(kNextYearMoments),
                          companytest::MomentsName);
 
+// A year cut short at another workstation whose chart the share will not let the program remove: the year
+// is not offered, and opening it names the files and what to do, making nothing; once the files can be
+// removed, opening it removes them and makes the year whole.
+TEST_F(NewYear, AYearCutShortWhoseFilesCannotBeRemovedIsNamedAndNotOpened) {
+    FillCurrentYear();
+    auto &s = core::State();
+    {
+        testsupport::ChildProcess there([&](const testsupport::Channel &) {
+            isam::faults::Install();
+            if (core::ArchiveOpen(dir.file("dataz"), s.hCompanies) != 0) ::_exit(3);
+            OpenCompanyYear("AB", "2016");
+            isam::faults::KillAt(40);   // the chart and the counters made, the control archive not
+            ::_exit(company::OpenNextYear() ? 0 : 5);
+        });
+        ASSERT_EQ(there.WaitExit(), -1);
+    }
+    isam::faults::RefuseRemoval("2017abpc.ISD");
+    struct Allow {
+        ~Allow() { isam::faults::RefuseRemoval(""); }
+    } allow;
+    const auto years = company::CompanyYears("Azienda di prova");
+    EXPECT_EQ(std::find(years.begin(), years.end(), "2017"), years.end());
+    const std::string remedy = "Togliere ai file la sola lettura, o chiedere a chi gestisce la cartella condivisa il "
+                               "permesso di cancellarli, e avviare di nuovo il programma, che li rimuove";
+    // What a start tells.
+    const auto stuck = company::SettleCreationsCutShort(dir.path());
+    ASSERT_EQ(stuck.size(), 1u);
+    EXPECT_EQ(company::StuckLeftoversText(stuck[0]),
+              "I file 2017abpc.ISD, 2017abpc.ISF e 2017abpc.ISM, rimasti nella cartella dei dati da un'apertura "
+              "interrotta degli archivi dell'anno 2017 con il codice azienda AB, non possono essere rimossi: la "
+              "cartella condivisa non ne permette la cancellazione o la lettura, o i file sono di sola lettura. " +
+                  remedy + ". Fino ad allora l'anno 2017 non può essere aperto.");
+    messages.clear();
+    EXPECT_FALSE(company::OpenNextYear());
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"L'apertura degli archivi dell'anno 2017 è stata interrotta, e i file 2017abpc.ISD, "
+                                     "2017abpc.ISF e 2017abpc.ISM che ha lasciato non possono essere rimossi: il nuovo "
+                                     "anno non è stato aperto. " + remedy + ".",
+                                     48, "Attenzione"}}));
+    EXPECT_FALSE(isam::VmxExists(dir.file("2017ABct")));
+
+    isam::faults::RefuseRemoval("");
+    messages.clear();
+    EXPECT_TRUE(company::OpenNextYear());
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(ReadAll<core::AccountRecord>(dir.file("2017ABpc")).size(), 4u);
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.file("2017ABct")).size(), 1u);
+}
+
 }  // namespace
