@@ -300,6 +300,14 @@ std::vector<std::string> YearFilesAndNotes(const std::string &folder) {
 // The moments of a next year's creation, in ranges that run side by side.
 const std::vector<companytest::Moments> kNextYearMoments = {
     {1, 45}, {46, 90}, {91, 135}, {136, 180}, {181, 225}, {226, companytest::kUntilWhole}};
+// And those of the placing of its archives' files.
+const std::vector<companytest::Moments> kNextYearPlacings = {{1, companytest::kUntilWhole, true}};
+
+std::vector<companytest::Moments> operator+(std::vector<companytest::Moments> a,
+                                           const std::vector<companytest::Moments> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 class NewYearDiskFault : public NewYear, public ::testing::WithParamInterface<companytest::Moments> {};
 
@@ -341,7 +349,7 @@ TEST_P(NewYearDiskFault, ANextYearIsOfferedWithEveryRecordOrNotAtAll) {
         });
 }
 INSTANTIATE_TEST_SUITE_P(Moments, NewYearDiskFault,
-                         ::testing::ValuesIn(kNextYearMoments),
+                         ::testing::ValuesIn(kNextYearMoments + kNextYearPlacings),
                          companytest::MomentsName);
 
 class NewYearCutShort : public NewYear, public ::testing::WithParamInterface<companytest::Moments> {};

@@ -459,7 +459,8 @@ using companytest::MomentsName;
 class NewCompanyDiskFault : public NewCompany, public ::testing::WithParamInterface<Moments> {};
 
 // The disk fails (EIO at odd moments, full at even ones) at each synchronous write of the creation in
-// turn: each write, each commit as an archive closes, each sync, until one is let through. Each time the
+// turn: each write, each commit as an archive closes, each sync, each archive's file placed, until one is
+// let through. Each time the
 // company is either listed with every record of its year, told nothing, or not listed with nothing of it
 // left, the failure reported and then told in words; the window stays open.
 TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
@@ -500,7 +501,9 @@ TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
         });
 }
 INSTANTIATE_TEST_SUITE_P(Moments, NewCompanyDiskFault,
-                         ::testing::Values(Moments{1, 30}, Moments{31, 60}, Moments{61, kUntilWhole}), MomentsName);
+                         ::testing::Values(Moments{1, 30}, Moments{31, 60}, Moments{61, kUntilWhole},
+                                           Moments{1, kUntilWhole, true}),
+                         MomentsName);
 
 }  // namespace
 

@@ -107,6 +107,7 @@ private:
 constexpr int kUntilWhole = 999;
 struct Moments {
     int first, last;
+    bool placing = false;   // the moments are the writes and syncs of the archives' files as they are placed
 };
 // Makes the disk fail at each moment of `moments` in turn (EIO at odd moments, a full disk at even ones)
 // while `act` runs, and hands `check` the error and whether the work was let through whole (the failing
@@ -114,14 +115,15 @@ struct Moments {
 inline void AtEachMoment(const Moments &moments, const std::function<void()> &act,
                          const std::function<void(int error, bool whole)> &check) {
     isam::faults::Install();
+    const auto failAt = moments.placing ? isam::faults::FailPlacingAt : isam::faults::FailAt;
     bool whole = false;
     for (int moment = moments.first; !whole && moment <= moments.last; ++moment) {
         SCOPED_TRACE(moment);
         const int error = moment % 2 ? EIO : ENOSPC;
-        isam::faults::FailAt(moment, error);
+        failAt(moment, error);
         act();
         whole = !isam::faults::Failed();
-        isam::faults::FailAt(0, 0);
+        failAt(0, 0);
         check(error, whole);
         if (::testing::Test::HasFatalFailure()) return;
     }
@@ -130,7 +132,7 @@ inline void AtEachMoment(const Moments &moments, const std::function<void()> &ac
     }
 }
 inline std::string MomentsName(const ::testing::TestParamInfo<Moments> &info) {
-    return "Moments" + std::to_string(info.param.first) + "To" +
+    return std::string(info.param.placing ? "Placing" : "") + "Moments" + std::to_string(info.param.first) + "To" +
            (info.param.last == kUntilWhole ? std::string("Whole") : std::to_string(info.param.last));
 }
 
