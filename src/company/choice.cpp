@@ -1,11 +1,14 @@
 #include "company/choice.h"
 
 #include "company/company.h"
+#include "company/creationnote.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/restorenote.h"
 #include "core/session.h"
 #include "core/status.h"
+
+#include <set>
 
 namespace company {
 
@@ -13,8 +16,10 @@ namespace {
 
 const char *kNotOpened = "Archivi azienda non aperti";
 
-// Whether the company year's control archive opens; it is closed again at once.
-bool YearExists(const std::string &code, const std::string &year) {
+// Whether the company year's control archive opens; it is closed again at once. A year whose creation is
+// under way or was cut short (`noted`, YearsNoted) is not whole yet: it does not exist.
+bool YearExists(const std::string &code, const std::string &year, const std::set<std::string> &noted) {
+    if (noted.count(year + code)) return false;
     std::int32_t probe = 0;
     if (core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) != 0) return false;
     core::ArchiveClose(probe);
@@ -43,10 +48,11 @@ std::vector<std::string> CompanyYears(const std::string &name) {
     core::CheckArchiveStatus(core::kOpRead, "dataz", 1294);
     if (s.ArchiveStatus != 0) return {};
     const std::string code = s.PrimaryKeyOut;
+    const std::set<std::string> noted = YearsNoted(s.DataPath);
     std::vector<std::string> years;
     for (int year = kFirstListedYear; year <= kLastListedYear; ++year) {
         const std::string text = std::to_string(year);
-        if (YearExists(code, text)) years.push_back(text);
+        if (YearExists(code, text, noted)) years.push_back(text);
     }
     return years;
 }
@@ -70,7 +76,7 @@ bool ChooseCompanyYear(const std::string &name, const std::string &year) {
         return false;
     }
     const std::string code = s.PrimaryKeyOut;
-    if (!YearExists(code, year)) {
+    if (!YearExists(code, year, YearsNoted(s.DataPath))) {
         core::ShowMessage(kNotOpened, core::kStyleExclamation, "Errore");
         return false;
     }

@@ -48,10 +48,15 @@ void TellStandingArchives(const std::string &year, const std::string &code, cons
 void CreateInitialCompanyArchives(const std::string &dataPath);
 
 // The next accounting year of the current company: its archives, counters, chart of accounts and bank
-// accounts. Returns false, writing nothing, when that year exists already ("Archivi già aperti") or
-// cannot be probed (the failure is reported). Other archives of the year that stand without its ct are
-// kept as they are and told once.
+// accounts, whole or not at all. Returns false, writing nothing, when that year exists already ("Archivi
+// già aperti"), cannot be probed (the failure is reported), or a work of it cut short stands that could
+// not be removed (told); and false when a record of it could not be written (reported): what it made is
+// removed, as the words then say. Other archives of the year that stand without its ct are kept as they
+// are and told once.
 bool OpenNextYear();
+// The base names in the data folder of the thirteen archives of the next year `year` of the company
+// `code`, in the order in which they are made: its control archive ct last.
+std::vector<std::string> NextYearArchives(const std::string &code, const std::string &year);
 
 // The accounting year after the current one: AccountingYear plus one, as four characters.
 std::string NextAccountingYear();

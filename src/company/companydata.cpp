@@ -173,12 +173,15 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     // A slot not written (reported, or its wait left) holds no company: what was made for it goes. So
     // does it when another workstation listed a company of that name meanwhile.
     if (!slot.written) {
-        const bool removed = !note || note->Undo();
+        const std::string undone = note ? note->UndoTold() : std::string();
         if (slot.nameTaken) Refuse("Archivi già creati", "Errore");
         else if (!whole)
-            core::ShowMessage(std::string("La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i "
-                                          "dati dei suoi archivi, e gli archivi creati ") +
-                                  (removed ? "sono stati rimossi." : "saranno rimossi al prossimo avvio del programma."),
+            core::ShowMessage("La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati dei "
+                              "suoi archivi, " + undone,
+                              core::kStyleExclamation, "Attenzione");
+        else if (slot.writeFailed)
+            core::ShowMessage("La nuova azienda non è stata inserita: non è stato possibile scriverla nell'elenco "
+                              "aziende, " + undone,
                               core::kStyleExclamation, "Attenzione");
         return DataChange::Refused;
     }

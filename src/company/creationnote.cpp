@@ -40,6 +40,8 @@ const char *const kNoteEnd = ".";
 const char kMarkSign = '#';
 // The sign of a line that a settling adds for an archive of the work that it could not remove.
 const char kStuckSign = '!';
+// The sign of the line, after the mark, that gives the accounting year a work of a year makes.
+const char kYearSign = '=';
 const char kIdentityMark = '@';
 // The position of the report of a note that could not be written.
 constexpr int kNoteWrite = 9989;
@@ -169,6 +171,7 @@ bool MadeByTheWork(const std::string &dataPath, const std::vector<std::string> &
 // the settling).
 struct Note {
     std::string code;
+    std::string year;   // a work of a listed company's year: the year; else ""
     std::vector<std::string> noted;
     Made made;
     std::set<std::string> stuck;
@@ -197,6 +200,10 @@ bool ReadNote(const std::string &path, Note &note) {
             if (error == std::errc() && at == stop) note.made.mark = mark;
             continue;
         }
+        if (!line->empty() && line->front() == kYearSign) {
+            note.year = line->substr(1);
+            continue;
+        }
         if (!line->empty() && line->front() == kStuckSign) {
             if (ofTheCode(line->substr(1))) note.stuck.insert(line->substr(1));
             continue;
@@ -205,6 +212,21 @@ bool ReadNote(const std::string &path, Note &note) {
         if (space != std::string::npos) note.made.placed[line->substr(0, space)] = line->substr(space + 1);
     }
     return true;
+}
+
+// Whether the work of `note` was whole, so that what it made is books: the company's name written in its
+// slot `slot` (last of a new company's work), or the year's control archive standing as the work's with
+// its record (last of a year's work).
+bool WorkWhole(const std::string &dataPath, const Note &note, const core::CompanyRecord &slot) {
+    if (note.year.empty()) return !slot.Name.empty();
+    const std::string ct = core::CompanyYearPath(note.year, note.code, "ct", "");
+    if (ByMark(dataPath, ct, note.made.mark) != Judged::Made) return false;
+    std::int32_t handle = 0;
+    if (core::ArchiveOpen(dataPath + ct, handle) != 0) return false;
+    core::CompanyYearRecord record;
+    const bool whole = core::ArchiveGet(handle, 0, isam::kReadKey, "1", record) == 0;
+    core::ArchiveClose(handle);
+    return whole;
 }
 
 // Adds to the note at `path` the archives of `stuck` that it does not name as such yet, so that a restore
@@ -236,8 +258,9 @@ bool SettleCreation(const std::string &dataPath, const std::string &path, Note &
         if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) == 0) {
             // Each archive judged the work's goes; the note stays while one stands that cannot be judged.
             std::vector<std::string> remove;
-            const bool judged = !slot.Name.empty() || MadeByTheWork(dataPath, note.noted, note.made, remove, &stuck);
-            settled = !slot.Name.empty() || (Remove(dataPath, remove, &stuck) && judged);
+            const bool whole = WorkWhole(dataPath, note, slot);
+            const bool judged = whole || MadeByTheWork(dataPath, note.noted, note.made, remove, &stuck);
+            settled = whole || (Remove(dataPath, remove, &stuck) && judged);
         }
         core::ArchiveUnlock(registry, note.code);
     }
@@ -261,14 +284,18 @@ std::vector<std::pair<std::string, bool>> NotesIn(const std::string &dataPath) {
     return notes;
 }
 
-// The codes of the notes standing in the data folder `dataPath`; with `underWayOnly`, of those held.
+// The codes of the notes of new companies' works standing in the data folder `dataPath`; with
+// `underWayOnly`, of those held.
 std::set<std::string> NotedCodes(const std::string &dataPath, bool underWayOnly) {
     std::set<std::string> codes;
     for (const auto &[path, underWay] : NotesIn(dataPath)) {
         if (underWayOnly && !underWay) continue;
         // A note not written yet names nothing: nothing of its creation stands yet.
         const std::vector<std::string> lines = NoteLines(path);
-        if (!lines.empty() && !lines.front().empty()) codes.insert(lines.front());
+        if (lines.empty() || lines.front().empty()) continue;
+        Note note;
+        if (ReadNote(path, note) && !note.year.empty()) continue;
+        codes.insert(lines.front());
     }
     return codes;
 }
@@ -290,7 +317,7 @@ std::vector<std::string> FilesOfArchives(const std::string &dataPath, const std:
 
 }  // namespace
 
-CreationNote::CreationNote(const std::string &code, const std::vector<std::string> &archives)
+CreationNote::CreationNote(const std::string &code, const std::vector<std::string> &archives, const std::string &year)
     : owner_(core::State().DataPath, kCreationPrefix), mark_(NewMark()) {
     const std::string &dataPath = core::State().DataPath;
     std::string text = code + "\n";
@@ -300,6 +327,7 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
         text += base + "\n";
     }
     text += std::string(kNoteEnd) + "\n" + kMarkSign + MarkText(mark_) + "\n";
+    if (!year.empty()) text += kYearSign + year + "\n";
     // On the disk, under its name, before the first archive is made.
     written_ = owner_.Note(text);
     if (!written_) {
@@ -309,15 +337,40 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
     marking_.emplace(mark_);
 }
 
-bool CreationNote::Undo() {
+bool CreationNote::Undo() { return Undo(nullptr); }
+
+bool CreationNote::Undo(std::vector<std::string> *stuck) {
     if (!written_) return true;
     marking_.reset();
     const std::string &dataPath = core::State().DataPath;
     std::vector<std::string> made;
     const bool judged = MadeByTheWork(dataPath, made_, Made{mark_, {}}, made);
-    if (Remove(dataPath, made) && judged) return true;
+    if (Remove(dataPath, made, stuck) && judged) return true;
     owner_.LeaveBehind();
     return false;
+}
+
+std::string CreationNote::UndoTold(bool *removed) {
+    std::vector<std::string> stuck;
+    const bool gone = Undo(&stuck);
+    if (removed) *removed = gone;
+    if (gone) return "e gli archivi creati sono stati rimossi.";
+    if (stuck.empty()) return "e gli archivi creati saranno rimossi al prossimo avvio del programma.";
+    const std::vector<std::string> files = FilesOfArchives(core::State().DataPath, stuck);
+    const bool one = files.size() == 1;
+    return std::string(one ? "e il file creato " : "e i file creati ") + core::ListText(files) +
+           (one ? " non può essere rimosso" : " non possono essere rimossi") +
+           ": la cartella condivisa non ne permette la cancellazione, o " +
+           (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " + StuckLeftoversRemedy(files) + ".";
+}
+
+std::set<std::string> YearsNoted(const std::string &dataPath) {
+    std::set<std::string> years;
+    for (const auto &[path, underWay] : NotesIn(dataPath)) {
+        Note note;
+        if (ReadNote(path, note) && !note.year.empty()) years.insert(note.year + note.code);
+    }
+    return years;
 }
 
 std::set<std::string> CodesBeingCreated(const std::string &dataPath) { return NotedCodes(dataPath, true); }
@@ -331,7 +384,7 @@ std::vector<StuckLeftovers> SettleCreationsCutShort(const std::string &dataPath)
         Note note;
         std::vector<std::string> archives;
         const bool settled = SettleCreation(dataPath, dataPath + kCreationPrefix + id + ".lock", note, archives);
-        if (!archives.empty()) stuck.push_back({note.code, FilesOfArchives(dataPath, archives)});
+        if (!archives.empty()) stuck.push_back({note.code, note.year, FilesOfArchives(dataPath, archives)});
         return settled;
     });
     return stuck;
@@ -358,14 +411,20 @@ std::string StuckLeftoversRemedy(const std::vector<std::string> &files) {
 
 std::string StuckLeftoversText(const StuckLeftovers &stuck) {
     const bool one = stuck.files.size() == 1;
+    // A year's work: its company stays listed, and no restore is held back by it.
+    const std::string work = stuck.year.empty() ? "da una creazione di archivi interrotta con il codice azienda " +
+                                                      stuck.code + " (nuova azienda o duplicazione)"
+                                                : "da un'apertura interrotta degli archivi dell'anno " + stuck.year +
+                                                      " con il codice azienda " + stuck.code;
+    const std::string until = stuck.year.empty()
+                                  ? " Fino ad allora nessun ripristino scrive archivi con il codice azienda " + stuck.code + "."
+                                  : " Fino ad allora l'anno " + stuck.year + " non può essere aperto.";
     return std::string(one ? "Il file " : "I file ") + core::ListText(stuck.files) +
-           (one ? ", rimasto" : ", rimasti") +
-           " nella cartella dei dati da una creazione di archivi interrotta con il codice azienda " + stuck.code +
-           " (nuova azienda o duplicazione), " + (one ? "non può essere rimosso" : "non possono essere rimossi") +
+           (one ? ", rimasto" : ", rimasti") + " nella cartella dei dati " + work + ", " +
+           (one ? "non può essere rimosso" : "non possono essere rimossi") +
            ": la cartella condivisa non ne permette la cancellazione o la lettura, o " +
            (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " +
-           StuckLeftoversRemedy(stuck.files) + ". Fino ad allora nessun ripristino scrive archivi con il codice azienda " +
-           stuck.code + ".";
+           StuckLeftoversRemedy(stuck.files) + "." + until;
 }
 
 WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry) {
@@ -373,13 +432,15 @@ WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry
     for (const auto &[path, underWay] : NotesIn(dataPath)) {
         Note note;
         if (!ReadNote(path, note)) continue;
-        // A code that carries a name was listed last: what stands under it is the company's.
+        // A work listed last (the code carries a name, or the year's record stands): what it made is books.
         core::CompanyRecord slot;
-        if (core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot) == 0 && !slot.Name.empty()) continue;
+        core::ArchiveGet(registry, 0, isam::kReadKey, note.code, slot);
+        if (WorkWhole(dataPath, note, slot)) continue;
         std::vector<std::string> made;
         MadeByTheWork(dataPath, note.noted, note.made, made);
         if (made.empty()) continue;
-        (underWay ? works.underWay : works.cutShort).insert(note.code);
+        // A year of a listed company not yet whole is left out as no books, its company listed all the same.
+        if (note.year.empty()) (underWay ? works.underWay : works.cutShort).insert(note.code);
         works.archives.insert(made.begin(), made.end());
     }
     return works;

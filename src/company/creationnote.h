@@ -37,8 +37,11 @@ namespace company {
 class CreationNote {
 public:
     // Notes the archives of `archives` (base names in the data folder, under the company code `code`)
-    // that do not stand: those the creation makes. A note that cannot be written is reported.
-    CreationNote(const std::string &code, const std::vector<std::string> &archives);
+    // that do not stand: those the creation makes. A note that cannot be written is reported. With a
+    // `year`, the work makes that accounting year of the listed company `code`, its control archive ct
+    // last: it was whole when that archive stands as the work's with its record (else what it made goes),
+    // and the year is offered by no company choice while its note stands (YearsNoted).
+    CreationNote(const std::string &code, const std::vector<std::string> &archives, const std::string &year = "");
     CreationNote(const CreationNote &) = delete;
     CreationNote &operator=(const CreationNote &) = delete;
 
@@ -49,8 +52,16 @@ public:
     // archives it made, each still carrying its mark, are removed, and the note goes with the object. One
     // that cannot be removed (open elsewhere) leaves the note for a start to settle: false then.
     bool Undo();
+    // Undo, answering the end of the words that tell the user what became of the archives made: "e gli
+    // archivi creati sono stati rimossi."; where one is open elsewhere, that a start removes them; where
+    // the share or a read-only file refuses the removal, their files and what to do (StuckLeftoversRemedy).
+    // `removed`, when given, tells whether every archive made was removed.
+    std::string UndoTold(bool *removed = nullptr);
 
 private:
+    // Undo; the archives whose removal was refused otherwise than for being open elsewhere go into `stuck`.
+    bool Undo(std::vector<std::string> *stuck);
+
     core::WorkOwner owner_;
     std::vector<std::string> made_;   // base names, in the order they are made
     std::uint64_t mark_;              // the work's, carried by every archive it places
@@ -58,8 +69,13 @@ private:
     std::optional<isam::PlacingMark> marking_;   // last: it goes first
 };
 
+// The years of listed companies whose creation is under way or was cut short and is not settled yet, as
+// year and code ("2017AB"): none of them is books yet, nor offered.
+std::set<std::string> YearsNoted(const std::string &dataPath);
+
 // The company codes of the data folder `dataPath` under which a creation is under way, here or at another
-// workstation (its note held): what stands under them is the creation's, not books.
+// workstation (its note held): what stands under them is the creation's, not books. The creation of a
+// listed company's year is no creation under its code.
 std::set<std::string> CodesBeingCreated(const std::string &dataPath);
 // Those and the codes of the creations cut short not settled yet (their notes unheld): no books to be
 // offered to a new company or to a restore, since a start may remove what stands under them; and no
@@ -71,6 +87,7 @@ std::set<std::string> CodesNoted(const std::string &dataPath);
 // later start removes them until the user has made them removable, and meanwhile the code stays noted.
 struct StuckLeftovers {
     std::string code;
+    std::string year;                 // the year a work of a listed company's year made; else none
     std::vector<std::string> files;   // "2026ADct.ISD", "2026ADct.ISF"...
 };
 
@@ -91,10 +108,11 @@ std::string StuckLeftoversText(const StuckLeftovers &stuck);
 
 // What the works of a company's archives noted in the data folder made under codes no company lists,
 // under way or cut short (judged as their settling judges them: the archives that carry the work's mark),
-// and so no books: a backup leaves them out. `registry` is the company list open on a handle of the
+// and so no books: a backup leaves them out; and what a work of a listed company's year not whole made.
+// `registry` is the company list open on a handle of the
 // caller's, who holds its lock of the names (NamesHold), so that no work lists its company meanwhile.
 struct WorksArchives {
-    std::set<std::string> underWay, cutShort;   // the codes of the works
+    std::set<std::string> underWay, cutShort;   // the codes of the works of new companies
     std::set<std::string> archives;              // their base names, as noted ("2026ADct")
 };
 WorksArchives ArchivesOfWorks(const std::string &dataPath, std::int32_t registry);

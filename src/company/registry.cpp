@@ -287,7 +287,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
         std::string passedOver;
         const std::string code = wanted.empty() ? FindFreeSlot(&passedOver) : wanted;
         if (code.empty()) return {};
-        bool written = false;
+        bool written = false, writeFailed = false;
         // A wait left: the slot is not held, and nothing was written.
         if (!LockSlot(s.hCompanies, code)) return TakenSlot{code, false, {}};
         // Books taken up keep what stands under their code.
@@ -318,6 +318,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
             core::ArchivePutAtOnce(s.hCompanies, code, s.CompanyRecW, isam::kPutRewrite);
             core::CheckArchiveStatus(core::kOpWrite, "dataz", 654);
             written = s.ArchiveStatus == 0;
+            writeFailed = !written;
         }
         names.reset();
         core::ArchiveUnlock(s.hCompanies, code);
@@ -327,7 +328,7 @@ TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted,
                                   " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione: la "
                                   "nuova azienda non è stata inserita.",
                               core::kStyleExclamation, "Attenzione");
-        if (free || !wanted.empty()) return TakenSlot{code, written, passedOver, nameTaken};
+        if (free || !wanted.empty()) return TakenSlot{code, written, passedOver, nameTaken, writeFailed};
     }
     return {};
 }

@@ -116,6 +116,7 @@ struct TakenSlot {
     bool written = false;  // false when the write or its flush failed (reported), or the name was taken
     std::string passedOver;   // the first code the search passed over for the books standing under it
     bool nameTaken = false;   // a company of the name was listed meanwhile: nothing was written
+    bool writeFailed = false; // the write of the company into its slot failed (reported)
 };
 TakenSlot TakeSlot(const core::CompanyRecord &data, const std::string &wanted = "",
                    const std::function<bool(const std::string &code)> &makeArchives = {});

@@ -1,9 +1,12 @@
 // The archives of a company's first accounting year and of the next accounting year.
 #include "company/company.h"
+#include "company/creationnote.h"
 #include "company/progress.h"
+#include "company/registry.h"
 #include "core/archives.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "core/text.h"
 #include "platform/beep.h"
 
 #include <cstdlib>
@@ -62,8 +65,9 @@ void CreateSeeded(const std::string &path, std::string_view name, const std::str
     made.Check(core::kOpOpen, def, checks.open);
     core::ArchivePut(handle, key, record, isam::kPutWrite);
     made.Check(core::kOpWrite, def, checks.write);
+    // The record lands as the archive closes: a commit that fails leaves it out.
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, def, checks.close);
+    made.Check(core::kOpClose, def, checks.close);
 }
 
 // One counter written into a new pr: its key, the position of its check (and a second position where the
@@ -133,13 +137,15 @@ const std::vector<CounterSeed> &NextYearCounters() {
 }
 
 // The value a carried counter takes from the current year's pr.
-std::int32_t CarriedValue(Carry carry) {
+std::int32_t CarriedValue(Carry carry, Made &made) {
     auto &s = core::State();
     if (carry == Carry::Conto) {
-        // A current year without "conto" starts the new one at 0, as a missing "ba" does.
+        // A current year without "conto" starts the new one at 0, as a missing "ba" does; a read that
+        // fails otherwise would carry a number that was never read.
         s.ProgressiviRec.Value = 0;
         const int status = core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
         core::CheckArchiveStatus(core::kOpRead, "pr", 900);
+        made.whole = made.whole && (status == 0 || status == isam::kNotFound);
         return status == 0 ? s.ProgressiviRec.Value : 0;
     }
     s.ProgressiviRec.Value = 0;
@@ -157,13 +163,13 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
     made.Check(core::kOpOpen, counters, checks.open);
     for (const CounterSeed &seed : seeds) {
         s.ProgressiviRecW = core::CounterRecord{};
-        s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry);
+        s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry, made);
         core::ArchivePut(handle, seed.key, s.ProgressiviRecW, isam::kPutWrite);
         made.Check(core::kOpWrite, counters, seed.position);
         if (seed.again) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
     }
     core::ArchiveClose(handle);
-    core::CheckArchiveStatus(core::kOpClose, counters, checks.close);
+    made.Check(core::kOpClose, counters, checks.close);
 }
 
 Made CreateFirstYear(const std::string &dataPath, const std::string &code, const std::string &year) {
@@ -191,8 +197,8 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
     Stands(path("sf"), "sf", 681, made);
     busy.step();
 
-    // The cash account; its open and write report a failure at the position of its creation (a company
-    // listed without it would be told of nothing), its close nothing.
+    // The cash account; its open, write and close (where it lands) report a failure at the position of
+    // its creation: a company listed without it would be told of nothing.
     if (!Stands(path("cc"), "cc", 678, made)) {
         std::int32_t handle = 0;
         core::ArchiveOpen(path("cc"), handle);
@@ -204,6 +210,7 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
             made.Check(core::kOpWrite, Def("cc"), 678);
         }
         core::ArchiveClose(handle);
+        if (handle != 0) made.Check(core::kOpClose, Def("cc"), 678);
     }
     busy.step();
 
@@ -220,11 +227,12 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
 }
 
 // Every record of the current chart under the same code, without the amounts of fields 22 to 25.
-void CopyChartOfAccounts(const std::string &path) {
+void CopyChartOfAccounts(const std::string &path, Made &made) {
     auto &s = core::State();
+    const core::ArchiveDef &chart = Def("pc");
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
-    core::CheckArchiveStatus(core::kOpOpen, "pc", 951);
+    made.Check(core::kOpOpen, chart, 951);
     core::ArchiveBOF(s.hChartOfAccounts, 0);
     int status = 0;
     while ((status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", s.AccountRec)) == 0) {
@@ -232,22 +240,24 @@ void CopyChartOfAccounts(const std::string &path) {
         s.AccountRecW = core::AccountRecord{};
         core::CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 21 || n == 26; });
         core::ArchivePut(target, code, s.AccountRecW, isam::kPutAddOnly);
-        core::CheckArchiveStatus(core::kOpWrite, "pc", 952);
+        made.Check(core::kOpWrite, chart, 952);
         core::ArchiveFlush(target);
-        core::CheckArchiveStatus(core::kOpWrite, "pc", 953);
+        made.Check(core::kOpWrite, chart, 953);
     }
     // A read that fails before the end would leave the new chart short: it is reported.
-    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "pc", 952);
+    if (status != isam::kNotFound) made.Check(core::kOpRead, chart, 952);
     core::ArchiveClose(target);
-    core::CheckArchiveStatus(core::kOpClose, "pc", 954);
+    made.Check(core::kOpClose, chart, 954);
 }
 
-// Every bank account and the cash account, with the balances of fields 11 and 12 at 0.
-void CopyBankAccounts(const std::string &path) {
+// Every bank account and the cash account, with the balances of fields 11 and 12 at 0; they land as the
+// new archive closes, and a failure of that commit is reported at the position of their writes.
+void CopyBankAccounts(const std::string &path, Made &made) {
     auto &s = core::State();
+    const core::ArchiveDef &banks = Def("cc");
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
-    core::CheckArchiveStatus(core::kOpOpen, "cc", 1318);
+    made.Check(core::kOpOpen, banks, 1318);
     core::OpenBankAccountsArchive();
     int status = 0;
     while ((status = core::ArchiveGet(s.hBankAccounts, 1, isam::kReadNext, "", s.BankAccountRec)) == 0) {
@@ -255,11 +265,13 @@ void CopyBankAccounts(const std::string &path) {
         s.BankAccountRecW = core::BankAccountRecord{};
         core::CopyFieldsIf(s.BankAccountRec, s.BankAccountRecW, [](int n) { return n != 11 && n != 12; });
         core::ArchivePut(target, code, s.BankAccountRecW, isam::kPutAddOnly);
-        core::CheckArchiveStatus(core::kOpWrite, "cc", 1953);
+        made.Check(core::kOpWrite, banks, 1953);
     }
-    if (status != isam::kNotFound) core::CheckArchiveStatus(core::kOpRead, "cc", 1953);
+    if (status != isam::kNotFound) made.Check(core::kOpRead, banks, 1953);
     core::CloseBankAccountsArchive();
+    if (target == 0) return;
     core::ArchiveClose(target);
+    made.Check(core::kOpClose, banks, 1953);
 }
 
 }  // namespace
@@ -307,10 +319,53 @@ std::string NextAccountingYear() {
     return next.size() > 4 ? next.substr(next.size() - 4) : next;
 }
 
+std::vector<std::string> NextYearArchives(const std::string &code, const std::string &year) {
+    std::vector<std::string> bases;
+    for (const char *name : {"pc", "iv", "ia", "ic", "tt", "cc", "cx", "ra", "si", "sd", "sf", "pr", "ct"})
+        bases.push_back(core::CompanyYearPath(year, code, name, ""));
+    return bases;
+}
+
+namespace {
+
+// Whether the year being opened is free of a work of it cut short that its settling could not remove (its
+// archives open elsewhere, or refused by the share): else nothing is made, and the words say why.
+bool NoYearCutShort(const std::string &year) {
+    auto &s = core::State();
+    if (!YearsNoted(s.DataPath).count(year + s.CompanyCode)) return true;
+    const std::string cut = "L'apertura degli archivi dell'anno " + year + " è stata interrotta";
+    const std::vector<std::string> stuck = StuckLeftoversOf(s.DataPath, s.CompanyCode);
+    if (stuck.empty())
+        core::ShowMessage(cut + ", e gli archivi che ha creato sono in uso da un'altra postazione: il nuovo anno non è "
+                                "stato aperto. Riprovare quando l'altra postazione li avrà chiusi.",
+                          core::kStyleExclamation, "Attenzione");
+    else
+        core::ShowMessage(cut + ", e " + (stuck.size() == 1 ? "il file " : "i file ") + core::ListText(stuck) +
+                              " che ha lasciato " +
+                              (stuck.size() == 1 ? "non può essere rimosso" : "non possono essere rimossi") +
+                              ": il nuovo anno non è stato aperto. " + StuckLeftoversRemedy(stuck) + ".",
+                          core::kStyleExclamation, "Attenzione");
+    return false;
+}
+
+}  // namespace
+
 bool OpenNextYear() {
     auto &s = core::State();
     s.AccountKey = NextAccountingYear();
-    const auto path = [&](std::string_view name) { return core::CompanyYearPath(s.AccountKey, s.CompanyCode, name); };
+    const std::string year = s.AccountKey, code = s.CompanyCode;
+    const auto path = [&](std::string_view name) { return core::CompanyYearPath(year, code, name); };
+
+    // What a creation cut short left goes first, a year's included: it is no year.
+    SettleCreationsCutShort(s.DataPath);
+    // The company's slot is held while its year is made: a second workstation opening the same year waits,
+    // and then finds it whole; no creation cut short is settled under it meanwhile.
+    if (!LockSlot(s.hCompanies, code)) return false;
+    struct Unlock {
+        std::string code;
+        ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
+    } unlock{code};
+    if (!NoYearCutShort(year)) return false;
 
     // Only a missing archive means that the year does not exist: an archive that cannot be opened for
     // another reason may hold the year, which must never be laid over.
@@ -327,14 +382,16 @@ bool OpenNextYear() {
         return false;
     }
 
-    // Other archives of the year may stand without its ct (left behind, restored, copied in): each keeps
-    // what it holds, and the chart and bank accounts go only into archives made now.
+    // Noted before anything is made: a year cut short is settled by the next start. Its control archive
+    // is made last, once every other record of the year stands, so that the year is offered (its ct opens)
+    // only whole. Other archives of the year may stand without its ct (left behind, restored, copied in):
+    // each keeps what it holds, and the chart and bank accounts go only into archives made now.
+    CreationNote note(code, NextYearArchives(code, year), year);
+    if (!note.Written()) return false;
     Made made;
     BusyProgress busy(15);
     s.VatBalanceRecW = core::VatBalanceRecord{};
     s.CompanyYearRecW = core::CompanyYearRecord{};
-    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
-    busy.step();
     const struct {
         const char *name;
         int position;
@@ -355,11 +412,19 @@ bool OpenNextYear() {
     busy.step();
     CreateCounters(path("pr"), NextYearCounters(), {885, 886, 0, 950}, made);
     busy.step();
-    if (!chartStands) CopyChartOfAccounts(path("pc"));
+    if (!chartStands) CopyChartOfAccounts(path("pc"), made);
     busy.step();
-    if (!banksStand) CopyBankAccounts(path("cc"));
+    if (!banksStand) CopyBankAccounts(path("cc"), made);
     busy.step();
-    TellStandingArchives(s.AccountKey, s.CompanyCode, made.standing, kNextYearArchives);
+    if (made.whole) CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
+    busy.step();
+    if (!made.whole) {
+        core::ShowMessage("Il nuovo anno contabile " + year + " non è stato aperto: non è stato possibile scrivere "
+                          "tutti i dati dei suoi archivi, " + note.UndoTold(),
+                          core::kStyleExclamation, "Attenzione");
+        return false;
+    }
+    TellStandingArchives(year, code, made.standing, kNextYearArchives);
     return true;
 }
 

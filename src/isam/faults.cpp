@@ -175,6 +175,28 @@ void KillAtPlacing(int step) {
     g_placingKill = step;
 }
 
+namespace {
+
+std::atomic<int> g_placingFailAt{0};
+std::atomic<int> g_placingWrites{0};
+std::atomic<int> g_placingError{EIO};
+
+}  // namespace
+
+void FailPlacingAt(int failAt, int error) {
+    g_failed = false;
+    g_placingWrites = 0;
+    g_placingError = error;
+    g_placingFailAt = failAt;
+}
+
+bool PlacingFails() {
+    if (g_placingFailAt == 0 || ++g_placingWrites != g_placingFailAt.load()) return false;
+    g_failed = true;
+    errno = g_placingError.load();
+    return true;
+}
+
 void PlacingStep() {
     if (g_placingKill != 0 && ++g_placingSteps == g_placingKill.load()) ::raise(SIGKILL);
 }

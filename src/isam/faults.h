@@ -58,6 +58,13 @@ std::uint64_t DeviceSeen();
 void RefuseRemoval(const std::string &fileName);
 // Whether the removal of the data file at `path` is refused (called by the library).
 bool RemovalRefused(const std::string &path);
+// The `failAt`-th write or sync of a data file placed from now on (VmxCreate, VmxCopy, VmxPlaceCopy: each
+// archive's whole file is written, then synced, before it stands under its name) fails with `error`
+// (EIO or ENOSPC): the archive is not placed. 0 lets every one through.
+void FailPlacingAt(int failAt, int error);
+// Whether the write or sync of a placing now counted is the one that fails (errno is then set as the
+// system would have set it; called by the library).
+bool PlacingFails();
 // One step of a placing, as KillAtPlacing counts them (called by the library).
 void PlacingStep();
 // The synchronous writes counted since the last FailAt.

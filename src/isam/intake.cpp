@@ -253,7 +253,8 @@ int PlaceNewArchive(const std::string &base, const std::string &image, const std
     if (fd < 0) return StatusOfErrno(errno);
     // Marked by the work that places it, if any, before it stands under its name.
     const std::uint64_t mark = PlacingMarked();
-    int st = WriteWhole(fd, mark != 0 ? Marked(image, mark) : image) && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
+    const bool written = !faults::PlacingFails() && WriteWhole(fd, mark != 0 ? Marked(image, mark) : image);
+    int st = written && !faults::PlacingFails() && ::fsync(fd) == 0 ? kOk : StatusOfErrno(errno);
     faults::PlacingStep();
     // The archive appears whole or not at all; a concurrent creator finds it taken.
     if (st == kOk && ::link(work.c_str(), isd.c_str()) != 0)

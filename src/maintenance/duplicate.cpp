@@ -4,6 +4,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/carried.h"
+#include "core/message.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -144,8 +145,11 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     }
     // A copy that failed, or a slot that did not take the company (a company of the name listed meanwhile
     // at another workstation, for one): the copies made for it go again, so no files stay without their
-    // company.
-    note.Undo();
+    // company; where one cannot go now, the user is told what becomes of it.
+    bool removed = true;
+    const std::string undone = note.UndoTold(&removed);
+    if (!removed)
+        core::ShowMessage("La duplicazione non è stata effettuata, " + undone, core::kStyleExclamation, "Attenzione");
     return nameTaken ? DuplicateOutcome::NameTaken : DuplicateOutcome::CopyFailed;
 }
 

@@ -1,11 +1,17 @@
 // APANNO: the next accounting year of the current company.
+#include "company/choice.h"
 #include "core/counters.h"
+#include "isam/faults.h"
 #include "shell/mainwindow.h"
 #include "window_fixture.h"
+#include "child_process.h"
+#include "company/creationnote.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -278,6 +284,174 @@ TEST_F(NewYear, ArchivesOfTheNextYearThatStandKeepEveryRecordAndAreToldOnce) {
     EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.file("2017ABct")).size(), 1u);
     EXPECT_TRUE(ReadAll<core::SalesVatLine>(dir.file("2017ABiv")).empty());
     EXPECT_TRUE(isam::VmxExists(dir.file("2017ABtt")));
+}
+
+// The files of the data folder of the year 2017 of AB, and the notes of works.
+std::vector<std::string> YearFilesAndNotes(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (QString::fromStdString(name).toLower().startsWith("2017ab") || name.rfind(".pivra-", 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The moments of a next year's creation, in ranges that run side by side.
+const std::vector<companytest::Moments> kNextYearMoments = {
+    {1, 45}, {46, 90}, {91, 135}, {136, 180}, {181, 225}, {226, companytest::kUntilWhole}};
+// And those of the placing of its archives' files.
+const std::vector<companytest::Moments> kNextYearPlacings = {{1, companytest::kUntilWhole, true}};
+
+std::vector<companytest::Moments> operator+(std::vector<companytest::Moments> a,
+                                           const std::vector<companytest::Moments> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class NewYearDiskFault : public NewYear, public ::testing::WithParamInterface<companytest::Moments> {};
+
+// The disk fails (EIO at odd moments, full at even ones) at each synchronous write of the new year in turn:
+// each write, each commit as an archive closes (the copied chart and bank accounts too), each sync, until
+// one is let through. Each time the year is either offered at the company choice with every record, told
+// nothing, or not offered with nothing of it left, the failure reported and then told in words; the next
+// click opens it again.
+TEST_P(NewYearDiskFault, ANextYearIsOfferedWithEveryRecordOrNotAtAll) {
+    FillCurrentYear();
+    const std::string notOpened = "Il nuovo anno contabile 2017 non è stato aperto: non è stato possibile scrivere "
+                                  "tutti i dati dei suoi archivi, e gli archivi creati sono stati rimossi.";
+    companytest::AtEachMoment(
+        GetParam(),
+        [&] {
+            messages.clear();
+            OpenNextYear();
+        },
+        [&](int error, bool whole) {
+            EXPECT_TRUE(closed);
+            const std::vector<std::string> years = company::CompanyYears("Azienda di prova");
+            const bool offered = std::find(years.begin(), years.end(), "2017") != years.end();
+            if (whole) {
+                EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+                EXPECT_TRUE(offered);
+                const std::string base = dir.path() + "2017AB";
+                EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), NextYearCounterKeys().size());
+                EXPECT_EQ(ReadAll<core::AccountRecord>(base + "pc").size(), 4u);
+                EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").size(), 3u);
+                EXPECT_EQ(ReadAll<core::VatBalanceRecord>(base + "si").size(), 1u);
+                EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+                return;
+            }
+            EXPECT_FALSE(offered);
+            EXPECT_EQ(YearFilesAndNotes(dir.path()), std::vector<std::string>{});
+            ASSERT_GE(messages.messages().size(), 2u);
+            EXPECT_EQ(messages.messages().front(), (Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+            EXPECT_EQ(messages.messages().back(), (Message{notOpened, 48, "Attenzione"}));
+        });
+}
+INSTANTIATE_TEST_SUITE_P(Moments, NewYearDiskFault,
+                         ::testing::ValuesIn(kNextYearMoments + kNextYearPlacings),
+                         companytest::MomentsName);
+
+class NewYearCutShort : public NewYear, public ::testing::WithParamInterface<companytest::Moments> {};
+
+// "Apertura archivi nuovo anno" at another workstation switched off at each synchronous write in turn, until
+// one is let through whole. Until a start settles it, the year is not offered at the company choice; after
+// the start it is offered with every record, or nothing of it stands (and a new try makes it whole, as the
+// failures of the disk above show).
+TEST_P(NewYearCutShort, ANextYearCutShortIsOfferedOnlyWholeAfterTheNextStart) {
+    FillCurrentYear();
+    auto &s = core::State();
+    bool whole = false;
+    for (int moment = GetParam().first; !whole && moment <= GetParam().last; ++moment) {
+        SCOPED_TRACE(moment);
+        {
+            testsupport::ChildProcess there([&](const testsupport::Channel &) {
+                isam::faults::Install();
+                if (core::ArchiveOpen(dir.file("dataz"), s.hCompanies) != 0) ::_exit(3);
+                OpenCompanyYear("AB", "2016");
+                isam::faults::KillAt(moment);
+                ::_exit(company::OpenNextYear() ? 0 : 5);
+            });
+            const int exit = there.WaitExit();
+            ASSERT_TRUE(exit == 0 || exit == -1) << exit;
+            whole = exit == 0;
+        }
+        const auto offered = [] {
+            const std::vector<std::string> years = company::CompanyYears("Azienda di prova");
+            return std::find(years.begin(), years.end(), "2017") != years.end();
+        };
+        if (!whole) {
+            EXPECT_FALSE(offered());
+        }
+        company::SettleCreationsCutShort(dir.path());   // as the next start does
+        if (!offered()) {
+            EXPECT_EQ(YearFilesAndNotes(dir.path()), std::vector<std::string>{});
+            continue;
+        }
+        for (const auto &name : YearFilesAndNotes(dir.path())) EXPECT_NE(name.rfind(".pivra-", 0), 0u) << name;
+        const std::string base = dir.path() + "2017AB";
+        EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), NextYearCounterKeys().size());
+        EXPECT_EQ(ReadAll<core::AccountRecord>(base + "pc").size(), 4u);
+        EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").size(), 3u);
+        EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+        for (const char *name : {"ct", "pc", "iv", "ia", "ic", "tt", "cc", "cx", "ra", "si", "sd", "sf", "pr"})
+            ASSERT_EQ(isam::VmxKill(base + name), 0) << name;
+    }
+    if (GetParam().last == companytest::kUntilWhole) {
+        EXPECT_TRUE(whole);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Moments, NewYearCutShort,
+                         ::testing::ValuesIn(kNextYearMoments),
+                         companytest::MomentsName);
+
+// A year cut short at another workstation whose chart the share will not let the program remove: the year
+// is not offered, and opening it names the files and what to do, making nothing; once the files can be
+// removed, opening it removes them and makes the year whole.
+TEST_F(NewYear, AYearCutShortWhoseFilesCannotBeRemovedIsNamedAndNotOpened) {
+    FillCurrentYear();
+    auto &s = core::State();
+    {
+        testsupport::ChildProcess there([&](const testsupport::Channel &) {
+            isam::faults::Install();
+            if (core::ArchiveOpen(dir.file("dataz"), s.hCompanies) != 0) ::_exit(3);
+            OpenCompanyYear("AB", "2016");
+            isam::faults::KillAt(40);   // the chart and the counters made, the control archive not
+            ::_exit(company::OpenNextYear() ? 0 : 5);
+        });
+        ASSERT_EQ(there.WaitExit(), -1);
+    }
+    isam::faults::RefuseRemoval("2017abpc.ISD");
+    struct Allow {
+        ~Allow() { isam::faults::RefuseRemoval(""); }
+    } allow;
+    const auto years = company::CompanyYears("Azienda di prova");
+    EXPECT_EQ(std::find(years.begin(), years.end(), "2017"), years.end());
+    const std::string remedy = "Togliere ai file la sola lettura, o chiedere a chi gestisce la cartella condivisa il "
+                               "permesso di cancellarli, e avviare di nuovo il programma, che li rimuove";
+    // What a start tells.
+    const auto stuck = company::SettleCreationsCutShort(dir.path());
+    ASSERT_EQ(stuck.size(), 1u);
+    EXPECT_EQ(company::StuckLeftoversText(stuck[0]),
+              "I file 2017abpc.ISD, 2017abpc.ISF e 2017abpc.ISM, rimasti nella cartella dei dati da un'apertura "
+              "interrotta degli archivi dell'anno 2017 con il codice azienda AB, non possono essere rimossi: la "
+              "cartella condivisa non ne permette la cancellazione o la lettura, o i file sono di sola lettura. " +
+                  remedy + ". Fino ad allora l'anno 2017 non può essere aperto.");
+    messages.clear();
+    EXPECT_FALSE(company::OpenNextYear());
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{"L'apertura degli archivi dell'anno 2017 è stata interrotta, e i file 2017abpc.ISD, "
+                                     "2017abpc.ISF e 2017abpc.ISM che ha lasciato non possono essere rimossi: il nuovo "
+                                     "anno non è stato aperto. " + remedy + ".",
+                                     48, "Attenzione"}}));
+    EXPECT_FALSE(isam::VmxExists(dir.file("2017ABct")));
+
+    isam::faults::RefuseRemoval("");
+    messages.clear();
+    EXPECT_TRUE(company::OpenNextYear());
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(ReadAll<core::AccountRecord>(dir.file("2017ABpc")).size(), 4u);
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.file("2017ABct")).size(), 1u);
 }
 
 }  // namespace

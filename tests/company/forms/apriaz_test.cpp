@@ -1,4 +1,5 @@
 // APRIAZ: a new company in a free slot of the registry, with the archives of its first year.
+#include "company/companydata.h"
 #include "company/progress.h"
 #include "core/message.h"
 #include "isam/faults.h"
@@ -444,6 +445,103 @@ TEST_F(UnlistedBooks, OfAnotherYearArePassedOverAndToldOnce) {
     EXPECT_TRUE(isam::VmxExists(dir.path() + "2017AEct"));
     EXPECT_FALSE(isam::VmxExists(dir.path() + "2017ADct"));
     EXPECT_TRUE(FilesOfCode(dir.path(), "AD") == standing);
+}
+
+}  // namespace
+
+
+namespace {
+
+using companytest::kUntilWhole;
+using companytest::Moments;
+using companytest::MomentsName;
+
+class NewCompanyDiskFault : public NewCompany, public ::testing::WithParamInterface<Moments> {};
+
+// The disk fails (EIO at odd moments, full at even ones) at each synchronous write of the creation in
+// turn: each write, each commit as an archive closes, each sync, each archive's file placed, until one is
+// let through. Each time the
+// company is either listed with every record of its year, told nothing, or not listed with nothing of it
+// left, the failure reported and then told in words; the window stays open.
+TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
+    const std::string notListed = "La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati "
+                                  "dei suoi archivi, e gli archivi creati sono stati rimossi.";
+    const std::string notWritten = "La nuova azienda non è stata inserita: non è stato possibile scriverla "
+                                   "nell'elenco aziende, e gli archivi creati sono stati rimossi.";
+    bool closed = false;
+    companytest::AtEachMoment(
+        GetParam(),
+        [&] {
+            messages.clear();
+            closed = Create({"Nuova Srl", "", "", "", "2016"});
+        },
+        [&](int error, bool whole) {
+            for (const auto &[path, content] : Snapshot(dir.path()))
+                EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos)
+                    << path;
+            if (whole) {
+                EXPECT_TRUE(closed);
+                EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+                EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+                const std::string base = dir.path() + "2016AD";
+                EXPECT_EQ(ReadAll<core::CounterRecord>(base + "pr").size(), FirstYearCounterKeys().size());
+                EXPECT_EQ(ReadAll<core::CompanyYearRecord>(base + "ct").size(), 1u);
+                EXPECT_EQ(ReadAll<core::VatBalanceRecord>(base + "si").size(), 1u);
+                EXPECT_EQ(ReadAll<core::BankAccountRecord>(base + "cc").count("99999"), 1u);
+                return;
+            }
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(Slot("AD").Name, "");
+            EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
+            ASSERT_GE(messages.messages().size(), 2u);
+            EXPECT_EQ(messages.messages().front(), (Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+            // The name's write into the registry is the last that may fail.
+            const std::string told = messages.messages().back().text;
+            EXPECT_TRUE(told == notListed || told == notWritten) << told;
+        });
+}
+INSTANTIATE_TEST_SUITE_P(Moments, NewCompanyDiskFault,
+                         ::testing::Values(Moments{1, 30}, Moments{31, 60}, Moments{61, kUntilWhole},
+                                           Moments{1, kUntilWhole, true}),
+                         MomentsName);
+
+}  // namespace
+
+namespace {
+
+// A share that lets the program make files but not delete them: a creation cut short by the disk names the
+// files it could not remove and what to do; once they can be removed, the next "Nuova azienda" removes them
+// and takes the code.
+TEST_F(NewCompany, TheFilesOfACreationThatCannotBeRemovedAreNamedWithWhatToDo) {
+    isam::faults::Install();
+    isam::faults::RefuseRemoval("2016adct.ISD");   // as the creation names it on disk
+    struct Allow {
+        ~Allow() { isam::faults::RefuseRemoval(""); }
+    } allow;
+    // The disk fails at the first counter, once every other archive stands.
+    company::SetProgressDisplay({{}, [](int done, int) { if (done == 13) isam::faults::FailAt(1, EIO); }, {}});
+    EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
+    company::SetProgressDisplay({});
+    isam::faults::FailAt(0, 0);
+    isam::faults::RefuseRemoval("");
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(),
+              (Message{"La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati dei suoi "
+                       "archivi, e i file creati 2016adct.ISD, 2016adct.ISF e 2016adct.ISM non possono essere rimossi: la cartella "
+                       "condivisa non ne permette la cancellazione, o i file sono di sola lettura. Togliere ai file la "
+                       "sola lettura, o chiedere a chi gestisce la cartella condivisa il permesso di cancellarli, e "
+                       "avviare di nuovo il programma, che li rimuove.",
+                       48, "Attenzione"}));
+    EXPECT_EQ(Slot("AD").Name, "");
+    EXPECT_TRUE(isam::VmxExists(dir.path() + "2016ADct"));
+    EXPECT_FALSE(isam::VmxExists(dir.path() + "2016ADpc"));
+
+    messages.clear();
+    EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
+    EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.path() + "2016ADct").size(), 1u);
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016ADpr").size(), FirstYearCounterKeys().size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/forms.h"
 #include "shell/infowindows.h"
 #include "shell/installation.h"
+#include "isam/faults.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -99,5 +101,39 @@ protected:
 private:
     std::unique_ptr<QObject> watcher_ = std::make_unique<QObject>();  // the watches die with it
 };
+
+// The moments of a creation at which a test makes the disk fail, `first` to `last`, each in turn; the
+// range that ends the road is open and expects the moment at which the creation is let through whole.
+constexpr int kUntilWhole = 999;
+struct Moments {
+    int first, last;
+    bool placing = false;   // the moments are the writes and syncs of the archives' files as they are placed
+};
+// Makes the disk fail at each moment of `moments` in turn (EIO at odd moments, a full disk at even ones)
+// while `act` runs, and hands `check` the error and whether the work was let through whole (the failing
+// moment never came), until one is; the range that ends the road expects that one.
+inline void AtEachMoment(const Moments &moments, const std::function<void()> &act,
+                         const std::function<void(int error, bool whole)> &check) {
+    isam::faults::Install();
+    const auto failAt = moments.placing ? isam::faults::FailPlacingAt : isam::faults::FailAt;
+    bool whole = false;
+    for (int moment = moments.first; !whole && moment <= moments.last; ++moment) {
+        SCOPED_TRACE(moment);
+        const int error = moment % 2 ? EIO : ENOSPC;
+        failAt(moment, error);
+        act();
+        whole = !isam::faults::Failed();
+        failAt(0, 0);
+        check(error, whole);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    if (moments.last == kUntilWhole) {
+        EXPECT_TRUE(whole);
+    }
+}
+inline std::string MomentsName(const ::testing::TestParamInfo<Moments> &info) {
+    return std::string(info.param.placing ? "Placing" : "") + "Moments" + std::to_string(info.param.first) + "To" +
+           (info.param.last == kUntilWhole ? std::string("Whole") : std::to_string(info.param.last));
+}
 
 }  // namespace companytest

@@ -3,6 +3,7 @@
 
 #include "company/registry.h"
 #include "core/counters.h"
+#include "isam/faults.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace maintenancetest {
 namespace {
@@ -139,6 +141,80 @@ TEST_F(DuplicateWindowTest, BooksStandingUnderTheFreeSlotsCodeStayAsTheyAreAndAr
     EXPECT_EQ(Slot("AD").Name, "");
     EXPECT_EQ(Slot("AE").Name, "Duplicato");
     EXPECT_EQ(Contents(core::CompanyYearPath(Year(), "AE", "pc")).count("00010"), 1u);
+}
+
+// The disk fails (EIO at odd moments, full at even ones) at each write or sync of a copy's file in turn,
+// until one is let through: each time the copy is listed with every archive as the original's, or nothing
+// of it stands and no slot is taken, the failure reported and the window left open for another try.
+TEST_F(DuplicateWindowTest, ACopyIsListedWholeOrNotAtAllWhateverWriteOfItFails) {
+    const std::string code = company::FindFreeSlot();
+    struct Let {
+        ~Let() { isam::faults::FailPlacingAt(0, 0); }
+    } let;
+    bool whole = false;
+    for (int moment = 1; !whole && moment < 100; ++moment) {
+        SCOPED_TRACE(moment);
+        messages.clear();
+        const int error = moment % 2 ? EIO : ENOSPC;
+        isam::faults::FailPlacingAt(moment, error);
+        QWidget *form = OpenNamed("Duplicato");
+        messages.answer(6);
+        Ok(form);
+        whole = !isam::faults::Failed();
+        isam::faults::FailPlacingAt(0, 0);
+        if (whole) {
+            EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{confirm});
+            EXPECT_EQ(shell::OpenForm("DUPLICA"), nullptr);
+            EXPECT_EQ(Slot(code).Name, "Duplicato");
+            for (const auto &name : kYearArchives)
+                EXPECT_EQ(Contents(core::CompanyYearPath(Year(), code, name)), Contents(core::ArchivePath(name))) << name;
+            EXPECT_TRUE(isam::VmxExists(core::State().DataPath + code + "ba"));
+            // Every copy's write and sync, the assets' too, was made to fail once.
+            EXPECT_EQ(moment, 2 * static_cast<int>(kYearArchives.size() + 1) + 1);
+            break;
+        }
+        ASSERT_GE(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages()[1], (testsupport::Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+        EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
+        EXPECT_TRUE(Slot(code).Name.empty());
+        EXPECT_TRUE(FilesOf(Year() + code).empty());
+        EXPECT_TRUE(FilesOf(code).empty());
+        shell::CloseAllForms();
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
+}
+
+// On a share that lets the program make files but not delete them, a copy that fails names the files of
+// the copies it could not remove and what to do.
+TEST_F(DuplicateWindowTest, TheCopiesThatCannotBeRemovedAreNamedWithWhatToDo) {
+    const std::string code = company::FindFreeSlot();
+    std::string lower = Year() + code + "ct";
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    isam::faults::RefuseRemoval(lower + ".ISD");
+    isam::faults::FailPlacingAt(5, EIO);   // the third copy's write
+    struct Let {
+        ~Let() {
+            isam::faults::FailPlacingAt(0, 0);
+            isam::faults::RefuseRemoval("");
+        }
+    } let;
+    QWidget *form = OpenNamed("Duplicato");
+    messages.answer(6);
+    Ok(form);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(),
+              (testsupport::Message{"La duplicazione non è stata effettuata, e i file creati " + lower + ".ISD, " +
+                                        lower + ".ISF e " + lower + ".ISM non possono essere rimossi: la cartella "
+                                        "condivisa non ne permette la cancellazione, o i file sono di sola lettura. "
+                                        "Togliere ai file la sola lettura, o chiedere a chi gestisce la cartella "
+                                        "condivisa il permesso di cancellarli, e avviare di nuovo il programma, che li "
+                                        "rimuove.",
+                                    48, "Attenzione"}));
+    EXPECT_TRUE(Slot(code).Name.empty());
+    const std::vector<std::string> left = FilesOf(Year() + code);
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{lower + ".ISD", lower + ".ISF", lower + ".ISM"}));
 }
 
 // What a deleted company left under the first free slot's code (a budget, entry defaults, an assets
