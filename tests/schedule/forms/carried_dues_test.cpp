@@ -32,6 +32,7 @@
 #include "schedule/schedulelist.h"
 #include "../listed_due.h"
 #include "annulla_on_wait.h"
+#include "child_process.h"
 #include "open_elsewhere.h"
 
 #include <map>
@@ -845,6 +846,49 @@ TEST_P(CarriedDues, ANextYearsScheduleDeletedUnderAPaymentIsToldAndNothingIsWrit
     for (auto &[key, value] : books) {
         if (key.rfind("2025 0", 0) == 0) continue;
         EXPECT_EQ(after[key], value) << key;
+    }
+}
+
+// Another workstation, again and again, restores 2025 from its backup (which ends the link), or deletes
+// 2025, opens it again and carries 2024's dues into it once more, while this one goes on registering dues
+// in 2024, far past the archives that one posting's connection attaches: each due lands in 2024, and in
+// the 2025 that stands when the link holds; never an archive error.
+TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletesAndMakesTheNextYearAgainLand) {
+    testsupport::TempDir outside;
+    const std::string zip = outside.file("2025.zip");
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    for (int round = 0; round < 14; ++round) {
+        const bool restored = round % 2 == 1;
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            isam::VmxCloseAll();
+            auto &s = core::State();
+            s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
+            bool done = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+            if (restored) {
+                done = done && UseYear("2025") && (Restore(zip), true);
+            } else {
+                s.CompanyCode = "ZZ";   // another company in use, as the deletion of a year asks
+                done = done && maintenance::DeleteCompanyYear("Edilizia Srl", "2025") ==
+                                   maintenance::DeletionOutcome::YearDeleted;
+                s.CompanyCode = "AB";
+                MakeYear("2025", true);
+                done = done && !HasFatalFailure() && schedule::CarryOverOpenDues();
+            }
+            ch.Send(done ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'y') << round;
+        ASSERT_EQ(other.WaitExit(), 0);
+        messages.clear();
+        const std::string key = RegisterDue(10 + round, "28/02/2025");
+        ASSERT_FALSE(key.empty()) << round;
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{}) << round;
+        const Books next = Dues("2025");
+        const auto copy = std::find_if(next.begin(), next.end(), [&](const auto &due) {
+            return (due.second + "|").find("|2024/" + key + "|") != std::string::npos;
+        });
+        EXPECT_EQ(copy != next.end(), !restored) << round;
     }
 }
 
