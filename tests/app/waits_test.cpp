@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "damage.h"
 #include "held_elsewhere.h"
+#include "open_elsewhere.h"
 #include "open_window.h"
 #include "reports/forms/reviewforms.h"
 #include "schedule/schedulelist.h"
@@ -284,6 +285,42 @@ TEST_P(SettlingElsewhere, ARegistrationThatMeetsItWaitsForIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchivesOfAMovement, SettlingElsewhere, ::testing::Values("pr", "cx", "cc"));
+
+// Another workstation holds the whole set of the cash journal (a restore, a rebuild of the archives): the
+// registration's open of it waits in the waiting window, which names what it awaits, and "Annulla"
+// refuses the registration whole, never an archive error; let go during the wait, the registration lands.
+TEST_F(WaitsLeft, ARegistrationWaitsInTheWindowForAnArchiveAnotherWorkstationHoldsWhole) {
+    const auto holdCashJournal = [] {
+        std::int32_t hold = 0;
+        return isam::VmxHoldExclusive({core::ArchivePath("cx")}, hold) == 0;
+    };
+    {
+        testsupport::OpenElsewhere restore(holdCashJournal);
+        testsupport::AnnullaOnEveryWait annulla;
+        EXPECT_NE(RegisterMovement().outcome, bank::Outcome::Done);
+        EXPECT_EQ(annulla.awaited, std::vector<std::string>{"In attesa che un'altra postazione liberi l'archivio…"});
+    }
+    EXPECT_EQ(messages.messages(),
+              (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(ErrorLog(), "");
+    EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
+
+    messages.clear();
+    testsupport::OpenElsewhere restore(holdCashJournal);
+    int waits = 0;
+    isam::VmxSetWaitCallback([&] {
+        if (waits++ == 0) restore.Release();
+        return true;
+    });
+    const auto r = RegisterMovement();
+    isam::VmxSetWaitCallback(nullptr);
+    EXPECT_EQ(r.outcome, bank::Outcome::Done);
+    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
+    EXPECT_EQ(Balance("00008"), 100);
+}
 
 // Outside a posting the library's wait left answers 115, where a wait that ran out of time answers 107;
 // the write it waited to land is taken back, and a check of it tells the neutral words alone: no beep,
