@@ -278,7 +278,8 @@ private:
     // An archive of `year` that could not be opened: told in words where they say what happened, else
     // reported as an archive failure (a wait left tells itself at the posting's end).
     bool Unreachable(const std::string &year, std::string_view archive, int position) {
-        if (const std::string cause = UnreachableCause(State().ArchiveStatus, year); !cause.empty()) return Refused(cause);
+        const std::string cause = UnreachableCause(State().ArchiveStatus, year);
+        if (!cause.empty()) return Refused(cause);
         CheckArchiveStatus(kOpOpen, archive, position);
         return false;
     }
@@ -338,7 +339,9 @@ int ReadControl(const std::string &code, const std::string &year, CompanyYearRec
 int ReadLink(const std::string &code, const std::string &year, bool &holds) {
     holds = false;
     CompanyYearRecord next, earlier;
-    const auto readable = [](int status) { return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound; };
+    const auto readable = [](int status) {
+        return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
+    };
     const int readNext = ReadControl(code, year, next);
     if (readNext != 0) return readable(readNext) ? 0 : readNext;
     if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
