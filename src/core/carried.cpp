@@ -45,6 +45,8 @@ constexpr int kPartyIndex = 3;
 // Where a failure of the next year's dues is reported (the schedule's own numbers of the carry-over).
 constexpr int kCustomerPosition = 2224;
 constexpr int kSupplierPosition = 2229;
+// Where a failure to read the next year's control record at a posting's start is reported.
+constexpr int kControlPosition = 9957;
 
 // The fields a carried due copies from the due it came from: one instalment of one document.
 template <class R>
@@ -95,6 +97,23 @@ std::string RefusalText(const char *refusedText, const std::string &cause) {
     const std::string nothing(colon == std::string_view::npos ? std::string_view() : words.substr(colon + 2));
     return what + ": " + cause + (nothing.empty() ? std::string() : "; " + nothing);
 }
+
+// Why a posting cannot reach the archives of `year`, which hold the dues carried from the year before,
+// when opening or reading them answered `status`: another workstation holds them (a restore, a rebuild of
+// the archives) or took them out of the folder meanwhile. "" for any other failure, which the archive
+// error's report tells.
+std::string UnreachableCause(int status, const std::string &year) {
+    const std::string archives =
+        "gli archivi del " + year + ", nei quali sono riportate le scadenze del " + YearFrom(year, -1) + ", ";
+    if (status == isam::kInUse)
+        return archives + "sono in uso da un'altra postazione (un ripristino o una ricostruzione degli archivi in "
+                          "corso): ripetere l'operazione quando avrà terminato";
+    if (status == isam::kFileNotFound)
+        return archives + "sono stati cancellati nel frattempo da un'altra postazione: ripetere l'operazione";
+    return {};
+}
+
+int ReadLink(const std::string &code, const std::string &year, bool &holds);
 
 // A later year's archives of one side, opened when a due of it is first to be written.
 struct NextYear {
@@ -192,14 +211,12 @@ private:
         const std::string path = CompanyYearPath(year, s.CompanyCode, side.archive);
         if (ArchiveOpen(path, next.dues) != 0) {
             next.dues = 0;
-            CheckArchiveStatus(kOpOpen, side.archive, side.position);
-            return false;
+            return Unreachable(year, side.archive, side.position);
         }
         opened_.push_back(next.dues);
         if (ArchiveOpen(CompanyYearPath(year, s.CompanyCode, "pr"), next.counters) != 0) {
             next.counters = 0;
-            CheckArchiveStatus(kOpOpen, "pr", side.position);
-            return false;
+            return Unreachable(year, "pr", side.position);
         }
         opened_.push_back(next.counters);
         // Their writers all hold that year's posting lock, which this posting holds.
@@ -209,8 +226,12 @@ private:
             return false;
         }
         // Read when the posting began: a restore of that year may have put other archives there since,
-        // linked with no year (while they stand open here, none can).
-        next.linked = CarriedLinkHolds(s.CompanyCode, year);
+        // linked with no year (while they stand open here, none can). A control record that cannot be read
+        // now refuses the posting whole, as at its beginning.
+        if (const int read = ReadLink(s.CompanyCode, year, next.linked); read != 0) {
+            s.ArchiveStatus = read;
+            return Unreachable(year, "ct", kControlPosition);
+        }
         return true;
     }
 
@@ -265,6 +286,15 @@ private:
         return false;
     }
 
+    // An archive of `year` that could not be opened: told in words where they say what happened, else
+    // reported as an archive failure (a wait left tells itself at the posting's end).
+    bool Unreachable(const std::string &year, std::string_view archive, int position) {
+        const std::string cause = UnreachableCause(State().ArchiveStatus, year);
+        if (!cause.empty()) return Refused(cause);
+        CheckArchiveStatus(kOpOpen, archive, position);
+        return false;
+    }
+
     template <class R>
     static std::string Words(const Side &side, const R &due, const std::string &next) {
         return DueWords(due.Amount, due.DueDate, ShownDocumentNumber(side.customers, due.DocumentNumber),
@@ -299,19 +329,20 @@ private:
     const char *refusedText_;
 };
 
-// The control record of the company year `year` of `code`, read on a handle of its own; false when it
-// cannot be read. The archive's status is left as it was.
-bool ReadControlAt(const std::string &path, CompanyYearRecord &record) {
+// The control record at `path`, read on a handle of its own: 0, or the library's status (13 the year has no
+// control archive, 1 it has no record, 102 one of another shape). The archive's status is left as it was.
+int ReadControlAt(const std::string &path, CompanyYearRecord &record) {
     std::int32_t control = 0;
-    if (isam::VmxOpen(path, 0, 3, control) != 0) return false;
+    if (const int opened = isam::VmxOpen(path, 0, 3, control); opened != 0) return opened;
     std::string indexKey, primaryKey;
     isam::Record read;
-    const bool got = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read) == 0 &&
-                     FromRecord(read, record);
+    int got = isam::VmxGet(control, 0, isam::kReadKey, "1", indexKey, primaryKey, read);
+    if (got == 0 && !FromRecord(read, record)) got = isam::kBadRecord;
     isam::VmxClose(control);
     return got;
 }
-bool ReadControl(const std::string &code, const std::string &year, CompanyYearRecord &record) {
+// The control record of the company year `year` of `code`, as ReadControlAt.
+int ReadControl(const std::string &code, const std::string &year, CompanyYearRecord &record) {
     return ReadControlAt(CompanyYearPath(year, code, "ct"), record);
 }
 
@@ -345,6 +376,26 @@ private:
     const std::string &code_, &earlier_;
     std::map<std::string, std::string> names_;
 };
+
+// Whether the dues of the year before `year` were carried into `year` with links that hold
+// (CarriedLinkHolds): 0 and `holds`, or the status of a control archive that stands but could not be read
+// (in use at another workstation, damaged, a wait left). A year without a control archive, or without its
+// record, holds no link.
+int ReadLink(const std::string &code, const std::string &year, bool &holds) {
+    holds = false;
+    CompanyYearRecord next, earlier;
+    const auto readable = [](int status) {
+        return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
+    };
+    const int readNext = ReadControl(code, year, next);
+    if (readNext != 0) return readable(readNext) ? 0 : readNext;
+    if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
+    const int readEarlier = ReadControl(code, YearFrom(year, -1), earlier);
+    if (readEarlier != 0) return readable(readEarlier) ? 0 : readEarlier;
+    holds = earlier.CarriedOnMark == next.CarriedInMark;
+    return 0;
+}
+
 
 // The lines of CarriedDifferences for one side.
 template <class R>
@@ -406,9 +457,8 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
 }  // namespace
 
 bool CarriedLinkHolds(const std::string &code, const std::string &year) {
-    CompanyYearRecord next, earlier;
-    if (!ReadControl(code, year, next) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return false;
-    return ReadControl(code, YearFrom(year, -1), earlier) && earlier.CarriedOnMark == next.CarriedInMark;
+    bool holds = false;
+    return ReadLink(code, year, holds) == 0 && holds;
 }
 
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {
@@ -456,7 +506,7 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
         const bool linkedIn = record.DuesLinked == kDuesLinkedMark;
         CompanyYearRecord next;
         const bool linkedOn = !record.CarriedOnMark.empty() ||
-                              (ReadControlAt(nextPath, next) && next.DuesLinked == kDuesLinkedMark &&
+                              (ReadControlAt(nextPath, next) == 0 && next.DuesLinked == kDuesLinkedMark &&
                                next.CarriedInMark.empty());
         if (linkedIn) record.CarriedInMark = NewCarriedMark();
         if (linkedOn) record.CarriedOnMark = NewCarriedMark();
@@ -520,7 +570,7 @@ void CarriedDuesStep::Close() {
 }
 
 
-bool CarriedDuesStep::Begin(PostingTurns &turns) {
+bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
     auto &s = State();
     if (s.AccountingYear.empty() || s.CompanyCode.empty() || !s.hCt) return true;
     const int status = s.ArchiveStatus;
@@ -529,8 +579,26 @@ bool CarriedDuesStep::Begin(PostingTurns &turns) {
     // year's lock; the one after that, under the next year's lock, taken first.
     years_ = {s.AccountingYear};
     bool taken = true;
-    while (taken && years_.size() < kYearsCarriedOn && CarriedLinkHolds(s.CompanyCode, YearFrom(years_.back(), 1))) {
-        years_.push_back(YearFrom(years_.back(), 1));
+    while (taken && years_.size() < kYearsCarriedOn) {
+        const std::string next = YearFrom(years_.back(), 1);
+        bool holds = false;
+        // A next year whose control record cannot be read may hold carried dues: nothing of the posting
+        // lands in this year alone.
+        if (const int read = ReadLink(s.CompanyCode, next, holds); read != 0) {
+            if (read != isam::kTurnGivenUp) {
+                told_ = true;
+                if (const std::string cause = UnreachableCause(read, next); !cause.empty()) {
+                    ShowMessage(RefusalText(refusedText, cause), kStyleExclamation, "Attenzione");
+                } else {
+                    s.ArchiveStatus = read;
+                    CheckArchiveStatus(kOpRead, "ct", kControlPosition);
+                }
+            }
+            taken = false;
+            break;
+        }
+        if (!holds) break;
+        years_.push_back(next);
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }
     s.ArchiveStatus = status;

@@ -91,8 +91,11 @@ public:
 
     // Before the posting begins, under its year's posting lock: whether the next year is carried with
     // links, and the year after it from that one, and so on; the posting lock of each is taken through
-    // `turns`. False when such a wait was left.
-    bool Begin(PostingTurns &turns);
+    // `turns`. False when such a wait was left, or when a next year's control record stands but cannot
+    // be read (another workstation holds it, a failure of its archive): then the posting is refused
+    // whole, and Told says that the refusal was told here, in `refusedText`'s words with the cause.
+    bool Begin(PostingTurns &turns, const char *refusedText);
+    bool Told() const { return told_; }
     // Once the posting began: watches the year's sd and sf.
     void Watch();
     // Before the posting commits: brings the next year's carried dues in step with what the posting
@@ -105,6 +108,7 @@ private:
     std::vector<std::string> years_;   // the year in use, then each year carried from the one before
     std::int32_t customers_ = 0, suppliers_ = 0;   // the year's sd and sf, watched
     std::vector<std::int32_t> opened_;             // every handle opened here
+    bool told_ = false;
 };
 
 }  // namespace core

@@ -147,7 +147,8 @@ Posting::Posting(const char *refusedText, const std::vector<std::string> &writes
     outermost_ = isam::VmxPostingDepth() == 0;
     if (outermost_) carried_ = std::make_unique<CarriedDuesStep>();
     // The next year's posting lock, when its dues are carried from this one, after this year's.
-    const bool refused = outermost_ && (!TakeTurns(writes) || !carried_->Begin(turns_));
+    const bool refused = outermost_ && (!TakeTurns(writes) || !carried_->Begin(turns_, refusedText_));
+    toldAtStart_ = refused && carried_->Told();
     const int status = State().ArchiveStatus;
     isam::VmxBeginPosting();
     if (refused) {
@@ -174,7 +175,11 @@ bool PostingTurns::Take(const std::vector<std::string> &counters) {
             continue;
         }
         std::int32_t handle = 0;
-        if (ArchiveOpen(path, handle) != 0) continue;
+        if (ArchiveOpen(path, handle) != 0) {
+            // A wait for another workstation that holds the archives, left.
+            if (State().ArchiveStatus == isam::kTurnGivenUp) return false;
+            continue;
+        }
         if (!LockCounterOn(handle, kPostingLock, kAwaitingPostingText)) {
             const bool givenUp = State().ArchiveStatus == isam::kTurnGivenUp;
             ArchiveClose(handle);
@@ -277,7 +282,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     // A wait within it left (its commit's too): nothing of it was written.
     if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {
         // After another posting of the operation landed, not in words that say nothing was changed.
-        TellWaitLeft(WaitLeftWords(refusedText_, kPostingInterruptedText).c_str());
+        if (!toldAtStart_) TellWaitLeft(WaitLeftWords(refusedText_, kPostingInterruptedText).c_str());
         EndOperationAfterRefusal();
         return;
     }

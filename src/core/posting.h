@@ -146,6 +146,9 @@ private:
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;
+    // Refused at its start in words of its own (a next year whose archives it cannot reach), which the
+    // end does not tell again.
+    bool toldAtStart_ = false;
     bool landed_ = false;
 };
 

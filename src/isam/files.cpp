@@ -193,7 +193,9 @@ constexpr std::size_t kIdleArchives = 16;
 // archive found at `isd` (the same file, untouched since it went idle, the in-use lock taken again); else
 // null. A file of the same identity, size and time of change holds the layout it had: its layout is not
 // read again. Whatever wrote it meanwhile, and a connection of its own is opened, which reads it afresh.
-std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd) {
+// `status`: kOk, or why the in-use lock could not be taken (TakeInUseLock).
+std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd, int &status) {
+    status = kOk;
     auto &idle = Reg().idle;
     auto it = std::find_if(idle.begin(), idle.end(), [&](const auto &entry) { return entry.first == real; });
     if (it == idle.end()) return nullptr;
@@ -205,7 +207,7 @@ std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &is
         st.st_size != a->idleSize || st.st_mtim.tv_sec != a->idleChanged.tv_sec ||
         st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
         return nullptr;
-    if (!TakeInUseLock(a->lockFd)) return nullptr;
+    if ((status = TakeInUseLock(a->lockFd)) != kOk) return nullptr;
     if (FileExists(isd)) return a;   // else killed while we waited
     return nullptr;
 }
@@ -389,7 +391,11 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         if (isd.empty()) return kFileNotFound;
         const std::string real = RealPath(isd);
         std::shared_ptr<Archive> archive = reg.archives[real].lock();
-        if (!archive && (archive = TakeIdle(real, isd))) reg.archives[real] = archive;
+        if (!archive) {
+            int held = kOk;
+            if ((archive = TakeIdle(real, isd, held))) reg.archives[real] = archive;
+            else if (held != kOk) return held;
+        }
         if (!archive) {
             std::shared_ptr<Archive> opened;
             std::string isf = FindFile(BaseOf(isd), ".ISF");
@@ -401,9 +407,9 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
             }
             const int fd = OpenLockFile(isf);
             if (fd < 0) return StatusOfErrno(errno);
-            if (!TakeInUseLock(fd)) {
+            if (const int held = TakeInUseLock(fd); held != kOk) {
                 ::close(fd);
-                return kInUse;
+                return held;
             }
             if (!FileExists(isd)) {   // killed while we waited
                 ::close(fd);

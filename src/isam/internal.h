@@ -42,9 +42,13 @@ void ForgetStorageError();
 // or the quota full, the file grown past its limit), 18 no descriptor left, 114 refused by the access
 // rights, else 14.
 int StatusOfErrno(int error);
-// Waits a few milliseconds while another process writes, keeping the windows painted; gives up at once
-// while waits are given up (VmxGiveUpWaits, VmxGiveUpWaitsAfter) and when the wait callback says so.
-// A wait the callback gave up refuses the posting under way (kTurnGivenUp).
+// One turn (the `count`-th, from 0) of a wait for another process: waits a few milliseconds, keeping the
+// windows painted, and answers whether to try again. The first turn ends this process's reads but
+// `waiting`'s (StandBack). With no wait callback the wait ends after `timeoutMs`; it ends at once while
+// waits are given up (VmxGiveUpWaits, VmxGiveUpWaitsAfter) and when the wait callback says so, which
+// refuses the posting under way (kTurnGivenUp) and makes BusyStatus answer kTurnGivenUp.
+bool WaitTurn(sqlite3 *waiting, int count, int timeoutMs);
+// SQLite's busy handler: a wait while another process writes (WaitTurn, VmxSetBusyTimeout's time).
 int BusyHandler(void *, int count);
 // The status of a busy answer of SQLite: kTurnGivenUp when the wait of the routine under way was given
 // up by the wait callback, else kBusy (the wait ran out of time, or was given up for the program's end).
@@ -121,8 +125,11 @@ std::string BaseOf(const std::string &isdPath);
 std::string RealPath(const std::string &path);
 
 bool LockByte(int fd, off_t offset, short type, bool wait);
-// Takes the shared in-use lock of byte 0, trying for a short while when a kill or a rebuild holds it.
-bool TakeInUseLock(int fd);
+// Takes the shared in-use lock of byte 0. While another process holds the set (a kill, a rebuild, a
+// restore) it waits as for any lock (WaitTurn): as long as the wait callback lets it, else a short while.
+// kOk; kInUse when the wait ran out or was given up for the program's end; kTurnGivenUp when the
+// callback gave it up.
+int TakeInUseLock(int fd);
 
 // ---------------------------------------------------------------------------------------------
 // One archive, shared by every handle of this process on it
@@ -242,6 +249,9 @@ struct PostingConnection {
     int names = 0;                              // schema names given so far
     StatementCache statements;
     bool inTransaction = false;
+    // The connection is closed once the posting under way ends: its main database's file was replaced,
+    // or an archive could not be attached to it.
+    bool reopen = false;
     // The posting under way.
     int depth = 0;
     bool abandoned = false;   // an inner posting was taken back: the whole posting is

@@ -2,8 +2,6 @@
 #include "isam/internal.h"
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include <fcntl.h>
 
@@ -34,13 +32,13 @@ bool LockByte(int fd, off_t offset, short type, bool wait) {
     }
 }
 
-bool TakeInUseLock(int fd) {
-    for (int i = 0; i < 400; ++i) {
-        if (LockByte(fd, 0, F_RDLCK, false)) return true;
-        if (WaitsGivenUp()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+int TakeInUseLock(int fd) {
+    // Without a wait callback a held set answers after about two seconds, as it always did.
+    constexpr int kUnshownWaitMs = 2000;
+    for (int count = 0;; ++count) {
+        if (LockByte(fd, 0, F_RDLCK, false)) return kOk;
+        if (!WaitTurn(nullptr, count, kUnshownWaitMs)) return BusyStatus() == kTurnGivenUp ? kTurnGivenUp : kInUse;
     }
-    return false;
 }
 
 }  // namespace isam::detail

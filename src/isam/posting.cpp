@@ -30,6 +30,7 @@ void ClosePostingConnection() {
     p.db = nullptr;
     p.attached.clear();
     p.inTransaction = false;
+    p.reopen = false;
 }
 
 // An archive's database that a commit changes, and its change counter before the commit.
@@ -118,7 +119,7 @@ int FinishPosting(bool commit) {
     }
     if (!landing && commit) st = p.failure != kOk ? p.failure : kStorageError;
     // After a failure of the storage the connection is not trusted again.
-    if (p.failure != kOk || st != kOk) ClosePostingConnection();
+    if (p.failure != kOk || st != kOk || p.reopen) ClosePostingConnection();
     if (landing && (st != kOk || landings.size() > 1)) st = SettleLandings(landings, st, mainFile);
     for (const auto &a : p.seen) a->seen = a->seenChanged = false;
     p.seen.clear();
@@ -150,35 +151,68 @@ int OpenPostingConnection(const Archive &a, const std::string &real) {
     return kOk;
 }
 
-// Makes room for another archive: detaches one that the posting under way has not written.
-bool DetachUnused() {
+// Whether the posting under way has written the archive attached under `schema`.
+bool Written(const std::string &schema) {
+    const PostingConnection &p = Reg().posting;
+    return std::any_of(p.archives.begin(), p.archives.end(), [&](const auto &a) { return a->schema == schema; });
+}
+
+// Detaches the archive attached at `it` (never "main"), the statements that name it first.
+bool Detach(std::map<std::string, PostingConnection::Attached>::iterator it) {
     auto &reg = Reg();
     PostingConnection &p = reg.posting;
-    for (auto it = p.attached.begin(); it != p.attached.end(); ++it) {
-        const std::string name = it->second.schema;
-        if (name == "main") continue;
-        const bool written = std::any_of(p.archives.begin(), p.archives.end(),
-                                         [&](const auto &a) { return a->schema == name; });
-        if (written) continue;
-        // The statements that name it go first.
-        const std::string qualified = "\"" + name + "\".";
-        auto naming = [&](StatementCache &cache) {
-            for (auto s = cache.begin(); s != cache.end();) {
-                if (s->first.find(qualified) != std::string::npos) s = cache.erase(s);
-                else ++s;
-            }
-        };
-        naming(p.statements);
-        for (auto &[id, h] : reg.handles) {
-            if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) == p.db) h.cursor.Release();
-            naming(h.scans);
+    const std::string name = it->second.schema;
+    const std::string qualified = "\"" + name + "\".";
+    auto naming = [&](StatementCache &cache) {
+        for (auto s = cache.begin(); s != cache.end();) {
+            if (s->first.find(qualified) != std::string::npos) s = cache.erase(s);
+            else ++s;
         }
-        const std::string sql = "DETACH " + name;
-        if (sqlite3_exec(p.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        p.attached.erase(it);
-        return true;
+    };
+    naming(p.statements);
+    for (auto &[id, h] : reg.handles) {
+        if (h.cursor.stmt && sqlite3_db_handle(h.cursor.stmt) == p.db) h.cursor.Release();
+        naming(h.scans);
     }
+    const std::string sql = "DETACH " + name;
+    if (sqlite3_exec(p.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    p.attached.erase(it);
+    return true;
+}
+
+// Makes room for another archive: detaches one that the posting under way has not written.
+bool DetachUnused() {
+    PostingConnection &p = Reg().posting;
+    for (auto it = p.attached.begin(); it != p.attached.end(); ++it)
+        if (it->second.schema != "main" && !Written(it->second.schema)) return Detach(it);
     return false;
+}
+
+// Whether the file SQLite holds open for `schema` on `db` no longer stands under its name: removed, or
+// replaced by another file (a restore, a deletion, a year made again at another workstation).
+bool Moved(sqlite3 *db, const char *schema) {
+    int moved = 0;
+    return sqlite3_file_control(db, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+// Before a posting's first write: the idle connection lets go of every file that no longer stands under
+// its name, so that nothing of the posting can reach a file taken out of the folder, and a connection that
+// held replaced files never fills up with them. One stat of each attached file, no write.
+void DropMoved() {
+    PostingConnection &p = Reg().posting;
+    if (!p.db || p.inTransaction || !p.archives.empty()) return;
+    if (Moved(p.db, "main")) {
+        ClosePostingConnection();
+        return;
+    }
+    for (auto it = p.attached.begin(); it != p.attached.end();) {
+        auto next = std::next(it);
+        if (it->second.schema != "main" && Moved(p.db, it->second.schema.c_str()) && !Detach(it)) {
+            ClosePostingConnection();
+            return;
+        }
+        it = next;
+    }
 }
 
 int Attach(const Archive &a, const std::string &real) {
@@ -234,22 +268,35 @@ int EnlistArchive(const std::shared_ptr<Archive> &archive, bool declared) {
     }
     // No read of this process may stand between the posting and the write locks it waits for.
     ReleaseCursors(nullptr);
+    DropMoved();
     const std::string real = RealPath(a.isdPath);
     auto found = p.db ? p.attached.find(real) : p.attached.end();
     const bool attached = found != p.attached.end() && found->second.device == a.device &&
                           found->second.inode == a.inode;
-    if (p.db && !attached) {
-        // A file replaced since it was attached: a posting that has written nothing yet starts on a
-        // connection of its own; else the file is attached again under another name.
-        if (found != p.attached.end() && p.archives.empty()) ClosePostingConnection();
-        else if (static_cast<int>(p.attached.size()) > sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1) &&
-                 !DetachUnused())
-            return kStorageError;   // more archives than one posting can write
+    if (p.db && !attached && found != p.attached.end()) {
+        // A file replaced since it was attached (its archive opened afresh): a posting that has written
+        // nothing yet starts on a connection of its own; else the old file goes, and the archive is
+        // attached again under another name. The old file stays only as the connection's main database
+        // (which cannot be detached), until the posting ends.
+        if (p.archives.empty()) ClosePostingConnection();
+        else if (found->second.schema != "main") {
+            if (Written(found->second.schema) || !Detach(found)) return kStorageError;
+        } else {
+            p.attached.erase(found);
+            p.reopen = true;
+        }
     }
+    if (p.db && !attached && static_cast<int>(p.attached.size()) > sqlite3_limit(p.db, SQLITE_LIMIT_ATTACHED, -1) &&
+        !DetachUnused())
+        return kStorageError;   // more archives than one posting can write
     if (!p.db) {
         if (int st = OpenPostingConnection(a, real); st != kOk) return st;
     } else if (!attached) {
-        if (int st = Attach(a, real); st != kOk) return st;
+        if (int st = Attach(a, real); st != kOk) {
+            // The next posting starts on a connection of its own rather than meet the same failure.
+            p.reopen = true;
+            return st;
+        }
     }
     if (!p.inTransaction) {
         if (int st = StatusOf(sqlite3_exec(p.db, "BEGIN", nullptr, nullptr, nullptr)); st != kOk) return st;

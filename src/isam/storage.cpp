@@ -135,22 +135,24 @@ int OpenConnection(const std::string &path, int flags, sqlite3 *&db) {
     return SQLITE_OK;
 }
 
-int BusyHandler(void *db, int count) {
+bool WaitTurn(sqlite3 *waiting, int count, int timeoutMs) {
     if (count == 0) t_waitLeft = false;
     // A wait that the wait callback shows lasts until the other process lets go, the callback gives it
     // up (the user leaves it) or the program's end does: a wait, never a failure. One that nothing shows
     // runs out of time.
-    if ((!g_waitCallback && count * 5 >= g_busyTimeoutMs) || WaitsGivenUp()) return 0;
+    if ((!g_waitCallback && count * 5 >= timeoutMs) || WaitsGivenUp()) return false;
     // The reads this process keeps open elsewhere may be what the other process waits for in turn.
-    if (count == 0) StandBack(static_cast<sqlite3 *>(db));
+    if (count == 0) StandBack(waiting);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The callback may give the wait up (the user left it): the routine answers kTurnGivenUp, and the
     // posting under way is refused whole, as when its turn's wait is left.
-    if (!g_waitCallback || g_waitCallback()) return 1;
+    if (!g_waitCallback || g_waitCallback()) return true;
     t_waitLeft = true;
     if (Reg().posting.depth > 0) NotePostingFailure(kTurnGivenUp);
-    return 0;
+    return false;
 }
+
+int BusyHandler(void *db, int count) { return WaitTurn(static_cast<sqlite3 *>(db), count, g_busyTimeoutMs) ? 1 : 0; }
 
 sqlite3_stmt *CachedStatement(StatementCache &cache, sqlite3 *db, const std::string &sql) {
     auto &slot = cache[sql];

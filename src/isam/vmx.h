@@ -65,7 +65,8 @@
 //   103 the field layout does not parse
 //   104 VmxCreate over an existing archive: nothing was changed
 //   105 the file is not an archive, or it is damaged
-//   106 the archive is in use by another process (kill, rebuild)
+//   106 the archive is in use by another process (kill, rebuild, restore): VmxOpen waits for it as long as
+//       the wait callback lets it (115 when it gives the wait up), else about two seconds
 //   107 a write of another process kept the archive busy for too long (a wait no wait callback shows)
 //   108 bad argument (key length, read mode, put flag, empty key, a name without a base name, a
 //       posting ended that was never begun)

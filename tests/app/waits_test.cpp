@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "damage.h"
 #include "held_elsewhere.h"
+#include "open_elsewhere.h"
 #include "open_window.h"
 #include "reports/forms/reviewforms.h"
 #include "schedule/schedulelist.h"
@@ -99,18 +100,39 @@ protected:
         return bank::RegisterBankMovement(std::string("00008"), "05/01/2024", "Versamento", 100, 0);
     }
     // A movement registered while another workstation holds it off, its wait left with "Annulla": the
-    // registration is refused whole in its own words, never told or logged as an archive error.
-    void MovementLeftIsRefusedWhole() {
+    // registration is refused whole in its own words, never told or logged as an archive error. `awaited`:
+    // what the waiting window named.
+    void MovementLeftIsRefusedWhole(std::vector<std::string> *awaited = nullptr) {
         {
             AnnullaOnEveryWait annulla;
             EXPECT_NE(RegisterMovement().outcome, bank::Outcome::Done);
             EXPECT_EQ(annulla.pressed, 1);
+            if (awaited) *awaited = annulla.awaited;
         }
         EXPECT_EQ(messages.messages(),
                   (std::vector<Message>{{core::kRegistrationRefusedText, core::kStyleExclamation, "Attenzione"}}));
         EXPECT_EQ(ErrorLog(), "");
         EXPECT_TRUE(testsupport::StoredKeys<core::CashMovementRecord>("cx").empty());
         EXPECT_EQ(Balance("00008"), 0);
+    }
+
+    // A movement registered while another workstation holds it off, which `letGo` lets go at the first
+    // turn of the wait: the registration lands, in silence.
+    void MovementLandsOnceLetGo(const std::function<void()> &letGo) {
+        messages.clear();
+        int waits = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (waits++ == 0) letGo();
+            return true;
+        });
+        const auto r = RegisterMovement();
+        isam::VmxSetWaitCallback(nullptr);
+        EXPECT_EQ(r.outcome, bank::Outcome::Done);
+        EXPECT_GE(waits, 1);
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(ErrorLog(), "");
+        EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
+        EXPECT_EQ(Balance("00008"), 100);
     }
 
     // Does `act` while another workstation holds the posting's turn, and presses "Annulla" on the wait;
@@ -266,24 +288,31 @@ TEST_P(SettlingElsewhere, ARegistrationThatMeetsItWaitsForIt) {
 
     testsupport::HeldElsewhere settling(core::ArchivePath(GetParam()), Hold::Settle);
     ASSERT_TRUE(settling.holding());
-    messages.clear();
-    int waits = 0;
-    isam::VmxSetWaitCallback([&] {
-        if (waits++ == 0) settling.letGo();
-        return true;
-    });
-    const auto r = RegisterMovement();
-    isam::VmxSetWaitCallback(nullptr);
-    EXPECT_EQ(r.outcome, bank::Outcome::Done);
-    EXPECT_GE(waits, 1);
-    EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(ErrorLog(), "");
-    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 1u);
-    EXPECT_EQ(Balance("00008"), 100);
+    MovementLandsOnceLetGo([&] { settling.letGo(); });
     EXPECT_EQ(counter(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchivesOfAMovement, SettlingElsewhere, ::testing::Values("pr", "cx", "cc"));
+
+// Another workstation holds the whole set of the cash journal (a restore, a rebuild of the archives): the
+// registration's open of it waits in the waiting window, which names what it awaits, and "Annulla"
+// refuses the registration whole, never an archive error; let go during the wait, the registration lands.
+TEST_F(WaitsLeft, ARegistrationWaitsInTheWindowForAnArchiveAnotherWorkstationHoldsWhole) {
+    const auto holdCashJournal = [] {
+        std::int32_t hold = 0;
+        return isam::VmxHoldExclusive({core::ArchivePath("cx")}, hold) == 0;
+    };
+    {
+        testsupport::OpenElsewhere restore(holdCashJournal);
+        std::vector<std::string> awaited;
+        ASSERT_NO_FATAL_FAILURE(MovementLeftIsRefusedWhole(&awaited));
+        EXPECT_EQ(awaited, std::vector<std::string>{"In attesa che un'altra postazione liberi l'archivio…"});
+    }
+    EXPECT_EQ(beeps.count(), 0);
+
+    testsupport::OpenElsewhere restore(holdCashJournal);
+    MovementLandsOnceLetGo([&] { restore.Release(); });
+}
 
 // Outside a posting the library's wait left answers 115, where a wait that ran out of time answers 107;
 // the write it waited to land is taken back, and a check of it tells the neutral words alone: no beep,

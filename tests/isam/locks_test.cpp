@@ -2,6 +2,8 @@
 // Each child opens its own archives after the fork and talks to the test through pipes.
 #include "archive_fixture.h"
 
+#include "isam/refusals.h"
+
 namespace isam_test {
 namespace {
 
@@ -132,6 +134,51 @@ TEST_F(ArchiveTest, KillAndRebuildRefuseWhileAnotherProcessHasTheArchiveOpen) {
     ASSERT_EQ(Close(h), kOk);
     EXPECT_EQ(isam::VmxKill(path), kOk);
     EXPECT_FALSE(isam::VmxExists(path));
+}
+
+// Another process holds the archive's set (a restore, a rebuild of the archives): an open waits for it as
+// every wait for another process does, for as long as the wait callback lets it, and lands once the set is
+// let go; the wait left answers 115 and refuses the posting under way; with no callback the open answers
+// 106 after a short while. The first open finds the archive idle in this process, the others afresh.
+TEST_F(ArchiveTest, AnOpenWaitsForASetAnotherProcessHoldsForAsLongAsTheWaitCallbackLetsIt) {
+    Create("held", 4, "$");
+    ASSERT_EQ(Close(Open("held")), kOk);
+    const std::string path = Path("held");
+    ChildProcess child([path](const Channel &ch) {
+        std::int32_t hold = 0;
+        ch.Send(isam::VmxHoldExclusive({path}, hold));
+        if (ch.Receive() != 'r') return;
+        ch.Send(isam::VmxReleaseExclusive(hold));
+        ch.Receive();
+    });
+    ASSERT_EQ(child.Receive(), kOk);
+    std::int32_t h = 0;
+    int turns = 0;
+    isam::VmxSetWaitCallback([&turns] { return ++turns < 3; });
+    EXPECT_EQ(isam::VmxOpen(path, 0, 0, h), isam::kTurnGivenUp);
+    EXPECT_EQ(turns, 3);
+    ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+    EXPECT_EQ(isam::VmxOpen(path, 0, 0, h), isam::kTurnGivenUp);
+    EXPECT_TRUE(isam::VmxPostingRefused());
+    isam::VmxEndPosting(false);
+
+    isam::VmxSetWaitCallback(nullptr);
+    EXPECT_EQ(isam::VmxOpen(path, 0, 0, h), isam::kInUse);
+
+    turns = 0;
+    isam::VmxSetWaitCallback([&] {
+        if (++turns == 3) {
+            child.Send('r');
+            EXPECT_EQ(child.Receive(), kOk);
+        }
+        return true;
+    });
+    ASSERT_EQ(isam::VmxOpen(path, 0, 0, h), kOk);
+    isam::VmxSetWaitCallback(nullptr);
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(Close(h), kOk);
+    child.Send('x');
+    EXPECT_EQ(child.WaitExit(), 0);
 }
 
 }  // namespace

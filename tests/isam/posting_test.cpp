@@ -157,6 +157,58 @@ TEST_F(PostingTest, AnArchiveReplacedBetweenTwoPostingsIsWrittenAsItIsNow) {
     EXPECT_EQ(Sql(Isd("lines"), "SELECT pk, f1 FROM records"), (std::vector<std::vector<std::string>>{{"2", "new"}}));
 }
 
+// While this process goes on posting, another one again and again replaces the archive "dues" (by a copy,
+// as a duplication does; by another file put under its name while it holds the set, as a restore does),
+// deletes it and makes it again: far more often than the archives one posting's connection can attach.
+// Every posting lands in the files that stand in the folder (after a deletion in "lines" alone), "lines"
+// written first (so that the posting has written something when it meets the replaced archive), then in
+// the last rounds "dues" first.
+TEST_F(PostingTest, PostingsLandInTheArchivesThatStandWhileAnotherProcessReplacesDeletesAndRemakesThem) {
+    Create("spare", 8, "$,x8$");
+    const std::string base = dir_ + "/";
+    for (int round = 0; round < 40; ++round) {
+        const int way = round % 4;
+        ChildProcess child([base, way](const Channel &ch) {
+            const std::string dues = base + "dues";
+            int st = kOk;
+            if (way == 0) {
+                st = isam::VmxCopy(base + "spare", dues);
+            } else if (way == 1) {
+                std::int32_t hold = 0;
+                st = isam::VmxCopy(base + "spare", base + "incoming");
+                if (st == kOk) st = isam::VmxHoldExclusive({dues}, hold);
+                if (st == kOk) {
+                    for (const char *ext : {".ISD", ".ISM"})
+                        if (std::rename((base + "incoming" + ext).c_str(), (dues + ext).c_str()) != 0) st = -1;
+                    std::remove((base + "incoming.ISF").c_str());
+                    isam::VmxReleaseExclusive(hold);
+                }
+            } else if (way == 2) {
+                st = isam::VmxKill(dues);
+            } else {
+                st = isam::VmxCreate(dues, 8, 0, 0, 0, "$,x8$");
+            }
+            ch.Send(st);
+        });
+        ASSERT_EQ(child.Receive(), kOk) << round;
+        ASSERT_EQ(child.WaitExit(), 0);
+        const std::string key = "r" + std::to_string(round);
+        const bool duesStand = way != 2;
+        std::vector<std::int32_t> handles{Open("lines")};
+        if (duesStand) handles.insert(round < 32 ? handles.end() : handles.begin(), Open("dues"));
+        ASSERT_EQ(isam::VmxBeginPosting(), kOk);
+        for (const std::int32_t h : handles) ASSERT_EQ(VmxPut(h, key, Record{Text("x"), Text(key)}, 0), kOk) << round;
+        ASSERT_EQ(isam::VmxEndPosting(true), kOk) << round;
+        for (const std::int32_t h : handles) ASSERT_EQ(Close(h), kOk);
+        EXPECT_EQ(Sql(Isd("lines"), "SELECT count(*) FROM records WHERE pk='" + key + "'")[0][0], "1") << round;
+        if (duesStand)
+            EXPECT_EQ(Sql(Isd("dues"), "SELECT pk FROM records"), (std::vector<std::vector<std::string>>{{key}}))
+                << round;
+        else
+            EXPECT_FALSE(isam::VmxExists(Path("dues"))) << round;
+    }
+}
+
 // Another workstation whose start settles the folder holds an archive's write lock (SQLite's RESERVED
 // lock, on a connection of its own, nothing written) for as long as its settling takes: a child that
 // holds it so until the test lets it go.

@@ -6,9 +6,13 @@
 #include "shell/waitwindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,6 +27,7 @@ public:
             QWidget *window = QApplication::activeModalWidget();
             if (!window || window->objectName() != "ATTESA") return;
             ++pressed;
+            if (const auto *label = window->findChild<QLabel *>("Label1")) awaited.push_back(label->text().toStdString());
             QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
         });
         watch_.start(20);
@@ -35,6 +40,7 @@ public:
     AnnullaOnEveryWait(const AnnullaOnEveryWait &) = delete;
     AnnullaOnEveryWait &operator=(const AnnullaOnEveryWait &) = delete;
     int pressed = 0;
+    std::vector<std::string> awaited;   // what the window named each time it showed
 
 private:
     QTimer watch_;

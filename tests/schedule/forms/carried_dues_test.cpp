@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/state.h"
 #include "core/carried.h"
+#include "isam/datafile.h"
 #include "isam/faults.h"
 #include "maintenance/backup.h"
 #include "maintenance/deletion.h"
@@ -30,7 +31,9 @@
 #include "shell/forms.h"
 #include "schedule/schedulelist.h"
 #include "../listed_due.h"
+#include "annulla_on_wait.h"
 #include "child_process.h"
+#include "open_elsewhere.h"
 
 #include <map>
 #include <optional>
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -955,6 +959,119 @@ TEST_P(CarriedDuesRestored, TheDeletionOfTheEarlierYearEndsTheLink) {
     EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
     EXPECT_EQ(RegisterDue(61, "28/02/2025"), "00000001");
     EXPECT_EQ(Dues("2025"), next);
+}
+
+// Another workstation holds 2025's control archive (a restore of 2025, a rebuild of its archives) while
+// 2024 pays the difference carried into 2025. With no waiting window to show the wait, and with the wait
+// left ("Annulla" in the waiting window), nothing is written in either year and the words say why; a wait
+// shown lasts until the other workstation lets the archive go, and the payment then lands in both years.
+TEST_P(CarriedDues, APaymentWhileAnotherWorkstationHoldsTheNextYearsControlArchiveLandsInBothYearsOrInNeither) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    const Books books = Everything();
+    const std::string control = core::CompanyYearPath("2025", "AB", "ct");
+    testsupport::OpenElsewhere restore([control] {
+        std::int32_t hold = 0;
+        return isam::VmxHoldExclusive({control}, hold) == 0;
+    });
+
+    EXPECT_EQ(Register(payment), "");
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Registrazione non eseguita: gli archivi del 2025, nei quali sono riportate le "
+                                       "scadenze del 2024, sono in uso da un'altra postazione (un ripristino o una "
+                                       "ricostruzione degli archivi in corso): ripetere l'operazione quando avrà "
+                                       "terminato; non è stato registrato nulla"});
+    EXPECT_EQ(Everything(), books);
+
+    messages.clear();
+    {
+        testsupport::AnnullaOnEveryWait annulla;
+        EXPECT_EQ(Register(payment), "");
+        EXPECT_EQ(annulla.pressed, 1);
+    }
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Registrazione non eseguita: non è stato registrato nulla"});
+    EXPECT_EQ(Everything(), books);
+
+    messages.clear();
+    int turns = 0;
+    isam::VmxSetWaitCallback([&] {
+        if (++turns == 5) restore.Release();
+        return true;
+    });
+    EXPECT_EQ(Register(payment), "00000002");
+    EXPECT_GE(turns, 5);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_EQ(Dues("2024").at("00000002"), PaidDue(220, "20250115", "20241228", "00000002", "00000001"));
+    EXPECT_EQ(Dues("2025"), Books{});
+}
+
+// 2025's schedule taken out of the folder by another workstation (a deletion of 2025) while 2024's payment
+// of the difference carried into it is under way, once the payment read 2025's control record: the
+// payment is refused whole in words that say what happened.
+TEST_P(CarriedDues, ANextYearsScheduleDeletedUnderAPaymentIsToldAndNothingIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    const Books books = Everything();
+    const std::string control = isam::VmxDataFile(core::CompanyYearPath("2025", "AB", "ct"));
+    const std::string dues = isam::VmxDataFile(core::CompanyYearPath("2025", "AB", schedule()));
+    isam::faults::CallAtLock(control.substr(control.rfind('/') + 1), SQLITE_LOCK_SHARED, [dues] {
+        for (const char *ext : {".ISD", ".ISF", ".ISM"}) std::remove((dues.substr(0, dues.size() - 4) + ext).c_str());
+    });
+    EXPECT_EQ(Register(payment), "");
+    isam::faults::CallAtLock("", 0, nullptr);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Registrazione non eseguita: gli archivi del 2025, nei quali sono riportate le "
+                                       "scadenze del 2024, sono stati cancellati nel frattempo da un'altra "
+                                       "postazione: ripetere l'operazione; non è stato registrato nulla"});
+    Books after = Everything();
+    // 2025's dues went with its schedule; the rest of both years stands as it stood.
+    for (auto &[key, value] : books) {
+        if (key.rfind("2025 0", 0) == 0) continue;
+        EXPECT_EQ(after[key], value) << key;
+    }
+}
+
+// Another workstation, again and again, restores 2025 from its backup (which ends the link), or deletes
+// 2025, opens it again and carries 2024's dues into it once more, while this one goes on registering dues
+// in 2024, far past the archives that one posting's connection attaches: each due lands in 2024, and in
+// the 2025 that stands when the link holds; never an archive error.
+TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletesAndMakesTheNextYearAgainLand) {
+    testsupport::TempDir outside;
+    const std::string zip = outside.file("2025.zip");
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    for (int round = 0; round < 14; ++round) {
+        const bool restored = round % 2 == 1;
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            isam::VmxCloseAll();
+            auto &s = core::State();
+            s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
+            bool done = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+            if (restored) {
+                done = done && UseYear("2025") && (Restore(zip), true);
+            } else {
+                s.CompanyCode = "ZZ";   // another company in use, as the deletion of a year asks
+                done = done && maintenance::DeleteCompanyYear("Edilizia Srl", "2025") ==
+                                   maintenance::DeletionOutcome::YearDeleted;
+                s.CompanyCode = "AB";
+                MakeYear("2025", true);
+                done = done && !HasFatalFailure() && schedule::CarryOverOpenDues();
+            }
+            ch.Send(done ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'y') << round;
+        ASSERT_EQ(other.WaitExit(), 0);
+        messages.clear();
+        const std::string key = RegisterDue(10 + round, "28/02/2025");
+        ASSERT_FALSE(key.empty()) << round;
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{}) << round;
+        const Books next = Dues("2025");
+        const auto copy = std::find_if(next.begin(), next.end(), [&](const auto &due) {
+            return (due.second + "|").find("|2024/" + key + "|") != std::string::npos;
+        });
+        EXPECT_EQ(copy != next.end(), !restored) << round;
+    }
 }
 
 // 2024 carried into 2025, carried on into 2026: a work of 2024 refused for what 2026 did to its copy
