@@ -17,6 +17,9 @@ namespace core {
 
 namespace {
 
+// The report of a read of cpag that failed for the archive.
+constexpr int kTermsReadPosition = 65;
+
 // The number formed by the leading digits of a slice of the text (0 when there are none).
 int LeadingNumber(const std::string &text, std::size_t from, std::size_t length) {
     int n = 0;
@@ -79,6 +82,13 @@ constexpr Target kSupplierTarget{"scafornrd",
                                  NextSupplierScheduleNumber,
                                  {78, 79, 80},
                                  {81, 82, 83}};
+
+// Where the dues of a party go by its kind: customers "c", suppliers "f" and "ag"; none for another.
+const Target *TargetOf(const AccountRecord &party) {
+    if (party.Kind == "c") return &kCustomerTarget;
+    if (party.Kind == "f" || party.Kind == "ag") return &kSupplierTarget;
+    return nullptr;
+}
 
 struct DueContent {
     const std::string &documentNumber;
@@ -203,6 +213,37 @@ PaymentPlan PlanPaymentSchedule(const PaymentTermsRecord &terms, double total, c
     return plan;
 }
 
+TermsLookup LookUpPaymentTerms(const std::string &description, PaymentTermsRecord &terms) {
+    OpenPaymentTermsArchive();
+    if (State().ArchiveStatus != 0) return TermsLookup::Failed;  // reported by the open
+    const int status = ArchiveGet(State().hPaymentTerms, 1, isam::kReadKey, description, terms);
+    // A read that fails for the archive (not for a missing row) says nothing of the terms.
+    if (status != 0 && status != isam::kNotFound) CheckArchiveStatus(kOpRead, "cpag", kTermsReadPosition);
+    ClosePaymentTermsArchive();
+    if (status == 0) return TermsLookup::Found;
+    return status == isam::kNotFound ? TermsLookup::Missing : TermsLookup::Failed;
+}
+
+TermsLookup PartyTermsStanding(const AccountRecord &party) {
+    if (party.PaymentTerms.empty() || !TargetOf(party)) return TermsLookup::Found;
+    PaymentTermsRecord terms;
+    return LookUpPaymentTerms(party.PaymentTerms, terms);
+}
+
+std::string MissingTermsText(const AccountRecord &party, MissingTermsRoad road) {
+    const bool registration = road == MissingTermsRoad::Registration;
+    const std::string kind = TargetOf(party) == &kCustomerTarget ? "cliente" : "fornitore";
+    const std::string whose = "del " + kind + " " + TrimBlanks(party.Description);
+    std::string text = "La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata: ";
+    text += registration ? "le scadenze " + whose + " non si possono scrivere e il documento non è stato registrato."
+                         : "registrato di nuovo, il documento resterebbe senza le scadenze " + whose +
+                               ", perciò la registrazione è rimasta com'era.";
+    text += " Reinserire la condizione da \"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in ";
+    text += "\"Variazione scheda " + kind + "\", poi ";
+    text += registration ? "registrare di nuovo il documento." : "aprire di nuovo la revisione.";
+    return text;
+}
+
 bool BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
                           const std::string &documentDate) {
     auto &s = State();
@@ -212,27 +253,22 @@ bool BuildPaymentSchedule(const std::string &partyName, double total, const std:
     CheckArchiveStatus(kOpRead, "pc", 64);
     if (s.ArchiveStatus != 0) return false;  // reported; without the party there are no terms to apply
     const std::string partyCode = s.PrimaryKeyOut;
-    if (party.PaymentTerms.empty()) return true;
+    const Target *target = TargetOf(party);
+    if (party.PaymentTerms.empty() || !target) return true;
 
-    OpenPaymentTermsArchive();
-    if (s.ArchiveStatus != 0) return false;  // reported by the open
     PaymentTermsRecord terms;
-    if (ArchiveGet(s.hPaymentTerms, 1, isam::kReadKey, party.PaymentTerms, terms) != 0) {
+    switch (LookUpPaymentTerms(party.PaymentTerms, terms)) {
+    case TermsLookup::Found: break;
+    case TermsLookup::Failed: return false;
+    case TermsLookup::Missing:
+        // Deleted since the posting checked them: the document does not land without its dues.
         platform::Beep();
-        ShowMessage("La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata",
-                    kStyleExclamation, "Errore");
-        ClosePaymentTermsArchive();
-        return true;
+        ShowMessage(MissingTermsText(party, MissingTermsRoad::Registration), kStyleExclamation, "Errore");
+        return false;
     }
-    ClosePaymentTermsArchive();
 
     const PaymentPlan plan = PlanPaymentSchedule(terms, total, documentDate);
     if (plan.Dues.empty()) return true;
-
-    const Target *target = nullptr;
-    if (party.Kind == "c") target = &kCustomerTarget;
-    else if (party.Kind == "f" || party.Kind == "ag") target = &kSupplierTarget;
-    if (!target) return true;
 
     target->open();
     if (s.ArchiveStatus != 0) return false;  // reported by the open; no counter value is spent

@@ -71,15 +71,36 @@ std::string DueWords(double amount, const std::string &dueDate, const std::strin
 // as archive "sd" or "sf"). The key the due was written under; empty when a failure happened.
 std::string WriteOpenDue(bool customer, const OpenDue &due, const DuePositions &positions);
 
+// The payment terms of `description` read from cpag, which is opened and closed here (an open that
+// fails is reported by the open): Found with the row in `terms`, Missing when no row holds the
+// description (as the description index compares it), Failed when cpag could not be opened or read
+// (a read that fails for the archive is reported at 65).
+enum class TermsLookup { Found, Missing, Failed };
+TermsLookup LookUpPaymentTerms(const std::string &description, PaymentTermsRecord &terms);
+
+// Whether the dues of a document of `party` (its record of the chart) can be written: Found when its
+// terms stand in cpag, and also when it names none or is of a kind that gets no dues; Missing when cpag
+// no longer holds them; Failed when cpag could not be opened or read (reported).
+TermsLookup PartyTermsStanding(const AccountRecord &party);
+
+// Where a document whose party's terms are missing was refused: at its registration (a new document or
+// a revision's "&Registra"), or at the opening of its revision, which then leaves it in the books.
+enum class MissingTermsRoad { Registration, Revision };
+
+// The words of that refusal (style 48): the terms missing, whose they are, what was left undone and
+// what to do. "La condizione di pagamento Rimessa diretta 60 gg f.m. non risulta più registrata: le
+// scadenze del fornitore BIANCHI SPA non si possono scrivere e il documento non è stato registrato. …"
+std::string MissingTermsText(const AccountRecord &party, MissingTermsRoad road);
+
 // Writes the dues of a registered document into sd (a customer, kind "c") or sf (a supplier, kind "f"
 // or "ag"); a party of another kind gets none. The party is read by its name from the open chart of
 // accounts; a party that cannot be read, or that has no payment terms, gets no due. Terms that are
-// missing from cpag are reported ("La condizione di pagamento … non risulta più registrata") and give
-// no due. Each due is written open under the next value of the counter "scaclird" or "scafornrd"
-// (eight digits), a taken key moving on to the next value. Failures are reported through
-// CheckArchiveStatus; a failed due does not stop the following ones. Opens and closes cpag and the
-// target schedule itself. False when an archive failed (the posting that wrote the document is then
-// taken back); missing terms are no failure.
+// missing from cpag (deleted since the posting checked them) are told after a beep (MissingTermsText,
+// title "Errore") and give false: a document never lands without the dues its terms promise. Each due
+// is written open under the next value of the counter "scaclird" or "scafornrd" (eight digits), a taken
+// key moving on to the next value. Failures are reported through CheckArchiveStatus; a failed due does
+// not stop the following ones. Opens and closes cpag and the target schedule itself. False when an
+// archive failed or the terms are missing (the posting that wrote the document is then taken back).
 bool BuildPaymentSchedule(const std::string &partyName, double total, const std::string &documentNumber,
                           const std::string &documentDate);
 

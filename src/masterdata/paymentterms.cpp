@@ -2,10 +2,13 @@
 
 #include "core/archives.h"
 #include "core/posting.h"
+#include "core/schedule.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "masterdata/chart.h"
 #include "masterdata/common.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace masterdata {
@@ -116,6 +119,58 @@ bool DeletePaymentTerms(const std::string &description) {
         }
     });
     return deleted;
+}
+
+TermsUsers PaymentTermsUsers(const std::string &description) {
+    TermsUsers users;
+    if (core::State().hChartOfAccounts == 0) return users;
+    // Another row that the description index finds for it (in other letter case) still gives the
+    // parties their terms.
+    core::PaymentTermsRecord standing;
+    if (core::LookUpPaymentTerms(description, standing) != core::TermsLookup::Missing) return users;
+    const std::string key = IndexForm(description);
+    const auto collect = [&key](const char *kind, std::vector<std::string> &names) {
+        ForEachOfKind(kind, [&](const core::AccountRecord &party) {
+            if (IndexForm(party.PaymentTerms) == key) names.push_back(core::TrimBlanks(party.Description));
+        });
+    };
+    collect("c", users.customers);
+    collect("f", users.suppliers);
+    collect("ag", users.suppliers);
+    std::sort(users.customers.begin(), users.customers.end());
+    std::sort(users.suppliers.begin(), users.suppliers.end());
+    return users;
+}
+
+namespace {
+
+// "il cliente ROSSI MARIO", "i fornitori BIANCHI SPA e VERDI SRL", past kTermsUsersNamed "… e altri 3".
+std::string PartiesText(const std::vector<std::string> &names, const char *one, const char *many) {
+    std::vector<std::string> shown(names.begin(), names.begin() + std::min(names.size(), kTermsUsersNamed));
+    if (names.size() > shown.size()) shown.push_back("altri " + std::to_string(names.size() - shown.size()));
+    return std::string(names.size() == 1 ? one : many) + " " + core::ListText(shown);
+}
+
+}  // namespace
+
+std::string TermsStillUsedText(const std::string &description, const TermsUsers &users) {
+    if (users.empty()) return {};
+    std::vector<std::string> parties;
+    std::string windows;
+    if (!users.customers.empty()) {
+        parties.push_back(PartiesText(users.customers, "il cliente", "i clienti"));
+        windows = "\"Variazione scheda cliente\"";
+    }
+    if (!users.suppliers.empty()) {
+        parties.push_back(PartiesText(users.suppliers, "il fornitore", "i fornitori"));
+        windows += (windows.empty() ? "" : " o ") + std::string("\"Variazione scheda fornitore\"");
+    }
+    const bool one = users.customers.size() + users.suppliers.size() == 1;
+    return "La condizione di pagamento " + description + " è stata eliminata, ma nell'azienda in uso la usano ancora " +
+           core::ListText(parties) + ": " + (one ? "i suoi documenti" : "i loro documenti") +
+           " con scadenze non saranno registrati finché la condizione non sarà reinserita o non se ne sceglierà "
+           "un'altra in " +
+           windows + ".";
 }
 
 std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description) {

@@ -39,6 +39,27 @@ TermsInsert InsertPaymentTerms(const core::PaymentTermsRecord &terms);
 // more deletes nothing. True when a row was deleted.
 bool DeletePaymentTerms(const std::string &description);
 
+// The customers and the suppliers (kinds "f" and "ag") of the chart in use that name `description` as
+// their payment terms, as the description index compares descriptions (letter case and trailing blanks
+// disregarded), and so have none once cpag gives nothing for it: their names, each list in name order.
+// Nothing when no chart is open, or when cpag still gives terms for the description (a row in other
+// letter case) or cannot be read (reported); a failed read of the chart is reported (1173) and ends
+// its list.
+struct TermsUsers {
+    std::vector<std::string> customers;
+    std::vector<std::string> suppliers;
+    bool empty() const { return customers.empty() && suppliers.empty(); }
+};
+TermsUsers PaymentTermsUsers(const std::string &description);
+
+// The most names of one kind of party that the words of a deletion list; the others are counted.
+constexpr std::size_t kTermsUsersNamed = 20;
+
+// The words after the deletion of terms that parties still use, naming them: "La condizione di pagamento
+// Rimessa diretta 60 gg f.m. è stata eliminata, ma nell'azienda in uso la usano ancora il cliente ROSSI
+// MARIO e i fornitori BIANCHI SPA e VERDI SRL: …", then what becomes of their documents and what to do.
+std::string TermsStillUsedText(const std::string &description, const TermsUsers &users);
+
 // Reads the row of the description into the read buffer (reported at 1149); nothing when it cannot be
 // read.
 std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description);

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/message.h"
+#include "core/schedule.h"
 #include "core/text.h"
 #include "masterdata/chart.h"
 #include "platform/beep.h"
@@ -92,6 +93,28 @@ std::optional<std::string> ChartCodeForPosting(const std::string &name, const ch
         if (status != isam::kTurnGivenUp) platform::Beep();
     }
     return code;
+}
+
+std::optional<double> DueTotal(const core::AccountRecord &party, double total, DuesOf rule) {
+    if (party.PaymentTerms.empty()) return std::nullopt;
+    switch (rule) {
+    case DuesOf::Invoice: return IsZeroAmount(total) ? std::nullopt : std::optional<double>(total);
+    case DuesOf::InvoiceWithoutAccount: return total;
+    case DuesOf::CreditNote:
+        if (core::State().ParamRec.CreditNoteDueNegative != 1) return std::nullopt;
+        return total * -1;
+    }
+    return std::nullopt;
+}
+
+std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field) {
+    if (!dues) return std::nullopt;
+    switch (core::PartyTermsStanding(party)) {
+    case core::TermsLookup::Found: return std::nullopt;
+    case core::TermsLookup::Failed: return Failed();
+    case core::TermsLookup::Missing: break;
+    }
+    return RefusedWith(core::MissingTermsText(party, core::MissingTermsRoad::Registration), kErrorTitle, field);
 }
 
 std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool accounts) {

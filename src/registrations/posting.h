@@ -43,6 +43,21 @@ bool RegistrationDateInYear(const std::string &registrationDate);
 // (5, "pc", readPosition).
 std::optional<std::string> ChartCodeForPosting(const std::string &name, const char *kind, int readPosition);
 
+// How a document's dues follow from its total: an invoice's from its total when it is not 0, an invoice
+// without account's from its total, a credit note's from its total negated when the parameters ask for
+// its due (ParamRec.CreditNoteDueNegative 1).
+enum class DuesOf { Invoice, InvoiceWithoutAccount, CreditNote };
+// The amount the dues of a document of `party` are built from; nothing when it gets none (the party has
+// no payment terms, or the rule above gives none).
+std::optional<double> DueTotal(const core::AccountRecord &party, double total, DuesOf rule);
+
+// The payment terms of a document's party (its record of the chart), checked before anything is
+// written when the document gets dues: terms that cpag no longer holds refuse the document whole, in
+// words that say what to do (core::MissingTermsText, title "Errore", after a beep, the focus on
+// `field`); a cpag that cannot be opened or read (reported) gives Failed. Nothing when the dues can be
+// written, or when the document gets none.
+std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field);
+
 // The document's dates checked again, then put in order: the registration date in the accounting year,
 // an empty document date (or one showing only a mask) taken from it, the document date a valid date,
 // and not after the registration date ("La data di registrazione è precedente alla data del

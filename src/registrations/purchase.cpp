@@ -82,7 +82,7 @@ std::optional<PostingResult> Validate(PurchaseInvoice &doc, PurchaseDocumentKind
 // What the writing needs of the chart and the VAT table, read before anything is written.
 struct Resolved {
     std::string supplierCode;
-    std::string paymentTerms;
+    core::AccountRecord supplier;  // its payment terms give the dues
     ResolvedRows rows;
     std::string customerCode;  // the self-invoice's
     ResolvedRows salesRow;     //   and its row's rate
@@ -92,7 +92,7 @@ std::optional<PostingResult> Resolve(const PurchaseInvoice &doc, PurchaseDocumen
     const auto supplier = ChartCodeForPosting(doc.supplier, kSupplierKind, kPartyReadPosition);
     if (!supplier) return Refused(SalesField::Supplier);
     out.supplierCode = *supplier;
-    out.paymentTerms = core::State().AccountRec.PaymentTerms;
+    out.supplier = core::State().AccountRec;
     if (auto refused = ResolveRows(doc.rows, HasAccounts(kind), kAccountReadPosition, out.rows, true)) return refused;
     if (kind != PurchaseDocumentKind::SelfInvoiced) return std::nullopt;
     const auto customer = ChartCodeForPosting(doc.customer, kCustomerKind, kPartyReadPosition);
@@ -136,6 +136,22 @@ double TaxableSum(const DocumentRows &rows) {
     core::Money sum;
     for (const DocumentRow &row : rows) sum += core::Money::FromDouble(row.taxable);
     return sum.toDouble();
+}
+
+// The amount the supplier's dues are built from, when the document gets any (DueTotal); a self-invoiced
+// purchase's are its taxable amounts (the VAT is the buyer's to pay) when its total is not 0.
+std::optional<double> PurchaseDueTotal(const PurchaseInvoice &doc, PurchaseDocumentKind kind,
+                                       const Resolved &resolved) {
+    switch (kind) {
+    case PurchaseDocumentKind::Invoice: return DueTotal(resolved.supplier, doc.total, DuesOf::Invoice);
+    case PurchaseDocumentKind::InvoiceWithoutAccount:
+        return DueTotal(resolved.supplier, doc.total, DuesOf::InvoiceWithoutAccount);
+    case PurchaseDocumentKind::CreditNote: return DueTotal(resolved.supplier, doc.total, DuesOf::CreditNote);
+    case PurchaseDocumentKind::SelfInvoiced:
+        if (!DueTotal(resolved.supplier, doc.total, DuesOf::Invoice)) return std::nullopt;
+        return TaxableSum(doc.rows);
+    }
+    return std::nullopt;
 }
 
 // The lines in ia (open), false on an archive failure, which is reported.
@@ -221,6 +237,9 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     if (auto refused = Validate(doc, kind, revision)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;
+    const std::optional<double> dueTotal = PurchaseDueTotal(doc, kind, resolved);
+    if (auto refused = CheckPaymentTerms(resolved.supplier, dueTotal.has_value(), SalesField::Supplier))
+        return *refused;
 
     PostingResult result;
     result.protocol = DocumentNumberKey(doc.protocol);
@@ -253,24 +272,8 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
         core::CheckArchiveStatus(core::kOpWrite, "pr", kProtocolWritePosition);
         ok = false;
     }
-    if (ok && !resolved.paymentTerms.empty()) {
-        bool dues = true;
-        double amount = doc.total;
-        switch (kind) {
-        case PurchaseDocumentKind::Invoice: dues = !IsZeroAmount(doc.total); break;
-        case PurchaseDocumentKind::InvoiceWithoutAccount: break;
-        case PurchaseDocumentKind::CreditNote:
-            dues = s.ParamRec.CreditNoteDueNegative == 1;
-            amount = doc.total * -1;
-            break;
-        case PurchaseDocumentKind::SelfInvoiced:
-            // The VAT is the buyer's to pay: the supplier is owed the taxable amounts.
-            dues = !IsZeroAmount(doc.total);
-            amount = TaxableSum(doc.rows);
-            break;
-        }
-        if (dues) ok = core::BuildPaymentSchedule(doc.supplier, amount, doc.number, core::DateToKey(doc.documentDate));
-    }
+    if (ok && dueTotal)
+        ok = core::BuildPaymentSchedule(doc.supplier, *dueTotal, doc.number, core::DateToKey(doc.documentDate));
     if (ok && !revision && kind == PurchaseDocumentKind::Invoice && !OpensNonDeductibleCostPanel(doc.rows)) {
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kPurchaseDefaults, doc.supplier, first.account, first.vatCode);

@@ -84,7 +84,9 @@ bool ProtocolRegistered(const std::string &protocol);
 //  7b. self-invoiced purchases: the self-invoice's VAT code ("NON E' STATO INSERITO IL CODICE IVA");
 //  8. the supplier, every account (where the rows have them) and every VAT code of the rows read again
 //     (non-deductible codes are taken): a name that is no longer a supplier or an ordinary account, or
-//     a code not in civa, beeps and puts the focus on its field.
+//     a code not in civa, beeps and puts the focus on its field;
+//  9. when the document gets dues, the supplier's payment terms still in cpag (CheckPaymentTerms):
+//     terms deleted since refuse the document in words that say what to do, the focus on the supplier.
 // Then, under the counter lock on "iv": the protocol checked again ("Protocollo già registrato",
 // shown once the lock is released: for credit notes as in check 4, otherwise with an empty title and
 // the focus kept), the registration number and one PurchaseVatLine per row with a taxable amount from

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/money.h"
 #include "core/posting.h"
+#include "core/schedule.h"
 #include "core/status.h"
 #include "platform/seams.h"
 #include "registrations/vocabulary.h"
@@ -91,6 +92,23 @@ bool OfForm(const std::vector<std::pair<std::string, Line>> &lines, const std::s
     return lines.empty() || DocumentRevisionForm(lines) == formName;
 }
 
+// Whether the document, registered again, gets dues (`dues`) that the payment terms of its party could
+// no longer give: TermsMissing with the words in `refusal`, Failed when cpag could not be read
+// (reported); nothing when the document may be taken out.
+std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, bool dues, std::string &refusal) {
+    if (!dues) return std::nullopt;
+    switch (core::PartyTermsStanding(party)) {
+    case core::TermsLookup::Found: return std::nullopt;
+    case core::TermsLookup::Failed: return SalesLoadOutcome::Failed;
+    case core::TermsLookup::Missing: break;
+    }
+    refusal = core::MissingTermsText(party, core::MissingTermsRoad::Revision);
+    return SalesLoadOutcome::TermsMissing;
+}
+
+// Whether a credit note gets a due: when the parameters ask for it.
+bool CreditNoteDues() { return core::State().ParamRec.CreditNoteDueNegative == 1; }
+
 // Set as the windows are registered (RegisterRegistrationForms).
 platform::Seam<RevisionWindowOpener> &Opener() {
     static platform::Seam<RevisionWindowOpener> opener("registrations::SetRevisionWindowOpener",
@@ -169,8 +187,13 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
     out.documentDate = first.DocumentDate;
     out.priorYear = first.PriorYearFlag == 1.0;
     if (!first.CustomerCode.empty() &&
-        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.CustomerCode, s.AccountRec) == 0)
+        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.CustomerCode, s.AccountRec) == 0) {
         out.customer = s.AccountRec.Description;
+        if (const auto refused = TermsRefusal(s.AccountRec, formName != "mccv2" || CreditNoteDues(), out.refusal)) {
+            core::CloseSalesVatArchive();
+            return *refused;
+        }
+    }
 
     // The dues of this very document: its customer, its number and its date (a due of another year's
     // document with the same number stays). A paid one keeps the whole document in the books.
@@ -230,8 +253,13 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     out.documentDate = first.DocumentDate;
     out.priorYear = first.PriorYearFlag == 1.0;
     if (!first.SupplierCode.empty() &&
-        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.SupplierCode, s.AccountRec) == 0)
+        core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.SupplierCode, s.AccountRec) == 0) {
         out.supplier = s.AccountRec.Description;
+        if (const auto refused = TermsRefusal(s.AccountRec, formName != "MCCA2" || CreditNoteDues(), out.refusal)) {
+            core::ClosePurchaseVatArchive();
+            return *refused;
+        }
+    }
 
     bool failed = false;
     if (!first.SupplierCode.empty()) {

@@ -90,6 +90,9 @@ enum class SalesLoadOutcome {
     Paid,       // a due of the document is paid: nothing was deleted
     Failed,     // a due or a line could not be deleted (reported): nothing was deleted
     OtherKind,  // the registration is not of the window's kind: nothing was deleted
+    // Registered again the document would lack the dues its party's terms promised, which cpag no longer
+    // holds: nothing was deleted; the words of the refusal (core::MissingTermsText) come with the data.
+    TermsMissing,
 };
 
 // The message of a revision refused because the registration is of another kind than its window's
@@ -115,6 +118,7 @@ struct SalesRevisionData {
     std::string customer;          // the customer's description; "" when its code is not in pc
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, also when no line was found
+    std::string refusal;           // TermsMissing: its words
 };
 
 // Takes an invoice or credit note out of the books (pc open) for the revision window `formName`
@@ -122,8 +126,12 @@ struct SalesRevisionData {
 // stays whole (OtherKind). The first line of the registration (iv, index 14) gives the header; the
 // dues of the document are those of its customer (sd, index 3) with its document number and document
 // date. When one of them is paid, nothing is deleted and the result is Paid. Otherwise the dues and
-// every line of the registration are deleted in one posting: they go together or not at all. A failed delete of a due is reported (6, 17, 601), of a line
-// (6, 5, 9973); either takes the whole deletion back. The opens and closes report themselves.
+// every line of the registration are deleted in one posting: they go together or not at all. A failed
+// delete of a due is reported (6, 17, 601), of a line (6, 5, 9973); either takes the whole deletion
+// back. The opens and closes report themselves. Before anything is deleted, a document that gets dues
+// when it is registered again (an invoice; a credit note when the parameters ask for its due) needs its
+// customer's payment terms in cpag: terms deleted since keep it whole (TermsMissing), so that the
+// revision never takes out a document that it could only register again without dues.
 SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, const std::string &formName,
                                       SalesRevisionData &out);
 
@@ -139,6 +147,7 @@ struct PurchaseRevisionData {
     std::string supplier;          // the supplier's description; "" when its code is not in pc
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, at most the form's rows, also when no line was found
+    std::string refusal;           // TermsMissing: its words
 };
 
 // Takes a purchase document out of the books (pc open) for `formName` ("MCFA2", "MCCA2" or "MCFAW2"),
@@ -147,7 +156,8 @@ struct PurchaseRevisionData {
 // index 3) with the document number as typed and the document date. A paid due keeps everything
 // (Paid); otherwise the dues and the lines are deleted in one posting. A failed delete of a due is
 // reported (6, 19, 601), of a line (6, 4, 9973); either takes the whole deletion back. The self-invoice
-// of a reverse-charge purchase is a sales registration of its own and stays.
+// of a reverse-charge purchase is a sales registration of its own and stays. A supplier's payment terms
+// deleted since keep the document whole as for a sales one (TermsMissing).
 SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
                                          PurchaseRevisionData &out, int maxRows);
 

@@ -37,7 +37,7 @@ bool HasAccounts(const PostingOptions &options) { return options.kind != SalesDo
 // What the writing needs of the chart and the VAT table, read before anything is written.
 struct Resolved {
     std::string customerCode;
-    std::string paymentTerms;
+    core::AccountRecord customer;  // its payment terms give the dues
     ResolvedRows rows;
 };
 
@@ -45,8 +45,18 @@ std::optional<PostingResult> Resolve(const SalesDocument &doc, const PostingOpti
     const auto customer = ChartCodeForPosting(doc.customer, kCustomerKind, kCustomerReadPosition);
     if (!customer) return Refused(SalesField::Customer);
     out.customerCode = *customer;
-    out.paymentTerms = core::State().AccountRec.PaymentTerms;
+    out.customer = core::State().AccountRec;
     return ResolveRows(doc.rows, HasAccounts(options), kAccountReadPosition, out.rows);
+}
+
+// How the document's dues follow from its total.
+DuesOf DuesRule(SalesDocumentKind kind) {
+    switch (kind) {
+    case SalesDocumentKind::Invoice: return DuesOf::Invoice;
+    case SalesDocumentKind::InvoiceWithoutAccount: return DuesOf::InvoiceWithoutAccount;
+    case SalesDocumentKind::CreditNote: return DuesOf::CreditNote;
+    }
+    return DuesOf::Invoice;
 }
 
 std::optional<PostingResult> Validate(SalesDocument &doc, const PostingOptions &options) {
@@ -115,6 +125,9 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     if (auto refused = Validate(doc, options)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;
+    const std::optional<double> dueTotal = DueTotal(resolved.customer, doc.total, DuesRule(options.kind));
+    if (auto refused = CheckPaymentTerms(resolved.customer, dueTotal.has_value(), SalesField::Customer))
+        return *refused;
 
     PostingResult result;
     result.documentNumber = DocumentNumberKey(doc.number);
@@ -139,21 +152,9 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
         core::CloseSalesVatArchive();
     }
     if (ok) ok = writer.writeRows(result.registrationNumber);
-    if (ok) {
-        bool dues = !resolved.paymentTerms.empty();
-        double amount = doc.total;
-        switch (options.kind) {
-        case SalesDocumentKind::Invoice: dues = dues && !IsZeroAmount(doc.total); break;
-        case SalesDocumentKind::InvoiceWithoutAccount: break;
-        case SalesDocumentKind::CreditNote:
-            dues = dues && s.ParamRec.CreditNoteDueNegative == 1;
-            amount = doc.total * -1;
-            break;
-        }
-        if (dues)
-            ok = core::BuildPaymentSchedule(doc.customer, amount, result.documentNumber,
-                                            core::DateToKey(doc.documentDate));
-    }
+    if (ok && dueTotal)
+        ok = core::BuildPaymentSchedule(doc.customer, *dueTotal, result.documentNumber,
+                                        core::DateToKey(doc.documentDate));
     if (ok && options.saveEntryDefaults) {
         const DocumentRow &first = doc.rows[0];
         core::WriteEntryDefaults(core::kSalesDefaults, doc.customer, first.account, first.vatCode);

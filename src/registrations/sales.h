@@ -60,7 +60,9 @@ struct PostingOptions {
 //  8. the balance of the total with the rows, to the cent ("SBILANCIO", the difference as "#0.00");
 //  9. the row checks of the kind, row by row;
 // 10. the customer, every account and every VAT code of the rows read again: a name that is no longer
-//     a customer or an account, or a code the rows do not take, beeps and puts the focus on its field.
+//     a customer or an account, or a code the rows do not take, beeps and puts the focus on its field;
+// 11. when the document gets dues, the customer's payment terms still in cpag (CheckPaymentTerms):
+//     terms deleted since refuse the document in words that say what to do, the focus on the customer.
 // Then the document is written; with the counter lock, the number is checked again under the lock
 // ("Fattura già registrata" with an empty title, shown once the lock is released). The registration
 // number is the next value of "iv"; each row with a taxable amount becomes a SalesVatLine under the

@@ -286,13 +286,37 @@ TEST_F(ScheduleTest, PartiesThatGetNoDue) {
     EXPECT_EQ(beeps.count(), 0);
 }
 
-TEST_F(ScheduleTest, MissingTermsAreReportedAndWriteNothing) {
+// Terms deleted after the posting checked them: no due, and false, so that the document is taken back
+// rather than landing without its dues; the words say whose terms are missing and what to do.
+TEST_F(ScheduleTest, MissingTermsWriteNothingAndRefuseTheDocument) {
     AddParty("00051", "Rossi Mario", "c", "120 gg");
-    core::BuildPaymentSchedule("Rossi Mario", 100.0, "00001", "20160115");
-    const testsupport::Message expected{"La condizione di pagamento 120 gg non risulta più registrata", 48, "Errore"};
-    EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{expected});
-    EXPECT_EQ(beeps.count(), 1);
+    AddParty("00061", "Agente", "ag", "Bonifico 90 gg");
+    const struct {
+        const char *party, *words;
+    } cases[] = {
+        {"Rossi Mario",
+         "La condizione di pagamento 120 gg non risulta più registrata: le scadenze del cliente Rossi Mario non si "
+         "possono scrivere e il documento non è stato registrato. Reinserire la condizione da \"Condizioni "
+         "pagamento\" (menu Varie) o sceglierne un'altra in \"Variazione scheda cliente\", poi registrare di nuovo "
+         "il documento."},
+        {"Agente",
+         "La condizione di pagamento Bonifico 90 gg non risulta più registrata: le scadenze del fornitore Agente non "
+         "si possono scrivere e il documento non è stato registrato. Reinserire la condizione da \"Condizioni "
+         "pagamento\" (menu Varie) o sceglierne un'altra in \"Variazione scheda fornitore\", poi registrare di "
+         "nuovo il documento."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.party);
+        messages.clear();
+        const int beepsBefore = beeps.count();
+        EXPECT_FALSE(core::BuildPaymentSchedule(c.party, 100.0, "00001", "20160115"));
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{c.words, 48, "Errore"}}));
+        EXPECT_EQ(beeps.count() - beepsBefore, 1);
+    }
     EXPECT_TRUE(Stored<core::CustomerDueDate>("sd").empty());
+    EXPECT_TRUE(Stored<core::SupplierDueDate>("sf").empty());
+    EXPECT_EQ(Counter("scaclird"), 0);
+    EXPECT_EQ(Counter("scafornrd"), 0);
 }
 
 // The party just read before is not taken for one that cannot be read.

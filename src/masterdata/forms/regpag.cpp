@@ -196,9 +196,14 @@ void REGPAG::deletePaymentTerms() {
         platform::Beep();
         return;
     }
-    DeletePaymentTerms(description);
+    const bool deleted = DeletePaymentTerms(description);
     loadPaymentTermsList();
     text1_->clear();
+    // Deleted at once, as ever; the parties that still name the terms are told, for their documents
+    // will be refused until they have terms again.
+    if (!deleted) return;
+    const std::string users = TermsStillUsedText(description, PaymentTermsUsers(description));
+    if (!users.empty()) core::ShowMessage(users, core::kStyleExclamation, "Attenzione");
 }
 
 void REGPAG::showPaymentTerms(QListWidgetItem *item) {

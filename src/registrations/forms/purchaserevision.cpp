@@ -26,7 +26,9 @@ PurchaseRevisionForm::PurchaseRevisionForm(PurchaseFormTraits traits) : Purchase
 
 void PurchaseRevisionForm::LoadRegistrationForRevision() {
     PurchaseRevisionData data;
-    refused_ = LoadRefused(TakeOutPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount()));
+    const SalesLoadOutcome outcome =
+        TakeOutPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount());
+    refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));

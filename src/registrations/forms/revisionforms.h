@@ -11,8 +11,9 @@ namespace registrations {
 
 // Whether a load left the registration in the books, and so the window closes as soon as it is shown:
 // a paid due is told with kPaidDuesText after a beep, a registration of another kind with
-// kOtherKindText; a due or line that could not be deleted was reported already.
-bool LoadRefused(SalesLoadOutcome outcome);
+// kOtherKindText, a document whose party's payment terms are missing with `refusal` (its words); a due
+// or line that could not be deleted was reported already.
+bool LoadRefused(SalesLoadOutcome outcome, const std::string &refusal = {});
 
 // A revision window of an invoice or a credit note: the window of its entry form, centred, without
 // the year masks of the entry forms, with "&Elimina" for its second button. It takes the registration

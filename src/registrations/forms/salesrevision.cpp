@@ -38,7 +38,7 @@ PostingOptions RevisionOptions(SalesDocumentKind kind) {
 
 }  // namespace
 
-bool LoadRefused(SalesLoadOutcome outcome) {
+bool LoadRefused(SalesLoadOutcome outcome, const std::string &refusal) {
     switch (outcome) {
     case SalesLoadOutcome::Loaded: return false;
     case SalesLoadOutcome::Paid:
@@ -50,6 +50,10 @@ bool LoadRefused(SalesLoadOutcome outcome) {
         platform::Beep();
         core::ShowMessage(kOtherKindText, core::kStyleExclamation, kPaidDuesTitle);
         return true;
+    case SalesLoadOutcome::TermsMissing:
+        platform::Beep();
+        core::ShowMessage(refusal, core::kStyleExclamation, kPaidDuesTitle);
+        return true;
     }
     return true;
 }
@@ -59,7 +63,8 @@ SalesRevisionForm::SalesRevisionForm(const SalesFormTraits &traits, const Postin
 
 void SalesRevisionForm::LoadForRevision() {
     SalesRevisionData data;
-    refused_ = LoadRefused(TakeOutSalesDocument(core::State().LookupText1, S(objectName()), data));
+    const SalesLoadOutcome outcome = TakeOutSalesDocument(core::State().LookupText1, S(objectName()), data);
+    refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));

@@ -248,6 +248,62 @@ TEST_F(PaymentTermsWindow, RefusalsAndTheProtectedRow) {
     EXPECT_EQ(Terms(), before);
 }
 
+// The deletion goes ahead at once and names the customers and suppliers of the company that it leaves
+// without terms (their descriptions compared as the index compares them); terms that nobody names, or
+// that a row in other letter case still gives, go without a word.
+TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesItLeavesWithoutTerms) {
+    ReplaceTerms({{"0001", T("Rimessa diretta a vista", "rd", 0, 0, 0, 0, 0)},
+                  {"0002", T("Ri.Ba. 60 gg", "rb", 1, 2, 30, 0, 0)},
+                  {"0003", T("Bonifico", "rd", 1, 1, 0, 0, 0)},
+                  {"0004", T("Contrassegno", "rd", 0, 0, 0, 0, 0)},
+                  {"0005", T("CONTRASSEGNO", "rd", 0, 0, 0, 0, 0)},
+                  {"0006", T("Assegno", "rd", 0, 0, 0, 0, 0)}});
+    const auto party = [](const char *code, const char *name, const char *kind, const char *terms) {
+        core::AccountRecord a;
+        a.Description = name;
+        a.Kind = kind;
+        a.MasterCode = std::string(kind) == "c" ? "00001" : "00002";
+        a.SortKey = a.MasterCode + code;
+        a.PaymentTerms = terms;
+        ASSERT_EQ(core::ArchivePut(core::State().hChartOfAccounts, code, a, isam::kPutAddOnly), 0) << code;
+    };
+    party("00051", "ROSSINI SRL", "c", "Ri.Ba. 60 gg");
+    party("00052", "BIANCHI MARIO", "c", "RI.BA. 60 GG  ");
+    party("00060", "VERDI SPA", "f", "Ri.Ba. 60 gg");
+    party("00061", "NERI SRL", "f", "Bonifico");
+    party("00062", "GIALLI", "c", "Contrassegno");
+    party("00063", "MARRONI", "cc", "Assegno");  // an account gets no dues
+    auto *form = OpenWindow();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char *entry;
+        std::optional<std::string> words;
+    } cases[] = {
+        {"Ri.Ba. 60 gg",
+         "La condizione di pagamento Ri.Ba. 60 gg è stata eliminata, ma nell'azienda in uso la usano ancora i clienti "
+         "BIANCHI MARIO e ROSSINI SRL e il fornitore VERDI SPA: i loro documenti con scadenze non saranno registrati "
+         "finché la condizione non sarà reinserita o non se ne sceglierà un'altra in \"Variazione scheda cliente\" o "
+         "\"Variazione scheda fornitore\"."},
+        {"Bonifico",
+         "La condizione di pagamento Bonifico è stata eliminata, ma nell'azienda in uso la usano ancora il fornitore "
+         "NERI SRL: i suoi documenti con scadenze non saranno registrati finché la condizione non sarà reinserita o "
+         "non se ne sceglierà un'altra in \"Variazione scheda fornitore\"."},
+        {"CONTRASSEGNO", std::nullopt},
+        {"Assegno", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        messages.clear();
+        ClickEntry(form, c.entry);
+        Click(form, "Command2");
+        EXPECT_FALSE(Find(c.entry));
+        if (c.words) EXPECT_EQ(Messages(), (std::vector<Message>{{*c.words, 48, "Attenzione"}}));
+        else EXPECT_TRUE(Messages().empty());
+    }
+    EXPECT_EQ(List(form), (QStringList{"Contrassegno", "Rimessa diretta a vista"}));
+    EXPECT_EQ(beeps.count(), 0);
+}
+
 TEST_F(PaymentTermsWindow, OnlyTheExactProtectedDescriptionIsKept) {
     // A row whose description differs only in letter case is an ordinary row.
     // The index finds the protected row first: the delete must go on to the exact one.

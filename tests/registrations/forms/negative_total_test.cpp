@@ -40,23 +40,8 @@ protected:
         else TypePurchaseRow(static_cast<registrations::PurchaseDocumentForm *>(form), 0, {"ACQUISTO MERCI", "-100,00", "22"});
     }
 
-    // The document a revision window takes out of the books, of customer ROSSINI SRL or supplier
-    // BIANCHI SPA, who both have payment terms (so it has dues); its registration number.
-    std::string PostOriginal(const Window &w) {
-        if (!w.purchase) {
-            const bool accounts = w.salesKind != SalesDocumentKind::InvoiceWithoutAccount;
-            return PostEntry(Invoice("ROSSINI SRL", accounts ? "RICAVI VENDITE" : ""), w.salesKind);
-        }
-        auto doc = PurchaseInvoice();
-        doc.supplier = "BIANCHI SPA";
-        if (w.purchaseKind != PurchaseDocumentKind::Invoice) doc.rows.resize(registrations::kRows);
-        if (w.purchaseKind == PurchaseDocumentKind::InvoiceWithoutAccount)
-            for (auto &row : doc.rows) row.account.clear();
-        doc.totalText = "421,00";
-        const auto result = registrations::PostPurchaseDocument(doc, w.purchaseKind);
-        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
-        return result.registrationNumber;
-    }
+    // The document a revision window takes out of the books (it has dues); its registration number.
+    std::string PostOriginal(const Window &w) { return PostPartyDocument(w.purchase, w.salesKind, w.purchaseKind); }
 
     // "&Registra" on a negative total: the total box shows the sum of the rows whole, with its sign,
     // before the message; its message alone; the window open.

@@ -73,6 +73,27 @@ protected:
         }
     }
 
+    // A document of customer ROSSINI SRL (a sales one of `salesKind`) or of supplier BIANCHI SPA (a
+    // purchase one of `purchaseKind`), who both have payment terms, so that it has dues, posted as its
+    // entry window posts it; its registration number.
+    std::string PostPartyDocument(bool purchase, registrations::SalesDocumentKind salesKind,
+                                  registrations::PurchaseDocumentKind purchaseKind) {
+        using registrations::PurchaseDocumentKind;
+        if (!purchase) {
+            const bool accounts = salesKind != registrations::SalesDocumentKind::InvoiceWithoutAccount;
+            return PostEntry(Invoice("ROSSINI SRL", accounts ? "RICAVI VENDITE" : ""), salesKind);
+        }
+        auto doc = PurchaseInvoice();
+        doc.supplier = "BIANCHI SPA";
+        if (purchaseKind != PurchaseDocumentKind::Invoice) doc.rows.resize(registrations::kRows);
+        if (purchaseKind == PurchaseDocumentKind::InvoiceWithoutAccount)
+            for (auto &row : doc.rows) row.account.clear();
+        doc.totalText = "421,00";
+        const auto result = registrations::PostPurchaseDocument(doc, purchaseKind);
+        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
+        return result.registrationNumber;
+    }
+
     // The invoice "A/12" of 10/03/2024, protocol 12, VERDI SRL, registered on 15/03/2024: rows 0, 3
     // and 7 (421,00 in all).
     registrations::MCFA *TypePurchaseInvoice() {
