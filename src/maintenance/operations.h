@@ -2,6 +2,7 @@
 // runs closed and opened again around the work, the messages, the log line and the backup date.
 #pragma once
 
+#include "core/archives.h"
 #include "core/records.h"
 #include "maintenance/backup.h"
 
@@ -65,6 +66,7 @@ struct RestoreTouches {
     std::vector<std::string> installation;
     StandingMarks standing;   // every archive it puts back ("dataz", "civa"... too), as it stood when named (NoteStanding)
     std::map<std::string, core::CompanyRecord> companyList;   // only when it puts back the company list
+    core::ReadMark readAt = core::LandingMark();               // what this run had landed when it was named
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
@@ -88,6 +90,7 @@ struct MoveTarget {
     std::string label;   // as the choice lists it
     bool fresh = false;  // a free code under which nothing stands
     std::string name;    // the listed company's name, for a company of the registry
+    core::ReadMark readAt = core::LandingMark();   // what this run had landed when it was offered
 };
 // In this order: the first free code of the registry under which no file stands (a new company takes
 // the books up afterwards with "Nuova azienda"); every company of the registry holding none of the
