@@ -236,7 +236,7 @@ Plan PlanOf(const core::FixedAssetRecord &record) {
 
 bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
                          core::FixedAssetRecord edited, int position, const AssetCommit &commit,
-                         const AssetMeanwhile &meanwhile) {
+                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile) {
     auto &s = core::State();
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return false;   // reported by the open
@@ -253,18 +253,19 @@ bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::F
         if (read == 0) {
             Refuse("Bene già dismesso");
         } else if (read == isam::kNotFound) {
-            core::TellDeletedMeanwhile(words);
+            core::TellDeletedMeanwhile(words, core::DeletedMeanwhileBy(s.hAssets, key, readAt));
         } else {
             s.ArchiveStatus = read;
             core::CheckArchiveStatus(core::kOpRead, "ba", position);
         }
         return false;
     }
-    if (meanwhile && !meanwhile(stored, loaded, edited)) return refuse();
+    const core::MeanwhileBy by = core::WrittenMeanwhileBy(s.hAssets, key, stored, readAt);
+    if (meanwhile && !meanwhile(stored, loaded, edited, by)) return refuse();
     core::FixedAssetRecord record = stored;
     if (const auto met = core::LayChanges(loaded, edited, record)) {
         refuse();
-        core::TellChangedMeanwhile(words, *met);
+        core::TellChangedMeanwhile(words, *met, by);
         return false;
     }
     record.Disposed = 0;
@@ -284,7 +285,7 @@ bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::F
 }
 
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
-                        const Plan &plan) {
+                        const Plan &plan, std::optional<core::ReadMark> readAt) {
     SaveOutcome outcome;
     if (key.empty()) return outcome;   // nothing loaded
     if (core::TrimBlanks(entry.description).empty()) return outcome;
@@ -310,7 +311,7 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
     core::FixedAssetRecord edited = loaded;
     FillRecord(edited, entry, plan);
     if (!RewriteAssetChanges(posting, key, loaded, edited, kRewritePosition,
-                             {kChangeCommit, "Il bene n. " + key + " è stato modificato"}))
+                             {kChangeCommit, "Il bene n. " + key + " è stato modificato"}, readAt))
         return outcome;
     outcome.stored = true;
     outcome.key = key;

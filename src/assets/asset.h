@@ -8,6 +8,7 @@
 
 #include "assets/plan.h"
 #include "core/records.h"
+#include "core/writeback.h"
 
 namespace core {
 class Posting;
@@ -60,6 +61,7 @@ SaveOutcome RegisterAsset(const AssetEntry &entry, const Plan &plan);
 struct LoadedAsset {
     std::string key;
     core::FixedAssetRecord record;
+    core::ReadMark readAt = core::LandingMark();   // what this run had landed when it was read
 };
 
 // A category or class filter: empty takes every value, else the whole text matches regardless of case
@@ -83,14 +85,15 @@ Plan PlanOf(const core::FixedAssetRecord &record);
 // that what another workstation stored meanwhile where this user changed nothing stays. The manual-plan
 // flag and the registered flags (by row position; none for a row the plan no longer has) stay as
 // stored. An asset disposed meanwhile is not written ("Bene già dismesso").
+// `readAt`: the mark taken when the window read `loaded` (core::LandingMark), for the words of a refusal.
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
-                        const Plan &plan);
+                        const Plan &plan, std::optional<core::ReadMark> readAt = std::nullopt);
 
-// What another workstation did to an asset since a window loaded it, judged before the laying: false
-// refuses the save (having told the user); it may set what `loaded` and `edited` hold in fields whose
-// change meanwhile it has judged, so that the laying takes them as they stand.
+// What another workstation or window (`by`) did to an asset since a window loaded it, judged before the
+// laying: false refuses the save (having told the user); it may set what `loaded` and `edited` hold in
+// fields whose change meanwhile it has judged, so that the laying takes them as they stand.
 using AssetMeanwhile = std::function<bool(const core::FixedAssetRecord &standing, core::FixedAssetRecord &loaded,
-                                          core::FixedAssetRecord &edited)>;
+                                          core::FixedAssetRecord &edited, core::MeanwhileBy by)>;
 // Where a save of an asset commits and the words of what it stored.
 struct AssetCommit {
     int position = 0;
@@ -101,11 +104,12 @@ struct AssetCommit {
 // `key` is read as it stands; one disposed of meanwhile is refused ("Bene già dismesso"), one deleted
 // meanwhile in words naming `loaded`; `meanwhile` judges what else changed since; then only the fields in
 // which `edited` differs from `loaded` are laid over it, a group of fields changed meanwhile refusing the
-// save in words naming the asset and what stands (core::LayChanges). A row the plan no longer has is no
+// save in words naming the asset and what stands (core::LayChanges). The words name who did it since the
+// window read `loaded` at `readAt` (core::WrittenMeanwhileBy). A row the plan no longer has is no
 // registered row. Read and write reported at `position`. True when it landed; on any refusal nothing is
 // written and the posting is abandoned.
 bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
                          core::FixedAssetRecord edited, int position, const AssetCommit &commit,
-                         const AssetMeanwhile &meanwhile = {});
+                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile = {});
 
 }  // namespace assets

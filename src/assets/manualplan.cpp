@@ -31,15 +31,15 @@ bool SameRow(const core::FixedAssetRecord &a, const core::FixedAssetRecord &b, s
 }
 
 // "La quota del 2025 del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è
-// stato registrato nulla"; "Le quote del 2025 e del 2026 …".
-void TellRegisteredMeanwhile(const std::vector<int> &years, const std::string &description) {
+// stato registrato nulla"; "Le quote del 2025 e del 2026 …"; "… in un'altra finestra …" when `by` says so.
+void TellRegisteredMeanwhile(const std::vector<int> &years, const std::string &description, core::MeanwhileBy by) {
     std::string named;
     for (std::size_t i = 0; i < years.size(); ++i)
         named += (i == 0 ? "" : i + 1 == years.size() ? " e " : ", ") + std::string("del ") + std::to_string(years[i]);
     const bool one = years.size() == 1;
     const core::RecordWords quotas{(one ? "La quota " : "Le quote ") + named + " del bene " + description,
                                    one ? core::RecordWords::Feminine : core::RecordWords::FemininePlural};
-    core::ShowMessage(core::MeanwhileText(quotas, "registrat"), core::kStyleExclamation, "Attenzione");
+    core::ShowMessage(core::MeanwhileText(quotas, "registrat", {}, by), core::kStyleExclamation, "Attenzione");
 }
 
 }  // namespace
@@ -91,14 +91,14 @@ bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
     edited.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
     StorePlanRows(edited, plan);
     const auto meanwhile = [&plan](const core::FixedAssetRecord &standing, core::FixedAssetRecord &asLoaded,
-                                   core::FixedAssetRecord &asEdited) {
+                                   core::FixedAssetRecord &asEdited, core::MeanwhileBy by) {
         // A row registered since the load keeps the quota registered: a plan that changes it is refused.
         std::vector<int> years;
         for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
             if (standing.RowRegistered[i] == 1 && asLoaded.RowRegistered[i] != 1 && !SameRow(asLoaded, asEdited, i))
                 years.push_back(standing.RowYear[i]);
         if (!years.empty()) {
-            TellRegisteredMeanwhile(years, asLoaded.Description);
+            TellRegisteredMeanwhile(years, asLoaded.Description, by);
             return false;
         }
         // A loaded row keeps the flag stored at its position now (a run or its undo may have changed it
@@ -110,7 +110,8 @@ bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
     };
     return RewriteAssetChanges(
         posting, loaded.key, loaded.record, edited, kRewritePosition,
-        {kManualPlanCommit, "Il piano di ammortamento del bene n. " + loaded.key + " è stato registrato"}, meanwhile);
+        {kManualPlanCommit, "Il piano di ammortamento del bene n. " + loaded.key + " è stato registrato"},
+        loaded.readAt, meanwhile);
 }
 
 }  // namespace assets

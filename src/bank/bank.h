@@ -45,9 +45,10 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key = nullptr
 // Rewrites the fields 1 to 10 that `boxes` changed of the account `key` as it was `loaded` into the
 // window, over the account read again under the year's posting lock (the description checked there too):
 // its balance, the fields the windows do not show and those its user did not change keep what is stored
-// then, another workstation's change included.
+// then, another workstation's change included. `readAt`: the mark taken when the window read it
+// (core::LandingMark).
 Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &loaded,
-                          const core::BankAccountRecord &boxes);
+                          const core::BankAccountRecord &boxes, std::optional<core::ReadMark> readAt = std::nullopt);
 enum class DeleteOutcome { Deleted, HasMovements, Failed };
 // Deletes an account that has no movement; refuses with its message one that has.
 DeleteOutcome DeleteBankAccount(const std::string &key);

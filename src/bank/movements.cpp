@@ -104,7 +104,7 @@ bool PostMovementToBalance(const std::string &account, double dare, double avere
     // Read under the posting's lock: an account deleted at another workstation (or in another window)
     // since it was chosen refuses the posting whole, in words.
     if (core::ArchiveGet(s.hBankAccounts, 0, isam::kReadKey, account, s.BankAccountRec) == 1) {
-        core::TellDeletedMeanwhile(AccountWords(account), core::DeletedMeanwhileBy(s.hBankAccounts, account));
+        core::TellDeletedMeanwhile(AccountWords(account), core::DeletedMeanwhileBy(s.hBankAccounts, account, std::nullopt));
         return false;
     }
     core::CheckArchiveStatus(core::kOpRead, "cc", 1147);

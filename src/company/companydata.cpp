@@ -45,21 +45,23 @@ void Refuse(const std::string &text, const std::string &title) {
 // Writes back into the current company's record, under a posting that declares the registry, what
 // `edited` changed against `loaded`, over the record as it stands then: what another workstation stored
 // meanwhile in the other fields (the password, the slot's fields, the data) stays. `finish` sets what the
-// save stores whatever was changed, or refuses it under the lock (telling why) by answering false. Only
-// the record stored becomes CompanyRec.
+// save stores whatever was changed (seeing the record as it stood before the laying too), or refuses it
+// under the lock (telling why) by answering false. Only the record stored becomes CompanyRec.
 enum class Rewritten { Saved, Refused, Failed };
 Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::CompanyRecord &edited, int readPosition,
-                                const char *savedWords, const std::function<bool(core::CompanyRecord &)> &finish) {
+                                std::optional<core::ReadMark> readAt, const char *savedWords,
+                                const std::function<bool(core::CompanyRecord &, const core::CompanyRecord &)> &finish) {
     auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"dataz"});
     core::CompanyRecord &written = s.CompanyRecW;
     bool refused = false;
     const bool stored = core::RewriteChanges(s.hCompanies, s.CompanyCode, {"I dati aziendali", core::RecordWords::Plural},
                                              loaded, edited, written, "dataz", readPosition, kCompanyRecordWrite,
-                                             [&](core::CompanyRecord &record) {
-                                                 refused = !finish(record);
+                                             [&](core::CompanyRecord &record, const core::CompanyRecord &standing) {
+                                                 refused = !finish(record, standing);
                                                  return !refused;
-                                             });
+                                             },
+                                             readAt);
     if (refused || !stored || !posting.Commit("dataz", kCompanyRecordWrite, core::SavedWork(savedWords))) {
         posting.Abandon();
         return refused ? Rewritten::Refused : Rewritten::Failed;
@@ -70,9 +72,10 @@ Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::C
 
 }  // namespace
 
-const char *const kPasswordChangedMeanwhileText =
-    "La password dell'azienda è stata cambiata nel frattempo da un'altra postazione: la password non è stata "
-    "modificata";
+std::string PasswordChangedMeanwhileText(core::MeanwhileBy by) {
+    return core::DoneMeanwhileText({"La password dell'azienda", core::RecordWords::Feminine}, "cambiat", {}, by) +
+           ": la password non è stata modificata";
+}
 
 void ReadCurrentCompany() {
     auto &s = core::State();
@@ -81,7 +84,8 @@ void ReadCurrentCompany() {
 }
 
 DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
-                             const std::string &city, const std::string &vatNumber) {
+                             const std::string &city, const std::string &vatNumber,
+                             std::optional<core::ReadMark> readAt) {
     auto &s = core::State();
     if (!NameGiven(name)) return DataChange::NameMissing;
     // A new name is checked and written under the registry's lock of the names, which every road that
@@ -98,8 +102,8 @@ DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::strin
     edited.City = city;
     edited.VatNumber = vatNumber;
     // The name is checked again under the registry's lock, where another company may have taken it.
-    return RewriteCurrentCompany(loaded, edited, kCompanyRecordRead, "I dati aziendali sono stati modificati",
-                                 [&](core::CompanyRecord &) {
+    return RewriteCurrentCompany(loaded, edited, kCompanyRecordRead, readAt, "I dati aziendali sono stati modificati",
+                                 [&](core::CompanyRecord &, const core::CompanyRecord &) {
                                      if (name == loaded.Name || !NameHeldByAnother(name, s.CompanyCode)) return true;
                                      Refuse("Ragione sociale già registrata", "Errore");
                                      return false;
@@ -238,10 +242,14 @@ PasswordChange ChangeCompanyPassword(const std::string &password, const std::str
     // changed meanwhile stay. A password changed meanwhile at another workstation is not the one the user
     // typed as the current one: the change is refused.
     const core::CompanyRecord loaded = core::State().CompanyRec;
-    switch (RewriteCurrentCompany(loaded, loaded, kPasswordRecordRead, "La password dell'azienda è stata modificata",
-                                  [&](core::CompanyRecord &record) {
+    switch (RewriteCurrentCompany(loaded, loaded, kPasswordRecordRead, std::nullopt,
+                                  "La password dell'azienda è stata modificata",
+                                  [&](core::CompanyRecord &record, const core::CompanyRecord &standing) {
                                       if (record.Password != loaded.Password) {
-                                          Refuse(kPasswordChangedMeanwhileText, "Attenzione");
+                                          Refuse(PasswordChangedMeanwhileText(core::WrittenMeanwhileBy(
+                                                     core::State().hCompanies, core::State().CompanyCode, standing,
+                                                     std::nullopt)),
+                                                 "Attenzione");
                                           return false;
                                       }
                                       record.Password = *stored;

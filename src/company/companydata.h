@@ -4,7 +4,9 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/writeback.h"
 
+#include <optional>
 #include <string>
 
 namespace company {
@@ -24,9 +26,11 @@ void ReadCurrentCompany();
 // into the record as it stands, under the registry's lock (read 446, write 445): the password and the
 // slot's fields stay as another workstation left them. Refused when the name belongs to another company
 // at that moment ("Ragione sociale già registrata": the name index compares without regard to case and
-// trailing blanks). Only what was stored becomes CompanyRec.
+// trailing blanks). Only what was stored becomes CompanyRec. A refusal for a change made meanwhile names
+// who made it since the window read `loaded` at `readAt` (core::LandingMark).
 DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
-                             const std::string &city, const std::string &vatNumber);
+                             const std::string &city, const std::string &vatNumber,
+                             std::optional<core::ReadMark> readAt = std::nullopt);
 
 // The first accounting year a new company may have: 1990 to 2030.
 bool IsAcceptedFirstYear(int year);
@@ -56,11 +60,13 @@ CurrentPassword CheckCurrentPassword(const std::string &typed);
 // differs ("La nuova password e la conferma password non sono uguali") or a character has no stored
 // form. The password goes into the company's record read under the registry's lock (1163), so the other
 // fields keep what is stored; refused when the stored password is no longer the one the current company
-// was opened with (changed meanwhile at another workstation: kPasswordChangedMeanwhileText). Failed when
+// was opened with (changed meanwhile: PasswordChangedMeanwhileText). Failed when
 // that read or the write failed (reported). The current company takes the new password only once it is
 // stored.
 enum class PasswordChange { Saved, Refused, Failed };
 PasswordChange ChangeCompanyPassword(const std::string &password, const std::string &confirmation);
-extern const char *const kPasswordChangedMeanwhileText;
+// "La password dell'azienda è stata cambiata nel frattempo da un'altra postazione: la password non è
+// stata modificata", the words naming `by`.
+std::string PasswordChangedMeanwhileText(core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 
 }  // namespace company

@@ -51,10 +51,11 @@ void LoadParameters() {
     core::CloseParamArchive();
 }
 
-bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited) {
+bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited,
+                    std::optional<core::ReadMark> readAt, core::ParamRecord *standing) {
     bool refused = false;
     core::SaveParamChanges(
-        loaded, edited, {kParametersRead, kParametersWrite, kParametersReadBack},
+        loaded, edited, readAt, {kParametersRead, kParametersWrite, kParametersReadBack},
         [](core::ParamRecord &w) {
             w.SpareText1 = w.SpareText2 = w.SpareText3 = w.SpareText4 = w.SpareText5 = "";
             for (double *spare : {&w.SpareAmount1, &w.SpareAmount2, &w.SpareAmount3, &w.SpareAmount4,
@@ -70,9 +71,10 @@ bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &ed
             w.SpareFlag14 = 1;
         },
         "I parametri di gestione sono stati registrati",
-        [&refused](const core::ParamRecord &, const std::string &changes) {
+        [&](const core::ParamRecord &now, const std::string &changes, core::MeanwhileBy by) {
             refused = true;
-            core::TellChangedMeanwhile({"I parametri di gestione", core::RecordWords::Plural}, changes);
+            if (standing) *standing = now;
+            core::TellChangedMeanwhile({"I parametri di gestione", core::RecordWords::Plural}, changes, by);
         });
     return !refused;
 }

@@ -3,6 +3,7 @@
 // register sheets.
 #pragma once
 
+#include "core/archives.h"
 #include "core/records.h"
 
 #include <QString>
@@ -32,7 +33,10 @@ void LoadParameters();
 // refuses the save in words naming what changed ("I parametri di gestione sono stati modificati nel
 // frattempo da un'altra postazione (margine alto): non è stato registrato nulla"), nothing written.
 // False when so refused; a failure of the archive is reported and answers true, as the window goes on.
-bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited);
+// The words name who changed it since the window read `loaded` at `readAt` (core::LandingMark); a
+// refusal leaves the record as it stands in `*standing`, for the window to take it up.
+bool SaveParameters(const core::ParamRecord &loaded, const core::ParamRecord &edited,
+                    std::optional<core::ReadMark> readAt = std::nullopt, core::ParamRecord *standing = nullptr);
 
 // The checks before a save: the network setting needs the data folder on the server, the Thunderbird
 // mail client the path of its program. False, with a beep and the message, when one is missing.

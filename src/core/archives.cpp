@@ -152,7 +152,7 @@ OwnWrites::Fingerprint FingerprintOf(const isam::Record &record) {
 }
 
 // What this run landed last under `key` of the archive open on `handle`; null when it landed nothing there.
-const std::optional<OwnWrites::Fingerprint> *LandedHere(std::int32_t handle, const std::string &key) {
+const OwnWrites::Landed *LandedHere(std::int32_t handle, const std::string &key) {
     const auto place = PlaceOf(handle, key);
     if (!place) return nullptr;
     const auto &landed = State().Own.landed;
@@ -175,20 +175,38 @@ void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Recor
 
 void OwnWritesLanded(bool landed) {
     OwnWrites &own = State().Own;
-    if (landed)
-        for (auto &[place, record] : own.pending) own.landed[place] = std::move(record);
+    if (landed && !own.pending.empty()) {
+        ++own.landings;
+        for (auto &[place, record] : own.pending) own.landed[place] = {record, own.landings};
+    }
     own.pending.clear();
 }
 
-bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing) {
-    const std::optional<OwnWrites::Fingerprint> *last = LandedHere(handle, key);
-    return last && *last && **last == FingerprintOf(standing);
+ReadMark LandingMark() { return State().Own.landings; }
+
+std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing) {
+    const OwnWrites::Landed *last = LandedHere(handle, key);
+    if (!last || !last->record || *last->record != FingerprintOf(standing)) return std::nullopt;
+    return last->landing;
 }
 
-bool DeletedHere(std::int32_t handle, const std::string &key) {
-    const std::optional<OwnWrites::Fingerprint> *last = LandedHere(handle, key);
-    return last && !*last;
+std::optional<ReadMark> DeletedHereAt(std::int32_t handle, const std::string &key) {
+    const OwnWrites::Landed *last = LandedHere(handle, key);
+    if (!last || last->record) return std::nullopt;
+    return last->landing;
 }
+
+bool LandedInto(const std::function<bool(const std::string &path)> &which, ReadMark mark) {
+    for (const auto &[place, landed] : State().Own.landed)
+        if (landed.landing > mark && which(place.first)) return true;
+    return false;
+}
+
+bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing) {
+    return WrittenHereAt(handle, key, standing).has_value();
+}
+
+bool DeletedHere(std::int32_t handle, const std::string &key) { return DeletedHereAt(handle, key).has_value(); }
 
 int ArchiveOpen(const std::string &path, std::int32_t &handle) {
     const int status = Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "isam/vmx.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,17 @@ void OwnWritesLanded(bool landed);
 // that another process wrote last, or that this run never wrote, answers false.
 bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing);
 bool DeletedHere(std::int32_t handle, const std::string &key);
+// The mark of what this run has landed so far, which a window notes when it reads what it shows: a
+// landing of this run after the mark is another window's work done since; one before it is what the
+// window read, or was put back to by someone the program cannot tell.
+using ReadMark = std::uint64_t;
+ReadMark LandingMark();
+// WrittenHere and DeletedHere with the mark of the landing that left the record so; nothing when they
+// answer false.
+std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing);
+std::optional<ReadMark> DeletedHereAt(std::int32_t handle, const std::string &key);
+// Whether this run landed, after `mark`, a write into an archive whose path `which` accepts.
+bool LandedInto(const std::function<bool(const std::string &path)> &which, ReadMark mark);
 
 template <class R>
 int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int putFlag) {
@@ -102,6 +114,10 @@ int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int
 template <class R>
 bool WrittenHere(std::int32_t handle, const std::string &key, const R &standing) {
     return WrittenHere(handle, key, ToRecord(standing));
+}
+template <class R>
+std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const R &standing) {
+    return WrittenHereAt(handle, key, ToRecord(standing));
 }
 
 // A write that lasts: outside a posting the archive's writes of this process are committed as soon as

@@ -24,6 +24,7 @@ struct Field {
     const char *name;
     T R::*member;
     bool captionOnly = false;   // in a group, named by a refusal without what it holds (Choice)
+    bool byLine = false;        // in a group, an array of lines judged line by line (Lines)
 };
 
 template <class R, class T>
@@ -35,6 +36,13 @@ constexpr Field<R, T> F(const char *name, T R::*member) {
 template <class R, class T>
 constexpr Field<R, T> Choice(const char *name, T R::*member) {
     return {name, member, true};
+}
+
+// A field of a group that holds the lines of a text, element i its line i: each line is its own group,
+// and a refusal names the lines met ("righe 3, 4, 5").
+template <class R, class T>
+constexpr Field<R, T> Lines(const char *name, T R::*member) {
+    return {name, member, false, true};
 }
 
 namespace detail {

@@ -183,14 +183,14 @@ struct ParamRecord {
             F("SpareText12", &R::SpareText12), F("SpareText13", &R::SpareText13),
             F("SpareText14", &R::SpareText14));
     }
-    // The reminder letter's twelve lines are one text. The printed page is the font, its size, the
+    // The reminder letter's twelve lines are judged line by line. The printed page is the font, its size, the
     // lines that fit on it, the margins and the orientation; the main window's background is its picture
     // or, without it, its colour; the document images are found in their folder by their format; the
     // mail program is started from its path.
     static auto Groups() {
         using R = ParamRecord;
         return std::make_tuple(
-            G(F("testo della lettera di sollecito", &R::ReminderText)),
+            G(Lines("testo della lettera di sollecito", &R::ReminderText)),
             G(F("carattere di stampa", &R::PrinterFont), F("dimensione del carattere", &R::FontSize),
               F("numero righe per pagina", &R::LinesPerPage), F("margine alto", &R::MarginTopMm),
               F("margine sinistro", &R::MarginLeftMm), F("orientamento", &R::PrintOrientation)),

@@ -27,14 +27,21 @@ struct HeldMessage {
 
 // What this run of the program wrote within postings (NoteOwnWrite in core/archives.h): the path and key
 // length of each archive handle it opened, the writes of the posting under way, and under each archive
-// path and normalised key the fingerprint of the record it landed there last (nothing for a deletion):
-// a fingerprint, not the record, so that a posting of many records keeps a few bytes of each.
+// path and normalised key the fingerprint of the record it landed there last (nothing for a deletion)
+// with the number of that landing: a fingerprint, not the record, so that a posting of many records
+// keeps a few bytes of each. `landings` counts the postings this run landed: a window that notes it when
+// it reads (core::LandingMark) tells a landing of this run made since from one made before.
 struct OwnWrites {
     using Place = std::pair<std::string, std::string>;
     using Fingerprint = std::uint64_t;
+    struct Landed {
+        std::optional<Fingerprint> record;
+        std::uint64_t landing = 0;
+    };
     std::map<std::int32_t, std::pair<std::string, int>> paths;
     std::vector<std::pair<Place, std::optional<Fingerprint>>> pending;
-    std::map<Place, std::optional<Fingerprint>> landed;
+    std::map<Place, Landed> landed;
+    std::uint64_t landings = 0;
 };
 
 // Strings start empty and numbers at 0; the values stay until the next assignment. Set at start-up

@@ -7,7 +7,12 @@
 namespace core {
 
 std::string MeanwhileWords(MeanwhileBy by) {
-    return by == MeanwhileBy::AnotherWindow ? " nel frattempo in un'altra finestra" : " nel frattempo da un'altra postazione";
+    switch (by) {
+    case MeanwhileBy::AnotherWindow: return " nel frattempo in un'altra finestra";
+    case MeanwhileBy::Either: return " nel frattempo";
+    case MeanwhileBy::AnotherDesk: break;
+    }
+    return " nel frattempo da un'altra postazione";
 }
 
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail, MeanwhileBy by) {
@@ -39,8 +44,13 @@ void TellChangedMeanwhile(const RecordWords &record, const std::string &changes,
     ShowMessage(ChangedMeanwhileText(record, changes, by), kStyleExclamation, "Attenzione");
 }
 
-MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key) {
-    return DeletedHere(handle, key) ? MeanwhileBy::AnotherWindow : MeanwhileBy::AnotherDesk;
+MeanwhileBy MeanwhileByLanding(std::optional<ReadMark> landing, std::optional<ReadMark> readAt) {
+    if (!landing) return MeanwhileBy::AnotherDesk;
+    return readAt && *landing > *readAt ? MeanwhileBy::AnotherWindow : MeanwhileBy::Either;
+}
+
+MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std::optional<ReadMark> readAt) {
+    return MeanwhileByLanding(DeletedHereAt(handle, key), readAt);
 }
 
 namespace detail {
@@ -61,9 +71,10 @@ std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &
 }  // namespace detail
 
 
-bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
-                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
-                      const std::function<void(const ParamRecord &, const std::string &)> &met) {
+bool SaveParamChanges(
+    const ParamRecord &loaded, const ParamRecord &edited, std::optional<ReadMark> readAt, const ParamSavePositions &at,
+    const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
+    const std::function<void(const ParamRecord &, const std::string &, MeanwhileBy)> &met) {
     auto &s = State();
     // Read and written back under the archive's write lock: what another workstation stores meanwhile
     // lands wholly before, and stays where this window changed nothing.
@@ -87,9 +98,10 @@ bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, cons
             shown.ReminderText[i] = held.ReminderText[i] = s.ParamRecW.ReminderText[i];
     if (const auto changes = LayChanges(shown, held, s.ParamRecW)) {
         const ParamRecord standing = s.ParamRec;
+        const MeanwhileBy by = WrittenMeanwhileBy(s.hParam, "1", standing, readAt);
         CloseParamArchive();
         posting.Abandon();
-        met(standing, *changes);
+        met(standing, *changes, by);
         return false;
     }
     if (finish) finish(s.ParamRecW);

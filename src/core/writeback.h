@@ -32,16 +32,18 @@ struct RecordWords {
     Agreement agreement = Masculine;
 };
 
-// Who did what a refusal tells was done meanwhile: another workstation, or another window of this desk
-// (this run of the program landed what stands: WrittenHere, DeletedHere).
-enum class MeanwhileBy { AnotherDesk, AnotherWindow };
-// " nel frattempo da un'altra postazione", or " nel frattempo in un'altra finestra".
+// Who did what a refusal tells was done meanwhile: another workstation; another window of this desk
+// (this run of the program landed what stands after the refused window read it); or either, where the
+// program cannot tell: what stands is what this run landed before the window read, so another
+// workstation changed it since and something put it back to those very values.
+enum class MeanwhileBy { AnotherDesk, AnotherWindow, Either };
+// " nel frattempo da un'altra postazione", " nel frattempo in un'altra finestra", or " nel frattempo".
 std::string MeanwhileWords(MeanwhileBy by);
 
 // "<subject> è stato <stem>o nel frattempo da un'altra postazione<detail>", the participle agreeing with
 // the subject ("è stata <stem>a", "sono stati <stem>i", "sono state <stem>e"): what another workstation
 // did meanwhile, for the words of a refusal that go on in their own way; "… nel frattempo in un'altra
-// finestra<detail>" when another window of this desk did it.
+// finestra<detail>" when another window of this desk did it, "… nel frattempo<detail>" when either may have.
 std::string DoneMeanwhileText(const RecordWords &record, const char *stem, const std::string &detail = {},
                               MeanwhileBy by = MeanwhileBy::AnotherDesk);
 // DoneMeanwhileText followed by ": non è stato registrato nulla".
@@ -57,13 +59,21 @@ std::string ChangedMeanwhileText(const RecordWords &record, const std::string &c
 void TellDeletedMeanwhile(const RecordWords &record, MeanwhileBy by = MeanwhileBy::AnotherDesk);
 void TellChangedMeanwhile(const RecordWords &record, const std::string &changes,
                           MeanwhileBy by = MeanwhileBy::AnotherDesk);
-// Who wrote last the record under `key` of the archive open on `handle`, which stands as `standing`;
-// who deleted it, when it is missing.
+
+// Who changed meanwhile what a window read at `readAt` (LandingMark when it read): given the landing of
+// this run that left the record as it stands now (WrittenHereAt, DeletedHereAt; nothing when no landing
+// of this run did), another window when that landing came after the read, either when before it, and
+// another workstation when what stands is no landing of this run. A window that knows no mark (nullopt)
+// cannot tell a landing since from one before.
+MeanwhileBy MeanwhileByLanding(std::optional<ReadMark> landing, std::optional<ReadMark> readAt);
+// Who wrote last the record under `key` of the archive open on `handle`, which stands as `standing`,
+// since the window read it at `readAt`; who deleted it, when it is missing.
 template <class R>
-MeanwhileBy WrittenMeanwhileBy(std::int32_t handle, const std::string &key, const R &standing) {
-    return WrittenHere(handle, key, standing) ? MeanwhileBy::AnotherWindow : MeanwhileBy::AnotherDesk;
+MeanwhileBy WrittenMeanwhileBy(std::int32_t handle, const std::string &key, const R &standing,
+                               std::optional<ReadMark> readAt) {
+    return MeanwhileByLanding(WrittenHereAt(handle, key, standing), readAt);
 }
-MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key);
+MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std::optional<ReadMark> readAt);
 
 namespace detail {
 
@@ -91,9 +101,24 @@ bool GroupDiffers(const R &a, const R &b, const FieldGroup<R, T...> &group) {
     return std::apply([&](const auto &...f) { return ((a.*(f.member) != b.*(f.member)) || ...); }, group.members);
 }
 
+// The lines of a text (a Lines field) that another workstation changed meanwhile to other than the
+// user's window holds: "riga 5", "righe 3, 4, 5"; empty when none. The text is one: the user's changed
+// text lands only when it holds every line changed meanwhile as it stands, so that what lands is exactly
+// what the window shows, never the user's lines laid with another workstation's in silence.
+template <class T>
+std::string LinesMet(const T &loaded, const T &edited, const T &current) {
+    std::string numbers;
+    int count = 0;
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        if (current[i] != loaded[i] && current[i] != edited[i])
+            numbers += (count++ ? ", " : "") + std::to_string(i);
+    return count == 0 ? std::string() : (count == 1 ? "riga " : "righe ") + numbers;
+}
+
 // When the user changed a field of `group`, adds to `changes` each field of it that another workstation
 // changed meanwhile (from `loaded` to `current`) to a value other than the one the user's window holds
-// (`edited`). A field the other stored just as this user typed it meets nothing.
+// (`edited`). A field the other stored just as this user typed it meets nothing; a Lines field names the
+// lines met (LinesMet).
 template <class R, class... T>
 void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group,
                   std::vector<std::pair<std::string, std::string>> &changes) {
@@ -102,6 +127,13 @@ void NoteGroupMet(const R &loaded, const R &edited, const R &current, const Fiel
         [&](const auto &...f) {
             const auto note = [&](const auto &field) {
                 const auto &now = current.*(field.member);
+                if constexpr (IsStdArray<std::decay_t<decltype(now)>>::value) {
+                    if (field.byLine) {
+                        const std::string lines = LinesMet(loaded.*(field.member), edited.*(field.member), now);
+                        if (!lines.empty()) changes.emplace_back(field.name, lines);
+                        return;
+                    }
+                }
                 if (now == loaded.*(field.member) || now == edited.*(field.member)) return;
                 for (const auto &noted : changes)
                     if (noted.first == field.name) return;   // a caption already named
@@ -122,6 +154,17 @@ struct NoGroups {
 
 }  // namespace detail
 
+// What a window refused for a change made meanwhile shows next, so that its next save lands what it
+// shows: the record as it stands (`standing`) with every field, and every element of an array, that
+// the user changed (`edited` against `loaded`) laid over it. The window reads `standing` as loaded then.
+template <class R>
+R TakenUp(const R &loaded, const R &edited, R standing) {
+    std::apply(
+        [&](const auto &...f) { (detail::LayField(loaded.*(f.member), edited.*(f.member), standing.*(f.member)), ...); },
+        R::Fields());
+    return standing;
+}
+
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
 // `loaded`. When a group of fields that the user changed holds a field changed meanwhile (`current`
 // differs from `loaded` there) to other than what `edited` holds, nothing is laid: answers the words
@@ -134,9 +177,7 @@ std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &curre
                    R::Groups());
         if (!changes.empty()) return detail::JoinChanges(changes);
     }
-    std::apply(
-        [&](const auto &...f) { (detail::LayField(loaded.*(f.member), edited.*(f.member), current.*(f.member)), ...); },
-        R::Fields());
+    current = TakenUp(loaded, edited, std::move(current));
     return std::nullopt;
 }
 
@@ -173,20 +214,21 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
     return s.ArchiveStatus == 0;
 }
 // The same, a record deleted meanwhile and a group of fields changed meanwhile refusing the save in words
-// naming `record` and who did it (TellDeletedMeanwhile, TellChangedMeanwhile).
+// naming `record` and who did it since the window read `loaded` at `readAt` (TellDeletedMeanwhile,
+// TellChangedMeanwhile).
 template <class R, class Finish>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWords &record, const R &loaded,
                     const R &edited, R &written, const char *archive, int readPosition, int writePosition,
-                    Finish finish) {
+                    Finish finish, std::optional<ReadMark> readAt) {
     return RewriteChanges(
         handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
         [&] {
             State().ArchiveStatus = 0;
-            TellDeletedMeanwhile(record, DeletedMeanwhileBy(handle, key));
+            TellDeletedMeanwhile(record, DeletedMeanwhileBy(handle, key, readAt));
         },
         // Refused before anything is laid: `written` holds the record as it stands.
         [&](const std::string &changes) {
-            TellChangedMeanwhile(record, changes, WrittenMeanwhileBy(handle, key, written));
+            TellChangedMeanwhile(record, changes, WrittenMeanwhileBy(handle, key, written, readAt));
         });
 }
 
@@ -208,12 +250,14 @@ struct ParamSavePositions {
 // (reported) is not written over. What another workstation stored meanwhile in the fields the window
 // did not change stays. Fields that belong together (ParamRecord::Groups) are laid together: when the
 // user changed a field of a group that another workstation changed meanwhile to other than the window
-// holds, nothing is written and `met(standing, changes)` tells it in the window's words, `standing`
-// being the record as it stands (ParamRec holds it too). The fields are judged as CopyParamRecord copies
-// them, and the letter's elements past its lines as they stand: what no window writes is no change made
-// meanwhile. True when the record was stored.
-bool SaveParamChanges(const ParamRecord &loaded, const ParamRecord &edited, const ParamSavePositions &at,
-                      const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
-                      const std::function<void(const ParamRecord &standing, const std::string &changes)> &met);
+// holds, nothing is written and `met(standing, changes, by)` tells it in the window's words, `standing`
+// being the record as it stands (ParamRec holds it too) and `by` who changed it since the window read
+// it at `readAt` (WrittenMeanwhileBy). The fields are judged as CopyParamRecord copies them, and the
+// letter's elements past its lines as they stand: what no window writes is no change made meanwhile.
+// True when the record was stored.
+bool SaveParamChanges(
+    const ParamRecord &loaded, const ParamRecord &edited, std::optional<ReadMark> readAt, const ParamSavePositions &at,
+    const std::function<void(ParamRecord &)> &finish, const std::string &savedWords,
+    const std::function<void(const ParamRecord &standing, const std::string &changes, MeanwhileBy by)> &met);
 
 }  // namespace core

@@ -265,18 +265,46 @@ std::vector<TouchedCompany> CodesTouched(const BackupSurvey &survey, const std::
 }
 
 // The installation's archives by what they hold, as the program's windows name them, in this order: the
-// word the confirmation lists and the words that tell it changed meanwhile.
+// word the confirmation lists and the words that tell it changed meanwhile ("L'agenda è stata modificata
+// nel frattempo da un'altra postazione").
 struct InstallationArchive {
-    const char *name, *word, *changed;
+    const char *name, *word, *subject;
+    core::RecordWords::Agreement agreement;
 };
 const InstallationArchive kInstallationWords[] = {
-    {"dataz", "elenco aziende", "L'elenco delle aziende è stato modificato nel frattempo da un'altra postazione"},
-    {"param", "parametri di gestione", "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione"},
-    {"civa", "tabella Iva", "La tabella Iva è stata modificata nel frattempo da un'altra postazione"},
-    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento sono state modificate nel frattempo da un'altra postazione"},
-    {"gg", "agenda", "L'agenda è stata modificata nel frattempo da un'altra postazione"},
-    {"nn", "note", "Le note sono state modificate nel frattempo da un'altra postazione"},
-    {"parnot", "parametri delle note", "I parametri delle note sono stati modificati nel frattempo da un'altra postazione"}};
+    {"dataz", "elenco aziende", "L'elenco delle aziende", core::RecordWords::Masculine},
+    {"param", "parametri di gestione", "I parametri di gestione", core::RecordWords::Plural},
+    {"civa", "tabella Iva", "La tabella Iva", core::RecordWords::Feminine},
+    {"cpag", "condizioni di pagamento", "Le condizioni di pagamento", core::RecordWords::FemininePlural},
+    {"gg", "agenda", "L'agenda", core::RecordWords::Feminine},
+    {"nn", "note", "Le note", core::RecordWords::FemininePlural},
+    {"parnot", "parametri delle note", "I parametri delle note", core::RecordWords::Plural}};
+
+std::string ChangedMeanwhileWords(const InstallationArchive &archive, core::MeanwhileBy by) {
+    return core::DoneMeanwhileText({archive.subject, archive.agreement}, "modificat", {}, by);
+}
+
+// Who changed meanwhile what a restore named at `readAt` in the archives whose paths `which` accepts: a
+// landing of this run since leaves the program unable to tell whether another workstation wrote there
+// too, so the words name neither; else another workstation did it.
+core::MeanwhileBy ByArchivesSince(const std::function<bool(const std::string &path)> &which, core::ReadMark readAt) {
+    return core::LandedInto(which, readAt) ? core::MeanwhileBy::Either : core::MeanwhileBy::AnotherDesk;
+}
+core::MeanwhileBy ByArchiveSince(const std::string &stem, core::ReadMark readAt) {
+    const std::string path = core::State().DataPath + stem;
+    return ByArchivesSince([&path](const std::string &landed) { return landed == path; }, readAt);
+}
+core::MeanwhileBy ByCodeSince(const std::string &code, core::ReadMark readAt) {
+    const std::string &dataPath = core::State().DataPath;
+    return ByArchivesSince(
+        [&](const std::string &landed) {
+            std::string landedCode, year;
+            return landed.starts_with(dataPath) &&
+                   core::CompanyOfArchive(std::string_view(landed).substr(dataPath.size()), landedCode, year) &&
+                   landedCode == code;
+        },
+        readAt);
+}
 
 // The installation's archive `name` ("civa"); nullptr for any other.
 const InstallationArchive *InstallationArchiveNamed(const std::string &name) {
@@ -422,25 +450,37 @@ enum class Meanwhile {
     Used,       // archives of another company were put under the free code
     Changed,    // the archives under the code were written
 };
-std::string MeanwhileText(Meanwhile what, const std::string &code) {
+// The words name `by` (the company list's landings for a code assigned, the code's archives' for the rest).
+std::string MeanwhileText(Meanwhile what, const std::string &code, core::MeanwhileBy by) {
+    const std::string subject = "Il codice azienda " + code;
+    const std::string meanwhile = core::MeanwhileWords(by);
     switch (what) {
     case Meanwhile::Assigned:
-        return "Il codice azienda " + code + " è stato assegnato nel frattempo a un'altra azienda da un'altra postazione";
+        // "… assegnato nel frattempo a un'altra azienda da un'altra postazione"
+        return subject + " è stato assegnato nel frattempo a un'altra azienda" +
+               meanwhile.substr(std::string(" nel frattempo").size());
     case Meanwhile::Used:
-        return "Il codice azienda " + code +
-               " è stato usato nel frattempo da un'altra postazione per gli archivi di un'altra azienda";
+        return subject + " è stato usato" + meanwhile + " per gli archivi di un'altra azienda";
     case Meanwhile::Changed: break;
     }
-    return "Gli archivi con il codice azienda " + code + " sono stati modificati nel frattempo da un'altra postazione";
+    return core::DoneMeanwhileText({"Gli archivi con il codice azienda " + code, core::RecordWords::Plural}, "modificat",
+                                   {}, by);
+}
+std::string MeanwhileText(Meanwhile what, const std::string &code, core::ReadMark readAt) {
+    return MeanwhileText(what, code,
+                         what == Meanwhile::Assigned ? ByArchiveSince(kCompanyList, readAt) : ByCodeSince(code, readAt));
 }
 
-// What another workstation did meanwhile to the company that the confirmation named `was` under `code`,
-// listed now as `now`: the code given to a company where none was listed, the company deleted, or renamed.
-std::string CompanyMeanwhileText(const std::string &was, const std::string &now, const std::string &code) {
-    if (was.empty()) return MeanwhileText(Meanwhile::Assigned, code);
+// What another workstation did meanwhile to the company that the confirmation named `was` under `code`
+// at `readAt`, listed now as `now`: the code given to a company where none was listed, the company
+// deleted, or renamed.
+std::string CompanyMeanwhileText(const std::string &was, const std::string &now, const std::string &code,
+                                 core::ReadMark readAt) {
+    if (was.empty()) return MeanwhileText(Meanwhile::Assigned, code, readAt);
+    const core::MeanwhileBy by = ByArchiveSince(kCompanyList, readAt);
     const core::RecordWords company{"L'azienda " + was + " (codice " + code + ")", core::RecordWords::Feminine};
-    if (now.empty()) return core::DoneMeanwhileText(company, "cancellat");
-    return core::DoneMeanwhileText(company, "rinominat", " in " + now);
+    if (now.empty()) return core::DoneMeanwhileText(company, "cancellat", {}, by);
+    return core::DoneMeanwhileText(company, "rinominat", " in " + now, by);
 }
 
 void RefuseRestore(const std::string &meanwhile) {
@@ -456,32 +496,44 @@ std::string ConfirmedName(const RestoreTouches &confirmed, const std::string &co
 
 // What another workstation changed meanwhile in the company list that the restore puts back, named as
 // `was` when confirmed: the first company in code order made, deleted, whose password or whose data
-// changed since; the list alone when no company differs (one made and deleted again, say).
-std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &was) {
+// changed since; the list alone when no company differs (one made and deleted again, say). What another
+// workstation did is told as its work ("…, che ha creato l'azienda …"); where the program cannot tell who
+// did it, as done ("…: è stata creata l'azienda …").
+std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &was, core::ReadMark readAt) {
     const std::map<std::string, core::CompanyRecord> now = ListedCompanies();
     std::set<std::string> codes;
     for (const auto *list : {&was, &now})
         for (const auto &[code, company] : *list) codes.insert(code);
+    const core::MeanwhileBy by = ByArchiveSince(kCompanyList, readAt);
+    const bool theirs = by == core::MeanwhileBy::AnotherDesk;
+    // "ha creato l'azienda …", or "è stata creata l'azienda …".
+    const auto done = [theirs](const char *active, const char *passive, const std::string &what) {
+        return std::string(theirs ? active : passive) + " " + what;
+    };
     std::string what;
     for (const std::string &code : codes) {
         const auto before = was.find(code), after = now.find(code);
         const auto named = [&code](const core::CompanyRecord &company) {
             return company.Name + " (codice " + code + ")";
         };
-        if (before == was.end()) what = "ha creato l'azienda " + named(after->second);
-        else if (after == now.end()) what = "ha cancellato l'azienda " + named(before->second);
+        if (before == was.end()) what = done("ha creato", "è stata creata", "l'azienda " + named(after->second));
+        else if (after == now.end())
+            what = done("ha cancellato", "è stata cancellata", "l'azienda " + named(before->second));
         else if (before->second.Password != after->second.Password)
-            what = "ha cambiato la password di " + named(before->second);
+            what = done("ha cambiato", "è stata cambiata", "la password di " + named(before->second));
         else if (before->second.Name != after->second.Name &&
                  std::tie(before->second.Address, before->second.City, before->second.VatNumber) ==
                      std::tie(after->second.Address, after->second.City, after->second.VatNumber))
-            what = "ha rinominato l'azienda " + named(before->second) + " in " + after->second.Name;
+            what = done("ha rinominato", "è stata rinominata",
+                        "l'azienda " + named(before->second) + " in " + after->second.Name);
         else if (std::tie(before->second.Name, before->second.Address, before->second.City, before->second.VatNumber) !=
                  std::tie(after->second.Name, after->second.Address, after->second.City, after->second.VatNumber))
-            what = "ha modificato i dati di " + named(before->second);
+            what = done("ha modificato", "sono stati modificati", "i dati di " + named(before->second));
         if (!what.empty()) break;
     }
-    return InstallationArchiveNamed(kCompanyList)->changed + (what.empty() ? std::string() : ", che " + what);
+    const std::string changed = ChangedMeanwhileWords(*InstallationArchiveNamed(kCompanyList), by);
+    if (what.empty()) return changed;
+    return changed + (theirs ? ", che " : ": ") + what;
 }
 
 // What another workstation did to the archive `stem` that the restore confirmed as `confirmed` was to put
@@ -490,9 +542,9 @@ std::string ListChangedText(const std::map<std::string, core::CompanyRecord> &wa
 // written (or the company deleted or renamed), archives put under a code no company lists where none of the restore's stood, or the archives
 // under such a code changed.
 std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem) {
-    if (stem == kCompanyList) return ListChangedText(confirmed.companyList);
+    if (stem == kCompanyList) return ListChangedText(confirmed.companyList, confirmed.readAt);
     if (const InstallationArchive *shared = InstallationArchiveNamed(stem))
-        return shared->changed;
+        return ChangedMeanwhileWords(*shared, ByArchiveSince(stem, confirmed.readAt));
     std::string code, year;
     core::CompanyOfArchive(stem, code, year);
     if (const std::string name = ConfirmedName(confirmed, code); !name.empty()) {
@@ -500,13 +552,15 @@ std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem
         const std::map<std::string, core::CompanyRecord> listed = ListedCompanies();
         const auto now = listed.find(code);
         const std::string nowName = now == listed.end() ? std::string() : now->second.Name;
-        if (nowName != name) return CompanyMeanwhileText(name, nowName, code);
-        return "Gli archivi " + (year.empty() ? std::string() : "dell'anno " + year + " ") + "di " + name + " (codice " +
-               code + ") sono stati modificati nel frattempo da un'altra postazione";
+        if (nowName != name) return CompanyMeanwhileText(name, nowName, code, confirmed.readAt);
+        return core::DoneMeanwhileText({"Gli archivi " + (year.empty() ? std::string() : "dell'anno " + year + " ") +
+                                            "di " + name + " (codice " + code + ")",
+                                        core::RecordWords::Plural},
+                                       "modificat", {}, ByArchiveSince(stem, confirmed.readAt));
     }
     const bool noneStood = std::none_of(confirmed.standing.begin(), confirmed.standing.end(),
                                         [&](const auto &mark) { return CompanyCodeOf(mark.first) == code; });
-    return MeanwhileText(noneStood ? Meanwhile::Used : Meanwhile::Changed, code);
+    return MeanwhileText(noneStood ? Meanwhile::Used : Meanwhile::Changed, code, confirmed.readAt);
 }
 
 // Whether what the restore of `survey` writes under every code (its company under `asCode` when one is
@@ -517,7 +571,7 @@ bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirme
     for (const TouchedCompany &t : CodesTouched(survey, asCode)) {
         const std::string was = ConfirmedName(confirmed, t.code);
         if (t.name == was) continue;
-        RefuseRestore(CompanyMeanwhileText(was, t.name, t.code));
+        RefuseRestore(CompanyMeanwhileText(was, t.name, t.code, confirmed.readAt));
         return false;
     }
     const std::string stem = FirstChanged(confirmed.standing, now.standing);
@@ -669,7 +723,8 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
 bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
     if (target.fresh) {
         if (company::SlotFreeAndClear(target.code)) return true;
-        RefuseRestore(MeanwhileText(company::SlotFree(target.code) ? Meanwhile::Used : Meanwhile::Assigned, target.code));
+        RefuseRestore(MeanwhileText(company::SlotFree(target.code) ? Meanwhile::Used : Meanwhile::Assigned, target.code,
+                                    target.readAt));
         return false;
     }
     const std::vector<MoveTarget> now = MoveTargets(survey);
@@ -680,11 +735,11 @@ bool MoveTargetStillFree(const BackupSurvey &survey, const MoveTarget &target) {
     // A listed company offered, deleted or renamed meanwhile, is told so.
     if (!target.name.empty()) {
         if (const std::string now = ListedName(target.code); now != target.name) {
-            RefuseRestore(CompanyMeanwhileText(target.name, now, target.code));
+            RefuseRestore(CompanyMeanwhileText(target.name, now, target.code, target.readAt));
             return false;
         }
     }
-    RefuseRestore(MeanwhileText(Meanwhile::Changed, target.code));
+    RefuseRestore(MeanwhileText(Meanwhile::Changed, target.code, target.readAt));
     return false;
 }
 

@@ -2,6 +2,7 @@
 // runs closed and opened again around the work, the messages, the log line and the backup date.
 #pragma once
 
+#include "core/archives.h"
 #include "core/records.h"
 #include "maintenance/backup.h"
 
@@ -68,6 +69,7 @@ struct RestoreTouches {
     // The companies of the list in use that the company list it puts back lacks (code, name): they drop
     // out of the list, and their archives stay in the folder unlisted.
     std::map<std::string, std::string> dropped;
+    core::ReadMark readAt = core::LandingMark();               // what this run had landed when it was named
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
 
@@ -92,6 +94,7 @@ struct MoveTarget {
     std::string label;   // as the choice lists it
     bool fresh = false;  // a free code under which nothing stands
     std::string name;    // the listed company's name, for a company of the registry
+    core::ReadMark readAt = core::LandingMark();   // what this run had landed when it was offered
 };
 // In this order: the first free code of the registry under which no file stands (a new company takes
 // the books up afterwards with "Nuova azienda"); every company of the registry holding none of the

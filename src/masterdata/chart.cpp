@@ -99,7 +99,7 @@ bool ToldDeletedMeanwhile(const std::string &name, const std::string &kind) {
     s.ArchiveStatus = 0;
     const char *subject = kind == "c" ? "Il cliente" : kind == "f" ? "Il fornitore" : kind == "m" ? "Il mastro" : "Il conto";
     core::TellDeletedMeanwhile({std::string(subject) + " " + core::TrimBlanks(name)},
-                               core::DeletedMeanwhileBy(s.hChartOfAccounts, *code));
+                               core::DeletedMeanwhileBy(s.hChartOfAccounts, *code, std::nullopt));
     return true;
 }
 
@@ -237,7 +237,7 @@ RenameResult RenameMasterOrAccount(const std::string &code, const std::string &d
     if (!ReadByCode(code) && s.ArchiveStatus == isam::kNotFound) {
         s.ArchiveStatus = 0;
         posting.Abandon();
-        core::TellDeletedMeanwhile({"Il conto n. " + code}, core::DeletedMeanwhileBy(s.hChartOfAccounts, code));
+        core::TellDeletedMeanwhile({"Il conto n. " + code}, core::DeletedMeanwhileBy(s.hChartOfAccounts, code, std::nullopt));
         return RenameResult::Failed;
     }
     core::CheckArchiveStatus(core::kOpRead, "pc", 198);

@@ -60,7 +60,7 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
 }
 
 bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
-                       int firstPosition) {
+                       int firstPosition, std::optional<core::ReadMark> readAt) {
     auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"civa"});
     std::array<core::VatCodeRecord, kVatCodeRows> table;
@@ -80,7 +80,7 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
                                                                             " della tabella Iva",
                                                                         core::RecordWords::Feminine}
                                                     : core::RecordWords{"Il codice iva " + code},
-                                       *met);
+                                       *met, core::WrittenMeanwhileBy(s.hVatCodes, VatCodeRowKey(row), table[row], readAt));
             return false;
         }
     }
@@ -105,7 +105,9 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
             if (which < 0) which = row;
         }
         if (!FirstDuplicateVatCode(typed) && theirs >= 0)
-            core::ShowMessage(DuplicateVatCodeMeanwhileText(ours >= 0 ? typed[ours] : code, theirs),
+            core::ShowMessage(DuplicateVatCodeMeanwhileText(
+                                  ours >= 0 ? typed[ours] : code, theirs,
+                                  core::WrittenMeanwhileBy(s.hVatCodes, VatCodeRowKey(theirs), table[theirs], readAt)),
                               core::kStyleExclamation, "Attenzione");
         else
             core::ShowMessage(DuplicateVatCodeText(code, duplicate->count), core::kStyleExclamation, "Errore");
@@ -141,9 +143,9 @@ std::string DuplicateVatCodeText(const std::string &code, int count) {
     return "Il codice " + code + " è stato inserito " + std::to_string(count) + " volte";
 }
 
-std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row) {
+std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row, core::MeanwhileBy by) {
     return core::MeanwhileText({"Il codice " + code}, "inserit",
-                               " nella riga " + std::to_string(row + 1) + " della tabella Iva");
+                               " nella riga " + std::to_string(row + 1) + " della tabella Iva", by);
 }
 
 std::vector<std::string> VatCodesLeavingTable(const VatCodeTexts &before, const VatCodeTexts &after) {

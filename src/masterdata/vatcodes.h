@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/writeback.h"
 
 #include <array>
 #include <functional>
@@ -38,9 +39,10 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 // words that say so (DuplicateVatCodeMeanwhileText, "Attenzione").
 // Each read and write is reported at `firstPosition` plus its row (a row missing is written anew, and
 // a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as it was.
-// True when it landed.
+// The words of a refusal name who changed the row since the window read `loaded` at `readAt`
+// (core::LandingMark, core::WrittenMeanwhileBy). True when it landed.
 bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
-                       int firstPosition);
+                       int firstPosition, std::optional<core::ReadMark> readAt = std::nullopt);
 
 // Whether two codes are the same code: equal once both are upper-cased (accented letters included).
 bool SameVatCode(const std::string &a, const std::string &b);
@@ -57,8 +59,9 @@ std::optional<DuplicateVatCode> FirstDuplicateVatCode(const VatCodeTexts &codes)
 std::string DuplicateVatCodeText(const std::string &code, int count);
 // The code that another workstation wrote meanwhile into the row `row` (counted from 0) of the table, which
 // this window holds in another: "Il codice X9 è stato inserito nel frattempo da un'altra postazione nella
-// riga 5 della tabella Iva: non è stato registrato nulla".
-std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row);
+// riga 5 della tabella Iva: non è stato registrato nulla"; `by` who wrote it there.
+std::string DuplicateVatCodeMeanwhileText(const std::string &code, int row,
+                                          core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 
 // The codes of `before` (not empty) that no code of `after` equals: the codes a save would take away
 // from the table. Each once, as written in `before`, in row order.

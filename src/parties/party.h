@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/archives.h"
 #include "masterdata/chart.h"
 #include "masterdata/paymentterms.h"
 
@@ -82,8 +83,10 @@ enum class ChangePartyResult {
 // lock: every other field, and every field its user did not change, keeps what is stored then (another
 // workstation's correction included). A name other than the loaded one is checked against the whole
 // chart under that lock (the party itself does not count, so its name may change letter case). A party
-// deleted meanwhile is reported as the rewrite that cannot be made.
+// deleted meanwhile is reported as the rewrite that cannot be made. `readAt` is the mark taken when the
+// window read `loaded` (core::LandingMark): a refusal names another window only for a landing since.
 ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord &loaded, const std::string &name,
-                              const std::function<void(core::AccountRecord &)> &edit);
+                              const std::function<void(core::AccountRecord &)> &edit,
+                              std::optional<core::ReadMark> readAt = std::nullopt);
 
 }  // namespace parties

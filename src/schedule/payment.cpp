@@ -81,9 +81,9 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
 template <class R>
 std::string NotAsListed(bool customers, std::int32_t handle, const OpenDueLine &line, int status, const R &due) {
     if (status == isam::kNotFound)
-        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key));
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt));
     if (status != 0) return {};
-    return ChangedSinceListed(customers, line.listed, due, core::WrittenMeanwhileBy(handle, line.key, due));
+    return ChangedSinceListed(customers, line.listed, due, core::WrittenMeanwhileBy(handle, line.key, due, line.listed.listedAt));
 }
 
 // The words refusing the payment for the first ticked due that no longer stands as listed; empty when

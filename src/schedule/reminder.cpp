@@ -113,31 +113,27 @@ core::ParamRecord WithTexts(core::ParamRecord record, const ReminderTexts &texts
     return record;
 }
 
-// The lines another workstation changed meanwhile to other than the window holds: "riga 5", "righe 3, 4, 5".
-std::string LinesChangedMeanwhile(const ReminderTexts &shown, const ReminderTexts &typed,
-                                  const core::ParamRecord &standing) {
-    std::string numbers;
-    int count = 0;
-    for (std::size_t i = 0; i < shown.lines.size(); ++i) {
-        const std::string &now = standing.ReminderText[i + 1];
-        if (now == shown.lines[i] || now == typed.lines[i]) continue;
-        numbers += (count++ ? ", " : "") + std::to_string(i + 1);
-    }
-    return count == 0 ? std::string() : (count == 1 ? "riga " : "righe ") + numbers;
-}
-
 }  // namespace
 
-bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed) {
+bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed, std::optional<core::ReadMark> readAt,
+                       std::optional<ReminderTexts> *standing) {
     const core::ParamRecord &held = core::State().ParamRec;
-    // The twelve lines are one text: a letter is never stored with lines of two workstations.
+    // Judged line by line: a line only one workstation changed, or that both changed alike, is no
+    // conflict; the refusal names the lines both changed, differently.
     return core::SaveParamChanges(
-        WithTexts(held, shown), WithTexts(held, typed), {kParamRead, kParamWrite, kParamReadBack}, nullptr,
+        WithTexts(held, shown), WithTexts(held, typed), readAt, {kParamRead, kParamWrite, kParamReadBack}, nullptr,
         "I testi della lettera di sollecito sono stati registrati",
-        [&](const core::ParamRecord &standing, const std::string &changes) {
-            const std::string lines = LinesChangedMeanwhile(shown, typed, standing);
-            core::TellChangedMeanwhile({"Il testo della lettera di sollecito"}, lines.empty() ? changes : lines);
+        [&](const core::ParamRecord &now, const std::string &changes, core::MeanwhileBy by) {
+            if (standing) *standing = TextsOf(now);
+            core::TellChangedMeanwhile({"Il testo della lettera di sollecito"}, changes, by);
         });
+}
+
+ReminderTexts TextsOf(const core::ParamRecord &record) {
+    ReminderTexts texts;
+    for (std::size_t i = 0; i < texts.lines.size(); ++i) texts.lines[i] = record.ReminderText[i + 1];
+    texts.skipLines = record.ReminderSkipLines;
+    return texts;
 }
 
 }  // namespace schedule

@@ -2,11 +2,13 @@
 // lists them, and the letter texts kept in the parameter record.
 #pragma once
 
+#include "core/archives.h"
 #include "core/money.h"
 #include "core/records.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,13 +53,17 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
                                              const ReminderDues &dues);
 
 // Keeps the twelve lines and the skip count in the parameter record: `typed` as the window holds them,
-// `shown` as it showed them when it opened (or as it last kept them). Only a line or a skip count the
-// user changed is laid over the record as it stands (core::SaveParamChanges): the skip count and every
-// other parameter another workstation stored meanwhile stay. The twelve lines are one text: when the user
-// changed a line and another workstation changed meanwhile a line to other than the window holds,
-// nothing is stored and the refusal names those lines ("Il testo della lettera di sollecito è stato
-// modificato nel frattempo da un'altra postazione (righe 3, 4, 5): non è stato registrato nulla").
-// True when stored.
-bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed);
+// `shown` as it showed them when it opened (or as it last kept them), at `readAt` (core::LandingMark).
+// Only a line or a skip count the user changed is laid over the record as it stands
+// (core::SaveParamChanges): the lines, the skip count and every other parameter another workstation
+// stored meanwhile stay. When the user changed a line that another workstation changed meanwhile to
+// other than the window holds, nothing is stored and the refusal names those lines ("Il testo della
+// lettera di sollecito è stato modificato nel frattempo da un'altra postazione (righe 3, 4, 5): non è
+// stato registrato nulla"); `*standing` gets the texts as they stand then. True when stored.
+bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed,
+                       std::optional<core::ReadMark> readAt = std::nullopt,
+                       std::optional<ReminderTexts> *standing = nullptr);
+// The twelve lines and the skip count as `record` holds them (the letter date left empty).
+ReminderTexts TextsOf(const core::ParamRecord &record);
 
 }  // namespace schedule

@@ -296,7 +296,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
         handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
         [&](R &due, const R &standing) {
             told = ChangedSinceListed(customers, line.listed, standing, shown,
-                                      core::WrittenMeanwhileBy(handle, line.key, standing));
+                                      core::WrittenMeanwhileBy(handle, line.key, standing, line.listed.listedAt));
             due.PartyDueDateKey = due.PartyCode + due.DueDate;
             if constexpr (requires { due.Spare2; }) {
                 due.Spare2.clear();
@@ -305,7 +305,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
             }
             return told.empty();
         },
-        [&] { told = GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key)); });
+        [&] { told = GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt)); });
 }
 
 // Within the posting: the words refusing the deletion of the due as it stands, empty when it may go.
@@ -313,9 +313,9 @@ template <class R>
 std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
-        return ChangedSinceListed(customers, line.listed, now, core::WrittenMeanwhileBy(handle, line.key, now));
+        return ChangedSinceListed(customers, line.listed, now, core::WrittenMeanwhileBy(handle, line.key, now, line.listed.listedAt));
     if (core::State().ArchiveStatus == isam::kNotFound)
-        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key));
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt));
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};
 }

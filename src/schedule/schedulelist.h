@@ -7,6 +7,7 @@
 #include "core/writeback.h"
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,14 @@ struct ListedDue {
     std::string paymentDate;
     std::string paymentMovement;
     std::string carriedFrom;   // a carried due's link to the due it came from (core::CarriedFromText), else ""
-    bool operator==(const ListedDue &) const = default;
+    // What this run had landed when the due was read (core::LandingMark): tells a landing of another
+    // window since from one before. Not part of the due: a due read again stands as listed whatever it.
+    core::ReadMark listedAt = core::LandingMark();
+    bool operator==(const ListedDue &other) const {
+        return std::tie(documentNumber, documentDate, amount, dueDate, paymentDate, paymentMovement, carriedFrom) ==
+               std::tie(other.documentNumber, other.documentDate, other.amount, other.dueDate, other.paymentDate,
+                        other.paymentMovement, other.carriedFrom);
+    }
 };
 
 // Why the due listed as `listed` may not be acted on as the user saw it, in the words told at a refusal
@@ -53,8 +61,9 @@ struct ListedDue {
 // è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
 // registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since (a carried due
 // taken out by the year it came from, where its due was paid or deleted, is told so: core::CarriedGoneText).
-// `by` names who did it: another workstation, or another window of this desk ("… nel frattempo in
-// un'altra finestra …": what stands is what this run landed, core::WrittenMeanwhileBy, DeletedMeanwhileBy).
+// `by` names who did it: another workstation, another window of this desk ("… nel frattempo in
+// un'altra finestra …": what stands is what this run landed since the due was listed), or either ("…
+// nel frattempo …": what stands is what this run landed before; core::WrittenMeanwhileBy, DeletedMeanwhileBy).
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
                                core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,

@@ -1336,6 +1336,37 @@ TEST_F(HeldCodes, AWholeFolderRestoreWithItsListNeverUndoesTheListChangedMeanwhi
     }
 }
 
+// One desk: the VAT table saved in another window of this desk while the user reads the confirmation of
+// a whole-folder restore. The restore is refused, writing nothing, in words that name no workstation:
+// this desk wrote the table, and the program cannot tell whether another workstation wrote it too.
+TEST_F(HeldCodes, ARestoreRefusedForATableThisDeskSavedMeanwhileNamesNoOtherWorkstation) {
+    ASSERT_TRUE(Open(one));
+    const std::string wholeFolder = WholeFolderBackup();
+    isam::VmxCloseAll();
+    const std::string folder = dir.path() + "unadesk/";
+    std::filesystem::copy(one, folder);
+    ASSERT_TRUE(Open(folder));
+    messages.clear();
+    {
+        const OnTheFirstQuestion meanwhile([] {
+            const masterdata::VatCodeRows loaded = masterdata::ReadVatCodeTable(0);
+            std::array<core::VatCodeRecord, masterdata::kVatCodeRows> rows;
+            for (int i = 0; i < masterdata::kVatCodeRows; ++i) rows[i] = loaded[i].value_or(core::VatCodeRecord{});
+            rows[24] = {"Z9", 5, 0, "Aliquota di questa postazione"};
+            EXPECT_TRUE(masterdata::WriteVatCodeTable(loaded, rows, 0));
+        });
+        Restore(wholeFolder, {core::kResultYes}, true);
+    }
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages().back(),
+              (Message{"La tabella Iva è stata modificata nel frattempo: il ripristino non è stato effettuato.", 48,
+                       "Attenzione"}));
+    EXPECT_EQ(WorkFiles(folder), std::vector<std::string>{});
+    core::VatCodeRecord row;
+    ASSERT_EQ(core::ArchiveGet(core::State().hVatCodes, 0, isam::kReadKey, "24", row), 0);
+    EXPECT_EQ(row.Description, "Aliquota di questa postazione");
+}
+
 // "Nuova azienda" at another workstation switched off at each step of its creation: as it begins, after
 // each of the fourteen archives, and while it tells the code it passed over (its name written). The next
 // start leaves no company listed with part of its archives: one cut short before its name was written is

@@ -256,20 +256,27 @@ TEST_F(WrittenBack, ASecondLetterKeepsWhatAnotherWorkstationChangedSinceTheFirst
 }
 
 
-// The letter's twelve lines are one text. Another workstation rewrites lines 3 to 5 while this one's
-// window, showing the letter as stored, changes only line 5; or the other way round. Whichever saves
-// second, with the other's save landed first or held in its commit, is refused in words naming the lines
-// the other changed, nothing of it is stored and its window keeps what was typed: the letter stored is
-// always one workstation's whole. The same line typed at both, the skip count or another parameter
-// changed there, land beside it.
-TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLines) {
+// The letter is one text, judged line by line. Another workstation rewrites some lines while this one's
+// window, showing the letter as stored, changes some: with the other's save landed first or held in its
+// commit, the user's letter lands only when it holds every line the other changed as the other stored it
+// (the same line typed alike, with a line only this one changed), so that what lands is the letter the
+// window shows; else the save is refused in words naming those lines, nothing is stored, and the window
+// keeps what the user typed and shows what stands in every other line, so that a second "OK" lands just
+// what it shows. The skip count or another parameter changed there land beside it.
+TEST_F(WrittenBack, TheLetterLandsOnlyHoldingEveryLineChangedMeanwhileAndARefusalNamesThem) {
     const char *const kTheirs[3] = {"le fatture qui elencate, di cui vi chiediamo", "il pagamento a mezzo bonifico",
                                     "entro 10 giorni."};
     const char *const kMine = "entro 30 giorni dal ricevimento della presente.";
+    const char *const kSigned = "Distinti saluti, l'amministrazione";
     const auto rewritesThreeToFive = [&](schedule::ReminderTexts &t) {
         for (std::size_t i = 0; i < 3; ++i) t.lines[2 + i] = kTheirs[i];
     };
     const auto changesFive = [&](schedule::ReminderTexts &t) { t.lines[4] = kMine; };
+    const auto changesThree = [&](schedule::ReminderTexts &t) { t.lines[2] = kTheirs[0]; };
+    const auto changesFiveAndTwelve = [&](schedule::ReminderTexts &t) {
+        t.lines[4] = kMine;
+        t.lines[11] = kSigned;
+    };
     // The letter after `change`, line by line.
     const auto letterAfter = [](const std::function<void(schedule::ReminderTexts &)> &change) {
         schedule::ReminderTexts t = StoredLetter();
@@ -290,27 +297,40 @@ TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLin
     };
     const std::string changed = "Il testo della lettera di sollecito è stato modificato nel frattempo da un'altra postazione (";
     const std::string nothing = "): non è stato registrato nulla";
+    // The letter with `theirs` changed and then `mine`.
+    const auto both = [&](const std::function<void(schedule::ReminderTexts &)> &theirs,
+                          const std::function<void(schedule::ReminderTexts &)> &mine) {
+        schedule::ReminderTexts t = letterAfter(theirs);
+        mine(t);
+        return t;
+    };
     struct Case {
         const char *what;
         std::function<void()> other;
         std::function<void(QWidget *)> user;
         std::string told;                  // empty: both land
         schedule::ReminderTexts letter;    // what stands
+        schedule::ReminderTexts shown;     // what the window shows then (a second "OK" lands it)
         int skipLines = 3;
         double minVatDebit = 0;
     } cases[] = {
         {"lines 3 to 5 there, line 5 here", savedThere(rewritesThreeToFive), typedHere(changesFive),
-         changed + "righe 3, 4, 5" + nothing, letterAfter(rewritesThreeToFive)},
+         changed + "righe 3, 4, 5" + nothing, letterAfter(rewritesThreeToFive), both(rewritesThreeToFive, changesFive)},
         {"line 5 there, lines 3 to 5 here", savedThere(changesFive), typedHere(rewritesThreeToFive),
-         changed + "riga 5" + nothing, letterAfter(changesFive)},
-        {"line 5 there as typed here", savedThere(changesFive), typedHere(changesFive), "", letterAfter(changesFive)},
+         changed + "riga 5" + nothing, letterAfter(changesFive), letterAfter(rewritesThreeToFive)},
+        {"line 5 there as typed here", savedThere(changesFive), typedHere(changesFive), "", letterAfter(changesFive),
+         letterAfter(changesFive)},
+        {"line 5 there, the same line 5 and line 12 here", savedThere(changesFive), typedHere(changesFiveAndTwelve), "",
+         letterAfter(changesFiveAndTwelve), letterAfter(changesFiveAndTwelve)},
+        {"line 3 there, line 5 here", savedThere(changesThree), typedHere(changesFive), changed + "riga 3" + nothing,
+         letterAfter(changesThree), both(changesThree, changesFive)},
         {"the skip count there, line 5 here",
          [] {
              schedule::ReminderTexts typed = StoredLetter();
              typed.skipLines = 6;
              EXPECT_TRUE(schedule::SaveReminderTexts(StoredLetter(), typed));
          },
-         typedHere(changesFive), "", letterAfter(changesFive), 6},
+         typedHere(changesFive), "", letterAfter(changesFive), letterAfter(changesFive), 6},
         {"a parameter there, line 5 here",
          [] {
              company::LoadParameters();
@@ -319,10 +339,16 @@ TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLin
              edited.MinVatDebit = 25.82;
              EXPECT_TRUE(company::SaveParameters(loaded, edited));
          },
-         typedHere(changesFive), "", letterAfter(changesFive), 3, 25.82},
+         typedHere(changesFive), "", letterAfter(changesFive), letterAfter(changesFive), 3, 25.82},
     };
     const core::ParamRecord param = StoredParameters();
     const core::ParamRecord start = core::State().ParamRec;
+    const auto letterStands = [](const schedule::ReminderTexts &letter, int skipLines) {
+        const core::ParamRecord stored = StoredParameters();
+        for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(stored.ReminderText[i], letter.lines[i - 1]) << i;
+        EXPECT_EQ(stored.ReminderSkipLines, skipLines);
+        EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+    };
     for (const Case &c : cases)
         for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
             SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
@@ -333,8 +359,6 @@ TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLin
             QWidget *form = Open({"SOLL", "g5", true, nullptr, nullptr, nullptr});
             ASSERT_NE(form, nullptr);
             c.user(form);
-            std::vector<QString> typed;
-            for (int i = 1; i <= 12; ++i) typed.push_back(Child(form, ("Testo_" + std::to_string(i)).c_str())->text());
             const testsupport::Meeting meeting =
                 testsupport::MeetOtherSave(when, c.other, [&] { PrintLetter(form); });
             EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
@@ -342,14 +366,18 @@ TEST_F(WrittenBack, TheLettersLinesAreOneTextNeverLaidWithAnotherWorkstationsLin
             const std::vector<Message> told =
                 c.told.empty() ? std::vector<Message>{} : std::vector<Message>{{c.told, 48, "Attenzione"}};
             EXPECT_EQ(messages.messages(), told);
-            const core::ParamRecord stored = StoredParameters();
-            for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(stored.ReminderText[i], c.letter.lines[i - 1]) << i;
-            EXPECT_EQ(stored.ReminderSkipLines, c.skipLines);
-            EXPECT_EQ(stored.MinVatDebit, c.minVatDebit);
-            EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
-            // The window keeps what was typed.
+            letterStands(c.letter, c.skipLines);
+            EXPECT_EQ(StoredParameters().MinVatDebit, c.minVatDebit);
             for (int i = 1; i <= 12; ++i)
-                EXPECT_EQ(Child(form, ("Testo_" + std::to_string(i)).c_str())->text(), typed[static_cast<std::size_t>(i - 1)]) << i;
+                EXPECT_EQ(Child(form, ("Testo_" + std::to_string(i)).c_str())->text().toStdString(),
+                          c.shown.lines[static_cast<std::size_t>(i - 1)]) << i;
+            if (!c.told.empty()) {
+                // "OK" again: what the window shows lands, and nothing is refused.
+                messages.clear();
+                Press(form, "command1");
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                letterStands(c.shown, c.skipLines);
+            }
             shell::CloseAllForms();
             QApplication::processEvents();
             messages.clear();

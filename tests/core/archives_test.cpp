@@ -1,5 +1,6 @@
 // The open, close and create procedures of the archive layer and the record copies.
 #include "core/archives.h"
+#include "core/writeback.h"
 #include "core/message.h"
 #include "core/moment.h"
 #include "core/posting.h"
@@ -318,6 +319,54 @@ TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcess
     ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, "00001", standing), 0);
     EXPECT_FALSE(core::WrittenHere(handle, "00001", standing));
     core::ArchiveClose(handle);
+}
+
+// Who changed meanwhile what a window read: a landing of this run since the window read it is another
+// window's, one before it (what stands was put back to it by someone) is either's, and what no landing of
+// this run left is another workstation's. A posting taken back lands nothing; a window that knows no mark
+// cannot tell a landing since from one before.
+TEST_F(ArchivesTest, AWindowNamesAnotherWindowOnlyForALandingOfThisRunSinceItRead) {
+    CreateArchives({"cc"});
+    std::int32_t handle = 0;
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    core::BankAccountRecord account;
+    account.Description = "Banca Popolare";
+    const auto land = [&](double balance, bool deleted = false) {
+        core::Posting posting;
+        account.Balance = balance;
+        EXPECT_EQ(deleted ? core::ArchiveDelete(handle, "00001") : core::ArchivePut(handle, "00001", account, isam::kPutWrite), 0);
+        EXPECT_TRUE(posting.Commit("cc", 1));
+    };
+    const auto by = [&](double balance, std::optional<core::ReadMark> readAt) {
+        core::BankAccountRecord standing = account;
+        standing.Balance = balance;
+        return core::WrittenMeanwhileBy(handle, "00001", standing, readAt);
+    };
+    using By = core::MeanwhileBy;
+    land(10);
+    const core::ReadMark afterFirst = core::LandingMark();
+    EXPECT_EQ(by(10, afterFirst), By::Either);
+    EXPECT_EQ(by(11, afterFirst), By::AnotherDesk);
+    {
+        core::Posting taken;
+        EXPECT_EQ(core::ArchivePut(handle, "00001", account, isam::kPutWrite), 0);
+        taken.Abandon();
+    }
+    EXPECT_EQ(core::LandingMark(), afterFirst);
+    land(20);
+    EXPECT_EQ(by(20, afterFirst), By::AnotherWindow);
+    EXPECT_EQ(by(20, core::LandingMark()), By::Either);
+    EXPECT_EQ(by(20, std::nullopt), By::Either);
+    EXPECT_EQ(by(10, afterFirst), By::AnotherDesk);
+    const core::ReadMark beforeDeletion = core::LandingMark();
+    land(0, true);
+    EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00001", beforeDeletion), By::AnotherWindow);
+    EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00001", core::LandingMark()), By::Either);
+    EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00002", beforeDeletion), By::AnotherDesk);
+    core::ArchiveClose(handle);
+
+    EXPECT_EQ(core::ChangedMeanwhileText({"Il conto corrente n. 00001"}, "ABI 03069", By::Either),
+              "Il conto corrente n. 00001 è stato modificato nel frattempo (ABI 03069): non è stato registrato nulla");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ void VARBENE::loadAssetForChange() {
     if (!loaded) return;
     loadedAssetKey_ = loaded->key;
     loaded_ = loaded->record;
+    readAt_ = loaded->readAt;
     showEntry(EntryOf(loaded->record));
     TDBGrid1->setCaption(loaded->record.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")
                                                         : QStringLiteral("Piano ammortamento"));
@@ -71,7 +72,7 @@ bool VARBENE::planConfirmed() {
 
 void VARBENE::saveAsset() {
     if (loadedAssetKey_.empty()) return;   // nothing loaded
-    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, loaded_, entry(), plan_);
+    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, loaded_, entry(), plan_, readAt_);
     if (outcome.stored) {
         loadedAssetKey_.clear();
         clearEntry();

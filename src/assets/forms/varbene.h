@@ -29,6 +29,7 @@ private:
 
     std::string loadedAssetKey_;
     core::FixedAssetRecord loaded_;   // that asset as read: the save writes what changed of it
+    core::ReadMark readAt_ = 0;       // what this run had landed then
 };
 
 }  // namespace assets

@@ -165,6 +165,7 @@ void BankAccountWindow::chosen() {
     }
     chosenKey_ = entry->key;
     loaded_ = *account;
+    readAt_ = core::LandingMark();
     text1->setText(Q(account->Description));
     text2->setText(Q(account->Address));
     text3->setText(Q(account->City));
@@ -193,7 +194,7 @@ void BankAccountWindow::save() {
     const AccountEntry *entry = Combo1->entry();
     if (!entry) return NoAccountChosen();
     if (chosenKey_ != entry->key) return NoAccountChosen();   // the boxes show another account
-    if (UpdateBankAccount(entry->key, loaded_, boxes()) != Outcome::Done) return;
+    if (UpdateBankAccount(entry->key, loaded_, boxes(), readAt_) != Outcome::Done) return;
     chosenKey_.clear();
     clearBoxes();
     loadList();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/forms/controls.h"
+#include "core/archives.h"
 #include "core/records.h"
 #include "shell/forms.h"
 #include "shell/wholefigures.h"
@@ -50,6 +51,7 @@ private:
     const Role role_;
     std::string chosenKey_;   // VARCC: the account shown in the boxes
     core::BankAccountRecord loaded_;   // VARCC: that account as read: the save writes what changed of it
+    core::ReadMark readAt_ = 0;        // what this run had landed then
     shell::RefusedLeave descriptionRefused_;   // "Descrizione" refused by the click that left it
 };
 

@@ -3,6 +3,7 @@
 #include "company/forms/common.h"
 #include "company/settings.h"
 #include "core/state.h"
+#include "core/writeback.h"
 #include "platform/printers.h"
 #include "platform/seams.h"
 #include "shell/appearance.h"
@@ -305,8 +306,11 @@ void Parges::fillLists() {
 void Parges::load() {
     LoadParameters();
     loaded_ = core::State().ParamRec;
-    const core::ParamRecord &p = loaded_;
+    readAt_ = core::LandingMark();
+    fill(loaded_);
+}
 
+void Parges::fill(const core::ParamRecord &p) {
     SelectExactly(combo77_, p.PrinterFont);
     SelectExactly(combo5_, p.PreviewZoom);
 
@@ -317,7 +321,7 @@ void Parges::load() {
                               : p.FormBackground == 3 ? option20_
                                                       : nullptr)
         style->setChecked(true);
-    if (p.NotesMode == "2") option4_->setChecked(true);
+    (p.NotesMode == "2" ? option4_ : option3_)->setChecked(true);
     check55_->setChecked(p.ShowPicture5 == 1);
     check11_->setChecked(p.ShowPanel3 == 1);
     check21_->setChecked(p.MdiPicture == 1);
@@ -332,7 +336,7 @@ void Parges::load() {
     text51_->setText(NumberShown(p.LinesPerPage));
     text801_->setText(NumberShown(p.MarginTopMm));
     text802_->setText(NumberShown(p.MarginLeftMm));
-    if (p.PrintOrientation == 1) option11_->setChecked(true);
+    (p.PrintOrientation == 1 ? option11_ : option10_)->setChecked(true);
 
     text1_->setValue(p.MinVatDebit);
     check28_->setChecked(p.AutoNonDeductibleCost == 1);
@@ -344,11 +348,9 @@ void Parges::load() {
         check19_->setChecked(image->confirm);
     }
     text700_->setText(Q(p.ImageFolder));
-    if (p.ImageFormat == 2) option8_->setChecked(true);
-    else if (p.ImageFormat == 3) option9_->setChecked(true);
+    (p.ImageFormat == 2 ? option8_ : p.ImageFormat == 3 ? option9_ : option7_)->setChecked(true);
 
-    if (p.MailClient == 1) option242_->setChecked(true);
-    else if (p.MailClient == 2) option243_->setChecked(true);
+    (p.MailClient == 1 ? option242_ : p.MailClient == 2 ? option243_ : option244_)->setChecked(true);
     label38_->setText(Q(p.MailClientPath));
 }
 
@@ -427,8 +429,15 @@ void Parges::save() {
     w.VatSettlementMode = check60_->isChecked() ? 1 : 0;
     w.MailClient = option242_->isChecked() ? 1 : option243_->isChecked() ? 2 : 0;
     w.MailClientPath = S(label38_->text());
-    // Refused (a group of fields changed meanwhile): the window stays open with what was typed.
-    if (!SaveParameters(loaded_, w)) return;
+    // Refused (a group of fields changed meanwhile): the window stays open with what was typed, and
+    // shows what stands where the user changed nothing; its next OK lands what it shows.
+    core::ParamRecord standing;
+    if (!SaveParameters(loaded_, w, readAt_, &standing)) {
+        fill(core::TakenUp(loaded_, w, standing));
+        loaded_ = standing;
+        readAt_ = core::LandingMark();
+        return;
+    }
 
     // What the main window and the reports took at start-up follows the record as stored.
     if (shell::MDIForm1 *main = shell::MainWindow()) main->applyDisplayParameters();

@@ -2,6 +2,7 @@
 // program folder's file rr. OK saves, applies the display and print settings at once and closes.
 #pragma once
 
+#include "core/archives.h"
 #include "core/records.h"
 #include "shell/forms.h"
 
@@ -49,6 +50,8 @@ private:
     void colourTabs();
     void fillLists();
     void load();
+    // The controls filled from `p`.
+    void fill(const core::ParamRecord &p);
     void loadNetwork();
     void networkChosen(bool network);
     void showBackColour();
@@ -108,6 +111,7 @@ private:
 
     std::int32_t backColor_ = 0;  // the background colour shown in label22_, as stored
     core::ParamRecord loaded_;    // the record as read when the window opened: OK writes what changed of it
+    core::ReadMark readAt_ = 0;   // what this run had landed then
 };
 
 }  // namespace company

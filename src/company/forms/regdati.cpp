@@ -25,6 +25,7 @@ REGDATI::REGDATI() : shell::Form("REGDATI") {
     ReadCurrentCompany();
     const auto &s = core::State();
     loaded_ = s.CompanyRec;
+    readAt_ = core::LandingMark();
     const std::string *values[] = {&s.CompanyRec.Name, &s.CompanyRec.Address, &s.CompanyRec.City,
                                    &s.CompanyRec.VatNumber};
     for (int i = 0; i < 4; ++i) text_[i + 1]->setText(QString::fromStdString(*values[i]));
@@ -33,7 +34,7 @@ REGDATI::REGDATI() : shell::Form("REGDATI") {
 void REGDATI::save() {
     const QString name = text_[1]->text();
     switch (ChangeCompanyData(loaded_, name.toStdString(), text_[2]->text().toStdString(),
-                              text_[3]->text().toStdString(), text_[4]->text().toStdString())) {
+                              text_[3]->text().toStdString(), text_[4]->text().toStdString(), readAt_)) {
     case DataChange::Saved:
         if (shell::MDIForm1 *main = shell::MainWindow())
             main->setCompanyName(QString::fromStdString(core::State().CompanyRec.Name));

@@ -1,6 +1,7 @@
 // REGDATI, "Variazione dati aziendali": name, address, city and VAT number of the current company.
 #pragma once
 
+#include "core/archives.h"
 #include "core/records.h"
 #include "shell/forms.h"
 
@@ -19,6 +20,7 @@ private:
     // number ("Partita iva:"); index 0 is unused.
     QLineEdit *text_[5] = {};
     core::CompanyRecord loaded_;  // the record as read when the window opened: OK writes what changed of it
+    core::ReadMark readAt_ = 0;   // what this run had landed then
 };
 
 }  // namespace company

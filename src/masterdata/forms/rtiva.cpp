@@ -120,6 +120,7 @@ rtiva::rtiva() : shell::Form("rtiva") {
 void rtiva::loadVatCodeTable() {
     core::Operation loaded(core::kLoadLeftText);
     stored_ = ReadVatCodeTable(kFirstLoadRead);
+    readAt_ = core::LandingMark();
     for (int i = 0; i < kVatCodeRows; ++i) {
         // A row that cannot be read shows empty, as a free row does.
         if (!stored_[i] || stored_[i]->Code.empty()) continue;
@@ -175,7 +176,7 @@ void rtiva::saveVatCodeTable() {
         row.Description = text4_[i]->text().toStdString();
     }
     // A table refused or not written keeps what was typed.
-    if (WriteVatCodeTable(stored_, rows, kFirstSaveWrite)) closeForm();
+    if (WriteVatCodeTable(stored_, rows, kFirstSaveWrite, readAt_)) closeForm();
 }
 
 }  // namespace masterdata

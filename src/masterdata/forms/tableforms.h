@@ -65,6 +65,7 @@ private:
     // The rows as read when the window opened (none when the read failed), and whether the user has
     // changed any of a row's controls since.
     VatCodeRows stored_{};
+    core::ReadMark readAt_ = 0;   // what this run had landed when it was read
     std::array<bool, kVatCodeRows> touched_{};
     QPushButton *command1_ = nullptr;  // "&Registra"
 };

@@ -54,6 +54,7 @@ void ChangeWindow::loadPartyForChange() {
     }
     loadedCode_ = s.PrimaryKeyOut;
     loaded_ = s.AccountRec;
+    readAt_ = core::LandingMark();
     fields_->show(s.AccountRec);
     party_.loaded();
 }
@@ -68,7 +69,7 @@ void ChangeWindow::updateParty() {
         return;
     }
     if (!fields_->birthDateAccepted()) return;
-    switch (ChangeParty(loadedCode_, loaded_, name, [this](core::AccountRecord &r) { fields_->store(r); })) {
+    switch (ChangeParty(loadedCode_, loaded_, name, [this](core::AccountRecord &r) { fields_->store(r); }, readAt_)) {
     case ChangePartyResult::NameTaken:
         Refuse("Descrizione già registrata");
         fields_->tabs()->setCurrentIndex(0);

@@ -1,6 +1,7 @@
 // The change window of customers and suppliers.
 #pragma once
 
+#include "core/archives.h"
 #include "parties/forms/fields.h"
 #include "shell/fieldwatch.h"
 
@@ -28,6 +29,7 @@ private:
     QLineEdit *text17_;       // the party to change ("Cliente" or "Fornitore")
     std::string loadedCode_;  // the party loaded, "" when none
     core::AccountRecord loaded_;  // the party as stored when it was loaded: the save writes what changed of it
+    core::ReadMark readAt_ = 0;   // what this run had landed then
     shell::LoadedValue party_{nullptr};   // the name of the party loaded
 };
 

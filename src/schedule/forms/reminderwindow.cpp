@@ -107,6 +107,7 @@ ReminderWindow::ReminderWindow()
     text1->setFocus(Qt::OtherFocusReason);
     // Filled from the parameters the program holds; only what the user changes of them is kept.
     shown_ = Typed();
+    readAt_ = core::LandingMark();
 }
 
 ReminderTexts ReminderWindow::Typed() const {
@@ -196,7 +197,19 @@ void ReminderWindow::PrintReminderLetters() {
     }
     if (print.Left()) return;
     if (!single && !printed) core::ShowMessage("Non ci sono scadenze.", core::kStyleInformation, "Pivra");
-    if (SaveReminderTexts(shown_, texts)) shown_ = texts;
+    std::optional<ReminderTexts> refused;
+    if (SaveReminderTexts(shown_, texts, readAt_, &refused)) TakeUp(texts, TextsOf(s.ParamRec));
+    else if (refused) TakeUp(texts, *refused);
+}
+
+void ReminderWindow::TakeUp(const ReminderTexts &typed, const ReminderTexts &standing) {
+    // What the user changed stays as typed (a refused line included: the next OK stores it); every other
+    // line and the skip count show what stands, and the window reads it as shown.
+    for (std::size_t i = 0; i < Testo.size(); ++i)
+        if (typed.lines[i] == shown_.lines[i]) Testo[i]->setText(Q(standing.lines[i]));
+    if (typed.skipLines == shown_.skipLines) text4->setValue(standing.skipLines);
+    shown_ = standing;
+    readAt_ = core::LandingMark();
 }
 
 }  // namespace schedule

@@ -58,12 +58,16 @@ private:
     void left(QWidget *field);
     // The twelve lines and the skip count as the boxes hold them.
     ReminderTexts Typed() const;
+    // After a save of the texts `typed`, stored or refused: the window shows the texts as they stand
+    // (`standing`) but where the user changed them, and reads them as shown from now.
+    void TakeUp(const ReminderTexts &typed, const ReminderTexts &standing);
 
     bool placed_ = false;
     QWidget *refusedDate_ = nullptr;  // the date box refused when it was last left, if any
     shell::FieldWatch *fields_;
     shell::LookupField *lookup_;
     ReminderTexts shown_;             // the lines and skip count as shown when opened, or as last kept
+    core::ReadMark readAt_ = 0;       // what this run had landed then
 };
 
 }  // namespace schedule

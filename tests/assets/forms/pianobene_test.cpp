@@ -1,9 +1,12 @@
 // The plan written by hand, driven as the user drives it: typing into the grid, rows added and removed,
 // the locks of registered rows, and what "&Registra" stores.
 #include "assets/forms/pianobene.h"
+#include "assets/forms/varbene.h"
+#include "assets/forms/yearrunwindow.h"
 #include "forms_fixture.h"
 
 #include "core/message.h"
+#include "other_workstation.h"
 #include "saves_meeting.h"
 
 #include <QLabel>
@@ -265,6 +268,76 @@ TEST_F(PianobeneTest, APlanOverACostChangedMeanwhileIsRefusedAndTheGridKeepsWhat
             QApplication::processEvents();
             messages.clear();
         }
+}
+
+// One desk with the plan, the card and the yearly depreciation in three windows: the depreciation run or
+// the card's save in another window since the plan was loaded refuses the plan in words naming another
+// window, not another workstation. What the card landed before the plan was loaded, changed by another
+// workstation and put back by it since, is named neither's.
+TEST_F(PianobeneTest, APlanRefusedForWhatAnotherWindowOfThisDeskLandedSaysSo) {
+    PutAsset("00003", "Tornio CNC", Rows(2024, 3, 1000));
+    const std::string nothing = ": non è stato registrato nulla";
+    const auto refusal = [&] {
+        const auto told = messages.messages();
+        messages.clear();
+        return told.size() == 1 && told[0].style == core::kStyleExclamation && told[0].title == "Attenzione"
+                   ? told[0].text
+                   : std::string("?");
+    };
+
+    PIANOBENE *plan = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(plan);
+    TypeInCell(plan->TDBGrid1, 0, assets::kColOrdinaryPct, "40");
+    auto *run = Open<assets::AMMBENE>("AMMBENE");
+    ASSERT_TRUE(run);
+    messages.answer(core::kResultYes);
+    QTest::mouseClick(run->Command2, Qt::LeftButton);
+    ASSERT_EQ(StoredAsset("00003")->RowRegistered[0], 1);
+    messages.clear();
+    Click(plan->Command2);
+    EXPECT_EQ(refusal(), "La quota del 2024 del bene Tornio CNC è stata registrata nel frattempo in un'altra finestra" +
+                             nothing);
+    shell::CloseAllForms();
+
+    plan = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(plan);
+    TypeInCell(plan->TDBGrid1, 1, assets::kColOrdinaryPct, "40");
+    auto *card = Open<assets::VARBENE>("VARBENE");
+    ASSERT_TRUE(card);
+    Retype(card->text17, "Tornio CNC");
+    TypeInCell(card->TDBGrid1, 2, assets::kColAnticipatedPct, "5");
+    QTest::mouseClick(card->Command2, Qt::LeftButton);
+    ASSERT_EQ(StoredAsset("00003")->RowAnticipatedPct[2], 5) << messages.texts().size();
+    messages.clear();
+    Click(plan->Command2);
+    const std::string told = refusal();
+    EXPECT_TRUE(told.starts_with("Il bene Tornio CNC è stato modificato nel frattempo in un'altra finestra (")) << told;
+    EXPECT_TRUE(told.ends_with(")" + nothing)) << told;
+    shell::CloseAllForms();
+
+    // Another workstation changes the rows, the plan is loaded so, and the other puts them back as the
+    // card left them.
+    const core::FixedAssetRecord cardLeft = *StoredAsset("00003");
+    const auto atTheOtherDesk = [](const core::FixedAssetRecord &asset) {
+        testsupport::OtherWorkstation other([&](const testsupport::Channel &) {
+            std::int32_t handle = 0;
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ba"), handle), 0);
+            EXPECT_EQ(core::ArchivePutAtOnce(handle, "00003", asset, isam::kPutWrite), 0);
+            core::ArchiveClose(handle);
+        });
+        EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    };
+    core::FixedAssetRecord changed = cardLeft;
+    changed.RowAnticipatedPct[2] = 8;
+    atTheOtherDesk(changed);
+    plan = OpenLoaded("Tornio CNC");
+    ASSERT_TRUE(plan);
+    TypeInCell(plan->TDBGrid1, 1, assets::kColOrdinaryPct, "40");
+    atTheOtherDesk(cardLeft);
+    Click(plan->Command2);
+    const std::string neither = refusal();
+    EXPECT_TRUE(neither.starts_with("Il bene Tornio CNC è stato modificato nel frattempo (")) << neither;
+    EXPECT_EQ(StoredAsset("00003")->RowOrdinaryPct[1], 10);
 }
 
 // A button clicked straight from an asset refused as its box is left: one beep, the focus kept there.

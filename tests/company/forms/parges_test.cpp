@@ -422,8 +422,9 @@ TEST_F(ParametersTest, WhatAnotherWorkstationSavedWhileTheWindowIsOpenStays) {
 // main window's background (its picture or its colour), the document images (folder and format) and the
 // mail program (which and its path). Another workstation saves one field of a group while this window
 // is open and its user changes another field of it: "OK" is refused in words naming what the other
-// changed, nothing of it is written, and the window stays open with what was typed. The same value typed
-// at both, or fields of different groups, land together.
+// changed, nothing of it is written, and the window stays open with what was typed, showing what stands
+// where its user changed nothing: "OK" again lands it. The same value typed at both, or fields of
+// different groups, land together.
 TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverLaidTogether) {
     const std::string changed = "I parametri di gestione sono stati modificati nel frattempo da un'altra postazione (";
     const std::string nothing = "): non è stato registrato nulla";
@@ -433,6 +434,8 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
         std::function<void(QWidget *)> user;
         std::string told;                                 // empty: both land
         std::function<void(QWidget *, const core::ParamRecord &)> stands;
+        // After a refusal, what "OK" again stores: the other's values where the user changed nothing.
+        std::function<void(const core::ParamRecord &)> again = {};
     };
     const Case cases[] = {
         {"the top margin there, the orientation here", [](core::ParamRecord &r) { r.MarginTopMm = 15; },
@@ -441,6 +444,10 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
              EXPECT_EQ(r.MarginTopMm, 15);
              EXPECT_EQ(r.PrintOrientation, 0);
              EXPECT_TRUE(Ticked(form, "Option11"));
+         },
+         [](const core::ParamRecord &r) {
+             EXPECT_EQ(r.MarginTopMm, 15);
+             EXPECT_EQ(r.PrintOrientation, 1);
          }},
         {"the font's size there, the lines per page here", [](core::ParamRecord &r) { r.FontSize = 12; },
          [this](QWidget *form) { Type(form, "text51", "50"); }, changed + "dimensione del carattere" + nothing,
@@ -448,6 +455,10 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
              EXPECT_EQ(r.FontSize, 12);
              EXPECT_EQ(r.LinesPerPage, 65);
              EXPECT_EQ(Text(form, "text51"), "50");
+         },
+         [](const core::ParamRecord &r) {
+             EXPECT_EQ(r.FontSize, 12);
+             EXPECT_EQ(r.LinesPerPage, 50);
          }},
         {"the same top margin at both", [](core::ParamRecord &r) { r.MarginTopMm = 15; },
          [this](QWidget *form) { Type(form, "text801", "15"); }, "",
@@ -462,6 +473,10 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
          [this](QWidget *form, const core::ParamRecord &r) {
              EXPECT_EQ(r.MailClient, 2);
              EXPECT_TRUE(Ticked(form, "Option242"));
+         },
+         [](const core::ParamRecord &r) {
+             EXPECT_EQ(r.MailClient, 1);
+             EXPECT_EQ(r.MailClientPath, "/usr/bin/thunderbird");
          }},
         {"the images' format there, their folder here", [](core::ParamRecord &r) { r.ImageFormat = 3; },
          [this](QWidget *form) {
@@ -473,11 +488,16 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
              EXPECT_EQ(r.ImageFormat, 3);
              EXPECT_EQ(r.ImageFolder, "");
              EXPECT_EQ(Text(form, "TEXT700"), "/srv/immagini");
+         },
+         [](const core::ParamRecord &r) {
+             EXPECT_EQ(r.ImageFormat, 3);
+             EXPECT_EQ(r.ImageFolder, "/srv/immagini");
          }},
         {"the background's colour there, its picture here", [](core::ParamRecord &r) { r.BackColor = 0x303030; },
          [this](QWidget *form) { Tick(form, "Check21", !Ticked(form, "Check21")); },
          changed + "colore di sfondo programma" + nothing,
-         [](QWidget *, const core::ParamRecord &r) { EXPECT_EQ(r.BackColor, 0x303030); }},
+         [](QWidget *, const core::ParamRecord &r) { EXPECT_EQ(r.BackColor, 0x303030); },
+         [](const core::ParamRecord &r) { EXPECT_EQ(r.BackColor, 0x303030); }},
         {"the backup's days there, the page here", [](core::ParamRecord &r) { r.BackupDays = 6; },
          [this](QWidget *form) { Type(form, "text801", "12"); }, "",
          [](QWidget *, const core::ParamRecord &r) {
@@ -518,6 +538,14 @@ TEST_F(ParametersTest, FieldsThatBelongTogetherChangedAtTwoWorkstationsAreNeverL
             const core::ParamRecord stored = Stored();
             c.stands(form, stored);
             EXPECT_EQ(core::ToRecord(core::State().ParamRec), core::ToRecord(stored));
+            if (c.again) {
+                // "OK" again lands what the window shows, and is not refused again.
+                messages.clear();
+                Click(form, "command1");
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                EXPECT_TRUE(Closed());
+                c.again(Stored());
+            }
             shell::CloseAllForms();
             messages.clear();
         }

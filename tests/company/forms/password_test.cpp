@@ -265,7 +265,7 @@ TEST_F(Password, APasswordChangeAndTheDataSavedAtAnotherWorkstationBothStand) {
                 EXPECT_EQ(s.CompanyRec.Password, stored.Password);
             } else if (otherPassword) {
                 EXPECT_EQ(messages.messages(),
-                          (std::vector<Message>{{company::kPasswordChangedMeanwhileText, 48, "Attenzione"}}));
+                          (std::vector<Message>{{company::PasswordChangedMeanwhileText(), 48, "Attenzione"}}));
                 EXPECT_TRUE(company::PasswordMatches("altra", stored.Password));
                 EXPECT_EQ(s.CompanyRec.Password, loaded.Password);
             } else {

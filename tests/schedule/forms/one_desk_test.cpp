@@ -18,6 +18,7 @@
 #include "shell/datebox.h"
 #include "shell/forms.h"
 #include "shell/numberbox.h"
+#include "other_workstation.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -439,5 +440,68 @@ INSTANTIATE_TEST_SUITE_P(
                     LeftBoxCase{"AmountTyped_DueDateChangedElsewhere", "480", 500, "20/02/2024", "480,00",
                                 "20/02/2024", "480|20240220||0007420240220"}),
     [](const testing::TestParamInfo<LeftBoxCase> &info) { return std::string(info.param.name); });
+
+// This desk changed invoice 15's due in "Variazione scadenzario"; another workstation then changed it,
+// a window of this desk listed it so, and the other workstation put it back exactly as this desk had
+// left it. The window's refusal names neither a window nor a workstation: what stands is what this desk
+// wrote, but the program cannot tell who put it back. In the change window the due was paid and its
+// payment cancelled; in the payment window its amount was changed and changed back.
+TEST_F(OneDesk, ADueThisDeskLeftAndAnotherWorkstationPutBackIsToldChangedMeanwhileByNeither) {
+    auto *change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    Retype(change->text2, "480");
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    const std::optional<core::CustomerDueDate> left = CustomerDue("00000004");
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->Amount, 480);
+    shell::CloseAllForms();
+    const auto atTheOtherDesk = [&](const core::CustomerDueDate &due) {
+        testsupport::OtherWorkstation other([&](const testsupport::Channel &) {
+            std::int32_t handle = 0;
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), handle), 0);
+            EXPECT_EQ(core::ArchivePutAtOnce(handle, "00000004", due, isam::kPutWrite), 0);
+            core::ArchiveClose(handle);
+        });
+        EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    };
+    const std::string due = "La scadenza di 480,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata ";
+
+    // Paid there; listed paid here; its payment cancelled there.
+    core::CustomerDueDate paid = *left;
+    paid.PaymentDate = "20240301";
+    paid.PaymentMovement = "00000009";
+    atTheOtherDesk(paid);
+    change = OpenChange();
+    ASSERT_TRUE(change);
+    ChooseDue(change, "00000004");
+    atTheOtherDesk(*left);
+    Retype(change->text2, "470");
+    messages.clear();
+    QTest::mouseClick(change->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
+                                       {due + "riaperta nel frattempo: non è stato registrato nulla", 48, "Attenzione"}}));
+    EXPECT_EQ(CustomerDue("00000004")->Amount, 480);
+    shell::CloseAllForms();
+
+    // Changed there; listed so here; changed back there.
+    core::CustomerDueDate changed = *left;
+    changed.Amount = 490;
+    atTheOtherDesk(changed);
+    auto *payment = OpenPayment();
+    ASSERT_TRUE(payment);
+    Tick(payment, 1);
+    payment->text2->setDateText("01/03/2024");
+    atTheOtherDesk(*left);
+    messages.clear();
+    QTest::mouseClick(payment->command1, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"La scadenza di 490,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata modificata nel "
+                   "frattempo e ora è di 480,00 del 15/02/2024: non è stato registrato nulla",
+                   48, ""}}));
+    EXPECT_EQ(CustomerDue("00000004")->PaymentDate, "");
+    EXPECT_EQ(Movement("00000001"), "");
+}
 
 }  // namespace
