@@ -1001,10 +1001,12 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (ops.SyncFolder(dataPath)) {
         for (const auto &s : steps)
             if (!s.aside.empty() && !ops.Unlink(s.aside)) result.leftBehind = true;
-        if (!linksPath.empty() && !ops.Unlink(linksPath)) result.leftBehind = true;
     } else {
         result.leftBehind = true;   // every file moved aside stays
     }
+    // The links note goes whatever stays: the restore tells its links now, and a note left would have the
+    // next start tell them again.
+    if (!linksPath.empty() && !ops.Unlink(linksPath)) result.leftBehind = true;
     for (const auto &e : entries)
         if (restored && e.ext == "isd") restored->push_back(e.stem);
     if (progress) progress(100);
@@ -1018,18 +1020,24 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
     RestoreRecovery told;
     core::SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
         const std::string note = dataPath + kTempPrefix + id + core::kRestoreNoteSuffix;
-        if (!Exists(note)) return true;
+        // The links note of a restore cut short (TellEndedLinks tells only the pairs whose link no longer
+        // holds, so one whose swap never began or was rolled back tells nothing).
+        const auto noteLinks = [&] {
+            bool read = false;
+            std::string links = ReadFile(dataPath + kTempPrefix + id + kLinksNoteSuffix, read);
+            if (read && !links.empty()) told.linksNotes.push_back(std::move(links));
+        };
+        if (!Exists(note)) {
+            // Without the swap's note: its swap was made (the note goes once it is), never begun, or rolled
+            // back; a restore killed after its swap and before its last words is told here.
+            noteLinks();
+            return true;
+        }
         bool keep = false;
         switch (SettleNote(note, dataPath, keep)) {
         case Settled::Pending: ++told.pending; return false;
         case Settled::RolledBack: ++told.rolledBack; return !keep;
-        case Settled::Completed: {
-            ++told.completed;
-            bool read = false;
-            std::string links = ReadFile(dataPath + kTempPrefix + id + kLinksNoteSuffix, read);
-            if (read && !links.empty()) told.linksNotes.push_back(std::move(links));
-            return !keep;
-        }
+        case Settled::Completed: ++told.completed; noteLinks(); return !keep;
         }
         return false;
     });

@@ -850,8 +850,8 @@ TEST_P(CarriedDuesRestored, ARestoreNotMadeEndsNoLinkAndTellsNone) {
 // The restore of 2024 at another workstation killed at each of its file operations, then the next start:
 // 2024 is wholly as before, with both years' control records as they stood and the link holding, nothing
 // told of it; or wholly the backup's, the link ended by fresh marks of 2024 alone (2025's control record
-// as it stood), and a start that finished the swap tells it with what differs. 2025's dues stay as they
-// stood either way.
+// as it stood), and the next start tells it with what differs, whether it finished the swap or found it
+// made. 2025's dues stay as they stood either way.
 TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTheYearItBringsBack) {
     testsupport::TempDir outside;
     ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
@@ -922,6 +922,8 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTh
     }
     EXPECT_GT(outcomes["as before"], 0);
     EXPECT_GT(outcomes["ended, told at the start"], 0);
+    // Killed at any file operation once its swap was made, the restore is told by the next start.
+    EXPECT_EQ(outcomes["ended, killed before its words"], 0);
     EXPECT_EQ(outcomes["done"], 1);
 }
 
