@@ -33,8 +33,8 @@ std::string RestoreCarriedText(const TouchedCompany &t);
 // A restore ends the links of the years it brings back by fresh marks in their control records, written
 // into its entries before its swap (RestoreBackup), so that a restore refused, failed, stopped or taken
 // back at the next start ends none, and one made ends them with its swap. Its links note, written beside
-// the note of its swap, names the pairs whose link held before it, so that a start that finishes the swap
-// tells them as the restore itself would.
+// the note of its swap, names the pairs whose link held before it, so that a start that finishes the swap,
+// or finds it made by a restore killed before its words, tells them as the restore itself would.
 //
 // The years before the years `touched` brings back, whose posting locks are taken while it is checked:
 // their counters' paths.
