@@ -337,6 +337,13 @@ CreationNote::CreationNote(const std::string &code, const std::vector<std::strin
     marking_.emplace(mark_);
 }
 
+namespace {
+
+const char *NotRemovable(bool one) { return one ? "non può essere rimosso" : "non possono essere rimossi"; }
+const char *ReadOnly(bool one) { return one ? "il file è di sola lettura" : "i file sono di sola lettura"; }
+
+}  // namespace
+
 bool CreationNote::Undo() { return Undo(nullptr); }
 
 bool CreationNote::Undo(std::vector<std::string> *stuck) {
@@ -358,10 +365,9 @@ std::string CreationNote::UndoTold(bool *removed) {
     if (stuck.empty()) return "e gli archivi creati saranno rimossi al prossimo avvio del programma.";
     const std::vector<std::string> files = FilesOfArchives(core::State().DataPath, stuck);
     const bool one = files.size() == 1;
-    return std::string(one ? "e il file creato " : "e i file creati ") + core::ListText(files) +
-           (one ? " non può essere rimosso" : " non possono essere rimossi") +
-           ": la cartella condivisa non ne permette la cancellazione, o " +
-           (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " + StuckLeftoversRemedy(files) + ".";
+    return std::string(one ? "e il file creato " : "e i file creati ") + core::ListText(files) + " " +
+           NotRemovable(one) + ": la cartella condivisa non ne permette la cancellazione, o " + ReadOnly(one) + ". " +
+           StuckLeftoversRemedy(files) + ".";
 }
 
 std::set<std::string> YearsNoted(const std::string &dataPath) {
@@ -401,6 +407,11 @@ std::vector<std::string> StuckLeftoversOf(const std::string &dataPath, const std
     return FilesOfArchives(dataPath, archives);
 }
 
+std::string LeftFilesText(const std::vector<std::string> &files) {
+    const bool one = files.size() == 1;
+    return std::string(one ? "il file " : "i file ") + core::ListText(files) + " che ha lasciato " + NotRemovable(one);
+}
+
 std::string StuckLeftoversRemedy(const std::vector<std::string> &files) {
     const bool one = files.size() == 1;
     return std::string(one ? "Togliere al file" : "Togliere ai file") +
@@ -420,10 +431,8 @@ std::string StuckLeftoversText(const StuckLeftovers &stuck) {
                                   ? " Fino ad allora nessun ripristino scrive archivi con il codice azienda " + stuck.code + "."
                                   : " Fino ad allora l'anno " + stuck.year + " non può essere aperto.";
     return std::string(one ? "Il file " : "I file ") + core::ListText(stuck.files) +
-           (one ? ", rimasto" : ", rimasti") + " nella cartella dei dati " + work + ", " +
-           (one ? "non può essere rimosso" : "non possono essere rimossi") +
-           ": la cartella condivisa non ne permette la cancellazione o la lettura, o " +
-           (one ? "il file è di sola lettura" : "i file sono di sola lettura") + ". " +
+           (one ? ", rimasto" : ", rimasti") + " nella cartella dei dati " + work + ", " + NotRemovable(one) +
+           ": la cartella condivisa non ne permette la cancellazione o la lettura, o " + ReadOnly(one) + ". " +
            StuckLeftoversRemedy(stuck.files) + "." + until;
 }
 

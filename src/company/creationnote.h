@@ -103,6 +103,9 @@ std::vector<std::string> StuckLeftoversOf(const std::string &dataPath, const std
 // What the user does about `files`: "Togliere al file la sola lettura, … e avviare di nuovo il programma,
 // che lo rimuove" (no final point).
 std::string StuckLeftoversRemedy(const std::vector<std::string> &files);
+// "il file X che ha lasciato non può essere rimosso" / "i file X, Y e Z che ha lasciato non possono essere
+// rimossi": the files a work cut short left, named in the words of a refusal they hold back.
+std::string LeftFilesText(const std::vector<std::string> &files);
 // The words of a start that could not remove them, naming the files and what to do.
 std::string StuckLeftoversText(const StuckLeftovers &stuck);
 

@@ -340,10 +340,8 @@ bool NoYearCutShort(const std::string &year) {
                                 "stato aperto. Riprovare quando l'altra postazione li avrà chiusi.",
                           core::kStyleExclamation, "Attenzione");
     else
-        core::ShowMessage(cut + ", e " + (stuck.size() == 1 ? "il file " : "i file ") + core::ListText(stuck) +
-                              " che ha lasciato " +
-                              (stuck.size() == 1 ? "non può essere rimosso" : "non possono essere rimossi") +
-                              ": il nuovo anno non è stato aperto. " + StuckLeftoversRemedy(stuck) + ".",
+        core::ShowMessage(cut + ", e " + LeftFilesText(stuck) + ": il nuovo anno non è stato aperto. " +
+                              StuckLeftoversRemedy(stuck) + ".",
                           core::kStyleExclamation, "Attenzione");
     return false;
 }

@@ -597,9 +597,7 @@ bool NoCreationUnder(const std::set<std::string> &codes) {
                                  "interrotta viene sistemata al prossimo avvio del programma; ripetere allora il ripristino.",
                           core::kStyleExclamation, "Attenzione");
     else
-        core::ShowMessage(work + " è stata interrotta, e " + (stuck.size() == 1 ? "il file " : "i file ") +
-                              core::ListText(stuck) + " che ha lasciato " +
-                              (stuck.size() == 1 ? "non può essere rimosso" : "non possono essere rimossi") +
+        core::ShowMessage(work + " è stata interrotta, e " + company::LeftFilesText(stuck) +
                               ": il ripristino non è stato effettuato. " + company::StuckLeftoversRemedy(stuck) +
                               "; ripetere allora il ripristino.",
                           core::kStyleExclamation, "Attenzione");
