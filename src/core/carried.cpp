@@ -514,9 +514,7 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
         if (status == 0) status = isam::VmxFlush(control);
     }
     const int closed = isam::VmxClose(control);
-    // An exclusive hold takes the archive's idle connection away.
-    std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive({path}, hold) == 0) isam::VmxReleaseExclusive(hold);
+    isam::VmxLetGo(path);
     return status != 0 ? status : closed;
 }
 

@@ -64,15 +64,24 @@ int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec
     return st;
 }
 
+// Closes the connections this process keeps on the archive whose data file is `isd` while no handle
+// holds it: its idle connection, and the postings' connection it is attached to. kInUse when a handle of
+// this process has it open or the posting under way holds it.
+int LetGo(const std::string &isd) {
+    auto &reg = Reg();
+    const std::string real = RealPath(isd);
+    if (auto it = reg.archives.find(real); it != reg.archives.end() && !it->second.expired()) return kInUse;
+    if (!DropPostingConnection(real)) return kInUse;
+    DropIdle(real);
+    return kOk;
+}
+
 // Takes byte 0 of the archive's lock file exclusively without waiting, once this process holds it no
 // more: the descriptor that holds it goes to `fd` (-1 when the set has no lock file).
 int TakeExclusive(const std::string &isd, int &fd) {
-    auto &reg = Reg();
     fd = -1;
-    if (auto it = reg.archives.find(RealPath(isd)); it != reg.archives.end() && !it->second.expired()) return kInUse;
     // Idle connections of this process go first: closing their descriptors later would drop the lock.
-    if (!DropPostingConnection(RealPath(isd))) return kInUse;
-    DropIdle(RealPath(isd));
+    if (int st = LetGo(isd); st != kOk) return st;
     const std::string isf = FindFile(BaseOf(isd), ".ISF");
     if (isf.empty()) return kOk;
     fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
@@ -707,6 +716,13 @@ int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &ho
         hold = next++;
         Holds()[hold] = std::move(fds);
         return static_cast<int>(kOk);
+    });
+}
+
+int VmxLetGo(const std::string &fileName) {
+    return Guarded([&]() -> int {
+        const std::string isd = FindFile(fileName, ".ISD");
+        return isd.empty() ? static_cast<int>(kOk) : LetGo(isd);
     });
 }
 

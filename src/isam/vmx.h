@@ -303,6 +303,12 @@ void VmxSettleJournals(const std::string &folder);
 int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &hold);
 int VmxReleaseExclusive(std::int32_t hold);
 
+// Closes what this process keeps open of the archive `fileName` once its last handle is closed (its idle
+// connection, the postings' connection it is attached to), so that its files can be moved or removed with
+// nothing of this process left on them. 106 when a handle of this process has it open or the posting under
+// way holds it; 0 also when the archive does not exist.
+int VmxLetGo(const std::string &fileName);
+
 // True when the archive's files exist (found without regard to case).
 bool VmxExists(const std::string &fileName);
 
