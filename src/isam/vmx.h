@@ -57,7 +57,8 @@
 //     0 success
 //     1 read: no record (by key: none with that key; next/previous: past the end)
 //     2 add-only write: the key is taken, nothing was written
-//    11 disk full            12 out of memory      13 open: the archive does not exist
+//    11 disk full            12 out of memory      13 open: the archive does not exist (also:
+//                                                   deleted by another process while the open waited)
 //    14 disk error           18 too many open files
 //   100 unknown or closed handle
 //   101 no such index in this archive
