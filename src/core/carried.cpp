@@ -379,16 +379,19 @@ private:
 
 // Whether the dues of the year before `year` were carried into `year` with links that hold
 // (CarriedLinkHolds): 0 and `holds`, or the status of a control archive that stands but could not be read
-// (in use at another workstation, damaged, a wait left). A year without a control archive, or without its
-// record, holds no link.
+// (in use at another workstation, damaged, a wait left), 13 for one of `year` that stood when the read
+// began and was gone once opened (its open waited while another workstation deleted the year). A year
+// without a control archive, or without its record, holds no link.
 int ReadLink(const std::string &code, const std::string &year, bool &holds) {
     holds = false;
     CompanyYearRecord next, earlier;
     const auto readable = [](int status) {
         return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
     };
-    const int readNext = ReadControl(code, year, next);
-    if (readNext != 0) return readable(readNext) ? 0 : readNext;
+    const std::string nextControl = CompanyYearPath(year, code, "ct");
+    if (!isam::VmxExists(nextControl)) return 0;
+    const int readNext = ReadControlAt(nextControl, next);
+    if (readNext != 0) return readNext == isam::kNotFound ? 0 : readNext;
     if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
     const int readEarlier = ReadControl(code, YearFrom(year, -1), earlier);
     if (readEarlier != 0) return readable(readEarlier) ? 0 : readEarlier;
