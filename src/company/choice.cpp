@@ -16,12 +16,18 @@ namespace {
 
 const char *kNotOpened = "Archivi azienda non aperti";
 
-// Whether the company year's control archive opens; it is closed again at once. A year whose creation is
-// under way or was cut short (`noted`, YearsNoted) is not whole yet: it does not exist.
+// Whether the company year's control archive opens, on `probe`. A year whose creation is under way or
+// was cut short (`noted`, YearsNoted) is not whole yet: it does not exist.
+bool OpenYearControl(const std::string &code, const std::string &year, const std::set<std::string> &noted,
+                     std::int32_t &probe) {
+    probe = 0;
+    return !noted.count(year + code) && core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) == 0;
+}
+
+// Whether the company year exists (OpenYearControl); its control archive is closed again at once.
 bool YearExists(const std::string &code, const std::string &year, const std::set<std::string> &noted) {
-    if (noted.count(year + code)) return false;
     std::int32_t probe = 0;
-    if (core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) != 0) return false;
+    if (!OpenYearControl(code, year, noted, probe)) return false;
     core::ArchiveClose(probe);
     return true;
 }
@@ -76,12 +82,16 @@ bool ChooseCompanyYear(const std::string &name, const std::string &year) {
         return false;
     }
     const std::string code = s.PrimaryKeyOut;
-    if (!YearExists(code, year, YearsNoted(s.DataPath))) {
+    // The year found stays open until its counters are: another workstation's deletion or restore of the
+    // year, which holds all its archives at once, cannot take it away in between.
+    std::int32_t control = 0;
+    if (!OpenYearControl(code, year, YearsNoted(s.DataPath), control)) {
         core::ShowMessage(kNotOpened, core::kStyleExclamation, "Errore");
         return false;
     }
     core::ArchiveOpen(core::CompanyYearPath(year, code, "pr"), s.hProgressivi);
     core::CheckArchiveStatus(core::kOpOpen, "pr", 1302);
+    core::ArchiveClose(control);
     s.CompanyCode = code;
     s.AccountingYear = year;
     s.YearDateMask = "__/__/" + year;
