@@ -1210,6 +1210,52 @@ TEST_P(CarriedDuesRestored, ADeletionOfTheNextYearMeetingAPaymentUnderWayIsRefus
     EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath("2025", "AB", "ct")));
 }
 
+// The carry-over into 2025 and another workstation's deletion of 2024, each at the moment that matters to
+// the other: the carry-over has found 2024 and waits for its counters (held there, as a rebuild of them
+// holds them) when the deletion comes, which is refused, 2024 being in use here, and the carry-over lands;
+// or the deletion holds 2024 when the carry-over looks for it, which waits, then tells that the year before
+// is not there and carries nothing.
+TEST_P(CarriedDuesRestored, ACarryOverAndTheDeletionOfTheYearBeforeMeetingOneOfThemIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    for (const bool carryOverFirst : {true, false}) {
+        SCOPED_TRACE(carryOverFirst ? "the carry-over first" : "the deletion first");
+        const char *held = carryOverFirst ? "pr" : "ct";
+        ASSERT_TRUE(UseYear("2025"));
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            std::int32_t hold = 0;
+            if (!AsAnotherWorkstation() ||
+                isam::VmxHoldExclusive({core::CompanyYearPath("2024", "AB", held)}, hold) != 0)
+                ::_exit(3);
+            ch.Send('h');
+            ch.Receive();
+            isam::VmxReleaseExclusive(hold);
+            ch.Send(DeleteYear("2024") == maintenance::DeletionOutcome::YearDeleted ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        int deleted = 0;
+        const auto wait = [&] {
+            if (!deleted) {
+                other.Send('g');
+                deleted = other.Receive();
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        messages.clear();
+        const bool carried = schedule::CarryOverOpenDues();
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_EQ(deleted, carryOverFirst ? 'n' : 'y');
+        EXPECT_EQ(carried, carryOverFirst);
+        EXPECT_EQ(messages.texts(), carryOverFirst ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"Archivi anno precedente non presenti"});
+        EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(1220, "20241220", "2024/00000001")}}));
+        EXPECT_EQ(core::CarriedLinkHolds("AB", "2025"), carryOverFirst);
+    }
+}
+
 // 2024 carried into 2025, carried on into 2026: a work of 2024 refused for what 2026 did to its copy
 // names 2024 as the year to repeat it in.
 TEST_P(CarriedDues, ARefusalInTheThirdYearNamesTheYearOfTheWork) {
