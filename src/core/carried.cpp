@@ -113,8 +113,6 @@ std::string UnreachableCause(int status, const std::string &year) {
     return {};
 }
 
-int ReadLink(const std::string &code, const std::string &year, bool &holds);
-
 // A later year's archives of one side, opened when a due of it is first to be written.
 struct NextYear {
     std::int32_t dues = 0;
@@ -228,10 +226,12 @@ private:
         // Read when the posting began: a restore of that year may have put other archives there since,
         // linked with no year (while they stand open here, none can). A control record that cannot be read
         // now refuses the posting whole, as at its beginning.
-        if (const int read = ReadLink(s.CompanyCode, year, next.linked); read != 0) {
-            s.ArchiveStatus = read;
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, year);
+        if (link.status != 0) {
+            s.ArchiveStatus = link.status;
             return Unreachable(year, "ct", kControlPosition);
         }
+        next.linked = link.holds;
         return true;
     }
 
@@ -377,26 +377,6 @@ private:
     std::map<std::string, std::string> names_;
 };
 
-// Whether the dues of the year before `year` were carried into `year` with links that hold
-// (CarriedLinkHolds): 0 and `holds`, or the status of a control archive that stands but could not be read
-// (in use at another workstation, damaged, a wait left). A year without a control archive, or without its
-// record, holds no link.
-int ReadLink(const std::string &code, const std::string &year, bool &holds) {
-    holds = false;
-    CompanyYearRecord next, earlier;
-    const auto readable = [](int status) {
-        return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
-    };
-    const int readNext = ReadControl(code, year, next);
-    if (readNext != 0) return readable(readNext) ? 0 : readNext;
-    if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
-    const int readEarlier = ReadControl(code, YearFrom(year, -1), earlier);
-    if (readEarlier != 0) return readable(readEarlier) ? 0 : readEarlier;
-    holds = earlier.CarriedOnMark == next.CarriedInMark;
-    return 0;
-}
-
-
 // The lines of CarriedDifferences for one side.
 template <class R>
 void DifferencesOf(const Side &side, const std::string &code, const std::string &earlier,
@@ -456,10 +436,26 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
 
 }  // namespace
 
-bool CarriedLinkHolds(const std::string &code, const std::string &year) {
-    bool holds = false;
-    return ReadLink(code, year, holds) == 0 && holds;
+CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
+    CarriedLink link;
+    // Whether the control record of `of` was read; a year without a control archive, or without its
+    // record, holds no link.
+    const auto read = [&](const std::string &of, CompanyYearRecord &record) {
+        const int status = ReadControl(code, of, record);
+        if (status != 0 && status != isam::kNotFound && status != isam::kFileNotFound) {
+            link.status = status;
+            link.unread = of;
+        }
+        return status == 0;
+    };
+    CompanyYearRecord next, earlier;
+    if (!read(year, next) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
+    if (!read(YearFrom(year, -1), earlier)) return link;
+    link.holds = earlier.CarriedOnMark == next.CarriedInMark;
+    return link;
 }
+
+bool CarriedLinkHolds(const std::string &code, const std::string &year) { return ReadCarriedLink(code, year).holds; }
 
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {
     auto &s = State();
@@ -490,7 +486,8 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
     return status;
 }
 
-int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, int &nextUnread) {
+    nextUnread = 0;
     std::int32_t control = 0;
     int status = isam::VmxOpen(path, 0, 3, control);
     if (status != 0) return status;
@@ -504,13 +501,20 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
         status = isam::kBadRecord;
     } else if (status == 0) {
         const bool linkedIn = record.DuesLinked == kDuesLinkedMark;
-        CompanyYearRecord next;
-        const bool linkedOn = !record.CarriedOnMark.empty() ||
-                              (ReadControlAt(nextPath, next) == 0 && next.DuesLinked == kDuesLinkedMark &&
-                               next.CarriedInMark.empty());
-        if (linkedIn) record.CarriedInMark = NewCarriedMark();
-        if (linkedOn) record.CarriedOnMark = NewCarriedMark();
-        if (linkedIn || linkedOn) status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        bool linkedOn = !record.CarriedOnMark.empty();
+        if (!linkedOn) {
+            // Whether the next year was carried from it by the release before: a next year that stands
+            // and cannot be read may have been, and nothing is written.
+            CompanyYearRecord next;
+            const int read = ReadControlAt(nextPath, next);
+            if (read == 0) linkedOn = next.DuesLinked == kDuesLinkedMark && next.CarriedInMark.empty();
+            else if (read != isam::kNotFound && read != isam::kFileNotFound) status = nextUnread = read;
+        }
+        if (status == 0 && (linkedIn || linkedOn)) {
+            if (linkedIn) record.CarriedInMark = NewCarriedMark();
+            if (linkedOn) record.CarriedOnMark = NewCarriedMark();
+            status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        }
         if (status == 0) status = isam::VmxFlush(control);
     }
     const int closed = isam::VmxClose(control);
@@ -581,10 +585,10 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
     bool taken = true;
     while (taken && years_.size() < kYearsCarriedOn) {
         const std::string next = YearFrom(years_.back(), 1);
-        bool holds = false;
         // A next year whose control record cannot be read may hold carried dues: nothing of the posting
         // lands in this year alone.
-        if (const int read = ReadLink(s.CompanyCode, next, holds); read != 0) {
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, next);
+        if (const int read = link.status; read != 0) {
             if (read != isam::kTurnGivenUp) {
                 told_ = true;
                 if (const std::string cause = UnreachableCause(read, next); !cause.empty()) {
@@ -597,7 +601,7 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
             taken = false;
             break;
         }
-        if (!holds) break;
+        if (!link.holds) break;
         years_.push_back(next);
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }
