@@ -118,6 +118,7 @@ struct NextYear {
     std::int32_t dues = 0;
     std::int32_t counters = 0;
     bool linked = true;   // its link with the year before still held once its archives were open
+    bool marked = true;   // by the marks of one carry-over (CarriedLink::marked)
 };
 
 class Keeper {
@@ -177,12 +178,12 @@ private:
             return Refused(PaidText(side, shown, copy, nextYear));
         if (wasOpen && copyKey.empty()) {
             if (!isOpen) return true;   // gone in the next year as in this one
-            return Refused(DeletedText(side, shown, years_.front(), nextYear));
+            return Refused(DeletedText(side, shown, years_.front(), nextYear, next.marked));
         }
         if (wasOpen && !SameInstalment(copy, *before)) {
             // The next year holds the due already as this work leaves it: nothing to write there.
             if (isOpen && SameInstalment(copy, *after)) return true;
-            return Refused(ChangedText(side, shown, copy, years_.front(), nextYear));
+            return Refused(ChangedText(side, shown, copy, years_.front(), year, nextYear, next.marked));
         }
         auto &s = State();
         if (!isOpen) {
@@ -232,6 +233,7 @@ private:
             return Unreachable(year, "ct", kControlPosition);
         }
         next.linked = link.holds;
+        next.marked = link.marked;
         return true;
     }
 
@@ -309,18 +311,29 @@ private:
         return text + ": annullare prima quel movimento nel " + next;
     }
 
-    // `year`: the year whose work is refused.
+    // The carried due `copy` in `next` of the due `due` of `own` differs from it, or is gone: `year` is the
+    // year whose work is refused. Where the link holds by the marks of one carry-over, every posting of `own`
+    // kept its carried dues in step since, so what differs was done in `next`, and the words say so. Books
+    // carried by the release before (`marked` false) may differ for what either year did before (that
+    // release's restore of one of them ended no link): the words name neither year as the one that did it,
+    // and never advise changing `next` alone.
     template <class R>
     static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
-                                   const std::string &next) {
-        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " +
-               DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next +
-               " prima di ripetere l'operazione nel " + year;
+                                   const std::string &own, const std::string &next, bool marked) {
+        const std::string now = DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate);
+        if (!marked)
+            return Words(side, due, next) + ", nel " + next + " è di " + now +
+                   ": correggere quella delle due che non è giusta, nel " + own + " o nel " + next +
+                   ", prima di ripetere l'operazione nel " + year;
+        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " + now +
+               ": riportarla com'era nel " + next + " prima di ripetere l'operazione nel " + year;
     }
 
     template <class R>
-    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next) {
-        return Words(side, due, next) + ", è stata cancellata nel " + next +
+    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next,
+                                   bool marked) {
+        return Words(side, due, next) +
+               (marked ? ", è stata cancellata nel " + next : ", non è più tra le scadenze del " + next) +
                ": se non è più dovuta, cancellarla anche nel " + year;
     }
 
@@ -452,6 +465,7 @@ CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
     if (!read(year, next) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
     if (!read(YearFrom(year, -1), earlier)) return link;
     link.holds = earlier.CarriedOnMark == next.CarriedInMark;
+    link.marked = link.holds && !next.CarriedInMark.empty();
     return link;
 }
 

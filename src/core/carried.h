@@ -12,7 +12,9 @@
 // Where the next year has touched a carried due itself (paid it, changed it, deleted it) while the
 // earlier year's work would change it, that work is refused whole, in words that say what to do in which
 // year. Since the carry-over gave every open due its copy, a due that was open before the posting and
-// has no copy was deleted in the next year; a due that was not open has none.
+// has no copy was deleted in the next year; a due that was not open has none. That holds of two years
+// linked by the marks of one carry-over (below); in books carried by the release before, whose restores
+// ended no link, a carried due may differ for what either year did, and the words blame neither.
 //
 // The two years stay linked only while both control records hold the mark of the one carry-over
 // (CarriedOnMark of the earlier year, CarriedInMark of the next, drawn at random by the carry-over): a
@@ -58,11 +60,14 @@ bool CarriedLinkHolds(const std::string &code, const std::string &year);
 // The same read so that a control record that cannot be read is told from a year without link: `status` 0,
 // or the status of the control archive of `unread` (`year` or the year before), which stands but could not
 // be read (another workstation holds its year's archives whole: isam::kInUse; the wait for them was left:
-// isam::kTurnGivenUp; a failure of the archive), and then whether the link holds is not known.
+// isam::kTurnGivenUp; a failure of the archive), and then whether the link holds is not known. `marked`:
+// the link holds by the marks of one carry-over, not by the empty marks of books carried by the release
+// before, whose carried dues may differ from the dues they came from for what either year did before.
 struct CarriedLink {
     int status = 0;
     std::string unread;
     bool holds = false;
+    bool marked = false;
 };
 CarriedLink ReadCarriedLink(const std::string &code, const std::string &year);
 // Ends for good the links of the company year `year` of `code`: the link of the dues carried into it

@@ -714,6 +714,44 @@ TEST_P(CarriedDues, WorkOnADueTheNextYearTouchedIsRefusedInWordsAndWritesNothing
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
 }
 
+// Books carried by the release before (no marks), whose restores ended no link: a carried due that differs
+// from its due may differ for what either year did (2025's own change, or 2024's that such a restore took
+// back in 2024), so the refusal of 2024's work names neither year as the one that changed it and advises
+// correcting whichever is wrong; corrected in either year, the work lands in both. A carried due missing
+// from 2025 is told as missing, not as deleted there.
+TEST_P(CarriedDues, ARefusalInBooksCarriedByTheReleaseBeforeBlamesNeitherYear) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(ClearMarks());
+    const std::string due = std::string("della fattura ") + side().shown + " del 10/12/2024, riportata nel 2025, ";
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(Change("00000001", 200, "31/01/2025"));
+    ASSERT_TRUE(UseYear("2024"));
+    Books books = Everything();
+    messages.clear();
+    EXPECT_FALSE(Change("00000002", 210, "15/01/2025"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Operazione non eseguita: la scadenza di 220,00 del 15/01/2025 " + due +
+                                       "nel 2025 è di 200,00 del 31/01/2025: correggere quella delle due che non è "
+                                       "giusta, nel 2024 o nel 2025, prima di ripetere l'operazione nel 2024; non è "
+                                       "stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+    messages.clear();
+    ASSERT_TRUE(Change("00000002", 200, "31/01/2025"));
+    ASSERT_TRUE(Change("00000002", 210, "31/01/2025"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(210, "20250131", "2024/00000002")}}));
+
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(schedule::DeleteScheduleEntry(side().customers, testsupport::ListedDue(side().customers, "00000001")));
+    ASSERT_TRUE(UseYear("2024"));
+    books = Everything();
+    EXPECT_FALSE(Change("00000002", 250, "31/01/2025"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Operazione non eseguita: la scadenza di 210,00 del 31/01/2025 " + due +
+                                       "non è più tra le scadenze del 2025: se non è più dovuta, cancellarla anche nel "
+                                       "2024; non è stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+}
+
 // The cancellation of the December payment with each synchronous write failing in turn: both years
 // stand as before it, told, until a failing write no longer stops it; then it has landed in both.
 TEST_P(CarriedDues, ACancellationReachingTheNextYearLandsInBothYearsOrInNeither) {
