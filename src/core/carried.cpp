@@ -113,13 +113,12 @@ std::string UnreachableCause(int status, const std::string &year) {
     return {};
 }
 
-int ReadLink(const std::string &code, const std::string &year, bool &holds);
-
 // A later year's archives of one side, opened when a due of it is first to be written.
 struct NextYear {
     std::int32_t dues = 0;
     std::int32_t counters = 0;
     bool linked = true;   // its link with the year before still held once its archives were open
+    bool marked = true;   // by the marks of one carry-over (CarriedLink::marked)
 };
 
 class Keeper {
@@ -179,12 +178,12 @@ private:
             return Refused(PaidText(side, shown, copy, nextYear));
         if (wasOpen && copyKey.empty()) {
             if (!isOpen) return true;   // gone in the next year as in this one
-            return Refused(DeletedText(side, shown, years_.front(), nextYear));
+            return Refused(DeletedText(side, shown, years_.front(), nextYear, next.marked));
         }
         if (wasOpen && !SameInstalment(copy, *before)) {
             // The next year holds the due already as this work leaves it: nothing to write there.
             if (isOpen && SameInstalment(copy, *after)) return true;
-            return Refused(ChangedText(side, shown, copy, years_.front(), nextYear));
+            return Refused(ChangedText(side, shown, copy, years_.front(), year, nextYear, next.marked));
         }
         auto &s = State();
         if (!isOpen) {
@@ -228,10 +227,13 @@ private:
         // Read when the posting began: a restore of that year may have put other archives there since,
         // linked with no year (while they stand open here, none can). A control record that cannot be read
         // now refuses the posting whole, as at its beginning.
-        if (const int read = ReadLink(s.CompanyCode, year, next.linked); read != 0) {
-            s.ArchiveStatus = read;
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, year);
+        if (link.status != 0) {
+            s.ArchiveStatus = link.status;
             return Unreachable(year, "ct", kControlPosition);
         }
+        next.linked = link.holds;
+        next.marked = link.marked;
         return true;
     }
 
@@ -309,18 +311,29 @@ private:
         return text + ": annullare prima quel movimento nel " + next;
     }
 
-    // `year`: the year whose work is refused.
+    // The carried due `copy` in `next` of the due `due` of `own` differs from it, or is gone: `year` is the
+    // year whose work is refused. Where the link holds by the marks of one carry-over, every posting of `own`
+    // kept its carried dues in step since, so what differs was done in `next`, and the words say so. Books
+    // carried by the release before (`marked` false) may differ for what either year did before (that
+    // release's restore of one of them ended no link): the words name neither year as the one that did it,
+    // and never advise changing `next` alone.
     template <class R>
     static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
-                                   const std::string &next) {
-        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " +
-               DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next +
-               " prima di ripetere l'operazione nel " + year;
+                                   const std::string &own, const std::string &next, bool marked) {
+        const std::string now = DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate);
+        if (!marked)
+            return Words(side, due, next) + ", nel " + next + " è di " + now +
+                   ": correggere quella delle due che non è giusta, nel " + own + " o nel " + next +
+                   ", prima di ripetere l'operazione nel " + year;
+        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " + now +
+               ": riportarla com'era nel " + next + " prima di ripetere l'operazione nel " + year;
     }
 
     template <class R>
-    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next) {
-        return Words(side, due, next) + ", è stata cancellata nel " + next +
+    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next,
+                                   bool marked) {
+        return Words(side, due, next) +
+               (marked ? ", è stata cancellata nel " + next : ", non è più tra le scadenze del " + next) +
                ": se non è più dovuta, cancellarla anche nel " + year;
     }
 
@@ -376,29 +389,6 @@ private:
     const std::string &code_, &earlier_;
     std::map<std::string, std::string> names_;
 };
-
-// Whether the dues of the year before `year` were carried into `year` with links that hold
-// (CarriedLinkHolds): 0 and `holds`, or the status of a control archive that stands but could not be read
-// (in use at another workstation, damaged, a wait left), 13 for one of `year` that stood when the read
-// began and was gone once opened (its open waited while another workstation deleted the year). A year
-// without a control archive, or without its record, holds no link.
-int ReadLink(const std::string &code, const std::string &year, bool &holds) {
-    holds = false;
-    CompanyYearRecord next, earlier;
-    const auto readable = [](int status) {
-        return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
-    };
-    const std::string nextControl = CompanyYearPath(year, code, "ct");
-    if (!isam::VmxExists(nextControl)) return 0;
-    const int readNext = ReadControlAt(nextControl, next);
-    if (readNext != 0) return readNext == isam::kNotFound ? 0 : readNext;
-    if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
-    const int readEarlier = ReadControl(code, YearFrom(year, -1), earlier);
-    if (readEarlier != 0) return readable(readEarlier) ? 0 : readEarlier;
-    holds = earlier.CarriedOnMark == next.CarriedInMark;
-    return 0;
-}
-
 
 // The lines of CarriedDifferences for one side.
 template <class R>
@@ -459,10 +449,30 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
 
 }  // namespace
 
-bool CarriedLinkHolds(const std::string &code, const std::string &year) {
-    bool holds = false;
-    return ReadLink(code, year, holds) == 0 && holds;
+CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
+    CarriedLink link;
+    // Whether the control record of `of` was read; a year without a control archive, or without its
+    // record, holds no link. One of `year` that stood when the read began and was gone once its open had
+    // waited (another workstation deleted the year meanwhile) is told (13), never taken for a year
+    // without link.
+    const auto read = [&](const std::string &of, CompanyYearRecord &record, bool stood) {
+        const int status = ReadControl(code, of, record);
+        if (status != 0 && status != isam::kNotFound && (stood || status != isam::kFileNotFound)) {
+            link.status = status;
+            link.unread = of;
+        }
+        return status == 0;
+    };
+    CompanyYearRecord next, earlier;
+    if (!isam::VmxExists(CompanyYearPath(year, code, "ct"))) return link;
+    if (!read(year, next, true) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
+    if (!read(YearFrom(year, -1), earlier, false)) return link;
+    link.holds = earlier.CarriedOnMark == next.CarriedInMark;
+    link.marked = link.holds && !next.CarriedInMark.empty();
+    return link;
 }
+
+bool CarriedLinkHolds(const std::string &code, const std::string &year) { return ReadCarriedLink(code, year).holds; }
 
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {
     auto &s = State();
@@ -493,7 +503,8 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
     return status;
 }
 
-int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, int &nextUnread) {
+    nextUnread = 0;
     std::int32_t control = 0;
     int status = isam::VmxOpen(path, 0, 3, control);
     if (status != 0) return status;
@@ -507,13 +518,20 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
         status = isam::kBadRecord;
     } else if (status == 0) {
         const bool linkedIn = record.DuesLinked == kDuesLinkedMark;
-        CompanyYearRecord next;
-        const bool linkedOn = !record.CarriedOnMark.empty() ||
-                              (ReadControlAt(nextPath, next) == 0 && next.DuesLinked == kDuesLinkedMark &&
-                               next.CarriedInMark.empty());
-        if (linkedIn) record.CarriedInMark = NewCarriedMark();
-        if (linkedOn) record.CarriedOnMark = NewCarriedMark();
-        if (linkedIn || linkedOn) status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        bool linkedOn = !record.CarriedOnMark.empty();
+        if (!linkedOn) {
+            // Whether the next year was carried from it by the release before: a next year that stands
+            // and cannot be read may have been, and nothing is written.
+            CompanyYearRecord next;
+            const int read = ReadControlAt(nextPath, next);
+            if (read == 0) linkedOn = next.DuesLinked == kDuesLinkedMark && next.CarriedInMark.empty();
+            else if (read != isam::kNotFound && read != isam::kFileNotFound) status = nextUnread = read;
+        }
+        if (status == 0 && (linkedIn || linkedOn)) {
+            if (linkedIn) record.CarriedInMark = NewCarriedMark();
+            if (linkedOn) record.CarriedOnMark = NewCarriedMark();
+            status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        }
         if (status == 0) status = isam::VmxFlush(control);
     }
     const int closed = isam::VmxClose(control);
@@ -582,10 +600,10 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
     bool taken = true;
     while (taken && years_.size() < kYearsCarriedOn) {
         const std::string next = YearFrom(years_.back(), 1);
-        bool holds = false;
         // A next year whose control record cannot be read may hold carried dues: nothing of the posting
         // lands in this year alone.
-        if (const int read = ReadLink(s.CompanyCode, next, holds); read != 0) {
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, next);
+        if (const int read = link.status; read != 0) {
             if (read != isam::kTurnGivenUp) {
                 told_ = true;
                 if (const std::string cause = UnreachableCause(read, next); !cause.empty()) {
@@ -598,7 +616,7 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
             taken = false;
             break;
         }
-        if (!holds) break;
+        if (!link.holds) break;
         years_.push_back(next);
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }

@@ -12,7 +12,9 @@
 // Where the next year has touched a carried due itself (paid it, changed it, deleted it) while the
 // earlier year's work would change it, that work is refused whole, in words that say what to do in which
 // year. Since the carry-over gave every open due its copy, a due that was open before the posting and
-// has no copy was deleted in the next year; a due that was not open has none.
+// has no copy was deleted in the next year; a due that was not open has none. That holds of two years
+// linked by the marks of one carry-over (below); in books carried by the release before, whose restores
+// ended no link, a carried due may differ for what either year did, and the words blame neither.
 //
 // The two years stay linked only while both control records hold the mark of the one carry-over
 // (CarriedOnMark of the earlier year, CarriedInMark of the next, drawn at random by the carry-over): a
@@ -20,8 +22,9 @@
 // since it brings back another moment of one year than the other holds: a restore to the year it brings
 // back, in its entry before its swap (FreshenCarriedMarks), so that the link ends with the swap or not at
 // all; a deletion to the years beside (EndCarriedLinks). A year brought back from any backup never
-// matches again. A year carried by the release before
-// (DuesLinked "n", both marks empty) stays linked until such an end.
+// matches again. A year carried by the release before (DuesLinked "n", both marks empty) stays linked until
+// such an end. A restore that cannot read the control record of a year beside it (held by another
+// workstation) ends no link and keeps none: it is refused before anything is written.
 //
 // What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
 // was carried from the next, and so on. A year carried by an earlier release (DuesLinked empty) has
@@ -54,6 +57,21 @@ std::string NewCarriedMark();
 // Whether the dues of the year before `year` of the company `code` were carried into `year` with links
 // that still hold: `year` marked DuesCarried and DuesLinked, the two years' marks the same.
 bool CarriedLinkHolds(const std::string &code, const std::string &year);
+// The same read so that a control record that cannot be read is told from a year without link: `status` 0,
+// or the status of the control archive of `unread` (`year` or the year before), which stands but could not
+// be read (another workstation holds its year's archives whole: isam::kInUse; the wait for them was left:
+// isam::kTurnGivenUp; a failure of the archive), or isam::kFileNotFound for the control archive of `year`
+// that stood when the read began and was gone once its open had waited (another workstation deleted the
+// year meanwhile), and then whether the link holds is not known. `marked`:
+// the link holds by the marks of one carry-over, not by the empty marks of books carried by the release
+// before, whose carried dues may differ from the dues they came from for what either year did before.
+struct CarriedLink {
+    int status = 0;
+    std::string unread;
+    bool holds = false;
+    bool marked = false;
+};
+CarriedLink ReadCarriedLink(const std::string &code, const std::string &year);
 // Ends for good the links of the company year `year` of `code`: the link of the dues carried into it
 // (`in`, where it has one) and of its dues carried on into the next year (`on`), by fresh marks in its
 // control record; the carried dues stay as they are. Nothing when the year has no control record, nor
@@ -65,8 +83,11 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
 // it was carried with links, a fresh CarriedOnMark when it has one or when the control archive at
 // `nextPath` (the next year's) was carried from it by the release before (DuesLinked, both marks empty);
 // a record with no link is left as it is. Its commit is made and no connection of this process stays on
-// it. The library's status (0 also when the archive holds no control record).
-int FreshenCarriedMarks(const std::string &path, const std::string &nextPath);
+// it. The library's status (0 also when the archive holds no control record). Where whether the next year
+// was carried from it must be read, a control archive at `nextPath` that stands but cannot be read (held
+// whole by another workstation, its wait left, damaged) leaves it unknown: nothing is written, and its
+// status is both returned and set in `nextUnread` (0 otherwise).
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, int &nextUnread);
 // What differs between the open dues of the year `earlier` of `code` and the dues carried from them into
 // the next year, one line each, naming the document and the party ("la scadenza di 244,00 del 15/02/2026
 // della fattura 5 del 10/12/2025 del cliente Ferramenta Rossi Srl è aperta nel 2025 e non è riportata nel

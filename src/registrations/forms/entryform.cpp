@@ -130,12 +130,7 @@ void EntryForm::fieldLeft(QWidget *) {}
 
 void EntryForm::enterField(QWidget *field) { fields_->enter(field); }
 
-void EntryForm::SelectWhole(QLineEdit *field) {
-    field->selectAll();
-    QTimer::singleShot(0, field, [field] {
-        if (field->hasFocus()) field->selectAll();
-    });
-}
+void EntryForm::SelectWhole(QLineEdit *field) { shell::SelectWhole(field); }
 
 void EntryForm::refocus(QWidget *field) {
     // Its refusal has been told: the click on "&Registra" that left the field does not tell it again.

@@ -1,4 +1,5 @@
 // The company and year choice SCELTA, and the first start of an installation that leads to it.
+#include "company/choice.h"
 #include "company/forms/scelta.h"
 #include "child_process.h"
 #include "company/choice.h"
@@ -9,7 +10,9 @@
 
 #include <QLabel>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -159,6 +162,68 @@ TEST_F(Choice, OkOpensTheChosenCompanyYearAndLabelsTheMainWindow) {
     EXPECT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
     core::AccountRecord account;
     EXPECT_EQ(core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", account), isam::kNotFound);
+}
+
+// The company year in use stays open until a choice is taken: then its archives pc, pr and ct are closed
+// and the chosen year's open in their place, the same year chosen again included. A close that fails
+// (the handles no longer open) is reported with its position, 106 pc, 107 pr, 108 ct, and the choice goes
+// on.
+TEST_F(Choice, TakingAChoiceClosesTheYearInUseAndGoesOnWhenItCannot) {
+    company::CreateCompanyYearArchives("AB", "2016");
+    company::CreateCompanyYearArchives("AC", "2016");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    core::State().TodayDate = "03/04/2016";
+    const auto yearsOpen = [] {
+        std::set<std::string> open;
+        for (const std::string &file : isam::VmxOpenFiles()) {
+            const std::string stem = std::filesystem::path(file).stem().string();
+            if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem[0])))
+                open.insert(QString::fromStdString(stem).toLower().toStdString());
+        }
+        return open;
+    };
+    struct Case {
+        const char *name;
+        const char *inUse;   // the company in use before the choice
+        bool stillOpen;      // its archives still open, else their handles no longer open
+    };
+    const Case cases[] = {
+        {"another company", "Azienda AAAAAAAAA", true},
+        {"the same company year", "Azienda di prova", true},
+        {"handles no longer open", "Azienda AAAAAAAAA", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto &s = core::State();
+        ASSERT_TRUE(company::ChooseCompanyYear(c.inUse, "2016"));
+        company::OpenChosenYear();
+        if (!c.stillOpen) {
+            std::int32_t stale = 99990;
+            for (std::int32_t *h : {&s.hChartOfAccounts, &s.hProgressivi, &s.hCt}) {
+                core::ArchiveClose(*h);
+                *h = ++stale;
+            }
+        }
+        messages.clear();
+        const int beepsBefore = beeps.count();
+        Choose([](QWidget *form) { Click(form, "command1"); });
+        EXPECT_EQ(s.CompanyCode, "AB");
+        EXPECT_EQ(yearsOpen(), (std::set<std::string>{"2016abct", "2016abpc", "2016abpr"}));
+        core::CounterRecord conto;
+        EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
+        core::CompanyYearRecord control;
+        EXPECT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(beeps.count() - beepsBefore, c.stillOpen ? 0 : 3);
+        if (!c.stillOpen) {
+            EXPECT_EQ(s.LastArchiveErrorLine, "Errore:  100 Operazione: chiusura file Archivio: ct Posizione:  108");
+        }
+        EXPECT_EQ(programEnds, 0);
+        for (std::int32_t *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
+            core::ArchiveClose(*h);
+            *h = 0;
+        }
+    }
 }
 
 TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
