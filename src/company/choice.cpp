@@ -16,19 +16,25 @@ namespace {
 
 const char *kNotOpened = "Archivi azienda non aperti";
 
-// Whether the company year's control archive opens; it is closed again at once. A year whose creation is
-// under way or was cut short (`noted`, YearsNoted) is not whole yet: it does not exist.
+// Whether the company year's control archive opens, on `probe`. A year whose creation is under way or
+// was cut short (`noted`, YearsNoted) is not whole yet: it does not exist.
+bool OpenYearControl(const std::string &code, const std::string &year, const std::set<std::string> &noted,
+                     std::int32_t &probe) {
+    probe = 0;
+    return !noted.count(year + code) && core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) == 0;
+}
+
+// Whether the company year exists (OpenYearControl); its control archive is closed again at once.
 bool YearExists(const std::string &code, const std::string &year, const std::set<std::string> &noted) {
-    if (noted.count(year + code)) return false;
     std::int32_t probe = 0;
-    if (core::ArchiveOpen(core::CompanyYearPath(year, code, "ct"), probe) != 0) return false;
+    if (!OpenYearControl(code, year, noted, probe)) return false;
     core::ArchiveClose(probe);
     return true;
 }
 
-// The company and the year of a choice, as the registry and the data folder have them: false, told,
-// when the choice is refused.
-bool ChoiceStands(const std::string &name, const std::string &year, ChosenYear &chosen) {
+// The company and the year of a choice, as the registry and the data folder have them, the year's control
+// archive left open on `control`: false, told, when the choice is refused.
+bool ChoiceStands(const std::string &name, const std::string &year, ChosenYear &chosen, std::int32_t &control) {
     auto &s = core::State();
     // A restore not yet settled, here or at another workstation, keeps every company year closed.
     if (core::RestoreUnsettled(s.DataPath)) {
@@ -38,7 +44,7 @@ bool ChoiceStands(const std::string &name, const std::string &year, ChosenYear &
     const bool listed = core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, chosen.company) == 0;
     chosen.code = listed ? s.PrimaryKeyOut : std::string();
     chosen.year = year;
-    if (!listed || !YearExists(chosen.code, year, YearsNoted(s.DataPath))) {
+    if (!listed || !OpenYearControl(chosen.code, year, YearsNoted(s.DataPath), control)) {
         core::ShowMessage(kNotOpened, core::kStyleExclamation, "Errore");
         return false;
     }
@@ -92,8 +98,12 @@ std::string PreferredYear(const std::vector<std::string> &years) {
 }
 
 bool OpenCompanyYear(const std::string &name, const std::string &year, ChosenYear &chosen) {
-    if (!ChoiceStands(name, year, chosen)) return false;
+    // The year found stays open until its counters are: another workstation's deletion or restore of the
+    // year, which holds all its archives at once, cannot take it away in between.
+    std::int32_t control = 0;
+    if (!ChoiceStands(name, year, chosen, control)) return false;
     OpenChosen(chosen, "pr", chosen.pr, 1302);
+    core::ArchiveClose(control);
     return true;
 }
 

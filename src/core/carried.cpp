@@ -452,18 +452,21 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
 CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
     CarriedLink link;
     // Whether the control record of `of` was read; a year without a control archive, or without its
-    // record, holds no link.
-    const auto read = [&](const std::string &of, CompanyYearRecord &record) {
+    // record, holds no link. One of `year` that stood when the read began and was gone once its open had
+    // waited (another workstation deleted the year meanwhile) is told (13), never taken for a year
+    // without link.
+    const auto read = [&](const std::string &of, CompanyYearRecord &record, bool stood) {
         const int status = ReadControl(code, of, record);
-        if (status != 0 && status != isam::kNotFound && status != isam::kFileNotFound) {
+        if (status != 0 && status != isam::kNotFound && (stood || status != isam::kFileNotFound)) {
             link.status = status;
             link.unread = of;
         }
         return status == 0;
     };
     CompanyYearRecord next, earlier;
-    if (!read(year, next) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
-    if (!read(YearFrom(year, -1), earlier)) return link;
+    if (!isam::VmxExists(CompanyYearPath(year, code, "ct"))) return link;
+    if (!read(year, next, true) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
+    if (!read(YearFrom(year, -1), earlier, false)) return link;
     link.holds = earlier.CarriedOnMark == next.CarriedInMark;
     link.marked = link.holds && !next.CarriedInMark.empty();
     return link;
@@ -532,9 +535,7 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, in
         if (status == 0) status = isam::VmxFlush(control);
     }
     const int closed = isam::VmxClose(control);
-    // An exclusive hold takes the archive's idle connection away.
-    std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive({path}, hold) == 0) isam::VmxReleaseExclusive(hold);
+    isam::VmxLetGo(path);
     return status != 0 ? status : closed;
 }
 

@@ -60,7 +60,9 @@ bool CarriedLinkHolds(const std::string &code, const std::string &year);
 // The same read so that a control record that cannot be read is told from a year without link: `status` 0,
 // or the status of the control archive of `unread` (`year` or the year before), which stands but could not
 // be read (another workstation holds its year's archives whole: isam::kInUse; the wait for them was left:
-// isam::kTurnGivenUp; a failure of the archive), and then whether the link holds is not known. `marked`:
+// isam::kTurnGivenUp; a failure of the archive), or isam::kFileNotFound for the control archive of `year`
+// that stood when the read began and was gone once its open had waited (another workstation deleted the
+// year meanwhile), and then whether the link holds is not known. `marked`:
 // the link holds by the marks of one carry-over, not by the empty marks of books carried by the release
 // before, whose carried dues may differ from the dues they came from for what either year did before.
 struct CarriedLink {

@@ -92,6 +92,8 @@ int StatusOf(int rc) {
         return system == ENOSPC || system == EDQUOT ? kDiskFull : kDiskError;
     }
     case SQLITE_CANTOPEN:
+        // A file gone meanwhile (another workstation's deletion) is no fault of the disk.
+        if (errno == ENOENT) return kFileNotFound;
         if (errno == EACCES || errno == EPERM) return kAccessDenied;
         return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
     case SQLITE_BUSY:

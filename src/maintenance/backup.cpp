@@ -744,8 +744,7 @@ bool ReadZipCompanyList(platform::ZipReader &zip, std::map<std::string, std::str
             read = got == isam::kNotFound;
             isam::VmxClose(handle);
             // No connection of this process stays on the copy.
-            std::int32_t hold = 0;
-            if (isam::VmxHoldExclusive({base}, hold) == isam::kOk) isam::VmxReleaseExclusive(hold);
+            isam::VmxLetGo(base);
         }
     }
     std::filesystem::remove_all(folder, error);

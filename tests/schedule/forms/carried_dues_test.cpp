@@ -379,6 +379,29 @@ protected:
         // The VAT table the program keeps open beside it.
         ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
     }
+    // The December payment carried into 2025 (DecemberPaymentCarried) of the company listed, and 2025
+    // then backed up into `zip`.
+    void CarriedAndBackedUp(const std::string &zip) {
+        ASSERT_NO_FATAL_FAILURE(ListCompany());
+        ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+        ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    }
+    // In a child process, another workstation: nothing of this one open, the company list opened afresh.
+    static bool AsAnotherWorkstation() {
+        isam::VmxCloseAll();
+        auto &s = core::State();
+        s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
+        return core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+    }
+    // "Cancellazione" of the company year `year`, with another company in use as it asks.
+    static maintenance::DeletionOutcome DeleteYear(const std::string &year) {
+        auto &s = core::State();
+        const std::string code = s.CompanyCode;
+        s.CompanyCode = "ZZ";
+        const maintenance::DeletionOutcome outcome = maintenance::DeleteCompanyYear("Edilizia Srl", year);
+        s.CompanyCode = code;
+        return outcome;
+    }
     // The company-year backup of `year` into `zip`.
     static void BackUp(const std::string &year, const std::string &zip) {
         const std::string data = core::State().DataPath;
@@ -1403,23 +1426,15 @@ TEST_P(CarriedDues, ANextYearsScheduleDeletedUnderAPaymentIsToldAndNothingIsWrit
 TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletesAndMakesTheNextYearAgainLand) {
     testsupport::TempDir outside;
     const std::string zip = outside.file("2025.zip");
-    ASSERT_NO_FATAL_FAILURE(ListCompany());
-    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
-    ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    ASSERT_NO_FATAL_FAILURE(CarriedAndBackedUp(zip));
     for (int round = 0; round < 14; ++round) {
         const bool restored = round % 2 == 1;
         testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
-            isam::VmxCloseAll();
-            auto &s = core::State();
-            s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
-            bool done = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+            bool done = AsAnotherWorkstation();
             if (restored) {
                 done = done && UseYear("2025") && (Restore(zip), true);
             } else {
-                s.CompanyCode = "ZZ";   // another company in use, as the deletion of a year asks
-                done = done && maintenance::DeleteCompanyYear("Edilizia Srl", "2025") ==
-                                   maintenance::DeletionOutcome::YearDeleted;
-                s.CompanyCode = "AB";
+                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
                 MakeYear("2025", true);
                 done = done && !HasFatalFailure() && schedule::CarryOverOpenDues();
             }
@@ -1436,6 +1451,171 @@ TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletes
             return (due.second + "|").find("|2024/" + key + "|") != std::string::npos;
         });
         EXPECT_EQ(copy != next.end(), !restored) << round;
+    }
+}
+
+// 2024 pays the difference carried into 2025 while another workstation has 2025 in its hands: the
+// payment waits for it (its control record, or the restore under way), and there 2025 is deleted, deleted
+// and opened again, or restored from its backup taken after the carry-over. Once the other workstation is
+// done the payment reads what stands: 2025 deleted is told in words and nothing is written, and the
+// payment repeated lands in 2024 alone; a 2025 made again, or brought back by the restore, holds no link
+// with 2024 and keeps its dues as they are, and the payment lands in 2024 alone at once.
+TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgainOrRestored) {
+    testsupport::TempDir outside;
+    const std::string zip = outside.file("2025.zip");
+    ASSERT_NO_FATAL_FAILURE(CarriedAndBackedUp(zip));
+    const Books carried = Dues("2025");
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    const Books before = Dues("2024");
+    enum class Work { Deleted, MadeAgain, Restored };
+    for (const Work work : {Work::Deleted, Work::MadeAgain, Work::Restored}) {
+        SCOPED_TRACE(static_cast<int>(work));
+        ASSERT_TRUE(UseYear("2024"));
+        // The other workstation: 2025's control archive held whole, as a deletion holds it before it takes
+        // the files away, or the restore at its first rename, its sets held and its note standing.
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            bool done = AsAnotherWorkstation();
+            if (work == Work::Restored) {
+                maintenance::RestoreLimits limits;
+                limits.fileOp = [&ch, first = true](maintenance::RestoreLimits::FileOp op) mutable {
+                    if (op == maintenance::RestoreLimits::FileOp::Rename && first) {
+                        first = false;
+                        ch.Send('h');
+                        ch.Receive();
+                    }
+                    return true;
+                };
+                done = done && UseYear("2025");
+                const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+                done = done && maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false,
+                                                              {}, limits);
+            } else {
+                std::int32_t hold = 0;
+                if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
+                ch.Send('h');
+                ch.Receive();
+                isam::VmxReleaseExclusive(hold);
+                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+                if (work == Work::MadeAgain) {
+                    MakeYear("2025", true);
+                    done = done && !HasFatalFailure();
+                }
+            }
+            ch.Send(done ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        // The payment's first wait lets the other workstation do its work, and goes on once it is done.
+        int waits = 0;
+        const auto wait = [&] {
+            if (++waits == 1) {
+                other.Send('g');
+                EXPECT_EQ(other.Receive(), 'y');
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        messages.clear();
+        std::string movement = Register(payment);
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_GE(waits, 1);
+        if (work == Work::Deleted) {
+            EXPECT_EQ(movement, "");
+            EXPECT_EQ(messages.texts(),
+                      std::vector<std::string>{"Registrazione non eseguita: gli archivi del 2025, nei quali sono "
+                                               "riportate le scadenze del 2024, sono stati cancellati nel frattempo da "
+                                               "un'altra postazione: ripetere l'operazione; non è stato registrato "
+                                               "nulla"});
+            EXPECT_EQ(Dues("2024"), before);
+            messages.clear();
+            movement = Register(payment);
+            EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath("2025", "AB", "ct")));
+        }
+        // The movement takes the next number: one refused took none.
+        EXPECT_EQ(movement, work == Work::Deleted ? "00000002" : work == Work::MadeAgain ? "00000003" : "00000004");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+        EXPECT_EQ(Dues("2024").at("00000002"), PaidDue(220, "20250115", "20241228", movement.c_str(), "00000001"));
+        EXPECT_EQ(Dues("2025"), work == Work::Restored ? carried : Books{});
+        EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+        if (work == Work::Restored) break;
+        // 2024 as before the payment, and 2025 as the carry-over left it, for the next work.
+        ASSERT_TRUE(bank::CancelMovement(movement));
+        ASSERT_EQ(Dues("2024"), before);
+        if (work == Work::Deleted) ASSERT_NO_FATAL_FAILURE(MakeYear("2025", true));
+        else ASSERT_TRUE(UseYear("2025"));
+        ASSERT_TRUE(schedule::CarryOverOpenDues());
+        ASSERT_EQ(Dues("2025"), carried);
+    }
+}
+
+// The other order: 2024's payment of the difference carried into 2025, at another workstation, is under
+// way (held in its commit) when this one deletes 2025: the deletion is refused, since 2025 is in use there,
+// and the payment lands in both years; deleted afterwards, 2025 goes.
+TEST_P(CarriedDuesRestored, ADeletionOfTheNextYearMeetingAPaymentUnderWayIsRefusedAndThePaymentLandsInBoth) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    maintenance::DeletionOutcome deleted = maintenance::DeletionOutcome::NotFound;
+    const testsupport::Meeting met = testsupport::MeetOtherSave(
+        testsupport::OtherSave::HeldInItsCommit,
+        [&] {
+            EXPECT_TRUE(UseYear("2024"));
+            EXPECT_EQ(Register(payment), "00000002");
+        },
+        [&] { deleted = DeleteYear("2025"); });
+    EXPECT_EQ(deleted, maintenance::DeletionOutcome::InUse);
+    EXPECT_EQ(met.otherTold, std::vector<std::string>{});
+    EXPECT_EQ(Dues("2024").at("00000002"), PaidDue(220, "20250115", "20241228", "00000002", "00000001"));
+    EXPECT_EQ(Dues("2025"), Books{});
+    EXPECT_EQ(DeleteYear("2025"), maintenance::DeletionOutcome::YearDeleted);
+    EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath("2025", "AB", "ct")));
+}
+
+// The carry-over into 2025 and another workstation's deletion of 2024, each at the moment that matters to
+// the other: the carry-over has found 2024 and waits for its counters (held there, as a rebuild of them
+// holds them) when the deletion comes, which is refused, 2024 being in use here, and the carry-over lands;
+// or the deletion holds 2024 when the carry-over looks for it, which waits, then tells that the year before
+// is not there and carries nothing.
+TEST_P(CarriedDuesRestored, ACarryOverAndTheDeletionOfTheYearBeforeMeetingOneOfThemIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    for (const bool carryOverFirst : {true, false}) {
+        SCOPED_TRACE(carryOverFirst ? "the carry-over first" : "the deletion first");
+        const char *held = carryOverFirst ? "pr" : "ct";
+        ASSERT_TRUE(UseYear("2025"));
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            std::int32_t hold = 0;
+            if (!AsAnotherWorkstation() ||
+                isam::VmxHoldExclusive({core::CompanyYearPath("2024", "AB", held)}, hold) != 0)
+                ::_exit(3);
+            ch.Send('h');
+            ch.Receive();
+            isam::VmxReleaseExclusive(hold);
+            ch.Send(DeleteYear("2024") == maintenance::DeletionOutcome::YearDeleted ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        int deleted = 0;
+        const auto wait = [&] {
+            if (!deleted) {
+                other.Send('g');
+                deleted = other.Receive();
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        messages.clear();
+        const bool carried = schedule::CarryOverOpenDues();
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_EQ(deleted, carryOverFirst ? 'n' : 'y');
+        EXPECT_EQ(carried, carryOverFirst);
+        EXPECT_EQ(messages.texts(), carryOverFirst ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"Archivi anno precedente non presenti"});
+        EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(1220, "20241220", "2024/00000001")}}));
+        EXPECT_EQ(core::CarriedLinkHolds("AB", "2025"), carryOverFirst);
     }
 }
 
