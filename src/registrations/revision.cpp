@@ -437,8 +437,8 @@ PutBackStep WriteBack(std::int32_t handle, const std::vector<std::pair<std::stri
 }
 
 // Writes back the lines of a registration into their register (opened and closed through `open` and
-// `close`), once the document's own number (its index 2 key, `number`; none when empty) is held by no
-// line of it.
+// `close`), when no line of the register holds the document's own number (`number`, its key on index 2;
+// nothing to check when empty): NumberTaken otherwise.
 template <class Line>
 PutBackStep WriteBackLines(void (*open)(), void (*close)(), std::int32_t &handle,
                            const std::vector<std::pair<std::string, Line>> &lines, std::string_view archive,
