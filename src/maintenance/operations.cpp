@@ -627,8 +627,13 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     std::vector<std::string> restored;
     const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
                                                held ? &held->standing : nullptr, linksNote);
-    if (result.code == kRestored)
+    if (result.code == kRestored) {
+        // Every record of the archives put back is this desk's work now, as far as a window can tell.
+        std::vector<std::string> paths;
+        for (const std::string &stem : restored) paths.push_back(s.DataPath + stem);
+        core::NoteRestoredHere(paths);
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
+    }
     else if (result.code == kChangedMeanwhile && held)
         RefuseRestore(ChangedText(*held, result.entry));
     else

@@ -349,18 +349,6 @@ protected:
         s.hCompanies = 0;
         CarriedDues::TearDown();
     }
-    // The company AB listed as "Edilizia Srl" in the folder's company list, open as the program keeps it.
-    void ListCompany() {
-        auto &s = core::State();
-        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "dataz", *core::FindArchive("dataz")), 0);
-        ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
-        core::CompanyRecord company;
-        company.Name = "Edilizia Srl";
-        company.SlotUsed = company.SlotTaken = 1;
-        ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB", company, isam::kPutAddOnly), 0);
-        // The VAT table the program keeps open beside it.
-        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
-    }
     // The company-year backup of `year` into `zip`.
     static void BackUp(const std::string &year, const std::string &zip) {
         const std::string data = core::State().DataPath;
