@@ -83,6 +83,20 @@ bool PlanTooLong(const Plan &plan) {
     return true;
 }
 
+// What a window refused for a change made meanwhile shows next: `standing` with what the user changed
+// (`edited` against `loaded`) laid over it, but for the rows registered since the load, which show as
+// they stand.
+core::FixedAssetRecord TakenUpRecord(const core::FixedAssetRecord &loaded, const core::FixedAssetRecord &edited,
+                                     const core::FixedAssetRecord &standing) {
+    core::FixedAssetRecord shown = core::TakenUp(loaded, edited, standing);
+    for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i) {
+        if (standing.RowRegistered[i] != 1 || loaded.RowRegistered[i] == 1) continue;
+        ForEachPlanColumn([&](auto column) { (shown.*column)[i] = (standing.*column)[i]; });
+        shown.RowRegistered[i] = standing.RowRegistered[i];
+    }
+    return shown;
+}
+
 }  // namespace
 
 void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan) {
@@ -236,7 +250,8 @@ Plan PlanOf(const core::FixedAssetRecord &record) {
 
 bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
                          core::FixedAssetRecord edited, int position, const AssetCommit &commit,
-                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile) {
+                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile,
+                         std::optional<TakenUpAsset> *takenUp) {
     auto &s = core::State();
     core::OpenAssetsArchive();
     if (s.ArchiveStatus != 0) return false;   // reported by the open
@@ -260,12 +275,19 @@ bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::F
         }
         return false;
     }
-    const core::MeanwhileBy by = core::WrittenMeanwhileBy(s.hAssets, key, stored, readAt);
-    if (meanwhile && !meanwhile(stored, loaded, edited, by)) return refuse();
+    const core::FixedAssetRecord loadedAsRead = loaded;
+    // Refused for what was done meanwhile: the window takes up the asset as it stands.
+    const auto refuseMeanwhile = [&] {
+        if (takenUp) *takenUp = TakenUpAsset{{key, stored}, TakenUpRecord(loadedAsRead, edited, stored)};
+        return refuse();
+    };
+    const core::WhoChanged by = core::WhoChangedMeanwhile(s.hAssets, key, stored, readAt);
+    if (meanwhile && !meanwhile(stored, loaded, edited, by)) return refuseMeanwhile();
     core::FixedAssetRecord record = stored;
     if (const auto met = core::LayChanges(loaded, edited, record)) {
-        refuse();
-        core::TellChangedMeanwhile(words, *met, by);
+        const core::MeanwhileBy who = by(met->elements);
+        refuseMeanwhile();
+        core::TellChangedMeanwhile(words, met->changes, who);
         return false;
     }
     record.Disposed = 0;
@@ -285,7 +307,7 @@ bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::F
 }
 
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
-                        const Plan &plan, std::optional<core::ReadMark> readAt) {
+                        const Plan &plan, std::optional<core::ReadMark> readAt, std::optional<TakenUpAsset> *takenUp) {
     SaveOutcome outcome;
     if (key.empty()) return outcome;   // nothing loaded
     if (core::TrimBlanks(entry.description).empty()) return outcome;
@@ -311,7 +333,7 @@ SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &lo
     core::FixedAssetRecord edited = loaded;
     FillRecord(edited, entry, plan);
     if (!RewriteAssetChanges(posting, key, loaded, edited, kRewritePosition,
-                             {kChangeCommit, "Il bene n. " + key + " è stato modificato"}, readAt))
+                             {kChangeCommit, "Il bene n. " + key + " è stato modificato"}, readAt, {}, takenUp))
         return outcome;
     outcome.stored = true;
     outcome.key = key;

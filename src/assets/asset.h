@@ -71,6 +71,23 @@ bool FilterAccepts(const std::string &filter, const std::string &value);
 // The stored asset with that description; nothing when there is none.
 std::optional<LoadedAsset> ReadAssetByDescription(const std::string &description);
 
+// Calls `each(column)` for every array of the plan in the record, element i of each being row i, but
+// for the registered flags.
+template <class Each>
+void ForEachPlanColumn(Each each) {
+    using R = core::FixedAssetRecord;
+    each(&R::RowYear);
+    each(&R::RowCost);
+    each(&R::RowOrdinaryPct);
+    each(&R::RowAdjustPct);
+    each(&R::RowTotalPct);
+    each(&R::RowOrdinaryQuota);
+    each(&R::RowAnticipatedPct);
+    each(&R::RowAnticipatedQuota);
+    each(&R::RowTotalQuota);
+    each(&R::RowNote);
+}
+
 // Puts rows 0 to N of the plan into the plan positions of the record (fields 17 to 26) and clears every
 // later position; the registered flags are left as they are.
 void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan);
@@ -79,6 +96,16 @@ void StorePlanRows(core::FixedAssetRecord &record, const Plan &plan);
 AssetEntry EntryOf(const core::FixedAssetRecord &record);
 Plan PlanOf(const core::FixedAssetRecord &record);
 
+// What a window whose save was refused for a change made meanwhile takes up: the asset as it stands,
+// which it reads as loaded from then on (`loaded`, its mark taken then), and what it shows (`shown`):
+// that with what the user changed laid over it (core::TakenUp), but for the rows of the plan registered
+// meanwhile, which show as they stand: a registered quota is never changed by hand. So its next save
+// lands what it shows.
+struct TakenUpAsset {
+    LoadedAsset loaded;
+    core::FixedAssetRecord shown;
+};
+
 // Rewrites the asset stored under `key`, as the change window loaded it (`loaded`), with the entry and
 // the plan, after the checks of the change window: under the assets archive's write lock only the
 // fields in which the entry and the plan differ from `loaded` are laid over the asset as it stands, so
@@ -86,14 +113,17 @@ Plan PlanOf(const core::FixedAssetRecord &record);
 // flag and the registered flags (by row position; none for a row the plan no longer has) stay as
 // stored. An asset disposed meanwhile is not written ("Bene già dismesso").
 // `readAt`: the mark taken when the window read `loaded` (core::LandingMark), for the words of a refusal.
+// Refused for a change made meanwhile, `*takenUp` (when given) gets what the window takes up.
 SaveOutcome ChangeAsset(const std::string &key, const core::FixedAssetRecord &loaded, const AssetEntry &entry,
-                        const Plan &plan, std::optional<core::ReadMark> readAt = std::nullopt);
+                        const Plan &plan, std::optional<core::ReadMark> readAt = std::nullopt,
+                        std::optional<TakenUpAsset> *takenUp = nullptr);
 
-// What another workstation or window (`by`) did to an asset since a window loaded it, judged before the
-// laying: false refuses the save (having told the user); it may set what `loaded` and `edited` hold in
-// fields whose change meanwhile it has judged, so that the laying takes them as they stand.
+// What another workstation or window did to an asset since a window loaded it, judged before the laying
+// (`by` tells who changed the fields it names): false refuses the save (having told the user); it may
+// set what `loaded` and `edited` hold in fields whose change meanwhile it has judged, so that the laying
+// takes them as they stand.
 using AssetMeanwhile = std::function<bool(const core::FixedAssetRecord &standing, core::FixedAssetRecord &loaded,
-                                          core::FixedAssetRecord &edited, core::MeanwhileBy by)>;
+                                          core::FixedAssetRecord &edited, const core::WhoChanged &by)>;
 // Where a save of an asset commits and the words of what it stored.
 struct AssetCommit {
     int position = 0;
@@ -104,12 +134,14 @@ struct AssetCommit {
 // `key` is read as it stands; one disposed of meanwhile is refused ("Bene già dismesso"), one deleted
 // meanwhile in words naming `loaded`; `meanwhile` judges what else changed since; then only the fields in
 // which `edited` differs from `loaded` are laid over it, a group of fields changed meanwhile refusing the
-// save in words naming the asset and what stands (core::LayChanges). The words name who did it since the
-// window read `loaded` at `readAt` (core::WrittenMeanwhileBy). A row the plan no longer has is no
-// registered row. Read and write reported at `position`. True when it landed; on any refusal nothing is
-// written and the posting is abandoned.
+// save in words naming the asset and what stands (core::LayChanges). The words name who changed the
+// fields they name since the window read `loaded` at `readAt` (core::ChangedMeanwhileBy). A row the plan
+// no longer has is no registered row. Read and write reported at `position`. True when it landed; on any
+// refusal nothing is written and the posting is abandoned; refused by `meanwhile` or for a group met,
+// `*takenUp` (when given) gets what the window takes up.
 bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::FixedAssetRecord loaded,
                          core::FixedAssetRecord edited, int position, const AssetCommit &commit,
-                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile = {});
+                         std::optional<core::ReadMark> readAt, const AssetMeanwhile &meanwhile = {},
+                         std::optional<TakenUpAsset> *takenUp = nullptr);
 
 }  // namespace assets

@@ -23,11 +23,9 @@ constexpr int kManualPlanCommit = 9968;
 
 // Whether row `i` of the plan is the same in both records, its registered flag aside.
 bool SameRow(const core::FixedAssetRecord &a, const core::FixedAssetRecord &b, std::size_t i) {
-    return a.RowYear[i] == b.RowYear[i] && a.RowCost[i] == b.RowCost[i] && a.RowOrdinaryPct[i] == b.RowOrdinaryPct[i] &&
-           a.RowAdjustPct[i] == b.RowAdjustPct[i] && a.RowTotalPct[i] == b.RowTotalPct[i] &&
-           a.RowOrdinaryQuota[i] == b.RowOrdinaryQuota[i] && a.RowAnticipatedPct[i] == b.RowAnticipatedPct[i] &&
-           a.RowAnticipatedQuota[i] == b.RowAnticipatedQuota[i] && a.RowTotalQuota[i] == b.RowTotalQuota[i] &&
-           a.RowNote[i] == b.RowNote[i];
+    bool same = true;
+    ForEachPlanColumn([&](auto column) { same = same && (a.*column)[i] == (b.*column)[i]; });
+    return same;
 }
 
 // "La quota del 2025 del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è
@@ -83,7 +81,7 @@ bool DeletePlanRow(Plan &plan) {
     return true;
 }
 
-bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
+bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan, std::optional<TakenUpAsset> *takenUp) {
     if (loaded.key.empty() || plan.rows.size() > static_cast<std::size_t>(kMaxPlanRows)) return false;
     core::Posting posting(core::kWaitLeftText, {"ba"});
     core::FixedAssetRecord edited = loaded.record;
@@ -91,14 +89,17 @@ bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
     edited.LastRow = static_cast<std::int16_t>(plan.PlanLastRow());
     StorePlanRows(edited, plan);
     const auto meanwhile = [&plan](const core::FixedAssetRecord &standing, core::FixedAssetRecord &asLoaded,
-                                   core::FixedAssetRecord &asEdited, core::MeanwhileBy by) {
+                                   core::FixedAssetRecord &asEdited, const core::WhoChanged &by) {
         // A row registered since the load keeps the quota registered: a plan that changes it is refused.
         std::vector<int> years;
+        std::vector<core::FieldElement> flags;
         for (std::size_t i = 0; i < core::FixedAssetRecord::kPlanRows; ++i)
-            if (standing.RowRegistered[i] == 1 && asLoaded.RowRegistered[i] != 1 && !SameRow(asLoaded, asEdited, i))
+            if (standing.RowRegistered[i] == 1 && asLoaded.RowRegistered[i] != 1 && !SameRow(asLoaded, asEdited, i)) {
                 years.push_back(standing.RowYear[i]);
+                flags.push_back(core::ElementOf(&core::FixedAssetRecord::RowRegistered, i));
+            }
         if (!years.empty()) {
-            TellRegisteredMeanwhile(years, asLoaded.Description, by);
+            TellRegisteredMeanwhile(years, asLoaded.Description, by(flags));
             return false;
         }
         // A loaded row keeps the flag stored at its position now (a run or its undo may have changed it
@@ -111,7 +112,7 @@ bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan) {
     return RewriteAssetChanges(
         posting, loaded.key, loaded.record, edited, kRewritePosition,
         {kManualPlanCommit, "Il piano di ammortamento del bene n. " + loaded.key + " è stato registrato"},
-        loaded.readAt, meanwhile);
+        loaded.readAt, meanwhile, takenUp);
 }
 
 }  // namespace assets

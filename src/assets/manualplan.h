@@ -3,6 +3,7 @@
 // of the row typed into are computed; the plan as a whole is the user's responsibility.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "assets/asset.h"
@@ -33,7 +34,8 @@ bool DeletePlanRow(Plan &plan);
 // that the plan changes (or no longer has) refuses the save in words naming its year ("La quota del 2025
 // del bene Tornio CNC è stata registrata nel frattempo da un'altra postazione: non è stato registrato
 // nulla"). Nothing is written for an asset disposed of ("Bene già dismesso") or deleted meanwhile. One
-// posting. True when stored.
-bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan);
+// posting. True when stored; refused for a change made meanwhile, `*takenUp` (when given) gets what the
+// window takes up.
+bool SaveManualPlan(const LoadedAsset &loaded, const Plan &plan, std::optional<TakenUpAsset> *takenUp = nullptr);
 
 }  // namespace assets

@@ -122,7 +122,8 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key) {
 }
 
 Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &loaded,
-                          const core::BankAccountRecord &boxes, std::optional<core::ReadMark> readAt) {
+                          const core::BankAccountRecord &boxes, std::optional<core::ReadMark> readAt,
+                          std::optional<core::TakeUp<core::BankAccountRecord>> *takeUp) {
     auto &s = core::State();
     if (DescriptionMissing(boxes.Description)) return Outcome::Refused;
     // The description is checked, and the account read and written back, under the year's posting lock:
@@ -137,7 +138,8 @@ Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord 
     core::BankAccountRecord edited = loaded;
     TakeBoxes(edited, boxes);
     const bool ok = core::RewriteChanges(s.hBankAccounts, key, AccountWords(key), loaded, edited, s.BankAccountRecW,
-                                         "cc", 1153, 1153, [](core::BankAccountRecord &) { return true; }, readAt);
+                                         "cc", 1153, 1153, [](core::BankAccountRecord &) { return true; }, readAt,
+                                         takeUp);
     core::CloseBankAccountsArchive();
     if (!ok ||
         !posting.Commit("cc", kAccountCommit, core::SavedWork("Il conto corrente n. " + key + " è stato modificato"))) {

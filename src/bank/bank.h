@@ -46,9 +46,11 @@ Outcome AddBankAccount(core::BankAccountRecord boxes, std::string *key = nullptr
 // window, over the account read again under the year's posting lock (the description checked there too):
 // its balance, the fields the windows do not show and those its user did not change keep what is stored
 // then, another workstation's change included. `readAt`: the mark taken when the window read it
-// (core::LandingMark).
+// (core::LandingMark). Refused for a group of fields changed meanwhile, `*takeUp` (when given) gets what
+// the window takes up.
 Outcome UpdateBankAccount(const std::string &key, const core::BankAccountRecord &loaded,
-                          const core::BankAccountRecord &boxes, std::optional<core::ReadMark> readAt = std::nullopt);
+                          const core::BankAccountRecord &boxes, std::optional<core::ReadMark> readAt = std::nullopt,
+                          std::optional<core::TakeUp<core::BankAccountRecord>> *takeUp = nullptr);
 enum class DeleteOutcome { Deleted, HasMovements, Failed };
 // Deletes an account that has no movement; refuses with its message one that has.
 DeleteOutcome DeleteBankAccount(const std::string &key);

@@ -50,7 +50,8 @@ void Refuse(const std::string &text, const std::string &title) {
 enum class Rewritten { Saved, Refused, Failed };
 Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::CompanyRecord &edited, int readPosition,
                                 std::optional<core::ReadMark> readAt, const char *savedWords,
-                                const std::function<bool(core::CompanyRecord &, const core::CompanyRecord &)> &finish) {
+                                const std::function<bool(core::CompanyRecord &, const core::CompanyRecord &)> &finish,
+                                std::optional<core::TakeUp<core::CompanyRecord>> *takeUp = nullptr) {
     auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"dataz"});
     core::CompanyRecord &written = s.CompanyRecW;
@@ -61,7 +62,7 @@ Rewritten RewriteCurrentCompany(const core::CompanyRecord &loaded, const core::C
                                                  refused = !finish(record, standing);
                                                  return !refused;
                                              },
-                                             readAt);
+                                             readAt, takeUp);
     if (refused || !stored || !posting.Commit("dataz", kCompanyRecordWrite, core::SavedWork(savedWords))) {
         posting.Abandon();
         return refused ? Rewritten::Refused : Rewritten::Failed;
@@ -85,7 +86,8 @@ void ReadCurrentCompany() {
 
 DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
                              const std::string &city, const std::string &vatNumber,
-                             std::optional<core::ReadMark> readAt) {
+                             std::optional<core::ReadMark> readAt,
+                             std::optional<core::TakeUp<core::CompanyRecord>> *takeUp) {
     auto &s = core::State();
     if (!NameGiven(name)) return DataChange::NameMissing;
     // A new name is checked and written under the registry's lock of the names, which every road that
@@ -107,7 +109,7 @@ DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::strin
                                      if (name == loaded.Name || !NameHeldByAnother(name, s.CompanyCode)) return true;
                                      Refuse("Ragione sociale già registrata", "Errore");
                                      return false;
-                                 }) == Rewritten::Saved
+                                 }, takeUp) == Rewritten::Saved
                ? DataChange::Saved
                : DataChange::Refused;
 }
@@ -246,9 +248,9 @@ PasswordChange ChangeCompanyPassword(const std::string &password, const std::str
                                   "La password dell'azienda è stata modificata",
                                   [&](core::CompanyRecord &record, const core::CompanyRecord &standing) {
                                       if (record.Password != loaded.Password) {
-                                          Refuse(PasswordChangedMeanwhileText(core::WrittenMeanwhileBy(
+                                          Refuse(PasswordChangedMeanwhileText(core::ChangedMeanwhileBy(
                                                      core::State().hCompanies, core::State().CompanyCode, standing,
-                                                     std::nullopt)),
+                                                     {core::ElementOf(&core::CompanyRecord::Password)}, std::nullopt)),
                                                  "Attenzione");
                                           return false;
                                       }

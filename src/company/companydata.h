@@ -27,10 +27,12 @@ void ReadCurrentCompany();
 // slot's fields stay as another workstation left them. Refused when the name belongs to another company
 // at that moment ("Ragione sociale già registrata": the name index compares without regard to case and
 // trailing blanks). Only what was stored becomes CompanyRec. A refusal for a change made meanwhile names
-// who made it since the window read `loaded` at `readAt` (core::LandingMark).
+// who made it since the window read `loaded` at `readAt` (core::LandingMark); `*takeUp` (when given) gets
+// what the window takes up then.
 DataChange ChangeCompanyData(const core::CompanyRecord &loaded, const std::string &name, const std::string &address,
                              const std::string &city, const std::string &vatNumber,
-                             std::optional<core::ReadMark> readAt = std::nullopt);
+                             std::optional<core::ReadMark> readAt = std::nullopt,
+                             std::optional<core::TakeUp<core::CompanyRecord>> *takeUp = nullptr);
 
 // The first accounting year a new company may have: 1990 to 2030.
 bool IsAcceptedFirstYear(int year);

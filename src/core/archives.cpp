@@ -13,7 +13,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -102,6 +104,7 @@ int Opening(const std::string &path, std::int32_t *handle, Open open) {
 [[maybe_unused]] const int kForgetOwnWritesInChild = pthread_atfork(nullptr, nullptr, [] {
     State().Own.pending.clear();
     State().Own.landed.clear();
+    State().Own.restored.clear();
 });
 
 std::optional<OwnWrites::Place> PlaceOf(std::int32_t handle, const std::string &key) {
@@ -111,47 +114,85 @@ std::optional<OwnWrites::Place> PlaceOf(std::int32_t handle, const std::string &
     return OwnWrites::Place{it->second.first, isam::NormaliseKey(key, it->second.second)};
 }
 
-// The fingerprint of `record` (FNV-1a over its values, each with its kind and length): two records alike
-// in every field have the same one.
-OwnWrites::Fingerprint FingerprintOf(const isam::Record &record) {
-    OwnWrites::Fingerprint hash = 14695981039346656037ull;
-    const auto bytes = [&hash](const void *data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= static_cast<const unsigned char *>(data)[i];
-            hash *= 1099511628211ull;
-        }
-    };
-    const auto text = [&bytes](const std::string &value) {
-        const std::size_t size = value.size();
-        bytes(&size, sizeof size);
-        bytes(value.data(), size);
-    };
-    for (const isam::FieldValue &field : record) {
-        const std::size_t kind = field.index();
-        bytes(&kind, sizeof kind);
-        std::visit(
-            [&](const auto &value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, std::string>) {
-                    text(value);
-                } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
-                    const std::size_t size = value.size();
-                    bytes(&size, sizeof size);
-                    for (const std::string &element : value) text(element);
-                } else if constexpr (std::is_arithmetic_v<T>) {
-                    bytes(&value, sizeof value);
-                } else {
-                    const std::size_t size = value.size();
-                    bytes(&size, sizeof size);
-                    bytes(value.data(), size * sizeof(typename T::value_type));
-                }
-            },
-            field);
+// FNV-1a over bytes, going on from `hash`.
+OwnWrites::Fingerprint Hashed(OwnWrites::Fingerprint hash, const void *data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<const unsigned char *>(data)[i];
+        hash *= 1099511628211ull;
     }
     return hash;
 }
 
-// What this run landed last under `key` of the archive open on `handle`; null when it landed nothing there.
+// The fingerprint of one value of an element, a text with its length: two values alike have the same one.
+template <class T>
+OwnWrites::Fingerprint FingerprintOf(const T &value) {
+    const OwnWrites::Fingerprint hash = 14695981039346656037ull;
+    if constexpr (std::is_same_v<T, std::string>) {
+        const std::size_t size = value.size();
+        return Hashed(Hashed(hash, &size, sizeof size), value.data(), size);
+    } else {
+        return Hashed(hash, &value, sizeof value);
+    }
+}
+
+OwnWrites::Element ElementAt(std::size_t field, std::size_t element) {
+    return static_cast<OwnWrites::Element>(field << 16 | element);
+}
+
+// Calls `element(place, fingerprint)` for each element of field `field` in which `after` differs from
+// `before` (null: a key added, whose elements are judged against empty values).
+void ForEachChanged(std::size_t field, const isam::FieldValue *before, const isam::FieldValue &after,
+                    const std::function<void(OwnWrites::Element, OwnWrites::Fingerprint)> &element) {
+    std::visit(
+        [&](const auto &value) {
+            using T = std::decay_t<decltype(value)>;
+            const T *was = before ? std::get_if<T>(before) : nullptr;
+            if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+                if (was ? *was != value : value != T{}) element(ElementAt(field, 0), FingerprintOf(value));
+            } else {
+                using E = typename T::value_type;
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    const bool changed = was && i < was->size() ? (*was)[i] != value[i] : value[i] != E{};
+                    if (changed) element(ElementAt(field, i), FingerprintOf(value[i]));
+                }
+            }
+        },
+        after);
+}
+
+// The fingerprint of element `element` of `standing`; nothing when the record has no such element.
+std::optional<OwnWrites::Fingerprint> StandingFingerprint(const isam::Record &standing, FieldElement element) {
+    if (element.field >= standing.size()) return std::nullopt;
+    return std::visit(
+        [&](const auto &value) -> std::optional<OwnWrites::Fingerprint> {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+                return FingerprintOf(value);
+            } else {
+                if (element.element >= value.size()) return std::nullopt;
+                return FingerprintOf(value[element.element]);
+            }
+        },
+        standing[element.field]);
+}
+
+// A write of a posting as the archive library tells it: the elements it changed go with the posting.
+void NotePostingWrite(const isam::PostingWrite &write) {
+    const auto place = PlaceOf(write.handle, write.key);
+    if (!place) return;
+    OwnWrites::Pending pending{*place, write.after == nullptr, {}};
+    if (write.after)
+        for (std::size_t field = 0; field < write.after->size(); ++field)
+            ForEachChanged(field, write.before && field < write.before->size() ? &(*write.before)[field] : nullptr,
+                           (*write.after)[field], [&](OwnWrites::Element element, OwnWrites::Fingerprint value) {
+                               pending.changed.push_back({element, value});
+                           });
+    State().Own.pending.push_back(std::move(pending));
+}
+
+[[maybe_unused]] const bool kObservingPostingWrites = (isam::VmxObservePostingWrites(&NotePostingWrite), true);
+
+// What this run landed under `key` of the archive open on `handle`; null when it landed nothing there.
 const OwnWrites::Landed *LandedHere(std::int32_t handle, const std::string &key) {
     const auto place = PlaceOf(handle, key);
     if (!place) return nullptr;
@@ -162,51 +203,85 @@ const OwnWrites::Landed *LandedHere(std::int32_t handle, const std::string &key)
 
 }  // namespace
 
-void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written) {
-    const auto place = PlaceOf(handle, key);
-    if (!place) return;
+void ForgetOwnWrite(std::int32_t handle, const std::string &key) {
     // A write outside postings is no work of a window: what this run landed there before is no longer
     // what stands, and nothing of it is known as this run's.
-    if (!PostingUnderWay()) State().Own.landed.erase(*place);
-    else
-        State().Own.pending.emplace_back(
-            *place, written ? std::optional<OwnWrites::Fingerprint>(FingerprintOf(*written)) : std::nullopt);
+    if (PostingUnderWay()) return;
+    if (const auto place = PlaceOf(handle, key)) State().Own.landed.erase(*place);
 }
 
 void OwnWritesLanded(bool landed) {
     OwnWrites &own = State().Own;
     if (landed && !own.pending.empty()) {
         ++own.landings;
-        for (auto &[place, record] : own.pending) own.landed[place] = {record, own.landings};
+        for (auto &written : own.pending) {
+            OwnWrites::Landed &last = own.landed[written.place];
+            last.landing = own.landings;
+            last.deleted = written.deleted;
+            if (written.deleted) last.changes.clear();
+            for (const auto &changed : written.changed) {
+                const auto at = std::lower_bound(
+                    last.changes.begin(), last.changes.end(), changed.element,
+                    [](const OwnWrites::Change &change, OwnWrites::Element element) { return change.element < element; });
+                if (at != last.changes.end() && at->element == changed.element) *at = {changed.element, changed.value, own.landings};
+                else last.changes.insert(at, {changed.element, changed.value, own.landings});
+            }
+        }
     }
     own.pending.clear();
 }
 
+void NoteRestoredHere(const std::vector<std::string> &paths) {
+    OwnWrites &own = State().Own;
+    if (paths.empty()) return;
+    ++own.landings;
+    std::set<std::string> replaced;
+    for (const std::string &path : paths) replaced.insert(UpperCase(path));
+    for (auto it = own.restored.begin(); it != own.restored.end();)
+        it = replaced.count(UpperCase(it->first)) ? own.restored.erase(it) : std::next(it);
+    for (const std::string &path : paths) own.restored[path] = own.landings;
+    for (auto it = own.landed.begin(); it != own.landed.end();)
+        it = replaced.count(UpperCase(it->first.first)) ? own.landed.erase(it) : std::next(it);
+}
+
 ReadMark LandingMark() { return State().Own.landings; }
 
-std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing) {
+std::optional<LastChange> ChangedHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing,
+                                        FieldElement element) {
     const OwnWrites::Landed *last = LandedHere(handle, key);
-    if (!last || !last->record || *last->record != FingerprintOf(standing)) return std::nullopt;
-    return last->landing;
+    if (!last || last->deleted) return std::nullopt;
+    const OwnWrites::Element wanted = ElementAt(element.field, element.element);
+    const auto at =
+        std::lower_bound(last->changes.begin(), last->changes.end(), wanted,
+                         [](const OwnWrites::Change &change, OwnWrites::Element e) { return change.element < e; });
+    if (at == last->changes.end() || at->element != wanted) return std::nullopt;
+    return LastChange{at->landing, StandingFingerprint(standing, element) == at->value};
 }
 
 std::optional<ReadMark> DeletedHereAt(std::int32_t handle, const std::string &key) {
     const OwnWrites::Landed *last = LandedHere(handle, key);
-    if (!last || last->record) return std::nullopt;
+    if (!last || !last->deleted) return std::nullopt;
     return last->landing;
 }
 
+std::optional<ReadMark> RestoredHereAt(std::int32_t handle) {
+    const auto &paths = State().Own.paths;
+    const auto path = paths.find(handle);
+    if (path == paths.end()) return std::nullopt;
+    const std::string archive = UpperCase(path->second.first);
+    for (const auto &[restored, landing] : State().Own.restored)
+        if (UpperCase(restored) == archive) return landing;
+    return std::nullopt;
+}
+
 bool LandedInto(const std::function<bool(const std::string &path)> &which, ReadMark mark) {
-    for (const auto &[place, landed] : State().Own.landed)
+    const OwnWrites &own = State().Own;
+    for (const auto &[place, landed] : own.landed)
         if (landed.landing > mark && which(place.first)) return true;
+    for (const auto &[path, landing] : own.restored)
+        if (landing > mark && which(path)) return true;
     return false;
 }
-
-bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing) {
-    return WrittenHereAt(handle, key, standing).has_value();
-}
-
-bool DeletedHere(std::int32_t handle, const std::string &key) { return DeletedHereAt(handle, key).has_value(); }
 
 int ArchiveOpen(const std::string &path, std::int32_t &handle) {
     const int status = Opening(path, &handle, [&] { return isam::VmxOpen(path, 0, 3, handle); });
@@ -233,7 +308,7 @@ bool CreateUnlessStanding(const std::string &path, const ArchiveDef &def, int po
 }
 int ArchiveDelete(std::int32_t handle, const std::string &key) {
     const int status = Refusable([&] { return isam::VmxDelete(handle, key); });
-    if (status == 0) NoteOwnWrite(handle, key, nullptr);
+    if (status == 0) ForgetOwnWrite(handle, key);
     return status;
 }
 int ArchiveFlush(std::int32_t handle) { return Refusable([&] { return isam::VmxFlush(handle); }); }

@@ -77,30 +77,55 @@ int ArchiveGet(std::int32_t handle, int index, int mode, const std::string &key,
     return StoreStatus(st);
 }
 
-// What this run of the program wrote and landed, so that words about a record changed or deleted
-// meanwhile tell another window of this desk from another workstation. Every put and delete within a
-// posting is noted under the archive's path and the key; the notes of the outermost posting are kept
-// when it lands (OwnWritesLanded(true)), as the last this run wrote under each key, and dropped when it
-// is taken back. A write outside postings forgets what this run landed under its key: nothing of it is
-// known as this run's. A process started from this one (another workstation of the tests, a child)
-// begins with none.
-void NoteOwnWrite(std::int32_t handle, const std::string &key, const isam::Record *written);
+// What this run of the program changed and landed, so that words about a record changed or deleted
+// meanwhile tell another window of this desk from another workstation, field by field. Every put and
+// delete of a posting that changed its archive is noted (the archive library tells each:
+// isam::VmxObservePostingWrites) under the archive's path and the key, with each element of the record
+// it changed (against the record it replaced; against empty values where it added the key) and a
+// fingerprint of the value it left there. The notes of the outermost posting are kept when it lands
+// (OwnWritesLanded(true)) and dropped when it is taken back. A write outside postings forgets what this
+// run landed under its key (ForgetOwnWrite): nothing of it is known as this run's. A restore of this run
+// (NoteRestoredHere) forgets what this run landed in the archives it replaced, and is a landing of every
+// record of them. A process started from this one (another workstation of the tests, a child) begins
+// with none.
+void ForgetOwnWrite(std::int32_t handle, const std::string &key);
 void OwnWritesLanded(bool landed);
-// Whether the record under `key` of the archive open on `handle` stands exactly as this run last landed
-// it (`standing`, as read now); whether this run's last landed write under `key` deleted it. A record
-// that another process wrote last, or that this run never wrote, answers false.
-bool WrittenHere(std::int32_t handle, const std::string &key, const isam::Record &standing);
-bool DeletedHere(std::int32_t handle, const std::string &key);
+// `paths`: the archives (as ArchivePath names them, any letter case) that a restore of this run replaced.
+void NoteRestoredHere(const std::vector<std::string> &paths);
 // The mark of what this run has landed so far, which a window notes when it reads what it shows: a
 // landing of this run after the mark is another window's work done since; one before it is what the
 // window read, or was put back to by someone the program cannot tell.
 using ReadMark = std::uint64_t;
 ReadMark LandingMark();
-// WrittenHere and DeletedHere with the mark of the landing that left the record so; nothing when they
-// answer false.
-std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing);
+
+// An element of a record: a field by its place in the record type's Fields() (from 0) and, in an array
+// field, the element's place (0 for any other field).
+struct FieldElement {
+    std::size_t field = 0;
+    std::size_t element = 0;
+};
+// Element `element` of the field `member` of R.
+template <class R, class T>
+FieldElement ElementOf(T R::*member, std::size_t element = 0) {
+    return {FieldPlaceOf(member), element};
+}
+
+// The landing of this run that last changed `element` of the record under `key` of the archive open on
+// `handle` since this run last restored that archive, and whether it left there what `standing` (the
+// record as read now) holds; nothing when none did.
+struct LastChange {
+    ReadMark landing = 0;
+    bool standsSo = false;
+};
+std::optional<LastChange> ChangedHereAt(std::int32_t handle, const std::string &key, const isam::Record &standing,
+                                        FieldElement element);
+// The landing of this run whose deletion of `key` was the last it landed under that key; nothing when the
+// last was a write, or there was none.
 std::optional<ReadMark> DeletedHereAt(std::int32_t handle, const std::string &key);
-// Whether this run landed, after `mark`, a write into an archive whose path `which` accepts.
+// The landing of this run's last restore of the archive open on `handle`; nothing when none replaced it.
+std::optional<ReadMark> RestoredHereAt(std::int32_t handle);
+// Whether this run landed, after `mark`, a write into an archive whose path `which` accepts, or a
+// restore of it.
 bool LandedInto(const std::function<bool(const std::string &path)> &which, ReadMark mark);
 
 template <class R>
@@ -108,16 +133,8 @@ int ArchivePut(std::int32_t handle, const std::string &key, const R &buffer, int
     if (OperationLeft()) return StoreStatus(isam::kTurnGivenUp);
     const isam::Record record = ToRecord(buffer);
     const int status = StoreStatus(isam::VmxPut(handle, key, record, putFlag));
-    if (status == 0) NoteOwnWrite(handle, key, &record);
+    if (status == 0) ForgetOwnWrite(handle, key);
     return status;
-}
-template <class R>
-bool WrittenHere(std::int32_t handle, const std::string &key, const R &standing) {
-    return WrittenHere(handle, key, ToRecord(standing));
-}
-template <class R>
-std::optional<ReadMark> WrittenHereAt(std::int32_t handle, const std::string &key, const R &standing) {
-    return WrittenHereAt(handle, key, ToRecord(standing));
 }
 
 // A write that lasts: outside a posting the archive's writes of this process are committed as soon as

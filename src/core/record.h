@@ -24,7 +24,7 @@ struct Field {
     const char *name;
     T R::*member;
     bool captionOnly = false;   // in a group, named by a refusal without what it holds (Choice)
-    bool byLine = false;        // in a group, an array of lines judged line by line (Lines)
+    bool byLine = false;        // in a group, an array of lines of one text (Lines)
 };
 
 template <class R, class T>
@@ -38,8 +38,8 @@ constexpr Field<R, T> Choice(const char *name, T R::*member) {
     return {name, member, true};
 }
 
-// A field of a group that holds the lines of a text, element i its line i: each line is its own group,
-// and a refusal names the lines met ("righe 3, 4, 5").
+// A field of a group that holds the lines of a text, element i its line i: the text is one, judged by the
+// letter's rule (detail::LinesMet in core/writeback.h), and a refusal names the lines met ("righe 3, 4, 5").
 template <class R, class T>
 constexpr Field<R, T> Lines(const char *name, T R::*member) {
     return {name, member, false, true};
@@ -120,6 +120,19 @@ std::string TypeSpecOf() {
                                         ...); },
                R::Fields());
     return spec;
+}
+
+// The place (from 0) in R::Fields() of the field `member`.
+template <class R, class T>
+std::size_t FieldPlaceOf(T R::*member) {
+    std::size_t place = 0, found = 0;
+    const auto at = [&](const auto &f) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f.member)>, T R::*>)
+            if (f.member == member) found = place;
+        ++place;
+    };
+    std::apply([&](const auto &...f) { (at(f), ...); }, R::Fields());
+    return found;
 }
 
 template <class R>

@@ -183,7 +183,7 @@ struct ParamRecord {
             F("SpareText12", &R::SpareText12), F("SpareText13", &R::SpareText13),
             F("SpareText14", &R::SpareText14));
     }
-    // The reminder letter's twelve lines are judged line by line. The printed page is the font, its size, the
+    // The reminder letter's twelve lines are one text (Lines). The printed page is the font, its size, the
     // lines that fit on it, the margins and the orientation; the main window's background is its picture
     // or, without it, its colour; the document images are found in their folder by their format; the
     // mail program is started from its path.

@@ -25,22 +25,45 @@ struct HeldMessage {
     std::string title;
 };
 
-// What this run of the program wrote within postings (NoteOwnWrite in core/archives.h): the path and key
-// length of each archive handle it opened, the writes of the posting under way, and under each archive
-// path and normalised key the fingerprint of the record it landed there last (nothing for a deletion)
-// with the number of that landing: a fingerprint, not the record, so that a posting of many records
-// keeps a few bytes of each. `landings` counts the postings this run landed: a window that notes it when
-// it reads (core::LandingMark) tells a landing of this run made since from one made before.
+// What this run of the program changed within postings (core/archives.h): the path and key length of
+// each archive handle it opened; the changes of the posting under way, each with the elements of the
+// record it changed; and under each archive path and normalised key what the postings it landed did
+// there: the number of the last landing that wrote or deleted the key, whether that one deleted it,
+// and for each element of the record a landing changed, the last such landing with a fingerprint of
+// the value it left. Fingerprints of the elements changed, not records, so that a posting of many
+// records keeps a few bytes of each. `restored` holds, under the path of each archive that a restore of
+// this run replaced whole (one entry whatever its letter case), the landing number that restore took. `landings` counts the
+// landings (postings and restores): a window that notes it when it reads (core::LandingMark) tells a
+// landing of this run made since from one made before.
 struct OwnWrites {
     using Place = std::pair<std::string, std::string>;
     using Fingerprint = std::uint64_t;
-    struct Landed {
-        std::optional<Fingerprint> record;
+    // An element of a record: its field's place in the record (from 0) in the upper half, the element's
+    // place in an array field (0 for any other field) in the lower.
+    using Element = std::uint32_t;
+    struct Changed {
+        Element element = 0;
+        Fingerprint value = 0;
+    };
+    struct Pending {
+        Place place;
+        bool deleted = false;
+        std::vector<Changed> changed;
+    };
+    struct Change {
+        Element element = 0;
+        Fingerprint value = 0;
         std::uint64_t landing = 0;
     };
+    struct Landed {
+        std::uint64_t landing = 0;
+        bool deleted = false;
+        std::vector<Change> changes;   // in the order of their elements
+    };
     std::map<std::int32_t, std::pair<std::string, int>> paths;
-    std::vector<std::pair<Place, std::optional<Fingerprint>>> pending;
+    std::vector<Pending> pending;
     std::map<Place, Landed> landed;
+    std::map<std::string, std::uint64_t> restored;
     std::uint64_t landings = 0;
 };
 
@@ -190,8 +213,8 @@ struct ProgramState {
     // too (masterdata::ToldDeletedMeanwhile).
     std::map<std::string, std::string> ChartNamesRead;
 
-    // This run's own writes, so that a refusal tells another window of this desk from another
-    // workstation (core::WrittenHere, DeletedHere).
+    // This run's own changes, so that a refusal tells another window of this desk from another
+    // workstation (core::ChangedHereAt, DeletedHereAt).
     OwnWrites Own;
 
     // Key-out buffers of the last read: the key of the index read, and the primary key.

@@ -44,13 +44,43 @@ void TellChangedMeanwhile(const RecordWords &record, const std::string &changes,
     ShowMessage(ChangedMeanwhileText(record, changes, by), kStyleExclamation, "Attenzione");
 }
 
-MeanwhileBy MeanwhileByLanding(std::optional<ReadMark> landing, std::optional<ReadMark> readAt) {
-    if (!landing) return MeanwhileBy::AnotherDesk;
-    return readAt && *landing > *readAt ? MeanwhileBy::AnotherWindow : MeanwhileBy::Either;
+namespace {
+
+// A landing of this run that left what stands: since the read, or before it (or a read without a mark).
+MeanwhileBy ByLanding(ReadMark landing, std::optional<ReadMark> readAt) {
+    return readAt && landing > *readAt ? MeanwhileBy::AnotherWindow : MeanwhileBy::Either;
+}
+
+// No landing of this run left what stands: a restore of this run since the read may have, or another
+// workstation after it; without one, another workstation did.
+MeanwhileBy ByNoLanding(std::int32_t handle, std::optional<ReadMark> readAt) {
+    const std::optional<ReadMark> restored = RestoredHereAt(handle);
+    return restored && (!readAt || *restored > *readAt) ? MeanwhileBy::Either : MeanwhileBy::AnotherDesk;
+}
+
+}  // namespace
+
+MeanwhileBy ChangedMeanwhileBy(std::int32_t handle, const std::string &key, const isam::Record &standing,
+                               const std::vector<FieldElement> &changed, std::optional<ReadMark> readAt) {
+    std::optional<MeanwhileBy> all;
+    for (const FieldElement &element : changed) {
+        const std::optional<LastChange> last = ChangedHereAt(handle, key, standing, element);
+        const MeanwhileBy by = !last           ? ByNoLanding(handle, readAt)
+                               : last->standsSo ? ByLanding(last->landing, readAt)
+                                                : MeanwhileBy::AnotherDesk;
+        if (all && *all != by) return MeanwhileBy::Either;
+        all = by;
+    }
+    return all.value_or(MeanwhileBy::Either);
 }
 
 MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std::optional<ReadMark> readAt) {
-    return MeanwhileByLanding(DeletedHereAt(handle, key), readAt);
+    const std::optional<ReadMark> deleted = DeletedHereAt(handle, key);
+    return deleted ? ByLanding(*deleted, readAt) : ByNoLanding(handle, readAt);
+}
+
+WhoChanged WhoChangedAlways(MeanwhileBy by) {
+    return [by](const std::vector<FieldElement> &) { return by; };
 }
 
 namespace detail {
@@ -61,6 +91,12 @@ std::optional<std::string> ShownValue(const std::string &value) {
 }
 
 std::optional<std::string> ShownValue(double value) { return FormatNumber(value, "###,###,##0.00"); }
+
+std::string LinesText(const std::vector<std::size_t> &lines) {
+    std::string numbers;
+    for (const std::size_t line : lines) numbers += (numbers.empty() ? "" : ", ") + std::to_string(line);
+    return (lines.size() == 1 ? "riga " : "righe ") + numbers;
+}
 
 std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &changes) {
     std::string joined;
@@ -96,12 +132,12 @@ bool SaveParamChanges(
     for (std::size_t i = ParamRecord::kReminderLines + 1; i < shown.ReminderText.size(); ++i)
         if (loaded.ReminderText[i] == edited.ReminderText[i])
             shown.ReminderText[i] = held.ReminderText[i] = s.ParamRecW.ReminderText[i];
-    if (const auto changes = LayChanges(shown, held, s.ParamRecW)) {
+    if (const auto refused = LayChanges(shown, held, s.ParamRecW)) {
         const ParamRecord standing = s.ParamRec;
-        const MeanwhileBy by = WrittenMeanwhileBy(s.hParam, "1", standing, readAt);
+        const MeanwhileBy by = ChangedMeanwhileBy(s.hParam, "1", standing, refused->elements, readAt);
         CloseParamArchive();
         posting.Abandon();
-        met(standing, *changes, by);
+        met(standing, refused->changes, by);
         return false;
     }
     if (finish) finish(s.ParamRecW);

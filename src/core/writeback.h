@@ -33,9 +33,8 @@ struct RecordWords {
 };
 
 // Who did what a refusal tells was done meanwhile: another workstation; another window of this desk
-// (this run of the program landed what stands after the refused window read it); or either, where the
-// program cannot tell: what stands is what this run landed before the window read, so another
-// workstation changed it since and something put it back to those very values.
+// (a landing of this run after the refused window read made the very change the refusal names); or
+// either, where the program cannot tell (ChangedMeanwhileBy says when).
 enum class MeanwhileBy { AnotherDesk, AnotherWindow, Either };
 // " nel frattempo da un'altra postazione", " nel frattempo in un'altra finestra", or " nel frattempo".
 std::string MeanwhileWords(MeanwhileBy by);
@@ -60,20 +59,40 @@ void TellDeletedMeanwhile(const RecordWords &record, MeanwhileBy by = MeanwhileB
 void TellChangedMeanwhile(const RecordWords &record, const std::string &changes,
                           MeanwhileBy by = MeanwhileBy::AnotherDesk);
 
-// Who changed meanwhile what a window read at `readAt` (LandingMark when it read): given the landing of
-// this run that left the record as it stands now (WrittenHereAt, DeletedHereAt; nothing when no landing
-// of this run did), another window when that landing came after the read, either when before it, and
-// another workstation when what stands is no landing of this run. A window that knows no mark (nullopt)
-// cannot tell a landing since from one before.
-MeanwhileBy MeanwhileByLanding(std::optional<ReadMark> landing, std::optional<ReadMark> readAt);
-// Who wrote last the record under `key` of the archive open on `handle`, which stands as `standing`,
-// since the window read it at `readAt`; who deleted it, when it is missing.
+// Who changed meanwhile the elements `changed` of the record under `key` of the archive open on `handle`,
+// which stands as `standing`, since a window read it at `readAt` (LandingMark when it read; nullopt for a
+// window that knows no mark). Each element is judged on its own: another window's when the landing of
+// this run that last changed that very element left it as it stands and came after the read; either's
+// when that landing came before the read (another workstation changed it since and put it back: the
+// program cannot tell), or when no landing of this run changed it since a restore of this run replaced
+// the archive after the read (the restore is this desk's work on every record of it, but a change of
+// another workstation after it would look the same); another workstation's when no landing of this run
+// left it as it stands. Elements judged differently (some another window's, some another
+// workstation's) are told as either's: one refusal names them together, and words that named some of
+// them as this desk's own would invite the user to take the others as hers too. No element: either's.
+MeanwhileBy ChangedMeanwhileBy(std::int32_t handle, const std::string &key, const isam::Record &standing,
+                               const std::vector<FieldElement> &changed, std::optional<ReadMark> readAt);
 template <class R>
-MeanwhileBy WrittenMeanwhileBy(std::int32_t handle, const std::string &key, const R &standing,
-                               std::optional<ReadMark> readAt) {
-    return MeanwhileByLanding(WrittenHereAt(handle, key, standing), readAt);
+MeanwhileBy ChangedMeanwhileBy(std::int32_t handle, const std::string &key, const R &standing,
+                               const std::vector<FieldElement> &changed, std::optional<ReadMark> readAt) {
+    return ChangedMeanwhileBy(handle, key, ToRecord(standing), changed, readAt);
 }
+// Who deleted the record under `key` of the archive open on `handle` since a window read it at `readAt`:
+// another window when this run's last landing under the key deleted it after the read, either when
+// before it, or when a restore of this run replaced the archive since the read; else another workstation.
 MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std::optional<ReadMark> readAt);
+
+// ChangedMeanwhileBy of the record as it stands, for words that choose the elements they name as they go.
+using WhoChanged = std::function<MeanwhileBy(const std::vector<FieldElement> &changed)>;
+template <class R>
+WhoChanged WhoChangedMeanwhile(std::int32_t handle, const std::string &key, const R &standing,
+                               std::optional<ReadMark> readAt) {
+    return [handle, key, record = ToRecord(standing), readAt](const std::vector<FieldElement> &changed) {
+        return ChangedMeanwhileBy(handle, key, record, changed, readAt);
+    };
+}
+// The same `by` whatever is named.
+WhoChanged WhoChangedAlways(MeanwhileBy by);
 
 namespace detail {
 
@@ -101,44 +120,60 @@ bool GroupDiffers(const R &a, const R &b, const FieldGroup<R, T...> &group) {
     return std::apply([&](const auto &...f) { return ((a.*(f.member) != b.*(f.member)) || ...); }, group.members);
 }
 
-// The lines of a text (a Lines field) that another workstation changed meanwhile to other than the
-// user's window holds: "riga 5", "righe 3, 4, 5"; empty when none. The text is one: the user's changed
-// text lands only when it holds every line changed meanwhile as it stands, so that what lands is exactly
-// what the window shows, never the user's lines laid with another workstation's in silence.
+// The letter's rule, for a text kept as lines (a Lines field): the text is one. When the user changed it,
+// the user's text lands only when it holds every line changed meanwhile (from `loaded` to `current`)
+// just as it stands there, so that what lands is exactly the text the window shows; never the user's
+// lines laid with another's in silence, however few lines either changed. The lines met: those changed
+// meanwhile to other than the user's window holds (`edited`), by their places.
 template <class T>
-std::string LinesMet(const T &loaded, const T &edited, const T &current) {
-    std::string numbers;
-    int count = 0;
+std::vector<std::size_t> LinesMet(const T &loaded, const T &edited, const T &current) {
+    std::vector<std::size_t> met;
     for (std::size_t i = 0; i < loaded.size(); ++i)
-        if (current[i] != loaded[i] && current[i] != edited[i])
-            numbers += (count++ ? ", " : "") + std::to_string(i);
-    return count == 0 ? std::string() : (count == 1 ? "riga " : "righe ") + numbers;
+        if (current[i] != loaded[i] && current[i] != edited[i]) met.push_back(i);
+    return met;
 }
+// Those lines as a refusal names them: "riga 5", "righe 3, 4, 5".
+std::string LinesText(const std::vector<std::size_t> &lines);
 
-// When the user changed a field of `group`, adds to `changes` each field of it that another workstation
+// A group of fields met: the words naming its fields changed meanwhile with what they hold now, by
+// caption, and the elements of the record changed meanwhile among them.
+struct Met {
+    std::vector<std::pair<std::string, std::string>> changes;
+    std::vector<FieldElement> elements;
+};
+
+// When the user changed a field of `group`, adds to `met` each field of it that another workstation
 // changed meanwhile (from `loaded` to `current`) to a value other than the one the user's window holds
-// (`edited`). A field the other stored just as this user typed it meets nothing; a Lines field names the
-// lines met (LinesMet).
+// (`edited`). A field the other stored just as this user typed it meets nothing; a Lines field is judged
+// by the letter's rule (LinesMet) and names the lines met.
 template <class R, class... T>
-void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group,
-                  std::vector<std::pair<std::string, std::string>> &changes) {
+void NoteGroupMet(const R &loaded, const R &edited, const R &current, const FieldGroup<R, T...> &group, Met &met) {
     if (!GroupDiffers(loaded, edited, group)) return;
     std::apply(
         [&](const auto &...f) {
             const auto note = [&](const auto &field) {
                 const auto &now = current.*(field.member);
+                const auto &was = loaded.*(field.member);
                 if constexpr (IsStdArray<std::decay_t<decltype(now)>>::value) {
                     if (field.byLine) {
-                        const std::string lines = LinesMet(loaded.*(field.member), edited.*(field.member), now);
-                        if (!lines.empty()) changes.emplace_back(field.name, lines);
+                        const std::vector<std::size_t> lines = LinesMet(was, edited.*(field.member), now);
+                        if (lines.empty()) return;
+                        met.changes.emplace_back(field.name, LinesText(lines));
+                        for (const std::size_t line : lines) met.elements.push_back(ElementOf(field.member, line));
                         return;
                     }
                 }
-                if (now == loaded.*(field.member) || now == edited.*(field.member)) return;
-                for (const auto &noted : changes)
+                if (now == was || now == edited.*(field.member)) return;
+                if constexpr (IsStdArray<std::decay_t<decltype(now)>>::value) {
+                    for (std::size_t i = 0; i < now.size(); ++i)
+                        if (now[i] != was[i]) met.elements.push_back(ElementOf(field.member, i));
+                } else {
+                    met.elements.push_back(ElementOf(field.member));
+                }
+                for (const auto &noted : met.changes)
                     if (noted.first == field.name) return;   // a caption already named
                 const auto value = field.captionOnly ? std::nullopt : ShownValue(now);
-                changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
+                met.changes.emplace_back(field.name, value ? std::string(field.name) + " " + *value : field.name);
             };
             (note(f), ...);
         },
@@ -149,7 +184,8 @@ std::string JoinChanges(const std::vector<std::pair<std::string, std::string>> &
 
 // The `met` of a record without groups of fields: none of its fields are ever met.
 struct NoGroups {
-    void operator()(const std::string &) const {}
+    template <class Refused>
+    void operator()(const Refused &) const {}
 };
 
 }  // namespace detail
@@ -165,17 +201,35 @@ R TakenUp(const R &loaded, const R &edited, R standing) {
     return standing;
 }
 
+// What a window whose save was refused for a change made meanwhile takes up: the record as it stands,
+// which it reads as loaded from then on (`loaded`, at the mark `readAt` taken then), and what it shows:
+// that with what the user changed laid over it (TakenUp), so that its next save lands what it shows.
+template <class R>
+struct TakeUp {
+    R loaded;
+    R shown;
+    ReadMark readAt = LandingMark();
+};
+
+// What a save refused for a group of fields changed meanwhile names: the words naming those fields and
+// what they hold now ("ABI 03069, CAB 01600"), and the elements of the record changed meanwhile among
+// them (for ChangedMeanwhileBy).
+struct Refused {
+    std::string changes;
+    std::vector<FieldElement> elements;
+};
+
 // Lays over `current` every field (an array field element by element) in which `edited` differs from
 // `loaded`. When a group of fields that the user changed holds a field changed meanwhile (`current`
-// differs from `loaded` there) to other than what `edited` holds, nothing is laid: answers the words
-// naming those fields and what they hold now. Nothing when laid.
+// differs from `loaded` there) to other than what `edited` holds, nothing is laid: answers what names
+// those fields. Nothing when laid.
 template <class R>
-std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &current) {
+std::optional<Refused> LayChanges(const R &loaded, const R &edited, R &current) {
     if constexpr (HasFieldGroups<R>) {
-        std::vector<std::pair<std::string, std::string>> changes;
-        std::apply([&](const auto &...g) { (detail::NoteGroupMet(loaded, edited, current, g, changes), ...); },
+        detail::Met met;
+        std::apply([&](const auto &...g) { (detail::NoteGroupMet(loaded, edited, current, g, met), ...); },
                    R::Groups());
-        if (!changes.empty()) return detail::JoinChanges(changes);
+        if (!met.changes.empty()) return Refused{detail::JoinChanges(met.changes), std::move(met.elements)};
     }
     current = TakenUp(loaded, edited, std::move(current));
     return std::nullopt;
@@ -186,12 +240,12 @@ std::optional<std::string> LayChanges(const R &loaded, const R &edited, R &curre
 // changed (or refuse the save, answering false: nothing is written; `finish(written, standing)` sees the
 // record as it stood before the laying too), and rewrites it. False when refused, or when the read or the
 // write failed, reported for `archive` at `readPosition` or `writePosition`. A record gone meanwhile is
-// left to `gone()`, a group of fields changed meanwhile to `met(changes)` (each tells it in its own words);
-// a record without groups of fields has no `met`.
-template <class R, class Finish, class Gone, class Met = detail::NoGroups>
+// left to `gone()`, a group of fields changed meanwhile to `met(refused)` (each tells it in its own
+// words; `written` holds the record as it stands then); a record without groups of fields has no `met`.
+template <class R, class Finish, class Gone, class OnMet = detail::NoGroups>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded, const R &edited, R &written,
-                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone, Met met = {}) {
-    static_assert(!HasFieldGroups<R> || !std::is_same_v<Met, detail::NoGroups>,
+                    const char *archive, int readPosition, int writePosition, Finish finish, Gone gone, OnMet met = {}) {
+    static_assert(!HasFieldGroups<R> || !std::is_same_v<OnMet, detail::NoGroups>,
                   "a record with groups of fields names itself in the words of a refusal");
     auto &s = State();
     if (ArchiveGet(handle, 0, isam::kReadKey, key, written) != 0) {
@@ -200,8 +254,8 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
         return false;
     }
     const R standing = written;
-    if (const auto changes = LayChanges(loaded, edited, written)) {
-        met(*changes);
+    if (const auto refused = LayChanges(loaded, edited, written)) {
+        met(*refused);
         return false;
     }
     if constexpr (std::is_invocable_v<Finish, R &, const R &>) {
@@ -215,20 +269,22 @@ bool RewriteChanges(std::int32_t handle, const std::string &key, const R &loaded
 }
 // The same, a record deleted meanwhile and a group of fields changed meanwhile refusing the save in words
 // naming `record` and who did it since the window read `loaded` at `readAt` (TellDeletedMeanwhile,
-// TellChangedMeanwhile).
+// TellChangedMeanwhile with ChangedMeanwhileBy of the fields named). Refused for a group met, `*takeUp`
+// (when given) gets what the window takes up.
 template <class R, class Finish>
 bool RewriteChanges(std::int32_t handle, const std::string &key, const RecordWords &record, const R &loaded,
                     const R &edited, R &written, const char *archive, int readPosition, int writePosition,
-                    Finish finish, std::optional<ReadMark> readAt) {
+                    Finish finish, std::optional<ReadMark> readAt, std::optional<TakeUp<R>> *takeUp = nullptr) {
     return RewriteChanges(
         handle, key, loaded, edited, written, archive, readPosition, writePosition, finish,
         [&] {
             State().ArchiveStatus = 0;
             TellDeletedMeanwhile(record, DeletedMeanwhileBy(handle, key, readAt));
         },
-        // Refused before anything is laid: `written` holds the record as it stands.
-        [&](const std::string &changes) {
-            TellChangedMeanwhile(record, changes, WrittenMeanwhileBy(handle, key, written, readAt));
+        [&](const Refused &refused) {
+            if (takeUp) *takeUp = TakeUp<R>{written, TakenUp(loaded, edited, written)};
+            TellChangedMeanwhile(record, refused.changes,
+                                 ChangedMeanwhileBy(handle, key, written, refused.elements, readAt));
         });
 }
 
@@ -251,8 +307,8 @@ struct ParamSavePositions {
 // did not change stays. Fields that belong together (ParamRecord::Groups) are laid together: when the
 // user changed a field of a group that another workstation changed meanwhile to other than the window
 // holds, nothing is written and `met(standing, changes, by)` tells it in the window's words, `standing`
-// being the record as it stands (ParamRec holds it too) and `by` who changed it since the window read
-// it at `readAt` (WrittenMeanwhileBy). The fields are judged as CopyParamRecord copies them, and the
+// being the record as it stands (ParamRec holds it too) and `by` who changed the fields named since the
+// window read it at `readAt` (ChangedMeanwhileBy). The fields are judged as CopyParamRecord copies them, and the
 // letter's elements past its lines as they stand: what no window writes is no change made meanwhile.
 // True when the record was stored.
 bool SaveParamChanges(

@@ -276,6 +276,8 @@ struct Registry {
     std::map<std::int32_t, Handle> handles;
     std::map<std::string, std::weak_ptr<Archive>> archives;   // by real path of the .ISD
     PostingConnection posting;
+    // Told every write of a posting that changed its archive (VmxObservePostingWrites).
+    std::function<void(const PostingWrite &)> postingWrites;
     // Archives whose last handle was closed, kept with their connection and statements (but without
     // any lock of the lock file) so that opening them again is cheap; by real path, oldest first.
     std::vector<std::pair<std::string, std::shared_ptr<Archive>>> idle;

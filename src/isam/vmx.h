@@ -381,6 +381,20 @@ int VmxWatchPosting(std::int32_t handle);
 // each with the record as it stood before (VmxWatchPosting); none when it is not watched.
 std::vector<PostingChange> VmxPostingChanges(std::int32_t handle);
 
+// A write of the posting under way as it changed its archive: the handle it went through, the primary
+// key written, and the record under that key before it (null where the write added the key, and for a
+// deletion, whose record is not read) and after it (null for a deletion).
+struct PostingWrite {
+    std::int32_t handle = 0;
+    const std::string &key;
+    const Record *before = nullptr;
+    const Record *after = nullptr;
+};
+// Tells `observer` every put and delete of a posting that changed its archive, once it is made (a put of
+// a record stored already changes nothing and is not told; a posting taken back tells nothing more).
+// While one is set, a put of a posting reads the record it replaces; none (an empty function) ends it.
+void VmxObservePostingWrites(std::function<void(const PostingWrite &)> observer);
+
 // How long a routine waits for another process's write before it answers kBusy (default 30 s), while
 // no wait callback is set; with one, the wait lasts until the callback gives it up.
 void VmxSetBusyTimeout(int milliseconds);

@@ -61,20 +61,13 @@ bool StoredAlready(Archive &a, const std::string &pk, const Record &record) {
     return sqlite3_step(s) == SQLITE_ROW;
 }
 
-// Before the posting's first write of `pk` to a watched archive (VmxWatchPosting), under the archive's
-// write lock: notes the record as it stands then.
-int NoteBefore(const std::shared_ptr<Archive> &archive, const std::string &pk) {
-    auto &watched = Reg().posting.watched;
-    const auto w = std::find_if(watched.begin(), watched.end(), [&](const auto &x) { return x.archive == archive; });
-    if (w == watched.end()) return kOk;
-    Archive &a = *archive;
-    const std::string normalised = NormaliseKey(pk, a.keyLength);
-    if (!w->keys.insert(normalised).second) return kOk;
+// Reads the record under the normalised key `normalised` as it stands into `change` (its key as
+// written and the record; `existed` false, and the key `pk`, when there is none).
+int ReadStanding(Archive &a, const std::string &pk, const std::string &normalised, PostingChange &change) {
     sqlite3_stmt *s = a.Get("SELECT " + ColumnList(a.spec) + " FROM " + a.Table() + " WHERE kpk=?1");
     if (!s) return StatusOf(sqlite3_errcode(a.Conn()));
     ResetGuard guard{s};
     BindText(s, 1, normalised);
-    PostingChange change;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
         if (!ReadRow(s, a, change.key, change.before)) return kNotAnArchive;
@@ -84,9 +77,26 @@ int NoteBefore(const std::shared_ptr<Archive> &archive, const std::string &pk) {
     } else {
         return StatusOf(rc);
     }
+    return kOk;
+}
+
+// Before the posting's first write of `pk` to a watched archive (VmxWatchPosting), under the archive's
+// write lock: notes the record as it stands then.
+int NoteBefore(const std::shared_ptr<Archive> &archive, const std::string &pk) {
+    auto &watched = Reg().posting.watched;
+    const auto w = std::find_if(watched.begin(), watched.end(), [&](const auto &x) { return x.archive == archive; });
+    if (w == watched.end()) return kOk;
+    Archive &a = *archive;
+    const std::string normalised = NormaliseKey(pk, a.keyLength);
+    if (!w->keys.insert(normalised).second) return kOk;
+    PostingChange change;
+    if (int st = ReadStanding(a, pk, normalised, change); st != kOk) return st;
     w->changes.push_back(std::move(change));
     return kOk;
 }
+
+// Whether a write of the posting under way is told to the observer of postings' writes.
+bool Observed() { return Reg().posting.depth > 0 && Reg().postingWrites; }
 
 }  // namespace
 
@@ -119,6 +129,11 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
         if (int st = BeginWriteOf(*h); st != kOk) return st;
         if (!joining && putFlag != kPutAddOnly && StoredAlready(a, pk, record)) return kOk;
         if (int st = NoteBefore(h->archive, pk); st != kOk) return st;
+        // What the write replaces, for the observer: a put that only adds replaces nothing.
+        PostingChange replaced;
+        const bool observed = Observed();
+        if (observed && putFlag != kPutAddOnly)
+            if (int st = ReadStanding(a, pk, NormaliseKey(pk, a.keyLength), replaced); st != kOk) return st;
 
         const std::vector<std::string> columns = RecordColumns(a);
         const int count = static_cast<int>(columns.size());
@@ -158,6 +173,7 @@ int VmxPut(std::int32_t handle, const std::string &key, const Record &record, in
             return StatusOf(rc);
         }
         if (sqlite3_changes(a.Conn()) == 0) return putFlag == kPutAddOnly ? kDuplicateKey : kNotFound;
+        if (observed) Reg().postingWrites({handle, pk, replaced.existed ? &replaced.before : nullptr, &record});
         return kOk;
     });
 }
@@ -180,8 +196,14 @@ int VmxDelete(std::int32_t handle, const std::string &key) {
             a.NoteFailure(StatusOf(rc));
             return StatusOf(rc);
         }
-        return sqlite3_changes(a.Conn()) == 0 ? kNotFound : kOk;
+        if (sqlite3_changes(a.Conn()) == 0) return kNotFound;
+        if (Observed()) Reg().postingWrites({handle, CutToLength(key, a.keyLength), nullptr, nullptr});
+        return kOk;
     });
+}
+
+void VmxObservePostingWrites(std::function<void(const PostingWrite &)> observer) {
+    Reg().postingWrites = std::move(observer);
 }
 
 int VmxFlush(std::int32_t handle) {

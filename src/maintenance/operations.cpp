@@ -644,8 +644,12 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     CloseKeptOpen(kBackupPositions, true);
     std::vector<std::string> restored;
     // Told while the restore's note of what it made stands: a restore cut short before these words were
-    // all told is told by the next start.
-    const auto tellMade = [&linksNote] {
+    // all told is told by the next start. Every record of the archives put back is this desk's work from
+    // then on, as far as a window can tell.
+    const auto tellMade = [&linksNote, &restored, &s] {
+        std::vector<std::string> paths;
+        for (const std::string &stem : restored) paths.push_back(s.DataPath + stem);
+        core::NoteRestoredHere(paths);
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
         TellEndedLinks(linksNote);
     };

@@ -60,33 +60,44 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf) {
 }
 
 bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
-                       int firstPosition, std::optional<core::ReadMark> readAt) {
+                       int firstPosition, std::optional<core::ReadMark> readAt, VatCodeRows *standing) {
     auto &s = core::State();
     core::Posting posting(core::kWaitLeftText, {"civa"});
     std::array<core::VatCodeRecord, kVatCodeRows> table;
-    bool read = true;
-    for (int row = 0; read && row < kVatCodeRows; ++row) {
+    for (int row = 0; row < kVatCodeRows; ++row) {
         // A row missing is written anew from what the window shows.
         if (core::ArchiveGet(s.hVatCodes, 0, isam::kReadKey, VatCodeRowKey(row), table[row]) == isam::kNotFound)
             s.ArchiveStatus = 0;
         core::CheckArchiveStatus(core::kOpRead, "civa", firstPosition + row);
-        read = s.ArchiveStatus == 0;
+        if (s.ArchiveStatus != 0) {
+            posting.Abandon();
+            return false;
+        }
+    }
+    const auto asStands = table;
+    // Refused for what another workstation or window did meanwhile: the window takes up the table as it
+    // stands.
+    const auto refuse = [&] {
+        posting.Abandon();
+        if (standing)
+            for (int row = 0; row < kVatCodeRows; ++row) (*standing)[row] = asStands[row];
+        return false;
+    };
+    for (int row = 0; row < kVatCodeRows; ++row) {
         // A row is laid whole: one changed here and meanwhile at another workstation refuses the table.
         const core::VatCodeRecord shown = loaded[row].value_or(core::VatCodeRecord{});
-        if (const auto met = core::LayChanges(shown, rows[row], table[row]); read && met) {
-            posting.Abandon();
+        if (const auto met = core::LayChanges(shown, rows[row], table[row])) {
             const std::string code = core::TrimBlanks(shown.Code.empty() ? rows[row].Code : shown.Code);
+            const core::MeanwhileBy by =
+                core::ChangedMeanwhileBy(s.hVatCodes, VatCodeRowKey(row), asStands[row], met->elements, readAt);
+            refuse();
             core::TellChangedMeanwhile(code.empty() ? core::RecordWords{"La riga " + std::to_string(row + 1) +
                                                                             " della tabella Iva",
                                                                         core::RecordWords::Feminine}
                                                     : core::RecordWords{"Il codice iva " + code},
-                                       *met, core::WrittenMeanwhileBy(s.hVatCodes, VatCodeRowKey(row), table[row], readAt));
+                                       met->changes, by);
             return false;
         }
-    }
-    if (!read) {
-        posting.Abandon();
-        return false;
     }
     VatCodeTexts codes, typed;
     for (int row = 0; row < kVatCodeRows; ++row) {
@@ -94,7 +105,6 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
         typed[row] = rows[row].Code;
     }
     if (const auto duplicate = FirstDuplicateVatCode(codes)) {
-        posting.Abandon();
         // A code that this window holds once and another workstation wrote meanwhile into another row is
         // told as that workstation's, naming the row where it stands now.
         const std::string &code = codes[duplicate->row];
@@ -104,13 +114,16 @@ bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCode
             int &which = codes[row] != typed[row] ? theirs : ours;
             if (which < 0) which = row;
         }
-        if (!FirstDuplicateVatCode(typed) && theirs >= 0)
-            core::ShowMessage(DuplicateVatCodeMeanwhileText(
-                                  ours >= 0 ? typed[ours] : code, theirs,
-                                  core::WrittenMeanwhileBy(s.hVatCodes, VatCodeRowKey(theirs), table[theirs], readAt)),
-                              core::kStyleExclamation, "Attenzione");
-        else
+        if (FirstDuplicateVatCode(typed) || theirs < 0) {
+            posting.Abandon();
             core::ShowMessage(DuplicateVatCodeText(code, duplicate->count), core::kStyleExclamation, "Errore");
+            return false;
+        }
+        const core::MeanwhileBy by = core::ChangedMeanwhileBy(s.hVatCodes, VatCodeRowKey(theirs), asStands[theirs],
+                                                              {core::ElementOf(&core::VatCodeRecord::Code)}, readAt);
+        refuse();
+        core::ShowMessage(DuplicateVatCodeMeanwhileText(ours >= 0 ? typed[ours] : code, theirs, by),
+                          core::kStyleExclamation, "Attenzione");
         return false;
     }
     bool written = true;

@@ -40,9 +40,12 @@ VatCodeRows ReadVatCodeTable(const std::function<int(int row)> &positionOf);
 // Each read and write is reported at `firstPosition` plus its row (a row missing is written anew, and
 // a commit that fails at `firstPosition`): the table lands whole or, after a failure, stays as it was.
 // The words of a refusal name who changed the row since the window read `loaded` at `readAt`
-// (core::LandingMark, core::WrittenMeanwhileBy). True when it landed.
+// (core::LandingMark, core::ChangedMeanwhileBy of the fields named). Refused for what was done meanwhile
+// (a row met, a code written into another row), `*standing` (when given) gets the table as it stands,
+// for the window to take up. True when it landed.
 bool WriteVatCodeTable(const VatCodeRows &loaded, const std::array<core::VatCodeRecord, kVatCodeRows> &rows,
-                       int firstPosition, std::optional<core::ReadMark> readAt = std::nullopt);
+                       int firstPosition, std::optional<core::ReadMark> readAt = std::nullopt,
+                       VatCodeRows *standing = nullptr);
 
 // Whether two codes are the same code: equal once both are upper-cased (accented letters included).
 bool SameVatCode(const std::string &a, const std::string &b);

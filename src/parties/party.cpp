@@ -155,7 +155,8 @@ void CopyPartyToNextYear(const std::string &code, const core::AccountRecord &rec
 
 ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord &loaded, const std::string &name,
                               const std::function<void(core::AccountRecord &)> &edit,
-                              std::optional<core::ReadMark> readAt) {
+                              std::optional<core::ReadMark> readAt,
+                              std::optional<core::TakeUp<core::AccountRecord>> *takeUp) {
     auto &s = core::State();
     // Read and written back under the chart's write lock: what another workstation writes of the
     // record meanwhile lands wholly before, and keeps what this save does not change.
@@ -170,7 +171,7 @@ ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord
                                                 kRewrite, kRewrite, [](core::AccountRecord &record) {
                                                     record.Nature.clear();
                                                     return true;
-                                                }, readAt);
+                                                }, readAt, takeUp);
     return rewritten && posting.Commit("pc", kRewriteFlush, core::SavedWork("La scheda n. " + code + " è stata modificata"))
                ? ChangePartyResult::Changed
                : ChangePartyResult::Failed;

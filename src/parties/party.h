@@ -4,6 +4,7 @@
 
 #include "core/records.h"
 #include "core/archives.h"
+#include "core/writeback.h"
 #include "masterdata/chart.h"
 #include "masterdata/paymentterms.h"
 
@@ -84,9 +85,12 @@ enum class ChangePartyResult {
 // workstation's correction included). A name other than the loaded one is checked against the whole
 // chart under that lock (the party itself does not count, so its name may change letter case). A party
 // deleted meanwhile is reported as the rewrite that cannot be made. `readAt` is the mark taken when the
-// window read `loaded` (core::LandingMark): a refusal names another window only for a landing since.
+// window read `loaded` (core::LandingMark): a refusal names another window only for the change it names
+// made since. Refused for a group of fields changed meanwhile, `*takeUp` (when given) gets what the window
+// takes up.
 ChangePartyResult ChangeParty(const std::string &code, const core::AccountRecord &loaded, const std::string &name,
                               const std::function<void(core::AccountRecord &)> &edit,
-                              std::optional<core::ReadMark> readAt = std::nullopt);
+                              std::optional<core::ReadMark> readAt = std::nullopt,
+                              std::optional<core::TakeUp<core::AccountRecord>> *takeUp = nullptr);
 
 }  // namespace parties

@@ -63,8 +63,7 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
         line.documentNumber = core::TrimBlanks(number);
         line.documentDate = core::KeyToDate(due.DocumentDate);
         line.dueDate = core::KeyToDate(due.DueDate);
-        line.listed = ListedDue{due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
-                                due.PaymentMovement, core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string()};
+        line.listed = ListedOf(due);
         line.line = number + " " + line.documentDate + " " + AmountColumn(due.Amount) + " " + line.dueDate +
                     std::string(customers ? 9 : 7, ' ') + line.key;
         list.total += line.amount;
@@ -81,9 +80,10 @@ OpenDueList Scan(bool customers, const std::string &partyCode) {
 template <class R>
 std::string NotAsListed(bool customers, std::int32_t handle, const OpenDueLine &line, int status, const R &due) {
     if (status == isam::kNotFound)
-        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt));
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt.at));
     if (status != 0) return {};
-    return ChangedSinceListed(customers, line.listed, due, core::WrittenMeanwhileBy(handle, line.key, due, line.listed.listedAt));
+    return ChangedSinceListed(customers, line.listed, due,
+                              core::WhoChangedMeanwhile(handle, line.key, due, line.listed.listedAt.at));
 }
 
 // The words refusing the payment for the first ticked due that no longer stands as listed; empty when

@@ -118,8 +118,7 @@ core::ParamRecord WithTexts(core::ParamRecord record, const ReminderTexts &texts
 bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed, std::optional<core::ReadMark> readAt,
                        std::optional<ReminderTexts> *standing) {
     const core::ParamRecord &held = core::State().ParamRec;
-    // Judged line by line: a line only one workstation changed, or that both changed alike, is no
-    // conflict; the refusal names the lines both changed, differently.
+    // The letter is one text, judged by the letter's rule (core::detail::LinesMet).
     return core::SaveParamChanges(
         WithTexts(held, shown), WithTexts(held, typed), readAt, {kParamRead, kParamWrite, kParamReadBack}, nullptr,
         "I testi della lettera di sollecito sono stati registrati",

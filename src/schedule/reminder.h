@@ -54,12 +54,12 @@ std::vector<std::string> ReminderLetterLines(const ReminderTexts &texts, const c
 
 // Keeps the twelve lines and the skip count in the parameter record: `typed` as the window holds them,
 // `shown` as it showed them when it opened (or as it last kept them), at `readAt` (core::LandingMark).
-// Only a line or a skip count the user changed is laid over the record as it stands
-// (core::SaveParamChanges): the lines, the skip count and every other parameter another workstation
-// stored meanwhile stay. When the user changed a line that another workstation changed meanwhile to
-// other than the window holds, nothing is stored and the refusal names those lines ("Il testo della
-// lettera di sollecito è stato modificato nel frattempo da un'altra postazione (righe 3, 4, 5): non è
-// stato registrato nulla"); `*standing` gets the texts as they stand then. True when stored.
+// What the user changed is laid over the record as it stands (core::SaveParamChanges): the skip count
+// and every other parameter another workstation stored meanwhile stay. The lines are one text, judged
+// by the letter's rule (core::detail::LinesMet): refused, nothing is stored and the words name the lines
+// met ("Il testo della lettera di sollecito è stato modificato nel frattempo da un'altra postazione
+// (righe 3, 4, 5): non è stato registrato nulla"); `*standing` gets the texts as they stand then. True
+// when stored.
 bool SaveReminderTexts(const ReminderTexts &shown, const ReminderTexts &typed,
                        std::optional<core::ReadMark> readAt = std::nullopt,
                        std::optional<ReminderTexts> *standing = nullptr);

@@ -126,8 +126,7 @@ std::vector<ChangeLine> Scan(const ScanSettings &settings, const std::string &st
         if (!Passes(settings, due)) return true;
         lines.push_back({LineOf(settings, due, key, exact),
                          {core::FormatNumber(due.Amount, kAmountMask), core::KeyToDate(due.DueDate), key,
-                          {due.DocumentNumber, due.DocumentDate, due.Amount, due.DueDate, due.PaymentDate,
-                           due.PaymentMovement, core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string()}}});
+                          ListedOf(due)}});
         if (!exact) ++counted;
         return counted < settings.limit;
     });
@@ -253,19 +252,26 @@ const char *const kNothingStored = ": non è stato registrato nulla";
 // window holds (`shown`). Empty when it may.
 template <class R>
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown,
-                               core::MeanwhileBy by) {
+                               const core::WhoChanged &by) {
     const std::string due = ListedWords(customers, listed);
-    const std::string meanwhile = core::MeanwhileWords(by);
-    if (now.PaymentDate != listed.paymentDate || now.PaymentMovement != listed.paymentMovement) {
+    std::vector<core::FieldElement> changed;
+    const auto note = [&](bool differs, auto member) {
+        if (differs) changed.push_back(core::ElementOf(member));
+    };
+    note(now.PaymentDate != listed.paymentDate, &R::PaymentDate);
+    note(now.PaymentMovement != listed.paymentMovement, &R::PaymentMovement);
+    if (!changed.empty()) {
+        const std::string meanwhile = core::MeanwhileWords(by(changed));
         if (now.PaymentDate.empty()) return due + " è stata riaperta" + meanwhile + kNothingStored;
         std::string paid = due + " è stata pagata" + meanwhile + ", il " + core::KeyToDate(now.PaymentDate);
         if (!now.PaymentMovement.empty()) paid += " con il movimento " + now.PaymentMovement;
         return paid + kNothingStored;
     }
-    if ((!SameAmount(now.Amount, listed.amount) && !SameAmount(now.Amount, shown.amount)) ||
-        (now.DueDate != listed.dueDate && now.DueDate != shown.dueDate))
-        return due + " è stata modificata" + meanwhile + " e ora è di " + core::DueAmountText(now.Amount) + " del " +
-               core::KeyToDate(now.DueDate) + kNothingStored;
+    note(!SameAmount(now.Amount, listed.amount) && !SameAmount(now.Amount, shown.amount), &R::Amount);
+    note(now.DueDate != listed.dueDate && now.DueDate != shown.dueDate, &R::DueDate);
+    if (!changed.empty())
+        return due + " è stata modificata" + core::MeanwhileWords(by(changed)) + " e ora è di " +
+               core::DueAmountText(now.Amount) + " del " + core::KeyToDate(now.DueDate) + kNothingStored;
     return {};
 }
 
@@ -296,7 +302,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
         handle, line.key, loaded, edited, written, customers ? "sd" : "sf", positions.read, positions.rewrite,
         [&](R &due, const R &standing) {
             told = ChangedSinceListed(customers, line.listed, standing, shown,
-                                      core::WrittenMeanwhileBy(handle, line.key, standing, line.listed.listedAt));
+                                      core::WhoChangedMeanwhile(handle, line.key, standing, line.listed.listedAt.at));
             due.PartyDueDateKey = due.PartyCode + due.DueDate;
             if constexpr (requires { due.Spare2; }) {
                 due.Spare2.clear();
@@ -305,7 +311,7 @@ bool RewriteDue(std::int32_t handle, bool customers, const ChangePositions &posi
             }
             return told.empty();
         },
-        [&] { told = GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt)); });
+        [&] { told = GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt.at)); });
 }
 
 // Within the posting: the words refusing the deletion of the due as it stands, empty when it may go.
@@ -313,9 +319,10 @@ template <class R>
 std::string DeletionRefused(std::int32_t handle, bool customers, const ChangeLineFields &line, int readPosition) {
     R now;
     if (core::ArchiveGet(handle, 0, isam::kReadKey, line.key, now) == 0)
-        return ChangedSinceListed(customers, line.listed, now, core::WrittenMeanwhileBy(handle, line.key, now, line.listed.listedAt));
+        return ChangedSinceListed(customers, line.listed, now,
+                                  core::WhoChangedMeanwhile(handle, line.key, now, line.listed.listedAt.at));
     if (core::State().ArchiveStatus == isam::kNotFound)
-        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt));
+        return GoneSinceListed(customers, line.listed, core::DeletedMeanwhileBy(handle, line.key, line.listed.listedAt.at));
     core::CheckArchiveStatus(core::kOpRead, customers ? "sd" : "sf", readPosition);
     return {};
 }
@@ -328,13 +335,33 @@ void TellRefused(const std::string &text) {
 
 }  // namespace
 
+namespace {
+
+template <class R>
+ListedDue ListedDueOf(const R &due) {
+    ListedDue listed;
+    listed.documentNumber = due.DocumentNumber;
+    listed.documentDate = due.DocumentDate;
+    listed.amount = due.Amount;
+    listed.dueDate = due.DueDate;
+    listed.paymentDate = due.PaymentDate;
+    listed.paymentMovement = due.PaymentMovement;
+    listed.carriedFrom = core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string();
+    return listed;
+}
+
+}  // namespace
+
+ListedDue ListedOf(const core::CustomerDueDate &due) { return ListedDueOf(due); }
+ListedDue ListedOf(const core::SupplierDueDate &due) { return ListedDueOf(due); }
+
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
-                               core::MeanwhileBy by) {
+                               const core::WhoChanged &by) {
     return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate}, by);
 }
 
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,
-                               core::MeanwhileBy by) {
+                               const core::WhoChanged &by) {
     return ChangedSinceListed(customers, listed, now, Shown{listed.amount, listed.dueDate}, by);
 }
 
@@ -466,7 +493,7 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, d
     return {false, ChangeField::None, true};
 }
 
-bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due) {
+bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due, bool *meanwhile) {
     auto &s = core::State();
     const ChangePositions &positions = customers ? kCustomerChange : kSupplierChange;
     bool deleted = false;
@@ -494,6 +521,7 @@ bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due) {
             return false;
         if (!deleted) posting.Abandon();
     }
+    if (meanwhile) *meanwhile = !told.empty();
     if (!told.empty()) TellRefused(told);
     // A wait left was told by the posting's end: nothing more to say.
     else if (!deleted && !left && !reported) {

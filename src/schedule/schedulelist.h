@@ -35,8 +35,9 @@ enum class ViewGroup { CustomerDirect, CustomerBankReceipt, Suppliers };
 // rest of the line right.
 std::vector<std::string> ListOpenDues(ViewGroup group, const std::string &startDate);
 
-// The due of a change line as it was read when the list was built (dates yyyymmdd, the document number
-// as stored): what the change and the deletion find again at their write, or tell has changed.
+// The due of a change line or of a payment's list as it was read when the list was built (dates
+// yyyymmdd, the document number as stored; ListedOf): what the change, the deletion and the payment find
+// again at their write, or tell has changed.
 struct ListedDue {
     std::string documentNumber;
     std::string documentDate;
@@ -46,14 +47,18 @@ struct ListedDue {
     std::string paymentMovement;
     std::string carriedFrom;   // a carried due's link to the due it came from (core::CarriedFromText), else ""
     // What this run had landed when the due was read (core::LandingMark): tells a landing of another
-    // window since from one before. Not part of the due: a due read again stands as listed whatever it.
-    core::ReadMark listedAt = core::LandingMark();
-    bool operator==(const ListedDue &other) const {
-        return std::tie(documentNumber, documentDate, amount, dueDate, paymentDate, paymentMovement, carriedFrom) ==
-               std::tie(other.documentNumber, other.documentDate, other.amount, other.dueDate, other.paymentDate,
-                        other.paymentMovement, other.carriedFrom);
-    }
+    // window since from one before. Not part of the due: every mark equals every other.
+    struct Mark {
+        core::ReadMark at = core::LandingMark();
+        bool operator==(const Mark &) const { return true; }
+    } listedAt;
+    // A due read again stands as listed when every field is as listed: the comparison is the compiler's
+    // over every member, so a field added later is never left out of it.
+    bool operator==(const ListedDue &) const = default;
 };
+// The due as a list reads it.
+ListedDue ListedOf(const core::CustomerDueDate &due);
+ListedDue ListedOf(const core::SupplierDueDate &due);
 
 // Why the due listed as `listed` may not be acted on as the user saw it, in the words told at a refusal
 // (ending ": non è stato registrato nulla"): as it stands now (`now`) it was paid, reopened, or its
@@ -61,13 +66,14 @@ struct ListedDue {
 // è stata modificata nel frattempo da un'altra postazione e ora è di 300,00 del 15/02/2024: non è stato
 // registrato nulla"); empty when it stands as listed. GoneSinceListed: it was deleted since (a carried due
 // taken out by the year it came from, where its due was paid or deleted, is told so: core::CarriedGoneText).
-// `by` names who did it: another workstation, another window of this desk ("… nel frattempo in
-// un'altra finestra …": what stands is what this run landed since the due was listed), or either ("…
-// nel frattempo …": what stands is what this run landed before; core::WrittenMeanwhileBy, DeletedMeanwhileBy).
+// `by` names who did it, told the fields the words name (the payment's date and movement, or the amount
+// and due date changed): another workstation, another window of this desk ("… nel frattempo in un'altra
+// finestra …"), or either ("… nel frattempo …"), as core::ChangedMeanwhileBy judges them
+// (core::WhoChangedMeanwhile); for a due deleted, core::DeletedMeanwhileBy.
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::CustomerDueDate &now,
-                               core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
+                               const core::WhoChanged &by);
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const core::SupplierDueDate &now,
-                               core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
+                               const core::WhoChanged &by);
 std::string GoneSinceListed(bool customers, const ListedDue &listed, core::MeanwhileBy by = core::MeanwhileBy::AnotherDesk);
 
 // What the due of a change line gives the window's commands, kept beside the line: its amount as shown
@@ -148,8 +154,8 @@ ChangeOutcome UpdateScheduleEntry(bool customers, const ChangeLineFields &due, d
 
 // "&Elimina" once confirmed: deletes the due of a change line as one posting, read again under the
 // year's posting lock: one deleted, paid, reopened or changed since the list was read is told in words
-// as UpdateScheduleEntry tells it, and stays. False when it was not deleted (any other failure: a beep
-// and "L'operazione non è stata effettuata").
-bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due);
+// as UpdateScheduleEntry tells it, and stays (`*meanwhile` set, when given). False when it was not
+// deleted (any other failure: a beep and "L'operazione non è stata effettuata").
+bool DeleteScheduleEntry(bool customers, const ChangeLineFields &due, bool *meanwhile = nullptr);
 
 }  // namespace schedule

@@ -5,6 +5,7 @@
 // stands, and what the user changed lands too; the program-wide buffer shows what stands.
 #include "app/program.h"
 #include "company/settings.h"
+#include "meanwhile_roads.h"
 #include "print_settings.h"
 #include "saves_meeting.h"
 #include "schedule/forms/schedulechangewindow.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -135,6 +137,17 @@ protected:
             form->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         }
+        return form;
+    }
+
+    // "Sollecito pagamenti" opened over the parameters `param` stored, the program holding `held`.
+    QWidget *OpenLetter(const core::ParamRecord &param, const core::ParamRecord &held) {
+        core::OpenParamArchive();
+        EXPECT_EQ(core::ArchivePut(core::State().hParam, "1", param, isam::kPutWrite), 0);
+        core::CloseParamArchive();
+        core::State().ParamRec = held;
+        QWidget *form = Open({"SOLL", "g5", true, nullptr, nullptr, nullptr});
+        EXPECT_NE(form, nullptr);
         return form;
     }
 
@@ -352,11 +365,7 @@ TEST_F(WrittenBack, TheLetterLandsOnlyHoldingEveryLineChangedMeanwhileAndARefusa
     for (const Case &c : cases)
         for (const OtherSave when : {OtherSave::LandsBefore, OtherSave::HeldInItsCommit}) {
             SCOPED_TRACE(std::string(c.what) + ", " + testsupport::Named(when));
-            core::OpenParamArchive();
-            ASSERT_EQ(core::ArchivePut(core::State().hParam, "1", param, isam::kPutWrite), 0);
-            core::CloseParamArchive();
-            core::State().ParamRec = start;
-            QWidget *form = Open({"SOLL", "g5", true, nullptr, nullptr, nullptr});
+            QWidget *form = OpenLetter(param, start);
             ASSERT_NE(form, nullptr);
             c.user(form);
             const testsupport::Meeting meeting =
@@ -384,12 +393,88 @@ TEST_F(WrittenBack, TheLetterLandsOnlyHoldingEveryLineChangedMeanwhileAndARefusa
         }
 }
 
+// "Sollecito pagamenti" shows the letter as stored and its user changes a line, while another workstation
+// and another window of this desk each save the parameter record: one the letter's lines, the other only
+// "Segnalazione backup giorni", which rewrites the record as it stands, the other's lines included. The
+// refusal names who changed the lines it names, whoever wrote the record last and in either order: the
+// other workstation's line 5 is never this desk's own; this desk's line 5 is never the other's; lines
+// changed at both are told as either's. The window then shows the lines as they stand beside what was
+// typed, and OK again lands what it shows.
+TEST_F(WrittenBack, TheLetterRefusedNamesWhoChangedTheLinesItNamesAndOKAgainLandsWhatItShows) {
+    const char *const kMine = "entro 30 giorni dal ricevimento della presente.";
+    const char *const kTheirs = "entro 10 giorni.";
+    const char *const kOwnWindow = "il pagamento a mezzo bonifico";
+    // The letter saved with line `line` (1 to 12) rewritten, its window showing the letter as it stands.
+    const auto lineSaved = [](int line, const char *text) {
+        return [line, text] {
+            const schedule::ReminderTexts shown = schedule::TextsOf(StoredParameters());
+            schedule::ReminderTexts typed = shown;
+            typed.lines[static_cast<std::size_t>(line - 1)] = text;
+            EXPECT_TRUE(schedule::SaveReminderTexts(shown, typed));
+        };
+    };
+    const auto backupDays = [] {
+        company::LoadParameters();
+        const core::ParamRecord loaded = core::State().ParamRec;
+        core::ParamRecord edited = loaded;
+        edited.BackupDays = 9;
+        EXPECT_TRUE(company::SaveParameters(loaded, edited));
+    };
+    const std::string changed = "Il testo della lettera di sollecito è stato modificato nel frattempo";
+    const std::string nothing = ": non è stato registrato nulla";
+    const struct {
+        const char *what;
+        std::function<void()> otherDesk, otherWindow;
+        int typedLine;
+        std::string told;
+        std::map<int, std::string> stands;   // the lines other than as stored once OK landed again
+        int backupDays;
+    } roads[] = {
+        {"line 5 there, the backup days here", lineSaved(5, kTheirs), backupDays, 5,
+         changed + " da un'altra postazione (riga 5)" + nothing, {{5, kMine}}, 9},
+        {"line 5 here, the backup days there", backupDays, lineSaved(5, kOwnWindow), 5,
+         changed + " in un'altra finestra (riga 5)" + nothing, {{5, kMine}}, 9},
+        {"line 6 there, line 5 here", lineSaved(6, kTheirs), lineSaved(5, kOwnWindow), 12,
+         changed + " (righe 5, 6)" + nothing, {{5, kOwnWindow}, {6, kTheirs}, {12, kMine}}, 4},
+    };
+    const core::ParamRecord param = StoredParameters();
+    const core::ParamRecord start = core::State().ParamRec;
+    for (const auto &road : roads)
+        for (const testsupport::Moment &moment : testsupport::EveryMoment()) {
+            SCOPED_TRACE(std::string(road.what) + ", " + testsupport::Named(moment));
+            QWidget *form = OpenLetter(param, start);
+            ASSERT_NE(form, nullptr);
+            Retype(form, ("Testo_" + std::to_string(road.typedLine)).c_str(), kMine);
+            messages.clear();
+            const testsupport::Meeting meeting =
+                testsupport::MeetAtMoment(moment, road.otherDesk, road.otherWindow, [&] { PrintLetter(form); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{road.told, 48, "Attenzione"}}));
+            EXPECT_NE(StoredParameters().ReminderText[static_cast<std::size_t>(road.typedLine)], kMine);
+
+            messages.clear();
+            Press(form, "command1");
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            const core::ParamRecord stored = StoredParameters();
+            for (int i = 1; i <= 12; ++i) {
+                const auto line = road.stands.find(i);
+                EXPECT_EQ(stored.ReminderText[static_cast<std::size_t>(i)],
+                          line == road.stands.end() ? kLetter[i - 1] : line->second) << i;
+            }
+            EXPECT_EQ(stored.BackupDays, road.backupDays);
+            shell::CloseAllForms();
+            QApplication::processEvents();
+            messages.clear();
+        }
+}
+
 // "Variazione scadenzario" at this workstation moves the due date of Rossi Mario's due of 1.220,00, or
 // deletes the due, while another workstation changes its amount or its due date in the same window, pays
 // it, or deletes it: the other's work lands first or is held in its commit. The change is written only
 // over the due as it stands and as the user saw it, or as the user typed it (the same due date moved
 // there), the deletion deletes only the due as the user saw it; else either is refused in words saying
-// what stands, and nothing of it is written.
+// what stands, and nothing of it is written. A deletion so refused chooses the due again as it stands:
+// "Elimina" again deletes it.
 TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhatStands) {
     auto &s = core::State();
     core::CreateCashArchivesIfMissing();
@@ -495,9 +580,18 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
             const std::string stands = deleting && !c.other ? std::string() : c.stands;
             const auto stored = CustomerDue("00000001");
             EXPECT_EQ(stored ? Fields(*stored) : std::string(), stands);
-            // A change lists the dues as they stand; a deletion takes its line away.
-            if (!deleting) EXPECT_EQ(form->List1->count(), stands.empty() ? 1 : 2);
-            else EXPECT_EQ(form->List1->count(), c.other ? 2 : 1);
+            // The list shows the dues as they stand: read again after a change or a refusal, its line taken
+            // away after a deletion.
+            EXPECT_EQ(form->List1->count(), stands.empty() ? 1 : 2);
+            // A deletion refused chose the due again as it stands: "Elimina" again deletes it.
+            if (deleting && !refusal.empty() && !stands.empty()) {
+                messages.clear();
+                messages.answer(core::kResultYes);
+                vary();
+                EXPECT_EQ(messages.messages(), std::vector<Message>{confirm});
+                EXPECT_FALSE(CustomerDue("00000001"));
+                EXPECT_EQ(form->List1->count(), 1);
+            }
             shell::CloseAllForms();
             QApplication::processEvents();
             messages.clear();

@@ -247,47 +247,69 @@ TEST_F(ArchivesTest, EachCopyProcedureCopiesExactlyItsFields) {
     EXPECT_EQ(FieldsCopiedBy(core::CopyParamRecord, &S::ParamRec, &S::ParamRecW), param);
 }
 
-// What this run landed last under a key, within a posting, is known as its own: a posting taken back
-// notes nothing, a write outside postings forgets what was noted, a key is one whatever its trailing
-// blanks, and a write of another process after this run's (or a child's view of this run's writes) is
-// not this run's.
-TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcesssIs) {
+// What a landing of this run changed is known element by element: a posting taken back notes nothing, a
+// write outside postings forgets what was noted, a put of what stands changes nothing and notes nothing,
+// a key is one whatever its trailing blanks, and another process (or a child's view of this run) knows
+// none of it.
+TEST_F(ArchivesTest, WhatALandingOfThisRunChangedIsKnownElementByElementAndByNoOtherProcess) {
     CreateArchives({"cc"});
     std::int32_t handle = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
-    const auto account = [](double balance) {
+    const auto account = [](double balance, const char *abi = "03069") {
         core::BankAccountRecord record;
         record.Description = "Banca Popolare";
+        record.Abi = abi;
         record.Balance = balance;
-        return record;
+        return core::ToRecord(record);
     };
-    const auto put = [&](double balance, bool land) {
+    const auto put = [&](double balance, bool land, const char *abi = "03069") {
         core::Posting posting;
-        EXPECT_EQ(core::ArchivePut(handle, "00001", account(balance), isam::kPutWrite), 0);
+        core::BankAccountRecord record;
+        EXPECT_TRUE(core::FromRecord(account(balance, abi), record));
+        EXPECT_EQ(core::ArchivePut(handle, "00001", record, isam::kPutWrite), 0);
         if (land) EXPECT_TRUE(posting.Commit("cc", 1));
         else posting.Abandon();
     };
-    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", account(10), isam::kPutWrite), 0);
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(10)));
+    const core::FieldElement balance = core::ElementOf(&core::BankAccountRecord::Balance);
+    const core::FieldElement abi = core::ElementOf(&core::BankAccountRecord::Abi);
+    const auto changed = [&](const isam::Record &standing, core::FieldElement element,
+                             const std::string &key = "00001") -> std::string {
+        const auto last = core::ChangedHereAt(handle, key, standing, element);
+        if (!last) return "none";
+        return std::to_string(last->landing) + (last->standsSo ? " stands" : " changed since");
+    };
+    core::BankAccountRecord first;
+    ASSERT_TRUE(core::FromRecord(account(10), first));
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", first, isam::kPutWrite), 0);
+    EXPECT_EQ(changed(account(10), balance), "none");
+    const core::ReadMark start = core::LandingMark();
     put(20, false);
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(20)));
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(10)));
+    EXPECT_EQ(changed(account(20), balance), "none");
+    EXPECT_EQ(core::LandingMark(), start);
+    put(10, true);   // as it stands: nothing changed, nothing landed
+    EXPECT_EQ(core::LandingMark(), start);
+    EXPECT_EQ(changed(account(10), balance), "none");
     put(30, true);
-    EXPECT_TRUE(core::WrittenHere(handle, "00001", account(30)));
-    EXPECT_TRUE(core::WrittenHere(handle, "00001  ", account(30)));
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(31)));
-    EXPECT_FALSE(core::DeletedHere(handle, "00001"));
+    const std::string landed = std::to_string(start + 1);
+    EXPECT_EQ(changed(account(30), balance), landed + " stands");
+    EXPECT_EQ(changed(account(30), balance, "00001  "), landed + " stands");
+    EXPECT_EQ(changed(account(31), balance), landed + " changed since");
+    EXPECT_EQ(changed(account(30), abi), "none");   // written as it stood
+    EXPECT_FALSE(core::DeletedHereAt(handle, "00001"));
 
-    // Another process, which knows nothing of this run's writes, writes the key: what stands is not ours.
-    const auto elsewhere = [&](bool write) {
-        testsupport::ChildProcess child([&, write](const testsupport::Channel &channel) {
+    // Another process, which knows nothing of this run's changes, changes the ABI: this run's next
+    // landing, which rewrites the record as it stands, changes the balance alone.
+    const auto elsewhere = [&](const char *abi) {
+        testsupport::ChildProcess child([&, abi](const testsupport::Channel &channel) {
             isam::VmxCloseAll();
             std::int32_t own = 0;
             bool ok = core::ArchiveOpen(core::ArchivePath("cc"), own) == 0 &&
-                      !core::WrittenHere(own, "00001", account(30)) && !core::DeletedHere(own, "00001");
-            if (ok && write) {
+                      !core::ChangedHereAt(own, "00001", account(30), core::ElementOf(&core::BankAccountRecord::Balance));
+            if (ok && abi) {
                 core::Posting posting;
-                ok = core::ArchivePut(own, "00001", account(30), isam::kPutWrite) == 0 && posting.Commit("cc", 1);
+                core::BankAccountRecord record;
+                ok = core::FromRecord(account(30, abi), record) &&
+                     core::ArchivePut(own, "00001", record, isam::kPutWrite) == 0 && posting.Commit("cc", 1);
             }
             core::ArchiveClose(own);
             channel.Send(ok ? 'y' : 'n');
@@ -295,74 +317,109 @@ TEST_F(ArchivesTest, ARecordStandingAsThisRunLandedItIsThisRunsAndNoOtherProcess
         EXPECT_EQ(child.Receive(), 'y');
         EXPECT_EQ(child.WaitExit(), 0);
     };
-    elsewhere(false);
-    EXPECT_TRUE(core::WrittenHere(handle, "00001", account(30)));
+    elsewhere(nullptr);
+    EXPECT_EQ(changed(account(30), balance), landed + " stands");
+    core::ArchiveClose(handle);
+    elsewhere("02008");
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
+    put(40, true, "02008");
+    const std::string second = std::to_string(start + 2);
+    EXPECT_EQ(changed(account(40, "02008"), balance), second + " stands");
+    EXPECT_EQ(changed(account(40, "02008"), abi), "none");
 
-    // Deleted in a landed posting; then written again by another process, with the values this run
-    // wrote before: the deletion was this run's last word, and the key stands.
+    // Deleted in a landed posting; written again, then deleted, outside postings (no window's work):
+    // nothing of it is this run's.
     {
         core::Posting posting;
         EXPECT_EQ(core::ArchiveDelete(handle, "00001"), 0);
         EXPECT_TRUE(posting.Commit("cc", 1));
     }
-    EXPECT_TRUE(core::DeletedHere(handle, "00001"));
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(30)));
-    // Written again, then deleted, outside postings (no window's work): nothing of it is this run's.
-    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", account(30), isam::kPutWrite), 0);
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", account(30)));
+    EXPECT_EQ(core::DeletedHereAt(handle, "00001"), std::optional<core::ReadMark>(start + 3));
+    EXPECT_EQ(changed(account(40, "02008"), balance), "none");
+    EXPECT_EQ(core::ArchivePutAtOnce(handle, "00001", first, isam::kPutWrite), 0);
+    EXPECT_FALSE(core::DeletedHereAt(handle, "00001"));
+    // Added in a landed posting: every element it gave a value is this run's, an empty one is not.
     EXPECT_EQ(core::ArchiveDeleteAtOnce(handle, "00001"), 0);
-    EXPECT_FALSE(core::DeletedHere(handle, "00001"));
-    core::ArchiveClose(handle);
-    elsewhere(true);
-    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
-    core::BankAccountRecord standing;
-    ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, "00001", standing), 0);
-    EXPECT_FALSE(core::WrittenHere(handle, "00001", standing));
+    put(50, true);
+    EXPECT_EQ(changed(account(50), abi), std::to_string(start + 4) + " stands");
+    EXPECT_EQ(changed(account(50), core::ElementOf(&core::BankAccountRecord::Cab)), "none");
     core::ArchiveClose(handle);
 }
 
-// Who changed meanwhile what a window read: a landing of this run since the window read it is another
-// window's, one before it (what stands was put back to it by someone) is either's, and what no landing of
-// this run left is another workstation's. A posting taken back lands nothing; a window that knows no mark
-// cannot tell a landing since from one before.
-TEST_F(ArchivesTest, AWindowNamesAnotherWindowOnlyForALandingOfThisRunSinceItRead) {
+// Who changed meanwhile what a window read, judged for the very fields a refusal names: a landing of this
+// run since the window read that changed the field to what stands is another window's; one before it
+// (what stands was put back to it by someone) is either's; a field no landing of this run left as it
+// stands is another workstation's, though this run rewrote the record since; fields judged differently are
+// either's. A restore of this run since the read is either's for every field of the archives it replaced;
+// before the read it tells nothing. A window that knows no mark cannot tell a landing since from one before.
+TEST_F(ArchivesTest, AWindowNamesAnotherWindowOnlyForTheFieldsALandingOfThisRunChangedSinceItRead) {
     CreateArchives({"cc"});
     std::int32_t handle = 0;
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cc"), handle), 0);
     core::BankAccountRecord account;
     account.Description = "Banca Popolare";
+    account.Abi = "03069";
     const auto land = [&](double balance, bool deleted = false) {
         core::Posting posting;
         account.Balance = balance;
         EXPECT_EQ(deleted ? core::ArchiveDelete(handle, "00001") : core::ArchivePut(handle, "00001", account, isam::kPutWrite), 0);
         EXPECT_TRUE(posting.Commit("cc", 1));
     };
-    const auto by = [&](double balance, std::optional<core::ReadMark> readAt) {
+    using F = core::BankAccountRecord;
+    const auto by = [&](std::vector<core::FieldElement> fields, std::optional<core::ReadMark> readAt,
+                        double balance, const char *abi = "03069") {
         core::BankAccountRecord standing = account;
         standing.Balance = balance;
-        return core::WrittenMeanwhileBy(handle, "00001", standing, readAt);
+        standing.Abi = abi;
+        return core::ChangedMeanwhileBy(handle, "00001", standing, fields, readAt);
     };
+    const std::vector<core::FieldElement> balance{core::ElementOf(&F::Balance)}, abi{core::ElementOf(&F::Abi)},
+        both{core::ElementOf(&F::Balance), core::ElementOf(&F::Abi)};
     using By = core::MeanwhileBy;
     land(10);
     const core::ReadMark afterFirst = core::LandingMark();
-    EXPECT_EQ(by(10, afterFirst), By::Either);
-    EXPECT_EQ(by(11, afterFirst), By::AnotherDesk);
+    EXPECT_EQ(by(balance, afterFirst, 10), By::Either);
+    EXPECT_EQ(by(balance, afterFirst, 11), By::AnotherDesk);
     {
         core::Posting taken;
+        account.Balance = 15;
         EXPECT_EQ(core::ArchivePut(handle, "00001", account, isam::kPutWrite), 0);
         taken.Abandon();
     }
     EXPECT_EQ(core::LandingMark(), afterFirst);
     land(20);
-    EXPECT_EQ(by(20, afterFirst), By::AnotherWindow);
-    EXPECT_EQ(by(20, core::LandingMark()), By::Either);
-    EXPECT_EQ(by(20, std::nullopt), By::Either);
-    EXPECT_EQ(by(10, afterFirst), By::AnotherDesk);
+    EXPECT_EQ(by(balance, afterFirst, 20), By::AnotherWindow);
+    EXPECT_EQ(by(balance, core::LandingMark(), 20), By::Either);
+    EXPECT_EQ(by(balance, std::nullopt, 20), By::Either);
+    EXPECT_EQ(by(balance, afterFirst, 10), By::AnotherDesk);
+    // Another workstation changed the ABI before this run's landing, which left it as it stood.
+    EXPECT_EQ(by(abi, afterFirst, 20, "02008"), By::AnotherDesk);
+    EXPECT_EQ(by(both, afterFirst, 20, "02008"), By::Either);
+    EXPECT_EQ(by({}, afterFirst, 20), By::Either);
     const core::ReadMark beforeDeletion = core::LandingMark();
     land(0, true);
     EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00001", beforeDeletion), By::AnotherWindow);
     EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00001", core::LandingMark()), By::Either);
     EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00002", beforeDeletion), By::AnotherDesk);
+    land(30);
+
+    // A restore of this run replaces the archive: what this run landed there before is forgotten.
+    const core::ReadMark beforeRestore = core::LandingMark();
+    core::NoteRestoredHere({core::State().DataPath + "2016abcc"});
+    const core::ReadMark afterRestore = core::LandingMark();
+    EXPECT_GT(afterRestore, beforeRestore);
+    EXPECT_EQ(by(balance, beforeRestore, 30), By::Either);
+    EXPECT_EQ(by(abi, beforeRestore, 30, "02008"), By::Either);
+    EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00002", beforeRestore), By::Either);
+    EXPECT_EQ(by(balance, afterRestore, 25), By::AnotherDesk);
+    EXPECT_EQ(core::DeletedMeanwhileBy(handle, "00002", afterRestore), By::AnotherDesk);
+    land(40);
+    EXPECT_EQ(by(balance, afterRestore, 40), By::AnotherWindow);
+    EXPECT_EQ(by(both, afterRestore, 40, "02008"), By::Either);
+    EXPECT_EQ(by(abi, afterRestore, 40, "02008"), By::AnotherDesk);
+    const std::string archive = core::ArchivePath("cc");
+    EXPECT_TRUE(core::LandedInto([&](const std::string &path) { return path == archive; }, beforeRestore));
+    EXPECT_FALSE(core::LandedInto([&](const std::string &path) { return path == archive; }, core::LandingMark()));
     core::ArchiveClose(handle);
 
     EXPECT_EQ(core::ChangedMeanwhileText({"Il conto corrente n. 00001"}, "ABI 03069", By::Either),

@@ -138,6 +138,17 @@ std::optional<core::CustomerDueDate> ScheduleFixture::CustomerDue(const std::str
 std::optional<core::SupplierDueDate> ScheduleFixture::SupplierDue(const std::string &key) {
     return StoredRecord<core::SupplierDueDate>("sf", key);
 }
+void ScheduleFixture::ListCompany() {
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveCreate(s.DataPath + "dataz", *core::FindArchive("dataz")), 0);
+    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+    core::CompanyRecord company;
+    company.Name = "Edilizia Srl";
+    company.SlotUsed = company.SlotTaken = 1;
+    ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB", company, isam::kPutAddOnly), 0);
+    ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
+}
+
 int ScheduleFixture::CustomerDueCount() { return CountDues<core::CustomerDueDate>("sd"); }
 int ScheduleFixture::SupplierDueCount() { return CountDues<core::SupplierDueDate>("sf"); }
 

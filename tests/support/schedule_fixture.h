@@ -51,6 +51,10 @@ protected:
     // A due's fields 1 to 13 (sd) or 1 to 10 (sf) joined by "|", amounts as %g: "00007|20240110|00074|1220|...".
     static std::string Fields(const core::CustomerDueDate &due);
     static std::string Fields(const core::SupplierDueDate &due);
+    // The company AB listed as "Edilizia Srl" in the folder's company list, open as the program keeps it,
+    // with the VAT table the program keeps open beside it: what a restore of the company's year needs.
+    void ListCompany();
+
     // How many dues the schedule holds.
     int CustomerDueCount();
     int SupplierDueCount();

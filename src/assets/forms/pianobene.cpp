@@ -103,8 +103,16 @@ void PIANOBENE::deletePlanRow() {
 
 void PIANOBENE::saveManualPlan() {
     if (text17->text().isEmpty() || !loaded_ || text17->text().toStdString() != loaded_->record.Description) return;
-    // Refused (the asset changed meanwhile): the grid keeps what was typed.
-    if (!SaveManualPlan(*loaded_, plan_)) return;
+    // Refused for a change made meanwhile: the grid keeps what was typed and shows what stands elsewhere,
+    // so that the next save lands what it shows.
+    std::optional<TakenUpAsset> takenUp;
+    if (!SaveManualPlan(*loaded_, plan_, &takenUp)) {
+        if (!takenUp) return;
+        loaded_ = takenUp->loaded;
+        plan_ = PlanOf(takenUp->shown);
+        TDBGrid1->setPlan(plan_);
+        return;
+    }
     fields_->forget();
     text17->clear();
     clearPlan();

@@ -54,15 +54,19 @@ void VARBENE::loadAssetForChange() {
     loadedAssetKey_ = loaded->key;
     loaded_ = loaded->record;
     readAt_ = loaded->readAt;
-    showEntry(EntryOf(loaded->record));
-    TDBGrid1->setCaption(loaded->record.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")
-                                                        : QStringLiteral("Piano ammortamento"));
-    plan_ = PlanOf(loaded->record);
+    showAsset(loaded->record);
+    text17->clear();
+}
+
+void VARBENE::showAsset(const core::FixedAssetRecord &record) {
+    showEntry(EntryOf(record));
+    TDBGrid1->setCaption(record.ManualPlan == 1 ? QStringLiteral("Piano ammortamento (registrato manualmente)")
+                                                : QStringLiteral("Piano ammortamento"));
+    plan_ = PlanOf(record);
     bool registered = false;
     for (const auto &row : plan_.rows) registered = registered || row.registered;
     command1->setEnabled(!registered);
     TDBGrid1->setPlan(plan_);
-    text17->clear();
 }
 
 bool VARBENE::planConfirmed() {
@@ -72,8 +76,15 @@ bool VARBENE::planConfirmed() {
 
 void VARBENE::saveAsset() {
     if (loadedAssetKey_.empty()) return;   // nothing loaded
-    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, loaded_, entry(), plan_, readAt_);
-    if (outcome.stored) {
+    std::optional<TakenUpAsset> takenUp;
+    const SaveOutcome outcome = ChangeAsset(loadedAssetKey_, loaded_, entry(), plan_, readAt_, &takenUp);
+    if (takenUp) {
+        // Refused for a change made meanwhile: the card shows what stands where the user changed nothing,
+        // so that the next save lands what it shows.
+        loaded_ = takenUp->loaded.record;
+        readAt_ = takenUp->loaded.readAt;
+        showAsset(takenUp->shown);
+    } else if (outcome.stored) {
         loadedAssetKey_.clear();
         clearEntry();
         TDBGrid1->setCaption(QStringLiteral("Piano ammortamento"));

@@ -26,6 +26,8 @@ protected:
 
 private:
     void loadAssetForChange();
+    // Shows `record` as the asset's card and plan.
+    void showAsset(const core::FixedAssetRecord &record);
 
     std::string loadedAssetKey_;
     core::FixedAssetRecord loaded_;   // that asset as read: the save writes what changed of it

@@ -166,16 +166,20 @@ void BankAccountWindow::chosen() {
     chosenKey_ = entry->key;
     loaded_ = *account;
     readAt_ = core::LandingMark();
-    text1->setText(Q(account->Description));
-    text2->setText(Q(account->Address));
-    text3->setText(Q(account->City));
-    text4->setText(Q(account->AccountNumber));
-    text5->setText(Q(account->Abi));
-    text6->setText(Q(account->Cab));
-    text7->setText(Q(account->Phone));
-    Text8->setText(Q(account->Fax));
-    text9->setText(Q(account->ExtraLine));
-    RichTextBox1->setPlainText(Q(account->Notes));
+    showAccount(*account);
+}
+
+void BankAccountWindow::showAccount(const core::BankAccountRecord &account) {
+    text1->setText(Q(account.Description));
+    text2->setText(Q(account.Address));
+    text3->setText(Q(account.City));
+    text4->setText(Q(account.AccountNumber));
+    text5->setText(Q(account.Abi));
+    text6->setText(Q(account.Cab));
+    text7->setText(Q(account.Phone));
+    Text8->setText(Q(account.Fax));
+    text9->setText(Q(account.ExtraLine));
+    RichTextBox1->setPlainText(Q(account.Notes));
 }
 
 bool BankAccountWindow::descriptionLeft() {
@@ -194,7 +198,16 @@ void BankAccountWindow::save() {
     const AccountEntry *entry = Combo1->entry();
     if (!entry) return NoAccountChosen();
     if (chosenKey_ != entry->key) return NoAccountChosen();   // the boxes show another account
-    if (UpdateBankAccount(entry->key, loaded_, boxes(), readAt_) != Outcome::Done) return;
+    std::optional<core::TakeUp<core::BankAccountRecord>> takeUp;
+    if (UpdateBankAccount(entry->key, loaded_, boxes(), readAt_, &takeUp) != Outcome::Done) {
+        // Refused for a change made meanwhile: the card shows what stands where the user changed nothing,
+        // so that the next "Registra" lands what it shows.
+        if (!takeUp) return;
+        loaded_ = takeUp->loaded;
+        readAt_ = takeUp->readAt;
+        showAccount(takeUp->shown);
+        return;
+    }
     chosenKey_.clear();
     clearBoxes();
     loadList();

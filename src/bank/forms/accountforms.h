@@ -43,6 +43,8 @@ public:
 private:
     shell::FigureLabel *balance_ = nullptr;   // VISCC: Label10, the balance shown whole
     core::BankAccountRecord boxes() const;
+    // Shows `account` in the boxes (VARCC).
+    void showAccount(const core::BankAccountRecord &account);
     void clearBoxes();
     void loadList();
     void chosen();

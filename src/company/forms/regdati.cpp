@@ -23,25 +23,36 @@ REGDATI::REGDATI() : shell::Form("REGDATI") {
     shell::CloseButton(this, command2);
 
     ReadCurrentCompany();
-    const auto &s = core::State();
-    loaded_ = s.CompanyRec;
+    loaded_ = core::State().CompanyRec;
     readAt_ = core::LandingMark();
-    const std::string *values[] = {&s.CompanyRec.Name, &s.CompanyRec.Address, &s.CompanyRec.City,
-                                   &s.CompanyRec.VatNumber};
+    showData(loaded_);
+}
+
+void REGDATI::showData(const core::CompanyRecord &company) {
+    const std::string *values[] = {&company.Name, &company.Address, &company.City, &company.VatNumber};
     for (int i = 0; i < 4; ++i) text_[i + 1]->setText(QString::fromStdString(*values[i]));
 }
 
 void REGDATI::save() {
     const QString name = text_[1]->text();
+    std::optional<core::TakeUp<core::CompanyRecord>> takeUp;
     switch (ChangeCompanyData(loaded_, name.toStdString(), text_[2]->text().toStdString(),
-                              text_[3]->text().toStdString(), text_[4]->text().toStdString(), readAt_)) {
+                              text_[3]->text().toStdString(), text_[4]->text().toStdString(), readAt_, &takeUp)) {
     case DataChange::Saved:
         if (shell::MDIForm1 *main = shell::MainWindow())
             main->setCompanyName(QString::fromStdString(core::State().CompanyRec.Name));
         closeForm();
         break;
     case DataChange::NameMissing: text_[1]->setFocus(); break;
-    case DataChange::Refused: break;
+    case DataChange::Refused:
+        // Refused for a change made meanwhile: the window shows what stands where the user changed nothing,
+        // so that the next OK lands what it shows.
+        if (takeUp) {
+            loaded_ = takeUp->loaded;
+            readAt_ = takeUp->readAt;
+            showData(takeUp->shown);
+        }
+        break;
     }
 }
 

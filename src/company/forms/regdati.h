@@ -16,6 +16,8 @@ public:
     void save();
 
 private:
+    // Shows the name, address, city and VAT number of `company`.
+    void showData(const core::CompanyRecord &company);
     // text1 to text4: the name ("Ragione sociale:"), address ("Indirizzo:"), city ("Città:") and VAT
     // number ("Partita iva:"); index 0 is unused.
     QLineEdit *text_[5] = {};

@@ -121,15 +121,22 @@ void rtiva::loadVatCodeTable() {
     core::Operation loaded(core::kLoadLeftText);
     stored_ = ReadVatCodeTable(kFirstLoadRead);
     readAt_ = core::LandingMark();
-    for (int i = 0; i < kVatCodeRows; ++i) {
-        // A row that cannot be read shows empty, as a free row does.
-        if (!stored_[i] || stored_[i]->Code.empty()) continue;
-        const core::VatCodeRecord &row = *stored_[i];
-        text1_[i]->setText(QString::fromStdString(row.Code));
-        text2_[i]->setValue(row.Rate);
-        check1_[i]->setChecked(row.NonDeductible == 100);
-        if (!row.Description.empty()) text4_[i]->setText(QString::fromStdString(row.Description));
+    // A row that cannot be read shows empty, as a free row does.
+    for (int i = 0; i < kVatCodeRows; ++i) showRow(i, stored_[i].value_or(core::VatCodeRecord{}));
+}
+
+void rtiva::showRow(int i, const core::VatCodeRecord &row) {
+    text1_[i]->setText(QString::fromStdString(row.Code));
+    if (row.Code.empty()) {
+        // A free row shows nothing of what it may hold.
+        text2_[i]->setValue(0);
+        check1_[i]->setChecked(false);
+        text4_[i]->clear();
+        return;
     }
+    text2_[i]->setValue(row.Rate);
+    check1_[i]->setChecked(row.NonDeductible == 100);
+    text4_[i]->setText(QString::fromStdString(row.Description));
 }
 
 void rtiva::showEvent(QShowEvent *event) {
@@ -175,8 +182,15 @@ void rtiva::saveVatCodeTable() {
                                                        : static_cast<std::int16_t>(check1_[i]->isChecked() ? 100 : 0);
         row.Description = text4_[i]->text().toStdString();
     }
-    // A table refused or not written keeps what was typed.
-    if (WriteVatCodeTable(stored_, rows, kFirstSaveWrite, readAt_)) closeForm();
+    // A table refused or not written keeps what was typed; refused for what was done meanwhile, it shows
+    // what stands where the user changed nothing, so that the next "Registra" lands what it shows.
+    VatCodeRows standing;
+    if (WriteVatCodeTable(stored_, rows, kFirstSaveWrite, readAt_, &standing)) return closeForm();
+    if (!standing[0]) return;
+    for (int i = 0; i < kVatCodeRows; ++i)
+        showRow(i, core::TakenUp(stored_[i].value_or(core::VatCodeRecord{}), rows[i], *standing[i]));
+    stored_ = standing;
+    readAt_ = core::LandingMark();
 }
 
 }  // namespace masterdata

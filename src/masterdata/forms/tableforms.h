@@ -57,6 +57,8 @@ protected:
 
 private:
     void loadVatCodeTable();
+    // Shows `row` in the controls of row `i`.
+    void showRow(int i, const core::VatCodeRecord &row);
 
     std::array<QLineEdit *, kVatCodeRows> text1_{};   // the codes ("Codice")
     std::array<RateField *, kVatCodeRows> text2_{};   // the rates ("Aliquota")

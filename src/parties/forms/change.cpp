@@ -69,13 +69,23 @@ void ChangeWindow::updateParty() {
         return;
     }
     if (!fields_->birthDateAccepted()) return;
-    switch (ChangeParty(loadedCode_, loaded_, name, [this](core::AccountRecord &r) { fields_->store(r); }, readAt_)) {
+    std::optional<core::TakeUp<core::AccountRecord>> takeUp;
+    switch (ChangeParty(loadedCode_, loaded_, name, [this](core::AccountRecord &r) { fields_->store(r); }, readAt_,
+                        &takeUp)) {
     case ChangePartyResult::NameTaken:
         Refuse("Descrizione già registrata");
         fields_->tabs()->setCurrentIndex(0);
         fields_->text1->setFocus(Qt::OtherFocusReason);
         return;
-    case ChangePartyResult::Failed: return;  // reported; the window keeps what was typed
+    case ChangePartyResult::Failed:
+        // Reported; the window keeps what was typed. Refused for a change made meanwhile, it shows what
+        // stands where the user changed nothing, so that the next save lands what it shows.
+        if (takeUp) {
+            loaded_ = takeUp->loaded;
+            readAt_ = takeUp->readAt;
+            fields_->show(takeUp->shown);
+        }
+        return;
     case ChangePartyResult::Changed: break;
     }
 

@@ -219,7 +219,15 @@ void ScheduleChangeWindow::DeleteScheduleEntry() {
         return;
     }
     if (core::ShowMessage("Confermare l'operazione?", core::kStyleYesNoDefaultNo, "") != core::kResultYes) return;
-    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), *due)) return;
+    const double amount = text2->value();
+    const QString date = text3->dateText();
+    bool meanwhile = false;
+    if (!schedule::DeleteScheduleEntry(Option1->isChecked(), *due, &meanwhile)) {
+        // Refused for what was done to the due meanwhile: the list is read again and the due chosen again
+        // as it stands, so that the next "Elimina" deletes what the window shows.
+        if (meanwhile && ListDuesForChange()) chooseAgain(*due, amount, date);
+        return;
+    }
     filling_ = true;
     List1->setUpdatesEnabled(false);
     delete List1->selectedItems().first();

@@ -5,7 +5,10 @@
 #include "assets/forms/yearrunwindow.h"
 #include "forms_fixture.h"
 
+#include "assets/plan.h"
+#include "assets/yearrun.h"
 #include "core/message.h"
+#include "meanwhile_roads.h"
 #include "other_workstation.h"
 #include "saves_meeting.h"
 
@@ -338,6 +341,92 @@ TEST_F(PianobeneTest, APlanRefusedForWhatAnotherWindowOfThisDeskLandedSaysSo) {
     const std::string neither = refusal();
     EXPECT_TRUE(neither.starts_with("Il bene Tornio CNC è stato modificato nel frattempo (")) << neither;
     EXPECT_EQ(StoredAsset("00003")->RowOrdinaryPct[1], 10);
+}
+
+// The plan, or the card, of an asset read by this desk while another workstation and another window of
+// this desk each change the asset: the refusal names who made the very changes it names, whatever the
+// order and whoever wrote the asset last: the cost changed by this desk's card is another window's though
+// the other workstation's depreciation run rewrote the asset after it; the cost changed by the other
+// workstation is another workstation's though this desk's run rewrote the asset after it; the cost changed
+// there and a quota registered here, both named, are told as either's. The same button again lands what
+// the window then shows: the user's change over the asset as it stands.
+TEST_F(PianobeneTest, ARefusalNamesWhoMadeTheChangesItNamesAndTheSameButtonThenLandsWhatTheWindowShows) {
+    const auto costTo1200 = [] {
+        const auto loaded = assets::ReadAssetByDescription("Tornio CNC");
+        ASSERT_TRUE(loaded);
+        assets::AssetEntry entry = assets::EntryOf(loaded->record);
+        entry.amount = entry.toDepreciate = 1200;
+        const assets::Plan plan = assets::ComputeDepreciationPlan(1200, entry.rate, false, 2024);
+        EXPECT_TRUE(assets::ChangeAsset(loaded->key, loaded->record, entry, plan).stored);
+    };
+    const auto run2024 = [] { EXPECT_TRUE(assets::RunYearDepreciation({2024, "", ""}, assets::RunDirection::kRegister)); };
+    // At the other workstation, its counters opened by itself.
+    const auto there = [](const std::function<void()> &work) {
+        return [work] {
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi), 0);
+            work();
+        };
+    };
+    const std::string modified = "Il bene Tornio CNC è stato modificato nel frattempo";
+    const std::string named = " (importo 1.200,00, da ammortizzare 1.200,00, piano di ammortamento): non è stato "
+                              "registrato nulla";
+    struct Road {
+        const char *what;
+        bool card;                          // VARBENE, else PIANOBENE
+        std::function<void()> otherDesk;    // at the other workstation
+        std::function<void()> otherWindow;  // at this desk
+        std::string told;
+    } roads[] = {
+        {"the plan, the cost changed by this desk's card, the depreciation run there", false, there(run2024),
+         costTo1200, modified + " in un'altra finestra" + named},
+        {"the plan, the cost changed there, the depreciation run here", false, there(costTo1200), run2024,
+         modified + " da un'altra postazione" + named},
+        {"the card, the cost changed there, the depreciation run here", true, there(costTo1200), run2024,
+         modified + named},
+    };
+    for (const Road &road : roads)
+        for (const testsupport::Moment &moment : testsupport::EveryMoment()) {
+            SCOPED_TRACE(std::string(road.what) + ", " + testsupport::Named(moment));
+            PutAsset("00003", "Tornio CNC", Rows(2024, 3, 1000));
+            QPushButton *save = nullptr;
+            if (road.card) {
+                auto *card = Open<assets::VARBENE>("VARBENE");
+                ASSERT_TRUE(card);
+                Retype(card->text17, "Tornio CNC");
+                TypeInCell(card->TDBGrid1, 2, assets::kColAnticipatedPct, "5");
+                save = card->Command2;
+            } else {
+                PIANOBENE *plan = OpenLoaded("Tornio CNC");
+                ASSERT_TRUE(plan);
+                TypeInCell(plan->TDBGrid1, 1, assets::kColOrdinaryPct, "40");
+                save = plan->Command2;
+            }
+            messages.clear();
+            const testsupport::Meeting meeting =
+                testsupport::MeetAtMoment(moment, road.otherDesk, road.otherWindow, [&] { Click(save); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(messages.messages(),
+                      (std::vector<Message>{{road.told, core::kStyleExclamation, "Attenzione"}}));
+            EXPECT_EQ(StoredAsset("00003")->Amount, 1200);
+            EXPECT_EQ(StoredAsset("00003")->ManualPlan, 0);
+
+            messages.clear();
+            Click(save);
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            const auto stands = StoredAsset("00003");
+            ASSERT_TRUE(stands);
+            EXPECT_EQ(stands->Amount, 1200);
+            EXPECT_EQ(stands->RowRegistered[0], 1);
+            EXPECT_EQ(stands->RowCost[0], 1200);
+            if (road.card) {
+                EXPECT_EQ(stands->RowAnticipatedPct[2], 5);
+            } else {
+                EXPECT_EQ(stands->ManualPlan, 1);
+                EXPECT_EQ(stands->RowOrdinaryPct[1], 40);
+            }
+            shell::CloseAllForms();
+            QApplication::processEvents();
+        }
 }
 
 // A button clicked straight from an asset refused as its box is left: one beep, the focus kept there.

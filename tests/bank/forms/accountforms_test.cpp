@@ -1,6 +1,9 @@
 // The account windows driven by the user: registration with its checks, the change that keeps the
 // balance, the view with the balance, and the deletion.
 #include "bank_forms_fixture.h"
+#include "meanwhile_roads.h"
+
+#include "bank/bank.h"
 
 #include <QLabel>
 #include <QRegion>
@@ -112,6 +115,84 @@ TEST_F(AccountForms, VARCCChangesTheChosenAccountAndKeepsItsBalance) {
     EXPECT_EQ(a->Balance, 100);
     EXPECT_TRUE(form->text1->text().isEmpty());
     EXPECT_EQ(form->Combo1->itemText(0), "BANCA A");
+}
+
+// "Variazione conto corrente" shows account 00008 and its number is typed over, while the ABI and the CAB,
+// which go with the number, are changed by another workstation or by another window of this desk, and a
+// deposit on the account lands at the other: "&Registra" is refused in words naming who changed the ABI and
+// the CAB, whoever wrote the account last (the deposit rewrites it whole). The card then shows the ABI and
+// the CAB as they stand and keeps the number typed, so that "&Registra" again lands what it shows.
+TEST_F(AccountForms, VARCCRefusedNamesWhoChangedTheFieldsItNamesAndRegistraAgainLandsWhatItShows) {
+    auto &s = core::State();
+    const auto branchMoved = [](const char *abi, const char *cab) {
+        return [abi, cab] {
+            const auto loaded = bank::ReadBankAccount("00008");
+            ASSERT_TRUE(loaded);
+            core::BankAccountRecord moved = *loaded;
+            if (abi) moved.Abi = abi;
+            if (cab) moved.Cab = cab;
+            EXPECT_EQ(bank::UpdateBankAccount("00008", *loaded, moved), bank::Outcome::Done);
+        };
+    };
+    const auto deposit = [] {
+        EXPECT_EQ(bank::RegisterBankMovement("00008", "10/12/2024", "Versamento", 500, 0).outcome, bank::Outcome::Done);
+    };
+    // At the other workstation, its counters opened by itself.
+    const auto there = [&s](const std::function<void()> &work) {
+        return [&s, work] {
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+            work();
+        };
+    };
+    const std::string changed = "Il conto corrente n. 00008 è stato modificato nel frattempo";
+    const std::string named = " (ABI 02008, CAB 11111): non è stato registrato nulla";
+    const struct {
+        const char *what;
+        std::function<void()> otherDesk, otherWindow;
+        std::string told;
+        double balance;   // once both landed
+    } roads[] = {
+        {"the branch moved there, a deposit here", there(branchMoved("02008", "11111")), deposit,
+         changed + " da un'altra postazione" + named, 1500},
+        {"the branch moved here, a deposit there", there(deposit), branchMoved("02008", "11111"),
+         changed + " in un'altra finestra" + named, 1500},
+        {"the CAB changed there, the ABI here", there(branchMoved(nullptr, "11111")), branchMoved("02008", nullptr),
+         changed + named, 1000},
+    };
+    for (const auto &road : roads)
+        for (const testsupport::Moment &moment : testsupport::EveryMoment()) {
+            SCOPED_TRACE(std::string(road.what) + ", " + testsupport::Named(moment));
+            core::BankAccountRecord stored;
+            stored.Description = "Banca A";
+            stored.Abi = "03069";
+            stored.Cab = "01600";
+            stored.AccountNumber = "000011112222";
+            stored.Balance = 1000;
+            Put("cc", "00008", stored);
+            auto *form = Open<bank::BankAccountWindow>("VARCC");
+            ASSERT_NE(form, nullptr);
+            Choose(form->Combo1, "Banca A");
+            Type(form->text4, "000099887766", form->text2);
+            messages.clear();
+            const testsupport::Meeting meeting =
+                testsupport::MeetAtMoment(moment, road.otherDesk, road.otherWindow, [&] { Click(form->command1); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(Messages(), (std::vector<Message>{{road.told, 48, "Attenzione"}}));
+            EXPECT_EQ(Account("00008")->AccountNumber, "000011112222");
+            EXPECT_EQ(form->text5->text(), "02008");
+            EXPECT_EQ(form->text6->text(), "11111");
+            EXPECT_EQ(form->text4->text(), "000099887766");
+
+            messages.clear();
+            Click(form->command1);
+            EXPECT_EQ(Messages(), std::vector<Message>{});
+            const auto a = Account("00008");
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->Abi + "|" + a->Cab + "|" + a->AccountNumber, "02008|11111|000099887766");
+            EXPECT_EQ(a->Balance, road.balance);
+            shell::CloseAllForms();
+            QApplication::processEvents();
+        }
 }
 
 TEST_F(AccountForms, VISCCShowsTheFieldsAndTheBalance) {

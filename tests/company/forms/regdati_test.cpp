@@ -261,13 +261,14 @@ TEST_F(CompanyData, TheNameAndTheVatNumberChangedAtTwoWorkstationsAreNeverLaidTo
         std::function<void(core::CompanyRecord &)> theirs;
         std::string refusal;   // empty: this save lands
         const char *stored;    // name, address, city, VAT number
+        const char *again = "";   // after a refusal, once OK landed what the window then shows
     } cases[] = {
         {"the VAT number here, the name there", {{"text4", "02345678901"}},
          [](core::CompanyRecord &r) { r.Name = "Prova Srl"; }, refused("ragione sociale Prova Srl"),
-         "Prova Srl|Via Roma 1|Torino|01234567890"},
+         "Prova Srl|Via Roma 1|Torino|01234567890", "Prova Srl|Via Roma 1|Torino|02345678901"},
         {"the name here, the VAT number there", {{"text1", "Prova Srl"}},
          [](core::CompanyRecord &r) { r.VatNumber = "IT99"; }, refused("partita iva IT99"),
-         "Azienda di prova|Via Roma 1|Torino|IT99"},
+         "Azienda di prova|Via Roma 1|Torino|IT99", "Prova Srl|Via Roma 1|Torino|IT99"},
         {"the VAT number here, the city there", {{"text4", "02345678901"}},
          [](core::CompanyRecord &r) { r.City = "Milano"; }, "", "Azienda di prova|Via Roma 1|Milano|02345678901"},
         {"the name and the VAT number here, the same name there", {{"text1", "Prova Srl"}, {"text4", "02345678901"}},
@@ -308,6 +309,13 @@ TEST_F(CompanyData, TheNameAndTheVatNumberChangedAtTwoWorkstationsAreNeverLaidTo
                         EXPECT_EQ(Child<QLineEdit>(form, box)->text(), QString::fromUtf8(text)) << box;
                 }
                 EXPECT_EQ(Label4(), "Azienda di prova");
+                // The window shows what stands beside what was typed: OK again lands it.
+                messages.clear();
+                Click(form, "command1");
+                EXPECT_EQ(messages.messages(), std::vector<Message>{});
+                const core::CompanyRecord again = Slot("AB");
+                EXPECT_EQ(again.Name + "|" + again.Address + "|" + again.City + "|" + again.VatNumber, c.again);
+                EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);
             } else {
                 EXPECT_EQ(messages.messages(), std::vector<Message>{});
                 EXPECT_EQ(shell::OpenForm("REGDATI"), nullptr);

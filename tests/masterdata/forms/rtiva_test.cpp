@@ -202,7 +202,8 @@ TEST_F(VatTableEditor, RowsSavedAtAnotherWorkstationWhileTheEditorIsOpenStay) {
 // A row is one code: its rate typed here and its code and deductibility changed there would make a code
 // neither typed, which every later purchase with it would deduct. This save is refused in words that say
 // what stands, the editor stays open with what was typed, and the other's row stands whole, whichever
-// lands first.
+// lands first. The editor then shows the row as it stands beside the rate typed, and "&Registra" again
+// lands what it shows.
 TEST_F(VatTableEditor, ARowChangedAtTwoWorkstationsIsNeverLaidTogether) {
     auto &s = core::State();
     const VatRows original = Table();
@@ -233,6 +234,14 @@ TEST_F(VatTableEditor, ARowChangedAtTwoWorkstationsIsNeverLaidTogether) {
         VatRows expected = original;
         expected[3].second.Code = "I5";
         expected[3].second.NonDeductible = 100;
+        EXPECT_EQ(Table(), expected);
+        // The row shows what stands beside the rate typed: "&Registra" again lands it and closes.
+        EXPECT_EQ(Child(form, "text1_3")->text(), "I5");
+        messages.clear();
+        Click(form, "command1");
+        EXPECT_EQ(Messages(), std::vector<Message>{});
+        EXPECT_FALSE(IsOpen());
+        expected[3].second.Rate = 5;
         EXPECT_EQ(Table(), expected);
         shell::CloseAllForms();
         messages.clear();

@@ -132,8 +132,9 @@ TEST_F(PartyChange, ALoadedCustomerIsRewrittenWithTheFieldsOfTheWindowOnly) {
 // address beside the identity) stays whichever lands first. The address's lines go together, and so do
 // the name's lines with the VAT number and the fiscal code: a field of one corrected here and another of
 // it there would make a card neither typed, so this save is then refused in words that say what stands,
-// the window keeps what was typed, and the other's correction stands whole. Where the other stored just
-// what this user typed, this save lands.
+// the window keeps what was typed, and the other's correction stands whole; the window then shows it
+// beside what was typed, and OK again lands what the window shows. Where the other stored just what this
+// user typed, this save lands.
 TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndAGroupIsNeverLaidWithAnother) {
     auto &s = core::State();
     ASSERT_EQ(core::ArchiveFlush(s.hChartOfAccounts), 0);
@@ -149,6 +150,7 @@ TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndAGroupIsNeverLaid
         std::function<void(core::AccountRecord &)> theirs;
         std::string refusal;   // empty: both stand
         const char *stored;    // name, VAT number, fiscal code, address, city, post code, telephone, mail
+        const char *again = "";   // after a refusal, once OK landed again
     } cases[] = {
         {"the address here, the telephone and the mail there", {{"text3", "Corso Italia 5"}},
          [](core::AccountRecord &r) {
@@ -162,23 +164,28 @@ TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndAGroupIsNeverLaid
              r.PostCode = "10100";
          },
          refused("città Torino, cap 10100"),
-         "Rossi Mario|01234567890|RSSMRA70B01F205X|Via Roma 1|Torino|10100|02 123456|mario.rossi@example.com"},
+         "Rossi Mario|01234567890|RSSMRA70B01F205X|Via Roma 1|Torino|10100|02 123456|mario.rossi@example.com",
+         "Rossi Mario|01234567890|RSSMRA70B01F205X|Corso Italia 5|Torino|10100|02 123456|mario.rossi@example.com"},
         {"the address and post code here, the same address there",
          {{"text3", "Corso Italia 5"}, {"text4", "20121"}},
          [](core::AccountRecord &r) { r.Address = "Corso Italia 5"; }, "",
          "Rossi Mario|01234567890|RSSMRA70B01F205X|Corso Italia 5|Milano|20121|02 123456|mario.rossi@example.com"},
         {"the VAT number here, the fiscal code there", {{"TEXT7", "02345678901"}},
          [](core::AccountRecord &r) { r.TaxCode = "01234567890"; }, refused("codice fiscale 01234567890"),
-         "Rossi Mario|01234567890|01234567890|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+         "Rossi Mario|01234567890|01234567890|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com",
+         "Rossi Mario|02345678901|01234567890|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
         {"the fiscal code here, the VAT number there", {{"text9", "01234567890"}},
          [](core::AccountRecord &r) { r.VatNumber = "02345678901"; }, refused("partita iva 02345678901"),
-         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com",
+         "Rossi Mario|02345678901|01234567890|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
         {"the name here, the VAT number there", {{"text1", "Rossini Srl"}},
          [](core::AccountRecord &r) { r.VatNumber = "02345678901"; }, refused("partita iva 02345678901"),
-         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+         "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com",
+         "Rossini Srl|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
         {"the VAT number here, the name there", {{"TEXT7", "02345678901"}},
          [](core::AccountRecord &r) { r.Description = "Rossini Srl"; }, refused("ragione sociale Rossini Srl"),
-         "Rossini Srl|01234567890|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
+         "Rossini Srl|01234567890|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com",
+         "Rossini Srl|02345678901|RSSMRA70B01F205X|Via Roma 1|Milano|20100|02 123456|mario.rossi@example.com"},
         {"the VAT number here, the address there", {{"TEXT7", "02345678901"}},
          [](core::AccountRecord &r) { r.Address = "Via Po 3"; }, "",
          "Rossi Mario|02345678901|RSSMRA70B01F205X|Via Po 3|Milano|20100|02 123456|mario.rossi@example.com"},
@@ -215,13 +222,23 @@ TEST_F(PartyChange, AFieldCorrectedAtAnotherWorkstationStaysAndAGroupIsNeverLaid
                 EXPECT_TRUE(Messages().empty());
                 EXPECT_EQ(form->loadedCode(), "");
             }
-            const auto r = Record("00060");
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->Description + "|" + r->VatNumber + "|" + r->TaxCode + "|" + r->Address + "|" + r->City + "|" +
-                          r->PostCode + "|" + r->Phone + "|" + r->Email,
-                      c.stored);
-            EXPECT_EQ(r->NameLine2, "di Rossi Luigi");
-            EXPECT_EQ(r->Fax, "02 654321");
+            const auto stands = [&](const char *fields) {
+                const auto r = Record("00060");
+                ASSERT_TRUE(r);
+                EXPECT_EQ(r->Description + "|" + r->VatNumber + "|" + r->TaxCode + "|" + r->Address + "|" + r->City +
+                              "|" + r->PostCode + "|" + r->Phone + "|" + r->Email,
+                          fields);
+                EXPECT_EQ(r->NameLine2, "di Rossi Luigi");
+                EXPECT_EQ(r->Fax, "02 654321");
+            };
+            stands(c.stored);
+            if (!c.refusal.empty()) {
+                messages.clear();
+                Click(form, "command1");
+                EXPECT_TRUE(Messages().empty());
+                EXPECT_EQ(form->loadedCode(), "");
+                stands(c.again);
+            }
             messages.clear();
             shell::CloseAllForms();
         }

@@ -367,18 +367,6 @@ protected:
         s.hCompanies = 0;
         CarriedDues::TearDown();
     }
-    // The company AB listed as "Edilizia Srl" in the folder's company list, open as the program keeps it.
-    void ListCompany() {
-        auto &s = core::State();
-        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "dataz", *core::FindArchive("dataz")), 0);
-        ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
-        core::CompanyRecord company;
-        company.Name = "Edilizia Srl";
-        company.SlotUsed = company.SlotTaken = 1;
-        ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AB", company, isam::kPutAddOnly), 0);
-        // The VAT table the program keeps open beside it.
-        ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
-    }
     // The December payment carried into 2025 (DecemberPaymentCarried) of the company listed, and 2025
     // then backed up into `zip`.
     void CarriedAndBackedUp(const std::string &zip) {

@@ -7,6 +7,7 @@
 #include "schedule/forms/schedulechangewindow.h"
 #include "schedule_window_fixture.h"
 #include "../listed_due.h"
+#include "meanwhile_roads.h"
 #include "saves_meeting.h"
 
 #include "core/archives.h"
@@ -14,6 +15,8 @@
 #include "core/message.h"
 #include "core/state.h"
 #include "isam/numbers.h"
+#include "maintenance/backup.h"
+#include "maintenance/operations.h"
 #include "schedule/payment.h"
 #include "shell/datebox.h"
 #include "shell/forms.h"
@@ -52,6 +55,16 @@ protected:
         Enter(form->text1);
         Type(kRossi);
         Tab();
+        return form;
+    }
+    // "Registrazione pagamenti" with both of Rossi Mario's dues ticked, paid on 20/03/2024.
+    PaymentWindow *OpenPaymentOfBoth() {
+        PaymentWindow *form = OpenPayment();
+        if (!form) return nullptr;
+        EXPECT_EQ(form->List1->count(), 2);
+        Tick(form, 0);
+        Tick(form, 1);
+        form->text2->setDateText("20/03/2024");
         return form;
     }
     ScheduleChangeWindow *OpenChange() {
@@ -108,6 +121,17 @@ protected:
                isam::DoubleText(m->Dare, std::chars_format::fixed, 2) + "|" +
                isam::DoubleText(m->Avere, std::chars_format::fixed, 2);
     }
+    // Invoice 15's due paid by "Registrazione pagamenti" on 01/03/2024 in cash (at another workstation, its
+    // counters opened by itself).
+    static void PayInvoice15() {
+        schedule::Payment payment;
+        for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(true, kRossiCode).lines)
+            if (line.key == "00000004") payment.ticked.push_back(line);
+        payment.date = "01/03/2024";
+        payment.amount = 500;
+        payment.description = "Incasso fattura 15 15/01/2024";
+        EXPECT_EQ(schedule::RegisterPayment(payment), schedule::PaymentOutcome::Stored);
+    }
     static double Balance(const char *key) {
         const auto account = testsupport::StoredRecord<core::BankAccountRecord>("cc", key);
         return account ? account->Balance : -1;
@@ -129,12 +153,8 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
                              : "modificata nel frattempo in un'altra finestra e ora è di 450,00 del 15/02/2024: non "
                                "è stato registrato nulla");
 
-    auto *payment = OpenPayment();
+    auto *payment = OpenPaymentOfBoth();
     ASSERT_TRUE(payment);
-    ASSERT_EQ(payment->List1->count(), 2);
-    Tick(payment, 0);
-    Tick(payment, 1);
-    payment->text2->setDateText("20/03/2024");
     Retype(payment->text4, "800");
     Retype(payment->text5, "Bonifico Rossi marzo");
     Click(payment->Option6);
@@ -187,6 +207,153 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
     EXPECT_DOUBLE_EQ(Balance(kBankKey), 1800);
 }
 
+// Both dues ticked in "Registrazione pagamenti" while invoice 15's due is changed by another workstation
+// and by another window of this desk ("Variazione scadenzario" moving its due date): "Registra" is
+// refused in words naming who made the very change they name, in either order, whoever wrote the due
+// last: paid there, it is the other workstation's though this desk moved the date after; its amount
+// changed there and its date here, both named, either's. "Registra" again pays what the window then
+// ticks: invoice 12's due.
+TEST_F(OneDesk, APaymentRefusedNamesWhoMadeTheChangeItNamesAndRegistraAgainPaysWhatStandsTicked) {
+    const std::string invoice15 = "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata ";
+    // At the other workstation, its counters and chart opened by itself.
+    const auto there = [](const std::function<void()> &work) {
+        return [work] {
+            auto &s = core::State();
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
+            work();
+        };
+    };
+    // Invoice 15's due changed as "Variazione scadenzario" lists it now.
+    const auto changed = [](std::optional<double> amount, const char *date) {
+        return [amount, date] {
+            const schedule::ChangeLineFields listed = testsupport::ListedDue(true, "00000004");
+            EXPECT_FALSE(schedule::UpdateScheduleEntry(true, listed, amount.value_or(listed.listed.amount),
+                                                       date ? date : listed.dueDate)
+                             .refused);
+        };
+    };
+    const struct {
+        const char *what;
+        std::function<void()> otherDesk, otherWindow;
+        std::string told;
+        const char *movement;   // the second "Registra"'s
+    } roads[] = {
+        {"paid there, its due date moved here", there(PayInvoice15), changed(std::nullopt, "20/02/2024"),
+         invoice15 + "pagata nel frattempo da un'altra postazione, il 01/03/2024 con il movimento 00000001: non è "
+                     "stato registrato nulla",
+         "00000002"},
+        {"its amount changed there, its due date here", there(changed(450, nullptr)), changed(std::nullopt, "20/02/2024"),
+         invoice15 + "modificata nel frattempo e ora è di 450,00 del 20/02/2024: non è stato registrato nulla",
+         "00000001"},
+    };
+    const core::CustomerDueDate invoice12 = *CustomerDue("00000003"), invoice15due = *CustomerDue("00000004");
+    for (const auto &road : roads)
+        for (const testsupport::Moment &moment : testsupport::EveryMoment()) {
+            // "Registra" checks the ticked dues before its posting waits for anything: a change held in the
+            // other's commit is not there yet to be told.
+            if (moment.when == testsupport::OtherSave::HeldInItsCommit) continue;
+            SCOPED_TRACE(std::string(road.what) + ", " + testsupport::Named(moment));
+            std::int32_t dues = 0;
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("sd"), dues), 0);
+            ASSERT_EQ(core::ArchivePutAtOnce(dues, "00000003", invoice12, isam::kPutWrite), 0);
+            ASSERT_EQ(core::ArchivePutAtOnce(dues, "00000004", invoice15due, isam::kPutWrite), 0);
+            core::ArchiveClose(dues);
+            SetCounter("mcc", 0);
+            std::int32_t movements = 0;
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("cx"), movements), 0);
+            for (const char *number : {"00000001", "00000002"}) core::ArchiveDeleteAtOnce(movements, number);
+            core::ArchiveClose(movements);
+            auto *payment = OpenPaymentOfBoth();
+            ASSERT_TRUE(payment);
+            Click(payment->Option6);
+            payment->combo4->setCurrentIndex(payment->combo4->findText(kBankName));
+            messages.clear();
+            const testsupport::Meeting meeting = testsupport::MeetAtMoment(
+                moment, road.otherDesk, road.otherWindow, [&] { QTest::mouseClick(payment->command1, Qt::LeftButton); });
+            EXPECT_EQ(meeting.otherTold, std::vector<std::string>{});
+            EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{road.told, 48, ""}}));
+            EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
+            EXPECT_EQ(Ticked(payment), QStringList{"00000003"});
+
+            messages.clear();
+            QTest::mouseClick(payment->command1, Qt::LeftButton);
+            EXPECT_EQ(messages.messages(), std::vector<testsupport::Message>{});
+            EXPECT_EQ(CustomerDue("00000003")->PaymentMovement, road.movement);
+            EXPECT_EQ(Movement(road.movement), "00060|20240320|Incasso fattura 12 10/01/2024|1000.00|0.00");
+            shell::CloseAllForms();
+            QApplication::processEvents();
+        }
+}
+
+// One desk alone: "Variazione scadenzario" lists a due, then the same desk restores the year from a backup
+// in which the due stood otherwise (its amount as before this desk's own change, or not yet registered).
+// "Varia" is refused in words that name no other workstation (there is none; a later change of another
+// would look the same): the due changed, or deleted, "nel frattempo". "Varia" again lands what the window
+// shows over the due as it stands.
+TEST_F(OneDesk, AChangeRefusedAfterThisDesksOwnRestoreNamesNoOtherWorkstation) {
+    auto &s = core::State();
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    // The other archives the program keeps open beside the company year, and what this desk wrote so far
+    // in the archives it keeps open, landed.
+    ASSERT_EQ(core::ArchiveCreate(s.DataPath + "param", *core::FindArchive("param")), 0);
+    CreateArchives({"ct"});
+    testsupport::PutStoredRecord("ct", "1", core::CompanyYearRecord{});
+    for (const std::int32_t handle : {s.hChartOfAccounts, s.hProgressivi}) ASSERT_EQ(core::ArchiveFlush(handle), 0);
+    const testsupport::TempDir outside;
+    const std::string zip = outside.file("2024.zip");
+    ASSERT_TRUE(maintenance::WriteBackup(zip, s.DataPath, maintenance::CompanyYearBackupFiles(s.DataPath, "2024", "AB"),
+                                         true, {}));
+    const struct {
+        const char *what;
+        const char *key;
+        std::function<void(ScheduleChangeWindow *)> before;   // this desk's work after the backup
+        std::string told;
+        std::string stands;   // after "Varia" again; empty: none
+    } roads[] = {
+        {"changed here after the backup", "00000004",
+         [](ScheduleChangeWindow *change) {
+             ChooseDue(change, "00000004");
+             Retype(change->text2, "480");
+             QTest::mouseClick(change->command1, Qt::LeftButton);
+         },
+         "La scadenza di 480,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata modificata nel frattempo e "
+         "ora è di 500,00 del 15/02/2024: non è stato registrato nulla",
+         "00015|20240115|00074|500|20240220||0007420240220|rd||||0|0"},
+        {"registered after the backup", "00000009",
+         [this](ScheduleChangeWindow *) {
+             PutCustomerDue("00000009", CustomerDueOf("00016", "20240116", kRossiCode, 220, "20240216"));
+         },
+         "La scadenza di 220,00 del 16/02/2024 della fattura 16 del 16/01/2024 è stata cancellata nel frattempo: non "
+         "è stato registrato nulla",
+         ""},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.what);
+        auto *change = OpenChange();
+        ASSERT_TRUE(change);
+        road.before(change);
+        shell::CloseAllForms();
+        change = OpenChange();
+        ASSERT_TRUE(change);
+        ChooseDue(change, road.key);
+        TypeDate(change->text3, "20022024");
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        ASSERT_TRUE(maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}))
+            << testing::PrintToString(messages.texts());
+        Back(change);
+        messages.clear();
+        QTest::mouseClick(change->command1, Qt::LeftButton);
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{road.told, 48, "Attenzione"}}));
+
+        messages.clear();
+        QTest::mouseClick(change->command1, Qt::LeftButton);
+        const auto due = CustomerDue(road.key);
+        EXPECT_EQ(due ? Fields(*due) : std::string(), road.stands);
+        shell::CloseAllForms();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ChangedOrDeleted, OneDeskPayment, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Deleted" : "Changed"; });
 
@@ -216,13 +383,7 @@ protected:
             testsupport::OtherSave::LandsBefore,
             [] {
                 core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi);
-                schedule::Payment payment;
-                for (const schedule::OpenDueLine &line : schedule::LoadOpenDues(true, kRossiCode).lines)
-                    if (line.key == "00000004") payment.ticked.push_back(line);
-                payment.date = "01/03/2024";
-                payment.amount = 500;
-                payment.description = "Incasso fattura 15 15/01/2024";
-                schedule::RegisterPayment(payment);
+                PayInvoice15();
                 core::ArchiveClose(core::State().hProgressivi);
             },
             [] {});
@@ -441,11 +602,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "20/02/2024", "480|20240220||0007420240220"}),
     [](const testing::TestParamInfo<LeftBoxCase> &info) { return std::string(info.param.name); });
 
-// This desk changed invoice 15's due in "Variazione scadenzario"; another workstation then changed it,
-// a window of this desk listed it so, and the other workstation put it back exactly as this desk had
-// left it. The window's refusal names neither a window nor a workstation: what stands is what this desk
-// wrote, but the program cannot tell who put it back. In the change window the due was paid and its
-// payment cancelled; in the payment window its amount was changed and changed back.
+// This desk changed invoice 15's amount in "Variazione scadenzario"; another workstation then changed the
+// due, a window of this desk listed it so, and the other workstation put it back exactly as this desk had
+// left it. The payment, which this desk never touched, was paid and its payment cancelled there: the
+// change window's refusal names the other workstation. The amount, changed and changed back there while
+// the payment window listed it: what stands is what this desk wrote, but the program cannot tell who put
+// it back, and the refusal names neither a window nor a workstation.
 TEST_F(OneDesk, ADueThisDeskLeftAndAnotherWorkstationPutBackIsToldChangedMeanwhileByNeither) {
     auto *change = OpenChange();
     ASSERT_TRUE(change);
@@ -480,7 +642,8 @@ TEST_F(OneDesk, ADueThisDeskLeftAndAnotherWorkstationPutBackIsToldChangedMeanwhi
     messages.clear();
     QTest::mouseClick(change->command1, Qt::LeftButton);
     EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
-                                       {due + "riaperta nel frattempo: non è stato registrato nulla", 48, "Attenzione"}}));
+                                       {due + "riaperta nel frattempo da un'altra postazione: non è stato registrato nulla",
+                                        48, "Attenzione"}}));
     EXPECT_EQ(CustomerDue("00000004")->Amount, 480);
     shell::CloseAllForms();
 

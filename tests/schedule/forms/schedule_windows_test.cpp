@@ -245,26 +245,29 @@ TEST_F(ScheduleChangeWindowTest, EliminaAsksAndRemovesTheLine) {
     EXPECT_EQ(messages.messages().size(), 2u);
 }
 
+// "&Elimina" or "&Varia" on a due deleted meanwhile: told, nothing written, and the list read again
+// without it, the boxes keeping what they held.
 TEST_F(ScheduleChangeWindowTest, ADueDeletedMeanwhileIsNeitherDeletedNorRewritten) {
-    auto *form = OpenListed();
-    ASSERT_TRUE(form);
-    ClickLine(form->List1, 0);
-    DeleteDueMeanwhile("00000007");
-
     const Message gone{"La scadenza di 1.234,56 del 05/03/2024 della fattura 12 del 10/01/2024 è stata cancellata "
                        "nel frattempo da un'altra postazione: non è stato registrato nulla",
                        48, "Attenzione"};
-    messages.answer(core::kResultYes);
-    Click(form->Command2);
-    EXPECT_EQ(messages.messages().back(), gone);
-    EXPECT_EQ(Lines(form->List1), QStringList{kLine});
-    EXPECT_EQ(form->text2->text(), "1.234,56");
-
-    messages.clear();
-    Click(form->command1);
-    EXPECT_EQ(messages.messages(), std::vector<Message>{gone});
-    EXPECT_EQ(CustomerDueCount(), 0);
-    EXPECT_EQ(form->List1->count(), 0);   // rebuilt from the archive
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "Elimina" : "Varia");
+        const core::CustomerDueDate due = *CustomerDue("00000007");
+        auto *form = OpenListed();
+        ASSERT_TRUE(form);
+        ClickLine(form->List1, 0);
+        DeleteDueMeanwhile("00000007");
+        messages.clear();
+        messages.answer(core::kResultYes);
+        Click(deleting ? form->Command2 : form->command1);
+        EXPECT_EQ(messages.messages().back(), gone);
+        EXPECT_EQ(CustomerDueCount(), 0);
+        EXPECT_EQ(form->List1->count(), 0);   // rebuilt from the archive
+        EXPECT_EQ(form->text2->text(), "1.234,56");
+        shell::CloseAllForms();
+        PutCustomerDue("00000007", due);
+    }
 }
 
 // "&Varia" clicked straight from a due date refused as it is left: told once, nothing changed.
