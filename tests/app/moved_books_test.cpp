@@ -1470,10 +1470,6 @@ TEST_P(DuplicationCutShort, ADuplicationCutShortAtAnyStepIsWholeOrNotAtAllAndNev
 }
 INSTANTIATE_TEST_SUITE_P(Moments, DuplicationCutShort, ::testing::ValuesIn(Ranges(1, 21, 10)), StepsName);
 
-// A duplication here and a cash movement registered at another workstation meanwhile, the duplication
-// held as it is about to read the year's bank accounts (the counters already read): the copy is of one
-// moment, the movement in every archive it wrote (the counter, the account's balance, the movement) or in
-// none, so that the copy never numbers a movement again.
 // A whole-folder backup restored with its company list after a company was made since: the question names
 // the company that drops out of the list and says that its archives stay; the end names it again with
 // the years of its archives. "Nuova azienda" of another name, offered them, says whose they were, and No
@@ -1527,6 +1523,10 @@ TEST_F(MovedBooks, AWholeFolderRestoreWithAListThatLacksACompanyMadeSinceNamesIt
     EXPECT_EQ(WorkFiles(one), std::vector<std::string>{});
 }
 
+// A duplication here and a cash movement registered at another workstation meanwhile, the duplication
+// held as it is about to read the year's bank accounts (the counters already read): the copy is of one
+// moment, the movement in every archive it wrote (the counter, the account's balance, the movement) or in
+// none, so that the copy never numbers a movement again.
 TEST_F(MovedBooks, ADuplicationIsACopyOfOneMomentWhatLandsMeanwhileInAllOrNone) {
     ASSERT_NO_FATAL_FAILURE(Install(two));
     ASSERT_NO_FATAL_FAILURE(KeepBooks());
