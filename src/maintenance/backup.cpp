@@ -272,7 +272,11 @@ bool TakeEntries(const std::string &dataPath, const std::vector<std::string> &fi
     return true;
 }
 
-// Writes `entries` into the zip `zipPath` (see WriteBackup).
+// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
+bool NoRoom(int cause) { return isam::VmxErrnoStatus(cause) == isam::kDiskFull; }
+
+// Writes `entries` into the zip `zipPath` (see WriteBackup). A zip the disk has no room for is told as a
+// full disk is told wherever it is met.
 bool WriteEntries(const std::string &zipPath, const std::string &dataPath, const std::vector<platform::ZipInput> &entries,
                   const Progress &progress) {
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
@@ -282,14 +286,20 @@ bool WriteEntries(const std::string &zipPath, const std::string &dataPath, const
     const core::WorkOwner owner(folder, kBackupTempPrefix);
     if (!owner.Held()) return false;
     const std::string temp = folder + kBackupTempPrefix + owner.Id() + ".zip";
-    if (!platform::WriteZip(temp, entries, progress)) return false;
+    const auto failed = [](int cause) {
+        if (NoRoom(cause)) core::TellDiskFull();
+        return false;
+    };
+    if (!platform::WriteZip(temp, entries, progress)) return failed(errno);
     // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const bool placed = synced && std::rename(temp.c_str(), zipPath.c_str()) == 0;
+    const int cause = errno;
     if (fd >= 0) ::close(fd);
-    if (!synced || std::rename(temp.c_str(), zipPath.c_str()) != 0) {
+    if (!placed) {
         ::unlink(temp.c_str());
-        return false;
+        return failed(cause);
     }
     return true;
 }
@@ -551,9 +561,6 @@ std::size_t CodeAt(const std::string &stem) {
     const core::ArchiveDef *def = core::ArchiveStandingFor(stem);
     return def && def->level == core::ArchiveLevel::Company && SlotCode(stem.substr(0, 2)) ? 0 : std::string::npos;
 }
-
-// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
-bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
 
 // The failure of a replacement by its cause: no room left, or another fault.
 RestoreCode SwapFailure(int cause) { return NoRoom(cause) ? kSwapNoRoom : kSwapFailed; }

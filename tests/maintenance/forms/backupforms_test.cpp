@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "disk_filled.h"
 #include "company/company.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -122,6 +123,31 @@ TEST_F(BackupWindowTest, AForbiddenNameIsRefusedAndAFailedZipChangesNothing) {
     EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "BK.DAT")), "01/01/2020\r\n");
     EXPECT_EQ(LogText().find("Effettuato backup"), std::string::npos);
     ExpectOpen();
+}
+
+// A disk with no room for the zip, whether of the company year or of the whole folder: told as a full
+// disk is told wherever the program meets it, then that the backup was not made; no zip, no date of the
+// backup, no line in the log, and the archives open again.
+TEST_F(BackupWindowTest, AZipTheDiskHasNoRoomForIsToldAsAFullDisk) {
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder);
+        messages.clear();
+        core::WriteOneLine(core::CompanyYearPath(Year(), "AB", "BK.DAT"), "01/01/2020");
+        QWidget *form = OpenBack1();
+        if (wholeFolder) QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
+        {
+            const testsupport::DiskFilled disk;
+            disk.Fill();
+            QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+        }
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{"DISCO PIENO", 16, "Errore"},
+                                                                          {"Il backup non è stato effettuato", 48, ""}}));
+        EXPECT_TRUE(testsupport::FileNames(target).empty());
+        EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "BK.DAT")), "01/01/2020\r\n");
+        EXPECT_EQ(LogText().find("Effettuato backup"), std::string::npos);
+        ExpectOpen();
+        shell::CloseAllForms();
+    }
 }
 
 TEST_F(BackupWindowTest, TheWholeFolderProposesItsOwnName) {
