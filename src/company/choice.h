@@ -21,6 +21,9 @@ constexpr int kLastListedYear = 2050;
 // The years from 1990 to 2050 that the company named `name` has archives for, read into CompanyRec
 // (check 1294); none when the registry does not hold the name.
 std::vector<std::string> CompanyYears(const std::string &name);
+// The years from 1990 to 2050 that the company of the code `code` has archives for (its ct opens and no
+// work of the year is under way or cut short), in order.
+std::vector<std::string> YearsOfCompany(const std::string &code);
 
 // The year preselected among a company's years: the current calendar year when the company has it,
 // else the latest; "" when it has none.
