@@ -34,8 +34,9 @@ std::int64_t SteadyNow() {
 }  // namespace
 
 namespace {
-// The system's error behind the storage's last failed write, sync or removal on this thread, as the
-// operating-system layer of SQLite reports it to its log ("…: (28) fsync(…) - …") at the failing call:
+// The system's error behind the storage's last failed write, sync, removal or creation of a file on this
+// thread, as the operating-system layer of SQLite reports it to its log ("…: (28) fsync(…) - …") at the
+// failing call, or as that layer's open notes it for a file it cannot create (NoteCreations):
 // errno itself is changed by the calls SQLite makes after it (the rollback, the journal's probes).
 thread_local int t_storageErrno = 0;
 

@@ -9,6 +9,7 @@
 #include "archive_fixture.h"
 #include "isam/faults.h"
 #include "isam/internal.h"
+#include "disk_filled.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -289,6 +290,34 @@ TEST_F(CommitFaults, AFileOfACommitThatCannotBeCreatedIsToldAsTheDiskRefusedIt) 
     isam::faults::FailAt(0, 0);
     EXPECT_EQ(VmxPut(h, "single", Record{Text("x"), Text("single")}, 0), kOk);
     Close(h);
+}
+
+// A disk that lets no file grow (the file's size limit, as a quota does) at a posting's writes: a full disk
+// (11), whichever write meets it first, the journal's or an archive's; nothing lands, and once the disk
+// has room the posting made again lands once.
+TEST_F(CommitFaults, AWriteTheDiskHasNoRoomForIsAFullDiskWhateverTheSystemCallsIt) {
+    const std::vector<std::vector<std::string>> postings = {{"lines", "rows", "dues"}, {"rows"}};
+    for (const auto &archives : postings) {
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        std::vector<std::int32_t> handles;
+        for (const auto &name : archives) handles.push_back(Open(name));
+        int status = kOk;
+        {
+            const testsupport::DiskFilled disk;
+            disk.Fill();
+            isam::VmxBeginPosting();
+            for (const std::int32_t h : handles)
+                if (status == kOk) status = VmxPut(h, "full", Record{Text("x"), Text("full")}, 0);
+            const int end = isam::VmxEndPosting(status == kOk);
+            if (status == kOk) status = end;
+        }
+        for (const std::int32_t h : handles) Close(h);
+        EXPECT_EQ(status, isam::kDiskFull) << archives.size();
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << archives.size();
+        for (const auto &name : archives)
+            EXPECT_EQ(Sql(Isd(name), "SELECT count(*) FROM records WHERE pk = 'full'")[0][0], "0") << name;
+        EXPECT_EQ(Post(archives, "full"), kOk);
+    }
 }
 
 // A super-journal that no journal names any more, a stale empty journal and a hot journal of a writer
