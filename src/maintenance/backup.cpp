@@ -833,7 +833,7 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     struct statvfs vfs {};
     if (::statvfs(dataPath.c_str(), &vfs) == 0 &&
         static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
-        return {kTooLarge, ""};
+        return {kTooLarge, "", false, true};
 
     // From here on every file of ours in the data folder is named by the restore's id.
     const core::WorkOwner owner(dataPath, kTempPrefix);
@@ -853,9 +853,10 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return removed;
     };
     // A refusal or failure before the swap: the entries' files go, and one that stays is told.
-    auto failed = [&](int code, const std::string &entry) {
+    auto failed = [&](int code, const std::string &entry, bool noRoom = false) {
         RestoreResult result{code, entry};
         result.leftBehind = !removeTemps();
+        result.noRoom = noRoom;
         return result;
     };
     const std::string tempBase = dataPath + kTempPrefix + owner.Id() + "-";
@@ -877,8 +878,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (extracted != platform::ZipReader::Extract::Ok) {
             using Extract = platform::ZipReader::Extract;
             if (extracted == Extract::TooBig && !database) return failed(kFileTooLarge, e.name);
-            if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
-                return failed(kTooLarge, e.name);
+            if (extracted == Extract::WriteFailed && NoRoom(cause)) return failed(kTooLarge, e.name, true);
+            if (extracted == Extract::TooBig) return failed(kTooLarge, e.name);
             return failed(extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name);
         }
         if (!database && !TextAsWritten(temp, e)) return failed(kNotText, e.name);
@@ -895,7 +896,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             ::unlink((tempBase + std::to_string(n) + ".ISF").c_str());
             if (freshened != isam::kOk) {
                 ::unlink((temp + "-journal").c_str());
-                return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name);
+                return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name,
+                              freshened == isam::kDiskFull);
             }
         }
         done += zip.Entries()[e.index].size;

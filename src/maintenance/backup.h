@@ -95,6 +95,7 @@ struct RestoreResult {
     int code = kRestored;
     std::string entry;      // the entry concerned, where there is one
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
+    bool noRoom = false;       // kTooLarge: the disk had no room for the backup (not a backup too large)
 };
 
 // What stood of the archives a restore is to put back (the companies', and the installation's shared

@@ -222,6 +222,40 @@ TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     EXPECT_TRUE(isam::VmxExists(dir.file("tmpdataz")));
 }
 
+// A disk with no room for the archives the restore takes out of the backup: told as a full disk is told,
+// then the restore's own words; nothing is replaced.
+TEST_F(BackupWindowTest, ARestoreTheDiskHasNoRoomForIsToldAsAFullDiskAndReplacesNothing) {
+    const std::string zip = target + "b.zip";
+    isam::VmxCloseAll();
+    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
+                                         true, {}));
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+    core::CounterRecord counter;
+    counter.Value = 99;
+    ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
+    core::ArchiveFlush(s.hProgressivi);
+
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    messages.answer(6);
+    {
+        const testsupport::DiskFilled disk;
+        disk.Fill();
+        QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    }
+    const std::vector<testsupport::Message> told = messages.messages();
+    ASSERT_EQ(told.size(), 3u) << testsupport::MessageLines(told);
+    EXPECT_EQ(told[1], (testsupport::Message{"DISCO PIENO", 16, "Errore"}));
+    EXPECT_EQ(told[2].text.rfind("Il ripristino non è stato effettuato 4\nIl backup è troppo grande o manca lo spazio "
+                                 "su disco: ",
+                                 0),
+              0u)
+        << told[2].text;
+    ExpectOpen();
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "nuovo", counter), 0);
+}
+
 TEST_F(BackupWindowTest, TheRestoreLooksForTheZipWhereTheBackupWroteIt) {
     QStringList starts;
     maintenance::SetRestoreFileDialogHook([&](const QString &start) {
