@@ -312,12 +312,11 @@ TEST_F(NewYear, AYearFailingAtTheCountersArchiveTellsItOnceWithItsLastWords) {
     disk.Empty();
     EXPECT_TRUE(closed);
     EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"DISCO PIENO", 16, "Errore"},
-                                    {"Errore:  11\rOperazione: creazione archivi\rArchivio: progressivi\rPosizione:  885",
-                                     48, "Errore durante operazione sugli archivi"},
-                                    {"Il nuovo anno contabile 2017 non è stato aperto: non è stato possibile scrivere "
-                                     "tutti i dati dei suoi archivi, e gli archivi creati sono stati rimossi.",
-                                     48, "Attenzione"}}));
+              companytest::FullDiskAtCreation("progressivi", 885,
+                                              {"Il nuovo anno contabile 2017 non è stato aperto: non è stato possibile "
+                                               "scrivere tutti i dati dei suoi archivi, e gli archivi creati sono stati "
+                                               "rimossi.",
+                                               48, "Attenzione"}));
     EXPECT_EQ(YearFilesAndNotes(dir.path()), std::vector<std::string>{});
     messages.clear();
     OpenNextYear();

@@ -374,12 +374,10 @@ TEST_F(NewCompany, ACreationFailingAtTheCountersArchiveTellsItOnceWithItsLastWor
     company::SetProgressDisplay({});
     disk.Empty();
     EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"DISCO PIENO", 16, "Errore"},
-                                    {"Errore:  11\rOperazione: creazione archivi\rArchivio: progressivi\rPosizione:  706",
-                                     48, "Errore durante operazione sugli archivi"},
-                                    {"La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati "
-                                     "dei suoi archivi, e gli archivi creati sono stati rimossi.",
-                                     48, "Attenzione"}}));
+              companytest::FullDiskAtCreation("progressivi", 706,
+                                              {"La nuova azienda non è stata inserita: non è stato possibile scrivere "
+                                               "tutti i dati dei suoi archivi, e gli archivi creati sono stati rimossi.",
+                                               48, "Attenzione"}));
     EXPECT_EQ(Slot("AD").Name, "");
     EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
     messages.clear();

@@ -406,13 +406,11 @@ TEST_F(Choice, AFirstStartThatCannotPrepareTheFolderTellsItOnceAndLeavesNothingO
     company::SetProgressDisplay({});
     disk.Empty();
     EXPECT_EQ(messages.messages(),
-              (std::vector<Message>{{"DISCO PIENO", 16, "Errore"},
-                                    {"Errore:  11\rOperazione: creazione archivi\rArchivio: progressivi\rPosizione:  706",
-                                     48, "Errore durante operazione sugli archivi"},
-                                    {"La cartella dei dati non è stata preparata: non è stato possibile scrivere tutti i "
-                                     "dati dei suoi archivi, e gli archivi creati sono stati rimossi. Avviare di nuovo il "
-                                     "programma per prepararla.",
-                                     16, ""}}));
+              companytest::FullDiskAtCreation("progressivi", 706,
+                                              {"La cartella dei dati non è stata preparata: non è stato possibile "
+                                               "scrivere tutti i dati dei suoi archivi, e gli archivi creati sono stati "
+                                               "rimossi. Avviare di nuovo il programma per prepararla.",
+                                               16, ""}));
     for (const std::string &name : testsupport::FileNames(folder))
         EXPECT_TRUE(name == "--.isx") << name;   // the error log of the failure alone
     isam::VmxCloseAll();

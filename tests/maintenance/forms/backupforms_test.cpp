@@ -46,6 +46,19 @@ protected:
         return form;
     }
 
+    // The backup of AB's year into `zip`, then a counter "nuovo" (99) the backup does not hold.
+    void BackUpAndCountOn(const std::string &zip) {
+        isam::VmxCloseAll();
+        ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(),
+                                             maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"), true, {}));
+        auto &s = core::State();
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+        core::CounterRecord counter;
+        counter.Value = 99;
+        ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
+        core::ArchiveFlush(s.hProgressivi);
+    }
+
     // "Backup di tutti gli archivi della cartella di Pivra" into the folder of the zips: the zip's path.
     std::string BackUpTheWholeFolder() {
         QWidget *back1 = OpenBack1();
@@ -188,16 +201,10 @@ TEST_F(BackupWindowTest, TheFolderChooserOpensOnTheDirectoryOrTheDocumentsFolder
 
 TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     const std::string zip = target + "b.zip";
-    isam::VmxCloseAll();
-    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
-                                         true, {}));
+    ASSERT_NO_FATAL_FAILURE(BackUpAndCountOn(zip));
     auto &s = core::State();
-    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
     const std::string prBefore = ZipEntries(zip).at(Year() + "abpr.ISD");
     core::CounterRecord counter;
-    counter.Value = 99;
-    ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
-    core::ArchiveFlush(s.hProgressivi);
 
     QWidget *form = shell::ShowForm("BACK2");
     EXPECT_EQ(form->windowTitle(), "Ripristino archivi (effettuare l'operazione dal server)");
@@ -226,15 +233,9 @@ TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
 // then the restore's own words; nothing is replaced.
 TEST_F(BackupWindowTest, ARestoreTheDiskHasNoRoomForIsToldAsAFullDiskAndReplacesNothing) {
     const std::string zip = target + "b.zip";
-    isam::VmxCloseAll();
-    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
-                                         true, {}));
+    ASSERT_NO_FATAL_FAILURE(BackUpAndCountOn(zip));
     auto &s = core::State();
-    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
     core::CounterRecord counter;
-    counter.Value = 99;
-    ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
-    core::ArchiveFlush(s.hProgressivi);
 
     QWidget *form = shell::ShowForm("BACK2");
     Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
