@@ -237,6 +237,8 @@ bool LockSlot(std::int32_t handle, const std::string &code) {
     return true;
 }
 
+SlotUnlock::~SlotUnlock() { core::ArchiveUnlock(core::State().hCompanies, code_); }
+
 namespace {
 
 // The key of the registry's lock of the names: of the registry's key length, and no slot's code.

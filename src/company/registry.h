@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace company {
@@ -37,6 +38,19 @@ bool SlotFreeAndClear(const std::string &code);
 // workstation holds it (the wait of the record locks: its window after a while); false, told as every
 // wait left is told, when the wait was left.
 bool LockSlot(std::int32_t handle, const std::string &code);
+
+// Lets go, when it goes, of the registry's lock of the slot `code` taken on the shared handle (LockSlot),
+// whatever way the work that took it ends.
+class SlotUnlock {
+public:
+    explicit SlotUnlock(std::string code) : code_(std::move(code)) {}
+    ~SlotUnlock();
+    SlotUnlock(const SlotUnlock &) = delete;
+    SlotUnlock &operator=(const SlotUnlock &) = delete;
+
+private:
+    std::string code_;
+};
 
 // Company codes held against every road that writes under them ("Nuova azienda", a duplication, every
 // restore): the registry's locks of their slots, taken on a handle of the registry of its own, so that the

@@ -386,10 +386,7 @@ bool OpenNextYear() {
     // The company's slot is held while its year is made: a second workstation opening the same year waits,
     // and then finds it whole; no creation cut short is settled under it meanwhile.
     if (!LockSlot(s.hCompanies, code)) return false;
-    struct Unlock {
-        std::string code;
-        ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
-    } unlock{code};
+    const SlotUnlock unlock(code);
     if (!NoYearCutShort(year)) return false;
 
     // Only a missing archive means that the year does not exist: an archive that cannot be opened for

@@ -113,19 +113,19 @@ std::string UnreachableCause(int status, const std::string &year) {
     return {};
 }
 
-int ReadLink(const std::string &code, const std::string &year, bool &holds);
-
 // A later year's archives of one side, opened when a due of it is first to be written.
 struct NextYear {
     std::int32_t dues = 0;
     std::int32_t counters = 0;
     bool linked = true;   // its link with the year before still held once its archives were open
+    bool marked = true;   // by the marks of one carry-over (CarriedLink::marked)
 };
 
 class Keeper {
 public:
-    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText)
-        : years_(years), opened_(opened), refusedText_(refusedText) {}
+    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText,
+           std::vector<CarriedCopy> &deleted, const std::vector<CarriedCopy> &bringBack)
+        : years_(years), opened_(opened), refusedText_(refusedText), deleted_(deleted), bringBack_(bringBack) {}
 
     template <class R>
     bool KeepSide(const Side &side, std::int32_t handle) {
@@ -179,23 +179,26 @@ private:
             return Refused(PaidText(side, shown, copy, nextYear));
         if (wasOpen && copyKey.empty()) {
             if (!isOpen) return true;   // gone in the next year as in this one
-            return Refused(DeletedText(side, shown, years_.front(), nextYear));
+            return Refused(DeletedText(side, shown, years_.front(), nextYear, next.marked));
         }
         if (wasOpen && !SameInstalment(copy, *before)) {
             // The next year holds the due already as this work leaves it: nothing to write there.
             if (isOpen && SameInstalment(copy, *after)) return true;
-            return Refused(ChangedText(side, shown, copy, years_.front(), nextYear));
+            return Refused(ChangedText(side, shown, copy, years_.front(), year, nextYear, next.marked));
         }
         auto &s = State();
         if (!isOpen) {
             ArchiveDelete(next.dues, copyKey);
             CheckArchiveStatus(kOpDelete, side.archive, side.position);
+            if (s.ArchiveStatus == 0) deleted_.push_back({nextYear, side.customers, copyKey, ToRecord(copy)});
             return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, archives));
         }
         if (copyKey.empty()) {
             R added;
-            return AddCopy(side, next, *after, link, copyKey, added) &&
-                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
+            const bool written = BroughtBack(side, nextYear, next, *after, link, copyKey, added)
+                                     ? s.ArchiveStatus == 0
+                                     : AddCopy(side, next, *after, link, copyKey, added);
+            return written && (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
         }
         const R standing = copy;
         CopyInstalment(*after, copy);
@@ -228,10 +231,13 @@ private:
         // Read when the posting began: a restore of that year may have put other archives there since,
         // linked with no year (while they stand open here, none can). A control record that cannot be read
         // now refuses the posting whole, as at its beginning.
-        if (const int read = ReadLink(s.CompanyCode, year, next.linked); read != 0) {
-            s.ArchiveStatus = read;
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, year);
+        if (link.status != 0) {
+            s.ArchiveStatus = link.status;
             return Unreachable(year, "ct", kControlPosition);
         }
+        next.linked = link.holds;
+        next.marked = link.marked;
         return true;
     }
 
@@ -275,6 +281,31 @@ private:
         return s.ArchiveStatus == 0;
     }
 
+    // Whether a carried due to bring back names `link` in `year` with the instalment of `from`: then it is
+    // written back as it stood under its own key (its key and record in `key` and `copy`; the archive's
+    // status tells how it went, a key taken meanwhile told in words).
+    template <class R>
+    bool BroughtBack(const Side &side, const std::string &year, const NextYear &next, const R &from,
+                     const std::string &link, std::string &key, R &copy) {
+        for (const CarriedCopy &back : bringBack_) {
+            if (back.year != year || back.customers != side.customers || !FromRecord(back.record, copy) ||
+                copy.ResidualOf != link || !SameInstalment(copy, from))
+                continue;
+            key = back.key;
+            auto &s = State();
+            ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
+            if (s.ArchiveStatus == isam::kDuplicateKey) {
+                Refused(Words(side, copy, year) + ", non può tornarvi com'era: il suo numero " + key +
+                        " è stato dato nel frattempo a un'altra scadenza del " + year);
+                s.ArchiveStatus = isam::kDuplicateKey;
+                return true;
+            }
+            CheckArchiveStatus(kOpWrite, side.archive, side.position);
+            return true;
+        }
+        return false;
+    }
+
     bool Failed(const Side &side, int status) {
         State().ArchiveStatus = status;
         CheckArchiveStatus(kOpWrite, side.archive, side.position);
@@ -309,24 +340,37 @@ private:
         return text + ": annullare prima quel movimento nel " + next;
     }
 
-    // `year`: the year whose work is refused.
+    // The carried due `copy` in `next` of the due `due` of `own` differs from it, or is gone: `year` is the
+    // year whose work is refused. Where the link holds by the marks of one carry-over, every posting of `own`
+    // kept its carried dues in step since, so what differs was done in `next`, and the words say so. Books
+    // carried by the release before (`marked` false) may differ for what either year did before (that
+    // release's restore of one of them ended no link): the words name neither year as the one that did it,
+    // and never advise changing `next` alone.
     template <class R>
     static std::string ChangedText(const Side &side, const R &due, const R &copy, const std::string &year,
-                                   const std::string &next) {
-        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " +
-               DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate) + ": riportarla com'era nel " + next +
-               " prima di ripetere l'operazione nel " + year;
+                                   const std::string &own, const std::string &next, bool marked) {
+        const std::string now = DueAmountText(copy.Amount) + " del " + KeyToDate(copy.DueDate);
+        if (!marked)
+            return Words(side, due, next) + ", nel " + next + " è di " + now +
+                   ": correggere quella delle due che non è giusta, nel " + own + " o nel " + next +
+                   ", prima di ripetere l'operazione nel " + year;
+        return Words(side, due, next) + ", è stata modificata nel " + next + " e ora è di " + now +
+               ": riportarla com'era nel " + next + " prima di ripetere l'operazione nel " + year;
     }
 
     template <class R>
-    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next) {
-        return Words(side, due, next) + ", è stata cancellata nel " + next +
+    static std::string DeletedText(const Side &side, const R &due, const std::string &year, const std::string &next,
+                                   bool marked) {
+        return Words(side, due, next) +
+               (marked ? ", è stata cancellata nel " + next : ", non è più tra le scadenze del " + next) +
                ": se non è più dovuta, cancellarla anche nel " + year;
     }
 
     const std::vector<std::string> &years_;   // the year in use, then each year carried from the one before
     std::vector<std::int32_t> &opened_;
     const char *refusedText_;
+    std::vector<CarriedCopy> &deleted_;              // the carried dues deleted, as they stood
+    const std::vector<CarriedCopy> &bringBack_;      // those to write back under their own keys
 };
 
 // The control record at `path`, read on a handle of its own: 0, or the library's status (13 the year has no
@@ -376,26 +420,6 @@ private:
     const std::string &code_, &earlier_;
     std::map<std::string, std::string> names_;
 };
-
-// Whether the dues of the year before `year` were carried into `year` with links that hold
-// (CarriedLinkHolds): 0 and `holds`, or the status of a control archive that stands but could not be read
-// (in use at another workstation, damaged, a wait left). A year without a control archive, or without its
-// record, holds no link.
-int ReadLink(const std::string &code, const std::string &year, bool &holds) {
-    holds = false;
-    CompanyYearRecord next, earlier;
-    const auto readable = [](int status) {
-        return status == 0 || status == isam::kNotFound || status == isam::kFileNotFound;
-    };
-    const int readNext = ReadControl(code, year, next);
-    if (readNext != 0) return readable(readNext) ? 0 : readNext;
-    if (next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return 0;
-    const int readEarlier = ReadControl(code, YearFrom(year, -1), earlier);
-    if (readEarlier != 0) return readable(readEarlier) ? 0 : readEarlier;
-    holds = earlier.CarriedOnMark == next.CarriedInMark;
-    return 0;
-}
-
 
 // The lines of CarriedDifferences for one side.
 template <class R>
@@ -456,10 +480,30 @@ void DifferencesOf(const Side &side, const std::string &code, const std::string 
 
 }  // namespace
 
-bool CarriedLinkHolds(const std::string &code, const std::string &year) {
-    bool holds = false;
-    return ReadLink(code, year, holds) == 0 && holds;
+CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
+    CarriedLink link;
+    // Whether the control record of `of` was read; a year without a control archive, or without its
+    // record, holds no link. One of `year` that stood when the read began and was gone once its open had
+    // waited (another workstation deleted the year meanwhile) is told (13), never taken for a year
+    // without link.
+    const auto read = [&](const std::string &of, CompanyYearRecord &record, bool stood) {
+        const int status = ReadControl(code, of, record);
+        if (status != 0 && status != isam::kNotFound && (stood || status != isam::kFileNotFound)) {
+            link.status = status;
+            link.unread = of;
+        }
+        return status == 0;
+    };
+    CompanyYearRecord next, earlier;
+    if (!isam::VmxExists(CompanyYearPath(year, code, "ct"))) return link;
+    if (!read(year, next, true) || next.DuesCarried != "n" || next.DuesLinked != kDuesLinkedMark) return link;
+    if (!read(YearFrom(year, -1), earlier, false)) return link;
+    link.holds = earlier.CarriedOnMark == next.CarriedInMark;
+    link.marked = link.holds && !next.CarriedInMark.empty();
+    return link;
 }
+
+bool CarriedLinkHolds(const std::string &code, const std::string &year) { return ReadCarriedLink(code, year).holds; }
 
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {
     auto &s = State();
@@ -490,7 +534,8 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
     return status;
 }
 
-int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, int &nextUnread) {
+    nextUnread = 0;
     std::int32_t control = 0;
     int status = isam::VmxOpen(path, 0, 3, control);
     if (status != 0) return status;
@@ -504,19 +549,24 @@ int FreshenCarriedMarks(const std::string &path, const std::string &nextPath) {
         status = isam::kBadRecord;
     } else if (status == 0) {
         const bool linkedIn = record.DuesLinked == kDuesLinkedMark;
-        CompanyYearRecord next;
-        const bool linkedOn = !record.CarriedOnMark.empty() ||
-                              (ReadControlAt(nextPath, next) == 0 && next.DuesLinked == kDuesLinkedMark &&
-                               next.CarriedInMark.empty());
-        if (linkedIn) record.CarriedInMark = NewCarriedMark();
-        if (linkedOn) record.CarriedOnMark = NewCarriedMark();
-        if (linkedIn || linkedOn) status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        bool linkedOn = !record.CarriedOnMark.empty();
+        if (!linkedOn) {
+            // Whether the next year was carried from it by the release before: a next year that stands
+            // and cannot be read may have been, and nothing is written.
+            CompanyYearRecord next;
+            const int read = ReadControlAt(nextPath, next);
+            if (read == 0) linkedOn = next.DuesLinked == kDuesLinkedMark && next.CarriedInMark.empty();
+            else if (read != isam::kNotFound && read != isam::kFileNotFound) status = nextUnread = read;
+        }
+        if (status == 0 && (linkedIn || linkedOn)) {
+            if (linkedIn) record.CarriedInMark = NewCarriedMark();
+            if (linkedOn) record.CarriedOnMark = NewCarriedMark();
+            status = isam::VmxPut(control, "1", ToRecord(record), isam::kPutRewrite);
+        }
         if (status == 0) status = isam::VmxFlush(control);
     }
     const int closed = isam::VmxClose(control);
-    // An exclusive hold takes the archive's idle connection away.
-    std::int32_t hold = 0;
-    if (isam::VmxHoldExclusive({path}, hold) == 0) isam::VmxReleaseExclusive(hold);
+    isam::VmxLetGo(path);
     return status != 0 ? status : closed;
 }
 
@@ -581,10 +631,10 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
     bool taken = true;
     while (taken && years_.size() < kYearsCarriedOn) {
         const std::string next = YearFrom(years_.back(), 1);
-        bool holds = false;
         // A next year whose control record cannot be read may hold carried dues: nothing of the posting
         // lands in this year alone.
-        if (const int read = ReadLink(s.CompanyCode, next, holds); read != 0) {
+        const CarriedLink link = ReadCarriedLink(s.CompanyCode, next);
+        if (const int read = link.status; read != 0) {
             if (read != isam::kTurnGivenUp) {
                 told_ = true;
                 if (const std::string cause = UnreachableCause(read, next); !cause.empty()) {
@@ -597,7 +647,7 @@ bool CarriedDuesStep::Begin(PostingTurns &turns, const char *refusedText) {
             taken = false;
             break;
         }
-        if (!holds) break;
+        if (!link.holds) break;
         years_.push_back(next);
         taken = turns.Take({CompanyYearPath(years_.back(), s.CompanyCode, "pr")});
     }
@@ -624,7 +674,7 @@ bool CarriedDuesStep::Keep(const char *refusedText) {
     if (years_.size() < 2 || PostingRefused()) return true;
     auto &s = State();
     const int status = s.ArchiveStatus;
-    Keeper keeper(years_, opened_, refusedText);
+    Keeper keeper(years_, opened_, refusedText, deleted_, bringBack_);
     const bool kept = (!customers_ || keeper.KeepSide<CustomerDueDate>(kCustomers, customers_)) &&
                       (!suppliers_ || keeper.KeepSide<SupplierDueDate>(kSuppliers, suppliers_));
     if (kept) s.ArchiveStatus = status;

@@ -12,7 +12,9 @@
 // Where the next year has touched a carried due itself (paid it, changed it, deleted it) while the
 // earlier year's work would change it, that work is refused whole, in words that say what to do in which
 // year. Since the carry-over gave every open due its copy, a due that was open before the posting and
-// has no copy was deleted in the next year; a due that was not open has none.
+// has no copy was deleted in the next year; a due that was not open has none. That holds of two years
+// linked by the marks of one carry-over (below); in books carried by the release before, whose restores
+// ended no link, a carried due may differ for what either year did, and the words blame neither.
 //
 // The two years stay linked only while both control records hold the mark of the one carry-over
 // (CarriedOnMark of the earlier year, CarriedInMark of the next, drawn at random by the carry-over): a
@@ -20,8 +22,9 @@
 // since it brings back another moment of one year than the other holds: a restore to the year it brings
 // back, in its entry before its swap (FreshenCarriedMarks), so that the link ends with the swap or not at
 // all; a deletion to the years beside (EndCarriedLinks). A year brought back from any backup never
-// matches again. A year carried by the release before
-// (DuesLinked "n", both marks empty) stays linked until such an end.
+// matches again. A year carried by the release before (DuesLinked "n", both marks empty) stays linked until
+// such an end. A restore that cannot read the control record of a year beside it (held by another
+// workstation) ends no link and keeps none: it is refused before anything is written.
 //
 // What a posting changes so of the next year's carried dues reaches in turn the year after, when that one
 // was carried from the next, and so on. A year carried by an earlier release (DuesLinked empty) has
@@ -33,6 +36,8 @@
 // takes the next year's posting lock too (and so on for the years carried on from it), in the one order
 // of the posting locks, and watches its year's sd and sf. A next year's archive joins the posting only when a due of it is to be written.
 #pragma once
+
+#include "isam/vmx.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +59,21 @@ std::string NewCarriedMark();
 // Whether the dues of the year before `year` of the company `code` were carried into `year` with links
 // that still hold: `year` marked DuesCarried and DuesLinked, the two years' marks the same.
 bool CarriedLinkHolds(const std::string &code, const std::string &year);
+// The same read so that a control record that cannot be read is told from a year without link: `status` 0,
+// or the status of the control archive of `unread` (`year` or the year before), which stands but could not
+// be read (another workstation holds its year's archives whole: isam::kInUse; the wait for them was left:
+// isam::kTurnGivenUp; a failure of the archive), or isam::kFileNotFound for the control archive of `year`
+// that stood when the read began and was gone once its open had waited (another workstation deleted the
+// year meanwhile), and then whether the link holds is not known. `marked`:
+// the link holds by the marks of one carry-over, not by the empty marks of books carried by the release
+// before, whose carried dues may differ from the dues they came from for what either year did before.
+struct CarriedLink {
+    int status = 0;
+    std::string unread;
+    bool holds = false;
+    bool marked = false;
+};
+CarriedLink ReadCarriedLink(const std::string &code, const std::string &year);
 // Ends for good the links of the company year `year` of `code`: the link of the dues carried into it
 // (`in`, where it has one) and of its dues carried on into the next year (`on`), by fresh marks in its
 // control record; the carried dues stay as they are. Nothing when the year has no control record, nor
@@ -65,8 +85,11 @@ int EndCarriedLinks(const std::string &code, const std::string &year, bool in, b
 // it was carried with links, a fresh CarriedOnMark when it has one or when the control archive at
 // `nextPath` (the next year's) was carried from it by the release before (DuesLinked, both marks empty);
 // a record with no link is left as it is. Its commit is made and no connection of this process stays on
-// it. The library's status (0 also when the archive holds no control record).
-int FreshenCarriedMarks(const std::string &path, const std::string &nextPath);
+// it. The library's status (0 also when the archive holds no control record). Where whether the next year
+// was carried from it must be read, a control archive at `nextPath` that stands but cannot be read (held
+// whole by another workstation, its wait left, damaged) leaves it unknown: nothing is written, and its
+// status is both returned and set in `nextUnread` (0 otherwise).
+int FreshenCarriedMarks(const std::string &path, const std::string &nextPath, int &nextUnread);
 // What differs between the open dues of the year `earlier` of `code` and the dues carried from them into
 // the next year, one line each, naming the document and the party ("la scadenza di 244,00 del 15/02/2026
 // della fattura 5 del 10/12/2025 del cliente Ferramenta Rossi Srl è aperta nel 2025 e non è riportata nel
@@ -80,6 +103,17 @@ std::vector<std::string> CarriedDifferences(const std::string &code, const std::
 // il 20/01/2026 con il movimento 00000001") or deleted (", riportata dal 2026, è stata cancellata nel
 // 2026"); "" otherwise (no carried due, or its due stands open there).
 std::string CarriedGoneText(bool customers, const std::string &carriedFrom);
+
+// A carried due of a later year as it stood when a posting deleted it in keeping the later years in step
+// (its due of the year before went): its year, its side, its key and its record.
+struct CarriedCopy {
+    std::string year;
+    bool customers = true;   // sd; else sf
+    std::string key;
+    isam::Record record;
+
+    friend bool operator==(const CarriedCopy &, const CarriedCopy &) = default;
+};
 
 // One posting's keeping of the next year's carried dues.
 class CarriedDuesStep {
@@ -103,11 +137,20 @@ public:
     // `refusedText`'s words with the cause and what to do), or an archive failure (reported).
     bool Keep(const char *refusedText);
 
+    // The carried dues of later years that Keep deleted, each as it stood.
+    const std::vector<CarriedCopy> &Deleted() const { return deleted_; }
+    // Carried dues to bring back as they stood: where a due the posting wrote open lacks its copy in a
+    // later year, the one of these that names it (its year, side and ResidualOf) comes back under its own
+    // key, instead of a new copy under the next number of that year's counter. A key taken there meanwhile
+    // refuses the posting whole, in `refusedText`'s words.
+    void BringBack(std::vector<CarriedCopy> copies) { bringBack_ = std::move(copies); }
+
 private:
     void Close();
     std::vector<std::string> years_;   // the year in use, then each year carried from the one before
     std::int32_t customers_ = 0, suppliers_ = 0;   // the year's sd and sf, watched
     std::vector<std::int32_t> opened_;             // every handle opened here
+    std::vector<CarriedCopy> deleted_, bringBack_;
     bool told_ = false;
 };
 

@@ -26,6 +26,9 @@ const char *const kRegistrationRefusedText = "Registrazione non eseguita: non è
 const char *const kCancellationRefusedText = "Annullamento non eseguito: non è stato modificato nulla";
 const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
 const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
+const char *const kRevisionOutOfBooksText =
+    "Il documento è fuori dagli archivi finché questa finestra resta aperta: chiudendola, la registrazione torna "
+    "negli archivi com'era, senza le modifiche inserite; con \"Elimina\" resta annullata.";
 const char *const kDataSavedText = "I dati sono stati salvati";
 
 PostingWork SavedWork(std::string words) {
@@ -67,10 +70,13 @@ std::string StandingText(const PostingWork &work) {
     static const Words revision{"La registrazione", "Le registrazioni",
                                 " è stata tolta dagli archivi per la revisione",
                                 " sono state tolte dagli archivi per la revisione"};
+    static const Words putBack{"La registrazione", "Le registrazioni", " è stata rimessa negli archivi com'era",
+                               " sono state rimesse negli archivi com'erano"};
     static const Words cancelled{"Il movimento", "I movimenti", " è stato annullato", " sono stati annullati"};
     static const Words deleted{"La registrazione", "Le registrazioni", " è stata cancellata", " sono state cancellate"};
     const bool several = work.numbers.size() > 1;
     const Words &w = work.landed == Landed::TakenOutForRevision ? revision
+                     : work.landed == Landed::PutBack           ? putBack
                      : work.landed == Landed::Cancelled         ? cancelled
                      : work.landed == Landed::Deleted           ? deleted
                                                                 : registered;
@@ -246,6 +252,10 @@ void Posting::Abandon() {
     if (open_) End(false, {}, 0, {});
 }
 
+void Posting::BringBackCarried(std::vector<CarriedCopy> copies) {
+    if (carried_) carried_->BringBack(std::move(copies));
+}
+
 void Posting::End(bool commit, std::string_view archive, int position, const PostingWork &work) {
     open_ = false;
     const int refusal = isam::VmxPostingRefusal();
@@ -269,6 +279,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     declared_.clear();
     State().ArchiveStatus = endStatus;
     landed_ = commit && (status == 0 || status == isam::kLandedDiskError);
+    landedDiskError_ = commit && status == isam::kLandedDiskError;
     if (!outermost_) return;
     OwnWritesLanded(landed_);
     if (landed_) OperationLanded(work);
@@ -278,6 +289,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     turns_.Release();
     ReleasePostingCounterLocks();
     // The next years' archives it kept in step go once the counter locks taken on them went.
+    if (landed_ && carried_) carriedDeleted_ = carried_->Deleted();
     carried_.reset();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {

@@ -38,11 +38,13 @@
 namespace core {
 
 class CarriedDuesStep;
+struct CarriedCopy;
 
 // What a posting leaves standing once it lands, in the words of its warning after a disk error.
 enum class Landed {
     Registered,            // a registration (or several) made
     TakenOutForRevision,   // a registration taken out of the books for its revision
+    PutBack,               // a registration taken out for its revision put back as it stood
     Cancelled,             // a movement (or several) cancelled
     Deleted,               // a deletion made
     Saved,                 // anything else stored (a counter, a table, an account, a run): words of its own
@@ -79,6 +81,9 @@ extern const char *const kRevisionRefusedText;
 extern const char *const kWaitLeftText;
 // Whether `words` are one of these, which say that nothing was changed.
 bool SaysNothingChanged(const char *words);
+// Where a document taken out for its revision stands once a "&Registra" of its window did not land, and
+// what closing the window does (the window's words after a failure, and part of other refusals').
+extern const char *const kRevisionOutOfBooksText;
 // The words of a posting refused because another workstation wrote, after the posting had read it, an
 // archive that the posting was to write: `refusedText` (one of the above) with the cause told before
 // what was not changed ("Registrazione non eseguita: un'altra postazione ha modificato nel frattempo gli
@@ -135,6 +140,14 @@ public:
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
+    // Carried dues of later years to bring back as they stood where the dues it writes lack their copies
+    // (CarriedDuesStep::BringBack); given before Commit, to an outermost posting.
+    void BringBackCarried(std::vector<CarriedCopy> copies);
+    // Once it landed: the carried dues of later years it deleted in keeping them in step, as they stood.
+    const std::vector<CarriedCopy> &CarriedDeleted() const { return carriedDeleted_; }
+    // Once it landed: whether the disk reported an error after its commit point (told with what stands).
+    bool LandedWithDiskError() const { return landedDiskError_; }
+
 private:
     void End(bool commit, std::string_view archive, int position, const PostingWork &work);
     bool TakeTurns(const std::vector<std::string> &writes);
@@ -143,6 +156,7 @@ private:
     std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
     PostingTurns turns_;                   // other company years whose posting lock it holds
     std::unique_ptr<CarriedDuesStep> carried_;   // the next year's carried dues kept in step (core/carried.h)
+    std::vector<CarriedCopy> carriedDeleted_;
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;
@@ -150,6 +164,7 @@ private:
     // end does not tell again.
     bool toldAtStart_ = false;
     bool landed_ = false;
+    bool landedDiskError_ = false;
 };
 
 // What postings that landed leave standing, each kind named once with every number it stands under, in

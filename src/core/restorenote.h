@@ -10,8 +10,9 @@
 namespace core {
 
 // The note of a restore's swap in the data folder: "<prefix><id><suffix>". It is written under another
-// name and renamed to this one before the swap's first rename, and removed once the folder is wholly
-// the old or wholly the new one. The restore holds its lock "<prefix><id><lock suffix>" from before the
+// name and renamed to this one before the swap's first rename, and once the folder is wholly the old one
+// it is removed; wholly the new one, it is renamed the note of the restore made (another suffix), which
+// tells what the restore made until that was told (maintenance/backup.cpp). The restore holds its lock "<prefix><id><lock suffix>" from before the
 // note is written until after it is removed, so that a restore under way, here or at another
 // workstation, is told from one cut short (no process holds its lock).
 inline constexpr const char *kRestoreNotePrefix = ".pivra-restore-";

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/money.h"
+#include "core/posting.h"
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -231,16 +232,21 @@ TermsLookup PartyTermsStanding(const AccountRecord &party) {
 }
 
 std::string MissingTermsText(const AccountRecord &party, MissingTermsRoad road) {
-    const bool registration = road == MissingTermsRoad::Registration;
+    const bool opening = road == MissingTermsRoad::Revision;
     const std::string kind = TargetOf(party) == &kCustomerTarget ? "cliente" : "fornitore";
     const std::string whose = "del " + kind + " " + TrimBlanks(party.Description);
     std::string text = "La condizione di pagamento " + party.PaymentTerms + " non risulta più registrata: ";
-    text += registration ? "le scadenze " + whose + " non si possono scrivere e il documento non è stato registrato."
-                         : "registrato di nuovo, il documento resterebbe senza le scadenze " + whose +
-                               ", perciò la registrazione è rimasta com'era.";
-    text += " Reinserire la condizione da \"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in ";
+    text += opening ? "registrato di nuovo, il documento resterebbe senza le scadenze " + whose +
+                          ", perciò la registrazione è rimasta com'era."
+                    : "le scadenze " + whose + " non si possono scrivere e il documento non è stato registrato.";
+    // The windows named are out of reach while the revision's window is open.
+    if (road == MissingTermsRoad::RevisedRegistration)
+        text += std::string(" ") + kRevisionOutOfBooksText + " Dopo la chiusura, reinserire";
+    else text += " Reinserire";
+    text += " la condizione da \"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in ";
     text += "\"Variazione scheda " + kind + "\", poi ";
-    text += registration ? "registrare di nuovo il documento." : "aprire di nuovo la revisione.";
+    text += road == MissingTermsRoad::Registration ? "registrare di nuovo il documento."
+                                                   : "aprire di nuovo la revisione.";
     return text;
 }
 

@@ -83,9 +83,10 @@ TermsLookup LookUpPaymentTerms(const std::string &description, PaymentTermsRecor
 // no longer holds them; Failed when cpag could not be opened or read (reported).
 TermsLookup PartyTermsStanding(const AccountRecord &party);
 
-// Where a document whose party's terms are missing was refused: at its registration (a new document or
-// a revision's "&Registra"), or at the opening of its revision, which then leaves it in the books.
-enum class MissingTermsRoad { Registration, Revision };
+// Where a document whose party's terms are missing was refused: at its registration (a new document), at
+// a revision's "&Registra", the document being out of the books while its window is open, or at the
+// opening of its revision, which then leaves it in the books.
+enum class MissingTermsRoad { Registration, RevisedRegistration, Revision };
 
 // The words of that refusal (style 48): the terms missing, whose they are, what was left undone and
 // what to do. "La condizione di pagamento Rimessa diretta 60 gg f.m. non risulta più registrata: le

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -53,6 +54,17 @@ bool SyncFolder(const std::string &folder) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+bool ForgetNote(const std::string &path, const std::function<bool(const std::string &path)> &unlink) {
+    const bool removed = unlink ? unlink(path) : (::unlink(path.c_str()) == 0 || errno == ENOENT);
+    if (removed) return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return false;
 }
 
 namespace {

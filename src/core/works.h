@@ -43,6 +43,11 @@ bool WorkUnderWay(const std::string &lock);
 // Whether the names of `folder` are on the disk (the folder synced).
 bool SyncFolder(const std::string &folder);
 
+// Removes the note at `path` once what it tells was told, or, where it cannot be removed, empties it on
+// the disk, since an empty note tells nothing: whoever reads it next never tells it again. `unlink` removes
+// it (the work's own removal, where it has one). True when it was removed or stood no more.
+bool ForgetNote(const std::string &path, const std::function<bool(const std::string &path)> &unlink = {});
+
 // Settles what works cut short left in `folder`: the files named "<prefix><id>..." for each prefix, by
 // the id of the work that named them. A work under way, here or at another workstation, of whatever
 // user, holds its lock "<lockPrefix><id>.lock" and is left alone (the lock is probed with read access

@@ -64,15 +64,24 @@ int CreateSchema(sqlite3 *db, const std::string &specText, const FieldSpec &spec
     return st;
 }
 
+// Closes the connections this process keeps on the archive whose data file is `isd` while no handle
+// holds it: its idle connection, and the postings' connection it is attached to. kInUse when a handle of
+// this process has it open or the posting under way holds it.
+int LetGo(const std::string &isd) {
+    auto &reg = Reg();
+    const std::string real = RealPath(isd);
+    if (auto it = reg.archives.find(real); it != reg.archives.end() && !it->second.expired()) return kInUse;
+    if (!DropPostingConnection(real)) return kInUse;
+    DropIdle(real);
+    return kOk;
+}
+
 // Takes byte 0 of the archive's lock file exclusively without waiting, once this process holds it no
 // more: the descriptor that holds it goes to `fd` (-1 when the set has no lock file).
 int TakeExclusive(const std::string &isd, int &fd) {
-    auto &reg = Reg();
     fd = -1;
-    if (auto it = reg.archives.find(RealPath(isd)); it != reg.archives.end() && !it->second.expired()) return kInUse;
     // Idle connections of this process go first: closing their descriptors later would drop the lock.
-    if (!DropPostingConnection(RealPath(isd))) return kInUse;
-    DropIdle(RealPath(isd));
+    if (int st = LetGo(isd); st != kOk) return st;
     const std::string isf = FindFile(BaseOf(isd), ".ISF");
     if (isf.empty()) return kOk;
     fd = ::open(isf.c_str(), O_RDWR | O_CLOEXEC);
@@ -190,9 +199,11 @@ int RebuildIndexes(Archive &a) {
 constexpr std::size_t kIdleArchives = 16;
 
 // The idle archive at `real`, taken out of the idle list and ready for a handle when it still serves the
-// archive found at `isd` (the same file, untouched since it went idle, the in-use lock taken again); else
-// null. A file of the same identity, size and time of change holds the layout it had: its layout is not
-// read again. Whatever wrote it meanwhile, and a connection of its own is opened, which reads it afresh.
+// archive found at `isd`; else null (and its connection closed). Its in-use lock is taken again first,
+// waiting while another process holds the set (a restore, a deletion, a rebuild), and only then is the
+// file at the name compared with the one it holds, so that whatever that process did with the set counts:
+// the same file, untouched since it went idle, holds the layout it had and is not read again; a file
+// written, replaced or removed meanwhile, by whatever program, is opened afresh, or found gone.
 // `status`: kOk, or why the in-use lock could not be taken (TakeInUseLock).
 std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd, int &status) {
     status = kOk;
@@ -201,15 +212,62 @@ std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &is
     if (it == idle.end()) return nullptr;
     std::shared_ptr<Archive> a = std::move(it->second);
     idle.erase(it);
+    if ((status = TakeInUseLock(a->lockFd)) != kOk) return nullptr;
     struct stat st {};
-    // Anything written to the file since, by whatever program, and a connection of its own is opened.
     if (::stat(isd.c_str(), &st) != 0 || st.st_dev != a->device || st.st_ino != a->inode ||
         st.st_size != a->idleSize || st.st_mtim.tv_sec != a->idleChanged.tv_sec ||
         st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
         return nullptr;
-    if ((status = TakeInUseLock(a->lockFd)) != kOk) return nullptr;
-    if (FileExists(isd)) return a;   // else killed while we waited
-    return nullptr;
+    return a;
+}
+
+// The answer of an open that found the set changed while it waited for it: its lock file removed or put
+// aside (a deletion, a set made again), or its data file gone or replaced. The set is looked for again.
+constexpr int kLookAgain = -1;
+// How many times an open looks for a set that keeps changing under it before it takes it as in use.
+constexpr int kOpenAttempts = 8;
+
+// A data file this user may read but not write (SQLite falls back to reading it) is refused as the access
+// rights refuse it, before anything is written: its first write would fail halfway through the work of
+// the user.
+int OpenWritable(const std::string &isd, std::shared_ptr<Archive> &opened) {
+    if (int st = OpenDatabase(isd, opened); st != kOk) return st;
+    return sqlite3_db_readonly(opened->db, "main") == 1 ? static_cast<int>(kAccessDenied) : kOk;
+}
+
+// The archive whose data file was found at `isd`, opened on a connection of its own with its in-use lock
+// taken (waiting while another process holds the set); kLookAgain when the set changed during the wait.
+int OpenAfresh(const std::string &isd, std::shared_ptr<Archive> &out) {
+    std::shared_ptr<Archive> opened;
+    std::string isf = FindFile(BaseOf(isd), ".ISF");
+    if (isf.empty()) {
+        // A set without its lock file gets one only once its database proves to be an archive: an open
+        // that fails leaves the folder as it found it.
+        if (int st = OpenWritable(isd, opened); st != kOk) return st;
+        isf = BaseOf(isd) + ".ISF";
+    }
+    const int fd = OpenLockFile(isf);
+    if (fd < 0) return StatusOfErrno(errno);
+    if (const int held = TakeInUseLock(fd); held != kOk) {
+        ::close(fd);
+        return held;
+    }
+    // Held, the set stands as it is now: a lock file no longer in the folder holds nothing, and a data
+    // file gone or replaced while this waited is not the one found.
+    struct stat lock {}, data {};
+    if (::fstat(fd, &lock) != 0 || lock.st_nlink == 0 || ::stat(isd.c_str(), &data) != 0 ||
+        (opened && (data.st_dev != opened->device || data.st_ino != opened->inode))) {
+        ::close(fd);
+        return kLookAgain;
+    }
+    if (!opened)
+        if (const int st = OpenWritable(isd, opened); st != kOk) {
+            ::close(fd);
+            return st;
+        }
+    opened->lockFd = fd;
+    out = std::move(opened);
+    return kOk;
 }
 
 }  // namespace
@@ -379,55 +437,24 @@ std::string VmxDataFile(const std::string &fileName) {
 
 int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
     return Guarded([&]() -> int {
-        // A data file this user may read but not write (SQLite falls back to reading it) is refused as
-        // the access rights refuse it, before anything is written: its first write would fail halfway
-        // through the work of the user.
-        const auto openWritable = [](const std::string &isd, std::shared_ptr<Archive> &opened) -> int {
-            if (int st = OpenDatabase(isd, opened); st != kOk) return st;
-            return sqlite3_db_readonly(opened->db, "main") == 1 ? static_cast<int>(kAccessDenied) : kOk;
-        };
         auto &reg = Reg();
-        const std::string isd = FindFile(fileName, ".ISD");
-        if (isd.empty()) return kFileNotFound;
-        const std::string real = RealPath(isd);
-        std::shared_ptr<Archive> archive = reg.archives[real].lock();
-        if (!archive) {
-            int held = kOk;
-            if ((archive = TakeIdle(real, isd, held))) reg.archives[real] = archive;
-            else if (held != kOk) return held;
-        }
-        if (!archive) {
-            std::shared_ptr<Archive> opened;
-            std::string isf = FindFile(BaseOf(isd), ".ISF");
-            if (isf.empty()) {
-                // A set without its lock file gets one only once its database proves to be an archive:
-                // an open that fails leaves the folder as it found it.
-                if (int st = openWritable(isd, opened); st != kOk) return st;
-                isf = BaseOf(isd) + ".ISF";
-            }
-            const int fd = OpenLockFile(isf);
-            if (fd < 0) return StatusOfErrno(errno);
-            if (const int held = TakeInUseLock(fd); held != kOk) {
-                ::close(fd);
-                return held;
-            }
-            if (!FileExists(isd)) {   // killed while we waited
-                ::close(fd);
-                return kFileNotFound;
-            }
-            const int st = opened ? kOk : openWritable(isd, opened);
-            if (st != kOk) {
-                ::close(fd);
-                return st;
-            }
-            opened->lockFd = fd;
-            archive = opened;
+        std::shared_ptr<Archive> archive;
+        for (int attempt = 0; !archive; ++attempt) {
+            const std::string isd = FindFile(fileName, ".ISD");
+            if (isd.empty()) return kFileNotFound;
+            if (attempt == kOpenAttempts) return kInUse;
+            const std::string real = RealPath(isd);
+            if ((archive = reg.archives[real].lock())) break;
+            int st = kOk;
+            if (!(archive = TakeIdle(real, isd, st)) && st == kOk) st = OpenAfresh(isd, archive);
+            if (st == kLookAgain) continue;
+            if (st != kOk) return st;
             reg.archives[real] = archive;
         }
         ++archive->handles;
         handle = reg.nextHandle++;
         reg.handles.emplace(handle, Handle(archive));
-        return kOk;
+        return static_cast<int>(kOk);
     });
 }
 
@@ -707,6 +734,13 @@ int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &ho
         hold = next++;
         Holds()[hold] = std::move(fds);
         return static_cast<int>(kOk);
+    });
+}
+
+int VmxLetGo(const std::string &fileName) {
+    return Guarded([&]() -> int {
+        const std::string isd = FindFile(fileName, ".ISD");
+        return isd.empty() ? static_cast<int>(kOk) : LetGo(isd);
     });
 }
 

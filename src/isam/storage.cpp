@@ -125,9 +125,11 @@ int StatusOf(int rc) {
         return NoRoomLeft(system) ? kDiskFull : kDiskError;
     }
     case SQLITE_CANTOPEN: {
-        // A file SQLite could not create tells its reason as it was noted (OpenNotingCreation).
+        // A file SQLite could not create tells its reason as it was noted (OpenNotingCreation). A file gone
+        // meanwhile (another workstation's deletion) is no fault of the disk.
         const int error = std::exchange(t_storageErrno, 0);
         const int system = error != 0 ? error : errno;
+        if (system == ENOENT) return kFileNotFound;
         if (system == EACCES || system == EPERM) return kAccessDenied;
         if (NoRoomLeft(system)) return kDiskFull;
         return system == EMFILE || system == ENFILE ? kTooManyFiles : kDiskError;

@@ -57,7 +57,8 @@
 //     0 success
 //     1 read: no record (by key: none with that key; next/previous: past the end)
 //     2 add-only write: the key is taken, nothing was written
-//    11 disk full            12 out of memory      13 open: the archive does not exist
+//    11 disk full            12 out of memory      13 open: the archive does not exist (also:
+//                                                   deleted by another process while the open waited)
 //    14 disk error           18 too many open files
 //   100 unknown or closed handle
 //   101 no such index in this archive
@@ -302,6 +303,12 @@ void VmxSettleJournals(const std::string &folder);
 // exist are passed over.
 int VmxHoldExclusive(const std::vector<std::string> &fileNames, std::int32_t &hold);
 int VmxReleaseExclusive(std::int32_t hold);
+
+// Closes what this process keeps open of the archive `fileName` once its last handle is closed (its idle
+// connection, the postings' connection it is attached to), so that its files can be moved or removed with
+// nothing of this process left on them. 106 when a handle of this process has it open or the posting under
+// way holds it; 0 also when the archive does not exist.
+int VmxLetGo(const std::string &fileName);
 
 // True when the archive's files exist (found without regard to case).
 bool VmxExists(const std::string &fileName);

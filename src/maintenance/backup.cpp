@@ -6,6 +6,7 @@
 #include "company/registry.h"
 #include "core/archives.h"
 #include "core/carried.h"
+#include "core/dates.h"
 #include "core/records.h"
 #include "core/restorenote.h"
 #include "core/status.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +45,8 @@ namespace {
 // Names of ours. A backup is written beside its zip under a temporary name. A restore names every file
 // it leaves in the data folder after itself, by an id of its own: its lock ".pivra-restore-<id>.lock",
 // held while it runs; its entries ".pivra-restore-<id>-<n>"; the note of its swap
-// ".pivra-restore-<id>.note"; and the files its swap moved aside ".pivra-aside-<id>-<n>". A backup
+// ".pivra-restore-<id>.note", which becomes the note of the restore made ".pivra-restore-<id>.done" by
+// its last rename; and the files its swap moved aside ".pivra-aside-<id>-<n>". A backup
 // written into another folder than the data folder leaves in the data folder, while it runs, a note of
 // that folder ".pivra-backupnote-<id>.where" under its lock ".pivra-backupnote-<id>.lock".
 const char *const kBackupTempPrefix = ".pivra-backup-";
@@ -442,7 +445,12 @@ bool RollBack(const std::vector<SwapStep> &steps, FileOps &ops) {
     return true;
 }
 
-bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, FileOps &ops) {
+// The note of a swap also names the pairs of years whose link of their carried dues the restore ends
+// (its links note, RestoreBackup), each on a line of its own after this word, so that whoever tells the
+// restore made tells them too.
+const char *const kNoteLinksWord = "scadenze\t";
+
+bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, const std::string &links, FileOps &ops) {
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -454,23 +462,33 @@ bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, File
     }
     bool ok = true;
     for (const auto &s : steps) ok = std::fprintf(f, "%s\t%s\t%s\n", s.temp.c_str(), s.target.c_str(), s.aside.c_str()) > 0 && ok;
+    std::istringstream pairs(links);
+    for (std::string line; std::getline(pairs, line);)
+        ok = std::fprintf(f, "%s%s\n", kNoteLinksWord, line.c_str()) > 0 && ok;
     ok = std::fflush(f) == 0 && ops.Sync(fileno(f)) && ok;
     ok = std::fclose(f) == 0 && ok;
     return ok && ops.Rename(temp, path);
 }
 
-// The links note of a restore: "<prefix><id><this suffix>", synced as the note is.
+// The note of a restore made: "<prefix><id><this suffix>", its swap's note under another name. It stands
+// from the swap's last step until what the restore made was told (its words, or the next start's), and
+// then is forgotten (core::ForgetNote).
+const char *const kMadeSuffix = ".done";
+// The links note that the release before wrote beside the note of a swap: "<prefix><id><this suffix>",
+// one pair a line.
 const char *const kLinksNoteSuffix = ".links";
 
-bool WriteLinksNote(const std::string &path, const std::string &text, FileOps &ops) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ops.Sync(fd) && ok;
-    const int cause = errno;
-    ::close(fd);
-    errno = cause;
-    return ok;
+// The lines of the note at `path` that name the pairs of years whose link the restore ends, without
+// their word; `told` when the note names anything at all (a forgotten note is empty).
+std::string NoteLinks(const std::string &path, bool &told) {
+    std::ifstream in(path, std::ios::binary);
+    std::string links, line;
+    told = false;
+    while (std::getline(in, line)) {
+        told = true;
+        if (line.rfind(kNoteLinksWord, 0) == 0) links += line.substr(std::strlen(kNoteLinksWord)) + "\n";
+    }
+    return links;
 }
 
 // The steps of the note at `path`, those that stay inside the data folder.
@@ -479,6 +497,7 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
+        if (line.rfind(kNoteLinksWord, 0) == 0) continue;
         SwapStep s;
         std::istringstream fields(line);
         std::getline(fields, s.temp, '\t');
@@ -495,12 +514,13 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
 enum class Settled { Pending, RolledBack, Completed };
 
 // Finishes the swap of the note at `path` under an exclusive hold of its sets, as the folder shows it:
-// with every step made it is complete, else it is rolled back; what it tells is what the folder shows
-// then. Pending, the note kept, while another process has one of its sets open, or a rename fails, or
-// the folder is neither wholly old nor wholly new, or the note cannot be removed. `keep` is set when the
-// note's removal could not be synced: the files moved aside and the entries then stay until a later
-// start, as a crash could bring the note back.
-Settled SettleNote(const std::string &path, const std::string &dataPath, bool &keep) {
+// with every step made it is complete, and the note becomes the note of the restore made (`made`), as the
+// restore's own last rename makes it; else it is rolled back, and the note is removed. What it tells is
+// what the folder shows then. Pending, the note kept, while another process has one of its sets open, or a
+// rename fails, or the folder is neither wholly old nor wholly new, or the note cannot be renamed or
+// removed. `keep` is set when that could not be synced: the files moved aside and the entries then stay
+// until a later start, as a crash could bring the note back.
+Settled SettleNote(const std::string &path, const std::string &made, const std::string &dataPath, bool &keep) {
     const std::vector<SwapStep> steps = ReadNote(path, dataPath);
     std::vector<std::string> sets;
     for (const auto &s : steps) {
@@ -514,7 +534,9 @@ Settled SettleNote(const std::string &path, const std::string &dataPath, bool &k
     FileOps ops;
     if (!AllPlaced(steps)) RollBack(steps, ops);
     Settled outcome = AllPlaced(steps) ? Settled::Completed : AllUndone(steps) ? Settled::RolledBack : Settled::Pending;
-    if (outcome != Settled::Pending && (!ops.SyncFolder(dataPath) || !ops.Unlink(path))) outcome = Settled::Pending;
+    if (outcome != Settled::Pending &&
+        (!ops.SyncFolder(dataPath) || !(outcome == Settled::Completed ? ops.Rename(path, made) : ops.Unlink(path))))
+        outcome = Settled::Pending;
     keep = outcome != Settled::Pending && !ops.SyncFolder(dataPath);
     isam::VmxReleaseExclusive(hold);
     return outcome;
@@ -729,8 +751,7 @@ bool ReadZipCompanyList(platform::ZipReader &zip, std::map<std::string, std::str
             read = got == isam::kNotFound;
             isam::VmxClose(handle);
             // No connection of this process stays on the copy.
-            std::int32_t hold = 0;
-            if (isam::VmxHoldExclusive({base}, hold) == isam::kOk) isam::VmxReleaseExclusive(hold);
+            isam::VmxLetGo(base);
         }
     }
     std::filesystem::remove_all(folder, error);
@@ -770,7 +791,8 @@ BackupSurvey SurveyBackup(const std::string &zipPath, bool withDataz) {
 
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress, std::vector<std::string> *restored,
-                            const std::string &asCode, const StandingMarks *asChecked, const std::string &linksNote) {
+                            const std::string &asCode, const StandingMarks *asChecked, const std::string &linksNote,
+                            const std::function<void()> &tellMade) {
     // 1. The zip is read and judged; nothing on disk changes. What no backup could hold is refused
     // before any entry is looked at further, so that the judgement is bounded.
     // The count its end record declares first: a zip of more entries than any backup is refused before
@@ -832,8 +854,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return {kNoArchives, ""};
     struct statvfs vfs {};
     if (::statvfs(dataPath.c_str(), &vfs) == 0 &&
-        static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
-        return {kTooLarge, "", false, true};
+        static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total) {
+        RestoreResult result{kTooLarge, ""};
+        result.noRoom = true;
+        return result;
+    }
 
     // From here on every file of ours in the data folder is named by the restore's id.
     const core::WorkOwner owner(dataPath, kTempPrefix);
@@ -842,14 +867,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     // 2. Every entry into a new file of ours; each database checked as the archive its name stands for.
     // What of them stays when a removal fails goes at the next start (by the restore's id).
     FileOps ops(limits.fileOp);
-    // The links note, once written (see WriteLinksNote).
-    std::string linksPath;
-    // Whether every entry's file is gone, and the links note.
+    // Whether every entry's file is gone.
     auto removeTemps = [&] {
         bool removed = true;
         for (const auto &e : entries)
             if (!e.temp.empty() && !ops.Unlink(e.temp)) removed = false;
-        if (!linksPath.empty() && !ops.Unlink(linksPath)) removed = false;
         return removed;
     };
     // A refusal or failure before the swap: the entries' files go, and one that stays is told.
@@ -889,13 +911,20 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
             return failed(kBadArchive, e.name);
         }
         // A year's control record put back is linked with no year beside it: it comes from another moment
-        // than they do. Its fresh marks land with the swap, or not at all.
-        if (database && ControlOfYear(e.stem)) {
-            const std::string next = std::to_string(std::stoi(e.stem.substr(0, 4)) + 1) + e.stem.substr(4);
-            const int freshened = core::FreshenCarriedMarks(tempBase + std::to_string(n), dataPath + next);
+        // than they do. Its fresh marks land with the swap, or not at all; a next year whose control
+        // record cannot be read refuses the restore, since whether it was carried from it is not known.
+        if (std::string code, year; database && ControlOfYear(e.stem) && core::CompanyOfArchive(e.stem, code, year)) {
+            const std::string next = core::CompanyYearPath(core::YearFrom(year, 1), code, "ct", dataPath);
+            int nextUnread = 0;
+            const int freshened = core::FreshenCarriedMarks(tempBase + std::to_string(n), next, nextUnread);
             ::unlink((tempBase + std::to_string(n) + ".ISF").c_str());
             if (freshened != isam::kOk) {
                 ::unlink((temp + "-journal").c_str());
+                if (nextUnread != 0) {
+                    RestoreResult result = failed(kControlUnread, next.substr(dataPath.size()));
+                    result.status = nextUnread;
+                    return result;
+                }
                 return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name,
                               freshened == isam::kDiskFull);
             }
@@ -912,7 +941,12 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     if (isam::VmxHoldExclusive(sets, hold) != isam::kOk) return failed(kArchivesInUse, "");
     struct Release {
         std::int32_t hold;
-        ~Release() { isam::VmxReleaseExclusive(hold); }
+        bool held = true;
+        void operator()() {
+            if (held) isam::VmxReleaseExclusive(hold);
+            held = false;
+        }
+        ~Release() { (*this)(); }
     } release{hold};
     // Held, they change no more: each stands as the caller's last check found it, or nothing is replaced.
     if (asChecked) {
@@ -965,18 +999,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         }
         steps.push_back({e.temp, target, found != onDisk.end() ? asideBase + std::to_string(asides++) : ""});
     }
-    // The links note is on the disk before the note of the swap: a start that completes the swap tells them.
-    if (!linksNote.empty()) {
-        linksPath = dataPath + kTempPrefix + owner.Id() + kLinksNoteSuffix;
-        if (!WriteLinksNote(linksPath, linksNote, ops)) {
-            RestoreResult result = failed(SwapFailure(errno), "");
-            result.leftBehind = result.leftBehind || leftBehind;
-            return result;
-        }
-    }
-    // The note is on the disk, under its name, before the first rename.
+    // The note is on the disk, under its name, before the first rename; it names the links the swap ends,
+    // so that whoever tells the restore made tells them.
     const std::string note = dataPath + kTempPrefix + owner.Id() + core::kRestoreNoteSuffix;
-    if (!WriteNote(note, steps, ops)) {
+    const std::string made = dataPath + kTempPrefix + owner.Id() + kMadeSuffix;
+    if (!WriteNote(note, steps, linksNote, ops)) {
         const int cause = errno;
         const bool noteGone = ops.Unlink(note + ".new");
         RestoreResult result = failed(SwapFailure(cause), "");
@@ -989,13 +1016,14 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (!s.aside.empty()) ok = ops.Rename(s.target, s.aside);
         if (ok && !s.temp.empty()) ok = ops.Rename(s.temp, s.target);
     }
-    // Done once the new names are on the disk and the note is gone; on any failure before that the swap
-    // is rolled back, and the note goes only once the folder is wholly the old one again, its new names
-    // on the disk. While the note stands the folder is closed (core::RestoreUnsettled): a rollback that
-    // stops, or a note that cannot be removed, leaves the swap to the next start, which finishes it one
-    // way or the other as the folder shows. The note's removal is on the disk before any other file of
-    // the restore goes; when it cannot be made sure of, they all stay for the next start.
-    ok = ok && ops.SyncFolder(dataPath) && ops.Unlink(note);
+    // Done once the new names are on the disk and the note is the note of the restore made (its last
+    // rename); on any failure before that the swap is rolled back, and the note goes only once the folder
+    // is wholly the old one again, its new names on the disk. While the note stands the folder is closed
+    // (core::RestoreUnsettled): a rollback that stops, or a note that cannot be removed, leaves the swap to
+    // the next start, which finishes it one way or the other as the folder shows. The note's last rename is
+    // on the disk before any other file of the restore goes; when it cannot be made sure of, they all stay
+    // for the next start.
+    ok = ok && ops.SyncFolder(dataPath) && ops.Rename(note, made);
     if (!ok) {
         const int cause = errno;
         if (!RollBack(steps, ops) || !ops.SyncFolder(dataPath) || !ops.Unlink(note)) return {kSwapUnfinished, ""};
@@ -1013,42 +1041,53 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
     } else {
         result.leftBehind = true;   // every file moved aside stays
     }
-    // The links note goes whatever stays: the restore tells its links now, and a note left would have the
-    // next start tell them again.
-    if (!linksPath.empty() && !ops.Unlink(linksPath)) result.leftBehind = true;
+    release();
     for (const auto &e : entries)
         if (restored && e.ext == "isd") restored->push_back(e.stem);
     if (progress) progress(100);
+    // It is told made while its lock keeps its note of the restore made from any start; only then is that
+    // note forgotten, whatever else stays, so that a restore cut short before its words were all told is
+    // told by the next start, and one told is never told again.
+    if (tellMade) tellMade();
+    if (!core::ForgetNote(made, [&ops](const std::string &path) { return ops.Unlink(path); })) result.leftBehind = true;
     return result;
 }
 
-RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath) {
+RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath, const RestoreTeller &tell) {
     // A swap the restore cut short is finished first, as its note and the folder show; while its sets are
     // open elsewhere, or a rename fails, a later start does it, and everything of that restore is kept
-    // until then.
+    // until then. A restore made is told (by `tell`, before its files go) with the links it ended.
     RestoreRecovery told;
     core::SettleWorksLeftBehind(dataPath, kTempPrefix, {kTempPrefix, kAsidePrefix}, [&](const std::string &id) {
-        const std::string note = dataPath + kTempPrefix + id + core::kRestoreNoteSuffix;
-        // The links note of a restore cut short (TellEndedLinks tells only the pairs whose link no longer
-        // holds, so one whose swap never began or was rolled back tells nothing).
-        const auto noteLinks = [&] {
-            bool read = false;
-            std::string links = ReadFile(dataPath + kTempPrefix + id + kLinksNoteSuffix, read);
-            if (read && !links.empty()) told.linksNotes.push_back(std::move(links));
-        };
-        if (!Exists(note)) {
-            // Without the swap's note: its swap was made (the note goes once it is), never begun, or rolled
-            // back; a restore killed after its swap and before its last words is told here.
-            noteLinks();
-            return true;
-        }
+        const std::string base = dataPath + kTempPrefix + id;
+        const std::string note = base + core::kRestoreNoteSuffix, made = base + kMadeSuffix;
+        RestoreRecovery one;
         bool keep = false;
-        switch (SettleNote(note, dataPath, keep)) {
-        case Settled::Pending: ++told.pending; return false;
-        case Settled::RolledBack: ++told.rolledBack; return !keep;
-        case Settled::Completed: ++told.completed; noteLinks(); return !keep;
+        if (Exists(note)) {
+            switch (SettleNote(note, made, dataPath, keep)) {
+            case Settled::Pending: ++told.pending; return false;
+            case Settled::RolledBack: one.rolledBack = 1; break;
+            case Settled::Completed: one.completed = 1; break;
+            }
         }
-        return false;
+        // A note of the restore made that was not forgotten: made by the swap completed now, or by the
+        // restore itself before it was cut short, before its words were all told.
+        bool tellsMade = false;
+        std::string links = NoteLinks(made, tellsMade);
+        if (tellsMade && !one.completed) one.made = 1;
+        // Else a links note of the release before, beside no note of a swap: it tells the pairs whose link
+        // no longer holds (none, for a swap never begun or rolled back).
+        bool read = tellsMade;
+        if (!tellsMade) links = ReadFile(base + kLinksNoteSuffix, read);
+        if (read && !links.empty()) one.linksNotes.push_back(std::move(links));
+        const bool tells = one.rolledBack || one.completed || one.made || !one.linksNotes.empty();
+        if (tells && tell && !tell(one)) return false;
+        core::ForgetNote(made);
+        told.rolledBack += one.rolledBack;
+        told.completed += one.completed;
+        told.made += one.made;
+        told.linksNotes.insert(told.linksNotes.end(), one.linksNotes.begin(), one.linksNotes.end());
+        return !keep;
     });
     return told;
 }
@@ -1057,8 +1096,8 @@ void RemoveBackupLeftovers(const std::string &folder) {
     core::SettleWorksLeftBehind(folder, kBackupTempPrefix, {kBackupTempPrefix}, {});
 }
 
-RestoreRecovery RemoveLeftovers(const std::string &dataPath) {
-    const RestoreRecovery told = RecoverInterruptedRestore(dataPath);
+RestoreRecovery RemoveLeftovers(const std::string &dataPath, const RestoreTeller &tell) {
+    const RestoreRecovery told = RecoverInterruptedRestore(dataPath, tell);
     RemoveBackupLeftovers(dataPath);
     SettleNotedBackupFolders(dataPath);
     isam::VmxRemoveWorkFiles(dataPath);

@@ -89,12 +89,16 @@ enum RestoreCode : int {
     kSwapUnfinished = 13,  // the swap failed and its rollback too: the next start finishes it
     kNotOneCompany = 14,   // brought in under another code, the zip holds other than one company's archives
     kChangedMeanwhile = 15,   // an archive to be replaced (the entry) is not as it stood at the last check
+    // The control record of the year after a year whose control archive it puts back (the entry's base
+    // name) stands but could not be read (the status: held by another workstation, its wait left, damaged)
+    kControlUnread = 16,
 };
 
 struct RestoreResult {
     int code = kRestored;
     std::string entry;      // the entry concerned, where there is one
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
+    int status = 0;            // the library's status, where the code has one (kControlUnread)
     bool noRoom = false;       // kTooLarge: the disk had no room for the backup (not a backup too large)
 };
 
@@ -118,11 +122,16 @@ std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 // left out; a tmpdataz or a chart's working archive in a zip never is restored. On any refusal or failure the data folder holds what it held before (tmpdataz aside), but
 // for kSwapUnfinished: a rollback that failed too, or a note that could not be removed, which the next
 // start finishes; meanwhile the note keeps the folder closed (core::RestoreUnsettled). It is done once the
-// note of its swap is gone, its removal synced. The caller has closed its own handles on them.
+// note of its swap is gone, renamed the note of the restore made, the rename synced. The caller has closed
+// its own handles on them.
 // Every company year's control record it puts back takes fresh marks of its carried dues in its entry,
 // before the swap (core::FreshenCarriedMarks): the swap ends the links of those years, a restore not made
-// ends none. `linksNote`, when given, is written beside the note of the swap, before it, and removed
-// with the restore's other files; a start that completes the swap hands it on (RestoreRecovery).
+// ends none; a next year's control record that cannot be read refuses it (kControlUnread). `linksNote`,
+// when given, is written into the note of the swap, which the swap's last rename makes the note of the
+// restore made: `tellMade` is called then, the restore's lock still held and its other holds let go, to
+// tell what it made with those links, and only then is that note forgotten (removed, or emptied where it
+// cannot be removed), so that a restore cut short before its words were all told is told by the next start
+// (RecoverInterruptedRestore), and one told never again.
 // `restored`, when given, receives the base names of the archives put back by a restore that was done.
 // With `asCode`, the zip must hold the archives of one company (one company year's backup, or several
 // years of one company) and nothing else: they are put back under the company code `asCode` in place
@@ -135,7 +144,8 @@ std::string FirstChanged(const StandingMarks &was, const StandingMarks &now);
 RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataPath, bool withDataz,
                             const RestoreLimits &limits, const Progress &progress,
                             std::vector<std::string> *restored = nullptr, const std::string &asCode = {},
-                            const StandingMarks *asChecked = nullptr, const std::string &linksNote = {});
+                            const StandingMarks *asChecked = nullptr, const std::string &linksNote = {},
+                            const std::function<void()> &tellMade = {});
 
 // What a restore of a zip would put back, read from the zip's directory (and its company list) alone,
 // without judging its entries (the restore does): the archives of each company, and whether archives of no company (the
@@ -174,18 +184,22 @@ std::string RestoreFailureText(const RestoreResult &result);
 void RemoveBackupLeftovers(const std::string &folder);
 
 // What a start did with the restores left unfinished: how many it rolled back (the folder as before
-// them), completed (the folder as the backup) or could not finish yet.
+// them), completed (the folder as the backup), found made by their own swap but not all told (cut short
+// before or while their words showed), or could not finish yet.
 struct RestoreRecovery {
-    int rolledBack = 0, completed = 0, pending = 0;
-    std::vector<std::string> linksNotes;   // of the restores it completed that wrote one
+    int rolledBack = 0, completed = 0, made = 0, pending = 0;
+    std::vector<std::string> linksNotes;   // of the restores completed or made, each one's links note
 };
+// Tells what became of one restore settled (a RestoreRecovery of it alone), before its files go: false
+// keeps them whole for a later start, which tells it then.
+using RestoreTeller = std::function<bool(const RestoreRecovery &one)>;
 
 // What a start does in the data folder for the work that was cut short: the restores settled
 // (RecoverInterruptedRestore), the backups' files removed, there and in every other folder that a backup
 // cut short was writing into (each such backup left a note of its folder in the data folder), the archive
 // library's work files of creations and copies (isam::VmxRemoveWorkFiles), and the journals that commits
 // cut short left beside the archives (isam::VmxSettleJournals).
-RestoreRecovery RemoveLeftovers(const std::string &dataPath);
+RestoreRecovery RemoveLeftovers(const std::string &dataPath, const RestoreTeller &tell = {});
 
 // Settles, at a start, every restore that was cut short or whose rollback stopped: its swap is finished
 // from its note as the folder shows it at the target and entry names, completed when every step of it
@@ -193,7 +207,9 @@ RestoreRecovery RemoveLeftovers(const std::string &dataPath);
 // then is; its note is removed and the removal synced, and then every file the restore left in the data
 // folder (its entries, the files its swap moved aside, its lock) is removed. A restore under way, here or
 // at another workstation, is left alone; one whose sets are open elsewhere, whose renames fail, or whose
-// folder is neither wholly old nor wholly new, is kept whole for a later start (pending).
-RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath);
+// folder is neither wholly old nor wholly new, is kept whole for a later start (pending). Each restore
+// rolled back, completed or made is handed to `tell` before its files go, and its note of the restore made
+// is forgotten once told (without `tell`, at once).
+RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath, const RestoreTeller &tell = {});
 
 }  // namespace maintenance

@@ -6,9 +6,11 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/state.h"
+#include "isam/refusals.h"
 #include "maintenance/operations.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <tuple>
 
@@ -34,14 +36,18 @@ std::set<std::string> YearsOf(const TouchedCompany &t) {
 std::string Subject(const CarriedPair &pair) {
     return "Le scadenze riportate dal " + pair.earlier + " nel " + pair.next;
 }
+// The same within a sentence.
+std::string InnerSubject(const CarriedPair &pair) {
+    std::string subject = Subject(pair);
+    subject[0] = 'l';
+    return subject;
+}
 
 // What the end of the pair's link leaves: "... non seguono più le registrazioni del 2025." and what
 // differs between the two years, or that they agree.
 std::string EndedText(const CarriedPair &pair) {
     std::string text = pair.name.empty() ? "Codice azienda " + pair.code + ": " : pair.name + ": ";
-    std::string subject = Subject(pair);
-    subject[0] = 'l';
-    text += subject + " non seguono più le registrazioni del " + pair.earlier + ".";
+    text += InnerSubject(pair) + " non seguono più le registrazioni del " + pair.earlier + ".";
     const std::vector<std::string> lines = core::CarriedDifferences(pair.code, pair.earlier);
     if (lines.empty())
         return text + "\nLe scadenze aperte del " + pair.earlier + " e quelle riportate nel " + pair.next +
@@ -59,20 +65,66 @@ bool CarriedPair::operator<(const CarriedPair &other) const {
     return std::tie(code, earlier, next) < std::tie(other.code, other.earlier, other.next);
 }
 
-CarriedPairs LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years) {
-    CarriedPairs pairs;
+namespace {
+
+// The pairs of `year` with the year before and the year after it.
+std::array<CarriedPair, 2> PairsBeside(const std::string &code, const std::string &name, const std::string &year) {
+    return {CarriedPair{code, name, core::YearFrom(year, -1), year},
+            CarriedPair{code, name, year, core::YearFrom(year, 1)}};
+}
+
+}  // namespace
+
+bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
+                 CarriedPairs &pairs, UnreadLink &unread) {
+    pairs.clear();
     for (const std::string &year : years) {
-        const std::string before = core::YearFrom(year, -1), after = core::YearFrom(year, 1);
-        if (core::CarriedLinkHolds(code, year)) pairs.insert({code, name, before, year});
-        if (core::CarriedLinkHolds(code, after)) pairs.insert({code, name, year, after});
+        for (const CarriedPair &pair : PairsBeside(code, name, year)) {
+            const core::CarriedLink link = core::ReadCarriedLink(code, pair.next);
+            if (link.status != 0) {
+                unread = {pair, link.unread, link.status};
+                return false;   // read no further: a wait was left, or the restore is refused anyway
+            }
+            if (link.holds) pairs.insert(pair);
+        }
     }
-    return pairs;
+    return true;
+}
+
+bool ReadRestoreLinks(std::vector<TouchedCompany> &touched, UnreadLink &unread) {
+    for (TouchedCompany &t : touched)
+        if (!LinkedPairs(t.code, t.name, YearsOf(t), t.linked, unread)) return false;
+    return true;
+}
+
+void TellUnreadLink(const UnreadLink &unread) {
+    const CarriedPair &pair = unread.pair;
+    const std::string archives = "archivi del " + unread.year + " " +
+                                 (pair.name.empty() ? "con il codice azienda " + pair.code
+                                                    : "di " + pair.name + " (codice " + pair.code + ")");
+    // Why the restore cannot go on: whether the pair's link holds is not known.
+    const std::string unknown = ", e non si può sapere se " + InnerSubject(pair) +
+                                " seguono ancora le registrazioni del " + pair.earlier +
+                                ": il ripristino non è stato effettuato.";
+    std::string text;
+    if (unread.status == isam::kTurnGivenUp) {
+        if (isam::VmxWaitsGivenUp()) return;   // left for the program's end, which tells nothing
+        text = "Il ripristino non è stato effettuato: l'attesa che un'altra postazione liberi gli " + archives +
+               " è stata interrotta.";
+    } else if (unread.status == isam::kInUse) {
+        text = "Gli " + archives +
+               " sono in uso da un'altra postazione (un ripristino o una ricostruzione degli archivi in corso)" +
+               unknown + " Ripeterlo quando l'altra postazione avrà terminato.";
+    } else {
+        text = "Gli " + archives + " non possono essere letti (errore " + std::to_string(unread.status) + ")" + unknown;
+    }
+    core::ShowMessage(text, core::kStyleExclamation, "Attenzione");
 }
 
 std::string RestoreCarriedText(const TouchedCompany &t) {
     const std::set<std::string> years = YearsOf(t);
     std::string text;
-    for (const CarriedPair &pair : LinkedPairs(t.code, t.name, years)) {
+    for (const CarriedPair &pair : t.linked) {
         text += "\n" + Subject(pair) +
                 (years.count(pair.next) ? " saranno quelle del backup"
                                         : " restano come sono nel " + pair.next) +
@@ -110,7 +162,7 @@ std::string NoteField(std::string text) {
 std::string RestoreLinksNote(const std::vector<TouchedCompany> &touched) {
     std::string note;
     for (const TouchedCompany &t : touched)
-        for (const CarriedPair &pair : LinkedPairs(t.code, t.name, YearsOf(t)))
+        for (const CarriedPair &pair : t.linked)
             note += pair.code + "\t" + pair.earlier + "\t" + pair.next + "\t" + NoteField(pair.name) + "\n";
     return note;
 }
@@ -128,7 +180,8 @@ void TellEndedLinks(const std::string &note) {
 
 std::string DeletionCarriedText(const std::string &code, const std::string &year) {
     std::string text;
-    for (const CarriedPair &pair : LinkedPairs(code, {}, {year})) {
+    for (const CarriedPair &pair : PairsBeside(code, {}, year)) {
+        if (!core::CarriedLinkHolds(code, pair.next)) continue;
         text += "\n" + Subject(pair) +
                 (pair.next == year ? " saranno cancellate con l'anno " + year + "; le scadenze del " + pair.earlier +
                                          " restano come sono."

@@ -119,10 +119,7 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     if (!locked) return DuplicateOutcome::CopyFailed;   // the wait left or a leftover held: nothing copied, no slot taken
     code = *locked;
     if (code.empty()) return DuplicateOutcome::NoFreeSlot;
-    struct Unlock {
-        std::string code;
-        ~Unlock() { core::ArchiveUnlock(core::State().hCompanies, code); }
-    } unlock{code};
+    const company::SlotUnlock unlock(code);
     // Archives made under the code since the search (by another workstation) stay as they are.
     if (TargetStands(code)) return DuplicateOutcome::ArchivesStand;
     // Noted before anything is made, as a new company's creation is: a duplication cut short is settled

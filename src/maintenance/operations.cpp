@@ -5,6 +5,7 @@
 #include "company/creationnote.h"
 #include "company/registry.h"
 #include "core/archives.h"
+#include "core/dates.h"
 #include "core/message.h"
 #include "core/posting.h"
 #include "core/restorenote.h"
@@ -12,6 +13,7 @@
 #include "core/state.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "core/works.h"
 #include "core/writeback.h"
 #include "isam/vmx.h"
 
@@ -327,14 +329,23 @@ std::string TouchedText(const TouchedCompany &t) {
 
 }  // namespace
 
-RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode) {
-    RestoreTouches touched;
+namespace {
+
+// The base names of every archive the restore of `survey` (its company under `asCode` when one is given)
+// puts back, as they stand in the folder: the companies' and the installation's, which must stand as
+// named too (another workstation may list a company, save a parameter, a VAT code or a page meanwhile).
+StandingMarks StandingPutBack(const BackupSurvey &survey, const std::string &asCode) {
     std::vector<std::string> stems;
     for (const auto &[code, company] : survey.companies)
         for (const std::string &stem : company.archives) stems.push_back(UnderCode(stem, asCode.empty() ? code : asCode));
-    // The installation's archives put back must stand as named too: another workstation may list a
-    // company, save a parameter, a VAT code or a page meanwhile.
     stems.insert(stems.end(), survey.installation.begin(), survey.installation.end());
+    return NoteStanding(core::State().DataPath, stems);
+}
+
+}  // namespace
+
+RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode) {
+    RestoreTouches touched;
     if (survey.installation.count(kCompanyList)) {
         touched.companyList = ListedCompanies();
         // A company the backup's list does not name drops out of the list (a list that cannot be read is
@@ -342,8 +353,10 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
         for (const auto &[code, company] : touched.companyList)
             if (survey.listRead && !survey.listed.count(code)) touched.dropped[code] = company.Name;
     }
-    touched.standing = NoteStanding(core::State().DataPath, stems);
-    for (TouchedCompany &t : CodesTouched(survey, asCode)) {
+    touched.standing = StandingPutBack(survey, asCode);
+    std::vector<TouchedCompany> codes = CodesTouched(survey, asCode);
+    ReadRestoreLinks(codes, touched.unreadLink);
+    for (TouchedCompany &t : codes) {
         if (!t.name.empty()) touched.listed.push_back(std::move(t));
         else if (company::SlotFree(t.code) && (!t.replacedYears.empty() || !t.companyArchivesReplaced.empty()))
             touched.unlisted.push_back(std::move(t));
@@ -351,6 +364,12 @@ RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asC
     for (const InstallationArchive &archive : kInstallationWords)
         if (survey.installation.count(archive.name) && Stands(archive.name)) touched.installation.push_back(archive.name);
     return touched;
+}
+
+bool RestoreLinksRead(const RestoreTouches &touched) {
+    if (touched.unreadLink.status == 0) return true;
+    TellUnreadLink(touched.unreadLink);
+    return false;
 }
 
 std::string RestoreQuestion(const RestoreTouches &touched) {
@@ -567,14 +586,13 @@ std::string ChangedText(const RestoreTouches &confirmed, const std::string &stem
 // given) is still as `confirmed` named it: each code listed as it was, each company archive to be put back
 // standing as it stood. False, told, when not.
 bool StillAsConfirmed(const BackupSurvey &survey, const RestoreTouches &confirmed, const std::string &asCode) {
-    const RestoreTouches now = RestoreTouched(survey, asCode);
     for (const TouchedCompany &t : CodesTouched(survey, asCode)) {
         const std::string was = ConfirmedName(confirmed, t.code);
         if (t.name == was) continue;
         RefuseRestore(CompanyMeanwhileText(was, t.name, t.code, confirmed.readAt));
         return false;
     }
-    const std::string stem = FirstChanged(confirmed.standing, now.standing);
+    const std::string stem = FirstChanged(confirmed.standing, StandingPutBack(survey, asCode));
     if (stem.empty()) return true;
     RefuseRestore(ChangedText(confirmed, stem));
     return false;
@@ -625,13 +643,22 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
     auto &s = core::State();
     CloseKeptOpen(kBackupPositions, true);
     std::vector<std::string> restored;
-    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
-                                               held ? &held->standing : nullptr, linksNote);
-    if (result.code == kRestored)
+    // Told while the restore's note of what it made stands: a restore cut short before these words were
+    // all told is told by the next start.
+    const auto tellMade = [&linksNote] {
         core::ShowMessage("Ripristino effettuato", core::kStyleInformation, "");
-    else if (result.code == kChangedMeanwhile && held)
+        TellEndedLinks(linksNote);
+    };
+    const RestoreResult result = RestoreBackup(zipPath, s.DataPath, withDataz, limits, progress, &restored, asCode,
+                                               held ? &held->standing : nullptr, linksNote, tellMade);
+    std::string code, year;   // of a control record that could not be read
+    if (result.code == kChangedMeanwhile && held)
         RefuseRestore(ChangedText(*held, result.entry));
-    else {
+    else if (result.code == kControlUnread && core::CompanyOfArchive(result.entry, code, year))
+        TellUnreadLink({{code, held ? ConfirmedName(*held, code) : std::string(), core::YearFrom(year, -1), year},
+                        year,
+                        result.status});
+    else if (result.code != kRestored) {   // one made was told as it was made
         // A full disk is told as it is told wherever it is met, before what became of the restore.
         if (result.noRoom || result.code == kSwapNoRoom) core::TellDiskFull();
         core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
@@ -701,21 +728,23 @@ bool CheckedRestore(const std::string &zipPath, const BackupSurvey &survey, cons
     const bool holdable = !replacesRegistry && isam::VmxExists(core::ArchivePath("dataz"));
     if (holdable && !codes.Take(written)) return false;
     // The links of the dues carried between a year it brings back and another end with its swap: those that
-    // hold now are noted, and told once it is made.
-    const std::vector<TouchedCompany> touched = CodesTouched(survey, asCode);
+    // hold now are noted, and told once it is made. One that cannot be read refuses it.
+    std::vector<TouchedCompany> touched = CodesTouched(survey, asCode);
     std::string linksNote;
     {
         core::PostingTurns turns;
         if (!TakeReplacedYearsTurns(confirmed, touched, turns)) return false;
         if (!StillAsConfirmed(survey, confirmed, asCode) || !NoCreationUnder(written)) return false;
         if (stillOffered && !stillOffered()) return false;
+        UnreadLink unread;
+        if (!ReadRestoreLinks(touched, unread)) {
+            TellUnreadLink(unread);
+            return false;
+        }
         linksNote = RestoreLinksNote(touched);
     }
     const bool done = Restore(zipPath, withDataz, progress, limits, asCode, &confirmed, linksNote);
-    if (done) {
-        TellEndedLinks(linksNote);
-        if (replacesRegistry) TellDropped(confirmed);
-    }
+    if (done && replacesRegistry) TellDropped(confirmed);
     return done;
 }
 
@@ -766,23 +795,38 @@ namespace {
 const char *const kCompletedText = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
 const char *const kRolledBackText = "Un ripristino interrotto è stato annullato: gli archivi sono rimasti come prima";
 
-// What an end settled, for the next start to tell: one line per restore, "completato" or "annullato",
-// and the lines of the links notes of those it completed, each after "scadenze" and a tab, appended to
-// this file of the data folder.
+// What an end settled and left to the next start to tell: one line per restore it rolled back, "annullato",
+// appended to this file of the data folder. The release before also wrote there "completato" for a restore
+// it completed, and the lines of its links note, each after "scadenze" and a tab. A restore the end
+// completes, or finds made, keeps its own note of the restore made for the next start (RestoreTeller).
 const char *const kToldAtNextStart = ".pivra-restoretold";
 const char *const kLinksWord = "scadenze\t";
 const char *const kCompletedWord = "completato";
 const char *const kRolledBackWord = "annullato";
 
+// Tells what became of a restore: completed by a start or made by its own swap (the archives are the
+// backup's), or rolled back; and the links it ended.
+void TellRecovered(const RestoreRecovery &told) {
+    if (told.completed + told.made > 0) core::ShowMessage(kCompletedText, core::kStyleInformation, "Attenzione");
+    if (told.rolledBack > 0) core::ShowMessage(kRolledBackText, core::kStyleInformation, "Attenzione");
+    for (const std::string &note : told.linksNotes) TellEndedLinks(note);
+}
+
 }  // namespace
 
 void SettleLeftoversAtStart(const std::string &dataPath) {
-    RestoreRecovery told = RemoveLeftovers(dataPath);
+    // Each restore settled is told before its files go: a start cut short while it tells is followed by
+    // one that tells it again, never by one that says nothing.
+    const RestoreRecovery settled = RemoveLeftovers(dataPath, [](const RestoreRecovery &one) {
+        TellRecovered(one);
+        return true;
+    });
     // What a work cut short left and this start could not remove is told at every start until it goes.
     for (const company::StuckLeftovers &stuck : company::SettleCreationsCutShort(dataPath))
         core::ShowMessage(company::StuckLeftoversText(stuck), core::kStyleExclamation, "Attenzione");
     // What the last end settled and could not tell.
     const std::string endNotes = dataPath + kToldAtNextStart;
+    RestoreRecovery told;
     std::ifstream in(endNotes, std::ios::binary);
     std::string links;
     for (std::string line; std::getline(in, line);) {
@@ -790,33 +834,26 @@ void SettleLeftoversAtStart(const std::string &dataPath) {
         if (line == kRolledBackWord) ++told.rolledBack;
         if (line.rfind(kLinksWord, 0) == 0) links += line.substr(std::strlen(kLinksWord)) + "\n";
     }
-    if (told.completed > 0) core::ShowMessage(kCompletedText, core::kStyleInformation, "Attenzione");
-    if (told.rolledBack > 0) core::ShowMessage(kRolledBackText, core::kStyleInformation, "Attenzione");
-    // The links that the restores completed ended.
-    for (const std::string &note : told.linksNotes) TellEndedLinks(note);
-    if (!links.empty()) TellEndedLinks(links);
+    if (!links.empty()) told.linksNotes.push_back(links);
+    TellRecovered(told);
     // Also a restore under way at another workstation, whose note stands: the folder is closed meanwhile.
-    if (told.pending > 0 || core::RestoreUnsettled(dataPath))
+    if (settled.pending > 0 || core::RestoreUnsettled(dataPath))
         core::ShowMessage(core::kRestoreUnsettledText, core::kStyleExclamation, "Attenzione");
-    ::unlink(endNotes.c_str());
+    core::ForgetNote(endNotes);
 }
 
 void SettleLeftoversAtEnd(const std::string &dataPath) {
-    const RestoreRecovery told = RemoveLeftovers(dataPath);
     std::string lines;
-    for (int i = 0; i < told.completed; ++i) {
-        Log(kCompletedText);
-        lines += std::string(kCompletedWord) + "\n";
-    }
-    for (int i = 0; i < told.rolledBack; ++i) {
+    const RestoreRecovery settled = RemoveLeftovers(dataPath, [&](const RestoreRecovery &one) {
+        // The end shows no window: a restore rolled back is told by the next start from its line, one the
+        // end completed or found made keeps its note for the next start, which tells its links too.
+        if (one.completed > 0) Log(kCompletedText);
+        if (one.rolledBack == 0) return false;
         Log(kRolledBackText);
         lines += std::string(kRolledBackWord) + "\n";
-    }
-    for (const std::string &note : told.linksNotes) {
-        std::istringstream in(note);
-        for (std::string line; std::getline(in, line);) lines += kLinksWord + line + "\n";
-    }
-    if (told.pending > 0) Log(core::kRestoreUnsettledText);
+        return true;
+    });
+    if (settled.pending > 0) Log(core::kRestoreUnsettledText);
     if (lines.empty()) return;
     std::ofstream out(dataPath + kToldAtNextStart, std::ios::binary | std::ios::app);
     out << lines;

@@ -5,6 +5,7 @@
 #include "core/archives.h"
 #include "core/records.h"
 #include "maintenance/backup.h"
+#include "maintenance/carriedlinks.h"
 
 #include <map>
 #include <set>
@@ -48,11 +49,13 @@ bool RunRestore(const std::string &zipPath, bool withDataz, const Progress &prog
 
 // A company code under which a restore writes archives: the years whose archives it replaces and those
 // it adds, and whether it replaces or adds the company's own archives (its fixed assets `ba`, its entry
-// defaults `nx`). `name` is the registry's company of the code, "" for a code no company lists.
+// defaults `nx`). `name` is the registry's company of the code, "" for a code no company lists. `linked`:
+// the pairs of years whose link a year it brings back ends, as read (ReadRestoreLinks).
 struct TouchedCompany {
     std::string code, name;
     std::set<std::string> replacedYears, addedYears;
     std::set<std::string> companyArchivesReplaced, companyArchivesAdded;   // "ba", "nx"
+    CarriedPairs linked;
 };
 // Everything of this folder that the restore of `survey` (its company under `asCode` when one is given)
 // writes over: the companies of the registry whose archives it writes, the codes no company lists under
@@ -60,7 +63,9 @@ struct TouchedCompany {
 // companies, parameters, VAT codes, payment terms, agenda, notes...: "dataz", "param", "civa"...); each
 // in code order. The installation's archives it puts back are noted too, as they stood when named: their
 // marks beside the company archives', and, when it puts back the company list, the record of each
-// company it lists, by code.
+// company it lists, by code. The links of the dues carried between the years it brings back and the
+// years beside are read too (each company's `linked`): a control record that stands but could not be
+// read is `unreadLink`, and the restore is refused (RestoreLinksRead).
 struct RestoreTouches {
     std::vector<TouchedCompany> listed, unlisted;
     std::vector<std::string> installation;
@@ -70,8 +75,14 @@ struct RestoreTouches {
     // out of the list, and their archives stay in the folder unlisted.
     std::map<std::string, std::string> dropped;
     core::ReadMark readAt = core::LandingMark();               // what this run had landed when it was named
+    UnreadLink unreadLink;
 };
 RestoreTouches RestoreTouched(const BackupSurvey &survey, const std::string &asCode = {});
+
+// Whether the links that the restore named as `touched` ends were all read, so that its confirmation
+// names them; false, told (TellUnreadLink), when a control record of a year it brings back or of a year
+// beside could not be read: the restore is refused before it is asked for, and nothing is written.
+bool RestoreLinksRead(const RestoreTouches &touched);
 
 // The restore's confirmation: "Gli archivi saranno sostituiti con quelli di backup. Confermare
 // l'operazione?", naming before its question every company of the registry whose archives it writes,

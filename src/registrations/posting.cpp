@@ -107,14 +107,16 @@ std::optional<double> DueTotal(const core::AccountRecord &party, double total, D
     return std::nullopt;
 }
 
-std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field) {
+std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field,
+                                               bool revision) {
     if (!dues) return std::nullopt;
     switch (core::PartyTermsStanding(party)) {
     case core::TermsLookup::Found: return std::nullopt;
     case core::TermsLookup::Failed: return Failed();
     case core::TermsLookup::Missing: break;
     }
-    return RefusedWith(core::MissingTermsText(party, core::MissingTermsRoad::Registration), kErrorTitle, field);
+    const auto road = revision ? core::MissingTermsRoad::RevisedRegistration : core::MissingTermsRoad::Registration;
+    return RefusedWith(core::MissingTermsText(party, road), kErrorTitle, field);
 }
 
 std::optional<PostingResult> CheckDocumentRows(const DocumentRows &rows, bool accounts) {

@@ -54,9 +54,11 @@ std::optional<double> DueTotal(const core::AccountRecord &party, double total, D
 // The payment terms of a document's party (its record of the chart), checked before anything is
 // written when the document gets dues: terms that cpag no longer holds refuse the document whole, in
 // words that say what to do (core::MissingTermsText, title "Errore", after a beep, the focus on
-// `field`); a cpag that cannot be opened or read (reported) gives Failed. Nothing when the dues can be
-// written, or when the document gets none.
-std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field);
+// `field`): a revision's (`revision`) say too where the document is while its window is open and what
+// closing the window does. A cpag that cannot be opened or read (reported) gives Failed. Nothing when
+// the dues can be written, or when the document gets none.
+std::optional<PostingResult> CheckPaymentTerms(const core::AccountRecord &party, bool dues, SalesField field,
+                                               bool revision);
 
 // The document's dates checked again, then put in order: the registration date in the accounting year,
 // an empty document date (or one showing only a mask) taken from it, the document date a valid date,

@@ -238,7 +238,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;
     const std::optional<double> dueTotal = PurchaseDueTotal(doc, kind, resolved);
-    if (auto refused = CheckPaymentTerms(resolved.supplier, dueTotal.has_value(), SalesField::Supplier))
+    if (auto refused = CheckPaymentTerms(resolved.supplier, dueTotal.has_value(), SalesField::Supplier, revision))
         return *refused;
 
     PostingResult result;

@@ -1,6 +1,7 @@
 #include "registrations/revision.h"
 
 #include "core/dates.h"
+#include "core/message.h"
 #include "core/money.h"
 #include "core/posting.h"
 #include "core/schedule.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int kDueDeletePosition = 601;
 constexpr int kLineDeletePosition = 9973;
 constexpr int kCommitPosition = 9974;
+// The put-back: a line or due written back, its commit.
+constexpr int kPutBackWritePosition = 9958;
+constexpr int kPutBackCommitPosition = 9959;
 
 // Deletes the lines of a registration from the register open on `handle`; a failure other than a
 // line already gone is reported with (6, archive, kLineDeletePosition) and gives false.
@@ -39,23 +43,25 @@ std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, Line>> 
     return keys;
 }
 
-// The dues of one document in a schedule archive open on `handle` (index 3, the party): those of its
-// party with its number and its date ("dd/mm/yyyy"). `paid` tells whether one of them is paid.
+// The dues of one document in a schedule archive open on `handle` (index 3, the party), each with its
+// key: those of its party with its number and its date ("dd/mm/yyyy"). `paid` tells whether one of them
+// is paid.
 template <class Due>
-std::vector<std::string> DocumentDues(std::int32_t handle, const std::string &party, const std::string &number,
-                                      const std::string &documentDate, bool &paid) {
+std::vector<std::pair<std::string, Due>> DocumentDues(std::int32_t handle, const std::string &party,
+                                                      const std::string &number, const std::string &documentDate,
+                                                      bool &paid) {
     auto &s = core::State();
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, Due>> dues;
     const std::string dateKey = core::DateToKey(documentDate);
     Due due;
     int mode = isam::kReadKey;
     while (core::ArchiveGet(handle, 3, mode, party, due) == 0 && due.PartyCode == party) {
         mode = isam::kReadNext;
         if (due.DocumentNumber != number || due.DocumentDate != dateKey) continue;
-        keys.push_back(s.PrimaryKeyOut);
+        dues.emplace_back(s.PrimaryKeyOut, due);
         paid = paid || !due.PaymentDate.empty();
     }
-    return keys;
+    return dues;
 }
 
 // Deletes the dues of a document; a failure is reported with (6, archive, kDueDeletePosition) and
@@ -104,6 +110,22 @@ std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, b
     }
     refusal = core::MissingTermsText(party, core::MissingTermsRoad::Revision);
     return SalesLoadOutcome::TermsMissing;
+}
+
+// The end of a take-out whose deletions went wrong (`failed`) or not: Loaded once it landed, `taken`
+// then holding the registration's number and the carried dues of later years that went with it;
+// otherwise taken back, `taken` emptied, and Failed.
+SalesLoadOutcome TakeOutLanded(core::Posting &posting, bool failed, std::string_view archive,
+                               const std::string &registrationNumber, TakenOut &taken) {
+    if (failed ||
+        !posting.Commit(archive, kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
+        posting.Abandon();
+        taken = TakenOut{};
+        return SalesLoadOutcome::Failed;
+    }
+    taken.registrationNumber = registrationNumber;
+    taken.carried = posting.CarriedDeleted();
+    return SalesLoadOutcome::Loaded;
 }
 
 // Whether a credit note gets a due: when the parameters ask for it.
@@ -207,9 +229,9 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
             core::CloseSalesVatArchive();
             return SalesLoadOutcome::Failed;
         }
-        const auto dues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
-                                                             first.DocumentNumber, first.DocumentDate, paid);
-        if (!paid) failed = !DeleteDues(s.hCustomerSchedule, dues, "sd");
+        out.taken.customerDues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
+                                                                    first.DocumentNumber, first.DocumentDate, paid);
+        if (!paid) failed = !DeleteDues(s.hCustomerSchedule, KeysOf(out.taken.customerDues), "sd");
         core::CloseCustomerScheduleArchive();
         if (paid) {
             core::CloseSalesVatArchive();
@@ -219,11 +241,9 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
 
     failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), "iv");
     core::CloseSalesVatArchive();
-    if (failed || !posting.Commit("iv", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
-        posting.Abandon();
-        return SalesLoadOutcome::Failed;
-    }
-    return SalesLoadOutcome::Loaded;
+    out.taken.salesLines = lines;
+    out.taken.salesNumber = first.DocumentNumber;
+    return TakeOutLanded(posting, failed, "iv", registrationNumber, out.taken);
 }
 
 SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
@@ -270,9 +290,9 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
             core::ClosePurchaseVatArchive();
             return SalesLoadOutcome::Failed;
         }
-        const auto dues = DocumentDues<core::SupplierDueDate>(s.hSupplierSchedule, first.SupplierCode,
-                                                             first.SupplierInvoiceNumber, first.DocumentDate, paid);
-        if (!paid) failed = !DeleteDues(s.hSupplierSchedule, dues, "sf");
+        out.taken.supplierDues = DocumentDues<core::SupplierDueDate>(
+            s.hSupplierSchedule, first.SupplierCode, first.SupplierInvoiceNumber, first.DocumentDate, paid);
+        if (!paid) failed = !DeleteDues(s.hSupplierSchedule, KeysOf(out.taken.supplierDues), "sf");
         core::CloseSupplierScheduleArchive();
         if (paid) {
             core::ClosePurchaseVatArchive();
@@ -282,11 +302,9 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
 
     failed = failed || !DeleteLines(s.hPurchaseVat, KeysOf(lines), "ia");
     core::ClosePurchaseVatArchive();
-    if (failed || !posting.Commit("ia", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
-        posting.Abandon();
-        return SalesLoadOutcome::Failed;
-    }
-    return SalesLoadOutcome::Loaded;
+    out.taken.purchaseLines = lines;
+    out.taken.protocol = first.ProtocolNumber;
+    return TakeOutLanded(posting, failed, "ia", registrationNumber, out.taken);
 }
 
 SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
@@ -310,12 +328,10 @@ SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, Receipts
         deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
     }
     core::CloseCorrispettiviVatArchive();
-    if (!deleted || !posting.Commit("ic", kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
-        posting.Abandon();
-        return SalesLoadOutcome::Failed;
-    }
-    out.rows = ReadRowCopies(registrationNumber);
-    return SalesLoadOutcome::Loaded;
+    out.taken.receiptsLines = lines;
+    const SalesLoadOutcome taken = TakeOutLanded(posting, !deleted, "ic", registrationNumber, out.taken);
+    if (taken == SalesLoadOutcome::Loaded) out.rows = ReadRowCopies(registrationNumber);
+    return taken;
 }
 
 NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
@@ -332,7 +348,8 @@ namespace {
 template <class Line, class Fill>
 SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index,
                                   const std::string &registrationNumber, std::string Line::*numberField,
-                                  NonVatRevisionData &out, Fill fill) {
+                                  NonVatRevisionData &out, std::vector<std::pair<std::string, Line>> &taken,
+                                  Fill fill) {
     auto &s = core::State();
     const auto lines = RegistrationLines(handle, index, registrationNumber, numberField);
     if (lines.empty()) return SalesLoadOutcome::Loaded;
@@ -345,11 +362,9 @@ SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive,
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
     core::Posting posting(core::kRevisionRefusedText);
-    if (!DeleteLines(handle, {key}, archive) || !posting.Commit(archive, kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
-        posting.Abandon();
-        return SalesLoadOutcome::Failed;
-    }
-    return SalesLoadOutcome::Loaded;
+    const bool failed = !DeleteLines(handle, {key}, archive);
+    taken = {*outside};
+    return TakeOutLanded(posting, failed, archive, registrationNumber, out.taken);
 }
 
 }  // namespace
@@ -364,7 +379,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
         core::OpenPurchaseVatArchive();
         taken =
             TakeOutFirstLine(s.hPurchaseVat, "ia", 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber,
-                             out, [&out](const core::PurchaseVatLine &line) {
+                             out, out.taken.purchaseLines, [&out](const core::PurchaseVatLine &line) {
                                  out.registrationDate = line.RegistrationDate;
                                  out.reason = line.Reason;
                                  out.amount = line.OutsideVatAmount;
@@ -375,7 +390,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
     case NonVatRegister::Sales:
         core::OpenSalesVatArchive();
         taken = TakeOutFirstLine(s.hSalesVat, "iv", 14, registrationNumber, &core::SalesVatLine::RegistrationNumber,
-                                 out, [&out](const core::SalesVatLine &line) {
+                                 out, out.taken.salesLines, [&out](const core::SalesVatLine &line) {
                                      out.registrationDate = line.RegistrationDate;
                                      out.reason = line.Reason;
                                      out.amount = line.OutsideVatAmount;
@@ -386,7 +401,7 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
         taken = TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber,
-                                 &core::ReceiptsVatLine::RegistrationNumber, out,
+                                 &core::ReceiptsVatLine::RegistrationNumber, out, out.taken.receiptsLines,
                                  [&out](const core::ReceiptsVatLine &line) {
                                      out.registrationDate = core::KeyToDate(line.RegistrationDateKey);
                                      out.reason = line.Description;
@@ -397,6 +412,134 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
         break;
     }
     return taken;
+}
+
+namespace {
+
+// Why a put-back did not land (its words name it), or Landed.
+enum class PutBackStep { Landed, KeyTaken, NumberTaken, Failed };
+
+// Writes records back under their own keys into the archive open on `handle`: KeyTaken when a key is
+// held by a record written meanwhile; Failed for any other failure (reported with (4, archive,
+// kPutBackWritePosition)).
+template <class R>
+PutBackStep WriteBack(std::int32_t handle, const std::vector<std::pair<std::string, R>> &records,
+                      std::string_view archive) {
+    for (const auto &[key, record] : records) {
+        const int status = core::ArchivePut(handle, key, record, isam::kPutAddOnly);
+        if (status == isam::kDuplicateKey) return PutBackStep::KeyTaken;
+        if (status != 0) {
+            core::CheckArchiveStatus(core::kOpWrite, archive, kPutBackWritePosition);
+            return PutBackStep::Failed;
+        }
+    }
+    return PutBackStep::Landed;
+}
+
+// Writes back the lines of a registration into their register (opened and closed through `open` and
+// `close`), when no line of the register holds the document's own number (`number`, its key on index 2;
+// nothing to check when empty): NumberTaken otherwise.
+template <class Line>
+PutBackStep WriteBackLines(void (*open)(), void (*close)(), std::int32_t &handle,
+                           const std::vector<std::pair<std::string, Line>> &lines, std::string_view archive,
+                           const std::string &number) {
+    if (lines.empty()) return PutBackStep::Landed;
+    open();
+    if (core::State().ArchiveStatus != 0) return PutBackStep::Failed;   // reported by the open
+    Line other;
+    PutBackStep step = PutBackStep::Landed;
+    if (!number.empty() && core::ArchiveGet(handle, 2, isam::kReadKey, number, other) == 0)
+        step = PutBackStep::NumberTaken;
+    else step = WriteBack(handle, lines, archive);
+    close();
+    return step;
+}
+
+// Writes back a document's dues into their schedule (opened and closed through `open` and `close`).
+template <class Due>
+PutBackStep WriteBackDues(void (*open)(), void (*close)(), std::int32_t &handle,
+                          const std::vector<std::pair<std::string, Due>> &dues, std::string_view archive) {
+    if (dues.empty()) return PutBackStep::Landed;
+    open();
+    if (core::State().ArchiveStatus != 0) return PutBackStep::Failed;   // reported by the open
+    const PutBackStep step = WriteBack(handle, dues, archive);
+    close();
+    return step;
+}
+
+// The words of a put-back that did not land: the document stays in its window.
+std::string NotPutBackText(const std::string &registrationNumber, const TakenOut &taken, PutBackStep step) {
+    std::string cause, road = "registrarlo con \"Registra\" o annullarlo con \"Elimina\"";
+    switch (step) {
+    case PutBackStep::KeyTaken:
+        cause = ": nel frattempo altri dati sono stati scritti con i numeri delle sue righe o delle sue scadenze";
+        break;
+    case PutBackStep::NumberTaken:
+        cause = (taken.protocol.empty() ? ": il numero " + PlainNumber(taken.salesNumber)
+                                        : ": il protocollo " + PlainNumber(taken.protocol)) +
+                " è stato dato nel frattempo a un altro documento";
+        road = std::string("registrarlo con un altro ") + (taken.protocol.empty() ? "numero" : "protocollo") +
+               " o annullarlo con \"Elimina\"";
+        break;
+    case PutBackStep::Failed:
+    case PutBackStep::Landed:
+        road = "chiudere di nuovo la finestra per riprovare, " + road;
+        break;
+    }
+    return "La registrazione n. " + registrationNumber + " non è tornata negli archivi" + cause +
+           ". Il documento resta in questa finestra: " + road + ".";
+}
+
+}  // namespace
+
+std::string PutBackFailedText(const std::string &registrationNumber) {
+    return NotPutBackText(registrationNumber, TakenOut{}, PutBackStep::Failed);
+}
+
+PutBackOutcome PutBackRegistration(const TakenOut &taken) {
+    if (taken.empty()) return PutBackOutcome::Landed;
+    auto &s = core::State();
+    const core::PostingWork work{core::Landed::PutBack, {taken.registrationNumber}};
+    PutBackStep step = PutBackStep::Landed;
+    {
+        // The lines, the dues and the carried copies go back together, or nothing does.
+        core::Posting posting(core::kWaitLeftText);
+        posting.BringBackCarried(taken.carried);
+        const char *archive = "iv";
+        if (!taken.salesLines.empty()) {
+            step = WriteBackLines(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, taken.salesLines,
+                                  "iv", taken.salesNumber);
+        } else if (!taken.purchaseLines.empty()) {
+            archive = "ia";
+            step = WriteBackLines(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
+                                  taken.purchaseLines, "ia", taken.protocol);
+        } else {
+            archive = "ic";
+            step = WriteBackLines(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                                  s.hCorrispettiviVat, taken.receiptsLines, "ic", std::string());
+        }
+        if (step == PutBackStep::Landed)
+            step = WriteBackDues(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive,
+                                 s.hCustomerSchedule, taken.customerDues, "sd");
+        if (step == PutBackStep::Landed)
+            step = WriteBackDues(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive,
+                                 s.hSupplierSchedule, taken.supplierDues, "sf");
+        if (step == PutBackStep::Landed && !posting.Commit(archive, kPutBackCommitPosition, work))
+            step = PutBackStep::Failed;
+        if (step != PutBackStep::Landed) posting.Abandon();
+        else if (posting.LandedWithDiskError()) return PutBackOutcome::Landed;   // told with what stands
+    }
+    switch (step) {
+    case PutBackStep::Landed:
+        core::ShowMessage(core::LandedText({work}), core::kStyleInformation, "");
+        return PutBackOutcome::Landed;
+    case PutBackStep::Failed: return PutBackOutcome::Failed;
+    case PutBackStep::KeyTaken:
+    case PutBackStep::NumberTaken: break;
+    }
+    core::ShowMessage(NotPutBackText(taken.registrationNumber, taken, step), core::kStyleExclamation,
+                      kPaidDuesTitle);
+    return PutBackOutcome::Refused;
 }
 
 }  // namespace registrations

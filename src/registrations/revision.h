@@ -10,9 +10,15 @@
 //
 // The deletions of one archive are one transaction: every line of the registration is deleted and the
 // archive is flushed once, so that a crash during the load leaves either all of them or none.
+//
+// What the load takes out is kept as it stood (TakenOut). Once a "&Registra" of the window did not land,
+// the document is only in the window and the remedy may lie in windows that cannot be reached while it is
+// open: from then on closing the window (not "&Elimina") puts the registration back as it stood
+// (PutBackRegistration), and a put-back that cannot land keeps the window open.
 #pragma once
 
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/state.h"
 #include "registrations/nonvat.h"
 #include "registrations/vocabulary.h"
@@ -84,6 +90,36 @@ std::vector<std::pair<std::string, Line>> RegistrationLines(std::int32_t handle,
 // delete does not stop the others; nothing is reported. Returns how many were deleted.
 int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys);
 
+// What the load of a revision window took out of the books, each record under its key as it stood: the
+// registration's lines (of one register), the dues of its document, and the carried copies of those dues
+// in later years that went with them. The row copies in tt are never deleted.
+struct TakenOut {
+    std::string registrationNumber;
+    std::vector<std::pair<std::string, core::SalesVatLine>> salesLines;
+    std::vector<std::pair<std::string, core::PurchaseVatLine>> purchaseLines;
+    std::vector<std::pair<std::string, core::ReceiptsVatLine>> receiptsLines;
+    std::vector<std::pair<std::string, core::CustomerDueDate>> customerDues;
+    std::vector<std::pair<std::string, core::SupplierDueDate>> supplierDues;
+    std::vector<core::CarriedCopy> carried;
+    // An invoice or credit note: its number ("00012") is the document's own in the sales register (a
+    // purchase: its protocol in the purchase register), so no other document may hold it when it comes back.
+    std::string salesNumber, protocol;
+
+    bool empty() const { return salesLines.empty() && purchaseLines.empty() && receiptsLines.empty(); }
+};
+
+// Puts back a registration that a revision took out, as it stood, in one posting of its own: every line
+// and due under its own key, the carried copies in later years under theirs. It lands whole or not at
+// all. Landed is told ("La registrazione n. 00000012 è stata rimessa negli archivi com'era", style 64);
+// so is nothing to put back, in silence. Refused: a key of it written meanwhile, or its number or protocol
+// given meanwhile to another document, told in words that say where the document stays and what to do
+// (style 48, "Attenzione"). Failed: a failure, reported or told by the posting.
+enum class PutBackOutcome { Landed, Refused, Failed };
+PutBackOutcome PutBackRegistration(const TakenOut &taken);
+// What the window whose put-back failed adds: the document stays in it, and what to do (style 48,
+// "Attenzione").
+std::string PutBackFailedText(const std::string &registrationNumber);
+
 // What the load of a revision window did.
 enum class SalesLoadOutcome {
     Loaded,     // the lines (and the open dues of a document) are gone
@@ -119,6 +155,7 @@ struct SalesRevisionData {
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, also when no line was found
     std::string refusal;           // TermsMissing: its words
+    TakenOut taken;                // Loaded: what left the books
 };
 
 // Takes an invoice or credit note out of the books (pc open) for the revision window `formName`
@@ -148,6 +185,7 @@ struct PurchaseRevisionData {
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, at most the form's rows, also when no line was found
     std::string refusal;           // TermsMissing: its words
+    TakenOut taken;                // Loaded: what left the books
 };
 
 // Takes a purchase document out of the books (pc open) for `formName` ("MCFA2", "MCCA2" or "MCFAW2"),
@@ -168,6 +206,7 @@ struct ReceiptsRevisionData {
     std::string registrationDate;  // "dd/mm/yyyy", from the first line's date key
     std::string description;       // the first line's description
     std::vector<RowCopy> rows;     // from tt, also when no line was found
+    TakenOut taken;                // Loaded: what left the books
 };
 
 // Takes a receipts registration out of the books: every line of ic with the number (index 10) is
@@ -187,6 +226,7 @@ struct NonVatRevisionData {
     std::string reason;
     double amount = 0;    // the line's non-VAT amount
     std::string account;  // the account's description; "" without account, or when its code is not in pc
+    TakenOut taken;       // Loaded: what left the books
 };
 
 // Takes an amount outside VAT out of its register (pc open): the first line with the registration

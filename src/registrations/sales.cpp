@@ -126,7 +126,8 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;
     const std::optional<double> dueTotal = DueTotal(resolved.customer, doc.total, DuesRule(options.kind));
-    if (auto refused = CheckPaymentTerms(resolved.customer, dueTotal.has_value(), SalesField::Customer))
+    if (auto refused =
+            CheckPaymentTerms(resolved.customer, dueTotal.has_value(), SalesField::Customer, options.revision))
         return *refused;
 
     PostingResult result;

@@ -42,6 +42,9 @@ struct PostingOptions {
     bool counterLock = true;
     // mcfv: the customer's account and VAT code of row 0 are remembered in nx after the posting.
     bool saveEntryDefaults = false;
+    // A revision's "&Registra": the document is out of the books while its window is open, and the
+    // refusals whose remedy lies in other windows say so.
+    bool revision = false;
 };
 
 // Posts a sales document of the current company year (pc, pr and civa open).

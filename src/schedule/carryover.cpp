@@ -91,7 +91,7 @@ bool AddDues(const std::string &year, const std::vector<std::pair<std::string, R
     return true;
 }
 
-// An archive's handle, closed at the end of the posting.
+// An archive's handle, closed when it goes (one opened before the posting, once the posting has ended).
 struct Handle {
     std::int32_t value = 0;
     ~Handle() {
@@ -132,10 +132,13 @@ bool CarryOverOpenDues() {
     auto &s = core::State();
     const std::string previous = PreviousYear();
 
-    std::int32_t probe = 0;
-    if (core::ArchiveOpen(core::CompanyYearPath(previous, s.CompanyCode, "ct"), probe) != 0)
+    // The previous year found stays open until the posting holds its archives: another workstation's
+    // deletion or restore of that year, which holds all its archives at once, cannot come between.
+    Handle probe;
+    if (core::ArchiveOpen(core::CompanyYearPath(previous, s.CompanyCode, "ct"), probe.value) != 0) {
+        probe.value = 0;
         return Told("Archivi anno precedente non presenti");
-    core::ArchiveClose(probe);
+    }
 
     // One posting from the mark's read to its write: a carry-over of another workstation has landed
     // wholly before the read, which then finds the year marked, or waits for this one's end. The

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace shell {
 
@@ -46,6 +47,13 @@ bool LeavesItsForm(const QFocusEvent *event, const QWidget *field) {
     if (form->closing() || !form->isVisible()) return true;
     const QWidget *now = QApplication::focusWidget();
     return now && now != form && !form->isAncestorOf(now);
+}
+
+void SelectWhole(QLineEdit *box) {
+    box->selectAll();
+    QTimer::singleShot(0, box, [box] {
+        if (box->hasFocus()) box->selectAll();
+    });
 }
 
 bool IsFocusMove(const QFocusEvent *event, const QWidget *field) {

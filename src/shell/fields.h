@@ -44,6 +44,11 @@ bool IsFocusMove(const QFocusEvent *event, const QWidget *field);
 // The focus-out `event` of `field` takes the focus out of the field's form, or comes as the form closes.
 bool LeavesItsForm(const QFocusEvent *event, const QWidget *field);
 
+// Selects the whole text of `box`, now and once more after the events under way (its window activated
+// again as a message box closes, an enter handler that writes the box), while it keeps the focus: what
+// is typed next replaces the text.
+void SelectWhole(QLineEdit *box);
+
 // F5 lookup of a field, with the status hint while the field has the focus.
 //
 // On F5 (any shift state): LookupText1 := the field's text; the field is emptied; the list window is

@@ -421,13 +421,18 @@ void Form::showEvent(QShowEvent *event) {
     ActBehindOpenEdits(this);
 }
 
+bool Form::agreesToClose() {
+    if (!queryClose()) return false;
+    closing_ = true;
+    return true;
+}
+
 void Form::closeEvent(QCloseEvent *event) {
-    if (!queryClose()) {
+    if (!agreesToClose()) {
         event->ignore();
         return;
     }
     event->accept();
-    closing_ = true;
     emit formClosed();
 }
 
@@ -584,6 +589,23 @@ void CloseFormsMadeSince(int serial) {
         if (form) form->closeForm();
 }
 
+namespace {
+
+// The dialog of a modal form: it closes (its close box, Esc, the form's closeForm) only when the form
+// agrees, as the form's own window would ask it.
+class ModalDialog : public QDialog {
+public:
+    ModalDialog(Form *form, QWidget *parent) : QDialog(parent), form_(form) {}
+    void reject() override {
+        if (form_->agreesToClose()) QDialog::reject();
+    }
+
+private:
+    Form *form_;
+};
+
+}  // namespace
+
 void ShowFormModal(const QString &name) {
     // An operation whose wait was left opens no window of what it did not read.
     if (core::OperationLeft()) return;
@@ -602,7 +624,7 @@ void ShowFormModal(const QString &name) {
         delete form;
         return;
     }
-    QDialog dialog(WorkArea() ? WorkArea()->window() : nullptr);
+    ModalDialog dialog(form, WorkArea() ? WorkArea()->window() : nullptr);
     dialog.setObjectName(name + "_dialog");
     dialog.setWindowTitle(form->windowTitle());
     auto *layout = new QVBoxLayout(&dialog);

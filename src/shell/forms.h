@@ -34,6 +34,9 @@ public:
 
     // Closes the form (its window in the work area or its dialog).
     void closeForm();
+    // Whether the form lets its window close now (queryClose); once it does, it counts as closing. Its
+    // window asks it as it closes, a modal form's dialog too.
+    bool agreesToClose();
     // The form has accepted to close: what its fields lose now is discarded, never left (IsFocusMove).
     bool closing() const { return closing_; }
 

@@ -1,7 +1,6 @@
 #include "shell/menu.h"
 #include "shell/hourglass.h"
 
-#include "core/archives.h"
 #include "core/message.h"
 #include "core/notesmode.h"
 #include "core/state.h"
@@ -248,10 +247,9 @@ void DispatchMenuKey(const QString &key) {
 
     auto &s = core::State();
     QString form = QString::fromUtf8(entry->form);
-    if (key == "a1") {
-        // Before the company choice: the archives of the current company year, which the choice opens again.
-        core::CloseCompanyYearArchives(106, 107, 108);
-    } else if (key == "e6") {
+    // "a1": the company year in use stays open until the choice takes another (company::TakeCompanyYear),
+    // so that a choice given up leaves it in use.
+    if (key == "e6") {
         form = s.ParamRec.VatSettlementMode == 1.0 ? "LIQIVAXX" : "LIQIVA";
     } else if (key == "v6") {
         switch (core::NotesModeWindow(s.ParamRec.NotesMode)) {

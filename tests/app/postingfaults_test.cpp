@@ -40,10 +40,14 @@ namespace {
 
 class RoadBooks;
 
-// What a posting told: whether it stands, and the warning that says what stands after a disk error.
+// What a posting told: whether it stands, and the warning that says what stands after a disk error;
+// for a posting that tells its landing, what it tells then (it names its own numbers).
 struct Told {
-    bool done = false;
+    Told(bool posted = false, std::string disk = {}, std::string told = {})
+        : done(posted), warning(std::move(disk)), landed(std::move(told)) {}
+    bool done;
     std::string warning;
+    std::string landed;
 };
 
 struct Road {
@@ -157,6 +161,7 @@ public:
     std::vector<std::string> Texts() { return messages.texts(); }
 
     std::string made;   // the number of what `before` made
+    registrations::TakenOut taken;   // what a revision `before` opened took out of the books
 
     // The sales document of the books' fixture under a number of its own.
     static registrations::SalesDocument SalesDocument(int n) {
@@ -352,6 +357,23 @@ const Road kRoads[] = {
          return {done, "La registrazione n. " + t.made + " è stata tolta dagli archivi per la revisione" + kDiskTail +
                            " e registrarla di nuovo"};
      }},
+    // A registration taken out for its revision put back as it stood: its lines and its dues.
+    {"put back",
+     [](RoadBooks &t, int n) {
+         auto doc = RoadBooks::SalesDocument(n);
+         registrations::PostingOptions options;
+         options.counterLock = true;
+         const std::string number = registrations::PostSalesDocument(doc, options).registrationNumber;
+         registrations::SalesRevisionData data;
+         ASSERT_EQ(registrations::TakeOutSalesDocument(number, "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+         t.taken = data.taken;
+     },
+     [](RoadBooks &t, int) -> Told {
+         const std::string landed =
+             "La registrazione n. " + t.taken.registrationNumber + " è stata rimessa negli archivi com'era";
+         return {registrations::PutBackRegistration(t.taken) == registrations::PutBackOutcome::Landed,
+                 landed + kDiskTail, landed};
+     }},
     // A save that registers nothing: its warning names what it saved.
     {"bank account", nullptr,
      [](RoadBooks &, int n) -> Told {
@@ -411,7 +433,8 @@ TEST_P(PostingFaults, WhatTheUserIsToldIsWhatTheBooksHold) {
                 if (error == EIO) {
                     EXPECT_FALSE(Has(texts, "DISCO PIENO")) << what;
                 }
-                if (reached && texts != cleanTexts) {
+                const auto clean = told.landed.empty() ? cleanTexts : std::vector<std::string>{told.landed};
+                if (reached && texts != clean) {
                     EXPECT_TRUE(Has(texts, told.warning)) << what << ": " << ::testing::PrintToString(texts);
                 }
                 continue;

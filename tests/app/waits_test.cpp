@@ -7,10 +7,12 @@
 #include "app/program.h"
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
+#include "company/company.h"
 #include "program_books.h"
 #include "../schedule/listed_due.h"
 #include "core/message.h"
 #include "core/posting.h"
+#include "core/session.h"
 #include "core/status.h"
 #include "damage.h"
 #include "held_elsewhere.h"
@@ -19,22 +21,33 @@
 #include "reports/forms/reviewforms.h"
 #include "schedule/schedulelist.h"
 #include "shell/forms.h"
+#include "shell/installation.h"
 #include "shell/listcontrol.h"
+#include "shell/mainwindow.h"
 #include "shell/register.h"
+#include "shell/startup.h"
 #include "shell/waitwindow.h"
 #include "withholding/forms/annra.h"
 #include "withholding/withholding.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include <sqlite3.h>
 #include <poll.h>
@@ -522,6 +535,248 @@ TEST_F(WaitsLeft, ASaveInAModalWindowIsNamedByAWaitLeftInTheWindowThatOpenedIt) 
     const auto stored = testsupport::StoredRecord<core::BudgetRecord>("bp", "00053");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->Amounts[1], 1500);
+}
+
+// The company choice while another workstation restores the year 2025 of "Azienda di prova" (AB), the
+// company the choice preselects (the file www names it): a child process holds every archive of that year
+// whole. The program runs on a new installation whose two companies have 2026, and AB 2025 besides; every
+// end of the program is counted instead of ending the tests.
+class ChoiceWhileHeld : public testsupport::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        app::RegisterProgramForms();
+        shell::RegisterShellForms();
+        company::SetProgramEndHook([this] { ++programEnds; });
+        ASSERT_TRUE(shell::CreateInstallationArchives(dir.path()));
+        company::CreateInitialCompanyArchives(dir.path());
+        bool whole = false;
+        company::CreateCompanyYearArchives("AB", "2025", &whole);
+        ASSERT_TRUE(whole);
+        core::WriteOneLine(dir.file("www"), "Azienda di prova");
+        core::WriteOneLine(dir.file("sugg5y.dat"), "nn");
+        isam::VmxCloseAll();
+        messages.clear();
+    }
+    void TearDown() override {
+        modal_.stop();
+        shell::CloseAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        company::SetProgramEndHook(nullptr);
+        ProgramFixture::TearDown();
+    }
+
+    // The other workstation's hold, whole, on the archives of the data folder named.
+    static bool HoldWhole(const std::vector<std::string> &names) {
+        std::vector<std::string> sets;
+        for (const std::string &name : names) sets.push_back(core::State().DataPath + name);
+        std::int32_t hold = 0;
+        return isam::VmxHoldExclusive(sets, hold) == 0;
+    }
+    // Every archive of AB's 2025, as a restore of that year holds them.
+    static bool HoldAbs2025() {
+        std::vector<std::string> year;
+        for (const std::string &base : company::FirstYearArchives("AB", "2025"))
+            if (base.rfind("2025", 0) == 0) year.push_back(base);
+        return HoldWhole(year);
+    }
+
+    // Runs `act` on the form `name` once its modal window is the active one.
+    void OnModal(const QString &name, std::function<void(QWidget *form)> act) {
+        QObject::disconnect(&modal_, nullptr, nullptr, nullptr);
+        QObject::connect(&modal_, &QTimer::timeout, [this, name, act] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != name + "_dialog") return;
+            modal_.stop();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            act(dialog->findChild<QWidget *>(name));
+        });
+        modal_.start(10);
+    }
+
+    static QStringList Items(const QComboBox *combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    }
+    static QComboBox *Combo(QWidget *form, const char *name) { return form->findChild<QComboBox *>(name); }
+    static void ClickOk(QWidget *form) { Click(form->findChild<QPushButton *>("command1")); }
+    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The archives of company years open in this process, by their file names' stems ("2026abpr").
+    static std::set<std::string> CompanyYearArchivesOpen() {
+        std::set<std::string> open;
+        for (const std::string &file : isam::VmxOpenFiles()) {
+            std::string stem = std::filesystem::path(file).stem().string();
+            for (char &c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem[0]))) open.insert(stem);
+        }
+        return open;
+    }
+    static std::set<std::string> YearArchives(const std::string &yearAndCode) {
+        return {yearAndCode + "ct", yearAndCode + "pc", yearAndCode + "pr"};
+    }
+
+    // The company year in use, as the program-wide state and the main window's labels say it, and whether
+    // its shared archives read: "AC 2026 Azienda AAAAAAAAA | 2026 Azienda AAAAAAAAA | read".
+    static std::string InUse(shell::MDIForm1 &window) {
+        const auto &s = core::State();
+        auto *panel = window.findChild<QWidget *>("XPPanel3");
+        const QString labels = panel->findChild<QLabel *>("Label2")->text() + " " +
+                               panel->findChild<QLabel *>("Label4")->text();
+        core::CounterRecord conto;
+        core::CompanyYearRecord control;
+        core::AccountRecord account;
+        const int chart = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", account);
+        const bool read = core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto) == 0 &&
+                          core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control) == 0 &&
+                          (chart == 0 || chart == isam::kNotFound);
+        return s.CompanyCode + " " + s.AccountingYear + " " + s.CompanyRec.Name + " | " + labels.toStdString() + " | " +
+               (read ? "read" : "not read");
+    }
+
+    QTimer modal_;
+    int programEnds = 0;
+};
+
+const Message kYearsNotShown{core::kShowLeftText, core::kStyleExclamation, "Attenzione"};
+
+// At the start no company is in use yet: a wait left while the choice lists the years of the company it
+// preselects is told once, and the choice opens on that company without its years; chosen again from its
+// list once the other workstation let go, the company lists its years and opens. The wait never ends the
+// program.
+TEST_F(ChoiceWhileHeld, AtTheStartTheChoiceOpensWithoutTheYearsNotRead) {
+    shell::MDIForm1 window;
+    testsupport::OpenElsewhere restore(HoldAbs2025);
+    QStringList yearsShown, yearsChosenAgain;
+    std::vector<Message> toldBeforeTheChoice;
+    OnModal("SCELTA", [&](QWidget *form) {
+        toldBeforeTheChoice = messages.messages();
+        EXPECT_EQ(Combo(form, "Combo1")->currentText(), "Azienda di prova");
+        yearsShown = Items(Combo(form, "combo2"));
+        restore.Release();
+        QComboBox *company = Combo(form, "Combo1");
+        company->setFocus();
+        company->showPopup();
+        QTest::keyClick(company->view(), Qt::Key_Return);
+        yearsChosenAgain = Items(Combo(form, "combo2"));
+        ClickOk(form);
+    });
+    shell::StartupResult started = shell::StartupResult::Fatal;
+    {
+        testsupport::AnnullaOnEveryWait annulla;
+        started = shell::RunStartup(window, QString::fromStdString(dir.path()));
+        EXPECT_EQ(annulla.pressed, 1);
+    }
+    EXPECT_EQ(started, shell::StartupResult::Working);
+    EXPECT_EQ(toldBeforeTheChoice, std::vector<Message>{kYearsNotShown});
+    EXPECT_TRUE(yearsShown.isEmpty());
+    EXPECT_EQ(yearsChosenAgain, (QStringList{"2025", "2026"}));
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(InUse(window), "AB 2026 Azienda di prova | 2026 Azienda di prova | read");
+    EXPECT_EQ(CompanyYearArchivesOpen(), YearArchives("2026ab"));
+}
+
+// "Scelta azienda" from the menu while the company year in use is AC 2026 and the other workstation
+// holds AB's 2025: its wait left by a click on "Annulla", by Esc or by Return on it, the choice does not
+// open, the words say so once, and the program goes on in AC 2026, its archives open and its labels shown:
+// a registration lands there. Once the other workstation let go, the choice opens; a wait left at its
+// "OK" keeps it open and AC 2026 in use, and "OK" once nothing is held takes AB 2025, the archives of
+// AC 2026 closed.
+TEST_F(ChoiceWhileHeld, FromTheMenuAWaitLeftKeepsTheCompanyYearInUse) {
+    shell::MDIForm1 window;
+    OnModal("SCELTA", [](QWidget *form) {
+        QComboBox *company = Combo(form, "Combo1");
+        company->setFocus();
+        QTest::keyClick(company, Qt::Key_Up);   // "Azienda AAAAAAAAA"
+        ClickOk(form);
+    });
+    ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(dir.path())), shell::StartupResult::Working);
+    const std::string inUse = "AC 2026 Azienda AAAAAAAAA | 2026 Azienda AAAAAAAAA | read";
+    ASSERT_EQ(InUse(window), inUse);
+    ASSERT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    QAction *choice = window.menuBar()->findChild<QAction *>("menu_a1");
+    ASSERT_NE(choice, nullptr);
+    const auto chooseFromTheMenu = [choice] {
+        QMetaObject::invokeMethod(choice, &QAction::trigger, Qt::QueuedConnection);
+        QApplication::processEvents();
+    };
+
+    {
+        testsupport::OpenElsewhere restore(HoldAbs2025);
+        const std::pair<const char *, Qt::Key> ways[] = {
+            {"Annulla clicked", Qt::Key_unknown}, {"Esc", Qt::Key_Escape}, {"Return", Qt::Key_Return}};
+        for (const auto &[way, key] : ways) {
+            SCOPED_TRACE(way);
+            messages.clear();
+            // A person reads the words of one try before the next: a turn of the waiting window that came
+            // sooner after the last one would belong to the same wait.
+            QTest::qWait(shell::ATTESA::kOverAfterMs * 2);
+            {
+                testsupport::AnnullaOnEveryWait annulla(key);
+                chooseFromTheMenu();
+                EXPECT_EQ(annulla.pressed, 1);
+            }
+            EXPECT_EQ(messages.messages(), std::vector<Message>{kYearsNotShown});
+            EXPECT_EQ(programEnds, 0);
+            EXPECT_EQ(shell::OpenForm("SCELTA"), nullptr);
+            EXPECT_EQ(InUse(window), inUse);
+            EXPECT_EQ(CompanyYearArchivesOpen(), YearArchives("2026ac"));
+            messages.clear();
+            EXPECT_EQ(bank::RegisterBankMovement(std::string("99999"), "05/01/2026", "Versamento", 100, 0).outcome,
+                      bank::Outcome::Done);
+            EXPECT_TRUE(messages.messages().empty());
+        }
+    }
+    EXPECT_EQ(testsupport::StoredKeys<core::CashMovementRecord>("cx").size(), 3u);
+
+    // Chosen again once the other workstation let go, the choice opens. At "OK" for AB 2025 another
+    // workstation holds that year's chart (a rebuild of its indexes), and the wait is left: the window
+    // stays for another choice, and AC 2026 stays in use; "OK" once it let go takes AB 2025.
+    std::optional<testsupport::OpenElsewhere> rebuild;
+    QStringList years;
+    int pressedAtOk = -1;
+    std::vector<Message> toldAtOk;
+    std::string inUseAtOk;
+    std::set<std::string> openAtOk;
+    bool stayedOpen = false;
+    OnModal("SCELTA", [&](QWidget *form) {
+        EXPECT_EQ(Combo(form, "Combo1")->currentText(), "Azienda di prova");
+        QComboBox *year = Combo(form, "combo2");
+        years = Items(year);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Up);   // 2025
+        rebuild.emplace([] { return HoldWhole({"2025ABpc"}); });
+        {
+            testsupport::AnnullaOnEveryWait annulla;
+            ClickOk(form);
+            pressedAtOk = annulla.pressed;
+        }
+        // The user's next action, once this one has ended.
+        QTimer::singleShot(shell::ATTESA::kOverAfterMs * 2, &modal_, [&, form] {
+            toldAtOk = messages.messages();
+            inUseAtOk = InUse(window);
+            openAtOk = CompanyYearArchivesOpen();
+            stayedOpen = shell::OpenForm("SCELTA") == form && form->isVisible();
+            rebuild->Release();
+            messages.clear();
+            ClickOk(form);
+        });
+    });
+    QTest::qWait(shell::ATTESA::kOverAfterMs * 2);
+    chooseFromTheMenu();
+    EXPECT_EQ(years, (QStringList{"2025", "2026"}));
+    EXPECT_EQ(pressedAtOk, 1);
+    EXPECT_EQ(toldAtOk, (std::vector<Message>{kNothingChanged}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(inUseAtOk, inUse);
+    EXPECT_EQ(openAtOk, YearArchives("2026ac"));
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(shell::OpenForm("SCELTA"), nullptr);
+    EXPECT_EQ(InUse(window), "AB 2025 Azienda di prova | 2025 Azienda di prova | read");
+    EXPECT_EQ(CompanyYearArchivesOpen(), YearArchives("2025ab"));
 }
 
 }  // namespace

@@ -181,5 +181,97 @@ TEST_F(ArchiveTest, AnOpenWaitsForASetAnotherProcessHoldsForAsLongAsTheWaitCallb
     EXPECT_EQ(child.WaitExit(), 0);
 }
 
+// While an open here waits for another process's hold of a set, that process puts another data file in
+// its place (as a restore does, its lock file kept), deletes the set, or deletes it and makes it again.
+// Once the hold ends the open serves what stands at the name, whether this process kept the archive idle
+// from an earlier open or opens it afresh: the records of the file put in place, the set gone (13, and
+// nothing of it left in the folder), and while it is open here it is held as every open archive is, so
+// that the other process cannot delete it.
+TEST_F(ArchiveTest, AnOpenThatWaitedForAnotherProcessesHoldServesWhatStandsOnceItEnds) {
+    enum Way { kRestored, kDeleted, kMadeAgain };
+    const struct {
+        const char *name;
+        Way way;
+        bool idle;
+    } cases[] = {{"restored, idle", kRestored, true},      {"restored, afresh", kRestored, false},
+                 {"deleted, idle", kDeleted, true},        {"deleted, afresh", kDeleted, false},
+                 {"made again, idle", kMadeAgain, true},   {"made again, afresh", kMadeAgain, false}};
+    const auto put = [this](const std::string &name, const std::string &value) {
+        const std::int32_t h = Open(name);
+        EXPECT_EQ(isam::VmxPut(h, "1", Record{Text(value)}, 0), kOk);
+        EXPECT_EQ(Close(h), kOk);
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "held" + std::to_string(++n), path = Path(name), incoming = Path(name + "in");
+        Create(name, 4, "$");
+        put(name, "before");
+        Create(name + "in", 4, "$");
+        put(name + "in", "restored");
+        ASSERT_EQ(isam::VmxLetGo(incoming), kOk);
+        if (!c.idle) {
+            ASSERT_EQ(isam::VmxLetGo(path), kOk);
+        }
+        const Way way = c.way;
+        ChildProcess other([path, incoming, way](const Channel &ch) {
+            std::int32_t hold = 0;
+            ch.Send(isam::VmxHoldExclusive({path}, hold));
+            if (ch.Receive() != 'g') return;
+            int st = kOk;
+            if (way == kRestored) {
+                for (const char *ext : {".ISD", ".ISM"})
+                    if (std::rename((incoming + ext).c_str(), (path + ext).c_str()) != 0) st = -1;
+                std::remove((incoming + ".ISF").c_str());
+            } else {
+                st = isam::VmxKill(path);
+            }
+            if (st == kOk && way == kMadeAgain) {
+                std::int32_t h = 0;
+                st = isam::VmxCreate(path, 4, 0, 0, 0, "$");
+                if (st == kOk) st = isam::VmxOpen(path, 0, 0, h);
+                if (st == kOk) st = isam::VmxPut(h, "1", Record{Text("made again")}, 0);
+                if (st == kOk) st = isam::VmxClose(h);
+            }
+            isam::VmxReleaseExclusive(hold);
+            ch.Send(st);
+            if (ch.Receive() != 'k') return;
+            ch.Send(isam::VmxKill(path));
+            ch.Receive();
+        });
+        ASSERT_EQ(other.Receive(), kOk);
+        int turns = 0;
+        isam::VmxSetWaitCallback([&] {
+            if (++turns == 1) {
+                other.Send('g');
+                EXPECT_EQ(other.Receive(), kOk);
+            }
+            return true;
+        });
+        std::int32_t h = 0;
+        const int opened = isam::VmxOpen(path, 0, 0, h);
+        isam::VmxSetWaitCallback(nullptr);
+        EXPECT_GE(turns, 1);
+        if (way == kDeleted) {
+            EXPECT_EQ(opened, isam::kFileNotFound);
+            std::vector<std::string> left;
+            for (const auto &entry : std::filesystem::directory_iterator(dir_))
+                if (entry.path().filename().string().rfind(name + ".", 0) == 0) left.push_back(entry.path());
+            EXPECT_EQ(left, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(opened, kOk);
+            const ReadResult read = Get(h, 0, isam::kReadKey, "1");
+            EXPECT_EQ(read.status, kOk);
+            EXPECT_EQ(read.record, (Record{Text(way == kRestored ? "restored" : "made again")}));
+            other.Send('k');
+            EXPECT_EQ(other.Receive(), isam::kInUse);
+            EXPECT_TRUE(isam::VmxExists(path));
+            EXPECT_EQ(isam::VmxClose(h), kOk);
+        }
+        other.Send('x');
+        EXPECT_EQ(other.WaitExit(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace isam_test

@@ -209,6 +209,41 @@ TEST_F(PostingTest, PostingsLandInTheArchivesThatStandWhileAnotherProcessReplace
     }
 }
 
+// The postings' connection opened on the first archive a posting wrote (its main database, which cannot
+// be detached) and keeps every archive written since attached, up to the ten that SQLite attaches beside
+// it. Another process puts another file in the place of that first archive (a copy over it, as a
+// duplication or a restore does): the next posting, which writes another archive first and then the one
+// replaced, lands in both files that stand in the folder.
+TEST_F(PostingTest, APostingLandsOnceAnotherProcessReplacedTheArchiveItsConnectionWasOpenedOn) {
+    isam::VmxCloseAll();   // the postings' connection opens afresh, on this test's "dues"
+    std::vector<std::string> ten;
+    for (int i = 0; i < 10; ++i) {
+        ten.push_back("more" + std::to_string(i));
+        Create(ten.back(), 8, "$,x8$");
+    }
+    Create("spare", 8, "$,x8$");
+    const auto post = [this](const std::vector<std::string> &archives, const std::string &key) {
+        std::vector<std::int32_t> handles;
+        for (const std::string &name : archives) handles.push_back(Open(name));
+        EXPECT_EQ(isam::VmxBeginPosting(), kOk);
+        int st = kOk;
+        for (const std::int32_t h : handles)
+            if (st == kOk) st = VmxPut(h, key, Record{Text("x"), Text(key)}, 0);
+        const int ended = isam::VmxEndPosting(st == kOk);
+        for (const std::int32_t h : handles) EXPECT_EQ(Close(h), kOk);
+        return st != kOk ? st : ended;
+    };
+    ASSERT_EQ(post({"dues"}, "1"), kOk);
+    ASSERT_EQ(post(ten, "2"), kOk);
+    const std::string spare = Path("spare"), dues = Path("dues");
+    ChildProcess other([spare, dues](const Channel &ch) { ch.Send(isam::VmxCopy(spare, dues)); });
+    ASSERT_EQ(other.Receive(), kOk);
+    ASSERT_EQ(other.WaitExit(), 0);
+    EXPECT_EQ(post({"lines", "dues"}, "3"), kOk);
+    for (const char *name : {"lines", "dues"})
+        EXPECT_EQ(Sql(Isd(name), "SELECT pk FROM records"), (std::vector<std::vector<std::string>>{{"3"}})) << name;
+}
+
 // Another workstation whose start settles the folder holds an archive's write lock (SQLite's RESERVED
 // lock, on a connection of its own, nothing written) for as long as its settling takes: a child that
 // holds it so until the test lets it go.

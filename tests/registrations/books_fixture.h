@@ -40,6 +40,18 @@ void ExpectRecord(const R &actual, const R &expected, const std::string &what) {
         },
         R::Fields());
 }
+// Every record of an archive, key by key and field by field.
+template <class R>
+void ExpectRecords(const std::map<std::string, R> &actual, const std::map<std::string, R> &expected,
+                   const std::string &what) {
+    std::vector<std::string> actualKeys, expectedKeys;
+    for (const auto &[key, record] : actual) actualKeys.push_back(key);
+    for (const auto &[key, record] : expected) expectedKeys.push_back(key);
+    EXPECT_EQ(actualKeys, expectedKeys) << what;
+    for (const auto &[key, record] : expected)
+        if (const auto found = actual.find(key); found != actual.end())
+            ExpectRecord(found->second, record, what + " " + key);
+}
 
 // What the company choice opens for the whole run (the VAT codes as well).
 inline bool OpenYear() {

@@ -274,7 +274,6 @@ TEST_F(MenuTest, GuardedFunctionsRefuseWhileAnotherWindowIsOpen) {
 
 TEST_F(MenuTest, GuardedFunctionsOpenTheirFormModallyWhenOnlyTheMainWindowIsOpen) {
     for (const auto &c : kGuarded) {
-        if (std::string(c.key) == "a1") continue;   // see CompanyChoiceClosesTheCompanyYearFirst
         SCOPED_TRACE(c.key);
         messages.clear();
         const int beepsBefore = beeps.count();
@@ -310,37 +309,33 @@ TEST_F(MenuTest, ModalFunctionsWithoutCheckOpenBesideOtherWindows) {
     EXPECT_EQ(beeps.count(), 0);
 }
 
-TEST_F(MenuTest, CompanyChoiceClosesTheCompanyYearFirst) {
+// The company year in use stays open while the choice shows: the choice closes it only when it takes
+// another (company::TakeCompanyYear), so that a choice that does not take one leaves it in use.
+TEST_F(MenuTest, CompanyChoiceLeavesTheCompanyYearOpenUntilAnotherIsTaken) {
     CreateArchives({"pc", "pr", "ct"});
     auto &s = core::State();
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
     ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("ct"), s.hCt), 0);
+    const auto open = [&s] {
+        isam::FieldSpec spec;
+        int keyLength = 0;
+        return isam::VmxDescribe(s.hChartOfAccounts, spec, keyLength) &&
+               isam::VmxDescribe(s.hProgressivi, spec, keyLength) && isam::VmxDescribe(s.hCt, spec, keyLength);
+    };
 
-    bool closedBeforeChoice = false;
+    bool openWhileChoosing = false;
     shell::RegisterForm("SCELTA", [&] {
-        closedBeforeChoice = isam::VmxClose(s.hChartOfAccounts) == isam::kBadHandle &&
-                             isam::VmxClose(s.hProgressivi) == isam::kBadHandle &&
-                             isam::VmxClose(s.hCt) == isam::kBadHandle;
+        openWhileChoosing = open();
         return new TextForm("SCELTA");
     });
     const ModalSeen seen = RunExpectingModal([] { shell::DispatchMenuKey("a1"); });
     shell::RegisterForm("SCELTA", [] { return nullptr; });   // back to the placeholder
     EXPECT_EQ(seen.form, "SCELTA");
-    EXPECT_TRUE(closedBeforeChoice);
+    EXPECT_TRUE(openWhileChoosing);
+    EXPECT_TRUE(open());
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(beeps.count(), 0);
-}
-
-TEST_F(MenuTest, CompanyChoiceGoesOnWhenTheArchivesCannotBeClosed) {
-    // Nothing open: each close fails, is reported with a beep (a close gives no message box) and the
-    // choice is shown all the same.
-    const ModalSeen seen = RunExpectingModal([] { shell::DispatchMenuKey("a1"); });
-    EXPECT_EQ(seen.form, "SCELTA");
-    EXPECT_EQ(beeps.count(), 3);
-    EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(core::State().LastArchiveErrorLine,
-              "Errore:  100 Operazione: chiusura file Archivio: ct Posizione:  108");
 }
 
 TEST_F(MenuTest, FormIsShownOnceAndBroughtToTheFront) {

@@ -17,18 +17,24 @@
 namespace testsupport {
 
 // Presses "Annulla" in the waiting window each time it shows, while it lives; the waits of the record
-// locks and of the archive library turn through the window as in the program.
+// locks and of the archive library turn through the window as in the program. "Annulla" is clicked, or,
+// with `key`, the key is pressed where the window has the focus (Esc, or Return on its button); a key that
+// leaves the window standing is pressed again at the next turns, and after ten the button is clicked, so
+// that the test ends and its count of presses fails.
 class AnnullaOnEveryWait {
 public:
-    AnnullaOnEveryWait() {
+    explicit AnnullaOnEveryWait(Qt::Key key = Qt::Key_unknown) {
         core::SetLockWaitHook(shell::WaitTurn);
         isam::VmxSetWaitCallback([] { return shell::WaitTurn(shell::kAwaitingArchiveText); });
-        QObject::connect(&watch_, &QTimer::timeout, [this] {
+        QObject::connect(&watch_, &QTimer::timeout, [this, key] {
             QWidget *window = QApplication::activeModalWidget();
             if (!window || window->objectName() != "ATTESA") return;
             ++pressed;
             if (const auto *label = window->findChild<QLabel *>("Label1")) awaited.push_back(label->text().toStdString());
-            QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+            if (key == Qt::Key_unknown || pressed > 10)
+                QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+            else
+                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
         });
         watch_.start(20);
     }

@@ -54,10 +54,18 @@ SCELTA::SCELTA() : shell::Form("SCELTA") {
     connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) companySelected();
     });
+    // The company chosen again from the list while its years are not listed (their read was left) lists
+    // them.
+    connect(combo1_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && combo1_->currentText() != yearsListed_) companySelected();
+    });
     connect(command1, &QPushButton::clicked, this, &SCELTA::confirm);
     connect(command2, &QPushButton::clicked, this, &SCELTA::recreateRegistry);
+    // Only the user's own close ends the program: the window closed because a wait for another
+    // workstation was left while it was made (the operation that made it ends, shell::ShowFormModal) leaves
+    // the program where it was, in the company year in use.
     connect(this, &shell::Form::formClosed, this, [this] {
-        if (!unloadByCode_) EndProgram();
+        if (!unloadByCode_ && !core::OperationLeft()) EndProgram();
     });
 
     fillCompanies();
@@ -78,10 +86,12 @@ void SCELTA::companySelected() {
     if (name.empty()) return;
     QSignalBlocker block(combo2_);
     combo2_->clear();
+    yearsListed_.clear();
     core::Operation shown(core::kShowLeftText);
     const std::vector<std::string> years = CompanyYears(name);
     // The years of the company chosen before went with it; years not read are not listed.
     if (shown.Left()) return;
+    yearsListed_ = combo1_->currentText();
     for (const std::string &year : years) combo2_->addItem(QString::fromStdString(year));
     combo2_->setCurrentIndex(combo2_->findText(QString::fromStdString(PreferredYear(years))));
 }
@@ -90,13 +100,24 @@ void SCELTA::confirm() {
     const std::string name = combo1_->currentText().toStdString();
     const std::string year = combo2_->currentText().toStdString();
     if (name.empty() || year.empty()) return;
-    if (!ChooseCompanyYear(name, year)) return;
-
     auto &s = core::State();
-    if (shell::MDIForm1 *main = shell::MainWindow()) {
-        main->setYear(QString::fromStdString(year));
-        main->setCompanyName(QString::fromStdString(s.CompanyRec.Name));
-    }
+    const core::CompanyRecord inUse = s.CompanyRec;
+    ChosenYear chosen;
+    // A wait for another workstation left while the chosen year opens gives the choice up: the company
+    // year in use stays in use (its record, its labels, its archives), and the window stays for another
+    // choice.
+    const auto givenUp = [&] {
+        if (!core::OperationLeft()) return false;
+        CloseCompanyYear(chosen);
+        s.CompanyRec = inUse;
+        ShowCompanyYear(inUse.Name, s.AccountingYear);
+        return true;
+    };
+    if (!OpenCompanyYear(name, year, chosen) || givenUp()) return;
+
+    // The chosen company is named while its password is asked.
+    s.CompanyRec = chosen.company;
+    ShowCompanyYear(s.CompanyRec.Name, year);
     if (!s.CompanyRec.Password.empty()) {
         shell::ShowFormModal("PASS");
         if (!s.PasswordAccepted) {  // the program has ended
@@ -104,9 +125,19 @@ void SCELTA::confirm() {
             return;
         }
     }
-    OpenChosenYear();
+    OpenChosenYear(chosen);
+    if (givenUp()) return;
+    TakeCompanyYear(chosen);
+    WarnOfVersionNine();
     if (TipsWanted()) shell::ShowFormModal("INFO5");
     unload();
+}
+
+void SCELTA::ShowCompanyYear(const std::string &name, const std::string &year) {
+    if (shell::MDIForm1 *main = shell::MainWindow()) {
+        main->setYear(QString::fromStdString(year));
+        main->setCompanyName(QString::fromStdString(name));
+    }
 }
 
 void SCELTA::recreateRegistry() {

@@ -3,11 +3,14 @@
 
 #include "shell/forms.h"
 
+#include <string>
+
 class QComboBox;
 
 namespace company {
 
-// Closing it without a choice ends the program.
+// Closing it without a choice ends the program. Until a choice is confirmed, the company year in use (if
+// any) stays in use, its archives open.
 class SCELTA : public shell::Form {
     Q_OBJECT
 public:
@@ -15,7 +18,7 @@ public:
 
     // The selection event of Combo1: the years of the company whose name Combo1 shows.
     void companySelected();
-    // OK: opens the chosen company year.
+    // OK: opens the chosen company year and makes it the current one.
     void confirm();
     // The hidden button: rebuilds the registry and closes the window.
     void recreateRegistry();
@@ -23,9 +26,12 @@ public:
 private:
     void fillCompanies();
     void unload();
+    // The main window's labels: the company's name and the year.
+    static void ShowCompanyYear(const std::string &name, const std::string &year);
 
     QComboBox *combo1_;  // the company ("Azienda")
     QComboBox *combo2_;  // the accounting year ("Anno di lavoro")
+    QString yearsListed_;  // the company whose years combo2_ lists ("" when they were not read)
     bool unloadByCode_ = false;
 };
 

@@ -215,8 +215,10 @@ void BACK2::restoreArchives() {
     const std::string zip = text1->text().toStdString();
     const BackupSurvey survey = SurveyBackup(zip, Check1->isChecked());
     // The confirmation names every company of the list whose archives the backup would write, and all
-    // else that it would replace.
+    // else that it would replace, with the links of the carried dues it would end: one it cannot read
+    // refuses the restore before it is asked for.
     const RestoreTouches touched = RestoreTouched(survey);
+    if (!RestoreLinksRead(touched)) return;
     auto confirmed = [](const RestoreTouches &t) {
         return core::ShowMessage(RestoreQuestion(t), core::kStyleYesNoDefaultNo, "Attenzione") == core::kResultYes;
     };
@@ -241,7 +243,7 @@ void BACK2::restoreArchives() {
         if (chosen < 0) return;
         const MoveTarget &target = targets[static_cast<std::size_t>(chosen)];
         named = RestoreTouched(survey, target.code);
-        if (!target.fresh && !confirmed(named)) return;
+        if (!RestoreLinksRead(named) || (!target.fresh && !confirmed(named))) return;
         moved = target;
     }
     {

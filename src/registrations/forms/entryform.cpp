@@ -88,7 +88,7 @@ void EntryForm::createButtons(int top, int registraLeft, int closeLeft) {
         if (std::exchange(postingHeld_, false) && focusWidget() != command1) return;
         post();
     });
-    shell::CloseButton(this, Command2);
+    shell::CloseButton(this, Command2, [this] { cancelling_ = true; });
     command1->installEventFilter(this);
 }
 
@@ -130,12 +130,7 @@ void EntryForm::fieldLeft(QWidget *) {}
 
 void EntryForm::enterField(QWidget *field) { fields_->enter(field); }
 
-void EntryForm::SelectWhole(QLineEdit *field) {
-    field->selectAll();
-    QTimer::singleShot(0, field, [field] {
-        if (field->hasFocus()) field->selectAll();
-    });
-}
+void EntryForm::SelectWhole(QLineEdit *field) { shell::SelectWhole(field); }
 
 void EntryForm::refocus(QWidget *field) {
     // Its refusal has been told: the click on "&Registra" that left the field does not tell it again.
@@ -160,8 +155,24 @@ void EntryForm::showEvent(QShowEvent *event) {
 }
 
 bool EntryForm::queryClose() {
+    if (putBackOnClose_ && !cancelling_) {
+        switch (PutBackRegistration(taken_)) {
+        case PutBackOutcome::Landed: break;
+        case PutBackOutcome::Failed:
+            core::ShowMessage(PutBackFailedText(taken_.registrationNumber), core::kStyleExclamation, kPaidDuesTitle);
+            return false;
+        case PutBackOutcome::Refused: return false;
+        }
+        putBackOnClose_ = false;
+    }
     fields_->stop();
     return true;
+}
+
+void EntryForm::revisionPosted(PostingOutcome outcome) {
+    putBackOnClose_ = outcome != PostingOutcome::Posted && !taken_.empty();
+    if (putBackOnClose_ && outcome == PostingOutcome::Failed)
+        core::ShowMessage(core::kRevisionOutOfBooksText, core::kStyleExclamation, kPaidDuesTitle);
 }
 
 void EntryForm::acceptDigitsOnly(QWidget *box) {

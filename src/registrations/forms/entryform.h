@@ -122,8 +122,18 @@ protected:
     // A revision window whose registration stayed in the books (reported): it closes once shown.
     void closeOnceShown() { closeOnceShown_ = true; }
 
+    // A revision window: what its load took out of the books.
+    void tookOut(TakenOut taken) { taken_ = std::move(taken); }
+    // A revision window's "&Registra" ended with `outcome`. One that did not land leaves the document
+    // only in the window, and may have a remedy in windows out of reach while it is open: from then on
+    // closing the window, by any road but "&Elimina", puts the registration back as it stood
+    // (PutBackRegistration), and a put-back that does not land keeps the window open. A failure is
+    // followed by words that say so (core::kRevisionOutOfBooksText).
+    void revisionPosted(PostingOutcome outcome);
+
     void showEvent(QShowEvent *event) override;
-    // Closing discards what was typed: the field that has the focus is not left (no leave handler).
+    // Closing discards what was typed: the field that has the focus is not left (no leave handler). A
+    // revision window puts its registration back first where revisionPosted says so.
     bool queryClose() override;
 
 private:
@@ -134,6 +144,9 @@ private:
     bool placed_ = false;
     bool closeOnceShown_ = false;
     bool postingHeld_ = false;  // holdPosting: the next click of "&Registra" posts only if it has the focus
+    TakenOut taken_;              // a revision's: what its load took out of the books
+    bool putBackOnClose_ = false; // a revision's "&Registra" did not land since
+    bool cancelling_ = false;     // "&Elimina" (a revision's) closes the window
 };
 
 class RowsForm : public EntryForm {

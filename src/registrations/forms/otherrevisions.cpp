@@ -22,6 +22,7 @@ mcco2::mcco2() : ReceiptsForm({"mcco2", true}) {
         closeOnceShown();
         return;
     }
+    tookOut(std::move(data.taken));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text4->setText(Q(data.description));
@@ -30,7 +31,9 @@ mcco2::mcco2() : ReceiptsForm({"mcco2", true}) {
 }
 
 void mcco2::post() {
-    if (postReceipts().outcome == PostingOutcome::Posted) closeForm();
+    const PostingOutcome outcome = postReceipts().outcome;
+    revisionPosted(outcome);
+    if (outcome == PostingOutcome::Posted) closeForm();
 }
 
 void mcco2::vatAmountEntered(int row) { importoiva[static_cast<std::size_t>(row)]->takeOverText(); }
@@ -48,6 +51,7 @@ mcyy2::mcyy2() : NonVatForm({"mcyy2", true}) {
         closeOnceShown();
         return;
     }
+    tookOut(std::move(data.taken));
     if (!data.found) return;
     text1->setDateText(Q(data.registrationDate));
     text20->setText(Q(data.reason));
@@ -56,7 +60,9 @@ mcyy2::mcyy2() : NonVatForm({"mcyy2", true}) {
 }
 
 void mcyy2::post() {
-    if (postAmount().outcome == PostingOutcome::Posted) closeForm();
+    const PostingOutcome outcome = postAmount().outcome;
+    revisionPosted(outcome);
+    if (outcome == PostingOutcome::Posted) closeForm();
 }
 
 }  // namespace registrations

@@ -214,10 +214,9 @@ void PurchaseDocumentForm::post() {
     PurchaseInvoice doc = invoice();
     const PostingResult result = PostPurchaseDocument(doc, traits_.kind, traits_.revision);
     if (S(text3->dateText()) != doc.documentDate) text3->setDateText(Q(doc.documentDate));
-    if (result.outcome != PostingOutcome::Posted) {
-        focusField(result.focus);
-        return;
-    }
+    if (result.outcome != PostingOutcome::Posted) focusField(result.focus);
+    if (traits_.revision) revisionPosted(result.outcome);
+    if (result.outcome != PostingOutcome::Posted) return;
     if (traits_.revision) {
         closeForm();
         return;

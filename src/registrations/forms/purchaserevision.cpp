@@ -30,6 +30,7 @@ void PurchaseRevisionForm::LoadRegistrationForRevision() {
         TakeOutPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount());
     refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
+    tookOut(std::move(data.taken));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text7->setText(Q(data.protocol));

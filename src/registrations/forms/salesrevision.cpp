@@ -33,6 +33,7 @@ PostingOptions RevisionOptions(SalesDocumentKind kind) {
     // The customer's entry defaults are not touched by a revision.
     o.counterLock = true;
     o.saveEntryDefaults = false;
+    o.revision = true;
     return o;
 }
 
@@ -66,6 +67,7 @@ void SalesRevisionForm::LoadForRevision() {
     const SalesLoadOutcome outcome = TakeOutSalesDocument(core::State().LookupText1, S(objectName()), data);
     refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
+    tookOut(std::move(data.taken));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text2->setText(Q(data.number));
@@ -82,6 +84,7 @@ void SalesRevisionForm::post() {
     completeDocument(doc);
     const PostingResult result = PostSalesDocument(doc, options_);
     showPostingResult(doc, result);
+    revisionPosted(result.outcome);
     if (result.outcome == PostingOutcome::Posted) closeForm();
 }
 

@@ -301,7 +301,10 @@ bool PaymentWindow::keptTypingAccepted(core::Money tickedTotal, bool anyTicked) 
         keptDescription_.reset();
         return true;
     }
-    (askAmount ? static_cast<QWidget *>(text4) : text5)->setFocus(Qt::OtherFocusReason);
+    // Back in the box asked about with its text selected: what is typed now replaces it.
+    QLineEdit *box = askAmount ? static_cast<QLineEdit *>(text4) : text5;
+    box->setFocus(Qt::OtherFocusReason);
+    shell::SelectWhole(box);
     return false;
 }
 

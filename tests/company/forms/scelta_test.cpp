@@ -1,5 +1,8 @@
 // The company and year choice SCELTA, and the first start of an installation that leads to it.
+#include "company/choice.h"
 #include "company/forms/scelta.h"
+#include "child_process.h"
+#include "company/choice.h"
 #include "focus_mark.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -10,7 +13,9 @@
 
 #include <QLabel>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -18,6 +23,7 @@ using companytest::Child;
 using companytest::Click;
 using companytest::CompanyTest;
 using companytest::TypeInto;
+using testsupport::ChildProcess;
 using testsupport::Message;
 
 class Choice : public CompanyTest {
@@ -161,6 +167,68 @@ TEST_F(Choice, OkOpensTheChosenCompanyYearAndLabelsTheMainWindow) {
     EXPECT_EQ(core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", account), isam::kNotFound);
 }
 
+// The company year in use stays open until a choice is taken: then its archives pc, pr and ct are closed
+// and the chosen year's open in their place, the same year chosen again included. A close that fails
+// (the handles no longer open) is reported with its position, 106 pc, 107 pr, 108 ct, and the choice goes
+// on.
+TEST_F(Choice, TakingAChoiceClosesTheYearInUseAndGoesOnWhenItCannot) {
+    company::CreateCompanyYearArchives("AB", "2016");
+    company::CreateCompanyYearArchives("AC", "2016");
+    core::WriteOneLine(dir.file("www"), "Azienda di prova");
+    core::State().TodayDate = "03/04/2016";
+    const auto yearsOpen = [] {
+        std::set<std::string> open;
+        for (const std::string &file : isam::VmxOpenFiles()) {
+            const std::string stem = std::filesystem::path(file).stem().string();
+            if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem[0])))
+                open.insert(QString::fromStdString(stem).toLower().toStdString());
+        }
+        return open;
+    };
+    struct Case {
+        const char *name;
+        const char *inUse;   // the company in use before the choice
+        bool stillOpen;      // its archives still open, else their handles no longer open
+    };
+    const Case cases[] = {
+        {"another company", "Azienda AAAAAAAAA", true},
+        {"the same company year", "Azienda di prova", true},
+        {"handles no longer open", "Azienda AAAAAAAAA", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto &s = core::State();
+        ASSERT_TRUE(company::ChooseCompanyYear(c.inUse, "2016"));
+        company::OpenChosenYear();
+        if (!c.stillOpen) {
+            std::int32_t stale = 99990;
+            for (std::int32_t *h : {&s.hChartOfAccounts, &s.hProgressivi, &s.hCt}) {
+                core::ArchiveClose(*h);
+                *h = ++stale;
+            }
+        }
+        messages.clear();
+        const int beepsBefore = beeps.count();
+        Choose([](QWidget *form) { Click(form, "command1"); });
+        EXPECT_EQ(s.CompanyCode, "AB");
+        EXPECT_EQ(yearsOpen(), (std::set<std::string>{"2016abct", "2016abpc", "2016abpr"}));
+        core::CounterRecord conto;
+        EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
+        core::CompanyYearRecord control;
+        EXPECT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(beeps.count() - beepsBefore, c.stillOpen ? 0 : 3);
+        if (!c.stillOpen) {
+            EXPECT_EQ(s.LastArchiveErrorLine, "Errore:  100 Operazione: chiusura file Archivio: ct Posizione:  108");
+        }
+        EXPECT_EQ(programEnds, 0);
+        for (std::int32_t *h : {&s.hCt, &s.hChartOfAccounts, &s.hProgressivi}) {
+            core::ArchiveClose(*h);
+            *h = 0;
+        }
+    }
+}
+
 TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
     company::CreateCompanyYearArchives("AB", "2016");
     core::WriteOneLine(dir.file("www"), "Azienda di prova");
@@ -191,6 +259,71 @@ TEST_F(Choice, ANameOrYearWithoutArchivesIsRefusedAndEmptyListsDoNothing) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(core::State().CompanyCode, "");
         EXPECT_EQ(core::State().hProgressivi, 0);
+    }
+}
+
+// Another workstation deletes the company year being chosen (all its archives held at once, then taken
+// away) at the moment that matters to the choice: while the choice looks for the year, which waits and
+// then tells that the year's archives are not opened, choosing nothing; or once the choice has found the
+// year and waits for its counters (held there, as a rebuild of them holds them), when the deletion is
+// refused, the year being in use here, and the choice opens the year whole.
+TEST_F(Choice, AYearAnotherWorkstationDeletesMeanwhileIsToldGoneOrKeptFromTheDeletion) {
+    for (const bool deletionFirst : {true, false}) {
+        SCOPED_TRACE(deletionFirst ? "the deletion first" : "the choice first");
+        company::CreateCompanyYearArchives("AB", "2016");
+        std::vector<std::string> year;
+        for (const std::string &name : company::FirstYearArchives("AB", "2016"))
+            if (name.rfind("2016", 0) == 0) year.push_back(dir.path() + name);
+        const std::string counters = core::CompanyYearPath("2016", "AB", "pr", dir.path());
+        ChildProcess other([&](const testsupport::Channel &ch) {
+            std::int32_t held = 0, deletion = 0;
+            if (isam::VmxHoldExclusive(deletionFirst ? year : std::vector<std::string>{counters}, held) != 0) ::_exit(3);
+            ch.Send('h');
+            ch.Receive();
+            int st = deletionFirst ? 0 : isam::VmxHoldExclusive(year, deletion);
+            if (st == 0)
+                for (const std::string &archive : year) st = st ? st : isam::VmxKill(archive);
+            isam::VmxReleaseExclusive(held);
+            isam::VmxReleaseExclusive(deletion);
+            ch.Send(st);
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        int waits = 0, deleted = -1;
+        isam::VmxSetWaitCallback([&] {
+            if (++waits == 1) {
+                other.Send('g');
+                deleted = other.Receive();
+            }
+            return true;
+        });
+        messages.clear();
+        const bool chosen = company::ChooseCompanyYear("Azienda di prova", "2016");
+        isam::VmxSetWaitCallback(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_GE(waits, 1);
+        auto &s = core::State();
+        if (deletionFirst) {
+            EXPECT_EQ(deleted, 0);
+            EXPECT_FALSE(chosen);
+            EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Archivi azienda non aperti", 48, "Errore"}}));
+            EXPECT_EQ(s.CompanyCode, "");
+            EXPECT_EQ(s.hProgressivi, 0);
+        } else {
+            EXPECT_EQ(deleted, isam::kInUse);
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            EXPECT_EQ(s.CompanyCode, "AB");
+            company::OpenChosenYear();
+            EXPECT_EQ(messages.messages(), std::vector<Message>{});
+            core::CompanyYearRecord control;
+            EXPECT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
+            for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts}) {
+                core::ArchiveClose(*handle);
+                *handle = 0;
+            }
+            s.CompanyCode = s.AccountingYear = "";
+        }
+        for (const std::string &archive : year) ASSERT_EQ(isam::VmxKill(archive), 0);
     }
 }
 

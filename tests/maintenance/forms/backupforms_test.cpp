@@ -110,7 +110,9 @@ TEST_F(BackupWindowTest, ClosingAfterChoosingAnotherCompanyLeavesTheCurrentOneIn
     QWidget *form = OpenBack1();
     auto *combo = Child<QComboBox>(form, "Combo1");
     combo->setCurrentIndex(combo->findText(QString::fromStdString(acName)));
-    EXPECT_EQ(core::State().CompanyRec.Name, acName);
+    // Its years are listed without taking its record for the current company's.
+    EXPECT_EQ(Child<QComboBox>(form, "combo2")->count(), 1);
+    EXPECT_EQ(core::State().CompanyRec.Name, abName);
     QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
     EXPECT_EQ(shell::OpenForm("BACK1"), nullptr);
     EXPECT_EQ(core::State().CompanyRec.Name, abName);

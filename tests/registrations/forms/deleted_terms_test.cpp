@@ -1,11 +1,15 @@
 // A document whose party's payment terms were deleted since never lands without its dues: every sales
 // and purchase entry window refuses it whole in words that say what to do, keeping what was typed; a
 // revision window leaves such a registration in the books as it stood, and refuses "&Registra" when the
-// terms go while it is open. Once the terms stand again the same button lands the document with its
-// dues.
+// terms go while it is open (at another workstation), in words that say where the document is meanwhile:
+// closing the window then puts the registration back as it stood, and the revision opened again once the
+// terms stand lands it with its dues. "&Elimina", and a close without a refusal, still cancel.
 #include "masterdata/paymentterms.h"
+#include "other_workstation.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
+
+#include <QTest>
 
 namespace {
 
@@ -36,6 +40,19 @@ std::string RegistrationWords(bool purchase) {
            "condizione da \"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in \"Variazione scheda "
            "fornitore\", poi registrare di nuovo il documento.";
 }
+// The words of "&Registra" refused in a revision window.
+std::string RevisedRegistrationWords(bool purchase) {
+    const std::string whose = purchase ? "Rimessa diretta 30 gg f.m. non risulta più registrata: le scadenze del "
+                                         "fornitore BIANCHI SPA"
+                                       : "Ri.Ba. 30-60-90 gg f.m. non risulta più registrata: le scadenze del "
+                                         "cliente ROSSINI SRL";
+    return "La condizione di pagamento " + whose +
+           " non si possono scrivere e il documento non è stato registrato. Il documento è fuori dagli archivi "
+           "finché questa finestra resta aperta: chiudendola, la registrazione torna negli archivi com'era, senza "
+           "le modifiche inserite; con \"Elimina\" resta annullata. Dopo la chiusura, reinserire la condizione da "
+           "\"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in \"Variazione scheda " +
+           (purchase ? "fornitore" : "cliente") + "\", poi aprire di nuovo la revisione.";
+}
 std::string RevisionWords(bool purchase) {
     if (!purchase)
         return "La condizione di pagamento Ri.Ba. 30-60-90 gg f.m. non risulta più registrata: registrato di nuovo, il "
@@ -57,12 +74,20 @@ protected:
     }
 
     // Deletes every row of the party's terms as "&Elimina" of the payment terms window does (the
-    // installation and the fixture both hold the supplier's); the row as it stood.
-    core::PaymentTermsRecord DeleteTerms(bool purchase) {
+    // installation and the fixture both hold the supplier's), here or at another workstation; the row
+    // as it stood.
+    core::PaymentTermsRecord DeleteTerms(bool purchase, bool elsewhere = false) {
         const std::string &description = purchase ? salestest::kSupplierTerms : salestest::kTerms;
         const auto row = masterdata::ReadPaymentTerms(description);
         EXPECT_TRUE(row);
-        while (masterdata::DeletePaymentTerms(description)) {}
+        if (elsewhere) {
+            testsupport::OtherWorkstation other([&description](const testsupport::Channel &) {
+                while (masterdata::DeletePaymentTerms(description)) {}
+            });
+            EXPECT_EQ(other.Told(), std::vector<std::string>{});
+        } else {
+            while (masterdata::DeletePaymentTerms(description)) {}
+        }
         for (const auto &[key, terms] : All<core::PaymentTermsRecord>("cpag"))
             EXPECT_NE(terms.Description, description);
         return row.value_or(core::PaymentTermsRecord{});
@@ -109,12 +134,12 @@ protected:
         return n;
     }
 
-    // Deleted terms refuse "&Registra": their words alone, after a beep, the focus on the party, the
-    // window open with the rows as they were typed, and `before` as it was.
-    void ExpectRefused(RowsForm *form, bool purchase, const Books &before) {
+    // Deleted terms refuse "&Registra": their words alone (`words`), after a beep, the focus on the
+    // party, the window open with the rows as they were typed, and `before` as it was.
+    void ExpectRefused(RowsForm *form, const std::string &words, const Books &before) {
         const int beepsBefore = beeps.count();
         Click(form->command1);
-        EXPECT_EQ(Messages(), (std::vector<Message>{{RegistrationWords(purchase), 48, "Errore"}}));
+        EXPECT_EQ(Messages(), (std::vector<Message>{{words, 48, "Errore"}}));
         EXPECT_EQ(beeps.count() - beepsBefore, 1);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(Focused(), form->findChild<QWidget *>("text5"));
@@ -149,7 +174,7 @@ TEST_P(EntryAfterDeletedTerms, IsRefusedWholeAndLandsWithItsDuesOnceTheTermsStan
     }
     ASSERT_TRUE(Messages().empty());
     const core::PaymentTermsRecord terms = DeleteTerms(w.purchase);
-    ASSERT_NO_FATAL_FAILURE(ExpectRefused(form, w.purchase, Now()));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(form, RegistrationWords(w.purchase), Now()));
 
     ASSERT_EQ(masterdata::InsertPaymentTerms(terms), masterdata::TermsInsert::Stored);
     Click(form->command1);
@@ -197,24 +222,74 @@ TEST_P(RevisionAfterDeletedTerms, LeavesTheRegistrationAsItStoodUntilTheTermsSta
     EXPECT_EQ(before.sales.size() + before.purchases.size(), Lines().size() + PurchaseLines().size());
 }
 
-// Terms deleted while the window holds the document (at another workstation, say): "&Registra" refuses
-// it and the window keeps it, so that the document taken out is not registered again without dues.
-TEST_P(RevisionAfterDeletedTerms, TermsDeletedWhileTheWindowIsOpenRefuseRegistraAndTheWindowKeepsTheDocument) {
+// Terms deleted at another workstation while the window holds the document: "&Registra" refuses it,
+// again at the same button, and Esc then puts the registration back as it stood (lines, dues, row copies
+// and counters, field by field); once the terms stand again, the revision opened anew lands it.
+TEST_P(RevisionAfterDeletedTerms, TermsDeletedElsewhereWhileOpenRefuseRegistraAndClosingPutsTheRegistrationBack) {
     const Window &w = GetParam();
     const std::string number = PostOriginal();
     ASSERT_FALSE(number.empty());
+    const Books before = Now();
+    core::PaymentTermsRecord terms;
     bool refused = false;
     ASSERT_TRUE(salestest::ReviseWith<RowsForm>(w.name, number, [&](RowsForm *form) {
-        const core::PaymentTermsRecord terms = DeleteTerms(w.purchase);
-        ASSERT_NO_FATAL_FAILURE(ExpectRefused(form, w.purchase, Now()));
+        terms = DeleteTerms(w.purchase, true);
+        const Books out = Now();
+        ASSERT_NO_FATAL_FAILURE(ExpectRefused(form, RevisedRegistrationWords(w.purchase), out));
+        ASSERT_NO_FATAL_FAILURE(ExpectRefused(form, RevisedRegistrationWords(w.purchase), out));
         refused = true;
-        ASSERT_EQ(masterdata::InsertPaymentTerms(terms), masterdata::TermsInsert::Stored);
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+    ExpectBooks(before);
+
+    messages.clear();
+    ASSERT_EQ(masterdata::InsertPaymentTerms(terms), masterdata::TermsInsert::Stored);
+    ASSERT_TRUE(salestest::ReviseWith<RowsForm>(w.name, number, [](RowsForm *form) {
         Click(form->command1);
         EXPECT_FALSE(form->isVisible());
     }));
-    EXPECT_TRUE(refused);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(PartyDues(w.purchase), w.dues);
+    EXPECT_EQ(before.sales.size() + before.purchases.size(), Lines().size() + PurchaseLines().size());
+    for (const auto &[key, line] : Lines()) EXPECT_NE(line.RegistrationNumber, number);
+    for (const auto &[key, line] : PurchaseLines()) EXPECT_NE(line.RegistrationNumber, number);
+}
+
+// "&Elimina" after a refused "&Registra", and the close box with no refusal, cancel the registration
+// without a word: its lines and dues are gone.
+TEST_P(RevisionAfterDeletedTerms, EliminaAfterARefusalAndAnyCloseWithoutOneStillCancel) {
+    const Window &w = GetParam();
+    const struct {
+        const char *what;
+        bool refused;
+    } roads[] = {{"Elimina after a refusal", true}, {"the close box without a refusal", false}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::string number = PostOriginal();
+        ASSERT_FALSE(number.empty());
+        core::PaymentTermsRecord terms;
+        ASSERT_TRUE(salestest::ReviseWith<RowsForm>(w.name, number, [&](RowsForm *form) {
+            if (road.refused) {
+                terms = DeleteTerms(w.purchase);
+                Click(form->command1);
+                messages.clear();
+                Click(form->Command2);
+            } else {
+                form->window()->close();
+            }
+            EXPECT_FALSE(form->isVisible());
+        }));
+        EXPECT_EQ(Messages(), std::vector<Message>{});
+        EXPECT_EQ(PartyDues(w.purchase), 0u);
+        for (const auto &[key, line] : Lines()) EXPECT_NE(line.RegistrationNumber, number);
+        for (const auto &[key, line] : PurchaseLines()) EXPECT_NE(line.RegistrationNumber, number);
+        if (road.refused) {
+            ASSERT_EQ(masterdata::InsertPaymentTerms(terms), masterdata::TermsInsert::Stored);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RevisionWindows, RevisionAfterDeletedTerms,

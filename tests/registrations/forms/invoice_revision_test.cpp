@@ -1,7 +1,9 @@
 // The revision of sales invoices (mcfv2, mcfv2w): the load takes the registration out of iv and its
 // open dues out of sd and shows it; "&Registra" registers it again under a new number; "&Elimina" and
-// the close box leave it cancelled; a paid due keeps the whole document.
+// the close box leave it cancelled, the close box after a refused "&Registra" puts it back as it stood;
+// a paid due keeps the whole document.
 #include "core/counters.h"
+#include "core/posting.h"
 #include "isam/vmx.h"
 #include "revision_fixture.h"
 
@@ -206,10 +208,11 @@ TEST_F(InvoiceRevision, ThePostingKeepsItsChecksAndAFailedCheckKeepsTheWindowOpe
          {"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"},
          [](SalesDocumentForm *form) -> QWidget * { return form->text5; }},
     };
-    std::string number = "00000101";
+    const std::string number = "00000101";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = Lines();
+        const auto dues = Dues();
         const int counter = Counter("iv");
         bool stayedOpen = false;
         ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", number, [&](SalesDocumentForm *form) {
@@ -223,14 +226,58 @@ TEST_F(InvoiceRevision, ThePostingKeepsItsChecksAndAFailedCheckKeepsTheWindowOpe
             if (c.focus) {
                 EXPECT_EQ(Focused(), c.focus(form));
             }
+            messages.clear();
         }));
         EXPECT_TRUE(stayedOpen);
-        // Nothing written, and the registration stays cancelled once the window is closed.
+        // Nothing written; once refused, the window closed puts the registration back as it stood, and it
+        // is revised again.
         EXPECT_EQ(Counter("iv"), counter);
-        EXPECT_EQ(Lines().size(), lines.size() - 2);
+        EXPECT_EQ(Messages(), (std::vector<Message>{salestest::PutBackMessage(number)}));
+        salestest::ExpectRecords(Lines(), lines, "iv");
+        salestest::ExpectRecords(Dues(), dues, "sd");
         messages.clear();
-        number = PostEntry(Invoice("ROSSINI SRL"));
     }
+}
+
+// "&Registra" stopped by an archive failure (the row copies' archive gone meanwhile): after the report,
+// the window says where the document is and what closing does. A close whose put-back fails too (the
+// schedule gone) keeps the window open and says so; the next close, the schedule back, puts the invoice
+// back as it stood.
+TEST_F(InvoiceRevision, ARegistraThatFailsSaysWhereTheDocumentIsAndClosingPutsItBackOnceItCan) {
+    const auto lines = Lines();
+    const auto dues = Dues();
+    bool failed = false;
+    ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", "00000101", [&](SalesDocumentForm *form) {
+        ASSERT_EQ(core::ArchiveKill(core::ArchivePath("tt")), 0);
+        Click(form->command1);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().front(), (Message{"ERRORE DOS", 16, "Errore"}));
+        EXPECT_EQ(Messages().back(), (Message{core::kRevisionOutOfBooksText, 48, "Attenzione"}));
+        EXPECT_EQ(std::string(core::kRevisionOutOfBooksText),
+                  "Il documento è fuori dagli archivi finché questa finestra resta aperta: chiudendola, la "
+                  "registrazione torna negli archivi com'era, senza le modifiche inserite; con \"Elimina\" resta "
+                  "annullata.");
+        EXPECT_TRUE(Lines().empty());
+        failed = form->isVisible();
+        messages.clear();
+
+        ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sd")), 0);
+        form->window()->close();
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(),
+                  (Message{"La registrazione n. 00000101 non è tornata negli archivi. Il documento resta in questa "
+                           "finestra: chiudere di nuovo la finestra per riprovare, registrarlo con \"Registra\" o "
+                           "annullarlo con \"Elimina\".",
+                           48, "Attenzione"}));
+        EXPECT_TRUE(Lines().empty());
+        CreateArchives({"sd"});
+        messages.clear();
+    }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::PutBackMessage("00000101")}));
+    salestest::ExpectRecords(Lines(), lines, "iv");
+    salestest::ExpectRecords(Dues(), dues, "sd");
 }
 
 TEST_F(InvoiceRevision, RowsArePackedFromTheTopAndANumberWithoutLinesLoadsNothing) {

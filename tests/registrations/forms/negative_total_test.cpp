@@ -1,7 +1,8 @@
 // A document's rows may carry negative amounts, its total may not: every sales and purchase document
 // window, entry and revision alike, refuses a document whose rows sum below zero with its message and
 // writes nothing (no line, no row copy, no due, no counter value); its total box shows the negative
-// total whole before the message. So a credit note never writes a due of the sign of an invoice.
+// total whole before the message. So a credit note never writes a due of the sign of an invoice. A
+// revision window closed after the refusal puts its registration back as it stood.
 #include "field_fit.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
@@ -89,6 +90,10 @@ TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
     const std::string number = PostOriginal(w);
     ASSERT_FALSE(number.empty());
     const Books before = Now();
+    const auto sales = Lines();
+    const auto purchases = PurchaseLines();
+    const auto customerDues = Dues();
+    const auto supplierDues = SupplierDues();
     // Row 0 of the document turned into a credit larger than the rest.
     ASSERT_TRUE(salestest::ReviseWith<RowsForm>(w.name, number, [&](RowsForm *form) {
         Enter(form->imponibile[0]);
@@ -102,8 +107,14 @@ TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
             sum = sum + core::Money::FromDouble(row.taxable) + core::Money::FromDouble(row.vat);
         ASSERT_LT(sum, core::Money());
         ExpectRefused(form, shell::NumberBox::Format(sum.toDouble(), 2));
+        ExpectNothingWrittenSince(before);
     }));
-    ExpectNothingWrittenSince(before);
+    // Closed after the refusal: the document back as it stood.
+    EXPECT_EQ(Messages(), (std::vector<Message>{kNegativeTotal, salestest::PutBackMessage(number)}));
+    salestest::ExpectRecords(Lines(), sales, "iv");
+    salestest::ExpectRecords(PurchaseLines(), purchases, "ia");
+    salestest::ExpectRecords(Dues(), customerDues, "sd");
+    salestest::ExpectRecords(SupplierDues(), supplierDues, "sf");
 }
 
 INSTANTIATE_TEST_SUITE_P(

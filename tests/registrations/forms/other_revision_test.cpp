@@ -160,6 +160,21 @@ TEST_F(ReceiptsRevision, OpeningTakesTheLinesOutWithTheSplitBoxClearedAndRegistr
     EXPECT_EQ(RowsOf("00000104").size(), 2u);
 }
 
+// Closed after a refused "&Registra", the window puts the receipts back as they stood.
+TEST_F(ReceiptsRevision, RefusedThenClosedTheReceiptsAreBackAsTheyStood) {
+    const auto lines = ReceiptsLines();
+    ASSERT_TRUE(Revise<registrations::mcco2>("mcco2", "00000101", [this](registrations::mcco2 *form) {
+        form->command1->setFocus(Qt::TabFocusReason);
+        form->text1->setDateText("15/03/2023");
+        Click(form->command1);
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"}}));
+        EXPECT_TRUE(form->isVisible());
+    }));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"},
+                                                salestest::PutBackMessage("00000101")}));
+    salestest::ExpectRecords(ReceiptsLines(), lines, "ic");
+}
+
 TEST_F(ReceiptsRevision, EliminaLeavesTheReceiptsCancelledAndAVatAmountTypedIsTakenOver) {
     ASSERT_TRUE(Revise<registrations::mcco2>("mcco2", "00000101", [](registrations::mcco2 *form) {
         // A VAT cell opened and typed: its value is what it shows, formatted when it is entered again.
@@ -282,6 +297,25 @@ TEST_F(NonVatRevision, EachRegisterIsReadByItsKeyAndEliminaLeavesNoLineOfTheNumb
         EXPECT_EQ(Count(number), (std::array<int, 3>{}));
         EXPECT_TRUE(Messages().empty());
     }
+}
+
+// Closed after a refused "&Registra", the window puts the amount back into its register as it stood.
+TEST_F(NonVatRevision, RefusedThenClosedTheAmountIsBackAsItStood) {
+    const std::string number = Post(registrations::NonVatRegister::Purchases);
+    const auto lines = PurchaseLines();
+    ASSERT_TRUE(Revise<registrations::mcyy2>(
+        "mcyy2", number,
+        [this](registrations::mcyy2 *form) {
+            form->command1->setFocus(Qt::TabFocusReason);
+            form->text20->clear();
+            Click(form->command1);
+            EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"}}));
+            EXPECT_TRUE(form->isVisible());
+        },
+        "1"));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"},
+                                                salestest::PutBackMessage(number)}));
+    salestest::ExpectRecords(PurchaseLines(), lines, "ia");
 }
 
 TEST_F(NonVatRevision, ALineWithoutAccountOpensWithAnEmptyAccountAndRegistraAsksAgain) {

@@ -1,6 +1,6 @@
 // The revision of purchase documents (MCFA2, MCCA2, MCFAW2): the load takes the registration out of ia
 // and its dues out of sf and shows it; "&Registra" registers it again under a new number; the close box
-// leaves it cancelled.
+// leaves it cancelled, or after a refused "&Registra" puts it back as it stood.
 #include "isam/vmx.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
@@ -38,14 +38,6 @@ protected:
     bool Revise(const std::string &number, const QString &name,
                 const std::function<void(registrations::PurchaseDocumentForm *)> &act) {
         return salestest::ReviseWith<registrations::PurchaseDocumentForm>(name, number, act);
-    }
-
-    // The invoice "A/12" registered once more as MCFA registers it; its registration number.
-    std::string PostAgain() {
-        auto doc = PurchaseInvoice();
-        const auto result = registrations::PostPurchaseInvoice(doc);
-        EXPECT_EQ(result.outcome, registrations::PostingOutcome::Posted);
-        return result.registrationNumber;
     }
 };
 
@@ -109,10 +101,11 @@ TEST_F(PurchaseRevision, TheRepostKeepsItsChecksAndARefusalWritesNothingAndKeeps
         {"a registration date that is no date", [](Form *f) { f->text1->setDateText("31/02/2024"); },
          Message{"La data inserita non è valida", 48, "Errore"}, true, [](Form *f) { return f->text1; }},
     };
-    std::string number = "00000101";
+    const std::string number = "00000101";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const int counter = Counter("iv");
+        const auto lines = PurchaseLines();
         bool stayedOpen = false;
         ASSERT_TRUE(Revise(number, "MCFA2", [&](Form *form) {
             // The button takes the focus first, so that no field is left with the changed text.
@@ -125,13 +118,14 @@ TEST_F(PurchaseRevision, TheRepostKeepsItsChecksAndARefusalWritesNothingAndKeeps
             EXPECT_EQ(beeps.count() - beepsBefore, c.beep ? 1 : 0);
             EXPECT_EQ(Focused(), c.focus(form));
             stayedOpen = form->isVisible();
+            messages.clear();
         }));
         EXPECT_TRUE(stayedOpen);
-        // Nothing written; closed, the registration stays cancelled.
+        // Nothing written; once refused, the window closed puts the registration back as it stood.
         EXPECT_EQ(Counter("iv"), counter);
-        EXPECT_EQ(PurchaseLines().size(), 1u);
+        EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+        salestest::ExpectRecords(PurchaseLines(), lines, "ia");
         messages.clear();
-        number = PostAgain();
     }
 }
 
@@ -228,6 +222,8 @@ TEST_F(CreditNoteRevision, ComesBackTickedAndPositiveAndIsPostedNegatedWithOneNe
 }
 
 TEST_F(CreditNoteRevision, AnEmptiedCreditNoteIsRefusedForItsTotalWithNothingWritten) {
+    const auto lines = PurchaseLines();
+    const auto dues = SupplierDues();
     ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
         "MCCA2", "00000101", [&](registrations::PurchaseDocumentForm *form) {
             form->controp[0]->clear();
@@ -238,10 +234,14 @@ TEST_F(CreditNoteRevision, AnEmptiedCreditNoteIsRefusedForItsTotalWithNothingWri
             Click(form->command1);
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(Focused(), form->text6);
+            EXPECT_TRUE(PurchaseLines().empty());
+            EXPECT_TRUE(SupplierDues().empty());
         }));
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
-    EXPECT_TRUE(PurchaseLines().empty());
-    EXPECT_TRUE(SupplierDues().empty());
+    // Closed after the refusal: the credit note back as it stood.
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
+                                                salestest::PutBackMessage("00000101")}));
+    salestest::ExpectRecords(PurchaseLines(), lines, "ia");
+    salestest::ExpectRecords(SupplierDues(), dues, "sf");
 }
 
 // Documents registered through the purchase posting, then revised.
@@ -302,8 +302,10 @@ TEST_F(PostedPurchaseRevision, AnInvoiceWithoutAccountIsPostedAgainFlaggedAndAZe
     doc.rows[4] = {"", "50,00", 50, "10", "5,00", 5};
     doc.totalText = "177,00";
     doc.total = 177;
-    std::string number = Post(doc, registrations::PurchaseDocumentKind::InvoiceWithoutAccount);
+    const std::string number = Post(doc, registrations::PurchaseDocumentKind::InvoiceWithoutAccount);
     ASSERT_EQ(SupplierDues().size(), 1u);
+    const auto posted = PurchaseLines();
+    const auto postedDues = SupplierDues();
 
     bool stayedOpen = false;
     ASSERT_TRUE(salestest::ReviseWith<
@@ -318,13 +320,15 @@ TEST_F(PostedPurchaseRevision, AnInvoiceWithoutAccountIsPostedAgainFlaggedAndAZe
         EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"}}));
         EXPECT_EQ(Focused(), form->text6);
         stayedOpen = form->isVisible();
+        messages.clear();
     }));
     EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(PurchaseLines().empty());
-    EXPECT_TRUE(SupplierDues().empty());
+    // Closed after the refusal: the registration back as it stood.
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+    salestest::ExpectRecords(PurchaseLines(), posted, "ia");
+    salestest::ExpectRecords(SupplierDues(), postedDues, "sf");
     messages.clear();
 
-    number = Post(doc, registrations::PurchaseDocumentKind::InvoiceWithoutAccount);
     ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
         "MCFAW2", number, [](registrations::PurchaseDocumentForm *form) {
             Click(form->command1);

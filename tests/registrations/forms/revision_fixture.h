@@ -13,8 +13,9 @@
 namespace salestest {
 
 // Opens the revision window `name` on a registration as the review list does and runs `act` on it
-// once it is shown. A window that `act` leaves open is then closed with its close box. Returns false
-// when no window of that name was shown.
+// once it is shown. A window that `act` leaves open is then closed with its close box; one that refuses
+// to close is a failure, and is closed with "&Elimina". Returns false when no window of that name was
+// shown.
 template <class Form>
 bool ReviseWith(const QString &name, const std::string &number, const std::function<void(Form *)> &act,
                 const std::string &accountKey = {}) {
@@ -32,10 +33,19 @@ bool ReviseWith(const QString &name, const std::string &number, const std::funct
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         act(form);
         if (dialog && dialog->isVisible()) dialog->close();
+        if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "the window refused to close";
+            dialog->findChild<QPushButton *>("Command2")->click();
+        }
     });
     registrations::OpenRevision(name, number, accountKey);
     QApplication::processEvents();
     return shown;
+}
+
+// What the close of a revision window tells once it put the registration `number` back.
+inline Message PutBackMessage(const std::string &number) {
+    return {"La registrazione n. " + number + " è stata rimessa negli archivi com'era", 64, ""};
 }
 
 // Opens the revision window `name` on a registration as the review list does, when it is expected to

@@ -351,6 +351,29 @@ TEST_F(ReviewRevisions, AnInvoiceClosedUnregisteredLeavesTheListAndARegisteredOn
     EXPECT_EQ(Lines().begin()->second.RegistrationNumber, numbers[0]);
 }
 
+// A revision refused at "&Registra" and then closed: the list shows the registration again, under its
+// own number.
+TEST_F(ReviewRevisions, ARefusedRevisionClosedIsListedAgainUnderItsNumber) {
+    PostRossiniInvoice();  // 00000101
+    auto *form = Open<ANN>("ANN");
+    ASSERT_NE(form, nullptr);
+    Click(form->Option2);
+    FillFrom(form, "01012024");
+    const std::vector<std::string> held = Held(form->List1);
+    ASSERT_EQ(held.size(), 2u);
+
+    ASSERT_TRUE(Vary<registrations::SalesDocumentForm>(form, 0, "mcfv2", [](registrations::SalesDocumentForm *r) {
+        r->command1->setFocus(Qt::TabFocusReason);
+        r->text5->clear();
+        Click(r->command1);
+        EXPECT_TRUE(r->isVisible());
+    }));
+    EXPECT_EQ(Messages(), (std::vector<Message>{
+                              {"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"},
+                              {"La registrazione n. 00000101 è stata rimessa negli archivi com'era", 64, ""}}));
+    EXPECT_EQ(Held(form->List1), held);
+}
+
 TEST_F(ReviewRevisions, APurchaseInvoiceWithADiscountRowGoesToItsInvoiceWindowFromEitherLine) {
     auto doc = PurchaseInvoice();
     doc.rows[3] = {"SPESE TELEFONICHE", "-20,00", -20, "22", "-4,40", -4.4};

@@ -18,6 +18,8 @@
 #include "isam/faults.h"
 #include "maintenance/backup.h"
 #include "maintenance/deletion.h"
+#include "maintenance/forms/backupforms.h"
+#include "maintenance/forms/register.h"
 #include "maintenance/operations.h"
 #include "schedule/carryover.h"
 #include "schedule/dueentry.h"
@@ -37,6 +39,7 @@
 
 #include <map>
 #include <optional>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -279,6 +282,21 @@ protected:
         messages.clear();
     }
 
+    // Both years' marks cleared, as the release before carried them (DuesLinked "n", no marks); the year
+    // in use stays.
+    void ClearMarks() {
+        const std::string inUse = core::State().AccountingYear;
+        for (const char *year : {"2024", "2025"}) {
+            ASSERT_TRUE(UseYear(year));
+            core::CompanyYearRecord control;
+            ASSERT_EQ(core::ArchiveGet(core::State().hCt, 0, isam::kReadKey, "1", control), 0);
+            control.CarriedOnMark.clear();
+            control.CarriedInMark.clear();
+            ASSERT_EQ(core::ArchivePutAtOnce(core::State().hCt, "1", control, isam::kPutRewrite), 0);
+        }
+        ASSERT_TRUE(UseYear(inUse));
+    }
+
     // What List2025 shows when the party owes 2025 `amount` ("1.220,00") due on `date` there; with no
     // amount, the total of nothing and no letter.
     static std::vector<std::string> Owed(const std::string &amount = "", const std::string &date = "") {
@@ -361,6 +379,29 @@ protected:
         // The VAT table the program keeps open beside it.
         ASSERT_EQ(core::ArchiveCreate(s.DataPath + "civa", *core::FindArchive("civa")), 0);
     }
+    // The December payment carried into 2025 (DecemberPaymentCarried) of the company listed, and 2025
+    // then backed up into `zip`.
+    void CarriedAndBackedUp(const std::string &zip) {
+        ASSERT_NO_FATAL_FAILURE(ListCompany());
+        ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+        ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    }
+    // In a child process, another workstation: nothing of this one open, the company list opened afresh.
+    static bool AsAnotherWorkstation() {
+        isam::VmxCloseAll();
+        auto &s = core::State();
+        s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
+        return core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+    }
+    // "Cancellazione" of the company year `year`, with another company in use as it asks.
+    static maintenance::DeletionOutcome DeleteYear(const std::string &year) {
+        auto &s = core::State();
+        const std::string code = s.CompanyCode;
+        s.CompanyCode = "ZZ";
+        const maintenance::DeletionOutcome outcome = maintenance::DeleteCompanyYear("Edilizia Srl", year);
+        s.CompanyCode = code;
+        return outcome;
+    }
     // The company-year backup of `year` into `zip`.
     static void BackUp(const std::string &year, const std::string &zip) {
         const std::string data = core::State().DataPath;
@@ -374,6 +415,21 @@ protected:
         messages.clear();
         EXPECT_TRUE(maintenance::RunCheckedRestore(zip, survey, touched, false, {}));
         return question;
+    }
+    // "Ripristino archivi" of `zip` in its window from the year in use, as the user runs it: the path
+    // typed, OK, its question answered Yes; what it says in `messages`.
+    void RestoreInWindow(const std::string &zip) {
+        maintenance::RegisterMaintenanceForms();
+        messages.clear();
+        messages.setFallback(core::kResultYes);
+        auto *form = Activated<shell::Form>(shell::ShowForm("BACK2"));
+        ASSERT_TRUE(form);
+        auto *path = form->findChild<QLineEdit *>("text1");
+        path->setFocus();
+        QTest::keyClicks(path, QString::fromStdString(zip));
+        QTest::mouseClick(form->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+        messages.setFallback(core::kResultNo);
+        shell::CloseAllForms();
     }
     // Words of the invoice 7's due of `amount` due on `date`, with its party, as the differences name it.
     static std::string Words(const char *amount, const char *date) {
@@ -407,15 +463,29 @@ protected:
         for (const std::string &line : differences) ended += "\n- " + line;
         return {"Ripristino effettuato", ended};
     }
+    // What the restore of after2024.zip tells (Restored), 2025 holding the copies of the invoice's due, of
+    // `invoice` due on `invoiceDate`, and of the late December due, of `late` due on `lateDate`.
+    static std::vector<std::string> RestoredAfter2024(const char *invoice = "1.220,00",
+                                                      const char *invoiceDate = "20/12/2024",
+                                                      const char *late = "500,00",
+                                                      const char *lateDate = "31/01/2025") {
+        return Restored({Words("220,00", "15/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                         Words(invoice, invoiceDate) + " è riportata nel 2025 ma è pagata nel 2024",
+                         Words(late, lateDate) + " è riportata nel 2025 ma non esiste più nel 2024"});
+    }
     // The carry-over of 2024's December into 2025 with the backups into `folder` of 2024 before it
     // (before.zip) and of both years after it (after2024.zip, after2025.zip), then the January work of
-    // 2024: the December payment cancelled, a late December due of 500,00 registered.
-    void CarriedWithJanuaryWork(const std::string &folder) {
+    // 2024: the December payment cancelled, a late December due of 500,00 registered. Not `marked`: the
+    // years as the release before carried them (no marks), their backups too.
+    void CarriedWithJanuaryWork(const std::string &folder, bool marked = true) {
         ASSERT_NO_FATAL_FAILURE(ListCompany());
         ASSERT_EQ(Pay("00000001", 1000, "20/12/2024", "20250115"), "00000001");
         ASSERT_NO_FATAL_FAILURE(BackUp("2024", folder + "before.zip"));
         ASSERT_TRUE(UseYear("2025"));
         ASSERT_TRUE(schedule::CarryOverOpenDues());
+        if (!marked) {
+            ASSERT_NO_FATAL_FAILURE(ClearMarks());
+        }
         ASSERT_NO_FATAL_FAILURE(BackUp("2025", folder + "after2025.zip"));
         ASSERT_TRUE(UseYear("2024"));
         ASSERT_NO_FATAL_FAILURE(BackUp("2024", folder + "after2024.zip"));
@@ -424,6 +494,138 @@ protected:
         ASSERT_EQ(Dues("2025"), (Books{{"00000002", Due(1220, "20241220", "2024/00000001")},
                                        {"00000003", Due(500, "20250131", "2024/00000003")}}));
         messages.clear();
+    }
+
+    // 2024 restored from after2024.zip (carried with marks, or by the release before) while another
+    // workstation holds 2025's archives whole: see the tests below.
+    void RestoreWhileTheNextYearIsHeld(bool marked) {
+        testsupport::TempDir outside;
+        ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path(), marked));
+        const std::string zip = outside.path() + "after2024.zip";
+        ASSERT_TRUE(UseYear("2024"));
+        const std::vector<std::string> controls = Controls();
+        ASSERT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+        const Books books = Everything();
+        // Another workstation that takes 2025's archives whole (a restore or a rebuild of them under way
+        // there) when told to, and lets them go when told to.
+        const std::string control = core::CompanyYearPath("2025", "AB", "ct");
+        testsupport::ChildProcess other([control](const testsupport::Channel &channel) {
+            std::int32_t hold = 0;
+            for (int c; (c = channel.Receive()) >= 0;) {
+                if (c == 'h') channel.Send(isam::VmxHoldExclusive({control}, hold) == 0 ? 'y' : 'n');
+                if (c == 'l') channel.Send(isam::VmxReleaseExclusive(hold) == 0 ? 'y' : 'n');
+            }
+        });
+        const auto holds = [&other](char what) {
+            other.Send(what);
+            return other.Receive() == 'y';
+        };
+        const std::string question =
+            "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di questa "
+            "azienda dell'elenco aziende:\n- Edilizia Srl (codice AB): archivi dell'anno 2024 sostituiti\nLe scadenze "
+            "riportate dal 2024 nel 2025 restano come sono nel 2025 e non seguiranno più le registrazioni del 2024."
+            "\nConfermare l'operazione?";
+        const std::string inUse =
+            "Gli archivi del 2025 di Edilizia Srl (codice AB) sono in uso da un'altra postazione (un ripristino o una "
+            "ricostruzione degli archivi in corso), e non si può sapere se le scadenze riportate dal 2024 nel 2025 "
+            "seguono ancora le registrazioni del 2024: il ripristino non è stato effettuato. Ripeterlo quando l'altra "
+            "postazione avrà terminato.";
+        // What stands after a restore not made, once the other workstation let go: both years as they
+        // stood, still linked.
+        const auto asTheyStood = [&] {
+            EXPECT_EQ(Controls(), controls);
+            EXPECT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+            EXPECT_EQ(Everything(), books);
+        };
+
+        // Held before the restore is asked for: it cannot name the link, and is refused before its
+        // question, when its wait runs out and when "Annulla" leaves it.
+        ASSERT_TRUE(holds('h'));
+        ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{inUse});
+        {
+            testsupport::AnnullaOnEveryWait annulla;
+            ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+            EXPECT_EQ(annulla.pressed, 1);
+            EXPECT_EQ(annulla.awaited, std::vector<std::string>{shell::kAwaitingArchiveText});
+        }
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"Il ripristino non è stato effettuato: l'attesa che un'altra postazione "
+                                           "liberi gli archivi del 2025 di Edilizia Srl (codice AB) è stata "
+                                           "interrotta."});
+        ASSERT_TRUE(holds('l'));
+        asTheyStood();
+
+        // Taken while its question shows: refused when the restore checks again, before anything is written.
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        const maintenance::RestoreTouches named = maintenance::RestoreTouched(survey);
+        EXPECT_EQ(maintenance::RestoreQuestion(named), question);
+        ASSERT_TRUE(holds('h'));
+        messages.clear();
+        EXPECT_FALSE(maintenance::RunCheckedRestore(zip, survey, named, false, {}));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{inUse});
+        ASSERT_TRUE(holds('l'));
+        asTheyStood();
+
+        // Held only once the restore checked what it ends, from its first write on. Carried with marks,
+        // 2024's own marks end the link: the restore is made, and tells the link it ended. Carried by the
+        // release before, whether 2025 was carried from the 2024 it brings back cannot be read: it is
+        // refused before anything is replaced.
+        maintenance::RestoreLimits limits;
+        bool taken = false;
+        limits.fileOp = [&](maintenance::RestoreLimits::FileOp) {
+            if (!taken) taken = holds('h');
+            return true;
+        };
+        maintenance::SetRestoreLimits(limits);
+        ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+        maintenance::SetRestoreLimits({});
+        EXPECT_TRUE(taken);
+        if (!marked) {
+            EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, inUse}));
+            ASSERT_TRUE(holds('l'));
+            asTheyStood();
+
+            // A later change of a due in each year while the link holds: 2024's reaches 2025, 2025's stays
+            // there.
+            messages.clear();
+            ASSERT_TRUE(Change("00000001", 1200, "31/12/2024"));
+            ASSERT_TRUE(UseYear("2025"));
+            ASSERT_TRUE(Change("00000003", 450, "28/02/2025"));
+            ASSERT_TRUE(UseYear("2024"));
+            EXPECT_EQ(Dues("2024"), (Books{{"00000001", Due(1200, "20241231", "")},
+                                           {"00000003", Due(500, "20250131", "")}}));
+            EXPECT_EQ(Dues("2025"), (Books{{"00000002", Due(1200, "20241231", "2024/00000001")},
+                                           {"00000003", Due(450, "20250228", "2024/00000003")}}));
+            EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+
+            // Let go, the restore is made and tells the link it ended.
+            ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+            EXPECT_EQ(messages.texts(),
+                      (std::vector<std::string>{
+                          question, "Ripristino effettuato",
+                          RestoredAfter2024("1.200,00", "31/12/2024", "450,00", "28/02/2025")[1]}));
+        } else {
+            EXPECT_EQ(messages.texts(),
+                      (std::vector<std::string>{question, "Ripristino effettuato", RestoredAfter2024()[1]}));
+            ASSERT_TRUE(holds('l'));
+        }
+        // Ended by 2024's fresh marks alone; each year's next change stays in it.
+        EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+        EXPECT_NE(Control("2024"), controls[0]);
+        EXPECT_EQ(Control("2025"), controls[1]);
+        const Books next = Dues("2025");
+        messages.clear();
+        ASSERT_TRUE(UseYear("2024"));
+        EXPECT_TRUE(Change("00000002", 210, "15/01/2025"));
+        EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                       {"00000002", Due(210, "20250115", "00000001")}}));
+        EXPECT_EQ(Dues("2025"), next);
+        ASSERT_TRUE(UseYear("2025"));
+        EXPECT_TRUE(Change("00000002", 1100, "31/01/2025"));
+        ASSERT_TRUE(UseYear("2024"));
+        EXPECT_EQ(Dues("2024").at("00000002"), Due(210, "20250115", "00000001"));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{});
     }
 };
 
@@ -533,6 +735,44 @@ TEST_P(CarriedDues, WorkOnADueTheNextYearTouchedIsRefusedInWordsAndWritesNothing
     EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")}}));
     EXPECT_EQ(Dues("2025"), Books{});
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// Books carried by the release before (no marks), whose restores ended no link: a carried due that differs
+// from its due may differ for what either year did (2025's own change, or 2024's that such a restore took
+// back in 2024), so the refusal of 2024's work names neither year as the one that changed it and advises
+// correcting whichever is wrong; corrected in either year, the work lands in both. A carried due missing
+// from 2025 is told as missing, not as deleted there.
+TEST_P(CarriedDues, ARefusalInBooksCarriedByTheReleaseBeforeBlamesNeitherYear) {
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    ASSERT_NO_FATAL_FAILURE(ClearMarks());
+    const std::string due = std::string("della fattura ") + side().shown + " del 10/12/2024, riportata nel 2025, ";
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(Change("00000001", 200, "31/01/2025"));
+    ASSERT_TRUE(UseYear("2024"));
+    Books books = Everything();
+    messages.clear();
+    EXPECT_FALSE(Change("00000002", 210, "15/01/2025"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Operazione non eseguita: la scadenza di 220,00 del 15/01/2025 " + due +
+                                       "nel 2025 è di 200,00 del 31/01/2025: correggere quella delle due che non è "
+                                       "giusta, nel 2024 o nel 2025, prima di ripetere l'operazione nel 2024; non è "
+                                       "stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
+    messages.clear();
+    ASSERT_TRUE(Change("00000002", 200, "31/01/2025"));
+    ASSERT_TRUE(Change("00000002", 210, "31/01/2025"));
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(210, "20250131", "2024/00000002")}}));
+
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(schedule::DeleteScheduleEntry(side().customers, testsupport::ListedDue(side().customers, "00000001")));
+    ASSERT_TRUE(UseYear("2024"));
+    books = Everything();
+    EXPECT_FALSE(Change("00000002", 250, "31/01/2025"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Operazione non eseguita: la scadenza di 210,00 del 31/01/2025 " + due +
+                                       "non è più tra le scadenze del 2025: se non è più dovuta, cancellarla anche nel "
+                                       "2024; non è stato modificato nulla"});
+    EXPECT_EQ(Everything(), books);
 }
 
 // The cancellation of the December payment with each synchronous write failing in turn: both years
@@ -666,9 +906,7 @@ TEST_P(CarriedDuesRestored, TheEarlierYearRestoredLeavesTheNextYearAsItStandsAnd
                       std::string::npos)
                 << question;
             EXPECT_EQ(messages.texts(),
-                      Restored({Words("220,00", "15/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
-                                Words("1.220,00", "20/12/2024") + " è riportata nel 2025 ma è pagata nel 2024",
-                                Words("500,00", "31/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"}));
+                      RestoredAfter2024());
         } else {
             // The link was ended by the first restore, and the older backup does not bring it back.
             EXPECT_EQ(question.find("2025"), std::string::npos) << question;
@@ -847,12 +1085,32 @@ TEST_P(CarriedDuesRestored, ARestoreNotMadeEndsNoLinkAndTellsNone) {
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
 }
 
-// The restore of 2024 at another workstation killed at each of its file operations, then the next start:
-// 2024 is wholly as before, with both years' control records as they stood and the link holding, nothing
-// told of it; or wholly the backup's, the link ended by fresh marks of 2024 alone (2025's control record
-// as it stood), and the next start tells it with what differs, whether it finished the swap or found it
-// made. 2025's dues stay as they stood either way.
-TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTheYearItBringsBack) {
+// Another workstation holds 2025's archives whole (a restore or a rebuild of them under way there) while
+// 2024 is restored from its backup taken after the carry-over. Whatever cannot read whether the link holds
+// ends none and keeps none: held before the restore is asked for, it is refused before its question,
+// whether its wait runs out or "Annulla" leaves it; taken only once the restore checked, 2024's own marks
+// end the link with the restore, which tells it. Both years' control records are read field by field, and
+// a later change of a due in each year stays in it once the link ended.
+TEST_P(CarriedDuesRestored, ARestoreWhileAnotherWorkstationHoldsTheNextYearEndsNoLinkItCannotName) {
+    RestoreWhileTheNextYearIsHeld(true);
+}
+
+// The same in books carried by the release before (no marks): taken only once the restore checked, 2025
+// cannot be read to know whether it was carried from the 2024 that the restore brings back, and the restore
+// is refused before anything is replaced, the link kept whole; let go, the restore ends it and tells it,
+// and 2024's next change of its due (220,00 to 210,00) lands in 2024 alone, refused by nothing.
+TEST_P(CarriedDuesRestored, ARestoreOfBooksCarriedByTheReleaseBeforeNeverKeepsALinkItCouldNotCompare) {
+    RestoreWhileTheNextYearIsHeld(false);
+}
+
+// The restore of 2024 at another workstation killed at each of its moments: each of its file operations,
+// and each of its words while it shows them. Then the next start, and the one after it: 2024 is wholly as
+// before, with both years' control records as they stood and the link holding, and no start tells of a
+// link; or wholly the backup's, the link ended by fresh marks of 2024 alone (2025's control record as it
+// stood), and the end of the link told with what differs once: by the restore, when its words were all
+// answered, else by the next start, which says too that the restore was made. 2025's dues stay as they
+// stood either way.
+TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsMomentsEndsNoLinkThatNoStartTells) {
     testsupport::TempDir outside;
     ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
     const std::string zip = outside.path() + "after2024.zip";
@@ -860,6 +1118,9 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTh
     const std::string data = s.DataPath, company = s.CompanyCode;
     const std::vector<std::string> controls = Controls();
     const Books earlier = Dues("2024"), next = Dues("2025");
+    const std::vector<std::string> words = RestoredAfter2024();
+    const std::vector<std::string> toldByAStart{
+        "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup", words[1]};
     // Nothing of this process stays open on the folder: the start settles it under exclusive holds.
     for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
     isam::VmxCloseAll();
@@ -871,28 +1132,43 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTh
         ASSERT_LT(killAt, 200);
         for (const auto &entry : std::filesystem::directory_iterator(data)) std::filesystem::remove_all(entry.path());
         std::filesystem::copy(template_, data);
-        testsupport::ChildProcess there([&](const testsupport::Channel &) {
+        testsupport::ChildProcess there([&](const testsupport::Channel &channel) {
             isam::VmxCloseAll();
             if (core::ArchiveOpen(data + "dataz", s.hCompanies) != 0 || !UseYear("2024")) ::_exit(3);
-            maintenance::RestoreLimits limits;
             int seen = 0;
-            limits.fileOp = [&](maintenance::RestoreLimits::FileOp) {
+            const auto moment = [&] {
                 if (++seen == killAt) ::kill(::getpid(), SIGKILL);
+            };
+            maintenance::RestoreLimits limits;
+            limits.fileOp = [&](maintenance::RestoreLimits::FileOp) {
+                moment();
                 return true;
             };
+            // Each of its words answered once it was shown, and said so.
+            core::SetMessageAnswerer([&](const std::string &text, int, const std::string &) {
+                moment();
+                channel.Send(text == words[0] ? 'd' : 'w');
+                return core::kResultOk;
+            });
             const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
             maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}, limits);
             ::_exit(0);
         });
+        std::string answered;
+        for (int c; (c = there.Receive()) >= 0;) answered += static_cast<char>(c);
         const bool killed = there.WaitExit() != 0;
         messages.clear();
         maintenance::SettleLeftoversAtStart(data);   // the next start
         const std::vector<std::string> told = messages.texts();
+        messages.clear();
+        maintenance::SettleLeftoversAtStart(data);   // and the one after it
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{});
         s.CompanyCode = company;
         const Books restored = Dues("2024");
         if (restored == earlier) {
             EXPECT_EQ(Controls(), controls);
             EXPECT_TRUE(core::CarriedLinkHolds("AB", "2025"));
+            EXPECT_EQ(answered, "");
             EXPECT_EQ(EndedTold(told), std::vector<std::string>{});
             outcomes["as before"]++;
         } else {
@@ -901,19 +1177,16 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTh
             EXPECT_EQ(Control("2025"), controls[1]);
             EXPECT_NE(Control("2024"), controls[0]);
             EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
-            const std::vector<std::string> endedTold = EndedTold(told);
-            if (!endedTold.empty()) {
-                EXPECT_EQ(endedTold, std::vector<std::string>{Restored({Words("220,00", "15/01/2025") +
-                                                                            " è aperta nel 2024 e non è riportata nel 2025",
-                                                                        Words("1.220,00", "20/12/2024") +
-                                                                            " è riportata nel 2025 ma è pagata nel 2024",
-                                                                        Words("500,00", "31/01/2025") +
-                                                                            " è riportata nel 2025 ma non esiste più "
-                                                                            "nel 2024"})[1]});
-                outcomes["ended, told at the start"]++;
+            if (answered != "dw") {
+                // Its words were not all answered: the next start tells them.
+                EXPECT_EQ(told, toldByAStart);
+                outcomes[answered.empty() ? "made, told by the next start" : "made, told while its words showed"]++;
+            } else if (!told.empty()) {
+                // Killed between the last answer and the note's end: told again, never left untold.
+                EXPECT_EQ(told, toldByAStart);
+                outcomes["made, told again by the next start"]++;
             } else {
-                // Killed once its swap was made, before its end told it.
-                outcomes[killed ? "ended, killed before its words" : "done"]++;
+                outcomes[killed ? "made, told, killed after its words" : "done"]++;
             }
         }
         EXPECT_EQ(Dues("2025"), next);
@@ -921,10 +1194,130 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsWritesEndsTheLinkOnlyWithTh
         if (!killed) break;
     }
     EXPECT_GT(outcomes["as before"], 0);
-    EXPECT_GT(outcomes["ended, told at the start"], 0);
-    // Killed at any file operation once its swap was made, the restore is told by the next start.
-    EXPECT_EQ(outcomes["ended, killed before its words"], 0);
+    EXPECT_GT(outcomes["made, told by the next start"], 0);
+    EXPECT_EQ(outcomes["made, told while its words showed"], 1);
+    EXPECT_EQ(outcomes["made, told again by the next start"], 1);
     EXPECT_EQ(outcomes["done"], 1);
+}
+
+// Killed while its words show, on the other roads of the restore (the company year under another code, the
+// whole folder), the restore is told by the next start: that it was made, with the links it ended. A start
+// killed while those words show leaves them to the start after it, which tells them; the one after that
+// tells nothing.
+TEST_P(CarriedDuesRestored, ARestoreOrAStartKilledWhileTheirWordsShowLeavesThemToTheNextStartOnEveryRoad) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    auto &s = core::State();
+    const std::string data = s.DataPath, company = s.CompanyCode;
+    const std::string folderZip = outside.path() + "folder.zip";
+    ASSERT_TRUE(maintenance::WriteBackup(folderZip, data, maintenance::FolderBackupFiles(data), false, {}));
+    // A slot of the company list never used, for the backup of 2024 to go under.
+    ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AC", core::CompanyRecord{}, isam::kPutAddOnly), 0);
+    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
+    isam::VmxCloseAll();
+    const std::string template_ = outside.path() + "template/";
+    std::filesystem::copy(data, template_);
+    const std::string completed = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
+    struct Road {
+        const char *name;
+        std::string zip;
+        bool underAnotherCode;
+        std::vector<std::string> toldByAStart;
+    };
+    const Road roads[] = {
+        {"under another code", outside.path() + "after2024.zip", true, {completed}},
+        {"whole folder", folderZip, false,
+         {completed, "Edilizia Srl: le scadenze riportate dal 2024 nel 2025 non seguono più le registrazioni del "
+                     "2024.\nLe scadenze aperte del 2024 e quelle riportate nel 2025 coincidono."}}};
+    for (const Road &road : roads) {
+        for (int killAt = 1; killAt < static_cast<int>(road.toldByAStart.size()) + 1; ++killAt) {
+            SCOPED_TRACE(std::string(road.name) + " " + std::to_string(killAt));
+            for (const auto &entry : std::filesystem::directory_iterator(data))
+                std::filesystem::remove_all(entry.path());
+            std::filesystem::copy(template_, data);
+            testsupport::ChildProcess there([&](const testsupport::Channel &) {
+                isam::VmxCloseAll();
+                if (core::ArchiveOpen(data + "dataz", s.hCompanies) != 0 || !UseYear("2024")) ::_exit(3);
+                int shown = 0;
+                core::SetMessageAnswerer([&](const std::string &, int, const std::string &) {
+                    if (++shown == killAt) ::kill(::getpid(), SIGKILL);
+                    return core::kResultOk;
+                });
+                const maintenance::BackupSurvey survey = maintenance::SurveyBackup(road.zip, false);
+                if (road.underAnotherCode) {
+                    const std::vector<maintenance::MoveTarget> targets = maintenance::MoveTargets(survey);
+                    if (targets.empty() || !targets.front().fresh) ::_exit(4);
+                    const maintenance::MoveTarget &target = targets.front();
+                    maintenance::RunRestoreUnderCode(road.zip, survey, target,
+                                                     maintenance::RestoreTouched(survey, target.code), false, {});
+                } else {
+                    maintenance::RunCheckedRestore(road.zip, survey, maintenance::RestoreTouched(survey), false, {});
+                }
+                ::_exit(0);
+            });
+            EXPECT_NE(there.WaitExit(), 0);   // killed
+            testsupport::ChildProcess start([&](const testsupport::Channel &) {
+                core::SetMessageAnswerer([](const std::string &, int, const std::string &) {
+                    ::kill(::getpid(), SIGKILL);
+                    return core::kResultOk;
+                });
+                maintenance::SettleLeftoversAtStart(data);
+                ::_exit(0);
+            });
+            EXPECT_NE(start.WaitExit(), 0);   // killed
+            messages.clear();
+            maintenance::SettleLeftoversAtStart(data);
+            EXPECT_EQ(messages.texts(), road.toldByAStart);
+            messages.clear();
+            maintenance::SettleLeftoversAtStart(data);
+            EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+            s.CompanyCode = company;
+            EXPECT_EQ(core::CarriedLinkHolds("AB", "2025"), road.underAnotherCode);
+            isam::VmxCloseAll();
+        }
+    }
+}
+
+// The restore's note of what it made cannot be removed once its words were told (the share refuses every
+// removal from its swap on): it is emptied instead, and said left behind; no start tells the restore or
+// its links again, and the next one removes what stayed.
+TEST_P(CarriedDuesRestored, ANoteThatCannotBeRemovedNeverTellsTheLinksTwice) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    ASSERT_TRUE(UseYear("2024"));
+    maintenance::RestoreLimits limits;
+    bool swapped = false;
+    limits.afterSwap = [&] { swapped = true; };
+    limits.fileOp = [&](maintenance::RestoreLimits::FileOp op) {
+        return !swapped || op != maintenance::RestoreLimits::FileOp::Unlink;
+    };
+    const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+    messages.clear();
+    EXPECT_TRUE(maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}, limits));
+    std::vector<std::string> told = RestoredAfter2024();
+    told.push_back("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al prossimo avvio "
+                   "del programma");
+    EXPECT_EQ(messages.texts(), told);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    const auto leftBehind = [] {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(core::State().DataPath))
+            if (entry.path().filename().string().rfind(".pivra-", 0) == 0) names.push_back(entry.path().filename());
+        return names;
+    };
+    EXPECT_NE(leftBehind(), std::vector<std::string>{});
+    auto &s = core::State();
+    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) {
+        if (*handle) core::ArchiveClose(*handle);
+        *handle = 0;
+    }
+    for (int start = 0; start < 2; ++start) {
+        messages.clear();
+        maintenance::SettleLeftoversAtStart(s.DataPath);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{}) << start;
+    }
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 // The deletion of 2024, whose December dues 2025 holds as carried by the release before (no marks):
@@ -933,14 +1326,7 @@ TEST_P(CarriedDuesRestored, TheDeletionOfTheEarlierYearEndsTheLink) {
     ASSERT_NO_FATAL_FAILURE(ListCompany());
     ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
     auto &s = core::State();
-    for (const char *year : {"2024", "2025"}) {
-        ASSERT_TRUE(UseYear(year));
-        core::CompanyYearRecord control;
-        ASSERT_EQ(core::ArchiveGet(s.hCt, 0, isam::kReadKey, "1", control), 0);
-        control.CarriedOnMark.clear();
-        control.CarriedInMark.clear();
-        ASSERT_EQ(core::ArchivePutAtOnce(s.hCt, "1", control, isam::kPutRewrite), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ClearMarks());
     ASSERT_TRUE(core::CarriedLinkHolds("AB", "2025"));
     const Books next = Dues("2025");
     // Another company in use, as the deletion of a year asks.
@@ -1040,23 +1426,15 @@ TEST_P(CarriedDues, ANextYearsScheduleDeletedUnderAPaymentIsToldAndNothingIsWrit
 TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletesAndMakesTheNextYearAgainLand) {
     testsupport::TempDir outside;
     const std::string zip = outside.file("2025.zip");
-    ASSERT_NO_FATAL_FAILURE(ListCompany());
-    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
-    ASSERT_NO_FATAL_FAILURE(BackUp("2025", zip));
+    ASSERT_NO_FATAL_FAILURE(CarriedAndBackedUp(zip));
     for (int round = 0; round < 14; ++round) {
         const bool restored = round % 2 == 1;
         testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
-            isam::VmxCloseAll();
-            auto &s = core::State();
-            s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
-            bool done = core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
+            bool done = AsAnotherWorkstation();
             if (restored) {
                 done = done && UseYear("2025") && (Restore(zip), true);
             } else {
-                s.CompanyCode = "ZZ";   // another company in use, as the deletion of a year asks
-                done = done && maintenance::DeleteCompanyYear("Edilizia Srl", "2025") ==
-                                   maintenance::DeletionOutcome::YearDeleted;
-                s.CompanyCode = "AB";
+                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
                 MakeYear("2025", true);
                 done = done && !HasFatalFailure() && schedule::CarryOverOpenDues();
             }
@@ -1073,6 +1451,171 @@ TEST_P(CarriedDuesRestored, DuesRegisteredWhileAnotherWorkstationRestoresDeletes
             return (due.second + "|").find("|2024/" + key + "|") != std::string::npos;
         });
         EXPECT_EQ(copy != next.end(), !restored) << round;
+    }
+}
+
+// 2024 pays the difference carried into 2025 while another workstation has 2025 in its hands: the
+// payment waits for it (its control record, or the restore under way), and there 2025 is deleted, deleted
+// and opened again, or restored from its backup taken after the carry-over. Once the other workstation is
+// done the payment reads what stands: 2025 deleted is told in words and nothing is written, and the
+// payment repeated lands in 2024 alone; a 2025 made again, or brought back by the restore, holds no link
+// with 2024 and keeps its dues as they are, and the payment lands in 2024 alone at once.
+TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgainOrRestored) {
+    testsupport::TempDir outside;
+    const std::string zip = outside.file("2025.zip");
+    ASSERT_NO_FATAL_FAILURE(CarriedAndBackedUp(zip));
+    const Books carried = Dues("2025");
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    const Books before = Dues("2024");
+    enum class Work { Deleted, MadeAgain, Restored };
+    for (const Work work : {Work::Deleted, Work::MadeAgain, Work::Restored}) {
+        SCOPED_TRACE(static_cast<int>(work));
+        ASSERT_TRUE(UseYear("2024"));
+        // The other workstation: 2025's control archive held whole, as a deletion holds it before it takes
+        // the files away, or the restore at its first rename, its sets held and its note standing.
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            bool done = AsAnotherWorkstation();
+            if (work == Work::Restored) {
+                maintenance::RestoreLimits limits;
+                limits.fileOp = [&ch, first = true](maintenance::RestoreLimits::FileOp op) mutable {
+                    if (op == maintenance::RestoreLimits::FileOp::Rename && first) {
+                        first = false;
+                        ch.Send('h');
+                        ch.Receive();
+                    }
+                    return true;
+                };
+                done = done && UseYear("2025");
+                const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+                done = done && maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false,
+                                                              {}, limits);
+            } else {
+                std::int32_t hold = 0;
+                if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
+                ch.Send('h');
+                ch.Receive();
+                isam::VmxReleaseExclusive(hold);
+                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+                if (work == Work::MadeAgain) {
+                    MakeYear("2025", true);
+                    done = done && !HasFatalFailure();
+                }
+            }
+            ch.Send(done ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        // The payment's first wait lets the other workstation do its work, and goes on once it is done.
+        int waits = 0;
+        const auto wait = [&] {
+            if (++waits == 1) {
+                other.Send('g');
+                EXPECT_EQ(other.Receive(), 'y');
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        messages.clear();
+        std::string movement = Register(payment);
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_GE(waits, 1);
+        if (work == Work::Deleted) {
+            EXPECT_EQ(movement, "");
+            EXPECT_EQ(messages.texts(),
+                      std::vector<std::string>{"Registrazione non eseguita: gli archivi del 2025, nei quali sono "
+                                               "riportate le scadenze del 2024, sono stati cancellati nel frattempo da "
+                                               "un'altra postazione: ripetere l'operazione; non è stato registrato "
+                                               "nulla"});
+            EXPECT_EQ(Dues("2024"), before);
+            messages.clear();
+            movement = Register(payment);
+            EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath("2025", "AB", "ct")));
+        }
+        // The movement takes the next number: one refused took none.
+        EXPECT_EQ(movement, work == Work::Deleted ? "00000002" : work == Work::MadeAgain ? "00000003" : "00000004");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+        EXPECT_EQ(Dues("2024").at("00000002"), PaidDue(220, "20250115", "20241228", movement.c_str(), "00000001"));
+        EXPECT_EQ(Dues("2025"), work == Work::Restored ? carried : Books{});
+        EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+        if (work == Work::Restored) break;
+        // 2024 as before the payment, and 2025 as the carry-over left it, for the next work.
+        ASSERT_TRUE(bank::CancelMovement(movement));
+        ASSERT_EQ(Dues("2024"), before);
+        if (work == Work::Deleted) ASSERT_NO_FATAL_FAILURE(MakeYear("2025", true));
+        else ASSERT_TRUE(UseYear("2025"));
+        ASSERT_TRUE(schedule::CarryOverOpenDues());
+        ASSERT_EQ(Dues("2025"), carried);
+    }
+}
+
+// The other order: 2024's payment of the difference carried into 2025, at another workstation, is under
+// way (held in its commit) when this one deletes 2025: the deletion is refused, since 2025 is in use there,
+// and the payment lands in both years; deleted afterwards, 2025 goes.
+TEST_P(CarriedDuesRestored, ADeletionOfTheNextYearMeetingAPaymentUnderWayIsRefusedAndThePaymentLandsInBoth) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    ASSERT_NO_FATAL_FAILURE(DecemberPaymentCarried());
+    const schedule::Payment payment = Listed("00000002", 220, "28/12/2024");
+    maintenance::DeletionOutcome deleted = maintenance::DeletionOutcome::NotFound;
+    const testsupport::Meeting met = testsupport::MeetOtherSave(
+        testsupport::OtherSave::HeldInItsCommit,
+        [&] {
+            EXPECT_TRUE(UseYear("2024"));
+            EXPECT_EQ(Register(payment), "00000002");
+        },
+        [&] { deleted = DeleteYear("2025"); });
+    EXPECT_EQ(deleted, maintenance::DeletionOutcome::InUse);
+    EXPECT_EQ(met.otherTold, std::vector<std::string>{});
+    EXPECT_EQ(Dues("2024").at("00000002"), PaidDue(220, "20250115", "20241228", "00000002", "00000001"));
+    EXPECT_EQ(Dues("2025"), Books{});
+    EXPECT_EQ(DeleteYear("2025"), maintenance::DeletionOutcome::YearDeleted);
+    EXPECT_FALSE(isam::VmxExists(core::CompanyYearPath("2025", "AB", "ct")));
+}
+
+// The carry-over into 2025 and another workstation's deletion of 2024, each at the moment that matters to
+// the other: the carry-over has found 2024 and waits for its counters (held there, as a rebuild of them
+// holds them) when the deletion comes, which is refused, 2024 being in use here, and the carry-over lands;
+// or the deletion holds 2024 when the carry-over looks for it, which waits, then tells that the year before
+// is not there and carries nothing.
+TEST_P(CarriedDuesRestored, ACarryOverAndTheDeletionOfTheYearBeforeMeetingOneOfThemIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ListCompany());
+    for (const bool carryOverFirst : {true, false}) {
+        SCOPED_TRACE(carryOverFirst ? "the carry-over first" : "the deletion first");
+        const char *held = carryOverFirst ? "pr" : "ct";
+        ASSERT_TRUE(UseYear("2025"));
+        testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+            std::int32_t hold = 0;
+            if (!AsAnotherWorkstation() ||
+                isam::VmxHoldExclusive({core::CompanyYearPath("2024", "AB", held)}, hold) != 0)
+                ::_exit(3);
+            ch.Send('h');
+            ch.Receive();
+            isam::VmxReleaseExclusive(hold);
+            ch.Send(DeleteYear("2024") == maintenance::DeletionOutcome::YearDeleted ? 'y' : 'n');
+        });
+        ASSERT_EQ(other.Receive(), 'h');
+        int deleted = 0;
+        const auto wait = [&] {
+            if (!deleted) {
+                other.Send('g');
+                deleted = other.Receive();
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        messages.clear();
+        const bool carried = schedule::CarryOverOpenDues();
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        EXPECT_EQ(other.WaitExit(), 0);
+        EXPECT_EQ(deleted, carryOverFirst ? 'n' : 'y');
+        EXPECT_EQ(carried, carryOverFirst);
+        EXPECT_EQ(messages.texts(), carryOverFirst ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"Archivi anno precedente non presenti"});
+        EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(1220, "20241220", "2024/00000001")}}));
+        EXPECT_EQ(core::CarriedLinkHolds("AB", "2025"), carryOverFirst);
     }
 }
 

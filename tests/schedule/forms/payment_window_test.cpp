@@ -101,6 +101,23 @@ protected:
     static void SetDate(PaymentWindow *form, const QString &date) {
         form->text2->setDateText(date);
     }
+    // The window as a payment of Rossi's invoice 15 (and of invoice 12 first, when `both`) on 01/03/2024
+    // leaves it, refused by "Registra" for the due of invoice 15 deleted meanwhile; `type` types into it
+    // before. Nothing when it did not open.
+    PaymentWindow *RefusedForADueDeleted(bool both, const std::function<void(PaymentWindow *)> &type) {
+        if (CustomerDue("00000004")) DeleteCustomerDue("00000004");
+        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
+        auto *form = Open();
+        if (!form) return nullptr;
+        ChooseParty(form, kRossi);
+        if (both) Tick(form, 0);
+        Tick(form, 1);
+        SetDate(form, "01/03/2024");
+        type(form);
+        DeleteCustomerDue("00000004");
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        return form;
+    }
     // Clicks "&Registra"; when REGSCA2 opens meanwhile, `drive` runs on it while it is open.
     static bool RegisterWithResidual(PaymentWindow *form, const std::function<void(DueEntryWindow *)> &drive) {
         bool shown = false;
@@ -582,18 +599,11 @@ TEST_F(PaymentWindowTest, WhatWasTypedForDuesNoLongerTickedIsAskedAboutBeforeItL
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (CustomerDue("00000004")) DeleteCustomerDue("00000004");
-        PutCustomerDue("00000004", CustomerDueOf("00015", "20240115", kRossiCode, 500, "20240215"));
-        auto *form = Open();
+        auto *form = RefusedForADueDeleted(c.both, [&c](PaymentWindow *window) {
+            if (c.amount) TypeInto(window->text4, c.amount);
+            if (c.description) TypeInto(window->text5, c.description);
+        });
         ASSERT_TRUE(form);
-        ChooseParty(form, kRossi);
-        if (c.both) Tick(form, 0);
-        Tick(form, 1);
-        SetDate(form, "01/03/2024");
-        if (c.amount) TypeInto(form->text4, c.amount);
-        if (c.description) TypeInto(form->text5, c.description);
-        DeleteCustomerDue("00000004");
-        QTest::mouseClick(form->command1, Qt::LeftButton);
         EXPECT_EQ(form->text4->text().toStdString(), c.amountAfter);
         EXPECT_EQ(form->text5->text().toStdString(), c.descriptionAfter);
 
@@ -609,6 +619,57 @@ TEST_F(PaymentWindowTest, WhatWasTypedForDuesNoLongerTickedIsAskedAboutBeforeItL
         EXPECT_EQ(Counter("mcc"), c.movement ? 1 : 0);
         EXPECT_EQ(CustomerDue("00000003")->PaymentDate, "");
         if (c.movement) DeleteRecord("cx", "00000001");
+        SetCounter("mcc", 0);
+        shell::CloseAllForms();
+        QApplication::processEvents();
+    }
+}
+
+// After No to the question about what was typed for dues no longer ticked (answered on the message box by
+// Return, No being preselected), the box asked about has the focus with its whole text selected: what is
+// typed there replaces it, and "Registra" lands what was typed.
+TEST_F(PaymentWindowTest, AfterNoTheBoxAskedAboutTakesWhatIsTypedInPlaceOfItsText) {
+    struct Case {
+        const char *name;
+        bool both;                  // invoices 12 and 15 ticked, else invoice 15 alone
+        bool amountAsked;           // the amount is asked about, else the description
+        const char *typedFirst;     // before the refusal
+        const char *typedAfterNo;
+        const char *movement;       // landed by the next "Registra"
+    };
+    const Case cases[] = {
+        {"amount", false, true, "200", "123,45", "99999|20240301|9999920240301||123.45|0.00||1.000000"},
+        {"description", true, false, "Bonifico due fatture", "Bonifico 9003",
+         "99999|20240301|9999920240301|Bonifico 9003|1000.00|0.00||1.000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit *box = nullptr;
+        auto *form = RefusedForADueDeleted(c.both, [&](PaymentWindow *window) {
+            box = c.amountAsked ? static_cast<QLineEdit *>(window->text4) : window->text5;
+            TypeInto(box, c.typedFirst);
+        });
+        ASSERT_TRUE(form);
+
+        messages.clear();
+        {
+            testsupport::KeyedAnswers keyed;
+            keyed.answer({testsupport::kReturn});
+            Click(form->command1);
+            EXPECT_EQ(keyed.pressedOn(), std::vector<std::string>{"NO"});
+        }
+        ASSERT_EQ(messages.messages().size(), 1u);
+        QApplication::processEvents();
+        EXPECT_EQ(Focused(), box);
+        Type(c.typedAfterNo);
+        EXPECT_EQ(box->text().toStdString(), c.typedAfterNo);
+        EXPECT_EQ(Movement("00000001"), "");
+
+        messages.clear();
+        Click(form->command1);
+        EXPECT_TRUE(messages.messages().empty()) << messages.texts()[0];
+        EXPECT_EQ(Movement("00000001"), c.movement);
+        if (!Movement("00000001").empty()) DeleteRecord("cx", "00000001");
         SetCounter("mcc", 0);
         shell::CloseAllForms();
         QApplication::processEvents();
