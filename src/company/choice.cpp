@@ -80,8 +80,11 @@ std::vector<std::string> CompanyYears(const std::string &name) {
     core::ArchiveGet(s.hCompanies, 1, isam::kReadKey, name, listed);
     core::CheckArchiveStatus(core::kOpRead, "dataz", 1294);
     if (s.ArchiveStatus != 0) return {};
-    const std::string code = s.PrimaryKeyOut;
-    const std::set<std::string> noted = YearsNoted(s.DataPath);
+    return YearsOfCompany(s.PrimaryKeyOut);
+}
+
+std::vector<std::string> YearsOfCompany(const std::string &code) {
+    const std::set<std::string> noted = YearsNoted(core::State().DataPath);
     std::vector<std::string> years;
     for (int year = kFirstListedYear; year <= kLastListedYear; ++year) {
         const std::string text = std::to_string(year);

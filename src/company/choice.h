@@ -25,6 +25,9 @@ constexpr int kLastListedYear = 2050;
 // none when the registry does not hold the name. The company year in use stays as it is: CompanyRec is
 // not touched.
 std::vector<std::string> CompanyYears(const std::string &name);
+// The years from 1990 to 2050 that the company of the code `code` has archives for (its ct opens and no
+// work of the year is under way or cut short), in order.
+std::vector<std::string> YearsOfCompany(const std::string &code);
 
 // The year preselected among a company's years: the current calendar year when the company has it,
 // else the latest; "" when it has none.

@@ -44,8 +44,9 @@ void TellStandingArchives(const std::string &year, const std::string &code, cons
 
 // The archives of the current calendar year for the companies of a new installation's registry
 // ("AB" and "AC"), as a new company would receive them, telling of those that stood. `dataPath` is the
-// data folder (DataPath).
-void CreateInitialCompanyArchives(const std::string &dataPath);
+// data folder (DataPath). Whole or not at all: false after the first failure (reported), every archive
+// made now removed again.
+bool CreateInitialCompanyArchives(const std::string &dataPath);
 
 // The next accounting year of the current company: its archives, counters, chart of accounts and bank
 // accounts, whole or not at all. Returns false, writing nothing, when that year exists already ("Archivi

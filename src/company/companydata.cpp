@@ -155,7 +155,7 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     const TakenSlot slot = TakeSlot(data, takenUp, [&](const std::string &code) {
         const std::vector<std::string> archives = FirstYearArchives(code, firstYear);
         note.emplace(code, archives);
-        if (!note->Written()) return false;
+        if (!note->Written()) return whole = false;
         core::CloseCompanyYearArchives(655, 656, 657);
 
         standing = CreateCompanyYearArchives(code, firstYear, &whole);
@@ -181,6 +181,9 @@ DataChange CreateCompany(const core::CompanyRecord &data, const std::string &fir
     if (!slot.written) {
         const std::string undone = note ? note->UndoTold() : std::string();
         if (slot.nameTaken) Refuse("Archivi già creati", "Errore");
+        else if (note && !note->Written())
+            core::ShowMessage(std::string("La nuova azienda non è stata inserita: ") + CreationNote::kNotWrittenTold,
+                              core::kStyleExclamation, "Attenzione");
         else if (!whole)
             core::ShowMessage("La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati dei "
                               "suoi archivi, " + undone,

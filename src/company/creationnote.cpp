@@ -49,7 +49,7 @@ constexpr int kNoteWrite = 9989;
 // Reports the note's write that failed, by the system's error.
 void ReportNoteWrite() {
     auto &s = core::State();
-    s.ArchiveStatus = errno == ENOSPC || errno == EDQUOT ? isam::kDiskFull : isam::kDiskError;
+    s.ArchiveStatus = isam::VmxErrnoStatus(errno);
     core::CheckArchiveStatus(core::kOpCreate, "ct", kNoteWrite);
 }
 

@@ -57,6 +57,9 @@ public:
     // the share or a read-only file refuses the removal, their files and what to do (StuckLeftoversRemedy).
     // `removed`, when given, tells whether every archive made was removed.
     std::string UndoTold(bool *removed = nullptr);
+    // The end of the words of a work whose note could not be written (reported): nothing was made.
+    static constexpr const char *kNotWrittenTold =
+        "non è stato possibile scrivere nella cartella dei dati, e non è stato creato nessun archivio.";
 
 private:
     // Undo; the archives whose removal was refused otherwise than for being open elsewhere go into `stuck`.

@@ -10,6 +10,7 @@
 #include "platform/beep.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace company {
@@ -28,26 +29,35 @@ const core::ArchiveDef &Def(std::string_view name) { return *core::FindArchive(n
 
 // What a creation did: the archives it found standing, by their names in the status messages (each is
 // left as it is, and none of them is seeded), and whether every archive it made was made and every record
-// it seeded written.
+// it seeded written. The first failure is the creation's last step: it is reported, and nothing more is
+// made or written (what was made goes, and the caller's words tell the user once).
 struct Made {
     std::vector<std::string> standing;
+    std::vector<std::string> created;   // the paths of the archives made now
     bool whole = true;
 
-    // Reports the status of the archive call just made at `position`, and notes a failure.
+    // Reports the status of the archive call just made at `position`, and notes a failure; once the
+    // creation has failed nothing more is reported.
     void Check(int operation, const core::ArchiveDef &def, int position) {
+        if (!whole) return;
         core::CheckArchiveStatus(operation, def, position);
-        whole = whole && core::State().ArchiveStatus == 0;
+        whole = core::State().ArchiveStatus == 0;
     }
 };
 
-// Creates an archive of the table at `path` and reports a failure of the creation; true when the archive
-// stands already (noted in `made`), and so takes no record of this creation.
+// Creates an archive of the table at `path` and reports a failure of the creation; true when the
+// creation writes nothing into it: it stands already (noted in `made`), it could not be made, or the
+// creation failed before it (then nothing is tried).
 bool Stands(const std::string &path, std::string_view name, int position, Made &made) {
+    if (!made.whole) return true;
     const core::ArchiveDef &def = Def(name);
-    if (core::CreateUnlessStanding(path, def, position)) return false;
+    if (core::CreateUnlessStanding(path, def, position)) {
+        made.created.push_back(path);
+        return false;
+    }
     if (core::State().ArchiveStatus != 0) {
         made.whole = false;
-        return false;
+        return true;
     }
     made.standing.push_back(core::ArchiveNumberName(def.number));
     return true;
@@ -63,8 +73,10 @@ void CreateSeeded(const std::string &path, std::string_view name, const std::str
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
     made.Check(core::kOpOpen, def, checks.open);
-    core::ArchivePut(handle, key, record, isam::kPutWrite);
-    made.Check(core::kOpWrite, def, checks.write);
+    if (made.whole) {
+        core::ArchivePut(handle, key, record, isam::kPutWrite);
+        made.Check(core::kOpWrite, def, checks.write);
+    }
     // The record lands as the archive closes: a commit that fails leaves it out.
     core::ArchiveClose(handle);
     made.Check(core::kOpClose, def, checks.close);
@@ -145,7 +157,7 @@ std::int32_t CarriedValue(Carry carry, Made &made) {
         s.ProgressiviRec.Value = 0;
         const int status = core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", s.ProgressiviRec);
         core::CheckArchiveStatus(core::kOpRead, "pr", 900);
-        made.whole = made.whole && (status == 0 || status == isam::kNotFound);
+        made.whole = status == 0 || status == isam::kNotFound;
         return status == 0 ? s.ProgressiviRec.Value : 0;
     }
     s.ProgressiviRec.Value = 0;
@@ -162,11 +174,13 @@ void CreateCounters(const std::string &path, const std::vector<CounterSeed> &see
     core::ArchiveOpen(path, handle);
     made.Check(core::kOpOpen, counters, checks.open);
     for (const CounterSeed &seed : seeds) {
+        if (!made.whole) break;
         s.ProgressiviRecW = core::CounterRecord{};
         s.ProgressiviRecW.Value = seed.carry == Carry::None ? seed.value : CarriedValue(seed.carry, made);
+        if (!made.whole) break;
         core::ArchivePut(handle, seed.key, s.ProgressiviRecW, isam::kPutWrite);
         made.Check(core::kOpWrite, counters, seed.position);
-        if (seed.again) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
+        if (seed.again && made.whole) core::CheckArchiveStatus(core::kOpWrite, counters, seed.again);
     }
     core::ArchiveClose(handle);
     made.Check(core::kOpClose, counters, checks.close);
@@ -205,12 +219,12 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
         made.Check(core::kOpOpen, Def("cc"), 678);
         s.BankAccountRecW = core::BankAccountRecord{};
         s.BankAccountRecW.Description = "Cassa contante";
-        if (handle != 0) {
+        if (made.whole) {
             core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
             made.Check(core::kOpWrite, Def("cc"), 678);
         }
         core::ArchiveClose(handle);
-        if (handle != 0) made.Check(core::kOpClose, Def("cc"), 678);
+        made.Check(core::kOpClose, Def("cc"), 678);
     }
     busy.step();
 
@@ -229,13 +243,14 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
 // Every record of the current chart under the same code, without the amounts of fields 22 to 25.
 void CopyChartOfAccounts(const std::string &path, Made &made) {
     auto &s = core::State();
+    if (!made.whole) return;
     const core::ArchiveDef &chart = Def("pc");
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
     made.Check(core::kOpOpen, chart, 951);
     core::ArchiveBOF(s.hChartOfAccounts, 0);
     int status = 0;
-    while ((status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", s.AccountRec)) == 0) {
+    while (made.whole && (status = core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadNext, "", s.AccountRec)) == 0) {
         const std::string code = s.PrimaryKeyOut;
         s.AccountRecW = core::AccountRecord{};
         core::CopyFieldsIf(s.AccountRec, s.AccountRecW, [](int n) { return n <= 21 || n == 26; });
@@ -245,7 +260,7 @@ void CopyChartOfAccounts(const std::string &path, Made &made) {
         made.Check(core::kOpWrite, chart, 953);
     }
     // A read that fails before the end would leave the new chart short: it is reported.
-    if (status != isam::kNotFound) made.Check(core::kOpRead, chart, 952);
+    if (status != 0 && status != isam::kNotFound) made.Check(core::kOpRead, chart, 952);
     core::ArchiveClose(target);
     made.Check(core::kOpClose, chart, 954);
 }
@@ -254,22 +269,23 @@ void CopyChartOfAccounts(const std::string &path, Made &made) {
 // new archive closes, and a failure of that commit is reported at the position of their writes.
 void CopyBankAccounts(const std::string &path, Made &made) {
     auto &s = core::State();
+    if (!made.whole) return;
     const core::ArchiveDef &banks = Def("cc");
     std::int32_t target = 0;
     core::ArchiveOpen(path, target);
     made.Check(core::kOpOpen, banks, 1318);
+    if (!made.whole) return;
     core::OpenBankAccountsArchive();
     int status = 0;
-    while ((status = core::ArchiveGet(s.hBankAccounts, 1, isam::kReadNext, "", s.BankAccountRec)) == 0) {
+    while (made.whole && (status = core::ArchiveGet(s.hBankAccounts, 1, isam::kReadNext, "", s.BankAccountRec)) == 0) {
         const std::string code = s.PrimaryKeyOut;
         s.BankAccountRecW = core::BankAccountRecord{};
         core::CopyFieldsIf(s.BankAccountRec, s.BankAccountRecW, [](int n) { return n != 11 && n != 12; });
         core::ArchivePut(target, code, s.BankAccountRecW, isam::kPutAddOnly);
         made.Check(core::kOpWrite, banks, 1953);
     }
-    if (status != isam::kNotFound) made.Check(core::kOpRead, banks, 1953);
+    if (status != 0 && status != isam::kNotFound) made.Check(core::kOpRead, banks, 1953);
     core::CloseBankAccountsArchive();
-    if (target == 0) return;
     core::ArchiveClose(target);
     made.Check(core::kOpClose, banks, 1953);
 }
@@ -308,10 +324,21 @@ std::vector<std::string> FirstYearArchives(const std::string &code, const std::s
     return bases;
 }
 
-void CreateInitialCompanyArchives(const std::string &dataPath) {
+bool CreateInitialCompanyArchives(const std::string &dataPath) {
     const std::string year = CurrentCalendarYear();
-    for (const char *code : {"AB", "AC"})
-        TellStandingArchives(year, code, CreateFirstYear(dataPath, code, year).standing, kFirstYearArchives);
+    std::vector<std::string> created;
+    std::vector<std::pair<const char *, std::vector<std::string>>> standing;
+    for (const char *code : {"AB", "AC"}) {
+        Made made = CreateFirstYear(dataPath, code, year);
+        created.insert(created.end(), made.created.begin(), made.created.end());
+        if (!made.whole) {
+            for (const std::string &path : created) core::ArchiveKill(path);
+            return false;
+        }
+        standing.emplace_back(code, std::move(made.standing));
+    }
+    for (const auto &[code, names] : standing) TellStandingArchives(year, code, names, kFirstYearArchives);
+    return true;
 }
 
 std::string NextAccountingYear() {
@@ -382,7 +409,11 @@ bool OpenNextYear() {
     // only whole. Other archives of the year may stand without its ct (left behind, restored, copied in):
     // each keeps what it holds, and the chart and bank accounts go only into archives made now.
     CreationNote note(code, NextYearArchives(code, year), year);
-    if (!note.Written()) return false;
+    const std::string notOpened = "Il nuovo anno contabile " + year + " non è stato aperto: ";
+    if (!note.Written()) {
+        core::ShowMessage(notOpened + CreationNote::kNotWrittenTold, core::kStyleExclamation, "Attenzione");
+        return false;
+    }
     Made made;
     BusyProgress busy(15);
     s.VatBalanceRecW = core::VatBalanceRecord{};
@@ -414,8 +445,7 @@ bool OpenNextYear() {
     if (made.whole) CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
     busy.step();
     if (!made.whole) {
-        core::ShowMessage("Il nuovo anno contabile " + year + " non è stato aperto: non è stato possibile scrivere "
-                          "tutti i dati dei suoi archivi, " + note.UndoTold(),
+        core::ShowMessage(notOpened + "non è stato possibile scrivere tutti i dati dei suoi archivi, " + note.UndoTold(),
                           core::kStyleExclamation, "Attenzione");
         return false;
     }

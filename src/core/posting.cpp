@@ -309,7 +309,7 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     if (!commit || status == 0) return;
     if (status == isam::kLandedDiskError) {
         // A full disk is told as a full disk is told wherever it is found, before what stands.
-        if (isam::VmxLandedDiskStatus() == isam::kDiskFull) ShowMessage(kDiskFullText, kStyleStop, "Errore");
+        if (isam::VmxLandedDiskStatus() == isam::kDiskFull) TellDiskFull();
         ShowMessage(LandedDiskErrorText(work), kStyleExclamation, "Attenzione");
         return;
     }

@@ -168,6 +168,8 @@ void ReportArchiveStatus(int operation, int archiveNumber, int position) {
 
 }  // namespace
 
+void TellDiskFull() { ShowMessage(kDiskFullText, kStyleStop, "Errore"); }
+
 std::string ErrorLogPath() {
     const auto &s = State();
     return CompanyYearPath(s.AccountingYear, s.CompanyCode, "--.isx");

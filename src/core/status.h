@@ -19,6 +19,9 @@ enum ArchiveOperation : int {
 
 // The special message of a full disk (status 11), style 16, title "Errore".
 inline constexpr const char *kDiskFullText = "DISCO PIENO";
+// Shows that message, as CheckArchiveStatus shows it for status 11: for a full disk met where no archive
+// status is reported (a file of the program's own, a commit that landed all the same).
+void TellDiskFull();
 
 std::string OperationName(int operation);
 std::string ArchiveNumberName(int archiveNumber);

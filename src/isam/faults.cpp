@@ -137,7 +137,36 @@ void Install() {
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
+namespace {
+
+// A failure counted apart from the synchronous writes: the `failAt`-th call of Now() since Arm fails with
+// `error`.
+struct CountedFailure {
+    std::atomic<int> failAt{0};
+    std::atomic<int> count{0};
+    std::atomic<int> error{EIO};
+
+    void Arm(int at, int err) {
+        failAt = 0;
+        count = 0;
+        error = err;
+        failAt = at;
+    }
+    bool Now() {
+        if (failAt == 0 || ++count != failAt.load()) return false;
+        g_failed = true;
+        errno = error.load();
+        return true;
+    }
+};
+
+CountedFailure g_creation;
+CountedFailure g_placing;
+
+}  // namespace
+
 void FailAt(int failAt, int error) {
+    g_creation.failAt = 0;
     g_call = nullptr;
     g_failAt = failAt;
     g_error = error;
@@ -146,6 +175,13 @@ void FailAt(int failAt, int error) {
     g_counting = Counting::All;
     g_syncs = 0;
 }
+
+void FailCreationAt(int failAt, int error) {
+    FailAt(0, 0);
+    g_creation.Arm(failAt, error);
+}
+
+bool CreationFails() { return g_creation.Now(); }
 
 void FailFolderSyncAt(int failAt, int error) {
     FailAt(failAt, error);
@@ -175,27 +211,12 @@ void KillAtPlacing(int step) {
     g_placingKill = step;
 }
 
-namespace {
-
-std::atomic<int> g_placingFailAt{0};
-std::atomic<int> g_placingWrites{0};
-std::atomic<int> g_placingError{EIO};
-
-}  // namespace
-
 void FailPlacingAt(int failAt, int error) {
     g_failed = false;
-    g_placingWrites = 0;
-    g_placingError = error;
-    g_placingFailAt = failAt;
+    g_placing.Arm(failAt, error);
 }
 
-bool PlacingFails() {
-    if (g_placingFailAt == 0 || ++g_placingWrites != g_placingFailAt.load()) return false;
-    g_failed = true;
-    errno = g_placingError.load();
-    return true;
-}
+bool PlacingFails() { return g_placing.Now(); }
 
 void PlacingStep() {
     if (g_placingKill != 0 && ++g_placingSteps == g_placingKill.load()) ::raise(SIGKILL);

@@ -67,6 +67,13 @@ void FailPlacingAt(int failAt, int error);
 bool PlacingFails();
 // One step of a placing, as KillAtPlacing counts them (called by the library).
 void PlacingStep();
+// The `failAt`-th creation of a file by SQLite from now on (a journal or a super-journal, as a write or a
+// commit begins) fails with `error` (EIO or ENOSPC) as the system's open would refuse it: nothing is
+// created. Every other seam of FailAt is let through meanwhile; FailAt (0 too) ends it.
+void FailCreationAt(int failAt, int error);
+// Whether the creation of a file now counted is the one that fails (errno is then set as the system
+// would have set it; called by the library).
+bool CreationFails();
 // The synchronous writes counted since the last FailAt.
 int Counted();
 // Whether the write made to fail has come.

@@ -31,13 +31,17 @@ extern std::atomic<bool> g_giveUpWaits;
 // Whether a wait gives up at once now (VmxWaitsGivenUp).
 bool WaitsGivenUp();
 
-// The status of an SQLite result code; a file that could not be opened answers 13 when errno tells that
-// it is not there (ENOENT: removed meanwhile), 18 when no descriptor was left (EMFILE, ENFILE), 114 when
-// its access rights refuse this user (EACCES, EPERM), else 14.
+// The status of an SQLite result code; a file that could not be opened or created answers 13 when the
+// system tells that it is not there (ENOENT: removed meanwhile), 18 when no descriptor was left (EMFILE,
+// ENFILE), 114 when its access rights refuse this user (EACCES, EPERM), 11 when no room was left to
+// create it (NoRoomLeft), else 14.
 int StatusOf(int rc);
 // Forgets the system's error noted from SQLite's log at a failing call, and errno, so that what a call
 // of the library reads after a failure is that call's own; at the start of every call (Guarded).
 void ForgetStorageError();
+// Whether the system's error refuses a write for want of room: the disk or the quota full (ENOSPC,
+// EDQUOT), or the file grown past the size it may have (EFBIG).
+bool NoRoomLeft(int error);
 // The status of a failed system call on a file by its errno: 13 no such file, 11 no room left (the disk
 // or the quota full, the file grown past its limit), 18 no descriptor left, 114 refused by the access
 // rights, else 14.

@@ -441,4 +441,6 @@ int VmxPostingRefusal() {
 
 int VmxLandedDiskStatus() { return Reg().posting.landedDiskStatus; }
 
+int VmxErrnoStatus(int error) { return StatusOfErrno(error); }
+
 }  // namespace isam

@@ -1,5 +1,6 @@
 // SQLite underneath the archive routines: statuses, the busy wait, statements, and this process's
 // registry of archives and handles.
+#include "isam/faults.h"
 #include "isam/internal.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <thread>
 
+#include <fcntl.h>
 #include <pthread.h>
 
 namespace isam::detail {
@@ -32,8 +34,9 @@ std::int64_t SteadyNow() {
 }  // namespace
 
 namespace {
-// The system's error behind the storage's last failed write, sync or removal on this thread, as the
-// operating-system layer of SQLite reports it to its log ("…: (28) fsync(…) - …") at the failing call:
+// The system's error behind the storage's last failed write, sync, removal or creation of a file on this
+// thread, as the operating-system layer of SQLite reports it to its log ("…: (28) fsync(…) - …") at the
+// failing call, or as that layer's open notes it for a file it cannot create (NoteCreations):
 // errno itself is changed by the calls SQLite makes after it (the rollback, the journal's probes).
 thread_local int t_storageErrno = 0;
 
@@ -48,10 +51,38 @@ void NoteStorageLog(void *, int code, const char *message) {
     if (error > 0) t_storageErrno = error;
 }
 
+// The system's open as SQLite's layer over the system calls it.
+using SystemOpen = int (*)(const char *, int, int);
+SystemOpen g_systemOpen = nullptr;
+
+// SQLite's layer opens every file through this. A file it creates (a journal, a super-journal) and cannot
+// create notes the system's reason at once: that layer then tries the file again for reading only, and
+// what errno and its report to the log tell afterwards is that retry's (no such file), so that a full
+// disk would read as a fault of the disk.
+int OpenNotingCreation(const char *path, int flags, int mode) {
+    const bool creating = (flags & O_CREAT) != 0;
+    const int fd = creating && faults::CreationFails() ? -1 : g_systemOpen(path, flags, mode);
+    if (fd < 0 && creating) {
+        const int error = errno;
+        t_storageErrno = error;
+        errno = error;
+    }
+    return fd;
+}
+
+void NoteCreations() {
+    sqlite3_vfs *system = sqlite3_vfs_find("unix");
+    if (!system || !system->xGetSystemCall || !system->xSetSystemCall) return;
+    g_systemOpen = reinterpret_cast<SystemOpen>(system->xGetSystemCall(system, "open"));
+    if (g_systemOpen)
+        system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenNotingCreation));
+}
+
 // Installed before any other use of SQLite in the process (the log can be set only then), and the
-// library's file layer after it.
+// library's file layers after it.
 const int g_storageLog = [] {
     const int rc = sqlite3_config(SQLITE_CONFIG_LOG, NoteStorageLog, nullptr);
+    NoteCreations();
     InstallSharedFolderLayer();
     return rc;
 }();
@@ -78,6 +109,8 @@ bool WaitsGivenUp() {
     return endAt != 0 && SteadyNow() >= endAt;
 }
 
+bool NoRoomLeft(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 int StatusOf(int rc) {
     switch (rc & 0xFF) {
     case SQLITE_OK:
@@ -89,13 +122,18 @@ int StatusOf(int rc) {
         // A write, a sync or a removal refused for want of room: a full disk, wherever it comes from.
         const int error = std::exchange(t_storageErrno, 0);
         const int system = error != 0 ? error : errno;
-        return system == ENOSPC || system == EDQUOT ? kDiskFull : kDiskError;
+        return NoRoomLeft(system) ? kDiskFull : kDiskError;
     }
-    case SQLITE_CANTOPEN:
-        // A file gone meanwhile (another workstation's deletion) is no fault of the disk.
-        if (errno == ENOENT) return kFileNotFound;
-        if (errno == EACCES || errno == EPERM) return kAccessDenied;
-        return errno == EMFILE || errno == ENFILE ? kTooManyFiles : kDiskError;
+    case SQLITE_CANTOPEN: {
+        // A file SQLite could not create tells its reason as it was noted (OpenNotingCreation). A file gone
+        // meanwhile (another workstation's deletion) is no fault of the disk.
+        const int error = std::exchange(t_storageErrno, 0);
+        const int system = error != 0 ? error : errno;
+        if (system == ENOENT) return kFileNotFound;
+        if (system == EACCES || system == EPERM) return kAccessDenied;
+        if (NoRoomLeft(system)) return kDiskFull;
+        return system == EMFILE || system == ENFILE ? kTooManyFiles : kDiskError;
+    }
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return BusyStatus();
     case SQLITE_CORRUPT:
@@ -107,14 +145,11 @@ int StatusOf(int rc) {
 int StatusOfErrno(int error) {
     switch (error) {
     case ENOENT: return kFileNotFound;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskFull;
     case EMFILE:
     case ENFILE: return kTooManyFiles;
     case EACCES:
     case EPERM: return kAccessDenied;
-    default: return kDiskError;
+    default: return NoRoomLeft(error) ? kDiskFull : kDiskError;
     }
 }
 

@@ -346,6 +346,11 @@ int VmxBeginPosting();
 // although the disk reported an error after the commit point; the status of the failure when nothing of
 // the posting is in the archives; 113 when the archives could not be read back.
 int VmxEndPosting(bool commit);
+// The status the library gives a system call on a file of its own that failed with `error` (errno): 11
+// when no room was left (the disk or the quota full, the file grown past its limit), 13 no such file, 18
+// no descriptor left, 114 refused by the access rights, else 14. For the files the program writes beside
+// the archives, so that their failures are told as the archives' are.
+int VmxErrnoStatus(int error);
 // What the disk answered behind the last 112 of VmxEndPosting: 11 when it was full (ENOSPC, EDQUOT,
 // whatever failed: a write, a sync, a removal), else 14.
 int VmxLandedDiskStatus();

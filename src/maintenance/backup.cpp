@@ -275,7 +275,11 @@ bool TakeEntries(const std::string &dataPath, const std::vector<std::string> &fi
     return true;
 }
 
-// Writes `entries` into the zip `zipPath` (see WriteBackup).
+// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
+bool NoRoom(int cause) { return isam::VmxErrnoStatus(cause) == isam::kDiskFull; }
+
+// Writes `entries` into the zip `zipPath` (see WriteBackup). A zip the disk has no room for is told as a
+// full disk is told wherever it is met.
 bool WriteEntries(const std::string &zipPath, const std::string &dataPath, const std::vector<platform::ZipInput> &entries,
                   const Progress &progress) {
     // Beside the zip, under a name of ours; it takes the older zip's place only once whole.
@@ -285,14 +289,20 @@ bool WriteEntries(const std::string &zipPath, const std::string &dataPath, const
     const core::WorkOwner owner(folder, kBackupTempPrefix);
     if (!owner.Held()) return false;
     const std::string temp = folder + kBackupTempPrefix + owner.Id() + ".zip";
-    if (!platform::WriteZip(temp, entries, progress)) return false;
+    const auto failed = [](int cause) {
+        if (NoRoom(cause)) core::TellDiskFull();
+        return false;
+    };
+    if (!platform::WriteZip(temp, entries, progress)) return failed(errno);
     // On the disk before it replaces the older zip: a power cut must not leave neither of them whole.
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const bool placed = synced && std::rename(temp.c_str(), zipPath.c_str()) == 0;
+    const int cause = errno;
     if (fd >= 0) ::close(fd);
-    if (!synced || std::rename(temp.c_str(), zipPath.c_str()) != 0) {
+    if (!placed) {
         ::unlink(temp.c_str());
-        return false;
+        return failed(cause);
     }
     return true;
 }
@@ -574,9 +584,6 @@ std::size_t CodeAt(const std::string &stem) {
     return def && def->level == core::ArchiveLevel::Company && SlotCode(stem.substr(0, 2)) ? 0 : std::string::npos;
 }
 
-// A write refused for lack of room: the disk or the quota is full, or the file may grow no more.
-bool NoRoom(int cause) { return cause == ENOSPC || cause == EDQUOT || cause == EFBIG; }
-
 // The failure of a replacement by its cause: no room left, or another fault.
 RestoreCode SwapFailure(int cause) { return NoRoom(cause) ? kSwapNoRoom : kSwapFailed; }
 
@@ -847,8 +854,11 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return {kNoArchives, ""};
     struct statvfs vfs {};
     if (::statvfs(dataPath.c_str(), &vfs) == 0 &&
-        static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total)
-        return {kTooLarge, ""};
+        static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < total) {
+        RestoreResult result{kTooLarge, ""};
+        result.noRoom = true;
+        return result;
+    }
 
     // From here on every file of ours in the data folder is named by the restore's id.
     const core::WorkOwner owner(dataPath, kTempPrefix);
@@ -865,9 +875,10 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         return removed;
     };
     // A refusal or failure before the swap: the entries' files go, and one that stays is told.
-    auto failed = [&](int code, const std::string &entry) {
+    auto failed = [&](int code, const std::string &entry, bool noRoom = false) {
         RestoreResult result{code, entry};
         result.leftBehind = !removeTemps();
+        result.noRoom = noRoom;
         return result;
     };
     const std::string tempBase = dataPath + kTempPrefix + owner.Id() + "-";
@@ -889,8 +900,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
         if (extracted != platform::ZipReader::Extract::Ok) {
             using Extract = platform::ZipReader::Extract;
             if (extracted == Extract::TooBig && !database) return failed(kFileTooLarge, e.name);
-            if (extracted == Extract::TooBig || (extracted == Extract::WriteFailed && NoRoom(cause)))
-                return failed(kTooLarge, e.name);
+            if (extracted == Extract::WriteFailed && NoRoom(cause)) return failed(kTooLarge, e.name, true);
+            if (extracted == Extract::TooBig) return failed(kTooLarge, e.name);
             return failed(extracted == Extract::Failed ? kUnreadableZip : kSwapFailed, e.name);
         }
         if (!database && !TextAsWritten(temp, e)) return failed(kNotText, e.name);
@@ -914,7 +925,8 @@ RestoreResult RestoreBackup(const std::string &zipPath, const std::string &dataP
                     result.status = nextUnread;
                     return result;
                 }
-                return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name);
+                return failed(freshened == isam::kDiskFull ? kTooLarge : kSwapFailed, e.name,
+                              freshened == isam::kDiskFull);
             }
         }
         done += zip.Entries()[e.index].size;

@@ -99,6 +99,7 @@ struct RestoreResult {
     std::string entry;      // the entry concerned, where there is one
     bool leftBehind = false;   // files of the restore stay until the next start (whatever the outcome)
     int status = 0;            // the library's status, where the code has one (kControlUnread)
+    bool noRoom = false;       // kTooLarge: the disk had no room for the backup (not a backup too large)
 };
 
 // What stood of the archives a restore is to put back (the companies', and the installation's shared

@@ -128,25 +128,40 @@ DuplicateOutcome DuplicateCompany(const std::string &name, std::string &code, st
     std::vector<std::string> bases;
     for (const Copy &copy : copies) bases.push_back(copy.base);
     company::CreationNote note(code, bases);
-    if (!note.Written()) return DuplicateOutcome::CopyFailed;
-    bool nameTaken = false;
+    const std::string notDone = "La duplicazione non è stata effettuata";
+    if (!note.Written()) {
+        core::ShowMessage(notDone + ": " + company::CreationNote::kNotWrittenTold, core::kStyleExclamation,
+                          "Attenzione");
+        return DuplicateOutcome::CopyFailed;
+    }
+    bool copied = false, nameTaken = false, listFailed = false;
     // The copy is carried from no year of its code and into none: its links never hold.
     if (CopyArchives(copies, note) &&
         core::EndCarriedLinks(code, s.AccountingYear, true, true, kCopyPosition) == 0) {
+        copied = true;
         // The slot held is the one taken, and so the copies are its archives.
         core::CompanyRecord data;
         data.Name = name;
         const company::TakenSlot taken = company::TakeSlot(data, code);
         if (taken.code == code && SlotHolds(code, name)) return DuplicateOutcome::Duplicated;
         nameTaken = taken.nameTaken;
+        listFailed = taken.writeFailed;
     }
     // A copy that failed, or a slot that did not take the company (a company of the name listed meanwhile
     // at another workstation, for one): the copies made for it go again, so no files stay without their
-    // company; where one cannot go now, the user is told what becomes of it.
+    // company. A failure of the archives or of the company list (reported) is told once more in words that
+    // say nothing was duplicated and what became of the copies; otherwise (the name or the code taken
+    // meanwhile, a wait left, each told) the words come only where a copy cannot go now.
     bool removed = true;
     const std::string undone = note.UndoTold(&removed);
-    if (!removed)
-        core::ShowMessage("La duplicazione non è stata effettuata, " + undone, core::kStyleExclamation, "Attenzione");
+    if (!copied)
+        core::ShowMessage(notDone + ": non è stato possibile copiare tutti gli archivi dell'azienda, " + undone,
+                          core::kStyleExclamation, "Attenzione");
+    else if (listFailed)
+        core::ShowMessage(notDone + ": non è stato possibile scrivere la nuova azienda nell'elenco aziende, " + undone,
+                          core::kStyleExclamation, "Attenzione");
+    else if (!removed)
+        core::ShowMessage(notDone + ", " + undone, core::kStyleExclamation, "Attenzione");
     return nameTaken ? DuplicateOutcome::NameTaken : DuplicateOutcome::CopyFailed;
 }
 

@@ -662,10 +662,13 @@ bool Restore(const std::string &zipPath, bool withDataz, const Progress &progres
         TellUnreadLink({{code, held ? ConfirmedName(*held, code) : std::string(), core::YearFrom(year, -1), year},
                         year,
                         result.status});
-    else if (result.code != kRestored)   // one made was told as it was made
+    else if (result.code != kRestored) {   // one made was told as it was made
+        // A full disk is told as it is told wherever it is met, before what became of the restore.
+        if (result.noRoom || result.code == kSwapNoRoom) core::TellDiskFull();
         core::ShowMessage("Il ripristino non è stato effettuato " + std::to_string(result.code) + "\n" +
                               RestoreFailureText(result),
                           core::kStyleExclamation, "");
+    }
     if (result.leftBehind)
         core::ShowMessage("Alcuni file provvisori del ripristino non sono stati rimossi: saranno rimossi al "
                           "prossimo avvio del programma",

@@ -125,11 +125,16 @@ DescriptionList MasterDescriptions() {
 }
 
 bool ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit) {
+    return ForEachOfKindIn(core::State().hChartOfAccounts, kind, visit);
+}
+
+bool ForEachOfKindIn(std::int32_t chart, const std::string &kind,
+                     const std::function<void(const core::AccountRecord &)> &visit) {
     auto &s = core::State();
-    int status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadKey, kind, s.AccountRec);
+    int status = core::ArchiveGet(chart, 11, isam::kReadKey, kind, s.AccountRec);
     while (status == 0 && s.AccountRec.Kind == kind) {
         visit(s.AccountRec);
-        status = core::ArchiveGet(s.hChartOfAccounts, 11, isam::kReadNext, kind, s.AccountRec);
+        status = core::ArchiveGet(chart, 11, isam::kReadNext, kind, s.AccountRec);
     }
     return core::ReadToEnd(status, "pc", kKindListRead);
 }

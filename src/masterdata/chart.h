@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "masterdata/common.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ DescriptionList MasterDescriptions();
 // the kind index; ends at the first record of another kind or the first failed read, which is reported
 // (1173) and makes it return false.
 bool ForEachOfKind(const std::string &kind, const std::function<void(const core::AccountRecord &)> &visit);
+// The same through the chart open on `chart` (a year's chart other than the one in use).
+bool ForEachOfKindIn(std::int32_t chart, const std::string &kind,
+                     const std::function<void(const core::AccountRecord &)> &visit);
 
 // What a new record of the chart is called in the words its save is told in.
 struct NewRecordWords {

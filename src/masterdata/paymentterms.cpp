@@ -1,5 +1,6 @@
 #include "masterdata/paymentterms.h"
 
+#include "company/choice.h"
 #include "core/archives.h"
 #include "core/posting.h"
 #include "core/schedule.h"
@@ -19,6 +20,8 @@ constexpr int kInsertWrite = 1146;
 constexpr int kDeletion = 1147;
 constexpr int kShowRead = 1149;
 constexpr int kTermsListRead = 1172;
+// The open of a year's chart other than the one in use, to name the parties of deleted terms.
+constexpr int kTermsChartOpen = 1174;
 
 // Runs `use` on cpag opened for it; false when the open failed (reported by the procedure).
 template <class Use>
@@ -121,24 +124,46 @@ bool DeletePaymentTerms(const std::string &description) {
     return deleted;
 }
 
-TermsUsers PaymentTermsUsers(const std::string &description) {
-    TermsUsers users;
-    if (core::State().hChartOfAccounts == 0) return users;
+std::vector<TermsUsers> PaymentTermsUsers(const std::string &description) {
+    auto &s = core::State();
+    std::vector<TermsUsers> users;
+    if (s.CompanyCode.empty() || s.hChartOfAccounts == 0) return users;
     // Another row that the description index finds for it (in other letter case) still gives the
     // parties their terms.
     core::PaymentTermsRecord standing;
     if (core::LookUpPaymentTerms(description, standing) != core::TermsLookup::Missing) return users;
     const std::string key = IndexForm(description);
-    const auto collect = [&key](const char *kind, std::vector<std::string> &names) {
-        ForEachOfKind(kind, [&](const core::AccountRecord &party) {
-            if (IndexForm(party.PaymentTerms) == key) names.push_back(core::TrimBlanks(party.Description));
-        });
-    };
-    collect("c", users.customers);
-    collect("f", users.suppliers);
-    collect("ag", users.suppliers);
-    std::sort(users.customers.begin(), users.customers.end());
-    std::sort(users.suppliers.begin(), users.suppliers.end());
+    // Every year of the company, the one in use whatever the folder shows of it.
+    std::vector<std::string> years = company::YearsOfCompany(s.CompanyCode);
+    if (std::find(years.begin(), years.end(), s.AccountingYear) == years.end()) {
+        years.push_back(s.AccountingYear);
+        std::sort(years.begin(), years.end());
+    }
+    for (const std::string &year : years) {
+        // The year in use reads its chart open; any other year's is opened for the look.
+        std::int32_t chart = s.hChartOfAccounts;
+        if (year != s.AccountingYear) {
+            chart = 0;
+            if (core::ArchiveOpen(core::CompanyYearPath(year, s.CompanyCode, "pc"), chart) != 0) {
+                core::CheckArchiveStatus(core::kOpOpen, "pc", kTermsChartOpen);
+                continue;
+            }
+        }
+        TermsUsers ofYear{year, {}, {}};
+        const auto collect = [&](const char *kind, std::vector<std::string> &names) {
+            ForEachOfKindIn(chart, kind, [&](const core::AccountRecord &party) {
+                if (IndexForm(party.PaymentTerms) == key) names.push_back(core::TrimBlanks(party.Description));
+            });
+        };
+        collect("c", ofYear.customers);
+        collect("f", ofYear.suppliers);
+        collect("ag", ofYear.suppliers);
+        if (chart != s.hChartOfAccounts) core::ArchiveClose(chart);
+        if (ofYear.empty()) continue;
+        std::sort(ofYear.customers.begin(), ofYear.customers.end());
+        std::sort(ofYear.suppliers.begin(), ofYear.suppliers.end());
+        users.push_back(std::move(ofYear));
+    }
     return users;
 }
 
@@ -153,24 +178,32 @@ std::string PartiesText(const std::vector<std::string> &names, const char *one, 
 
 }  // namespace
 
-std::string TermsStillUsedText(const std::string &description, const TermsUsers &users) {
+std::string TermsStillUsedText(const std::string &description, const std::vector<TermsUsers> &users) {
     if (users.empty()) return {};
-    std::vector<std::string> parties;
+    std::vector<std::string> years;
+    bool customers = false, suppliers = false;
+    std::size_t named = 0;
+    for (const TermsUsers &ofYear : users) {
+        std::vector<std::string> parties;
+        if (!ofYear.customers.empty()) parties.push_back(PartiesText(ofYear.customers, "il cliente", "i clienti"));
+        if (!ofYear.suppliers.empty()) parties.push_back(PartiesText(ofYear.suppliers, "il fornitore", "i fornitori"));
+        years.push_back("nel " + ofYear.year + " " + core::ListText(parties));
+        customers = customers || !ofYear.customers.empty();
+        suppliers = suppliers || !ofYear.suppliers.empty();
+        named += ofYear.customers.size() + ofYear.suppliers.size();
+    }
     std::string windows;
-    if (!users.customers.empty()) {
-        parties.push_back(PartiesText(users.customers, "il cliente", "i clienti"));
-        windows = "\"Variazione scheda cliente\"";
-    }
-    if (!users.suppliers.empty()) {
-        parties.push_back(PartiesText(users.suppliers, "il fornitore", "i fornitori"));
-        windows += (windows.empty() ? "" : " o ") + std::string("\"Variazione scheda fornitore\"");
-    }
-    const bool one = users.customers.size() + users.suppliers.size() == 1;
+    if (customers) windows = "\"Variazione scheda cliente\"";
+    if (suppliers) windows += (windows.empty() ? "" : " o ") + std::string("\"Variazione scheda fornitore\"");
+    // Each year has its own chart: the card is changed in each year named.
+    const std::string where = users.size() == 1 ? " dell'anno " + users.front().year : " di ciascuno di quegli anni";
+    std::string byYear;
+    for (const std::string &year : years) byYear += (byYear.empty() ? "" : "; ") + year;
     return "La condizione di pagamento " + description + " è stata eliminata, ma nell'azienda in uso la usano ancora " +
-           core::ListText(parties) + ": " + (one ? "i suoi documenti" : "i loro documenti") +
+           byYear + ": " + (named == 1 ? "i suoi documenti" : "i loro documenti") +
            " con scadenze non saranno registrati finché la condizione non sarà reinserita o non se ne sceglierà "
            "un'altra in " +
-           windows + ".";
+           windows + where + ".";
 }
 
 std::optional<core::PaymentTermsRecord> ReadPaymentTerms(const std::string &description) {

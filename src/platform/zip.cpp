@@ -49,16 +49,23 @@ bool WriteZip(const std::string &path, const std::vector<ZipInput> &entries, con
                                          static_cast<zip_uint32_t>(S_IFREG | 0644) << 16);
     }
     ProgressState state{&progress};
+    int cause = 0;
     if (ok) {
         zip_register_progress_callback_with_state(za, 0.01, OnProgress, nullptr, &state);
         zip_register_cancel_callback_with_state(za, OnCancel, nullptr, &state);
-        ok = zip_close(za) == 0 && !state.stopped;
-        if (ok) return true;
-        if (zip_get_error(za) != nullptr) zip_discard(za);
+        const bool closed = zip_close(za) == 0;
+        if (closed && !state.stopped) return true;
+        // A zip that did not close is still open: what the system refused is read from it before it goes.
+        if (!closed) {
+            zip_error_t *failure = zip_get_error(za);
+            if (zip_error_system_type(failure) == ZIP_ET_SYS) cause = zip_error_code_system(failure);
+            zip_discard(za);
+        }
     } else {
         zip_discard(za);
     }
     std::remove(path.c_str());
+    errno = cause;
     return false;
 }
 

@@ -19,7 +19,8 @@ struct ZipInput {
 using ZipProgress = std::function<bool(int percent)>;
 
 // Writes a new zip file at `path` (an existing file there is replaced) holding `entries`, deflated.
-// False when it could not be written whole; a file left half-written is removed.
+// False when it could not be written whole; a file left half-written is removed, and errno tells what
+// the system refused (ENOSPC, EFBIG…), 0 when the failure was none of the system's.
 bool WriteZip(const std::string &path, const std::vector<ZipInput> &entries, const ZipProgress &progress);
 
 // The number of entries the end record of the zip file at `path` declares (its zip64 record where there

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace shell {
 
@@ -296,35 +297,40 @@ DataFile ReadDataFile(std::string_view archive) {
 
 namespace {
 
-// Creates one archive and writes its records. False when it could not be built; a half-built archive
-// is removed again. An archive that another workstation created meanwhile counts as built.
-bool BuildArchive(const std::string &dataPath, const Source &source) {
+// Creates one archive and writes its records. False when it could not be built (the failure reported
+// once); a half-built archive is removed again. An archive that another workstation created meanwhile
+// counts as built; `made` tells whether this call made it.
+bool BuildArchive(const std::string &dataPath, const Source &source, bool &made) {
     auto &s = core::State();
     const core::ArchiveDef &def = *core::FindArchive(source.archive);
     const std::string path = dataPath + std::string(def.name);
     const DataFile data = ReadDataFile(source.archive);
 
-    if (!core::CreateUnlessStanding(path, def, source.position)) return s.ArchiveStatus == 0;
+    made = core::CreateUnlessStanding(path, def, source.position);
+    if (!made) return s.ArchiveStatus == 0;
     if (data.records.empty()) return true;
 
-    // The first failing step is reported and ends the filling; the close still runs.
+    // The first failing step is reported and ends the filling; the close still runs, and is reported
+    // only when nothing failed before it.
     int failure = 0;
     auto step = [&](int status, int operation, int position) {
+        if (failure != 0) return false;
+        s.ArchiveStatus = status;
         core::CheckArchiveStatus(operation, def, position);
-        if (failure == 0) failure = status;
+        failure = status;
         return status == 0;
     };
     std::int32_t handle = 0;
     if (step(core::ArchiveOpen(path, handle), core::kOpOpen, source.position + 1)) {
-        for (const DataRecord &rec : data.records) {
-            s.ArchiveStatus = isam::VmxPut(handle, rec.key, rec.fields, isam::kPutAddOnly);
-            if (!step(s.ArchiveStatus, core::kOpWrite, source.position + 2)) break;
-        }
-        if (failure == 0) step(core::ArchiveFlush(handle), core::kOpWrite, source.position + 2);
+        for (const DataRecord &rec : data.records)
+            if (!step(isam::VmxPut(handle, rec.key, rec.fields, isam::kPutAddOnly), core::kOpWrite, source.position + 2))
+                break;
+        step(core::ArchiveFlush(handle), core::kOpWrite, source.position + 2);
         step(core::ArchiveClose(handle), core::kOpClose, source.position + 3);
     }
     if (failure != 0) {
         core::ArchiveKill(path);
+        made = false;
         s.ArchiveStatus = failure;
     }
     return failure == 0;
@@ -333,11 +339,19 @@ bool BuildArchive(const std::string &dataPath, const Source &source) {
 }  // namespace
 
 bool CreateInstallationArchives(const std::string &dataPath) {
+    std::vector<std::string> made;
     for (const Source &source : kSources) {
-        if (isam::VmxExists(dataPath + std::string(source.archive))) continue;
-        const bool built = BuildArchive(dataPath, source);
-        // Without the company registry the program cannot start: nothing more is tried.
-        if (!built && source.archive == "dataz") return false;
+        const std::string path = dataPath + std::string(source.archive);
+        if (isam::VmxExists(path)) continue;
+        bool madeNow = false;
+        if (!BuildArchive(dataPath, source, madeNow)) {
+            // Nothing more is tried, and what was made goes: the next start builds them all again.
+            const int failure = core::State().ArchiveStatus;
+            for (const std::string &built : made) core::ArchiveKill(built);
+            core::State().ArchiveStatus = failure;
+            return false;
+        }
+        if (madeNow) made.push_back(path);
     }
     return true;
 }

@@ -33,10 +33,10 @@ DataFile ParseDataFile(std::string_view archive, std::string_view text);
 DataFile ReadDataFile(std::string_view archive);
 
 // Creates each of the seven installation archives that is missing from `dataPath` (a folder ending
-// with '/') and fills it from its data file. An archive that exists is left as it is. Failures are
-// reported through CheckArchiveStatus (creation, open, write, close, with the archive's number); an
-// archive whose filling fails is removed again, so that the next start builds it whole. Returns false
-// when dataz is missing and could not be built; nothing else is tried then.
+// with '/') and fills it from its data file. An archive that exists is left as it is. The first failure
+// is reported through CheckArchiveStatus (creation, open, write, close, with the archive's number) and
+// ends the work: nothing more is tried, and every archive this call made is removed again, so that the
+// next start builds them all whole. Returns false then (ArchiveStatus holds the failure).
 bool CreateInstallationArchives(const std::string &dataPath);
 
 }  // namespace shell

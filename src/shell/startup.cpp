@@ -55,8 +55,14 @@ const char *kNoDataFolder =
     "percorso, inserito nei parametri, della directory di Pivra95 sul server e verificare che sia stata effettuata "
     "la condivisione e che il disco rigido del server sia connesso alla rete.";
 
-platform::Seam<std::function<void(const std::string &)>> &NewInstallationHook() {
-    static platform::Seam<std::function<void(const std::string &)>> hook("shell::SetNewInstallationHook");
+// The words of a new installation's start whose archives could not all be made: the failure was reported,
+// and what was made was removed, so that the next start makes the installation again.
+const char *kNotInstalled =
+    "La cartella dei dati non è stata preparata: non è stato possibile scrivere tutti i dati dei suoi archivi, e "
+    "gli archivi creati sono stati rimossi. Avviare di nuovo il programma per prepararla.";
+
+platform::Seam<std::function<bool(const std::string &)>> &NewInstallationHook() {
+    static platform::Seam<std::function<bool(const std::string &)>> hook("shell::SetNewInstallationHook");
     return hook;
 }
 
@@ -69,7 +75,7 @@ platform::Seam<std::function<void(const std::string &)>> &DataFolderHook() {
 
 void SetDataFolderHook(std::function<void(const std::string &dataPath)> hook) { DataFolderHook() = std::move(hook); }
 
-void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook) {
+void SetNewInstallationHook(std::function<bool(const std::string &dataPath)> hook) {
     NewInstallationHook() = std::move(hook);
 }
 
@@ -128,10 +134,20 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         return StartupResult::Fatal;
     }
 
-    // A new installation: an existing data folder without any of the installation's archives.
-    if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath) &&
-        CreateInstallationArchives(s.DataPath) && NewInstallationHook())
-        NewInstallationHook()(s.DataPath);
+    // A new installation: an existing data folder without any of the installation's archives. It is made
+    // whole or not at all: after the first failure (reported) what was made goes, and the start ends.
+    if (QDir(QString::fromStdString(s.DataPath)).exists() && !AnyInstallationArchive(s.DataPath)) {
+        bool installed = CreateInstallationArchives(s.DataPath);
+        if (installed && NewInstallationHook() && !NewInstallationHook()(s.DataPath)) {
+            installed = false;
+            for (const std::string_view name : InstallationArchiveNames()) core::ArchiveKill(s.DataPath + std::string(name));
+        }
+        if (!installed) {
+            QApplication::restoreOverrideCursor();
+            core::ShowMessage(kNotInstalled, core::kStyleStop, "");
+            return StartupResult::Fatal;
+        }
+    }
 
     core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies);
     core::CheckArchiveStatus(core::kOpOpen, "dataz", 113);

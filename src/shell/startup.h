@@ -22,7 +22,9 @@ void InstallProgramServices();
 
 // Called once the archives of a new installation have been created in the data folder `dataPath`, before
 // the registry is opened (the program gives the registry's companies the archives of their first year).
-void SetNewInstallationHook(std::function<void(const std::string &dataPath)> hook);
+// False when what it makes could not be made whole (reported, and what it made removed): the
+// installation's archives are removed too, and the start ends.
+void SetNewInstallationHook(std::function<bool(const std::string &dataPath)> hook);
 
 // Called with the data folder before any archive of it is opened (the program rolls back a restore that
 // a crash cut short).

@@ -1,6 +1,8 @@
 // The fixture of the tests that move a company's books between data folders by backups and restores
-// (tests/app/moved_books_test.cpp and the tests of works cut short met by a backup): two data folders, the
-// folder of the zips, the program's windows on them, and the helpers that read what stands there.
+// (tests/app/moved_books_test.cpp, and the tests of works cut short at every moment and met by a backup):
+// two data folders, the folder of the zips, the program's windows on them, the helpers that read what
+// stands there, the moments at which a work is cut short, and the two workstations that hold codes and
+// names against each other.
 #pragma once
 
 #include "app/program.h"
@@ -74,9 +76,9 @@ const std::string kYear = "2026";   // the calendar year of the fixture's date
 
 // What the restore tells of the books it put back under a code no company lists (`code`, `years`), and
 // why no company lists them (`why`: by default, the backup of a company year carries no company list).
-std::string UnlistedText(const std::string &code, const std::string &years,
-                         const std::string &why = "dell'elenco aziende di questa cartella: il backup di un'azienda e di "
-                                                  "un anno non contiene l'elenco aziende") {
+inline std::string UnlistedText(const std::string &code, const std::string &years,
+                                const std::string &why = "dell'elenco aziende di questa cartella: il backup di "
+                                                         "un'azienda e di un anno non contiene l'elenco aziende") {
     return "Gli archivi ripristinati con codice azienda " + code + " (" + years +
            ") non appartengono a nessuna azienda " + why + ".\nPer riprenderli così come sono scegliere \"Nuova azienda\", "
            "inserire la ragione sociale dell'azienda e l'anno contabile indicato, e rispondere Sì alla domanda sugli "
@@ -88,7 +90,7 @@ std::string UnlistedText(const std::string &code, const std::string &years,
 }
 
 // The refusal of a restore under the code of a new company's creation under way or cut short.
-std::string CutShortText(const std::string &code) {
+inline std::string CutShortText(const std::string &code) {
     return "La creazione degli archivi con il codice azienda " + code +
            " (nuova azienda o duplicazione) è in corso o è stata interrotta: il ripristino non è stato effettuato. "
            "Una creazione interrotta viene sistemata al prossimo avvio del programma; ripetere allora il ripristino.";
@@ -346,22 +348,21 @@ protected:
         Click(back2, "Command2");
         shell::CloseAllForms();
     }
+    // The names of the files of `folder` that `wanted` takes, with their bytes; only those are read.
+    static std::map<std::string, std::string> FilesWhere(const std::string &folder,
+                                                         const std::function<bool(const std::string &)> &wanted) {
+        std::map<std::string, std::string> files;
+        for (const std::string &name : testsupport::FileNames(folder))
+            if (wanted(name)) files[name] = testsupport::ReadFile(folder + name);
+        return files;
+    }
     // Every file of `folder` by name, with its bytes.
     static std::map<std::string, std::string> Files(const std::string &folder) {
-        std::map<std::string, std::string> files;
-        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return files;
+        return FilesWhere(folder, [](const std::string &) { return true; });
     }
     // The files of `folder` under the company code `code`, with their bytes.
     static std::map<std::string, std::string> FilesOf(const std::string &folder, const std::string &code) {
-        std::map<std::string, std::string> files;
-        for (const auto &[name, bytes] : Files(folder))
-            if (maintenance::CompanyCodeOf(name) == code) files[name] = bytes;
-        return files;
+        return FilesWhere(folder, [&code](const std::string &name) { return maintenance::CompanyCodeOf(name) == code; });
     }
     // Every record of the company's books in `folder`: each archive of `year` and the company's own.
     static std::map<std::string, std::map<std::string, isam::Record>> Books(const std::string &folder,
@@ -390,12 +391,7 @@ protected:
         return core::ArchiveGet(core::State().hCompanies, 0, isam::kReadKey, code, slot) == 0 ? slot.Name : "?";
     }
     // The work files of the program in `folder` (".pivra-..."), by name.
-    static std::vector<std::string> WorkFiles(const std::string &folder) {
-        std::vector<std::string> names;
-        for (const auto &[name, bytes] : Files(folder))
-            if (name.rfind(".pivra-", 0) == 0) names.push_back(name);
-        return names;
-    }
+    static std::vector<std::string> WorkFiles(const std::string &folder) { return testsupport::FileNames(folder, ".pivra-"); }
 
     // Acts on the modal form `name` once it is shown.
     static void OnModalForm(const char *name, std::function<void(QWidget *)> act) {
@@ -504,6 +500,339 @@ protected:
     }
 
     std::string one, two, zips;
+};
+
+// The works of a new company's archives that another workstation may cut short, and where it is cut
+// short: at a synchronous write, or at a step of the placing of its archives.
+enum class Road { NuovaAzienda, Duplica };
+enum class Kill { AtPlacing, AtWrite };
+
+// The moments at which a work is cut short that one test tries: `first` to `last`, each in turn. A test
+// whose road runs until the work is let through whole stops at that moment; its last range is open
+// (kUntilWhole) and expects that moment to come. The moments of a road are split into ranges so that the
+// ranges run side by side, each in a test of its own.
+constexpr int kUntilWhole = 1999;
+struct Moments {
+    int first;
+    int last;
+    Road road = Road::NuovaAzienda;
+    Kill kill = Kill::AtWrite;
+};
+// The ranges of `size` moments from `first`, the last of them open from `lastFirst` on.
+inline std::vector<Moments> Ranges(int first, int lastFirst, int size, Road road = Road::NuovaAzienda,
+                            Kill kill = Kill::AtWrite) {
+    std::vector<Moments> ranges;
+    for (int from = first; from < lastFirst; from += size)
+        ranges.push_back({from, std::min(from + size, lastFirst) - 1, road, kill});
+    ranges.push_back({lastFirst, kUntilWhole, road, kill});
+    return ranges;
+}
+inline std::vector<Moments> operator+(std::vector<Moments> a, const std::vector<Moments> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+inline void PrintTo(const Moments &m, std::ostream *os) {
+    *os << m.first << " to " << (m.last == kUntilWhole ? std::string("whole") : std::to_string(m.last));
+}
+// A test's name for a range: its moments, and for a test of both roads its road and where it kills.
+inline std::string StepsName(const ::testing::TestParamInfo<Moments> &info) {
+    const Moments &m = info.param;
+    return "Steps" + std::to_string(m.first) + "To" +
+           (m.last == kUntilWhole ? std::string("Whole") : std::to_string(m.last));
+}
+inline std::string RangeName(const ::testing::TestParamInfo<Moments> &info) {
+    const Moments &m = info.param;
+    return std::string(m.road == Road::NuovaAzienda ? "NuovaAzienda" : "Duplica") +
+           (m.kill == Kill::AtPlacing ? "Placing" : "Write") + StepsName(info);
+}
+
+// A fixture of `Base` whose test tries the moments of one range (its parameter).
+template <class Base>
+class InRanges : public Base, public ::testing::WithParamInterface<Moments> {
+protected:
+    // `at(step, whole)` for each moment of the range in turn, until one lets the work through whole
+    // (`whole` set); the range that ends the road expects that moment to come.
+    void TryEachMoment(const std::function<void(int step, bool &whole)> &at) {
+        const Moments &moments = this->GetParam();
+        bool whole = false;
+        for (int step = moments.first; !whole && step <= moments.last; ++step) {
+            at(step, whole);
+            if (this->HasFatalFailure()) return;
+        }
+        if (moments.last == kUntilWhole) {
+            EXPECT_TRUE(whole);
+        }
+    }
+};
+
+// Two workstations on one data folder, the moment after one's last check of a free code held open with a
+// pipe: the restore of a company's backup under another code holds the code until its files stand, and
+// "Nuova azienda" holds it until its archives stand, so that neither ever lands on the other. Folder two
+// has Bar Sport Snc under the code AD of the backups; the free code is AE.
+class HeldCodes : public MovedBooks {
+protected:
+    void SetUp() override {
+        MovedBooks::SetUp();
+        ferramenta = FerramentaBackups().at("2025");
+        ferramentaBooks = Books(one, "AD", "2025");
+        messages.clear();
+    }
+    void TearDown() override {
+        core::SetLockWaitHook(nullptr);
+        maintenance::SetRestoreLimits({});
+        MovedBooks::TearDown();
+    }
+
+    // Folder `name` with Bar Sport Snc in its first code, as the parent leaves it for the other
+    // workstation: nothing of it open.
+    void BarSportFolder(const std::string &name) {
+        two = dir.path() + name + "/";
+        std::filesystem::create_directories(two);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Install(two));
+        ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
+        ASSERT_EQ(core::State().CompanyCode, "AD");
+        barSport = FilesOf(two, "AD");
+        isam::VmxCloseAll();
+    }
+    // Folder `name`, a new installation whose first free code is AD, the backups' own: nothing of it open.
+    void FreshFolder(const std::string &name) {
+        two = dir.path() + name + "/";
+        std::filesystem::create_directories(two);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Install(two));
+        isam::VmxCloseAll();
+    }
+    // The parent's workstation on folder two.
+    void OpenHere() {
+        ASSERT_TRUE(Open(two));
+        messages.clear();
+    }
+
+    // "Ripristino archivi" of `zip` here, declined and brought in under the free code chosen in BACK3
+    // (the first line); `meanwhile` runs as BACK3 shows, the choice made.
+    void RestoreUnderTheFreeCode(const std::string &zip, const std::function<void()> &meanwhile = {}) {
+        OnModalForm("BACK3", [meanwhile](QWidget *back3) {
+            auto *list = back3->findChild<QListWidget *>("List1");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->currentItem()->text().toStdString(), "Una nuova azienda, con il codice libero AE");
+            if (meanwhile) meanwhile();
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        Restore(zip, {core::kResultNo, core::kResultYes});
+    }
+    // The other workstation's restore of `zip` under the free code it is offered, as the windows make it.
+    static void RestoreThereUnderTheFreeCode(const std::string &zip, const maintenance::Progress &progress) {
+        const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+        const std::vector<maintenance::MoveTarget> targets = maintenance::MoveTargets(survey);
+        if (targets.empty() || !targets[0].fresh) ::_exit(4);
+        maintenance::RunRestoreUnderCode(zip, survey, targets[0], maintenance::RestoreTouched(survey, targets[0].code),
+                                         false, progress);
+    }
+    // A progress of the restore there that stops once, at its first step, until the parent lets it go.
+    static maintenance::Progress StopOnce(const testsupport::Channel &there) {
+        return [&there, stopped = false](int) mutable {
+            if (!stopped) {
+                stopped = true;
+                there.Send('H');
+                there.Receive();
+            }
+            return true;
+        };
+    }
+    // The other workstation's first wait for another's hold is told to the parent ('W').
+    static core::LockWaitHook TellTheFirstWait(const testsupport::Channel &w) {
+        return [&w, first = true](std::string_view) mutable {
+            if (first) w.Send('W');
+            first = false;
+            return true;
+        };
+    }
+    // The restore here, held after its last check (as it writes its first file), lets the other
+    // workstation go on ('G') and goes on once it hears `heard` from it.
+    static void HoldAtTheFirstFile(testsupport::OtherWorkstation &there, char heard) {
+        maintenance::RestoreLimits limits;
+        limits.fileOp = [&there, heard, first = true](maintenance::RestoreLimits::FileOp) mutable {
+            if (first) {
+                first = false;
+                there.Say('G');
+                EXPECT_TRUE(there.Heard(heard));
+            }
+            return true;
+        };
+        maintenance::SetRestoreLimits(limits);
+    }
+    // Runs `meanwhile` as the first question of this workstation is answered (a restore's confirmation),
+    // then answers it as scripted.
+    class OnTheFirstQuestion {
+    public:
+        explicit OnTheFirstQuestion(std::function<void()> meanwhile)
+            : scripted_(core::CurrentMessageAnswerer()), meanwhile_(std::move(meanwhile)) {
+            core::SetMessageAnswerer([this](const std::string &text, int style, const std::string &title) {
+                if (core::IsYesNoStyle(style) && meanwhile_) std::exchange(meanwhile_, nullptr)();
+                return scripted_(text, style, title);
+            });
+        }
+        ~OnTheFirstQuestion() { core::SetMessageAnswerer(scripted_); }
+        OnTheFirstQuestion(const OnTheFirstQuestion &) = delete;
+        OnTheFirstQuestion &operator=(const OnTheFirstQuestion &) = delete;
+
+    private:
+        core::MessageAnswerer scripted_;
+        std::function<void()> meanwhile_;
+    };
+    // A wait here for the code that another workstation holds lets it go on at its first turn.
+    static void LetGoOnOnTheFirstWait(testsupport::OtherWorkstation &there, int &turns) {
+        core::SetLockWaitHook([&there, &turns](std::string_view) {
+            if (turns++ == 0) there.Say('G');
+            return true;
+        });
+    }
+    // The other workstation's restore of `zip` by `restore` (under the free code AE when none is given),
+    // held right after its last check; then this workstation opened on folder two, whose wait for the code
+    // (counted in `turns`) lets the other go on.
+    using RestoreThere = std::function<void(const std::string &zip, const maintenance::Progress &progress)>;
+    std::unique_ptr<testsupport::OtherWorkstation> RestoreThereHeld(const std::string &zip, int &turns,
+                                                                         const RestoreThere &restore = {}) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([&, restore](const testsupport::Channel &w) {
+            if (!Open(two)) ::_exit(3);
+            (restore ? restore : RestoreThere(RestoreThereUnderTheFreeCode))(zip, StopOnce(w));
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        EXPECT_TRUE(Open(two));
+        messages.clear();
+        LetGoOnOnTheFirstWait(*there, turns);
+        return there;
+    }
+    // "Nuova azienda" of Altra Srl, first year 2025, at the other workstation, held after its fifth
+    // archive (its code AE held); with `awaitStart`, it begins when told.
+    std::unique_ptr<testsupport::OtherWorkstation> NuovaAziendaThere(bool awaitStart) {
+        return std::make_unique<testsupport::OtherWorkstation>([this, awaitStart](const testsupport::Channel &w) {
+            if ((awaitStart && w.Receive() != 'S') || !Open(two)) ::_exit(3);
+            int made = 0;
+            company::SetProgressDisplay({{}, [&](int, int) {
+                                             if (++made == 5) {
+                                                 w.Send('H');
+                                                 w.Receive();
+                                             }
+                                         },
+                                         {}});
+            core::CompanyRecord altra;
+            altra.Name = "Altra Srl";
+            if (company::CreateCompany(altra, "2025") != company::DataChange::Saved) ::_exit(5);
+        });
+    }
+    // "Nuova azienda" of Altra Srl at the other workstation takes AD, the first free code of folder two,
+    // as the restore of `zip` here is confirmed, and holds it while it makes the archives: the restore waits
+    // for it (its window after a while), then is refused in words, the code given to the new company, which
+    // has its own archives.
+    void RestoreWhileNuovaAziendaHoldsAD(const std::string &zip) {
+        const auto there = NuovaAziendaThere(true);
+        ASSERT_NO_FATAL_FAILURE(OpenHere());
+        int turns = 0;
+        {
+            const OnTheFirstQuestion meanwhile([&] {
+                there->Say('S');
+                ASSERT_TRUE(there->Heard('H'));
+                LetGoOnOnTheFirstWait(*there, turns);
+            });
+            Restore(zip, {core::kResultYes});
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+        ASSERT_EQ(messages.messages().size(), 2u) << messages.texts().back();
+        EXPECT_EQ(messages.messages()[1], (Message{"Il codice azienda AD è stato assegnato nel frattempo a un'altra "
+                                                   "azienda da un'altra postazione: il ripristino non è stato "
+                                                   "effettuato.",
+                                                   48, "Attenzione"}));
+        EXPECT_EQ(there->Told(), std::vector<std::string>{});
+        EXPECT_EQ(Listed("AD"), "Altra Srl");
+        ExpectNewCompany(two, "AD", "2025");
+    }
+    // "Nuova azienda" through its window: `name` with its first year 2025.
+    static void NuovaAzienda(const QString &name) {
+        QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+        TypeInto(Child(apriaz, "text1"), name);
+        TypeInto(Child(apriaz, "text5"), "2025");
+        Click(apriaz, "command1");
+        EXPECT_EQ(shell::OpenForm("APRIAZ"), nullptr);
+    }
+
+    std::string ferramenta;
+    std::map<std::string, std::map<std::string, isam::Record>> ferramentaBooks;
+    std::map<std::string, std::string> barSport;
+};
+
+// Two workstations list a new company of one name at once, by "Nuova azienda" or by "Duplica archivi",
+// in folder two: the other workstation holds its code AD, its archives made, before it lists the company.
+class OneName : public HeldCodes {
+protected:
+    static constexpr const char *kName = "COPIA Azienda di prova";   // the name DUPLICA proposes
+
+    // The folders of the tests, made by each: none uses the backups of Ferramenta Rossi Srl but the one
+    // that makes them itself.
+    void SetUp() override { MovedBooks::SetUp(); }
+
+    static const char *RoadName(Road road) { return road == Road::NuovaAzienda ? "Nuova azienda" : "Duplica archivi"; }
+
+    // `road` of kName at the other workstation on `folder`: held ('H') as it holds its code, its early
+    // check of the name made and its archives made (a creation) or begun (a duplication, as it reads the
+    // archives it copies), until it is told to go on ('G'); then it lists the company.
+    static std::unique_ptr<testsupport::OtherWorkstation> ListingThereHeld(Road road, const std::string &folder) {
+        auto there = std::make_unique<testsupport::OtherWorkstation>([road, folder](const testsupport::Channel &w) {
+            isam::faults::Install();
+            if (!Open(folder)) ::_exit(3);
+            const auto hold = [&w] {
+                w.Send('H');
+                if (w.Receive() != 'G') ::_exit(4);
+            };
+            bool listed = false;
+            if (road == Road::NuovaAzienda) {
+                company::SetProgressDisplay(
+                    {{}, [&](int done, int) { if (done == static_cast<int>(company::kFirstYearArchives)) hold(); }, {}});
+                core::CompanyRecord data;
+                data.Name = kName;
+                listed = company::CreateCompany(data, kYear) == company::DataChange::Saved;
+            } else {
+                isam::faults::CallAtLock(kYear + "abct.ISD", SQLITE_LOCK_SHARED, hold);
+                std::string code, passedOver;
+                listed = maintenance::DuplicateCompany(kName, code, passedOver) == maintenance::DuplicateOutcome::Duplicated;
+            }
+            if (!listed) ::_exit(5);
+        });
+        EXPECT_TRUE(there->Heard('H'));
+        return there;
+    }
+
+    // `road` of kName here, through its window, once the other workstation holds AD: it waits for AD, lets
+    // the other go on at its first turn, and takes AE once AD is listed.
+    void ListHere(Road road, testsupport::OtherWorkstation &there) {
+        int turns = 0;
+        LetGoOnOnTheFirstWait(there, turns);
+        if (road == Road::NuovaAzienda) {
+            QWidget *apriaz = testsupport::OpenAsTheMenuDoes<QWidget>("APRIAZ");
+            TypeInto(Child(apriaz, "text1"), kName);
+            TypeInto(Child(apriaz, "text5"), QString::fromStdString(kYear));
+            Click(apriaz, "command1");
+        } else {
+            messages.answer(core::kResultYes);
+            QWidget *duplica = testsupport::OpenAsTheMenuDoes<QWidget>("DUPLICA");
+            EXPECT_EQ(Child<QLineEdit>(duplica, "text1")->text().toStdString(), kName);
+            Click(duplica, "command1");
+        }
+        core::SetLockWaitHook(nullptr);
+        EXPECT_GT(turns, 0);
+    }
+
+    // The names the registry lists, each as many times as it is listed.
+    static std::multiset<std::string> ListedNames() {
+        std::multiset<std::string> names;
+        core::CompanyRecord slot;
+        core::ArchiveBOF(core::State().hCompanies, 0);
+        while (core::ArchiveGet(core::State().hCompanies, 0, isam::kReadNext, "", slot) == 0)
+            if (!slot.Name.empty()) names.insert(slot.Name);
+        return names;
+    }
 };
 
 // What a workstation sees of the data folder: its own mount, or another device number for the same

@@ -31,12 +31,7 @@ std::map<std::string, R> ReadAll(const std::string &path) {
 }
 
 // The names of the files of the data folder, with their contents.
-inline std::map<std::string, std::string> Snapshot(const std::string &folder) {
-    std::map<std::string, std::string> files;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().string()] = testsupport::ReadFile(entry.path().string());
-    return files;
-}
+inline std::map<std::string, std::string> Snapshot(const std::string &folder) { return testsupport::FolderFiles(folder); }
 
 // A clean program on a temporary data folder, with helpers for the registry's slots and a company year.
 class CompanyFixture : public testsupport::ProgramFixture {

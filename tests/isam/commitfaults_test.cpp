@@ -9,6 +9,7 @@
 #include "archive_fixture.h"
 #include "isam/faults.h"
 #include "isam/internal.h"
+#include "disk_filled.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -236,6 +237,86 @@ TEST_F(CommitFaults, EveryFailedWriteOfAPostingIsToldAsWhatTheArchivesHold) {
             EXPECT_TRUE(answers.count(isam::kLandedDiskError)) << c.error;
         }
         EXPECT_TRUE(answers.count(c.error == ENOSPC ? isam::kDiskFull : isam::kDiskError)) << c.error;
+    }
+}
+
+// A journal or a super-journal that the disk does not let SQLite create, at each creation of a posting in
+// turn (each archive's journal at its first write, the super-journal at the commit of several archives):
+// SQLite's own layer then tries the file for reading and tells "no such file", yet a full disk is told
+// as a full disk (11) and any other fault as a fault of the disk (14). Nothing lands, nothing is left
+// beside the archives, and the posting made again lands once.
+TEST_F(CommitFaults, AFileOfACommitThatCannotBeCreatedIsToldAsTheDiskRefusedIt) {
+    const std::vector<std::vector<std::string>> postings = {{"lines", "rows", "dues"}, {"rows"}};
+    for (const auto &archives : postings) {
+        for (const int error : {ENOSPC, EIO}) {
+            ASSERT_NO_FATAL_FAILURE(Fresh());
+            int key = 0, creations = 0;
+            for (bool failed = true; failed; ++creations) {
+                const std::string what = std::to_string(archives.size()) + " archives, error " +
+                                         std::to_string(error) + ", creation " + std::to_string(creations + 1);
+                const std::string posted = std::to_string(++key);
+                isam::faults::FailCreationAt(creations + 1, error);
+                std::vector<std::int32_t> handles;
+                for (const auto &name : archives) handles.push_back(Open(name));
+                isam::VmxBeginPosting();
+                int status = kOk;
+                for (const std::int32_t h : handles)
+                    if (status == kOk) status = VmxPut(h, posted, Record{Text("x"), Text("R" + posted)}, 0);
+                const int end = isam::VmxEndPosting(status == kOk);
+                if (status == kOk) status = end;
+                for (const std::int32_t h : handles) Close(h);
+                failed = isam::faults::Failed();
+                isam::faults::FailAt(0, 0);
+                EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
+                if (!failed) {
+                    EXPECT_EQ(status, kOk) << what;
+                    break;
+                }
+                EXPECT_EQ(status, error == ENOSPC ? isam::kDiskFull : isam::kDiskError) << what;
+                for (const auto &name : archives)
+                    EXPECT_EQ(Sql(Isd(name), "SELECT count(*) FROM records WHERE pk = '" + posted + "'")[0][0], "0")
+                        << what << ": " << name;
+                EXPECT_EQ(Post(archives, posted), kOk) << what;
+            }
+            // Each archive's journal, and the super-journal of a commit over several.
+            EXPECT_EQ(creations, static_cast<int>(archives.size() + (archives.size() > 1 ? 1 : 0))) << error;
+        }
+    }
+    // A write outside a posting, into an archive kept open: its journal too.
+    const std::int32_t h = Open("lines");
+    isam::faults::FailCreationAt(1, ENOSPC);
+    EXPECT_EQ(VmxPut(h, "single", Record{Text("x"), Text("single")}, 0), isam::kDiskFull);
+    EXPECT_TRUE(isam::faults::Failed());
+    isam::faults::FailAt(0, 0);
+    EXPECT_EQ(VmxPut(h, "single", Record{Text("x"), Text("single")}, 0), kOk);
+    Close(h);
+}
+
+// A disk that lets no file grow (the file's size limit, as a quota does) at a posting's writes: a full disk
+// (11), whichever write meets it first, the journal's or an archive's; nothing lands, and once the disk
+// has room the posting made again lands once.
+TEST_F(CommitFaults, AWriteTheDiskHasNoRoomForIsAFullDiskWhateverTheSystemCallsIt) {
+    const std::vector<std::vector<std::string>> postings = {{"lines", "rows", "dues"}, {"rows"}};
+    for (const auto &archives : postings) {
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        std::vector<std::int32_t> handles;
+        for (const auto &name : archives) handles.push_back(Open(name));
+        int status = kOk;
+        {
+            const testsupport::DiskFilled disk;
+            disk.Fill();
+            isam::VmxBeginPosting();
+            for (const std::int32_t h : handles)
+                if (status == kOk) status = VmxPut(h, "full", Record{Text("x"), Text("full")}, 0);
+            const int end = isam::VmxEndPosting(status == kOk);
+            if (status == kOk) status = end;
+        }
+        for (const std::int32_t h : handles) Close(h);
+        EXPECT_EQ(status, isam::kDiskFull) << archives.size();
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << archives.size();
+        for (const auto &name : archives)
+            EXPECT_EQ(Sql(Isd(name), "SELECT count(*) FROM records WHERE pk = 'full'")[0][0], "0") << name;
+        EXPECT_EQ(Post(archives, "full"), kOk);
     }
 }
 

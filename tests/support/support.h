@@ -150,6 +150,9 @@ std::vector<std::string> StoredKeys(const std::string &archive) {
 std::string ReadFile(const std::string &path);
 // Every file of a folder and of its sub-folders, by its path, with its content.
 std::map<std::string, std::string> FolderFiles(const std::string &folder);
+// The names of the files of a folder (not of its sub-folders) that begin with `prefix`, in name order, read
+// without their content.
+std::vector<std::string> FileNames(const std::string &folder, const std::string &prefix = "");
 
 // The messages as lines "<style>|<title>|<text>", one a message.
 std::string MessageLines(const std::vector<Message> &messages);

@@ -1,9 +1,11 @@
 // APANNO: the next accounting year of the current company.
 #include "company/choice.h"
+#include "company/progress.h"
 #include "core/counters.h"
 #include "isam/faults.h"
 #include "shell/mainwindow.h"
 #include "window_fixture.h"
+#include "disk_filled.h"
 #include "child_process.h"
 #include "company/creationnote.h"
 
@@ -295,6 +297,32 @@ std::vector<std::string> YearFilesAndNotes(const std::string &folder) {
             names.push_back(name);
     }
     return names;
+}
+
+// The disk lets no file grow as the counters' archive of the new year is made (after the eleventh
+// archive): the failure is told once, where it was met, and then that the year is not opened; not a box
+// for each of the 71 counters, nor for the chart and the bank accounts that follow. Nothing of the year
+// stays, and the next try opens it whole.
+TEST_F(NewYear, AYearFailingAtTheCountersArchiveTellsItOnceWithItsLastWords) {
+    FillCurrentYear();
+    const testsupport::DiskFilled disk;
+    company::SetProgressDisplay({{}, [&disk](int done, int) { if (done == 11) disk.Fill(); }, {}});
+    OpenNextYear();
+    company::SetProgressDisplay({});
+    disk.Empty();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages.messages(),
+              companytest::FullDiskAtCreation("progressivi", 885,
+                                              {"Il nuovo anno contabile 2017 non è stato aperto: non è stato possibile "
+                                               "scrivere tutti i dati dei suoi archivi, e gli archivi creati sono stati "
+                                               "rimossi.",
+                                               48, "Attenzione"}));
+    EXPECT_EQ(YearFilesAndNotes(dir.path()), std::vector<std::string>{});
+    messages.clear();
+    OpenNextYear();
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.file("2017ABpr")).size(), NextYearCounterKeys().size());
+    EXPECT_EQ(ReadAll<core::AccountRecord>(dir.file("2017ABpc")).size(), 4u);
 }
 
 // The moments of a next year's creation, in ranges that run side by side.

@@ -7,13 +7,12 @@
 #include "shell/mainwindow.h"
 #include "open_elsewhere.h"
 #include "window_fixture.h"
+#include "disk_filled.h"
 
 #include <QProgressBar>
 
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -304,9 +303,9 @@ TEST_F(NewCompany, ALeftoverHeldAtAnotherWorkstationIsToldInWords) {
 std::map<std::string, std::string> FilesOfCode(const std::string &folder, const std::string &code) {
     std::map<std::string, std::string> files;
     const QString lower = QString::fromStdString(code).toLower();
-    for (const auto &[path, content] : Snapshot(folder)) {
-        const QString name = QString::fromStdString(std::filesystem::path(path).filename().string()).toLower();
-        if (name.mid(4, 2) == lower || name.startsWith(lower + "ba")) files[path] = content;
+    for (const std::string &file : testsupport::FileNames(folder)) {
+        const QString name = QString::fromStdString(file).toLower();
+        if (name.mid(4, 2) == lower || name.startsWith(lower + "ba")) files[folder + file] = testsupport::ReadFile(folder + file);
     }
     return files;
 }
@@ -325,9 +324,7 @@ TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt)
     };
     const std::string notListed = "La nuova azienda non è stata inserita: non è stato possibile scrivere tutti i dati "
                                   "dei suoi archivi, e gli archivi creati sono stati rimossi.";
-    rlimit unlimited{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
+    const testsupport::DiskFilled disk;
     isam::faults::Install();
     for (const Case &c : {Case{Fault::DiskFull, 6, "Posizione:  670"}, Case{Fault::RegistryRefused, 0, "Posizione:  654"},
                           Case{Fault::DiskError, 0, "Posizione:  660"}, Case{Fault::DiskError, 13, "Posizione:  715"}}) {
@@ -336,13 +333,9 @@ TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt)
         if (c.fault == Fault::RegistryRefused) {
             testsupport::RefuseWrite(dir.path() + "dataz", "AD");
         } else {
-            const auto begin = [c] {
-                if (c.fault == Fault::DiskError) {
-                    isam::faults::FailAt(1, EIO);
-                    return;
-                }
-                rlimit none{0, RLIM_INFINITY};
-                ::setrlimit(RLIMIT_FSIZE, &none);
+            const auto begin = [c, &disk] {
+                if (c.fault == Fault::DiskError) isam::faults::FailAt(1, EIO);
+                else disk.Fill();
             };
             company::SetProgressDisplay({[begin, c](int) { if (c.step == 0) begin(); },
                                          [begin, c](int done, int) { if (done == c.step) begin(); },
@@ -351,7 +344,7 @@ TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt)
         EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
         company::SetProgressDisplay({});
         isam::faults::FailAt(0, 0);
-        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        disk.Empty();
         if (c.fault == Fault::RegistryRefused) testsupport::AllowWrite(dir.path() + "dataz", "AD");
         const std::string told = testsupport::MessageLines(messages.messages());
         EXPECT_NE(told.find(c.firstReport), std::string::npos) << told;
@@ -361,16 +354,36 @@ TEST_F(NewCompany, ACreationThatCannotBeWholeListsNoCompanyAndLeavesNothingOfIt)
         }
         EXPECT_EQ(Slot("AD").Name, "");
         EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
-        for (const auto &[path, content] : Snapshot(dir.path()))
-            EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos) << path;
+        EXPECT_EQ(testsupport::FileNames(dir.path(), ".pivra-"), std::vector<std::string>{});
     }
-    ::signal(SIGXFSZ, ignored);
     messages.clear();
     EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
     EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
     EXPECT_EQ(Slot("AD").Name, "Nuova Srl");
     EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016ADpr").size(), FirstYearCounterKeys().size());
     EXPECT_EQ(ReadAll<core::CompanyYearRecord>(dir.path() + "2016ADct").size(), 1u);
+}
+
+// The disk lets no file grow as the counters' archive, the last of the fourteen, is made: the failure is
+// told once, where it was met, and then that the company is not listed; not a box for each of the 61
+// counters that could not be written. Nothing of the company stays, and the next try lists it whole.
+TEST_F(NewCompany, ACreationFailingAtTheCountersArchiveTellsItOnceWithItsLastWords) {
+    const testsupport::DiskFilled disk;
+    company::SetProgressDisplay({{}, [&disk](int done, int) { if (done == 13) disk.Fill(); }, {}});
+    EXPECT_FALSE(Create({"Nuova Srl", "", "", "", "2016"}));
+    company::SetProgressDisplay({});
+    disk.Empty();
+    EXPECT_EQ(messages.messages(),
+              companytest::FullDiskAtCreation("progressivi", 706,
+                                              {"La nuova azienda non è stata inserita: non è stato possibile scrivere "
+                                               "tutti i dati dei suoi archivi, e gli archivi creati sono stati rimossi.",
+                                               48, "Attenzione"}));
+    EXPECT_EQ(Slot("AD").Name, "");
+    EXPECT_TRUE(FilesOfCode(dir.path(), "AD").empty());
+    messages.clear();
+    EXPECT_TRUE(Create({"Nuova Srl", "", "", "", "2016"}));
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(ReadAll<core::CounterRecord>(dir.path() + "2016ADpr").size(), FirstYearCounterKeys().size());
 }
 
 // Books under "AD" that no company lists, as a company year's backup restored into the folder leaves them:
@@ -476,9 +489,7 @@ TEST_P(NewCompanyDiskFault, ANewCompanyIsListedWithEveryRecordOrNotAtAll) {
             closed = Create({"Nuova Srl", "", "", "", "2016"});
         },
         [&](int error, bool whole) {
-            for (const auto &[path, content] : Snapshot(dir.path()))
-                EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(".pivra-", 0), std::string::npos)
-                    << path;
+            EXPECT_EQ(testsupport::FileNames(dir.path(), ".pivra-"), std::vector<std::string>{});
             if (whole) {
                 EXPECT_TRUE(closed);
                 EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;

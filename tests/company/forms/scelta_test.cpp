@@ -6,7 +6,10 @@
 #include "focus_mark.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "company/choice.h"
+#include "company/progress.h"
 #include "window_fixture.h"
+#include "disk_filled.h"
 
 #include <QLabel>
 
@@ -518,6 +521,47 @@ TEST_F(Choice, AFirstStartOpensTheTrialCompanyInTheCurrentYear) {
     core::CounterRecord conto;
     EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "conto", conto), 0);
     EXPECT_EQ(conto.Value, 50);
+}
+
+// A first start whose disk lets no file grow as the counters' archive of Azienda AAAAAAAAA, the last of
+// the new folder's archives, is made: the failure is told once, then that the folder was not prepared, and
+// the program ends; nothing of the new installation stays, so the next start prepares it whole.
+TEST_F(Choice, AFirstStartThatCannotPrepareTheFolderTellsItOnceAndLeavesNothingOfIt) {
+    shell::SetNewInstallationHook(company::CreateInitialCompanyArchives);
+    const std::string folder = dir.file("program/");
+    const testsupport::DiskFilled disk;
+    int steps = 0;
+    company::SetProgressDisplay({{}, [&](int, int) { if (++steps == 14 + 13) disk.Fill(); }, {}});
+    {
+        shell::MDIForm1 window;
+        EXPECT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Fatal);
+    }
+    company::SetProgressDisplay({});
+    disk.Empty();
+    EXPECT_EQ(messages.messages(),
+              companytest::FullDiskAtCreation("progressivi", 706,
+                                              {"La cartella dei dati non è stata preparata: non è stato possibile "
+                                               "scrivere tutti i dati dei suoi archivi, e gli archivi creati sono stati "
+                                               "rimossi. Avviare di nuovo il programma per prepararla.",
+                                               16, ""}));
+    for (const std::string &name : testsupport::FileNames(folder))
+        EXPECT_TRUE(name == "--.isx") << name;   // the error log of the failure alone
+    isam::VmxCloseAll();
+    core::State().hCompanies = 0;
+
+    messages.clear();
+    WatchModal("SCELTA", [](QWidget *form) {
+        auto *combo1 = Child<QComboBox>(form, "Combo1");
+        combo1->setCurrentIndex(combo1->findText("Azienda di prova"));
+        Click(form, "command1");
+    });
+    WatchModal("INFO5", [](QWidget *form) { QTest::keyClick(form->focusWidget(), Qt::Key_Return); });
+    shell::MDIForm1 window;
+    ASSERT_EQ(shell::RunStartup(window, QString::fromStdString(folder)), shell::StartupResult::Working);
+    shell::SetNewInstallationHook(nullptr);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(company::CompanyNames(), (std::vector<std::string>{"Azienda AAAAAAAAA", "Azienda di prova"}));
+    EXPECT_TRUE(isam::VmxExists(folder + "2026ACpr"));
 }
 
 // A first start in a folder that holds a company's books but none of the installation archives (the

@@ -102,6 +102,17 @@ private:
     std::unique_ptr<QObject> watcher_ = std::make_unique<QObject>();  // the watches die with it
 };
 
+// What a creation tells that met a full disk as it made the archive `archive` (its name in the messages)
+// at `position`: the failure once, where it was met, then `words`, its own last words.
+inline std::vector<testsupport::Message> FullDiskAtCreation(const std::string &archive, int position,
+                                                            const testsupport::Message &words) {
+    return {{"DISCO PIENO", 16, "Errore"},
+            {"Errore:  11\rOperazione: creazione archivi\rArchivio: " + archive + "\rPosizione:  " +
+                 std::to_string(position),
+             48, "Errore durante operazione sugli archivi"},
+            words};
+}
+
 // The moments of a creation at which a test makes the disk fail, `first` to `last`, each in turn; the
 // range that ends the road is open and expects the moment at which the creation is let through whole.
 constexpr int kUntilWhole = 999;

@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "disk_filled.h"
 #include "company/company.h"
 #include "core/archives.h"
 #include "core/message.h"
@@ -43,6 +44,19 @@ protected:
         QWidget *form = shell::ShowForm("BACK1");
         Type(Child<QLineEdit>(form, "Dir1"), QString::fromStdString(target));
         return form;
+    }
+
+    // The backup of AB's year into `zip`, then a counter "nuovo" (99) the backup does not hold.
+    void BackUpAndCountOn(const std::string &zip) {
+        isam::VmxCloseAll();
+        ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(),
+                                             maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"), true, {}));
+        auto &s = core::State();
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+        core::CounterRecord counter;
+        counter.Value = 99;
+        ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
+        core::ArchiveFlush(s.hProgressivi);
     }
 
     // "Backup di tutti gli archivi della cartella di Pivra" into the folder of the zips: the zip's path.
@@ -126,6 +140,31 @@ TEST_F(BackupWindowTest, AForbiddenNameIsRefusedAndAFailedZipChangesNothing) {
     ExpectOpen();
 }
 
+// A disk with no room for the zip, whether of the company year or of the whole folder: told as a full
+// disk is told wherever the program meets it, then that the backup was not made; no zip, no date of the
+// backup, no line in the log, and the archives open again.
+TEST_F(BackupWindowTest, AZipTheDiskHasNoRoomForIsToldAsAFullDisk) {
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder);
+        messages.clear();
+        core::WriteOneLine(core::CompanyYearPath(Year(), "AB", "BK.DAT"), "01/01/2020");
+        QWidget *form = OpenBack1();
+        if (wholeFolder) QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
+        {
+            const testsupport::DiskFilled disk;
+            disk.Fill();
+            QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton);
+        }
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{{"DISCO PIENO", 16, "Errore"},
+                                                                          {"Il backup non è stato effettuato", 48, ""}}));
+        EXPECT_TRUE(testsupport::FileNames(target).empty());
+        EXPECT_EQ(testsupport::ReadFile(core::CompanyYearPath(Year(), "AB", "BK.DAT")), "01/01/2020\r\n");
+        EXPECT_EQ(LogText().find("Effettuato backup"), std::string::npos);
+        ExpectOpen();
+        shell::CloseAllForms();
+    }
+}
+
 TEST_F(BackupWindowTest, TheWholeFolderProposesItsOwnName) {
     QWidget *form = OpenBack1();
     QTest::mouseClick(Child<QCheckBox>(form, "Check3"), Qt::LeftButton);
@@ -164,16 +203,10 @@ TEST_F(BackupWindowTest, TheFolderChooserOpensOnTheDirectoryOrTheDocumentsFolder
 
 TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     const std::string zip = target + "b.zip";
-    isam::VmxCloseAll();
-    ASSERT_TRUE(maintenance::WriteBackup(zip, dir.path(), maintenance::CompanyYearBackupFiles(dir.path(), Year(), "AB"),
-                                         true, {}));
+    ASSERT_NO_FATAL_FAILURE(BackUpAndCountOn(zip));
     auto &s = core::State();
-    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
     const std::string prBefore = ZipEntries(zip).at(Year() + "abpr.ISD");
     core::CounterRecord counter;
-    counter.Value = 99;
-    ASSERT_EQ(core::ArchivePut(s.hProgressivi, "nuovo", counter, isam::kPutWrite), 0);
-    core::ArchiveFlush(s.hProgressivi);
 
     QWidget *form = shell::ShowForm("BACK2");
     EXPECT_EQ(form->windowTitle(), "Ripristino archivi (effettuare l'operazione dal server)");
@@ -196,6 +229,34 @@ TEST_F(BackupWindowTest, ARestoreWithoutDatazPutsTheBackupBackAndLogsIt) {
     const std::string log = LogText();
     EXPECT_NE(log.find("Effettuato ripristino dati (senza dataz) " + zip + "\r\n"), std::string::npos) << log;
     EXPECT_TRUE(isam::VmxExists(dir.file("tmpdataz")));
+}
+
+// A disk with no room for the archives the restore takes out of the backup: told as a full disk is told,
+// then the restore's own words; nothing is replaced.
+TEST_F(BackupWindowTest, ARestoreTheDiskHasNoRoomForIsToldAsAFullDiskAndReplacesNothing) {
+    const std::string zip = target + "b.zip";
+    ASSERT_NO_FATAL_FAILURE(BackUpAndCountOn(zip));
+    auto &s = core::State();
+    core::CounterRecord counter;
+
+    QWidget *form = shell::ShowForm("BACK2");
+    Type(Child<QLineEdit>(form, "text1"), QString::fromStdString(zip));
+    messages.answer(6);
+    {
+        const testsupport::DiskFilled disk;
+        disk.Fill();
+        QTest::mouseClick(Child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    }
+    const std::vector<testsupport::Message> told = messages.messages();
+    ASSERT_EQ(told.size(), 3u) << testsupport::MessageLines(told);
+    EXPECT_EQ(told[1], (testsupport::Message{"DISCO PIENO", 16, "Errore"}));
+    EXPECT_EQ(told[2].text.rfind("Il ripristino non è stato effettuato 4\nIl backup è troppo grande o manca lo spazio "
+                                 "su disco: ",
+                                 0),
+              0u)
+        << told[2].text;
+    ExpectOpen();
+    EXPECT_EQ(core::ArchiveGet(s.hProgressivi, 0, isam::kReadKey, "nuovo", counter), 0);
 }
 
 TEST_F(BackupWindowTest, TheRestoreLooksForTheZipWhereTheBackupWroteIt) {

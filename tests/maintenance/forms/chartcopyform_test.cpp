@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 #include "damage.h"
+#include "disk_filled.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +145,28 @@ TEST_F(ChartCopyWindowTest, ATargetWithEntriesOfItsOwnIsRefusedAboveFifty) {
     EXPECT_EQ(shell::OpenForm("COPIAPC"), nullptr);
     EXPECT_EQ(TargetChart(), before);
     EXPECT_EQ(TargetConto(), 51);
+    ExpectCurrentCompanyRead();
+}
+
+// A disk with no room for the copy: its first write that fails is told once, as a full disk is told, and
+// nothing more (not a box for each record it copies); nothing of it is in the target, and the window stays
+// for another try.
+TEST_F(ChartCopyWindowTest, ACopyTheDiskHasNoRoomForIsToldOnceAndCopiesNothing) {
+    const auto before = TargetChart();
+    QWidget *form = OpenChoosingAc();
+    {
+        const testsupport::DiskFilled disk;
+        disk.Fill();
+        Ok(form);
+    }
+    EXPECT_EQ(messages.messages(),
+              (std::vector<testsupport::Message>{
+                  {"DISCO PIENO", 16, "Errore"},
+                  {"Errore:  11\rOperazione: registrazione dati\rArchivio: piano conti\rPosizione:  963", 48,
+                   "Errore durante operazione sugli archivi"}}));
+    EXPECT_NE(shell::OpenForm("COPIAPC"), nullptr);
+    EXPECT_EQ(TargetChart(), before);
+    EXPECT_EQ(TargetConto(), 50);
     ExpectCurrentCompanyRead();
 }
 

@@ -72,6 +72,10 @@ protected:
     void Ok(QWidget *form) { QTest::mouseClick(Child<QPushButton>(form, "command1"), Qt::LeftButton); }
 
     const testsupport::Message confirm{"Confermare l'operazione ?", 292, ""};
+    // The words after the report of a copy that failed: nothing was duplicated.
+    const testsupport::Message notDuplicated{"La duplicazione non è stata effettuata: non è stato possibile copiare "
+                                             "tutti gli archivi dell'azienda, e gli archivi creati sono stati rimossi.",
+                                             48, "Attenzione"};
 };
 
 TEST_F(DuplicateWindowTest, ProposesCopiaAndTheNameCutToForty) {
@@ -144,8 +148,9 @@ TEST_F(DuplicateWindowTest, BooksStandingUnderTheFreeSlotsCodeStayAsTheyAreAndAr
 }
 
 // The disk fails (EIO at odd moments, full at even ones) at each write or sync of a copy's file in turn,
-// until one is let through: each time the copy is listed with every archive as the original's, or nothing
-// of it stands and no slot is taken, the failure reported and the window left open for another try.
+// the counters' archive's among them, until one is let through: each time the copy is listed with every
+// archive as the original's, or nothing of it stands and no slot is taken, the failure reported once and
+// then told in words that say nothing was duplicated, the window left open for another try.
 TEST_F(DuplicateWindowTest, ACopyIsListedWholeOrNotAtAllWhateverWriteOfItFails) {
     const std::string code = company::FindFreeSlot();
     struct Let {
@@ -173,8 +178,10 @@ TEST_F(DuplicateWindowTest, ACopyIsListedWholeOrNotAtAllWhateverWriteOfItFails) 
             EXPECT_EQ(moment, 2 * static_cast<int>(kYearArchives.size() + 1) + 1);
             break;
         }
-        ASSERT_GE(messages.messages().size(), 2u);
+        ASSERT_EQ(messages.messages().size(), 4u);
         EXPECT_EQ(messages.messages()[1], (testsupport::Message{error == EIO ? "ERRORE DISCO" : "DISCO PIENO", 16, "Errore"}));
+        EXPECT_EQ(messages.messages()[2].title, "Errore durante operazione sugli archivi");
+        EXPECT_EQ(messages.messages()[3], notDuplicated);
         EXPECT_NE(shell::OpenForm("DUPLICA"), nullptr);
         EXPECT_TRUE(Slot(code).Name.empty());
         EXPECT_TRUE(FilesOf(Year() + code).empty());
@@ -204,7 +211,8 @@ TEST_F(DuplicateWindowTest, TheCopiesThatCannotBeRemovedAreNamedWithWhatToDo) {
     Ok(form);
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_EQ(messages.messages().back(),
-              (testsupport::Message{"La duplicazione non è stata effettuata, e i file creati " + lower + ".ISD, " +
+              (testsupport::Message{"La duplicazione non è stata effettuata: non è stato possibile copiare tutti gli "
+                                    "archivi dell'azienda, e i file creati " + lower + ".ISD, " +
                                         lower + ".ISF e " + lower + ".ISM non possono essere rimossi: la cartella "
                                         "condivisa non ne permette la cancellazione, o i file sono di sola lettura. "
                                         "Togliere ai file la sola lettura, o chiedere a chi gestisce la cartella "
@@ -329,7 +337,8 @@ TEST_F(DuplicateWindowTest, AFailedCopyRemovesTheCopiesAndTakesNoSlot) {
     QWidget *form = OpenNamed("Duplicato");
     messages.answer(6);
     Ok(form);
-    ASSERT_EQ(messages.messages().size(), 2u);
+    ASSERT_EQ(messages.messages().size(), 3u);
+    EXPECT_EQ(messages.messages()[2], notDuplicated);
     EXPECT_TRUE(Slot(code).Name.empty());
     EXPECT_TRUE(FilesOf(Year() + code).empty());
     EXPECT_TRUE(FilesOf(code).empty());
@@ -392,7 +401,7 @@ TEST_F(DuplicateWindowTest, AnArchiveOfAnotherLayoutIsNotDuplicated) {
         QWidget *form = OpenNamed("Duplicato");
         messages.answer(6);
         Ok(form);
-        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{confirm, c.refusal}));
+        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{confirm, c.refusal, notDuplicated}));
         EXPECT_TRUE(Slot(code).Name.empty());
         EXPECT_TRUE(FilesOf(Year() + code).empty());
         EXPECT_TRUE(FilesOf(code).empty());
@@ -418,8 +427,9 @@ TEST_F(DuplicateWindowTest, AnArchiveTheLibraryCannotWriteIsNotDuplicated) {
         QWidget *form = OpenNamed("Duplicato");
         messages.answer(6);
         Ok(form);
-        EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
-                                           confirm, WrongLayout("creazione archivi", "scad. clienti rd", 658)}));
+        EXPECT_EQ(messages.messages(),
+                  (std::vector<testsupport::Message>{
+                      confirm, WrongLayout("creazione archivi", "scad. clienti rd", 658), notDuplicated}));
         auto after = Snapshot(dir.path());
         before.erase(log);
         after.erase(log);

@@ -280,14 +280,14 @@ TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesItLeavesWithoutTerms) {
         std::optional<std::string> words;
     } cases[] = {
         {"Ri.Ba. 60 gg",
-         "La condizione di pagamento Ri.Ba. 60 gg è stata eliminata, ma nell'azienda in uso la usano ancora i clienti "
-         "BIANCHI MARIO e ROSSINI SRL e il fornitore VERDI SPA: i loro documenti con scadenze non saranno registrati "
-         "finché la condizione non sarà reinserita o non se ne sceglierà un'altra in \"Variazione scheda cliente\" o "
-         "\"Variazione scheda fornitore\"."},
+         "La condizione di pagamento Ri.Ba. 60 gg è stata eliminata, ma nell'azienda in uso la usano ancora nel 2016 i "
+         "clienti BIANCHI MARIO e ROSSINI SRL e il fornitore VERDI SPA: i loro documenti con scadenze non saranno "
+         "registrati finché la condizione non sarà reinserita o non se ne sceglierà un'altra in \"Variazione scheda "
+         "cliente\" o \"Variazione scheda fornitore\" dell'anno 2016."},
         {"Bonifico",
-         "La condizione di pagamento Bonifico è stata eliminata, ma nell'azienda in uso la usano ancora il fornitore "
-         "NERI SRL: i suoi documenti con scadenze non saranno registrati finché la condizione non sarà reinserita o "
-         "non se ne sceglierà un'altra in \"Variazione scheda fornitore\"."},
+         "La condizione di pagamento Bonifico è stata eliminata, ma nell'azienda in uso la usano ancora nel 2016 il "
+         "fornitore NERI SRL: i suoi documenti con scadenze non saranno registrati finché la condizione non sarà "
+         "reinserita o non se ne sceglierà un'altra in \"Variazione scheda fornitore\" dell'anno 2016."},
         {"CONTRASSEGNO", std::nullopt},
         {"Assegno", std::nullopt},
     };
@@ -302,6 +302,56 @@ TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesItLeavesWithoutTerms) {
     }
     EXPECT_EQ(List(form), (QStringList{"Contrassegno", "Rimessa diretta a vista"}));
     EXPECT_EQ(beeps.count(), 0);
+}
+
+// Each year of the company has a chart of its own: the deletion names the parties of every year that uses
+// the terms (2015 and the year in use, 2016), by year, so that the card is changed in each of them; a year
+// whose parties use other terms (2017), and a chart left without its year (2014), are not named.
+TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesOfEachYearThatUsesTheTerms) {
+    ReplaceTerms({{"0001", T("Rimessa diretta a vista", "rd", 0, 0, 0, 0, 0)},
+                  {"0002", T("Ri.Ba. 60 gg", "rb", 1, 2, 30, 0, 0)}});
+    const auto party = [](std::int32_t chart, const char *code, const char *name, const char *kind) {
+        core::AccountRecord a;
+        a.Description = name;
+        a.Kind = kind;
+        a.PaymentTerms = std::string(name) == "NERI SRL" ? "Rimessa diretta a vista" : "Ri.Ba. 60 gg";
+        ASSERT_EQ(core::ArchivePut(chart, code, a, isam::kPutAddOnly), 0) << code;
+    };
+    party(core::State().hChartOfAccounts, "00051", "ROSSINI SRL", "c");
+    party(core::State().hChartOfAccounts, "00060", "VERDI SPA", "f");
+    const struct {
+        const char *year;
+        bool books;   // the year's control archive stands
+        std::vector<std::pair<const char *, const char *>> parties;
+    } years[] = {{"2014", false, {{"00051", "ROSSINI SRL"}}},
+                 {"2015", true, {{"00051", "ROSSINI SRL"}, {"00052", "BIANCHI MARIO"}}},
+                 {"2017", true, {{"00061", "NERI SRL"}}}};
+    for (const auto &y : years) {
+        const std::string chartPath = core::CompanyYearPath(y.year, "AB", "pc");
+        ASSERT_EQ(core::ArchiveCreate(chartPath, *core::FindArchive("pc")), 0);
+        if (y.books) {
+            ASSERT_EQ(core::ArchiveCreate(core::CompanyYearPath(y.year, "AB", "ct"), *core::FindArchive("ct")), 0);
+        }
+        std::int32_t chart = 0;
+        ASSERT_EQ(core::ArchiveOpen(chartPath, chart), 0);
+        for (const auto &[code, name] : y.parties) party(chart, code, name, "c");
+        core::ArchiveClose(chart);
+    }
+    auto *form = OpenWindow();
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::string> open = isam::VmxOpenFiles();
+    ClickEntry(form, "Ri.Ba. 60 gg");
+    Click(form, "Command2");
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{
+                  {"La condizione di pagamento Ri.Ba. 60 gg è stata eliminata, ma nell'azienda in uso la usano ancora "
+                   "nel 2015 i clienti BIANCHI MARIO e ROSSINI SRL; nel 2016 il cliente ROSSINI SRL e il fornitore VERDI "
+                   "SPA: i loro documenti con scadenze non saranno registrati finché la condizione non sarà reinserita o "
+                   "non se ne sceglierà un'altra in \"Variazione scheda cliente\" o \"Variazione scheda fornitore\" di "
+                   "ciascuno di quegli anni.",
+                   48, "Attenzione"}}));
+    EXPECT_EQ(List(form), QStringList{"Rimessa diretta a vista"});
+    EXPECT_EQ(isam::VmxOpenFiles(), open);   // the other years' charts closed again
 }
 
 TEST_F(PaymentTermsWindow, OnlyTheExactProtectedDescriptionIsKept) {
