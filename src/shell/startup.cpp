@@ -140,7 +140,8 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         bool installed = CreateInstallationArchives(s.DataPath);
         if (installed && NewInstallationHook() && !NewInstallationHook()(s.DataPath)) {
             installed = false;
-            for (const std::string_view name : InstallationArchiveNames()) core::ArchiveKill(s.DataPath + std::string(name));
+            for (const std::string_view name : InstallationArchiveNames())
+                core::ArchiveKill(s.DataPath + std::string(name));
         }
         if (!installed) {
             QApplication::restoreOverrideCursor();
