@@ -436,33 +436,20 @@ PutBackStep WriteBack(std::int32_t handle, const std::vector<std::pair<std::stri
     return PutBackStep::Landed;
 }
 
-// Writes back the lines of a registration into their register (opened and closed through `open` and
-// `close`), when no line of the register holds the document's own number (`number`, its key on index 2;
-// nothing to check when empty): NumberTaken otherwise.
-template <class Line>
-PutBackStep WriteBackLines(void (*open)(), void (*close)(), std::int32_t &handle,
-                           const std::vector<std::pair<std::string, Line>> &lines, std::string_view archive,
-                           const std::string &number) {
-    if (lines.empty()) return PutBackStep::Landed;
+// Writes back records of a registration (its lines, or its document's dues) into their archive, opened
+// and closed through `open` and `close`, when no record of the archive holds the document's own number
+// (`number`, its key on index 2; nothing to check when empty): NumberTaken otherwise.
+template <class R>
+PutBackStep WriteBackInto(void (*open)(), void (*close)(), std::int32_t &handle,
+                          const std::vector<std::pair<std::string, R>> &records, std::string_view archive,
+                          const std::string &number = {}) {
+    if (records.empty()) return PutBackStep::Landed;
     open();
     if (core::State().ArchiveStatus != 0) return PutBackStep::Failed;   // reported by the open
-    Line other;
-    PutBackStep step = PutBackStep::Landed;
-    if (!number.empty() && core::ArchiveGet(handle, 2, isam::kReadKey, number, other) == 0)
-        step = PutBackStep::NumberTaken;
-    else step = WriteBack(handle, lines, archive);
-    close();
-    return step;
-}
-
-// Writes back a document's dues into their schedule (opened and closed through `open` and `close`).
-template <class Due>
-PutBackStep WriteBackDues(void (*open)(), void (*close)(), std::int32_t &handle,
-                          const std::vector<std::pair<std::string, Due>> &dues, std::string_view archive) {
-    if (dues.empty()) return PutBackStep::Landed;
-    open();
-    if (core::State().ArchiveStatus != 0) return PutBackStep::Failed;   // reported by the open
-    const PutBackStep step = WriteBack(handle, dues, archive);
+    R other;
+    const PutBackStep step = !number.empty() && core::ArchiveGet(handle, 2, isam::kReadKey, number, other) == 0
+                                 ? PutBackStep::NumberTaken
+                                 : WriteBack(handle, records, archive);
     close();
     return step;
 }
@@ -507,22 +494,22 @@ PutBackOutcome PutBackRegistration(const TakenOut &taken) {
         posting.BringBackCarried(taken.carried);
         const char *archive = "iv";
         if (!taken.salesLines.empty()) {
-            step = WriteBackLines(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, taken.salesLines,
-                                  "iv", taken.salesNumber);
+            step = WriteBackInto(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, taken.salesLines,
+                                 "iv", taken.salesNumber);
         } else if (!taken.purchaseLines.empty()) {
             archive = "ia";
-            step = WriteBackLines(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
-                                  taken.purchaseLines, "ia", taken.protocol);
+            step = WriteBackInto(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
+                                 taken.purchaseLines, "ia", taken.protocol);
         } else {
             archive = "ic";
-            step = WriteBackLines(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                                  s.hCorrispettiviVat, taken.receiptsLines, "ic", std::string());
+            step = WriteBackInto(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                                 s.hCorrispettiviVat, taken.receiptsLines, "ic");
         }
         if (step == PutBackStep::Landed)
-            step = WriteBackDues(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive,
+            step = WriteBackInto(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive,
                                  s.hCustomerSchedule, taken.customerDues, "sd");
         if (step == PutBackStep::Landed)
-            step = WriteBackDues(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive,
+            step = WriteBackInto(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive,
                                  s.hSupplierSchedule, taken.supplierDues, "sf");
         if (step == PutBackStep::Landed && !posting.Commit(archive, kPutBackCommitPosition, work))
             step = PutBackStep::Failed;

@@ -110,10 +110,11 @@ struct TakenOut {
 
 // Puts back a registration that a revision took out, as it stood, in one posting of its own: every line
 // and due under its own key, the carried copies in later years under theirs. It lands whole or not at
-// all. Landed is told ("La registrazione n. 00000012 è stata rimessa negli archivi com'era", style 64);
-// so is nothing to put back, in silence. Refused: a key of it written meanwhile, or its number or protocol
-// given meanwhile to another document, told in words that say where the document stays and what to do
-// (style 48, "Attenzione"). Failed: a failure, reported or told by the posting.
+// all. Landed is told ("La registrazione n. 00000012 è stata rimessa negli archivi com'era", style 64),
+// or by the posting's warning when the disk failed after its commit point; nothing to put back is Landed
+// too, told nothing. Refused: a key of it written meanwhile, or its number or protocol given meanwhile to
+// another document, told in words that say where the document stays and what to do (style 48,
+// "Attenzione"). Failed: a failure, reported or told by the posting.
 enum class PutBackOutcome { Landed, Refused, Failed };
 PutBackOutcome PutBackRegistration(const TakenOut &taken);
 // What the window whose put-back failed adds: the document stays in it, and what to do (style 48,

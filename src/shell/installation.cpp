@@ -323,7 +323,8 @@ bool BuildArchive(const std::string &dataPath, const Source &source, bool &made)
     std::int32_t handle = 0;
     if (step(core::ArchiveOpen(path, handle), core::kOpOpen, source.position + 1)) {
         for (const DataRecord &rec : data.records)
-            if (!step(isam::VmxPut(handle, rec.key, rec.fields, isam::kPutAddOnly), core::kOpWrite, source.position + 2))
+            if (!step(isam::VmxPut(handle, rec.key, rec.fields, isam::kPutAddOnly), core::kOpWrite,
+                      source.position + 2))
                 break;
         step(core::ArchiveFlush(handle), core::kOpWrite, source.position + 2);
         step(core::ArchiveClose(handle), core::kOpClose, source.position + 3);

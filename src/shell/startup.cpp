@@ -45,8 +45,8 @@ std::string DataFolder(const std::string &programFolder) {
 }
 
 bool AnyInstallationArchive(const std::string &dataPath) {
-    for (const char *name : {"dataz", "civa", "cpag", "param", "parnot", "gg", "nn"})
-        if (isam::VmxExists(dataPath + name)) return true;
+    for (const std::string_view name : InstallationArchiveNames())
+        if (isam::VmxExists(dataPath + std::string(name))) return true;
     return false;
 }
 
@@ -140,7 +140,8 @@ StartupResult RunStartup(MDIForm1 &window, const QString &programFolder, const s
         bool installed = CreateInstallationArchives(s.DataPath);
         if (installed && NewInstallationHook() && !NewInstallationHook()(s.DataPath)) {
             installed = false;
-            for (const std::string_view name : InstallationArchiveNames()) core::ArchiveKill(s.DataPath + std::string(name));
+            for (const std::string_view name : InstallationArchiveNames())
+                core::ArchiveKill(s.DataPath + std::string(name));
         }
         if (!installed) {
             QApplication::restoreOverrideCursor();

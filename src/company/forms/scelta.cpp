@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <string>
+
 namespace company {
 
 using shell::TwipsRect;
@@ -26,6 +28,14 @@ QComboBox *MakeCombo(const char *name, QWidget *parent) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
+}
+
+// The main window's labels: the company's name and the year.
+void ShowCompanyYear(const std::string &name, const std::string &year) {
+    if (shell::MDIForm1 *main = shell::MainWindow()) {
+        main->setYear(QString::fromStdString(year));
+        main->setCompanyName(QString::fromStdString(name));
+    }
 }
 
 }  // namespace
@@ -131,13 +141,6 @@ void SCELTA::confirm() {
     WarnOfVersionNine();
     if (TipsWanted()) shell::ShowFormModal("INFO5");
     unload();
-}
-
-void SCELTA::ShowCompanyYear(const std::string &name, const std::string &year) {
-    if (shell::MDIForm1 *main = shell::MainWindow()) {
-        main->setYear(QString::fromStdString(year));
-        main->setCompanyName(QString::fromStdString(name));
-    }
 }
 
 void SCELTA::recreateRegistry() {

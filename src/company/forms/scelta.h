@@ -3,8 +3,6 @@
 
 #include "shell/forms.h"
 
-#include <string>
-
 class QComboBox;
 
 namespace company {
@@ -26,8 +24,6 @@ public:
 private:
     void fillCompanies();
     void unload();
-    // The main window's labels: the company's name and the year.
-    static void ShowCompanyYear(const std::string &name, const std::string &year);
 
     QComboBox *combo1_;  // the company ("Azienda")
     QComboBox *combo2_;  // the accounting year ("Anno di lavoro")

@@ -130,8 +130,6 @@ void EntryForm::fieldLeft(QWidget *) {}
 
 void EntryForm::enterField(QWidget *field) { fields_->enter(field); }
 
-void EntryForm::SelectWhole(QLineEdit *field) { shell::SelectWhole(field); }
-
 void EntryForm::refocus(QWidget *field) {
     // Its refusal has been told: the click on "&Registra" that left the field does not tell it again.
     holdPosting(true);
@@ -363,7 +361,7 @@ void RowsForm::taxableLeft(int row) {
     codiva[r]->setFocus(Qt::OtherFocusReason);
 }
 
-void RowsForm::vatCodeEntered(int row) { SelectWhole(codiva[static_cast<std::size_t>(row)]); }
+void RowsForm::vatCodeEntered(int row) { shell::SelectWhole(codiva[static_cast<std::size_t>(row)]); }
 
 void RowsForm::vatCodeLeft(int row) {
     const auto r = static_cast<std::size_t>(row);

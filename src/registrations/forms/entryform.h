@@ -97,9 +97,6 @@ protected:
     // A leave handler that sends the focus on to a field the user must see first holds the posting:
     // when the focus had been going to "&Registra", the click that took it there posts nothing.
     void holdPosting(bool held) { postingHeld_ = held; }
-    // Selects the whole text of a field the focus moves into, now and once more after the click that
-    // moved it has placed the caret.
-    static void SelectWhole(QLineEdit *field);
     // The field that had been entered is taken as left without its leave handler (its content is gone).
     void forgetEnteredField();
 

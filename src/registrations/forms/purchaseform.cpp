@@ -313,7 +313,7 @@ void PurchaseDocumentForm::PostNonDeductibleCostRow() {
 void PurchaseDocumentForm::fieldEntered(QWidget *field) {
     if (field == text1) registrationDateEntered(text1);
     else if (field == text7) protocolEntered();
-    else if (field == text2) SelectWhole(text2);
+    else if (field == text2) shell::SelectWhole(text2);
     else if (field == text3) documentDateEntered(text3);
     else RowsForm::fieldEntered(field);
 }

@@ -149,7 +149,7 @@ void SalesDocumentForm::fieldLeft(QWidget *field) {
 
 // ---- header ----
 
-void SalesDocumentForm::numberEntered() { SelectWhole(text2); }
+void SalesDocumentForm::numberEntered() { shell::SelectWhole(text2); }
 
 void SalesDocumentForm::numberLeft() {
     // The registration date is proposed as the document date only while no document date is typed.

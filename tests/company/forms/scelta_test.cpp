@@ -1,15 +1,13 @@
 // The company and year choice SCELTA, and the first start of an installation that leads to it.
-#include "company/choice.h"
-#include "company/forms/scelta.h"
 #include "child_process.h"
 #include "company/choice.h"
+#include "company/forms/scelta.h"
+#include "company/progress.h"
+#include "disk_filled.h"
 #include "focus_mark.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
-#include "company/choice.h"
-#include "company/progress.h"
 #include "window_fixture.h"
-#include "disk_filled.h"
 
 #include <QLabel>
 

@@ -5,9 +5,14 @@
 #include "core/counters.h"
 #include "core/posting.h"
 #include "isam/vmx.h"
+#include "annulla_on_wait.h"
+#include "held_elsewhere.h"
 #include "revision_fixture.h"
 
+#include <QEventLoop>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -276,6 +281,43 @@ TEST_F(InvoiceRevision, ARegistraThatFailsSaysWhereTheDocumentIsAndClosingPutsIt
     }));
     EXPECT_TRUE(failed);
     EXPECT_EQ(Messages(), (std::vector<Message>{salestest::PutBackMessage("00000101")}));
+    salestest::ExpectRecords(Lines(), lines, "iv");
+    salestest::ExpectRecords(Dues(), dues, "sd");
+}
+
+// The close after a refused "&Registra" meets another workstation holding the register, and the wait is
+// left ("Annulla"): nothing is written, the window stays with the document, and the user's next close
+// puts the invoice back as it stood.
+TEST_F(InvoiceRevision, AWaitLeftAsTheWindowPutsTheInvoiceBackKeepsItOpenForTheNextClose) {
+    const auto lines = Lines();
+    const auto dues = Dues();
+    ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", "00000101", [&](SalesDocumentForm *form) {
+        form->command1->setFocus(Qt::TabFocusReason);
+        form->text5->clear();
+        Click(form->command1);
+        messages.clear();
+        {
+            testsupport::HeldElsewhere held(core::ArchivePath("iv"), testsupport::HeldElsewhere::Hold::Write);
+            ASSERT_TRUE(held.holding());
+            testsupport::AnnullaOnEveryWait annulla;
+            QTest::keyClick(Focused(), Qt::Key_Escape);
+            EXPECT_EQ(annulla.pressed, 1);
+        }
+        EXPECT_EQ(Messages(), (std::vector<Message>{{core::kWaitLeftText, 48, "Attenzione"}}));
+        EXPECT_TRUE(form->isVisible());
+        messages.clear();
+        // The user's next action, in an operation of its own.
+        QEventLoop next;
+        QTimer::singleShot(0, form, [&] {
+            EXPECT_TRUE(Lines().empty());
+            EXPECT_TRUE(Dues().empty());
+            QTest::keyClick(form->text1, Qt::Key_Escape);
+            next.quit();
+        });
+        next.exec();
+        EXPECT_FALSE(form->isVisible());
+    }));
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage("00000101")});
     salestest::ExpectRecords(Lines(), lines, "iv");
     salestest::ExpectRecords(Dues(), dues, "sd");
 }
