@@ -151,7 +151,12 @@ void SettleDataFolderAtStart(const std::string &dataPath) {
 
 void EndProgramOnSignals(bool (*companyChosen)()) {
     g_companyChosen = companyChosen;
-    platform::EndOnSignals([] { g_endAsked = true; }, [] { isam::VmxGiveUpWaits(true); });
+    platform::EndOnSignals(
+        [] {
+            g_endAsked = true;
+            core::AskProgramEnd();
+        },
+        [] { isam::VmxGiveUpWaits(true); });
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, OnLoopIdle);
 }

@@ -22,6 +22,17 @@ void BeginProgramEnd() { Ending() = true; }
 
 bool ProgramEnding() { return Ending(); }
 
+namespace {
+platform::SeamValue<bool> &EndAsked() {
+    static platform::SeamValue<bool> asked("core::AskProgramEnd", false, platform::ProgramWide::Kind::Kept);
+    return asked;
+}
+}  // namespace
+
+void AskProgramEnd() { EndAsked() = true; }
+
+bool ProgramEndAsked() { return EndAsked(); }
+
 bool IsYesNoStyle(int style) {
     return style == kStyleYesNo || style == kStyleYesNoQuestion || style == kStyleYesNoDefaultNo ||
            style == kStyleYesNoWarningDefaultNo;

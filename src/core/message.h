@@ -40,4 +40,9 @@ int ShowMessage(const std::string &text, int style, const std::string &title);
 void BeginProgramEnd();
 bool ProgramEnding();
 
+// The system asked the program to end (a signal: a logout, a shutdown): from AskProgramEnd() on, the
+// windows are being closed for the end, not by their user, and ProgramEndAsked() says so.
+void AskProgramEnd();
+bool ProgramEndAsked();
+
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "bank/bank.h"
 #include "bank/forms/movementforms.h"
+#include "child_process.h"
 #include "company/company.h"
 #include "program_books.h"
 #include "../schedule/listed_due.h"
@@ -14,6 +15,8 @@
 #include "core/posting.h"
 #include "core/session.h"
 #include "core/status.h"
+#include "isam/vmx.h"
+#include "registrations/revision.h"
 #include "damage.h"
 #include "held_elsewhere.h"
 #include "open_elsewhere.h"
@@ -41,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cctype>
@@ -243,6 +247,40 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
     EXPECT_EQ(form->List1->count(), listed);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// The system asks the program to end (a logout, a shutdown) while a revision window holds its registration
+// out of the books, its "&Registra" never pressed: the end closes the window as its Esc would, and the
+// registration goes back as it stood (lines, rows and dues, field by field) before the program exits with 0.
+TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenPutsTheRegistrationBack) {
+    ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
+    const auto lines = Lines();
+    const auto rows = Rows();
+    const auto dues = Dues();
+    QThreadPool::globalInstance()->waitForDone();   // a forked child has none of Qt's worker threads
+    testsupport::ChildProcess child([](const testsupport::Channel &channel) {
+        isam::VmxCloseAll();
+        if (!salestest::OpenYear()) ::_exit(3);
+        app::EndProgramOnSignals([] { return false; });
+        QTimer open;
+        QObject::connect(&open, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || !window->findChild<QWidget *>("mcfv2")) return;
+            open.stop();
+            channel.Send('o');
+        });
+        open.start(10);
+        registrations::OpenRevision("mcfv2", "00000101");
+        QApplication::exec();   // the program's own loop, where the end comes
+        ::_exit(4);
+    });
+    ASSERT_EQ(child.Receive(), 'o') << "the revision window did not open";
+    EXPECT_TRUE(Lines().empty());   // out of the books while the window is open
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.WaitExit(), 0);
+    salestest::ExpectRecords(Lines(), lines, "iv");
+    salestest::ExpectRecords(Rows(), rows, "rows");
+    salestest::ExpectRecords(Dues(), dues, "sd");
 }
 
 // A due's deletion from the schedule's list: the refusal alone is told, not a failure besides it.

@@ -122,6 +122,11 @@ public:
         }
     }
 
+    // Sends the child a signal, as the system does (SIGTERM at a logout).
+    void Signal(int signal) const {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
+
     void Kill() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);

@@ -153,7 +153,9 @@ void EntryForm::showEvent(QShowEvent *event) {
 }
 
 bool EntryForm::queryClose() {
-    if (putBackOnClose_ && !cancelling_) {
+    // Closed for the program's end (the system asked it to end) rather than by its user, a revision window
+    // puts its registration back as well: only the user cancels a registration.
+    if ((putBackOnClose_ || (core::ProgramEndAsked() && !taken_.empty())) && !cancelling_) {
         switch (PutBackRegistration(taken_)) {
         case PutBackOutcome::Landed: break;
         case PutBackOutcome::Failed:
@@ -168,6 +170,8 @@ bool EntryForm::queryClose() {
 }
 
 void EntryForm::revisionPosted(PostingOutcome outcome) {
+    // Posted, the document stands in the books again under its new number: nothing is left to put back.
+    if (outcome == PostingOutcome::Posted) taken_ = TakenOut{};
     putBackOnClose_ = outcome != PostingOutcome::Posted && !taken_.empty();
     if (putBackOnClose_ && outcome == PostingOutcome::Failed)
         core::ShowMessage(core::kRevisionOutOfBooksText, core::kStyleExclamation, kPaidDuesTitle);

@@ -130,7 +130,8 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     // Closing discards what was typed: the field that has the focus is not left (no leave handler). A
-    // revision window puts its registration back first where revisionPosted says so.
+    // revision window puts its registration back first where revisionPosted says so, and whenever it is
+    // closed for the program's end (core::ProgramEndAsked).
     bool queryClose() override;
 
 private:
