@@ -454,7 +454,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         ++archive->handles;
         handle = reg.nextHandle++;
         reg.handles.emplace(handle, Handle(archive));
-        return static_cast<int>(kOk);
+        return kOk;
     });
 }
 
