@@ -356,6 +356,8 @@ void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = millisecond
 
 int VmxBusyTimeout() { return detail::g_busyTimeoutMs; }
 
+int VmxErrnoStatus(int error) { return detail::StatusOfErrno(error); }
+
 void VmxGiveUpWaits(bool giveUp) {
     detail::g_giveUpWaits.store(giveUp);
     if (!giveUp) detail::g_waitsEndAt.store(0);
