@@ -63,18 +63,18 @@ bool Stands(const std::string &path, std::string_view name, int position, Made &
     return true;
 }
 
-// Creates an archive and writes its one record under `key` with put flag 0, each step reported; an
+// Creates an archive and writes its one record under `key` with `putFlag`, each step reported; an
 // archive that stands keeps its records.
 template <class R>
 void CreateSeeded(const std::string &path, std::string_view name, const std::string &key, const R &record,
-                  const SeedChecks &checks, Made &made) {
+                  const SeedChecks &checks, Made &made, int putFlag = isam::kPutWrite) {
     const core::ArchiveDef &def = Def(name);
     if (Stands(path, name, checks.create, made)) return;
     std::int32_t handle = 0;
     core::ArchiveOpen(path, handle);
     made.Check(core::kOpOpen, def, checks.open);
     if (made.whole) {
-        core::ArchivePut(handle, key, record, isam::kPutWrite);
+        core::ArchivePut(handle, key, record, putFlag);
         made.Check(core::kOpWrite, def, checks.write);
     }
     // The record lands as the archive closes: a commit that fails leaves it out.
@@ -213,19 +213,9 @@ Made CreateFirstYear(const std::string &dataPath, const std::string &code, const
 
     // The cash account; its open, write and close (where it lands) report a failure at the position of
     // its creation: a company listed without it would be told of nothing.
-    if (!Stands(path("cc"), "cc", 678, made)) {
-        std::int32_t handle = 0;
-        core::ArchiveOpen(path("cc"), handle);
-        made.Check(core::kOpOpen, Def("cc"), 678);
-        s.BankAccountRecW = core::BankAccountRecord{};
-        s.BankAccountRecW.Description = "Cassa contante";
-        if (made.whole) {
-            core::ArchivePut(handle, "99999", s.BankAccountRecW, isam::kPutAddOnly);
-            made.Check(core::kOpWrite, Def("cc"), 678);
-        }
-        core::ArchiveClose(handle);
-        made.Check(core::kOpClose, Def("cc"), 678);
-    }
+    s.BankAccountRecW = core::BankAccountRecord{};
+    s.BankAccountRecW.Description = "Cassa contante";
+    CreateSeeded(path("cc"), "cc", "99999", s.BankAccountRecW, {678, 678, 678, 678}, made, isam::kPutAddOnly);
     busy.step();
 
     Stands(path("cx"), "cx", 679, made);
@@ -442,7 +432,7 @@ bool OpenNextYear() {
     busy.step();
     if (!banksStand) CopyBankAccounts(path("cc"), made);
     busy.step();
-    if (made.whole) CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
+    CreateSeeded(path("ct"), "ct", "1", s.CompanyYearRecW, {863, 864, 865, 866}, made);
     busy.step();
     if (!made.whole) {
         core::ShowMessage(notOpened + "non è stato possibile scrivere tutti i dati dei suoi archivi, " + note.UndoTold(),

@@ -198,12 +198,20 @@ int RebuildIndexes(Archive &a) {
 
 constexpr std::size_t kIdleArchives = 16;
 
+// Whether the lock file open on `fd` is still in the folder: one removed (a deletion, a set made again, by
+// whatever program) holds nothing against the processes that open the one at its name.
+bool LockFileStands(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 // The idle archive at `real`, taken out of the idle list and ready for a handle when it still serves the
 // archive found at `isd`; else null (and its connection closed). Its in-use lock is taken again first,
 // waiting while another process holds the set (a restore, a deletion, a rebuild), and only then is the
 // file at the name compared with the one it holds, so that whatever that process did with the set counts:
 // the same file, untouched since it went idle, holds the layout it had and is not read again; a file
-// written, replaced or removed meanwhile, by whatever program, is opened afresh, or found gone.
+// written, replaced or removed meanwhile by whatever program, or a lock file removed (LockFileStands), has
+// the set opened afresh, or found gone.
 // `status`: kOk, or why the in-use lock could not be taken (TakeInUseLock).
 std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &isd, int &status) {
     status = kOk;
@@ -214,8 +222,8 @@ std::shared_ptr<Archive> TakeIdle(const std::string &real, const std::string &is
     idle.erase(it);
     if ((status = TakeInUseLock(a->lockFd)) != kOk) return nullptr;
     struct stat st {};
-    if (::stat(isd.c_str(), &st) != 0 || st.st_dev != a->device || st.st_ino != a->inode ||
-        st.st_size != a->idleSize || st.st_mtim.tv_sec != a->idleChanged.tv_sec ||
+    if (!LockFileStands(a->lockFd) || ::stat(isd.c_str(), &st) != 0 || st.st_dev != a->device ||
+        st.st_ino != a->inode || st.st_size != a->idleSize || st.st_mtim.tv_sec != a->idleChanged.tv_sec ||
         st.st_mtim.tv_nsec != a->idleChanged.tv_nsec)
         return nullptr;
     return a;
@@ -254,8 +262,8 @@ int OpenAfresh(const std::string &isd, std::shared_ptr<Archive> &out) {
     }
     // Held, the set stands as it is now: a lock file no longer in the folder holds nothing, and a data
     // file gone or replaced while this waited is not the one found.
-    struct stat lock {}, data {};
-    if (::fstat(fd, &lock) != 0 || lock.st_nlink == 0 || ::stat(isd.c_str(), &data) != 0 ||
+    struct stat data {};
+    if (!LockFileStands(fd) || ::stat(isd.c_str(), &data) != 0 ||
         (opened && (data.st_dev != opened->device || data.st_ino != opened->inode))) {
         ::close(fd);
         return kLookAgain;
@@ -454,7 +462,7 @@ int VmxOpen(const std::string &fileName, int, int, std::int32_t &handle) {
         ++archive->handles;
         handle = reg.nextHandle++;
         reg.handles.emplace(handle, Handle(archive));
-        return static_cast<int>(kOk);
+        return kOk;
     });
 }
 

@@ -441,6 +441,4 @@ int VmxPostingRefusal() {
 
 int VmxLandedDiskStatus() { return Reg().posting.landedDiskStatus; }
 
-int VmxErrnoStatus(int error) { return StatusOfErrno(error); }
-
 }  // namespace isam

@@ -62,11 +62,7 @@ SystemOpen g_systemOpen = nullptr;
 int OpenNotingCreation(const char *path, int flags, int mode) {
     const bool creating = (flags & O_CREAT) != 0;
     const int fd = creating && faults::CreationFails() ? -1 : g_systemOpen(path, flags, mode);
-    if (fd < 0 && creating) {
-        const int error = errno;
-        t_storageErrno = error;
-        errno = error;
-    }
+    if (fd < 0 && creating) t_storageErrno = errno;
     return fd;
 }
 
@@ -111,6 +107,16 @@ bool WaitsGivenUp() {
 
 bool NoRoomLeft(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+namespace {
+
+// The system's error behind the failure just met: as noted at the failing call, else errno.
+int FailedCallError() {
+    const int error = std::exchange(t_storageErrno, 0);
+    return error != 0 ? error : errno;
+}
+
+}  // namespace
+
 int StatusOf(int rc) {
     switch (rc & 0xFF) {
     case SQLITE_OK:
@@ -118,22 +124,11 @@ int StatusOf(int rc) {
     case SQLITE_ROW: return kOk;
     case SQLITE_FULL: return kDiskFull;
     case SQLITE_NOMEM: return kOutOfMemory;
-    case SQLITE_IOERR: {
-        // A write, a sync or a removal refused for want of room: a full disk, wherever it comes from.
-        const int error = std::exchange(t_storageErrno, 0);
-        const int system = error != 0 ? error : errno;
-        return NoRoomLeft(system) ? kDiskFull : kDiskError;
-    }
-    case SQLITE_CANTOPEN: {
-        // A file SQLite could not create tells its reason as it was noted (OpenNotingCreation). A file gone
-        // meanwhile (another workstation's deletion) is no fault of the disk.
-        const int error = std::exchange(t_storageErrno, 0);
-        const int system = error != 0 ? error : errno;
-        if (system == ENOENT) return kFileNotFound;
-        if (system == EACCES || system == EPERM) return kAccessDenied;
-        if (NoRoomLeft(system)) return kDiskFull;
-        return system == EMFILE || system == ENFILE ? kTooManyFiles : kDiskError;
-    }
+    // A write, a sync or a removal refused for want of room: a full disk, wherever it comes from.
+    case SQLITE_IOERR: return NoRoomLeft(FailedCallError()) ? kDiskFull : kDiskError;
+    // A file SQLite could not create tells its reason as it was noted (OpenNotingCreation). A file gone
+    // meanwhile (another workstation's deletion) is no fault of the disk.
+    case SQLITE_CANTOPEN: return StatusOfErrno(FailedCallError());
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return BusyStatus();
     case SQLITE_CORRUPT:
@@ -360,6 +355,8 @@ std::function<bool()> VmxWaitCallback() { return detail::g_waitCallback; }
 void VmxSetBusyTimeout(int milliseconds) { detail::g_busyTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
 
 int VmxBusyTimeout() { return detail::g_busyTimeoutMs; }
+
+int VmxErrnoStatus(int error) { return detail::StatusOfErrno(error); }
 
 void VmxGiveUpWaits(bool giveUp) {
     detail::g_giveUpWaits.store(giveUp);

@@ -180,14 +180,14 @@ std::string PartiesText(const std::vector<std::string> &names, const char *one, 
 
 std::string TermsStillUsedText(const std::string &description, const std::vector<TermsUsers> &users) {
     if (users.empty()) return {};
-    std::vector<std::string> years;
+    std::string byYear;
     bool customers = false, suppliers = false;
     std::size_t named = 0;
     for (const TermsUsers &ofYear : users) {
         std::vector<std::string> parties;
         if (!ofYear.customers.empty()) parties.push_back(PartiesText(ofYear.customers, "il cliente", "i clienti"));
         if (!ofYear.suppliers.empty()) parties.push_back(PartiesText(ofYear.suppliers, "il fornitore", "i fornitori"));
-        years.push_back("nel " + ofYear.year + " " + core::ListText(parties));
+        byYear += (byYear.empty() ? "nel " : "; nel ") + ofYear.year + " " + core::ListText(parties);
         customers = customers || !ofYear.customers.empty();
         suppliers = suppliers || !ofYear.suppliers.empty();
         named += ofYear.customers.size() + ofYear.suppliers.size();
@@ -197,8 +197,6 @@ std::string TermsStillUsedText(const std::string &description, const std::vector
     if (suppliers) windows += (windows.empty() ? "" : " o ") + std::string("\"Variazione scheda fornitore\"");
     // Each year has its own chart: the card is changed in each year named.
     const std::string where = users.size() == 1 ? " dell'anno " + users.front().year : " di ciascuno di quegli anni";
-    std::string byYear;
-    for (const std::string &year : years) byYear += (byYear.empty() ? "" : "; ") + year;
     return "La condizione di pagamento " + description + " è stata eliminata, ma nell'azienda in uso la usano ancora " +
            byYear + ": " + (named == 1 ? "i suoi documenti" : "i loro documenti") +
            " con scadenze non saranno registrati finché la condizione non sarà reinserita o non se ne sceglierà "

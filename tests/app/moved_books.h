@@ -520,7 +520,7 @@ struct Moments {
 };
 // The ranges of `size` moments from `first`, the last of them open from `lastFirst` on.
 inline std::vector<Moments> Ranges(int first, int lastFirst, int size, Road road = Road::NuovaAzienda,
-                            Kill kill = Kill::AtWrite) {
+                                   Kill kill = Kill::AtWrite) {
     std::vector<Moments> ranges;
     for (int from = first; from < lastFirst; from += size)
         ranges.push_back({from, std::min(from + size, lastFirst) - 1, road, kill});
@@ -583,24 +583,25 @@ protected:
         MovedBooks::TearDown();
     }
 
-    // Folder `name` with Bar Sport Snc in its first code, as the parent leaves it for the other
-    // workstation: nothing of it open.
-    void BarSportFolder(const std::string &name) {
+    // Folder `name`, a new installation whose first free code is AD, the backups' own, as Install leaves it.
+    void InstallFolder(const std::string &name) {
         two = dir.path() + name + "/";
         std::filesystem::create_directories(two);
         messages.clear();
         ASSERT_NO_FATAL_FAILURE(Install(two));
+    }
+    // Folder `name` with Bar Sport Snc in its first code, as the parent leaves it for the other
+    // workstation: nothing of it open.
+    void BarSportFolder(const std::string &name) {
+        ASSERT_NO_FATAL_FAILURE(InstallFolder(name));
         ASSERT_NO_FATAL_FAILURE(NewCompany("Bar Sport Snc", kYear));
         ASSERT_EQ(core::State().CompanyCode, "AD");
         barSport = FilesOf(two, "AD");
         isam::VmxCloseAll();
     }
-    // Folder `name`, a new installation whose first free code is AD, the backups' own: nothing of it open.
+    // Folder `name` as InstallFolder makes it: nothing of it open.
     void FreshFolder(const std::string &name) {
-        two = dir.path() + name + "/";
-        std::filesystem::create_directories(two);
-        messages.clear();
-        ASSERT_NO_FATAL_FAILURE(Install(two));
+        ASSERT_NO_FATAL_FAILURE(InstallFolder(name));
         isam::VmxCloseAll();
     }
     // The parent's workstation on folder two.

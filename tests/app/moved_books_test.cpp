@@ -29,7 +29,6 @@
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "core/restorenote.h"
-#include "isam/faults.h"
 #include "maintenance/duplicate.h"
 #include "masterdata/vatcodes.h"
 #include "office/agenda.h"
@@ -71,7 +70,6 @@
 namespace {
 
 using namespace movedbooks;
-
 
 TEST_F(MovedBooks, ACompanyYearRestoredIntoAnotherFolderIsTakenUpByNuovaAziendaWithEveryNumberKept) {
     // Folder one: Rossi Srl (code AD) keeps its books of the year and backs them up as "Backup archivi"

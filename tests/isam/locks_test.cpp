@@ -273,5 +273,32 @@ TEST_F(ArchiveTest, AnOpenThatWaitedForAnotherProcessesHoldServesWhatStandsOnceI
     }
 }
 
+// A set kept idle here whose lock file was removed, and made again by another process's open: an open here
+// holds the set by the lock file that stands, so that the other process cannot delete it while it is open
+// here.
+TEST_F(ArchiveTest, AnIdleArchiveWhoseLockFileWasMadeAgainIsHeldByTheOneThatStands) {
+    Create("relocked", 4, "$");
+    const std::string path = Path("relocked");
+    EXPECT_EQ(Close(Open("relocked")), kOk);   // kept idle here
+    ASSERT_EQ(std::remove((path + ".ISF").c_str()), 0);
+    ChildProcess other([path](const Channel &ch) {
+        std::int32_t h = 0;
+        int st = isam::VmxOpen(path, 0, 0, h);   // the lock file made again
+        if (st == kOk) st = isam::VmxClose(h);
+        ch.Send(st);
+        if (ch.Receive() != 'k') return;
+        ch.Send(isam::VmxKill(path));
+        ch.Receive();
+    });
+    ASSERT_EQ(other.Receive(), kOk);
+    const std::int32_t h = Open("relocked");
+    other.Send('k');
+    EXPECT_EQ(other.Receive(), isam::kInUse);
+    EXPECT_TRUE(isam::VmxExists(path));
+    EXPECT_EQ(Close(h), kOk);
+    other.Send('x');
+    EXPECT_EQ(other.WaitExit(), 0);
+}
+
 }  // namespace
 }  // namespace isam_test

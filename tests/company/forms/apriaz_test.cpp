@@ -11,7 +11,6 @@
 
 #include <QProgressBar>
 
-
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -305,7 +304,8 @@ std::map<std::string, std::string> FilesOfCode(const std::string &folder, const 
     const QString lower = QString::fromStdString(code).toLower();
     for (const std::string &file : testsupport::FileNames(folder)) {
         const QString name = QString::fromStdString(file).toLower();
-        if (name.mid(4, 2) == lower || name.startsWith(lower + "ba")) files[folder + file] = testsupport::ReadFile(folder + file);
+        if (name.mid(4, 2) == lower || name.startsWith(lower + "ba"))
+            files[folder + file] = testsupport::ReadFile(folder + file);
     }
     return files;
 }
