@@ -123,13 +123,17 @@ OwnWrites::Fingerprint Hashed(OwnWrites::Fingerprint hash, const void *data, std
     return hash;
 }
 
-// The fingerprint of one value of an element, a text with its length: two values alike have the same one.
+// The fingerprint of one value of an element, a text with its length: two values alike have the same one,
+// a zero with its sign as one without (the archive reads a number zero back without its sign).
 template <class T>
 OwnWrites::Fingerprint FingerprintOf(const T &value) {
     const OwnWrites::Fingerprint hash = 14695981039346656037ull;
     if constexpr (std::is_same_v<T, std::string>) {
         const std::size_t size = value.size();
         return Hashed(Hashed(hash, &size, sizeof size), value.data(), size);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const T folded = value == 0 ? T{} : value;
+        return Hashed(hash, &folded, sizeof folded);
     } else {
         return Hashed(hash, &value, sizeof value);
     }
