@@ -164,6 +164,13 @@ void ForEachChanged(std::size_t field, const isam::FieldValue *before, const isa
         after);
 }
 
+// Where the change of `element` stands among `changes` (in the order of their elements), or would stand.
+template <class Changes>
+auto ChangeAt(Changes &changes, OwnWrites::Element element) {
+    return std::lower_bound(changes.begin(), changes.end(), element,
+                            [](const OwnWrites::Change &change, OwnWrites::Element e) { return change.element < e; });
+}
+
 // The fingerprint of element `element` of `standing`; nothing when the record has no such element.
 std::optional<OwnWrites::Fingerprint> StandingFingerprint(const isam::Record &standing, FieldElement element) {
     if (element.field >= standing.size()) return std::nullopt;
@@ -224,11 +231,10 @@ void OwnWritesLanded(bool landed) {
             last.deleted = written.deleted;
             if (written.deleted) last.changes.clear();
             for (const auto &changed : written.changed) {
-                const auto at = std::lower_bound(
-                    last.changes.begin(), last.changes.end(), changed.element,
-                    [](const OwnWrites::Change &change, OwnWrites::Element element) { return change.element < element; });
-                if (at != last.changes.end() && at->element == changed.element) *at = {changed.element, changed.value, own.landings};
-                else last.changes.insert(at, {changed.element, changed.value, own.landings});
+                const OwnWrites::Change change{changed.element, changed.value, own.landings};
+                const auto at = ChangeAt(last.changes, changed.element);
+                if (at != last.changes.end() && at->element == changed.element) *at = change;
+                else last.changes.insert(at, change);
             }
         }
     }
@@ -255,9 +261,7 @@ std::optional<LastChange> ChangedHereAt(std::int32_t handle, const std::string &
     const OwnWrites::Landed *last = LandedHere(handle, key);
     if (!last || last->deleted) return std::nullopt;
     const OwnWrites::Element wanted = ElementAt(element.field, element.element);
-    const auto at =
-        std::lower_bound(last->changes.begin(), last->changes.end(), wanted,
-                         [](const OwnWrites::Change &change, OwnWrites::Element e) { return change.element < e; });
+    const auto at = ChangeAt(last->changes, wanted);
     if (at == last->changes.end() || at->element != wanted) return std::nullopt;
     return LastChange{at->landing, StandingFingerprint(standing, element) == at->value};
 }
