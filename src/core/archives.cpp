@@ -123,13 +123,17 @@ OwnWrites::Fingerprint Hashed(OwnWrites::Fingerprint hash, const void *data, std
     return hash;
 }
 
-// The fingerprint of one value of an element, a text with its length: two values alike have the same one.
+// The fingerprint of one value of an element, a text with its length: two values alike have the same one,
+// a zero with its sign as one without (the archive reads a number zero back without its sign).
 template <class T>
 OwnWrites::Fingerprint FingerprintOf(const T &value) {
     const OwnWrites::Fingerprint hash = 14695981039346656037ull;
     if constexpr (std::is_same_v<T, std::string>) {
         const std::size_t size = value.size();
         return Hashed(Hashed(hash, &size, sizeof size), value.data(), size);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const T folded = value == 0 ? T{} : value;
+        return Hashed(hash, &folded, sizeof folded);
     } else {
         return Hashed(hash, &value, sizeof value);
     }
@@ -158,6 +162,13 @@ void ForEachChanged(std::size_t field, const isam::FieldValue *before, const isa
             }
         },
         after);
+}
+
+// Where the change of `element` stands among `changes` (in the order of their elements), or would stand.
+template <class Changes>
+auto ChangeAt(Changes &changes, OwnWrites::Element element) {
+    return std::lower_bound(changes.begin(), changes.end(), element,
+                            [](const OwnWrites::Change &change, OwnWrites::Element e) { return change.element < e; });
 }
 
 // The fingerprint of element `element` of `standing`; nothing when the record has no such element.
@@ -220,11 +231,10 @@ void OwnWritesLanded(bool landed) {
             last.deleted = written.deleted;
             if (written.deleted) last.changes.clear();
             for (const auto &changed : written.changed) {
-                const auto at = std::lower_bound(
-                    last.changes.begin(), last.changes.end(), changed.element,
-                    [](const OwnWrites::Change &change, OwnWrites::Element element) { return change.element < element; });
-                if (at != last.changes.end() && at->element == changed.element) *at = {changed.element, changed.value, own.landings};
-                else last.changes.insert(at, {changed.element, changed.value, own.landings});
+                const OwnWrites::Change change{changed.element, changed.value, own.landings};
+                const auto at = ChangeAt(last.changes, changed.element);
+                if (at != last.changes.end() && at->element == changed.element) *at = change;
+                else last.changes.insert(at, change);
             }
         }
     }
@@ -251,9 +261,7 @@ std::optional<LastChange> ChangedHereAt(std::int32_t handle, const std::string &
     const OwnWrites::Landed *last = LandedHere(handle, key);
     if (!last || last->deleted) return std::nullopt;
     const OwnWrites::Element wanted = ElementAt(element.field, element.element);
-    const auto at =
-        std::lower_bound(last->changes.begin(), last->changes.end(), wanted,
-                         [](const OwnWrites::Change &change, OwnWrites::Element e) { return change.element < e; });
+    const auto at = ChangeAt(last->changes, wanted);
     if (at == last->changes.end() || at->element != wanted) return std::nullopt;
     return LastChange{at->landing, StandingFingerprint(standing, element) == at->value};
 }

@@ -32,9 +32,9 @@ struct HeldMessage {
 // and for each element of the record a landing changed, the last such landing with a fingerprint of
 // the value it left. Fingerprints of the elements changed, not records, so that a posting of many
 // records keeps a few bytes of each. `restored` holds, under the path of each archive that a restore of
-// this run replaced whole (one entry whatever its letter case), the landing number that restore took. `landings` counts the
-// landings (postings and restores): a window that notes it when it reads (core::LandingMark) tells a
-// landing of this run made since from one made before.
+// this run replaced whole (one entry whatever its letter case), the landing number that restore took.
+// `landings` counts the landings (postings and restores): a window that notes it when it reads
+// (core::LandingMark) tells a landing of this run made since from one made before.
 struct OwnWrites {
     using Place = std::pair<std::string, std::string>;
     using Fingerprint = std::uint64_t;

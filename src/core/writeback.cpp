@@ -79,10 +79,6 @@ MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std:
     return deleted ? ByLanding(*deleted, readAt) : ByNoLanding(handle, readAt);
 }
 
-WhoChanged WhoChangedAlways(MeanwhileBy by) {
-    return [by](const std::vector<FieldElement> &) { return by; };
-}
-
 namespace detail {
 
 std::optional<std::string> ShownValue(const std::string &value) {

@@ -91,8 +91,6 @@ WhoChanged WhoChangedMeanwhile(std::int32_t handle, const std::string &key, cons
         return ChangedMeanwhileBy(handle, key, record, changed, readAt);
     };
 }
-// The same `by` whatever is named.
-WhoChanged WhoChangedAlways(MeanwhileBy by);
 
 namespace detail {
 

@@ -333,21 +333,11 @@ void TellRefused(const std::string &text) {
     core::ShowMessage(text, core::kStyleExclamation, "Attenzione");
 }
 
-}  // namespace
-
-namespace {
-
 template <class R>
 ListedDue ListedDueOf(const R &due) {
-    ListedDue listed;
-    listed.documentNumber = due.DocumentNumber;
-    listed.documentDate = due.DocumentDate;
-    listed.amount = due.Amount;
-    listed.dueDate = due.DueDate;
-    listed.paymentDate = due.PaymentDate;
-    listed.paymentMovement = due.PaymentMovement;
-    listed.carriedFrom = core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string();
-    return listed;
+    return {.documentNumber = due.DocumentNumber, .documentDate = due.DocumentDate, .amount = due.Amount,
+            .dueDate = due.DueDate, .paymentDate = due.PaymentDate, .paymentMovement = due.PaymentMovement,
+            .carriedFrom = core::IsCarriedFrom(due.ResidualOf) ? due.ResidualOf : std::string()};
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct ListedDue {
     struct Mark {
         core::ReadMark at = core::LandingMark();
         bool operator==(const Mark &) const { return true; }
-    } listedAt;
+    } listedAt{};   // taken as the due is built, its fields named or not
     // A due read again stands as listed when every field is as listed: the comparison is the compiler's
     // over every member, so a field added later is never left out of it.
     bool operator==(const ListedDue &) const = default;

@@ -343,6 +343,11 @@ TEST_F(ArchivesTest, WhatALandingOfThisRunChangedIsKnownElementByElementAndByNoO
     put(50, true);
     EXPECT_EQ(changed(account(50), abi), std::to_string(start + 4) + " stands");
     EXPECT_EQ(changed(account(50), core::ElementOf(&core::BankAccountRecord::Cab)), "none");
+    // A zero landed with its sign (a zero amount negated) reads back without it: it stands as landed.
+    put(-0.0, true);
+    core::BankAccountRecord read;
+    ASSERT_EQ(core::ArchiveGet(handle, 0, isam::kReadKey, "00001", read), 0);
+    EXPECT_EQ(changed(core::ToRecord(read), balance), std::to_string(core::LandingMark()) + " stands");
     core::ArchiveClose(handle);
 }
 

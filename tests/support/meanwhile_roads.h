@@ -8,6 +8,11 @@
 
 #include "saves_meeting.h"
 
+#include "core/archives.h"
+#include "core/state.h"
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +31,19 @@ inline std::vector<Moment> EveryMoment() {
 inline std::string Named(const Moment &moment) {
     return std::string(moment.otherDeskFirst ? "the other workstation first, " : "this desk's other window first, ") +
            Named(moment.when);
+}
+
+// `work` as the other workstation does it, its counters (and, with `chart`, its chart of accounts) opened
+// by itself: it inherits none of this desk's archives.
+inline std::function<void()> AtTheOtherDesk(std::function<void()> work, bool chart = false) {
+    return [work = std::move(work), chart] {
+        auto &s = core::State();
+        ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
+        if (chart) {
+            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
+        }
+        work();
+    };
 }
 
 // With the window's record read: `otherDesk` at the other workstation and `otherWindow` here (none: nothing

@@ -360,13 +360,7 @@ TEST_F(PianobeneTest, ARefusalNamesWhoMadeTheChangesItNamesAndTheSameButtonThenL
         EXPECT_TRUE(assets::ChangeAsset(loaded->key, loaded->record, entry, plan).stored);
     };
     const auto run2024 = [] { EXPECT_TRUE(assets::RunYearDepreciation({2024, "", ""}, assets::RunDirection::kRegister)); };
-    // At the other workstation, its counters opened by itself.
-    const auto there = [](const std::function<void()> &work) {
-        return [work] {
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi), 0);
-            work();
-        };
-    };
+    const auto there = [](std::function<void()> work) { return testsupport::AtTheOtherDesk(std::move(work)); };
     const std::string modified = "Il bene Tornio CNC è stato modificato nel frattempo";
     const std::string named = " (importo 1.200,00, da ammortizzare 1.200,00, piano di ammortamento): non è stato "
                               "registrato nulla";

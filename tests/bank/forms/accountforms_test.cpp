@@ -123,7 +123,6 @@ TEST_F(AccountForms, VARCCChangesTheChosenAccountAndKeepsItsBalance) {
 // the CAB, whoever wrote the account last (the deposit rewrites it whole). The card then shows the ABI and
 // the CAB as they stand and keeps the number typed, so that "&Registra" again lands what it shows.
 TEST_F(AccountForms, VARCCRefusedNamesWhoChangedTheFieldsItNamesAndRegistraAgainLandsWhatItShows) {
-    auto &s = core::State();
     const auto branchMoved = [](const char *abi, const char *cab) {
         return [abi, cab] {
             const auto loaded = bank::ReadBankAccount("00008");
@@ -137,13 +136,7 @@ TEST_F(AccountForms, VARCCRefusedNamesWhoChangedTheFieldsItNamesAndRegistraAgain
     const auto deposit = [] {
         EXPECT_EQ(bank::RegisterBankMovement("00008", "10/12/2024", "Versamento", 500, 0).outcome, bank::Outcome::Done);
     };
-    // At the other workstation, its counters opened by itself.
-    const auto there = [&s](const std::function<void()> &work) {
-        return [&s, work] {
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
-            work();
-        };
-    };
+    const auto there = [](std::function<void()> work) { return testsupport::AtTheOtherDesk(std::move(work)); };
     const std::string changed = "Il conto corrente n. 00008 è stato modificato nel frattempo";
     const std::string named = " (ABI 02008, CAB 11111): non è stato registrato nulla";
     const struct {

@@ -215,15 +215,7 @@ TEST_P(OneDeskPayment, RefusedForAChangeInTheOtherWindowKeepsWhatWasTypedAndLand
 // ticks: invoice 12's due.
 TEST_F(OneDesk, APaymentRefusedNamesWhoMadeTheChangeItNamesAndRegistraAgainPaysWhatStandsTicked) {
     const std::string invoice15 = "La scadenza di 500,00 del 15/02/2024 della fattura 15 del 15/01/2024 è stata ";
-    // At the other workstation, its counters and chart opened by itself.
-    const auto there = [](const std::function<void()> &work) {
-        return [work] {
-            auto &s = core::State();
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
-            work();
-        };
-    };
+    const auto there = [](std::function<void()> work) { return testsupport::AtTheOtherDesk(std::move(work), true); };
     // Invoice 15's due changed as "Variazione scadenzario" lists it now.
     const auto changed = [](std::optional<double> amount, const char *date) {
         return [amount, date] {
