@@ -481,12 +481,8 @@ TEST_F(WrittenBack, TheScheduleChangeLaysItsDateOnlyOverTheDueAsListedOrSaysWhat
     PutBankAccount("99999", "Cassa contante");
     const core::CustomerDueDate listed = *CustomerDue("00000001");
     // At the other workstation: its counters and chart opened by itself, then the work.
-    const auto atTheOtherDesk = [&](const std::function<void()> &work) {
-        return [&s, work] {
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pr"), s.hProgressivi), 0);
-            ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("pc"), s.hChartOfAccounts), 0);
-            work();
-        };
+    const auto atTheOtherDesk = [](std::function<void()> work) {
+        return testsupport::AtTheOtherDesk(std::move(work), true);
     };
     const std::string due = "La scadenza di 1.220,00 del 05/03/2024 della fattura 7 del 10/01/2024";
     const std::string nothing = ": non è stato registrato nulla";
