@@ -446,8 +446,8 @@ bool RollBack(const std::vector<SwapStep> &steps, FileOps &ops) {
 }
 
 // The note of a swap also names the pairs of years whose link of their carried dues the restore ends
-// (its links note, RestoreBackup), each on a line of its own after this word, so that whoever tells the
-// restore made tells them too.
+// (its links note, RestoreBackup), each on a line of its own after this word (LinksLine), so that whoever
+// tells the restore made tells them too.
 const char *const kNoteLinksWord = "scadenze\t";
 
 bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, const std::string &links, FileOps &ops) {
@@ -486,7 +486,7 @@ std::string NoteLinks(const std::string &path, bool &told) {
     told = false;
     while (std::getline(in, line)) {
         told = true;
-        if (line.rfind(kNoteLinksWord, 0) == 0) links += line.substr(std::strlen(kNoteLinksWord)) + "\n";
+        LinksLine(line, links);
     }
     return links;
 }
@@ -497,7 +497,7 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(kNoteLinksWord, 0) == 0) continue;
+        if (std::string pair; LinksLine(line, pair)) continue;
         SwapStep s;
         std::istringstream fields(line);
         std::getline(fields, s.temp, '\t');
@@ -1103,6 +1103,12 @@ RestoreRecovery RemoveLeftovers(const std::string &dataPath, const RestoreTeller
     isam::VmxRemoveWorkFiles(dataPath);
     isam::VmxSettleJournals(dataPath);
     return told;
+}
+
+bool LinksLine(const std::string &line, std::string &links) {
+    if (line.rfind(kNoteLinksWord, 0) != 0) return false;
+    links += line.substr(std::strlen(kNoteLinksWord)) + "\n";
+    return true;
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

@@ -73,8 +73,9 @@ std::array<CarriedPair, 2> PairsBeside(const std::string &code, const std::strin
             CarriedPair{code, name, year, core::YearFrom(year, 1)}};
 }
 
-}  // namespace
-
+// The pairs whose link holds now between a year of `years` of the company `code` and the year before
+// or after it; false when a control record they are read from could not be read (`unread` names it, and
+// nothing further is read): whether its link holds is not known.
 bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
                  CarriedPairs &pairs, UnreadLink &unread) {
     pairs.clear();
@@ -90,6 +91,8 @@ bool LinkedPairs(const std::string &code, const std::string &name, const std::se
     }
     return true;
 }
+
+}  // namespace
 
 bool ReadRestoreLinks(std::vector<TouchedCompany> &touched, UnreadLink &unread) {
     for (TouchedCompany &t : touched)

@@ -32,12 +32,6 @@ struct UnreadLink {
     int status = 0;
 };
 
-// The pairs whose link holds now between a year of `years` of the company `code` and the year before
-// or after it; false when a control record they are read from could not be read (`unread` names it, and
-// nothing further is read): whether its link holds is not known.
-bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
-                 CarriedPairs &pairs, UnreadLink &unread);
-
 // A restore ends the link of every pair of a year it brings back: it never ends one it cannot name, nor
 // keeps one whose marks it could not compare. Reads the pairs of the years each company of `touched`
 // brings back (TouchedCompany::linked); false when a control record could not be read (`unread`).
