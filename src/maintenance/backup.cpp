@@ -1075,11 +1075,11 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath, const Res
         bool tellsMade = false;
         std::string links = NoteLinks(made, tellsMade);
         if (tellsMade && !one.completed) one.made = 1;
-        // Else a links note of the release before, beside no note of a swap: it tells the pairs whose link
-        // no longer holds (none, for a swap never begun or rolled back).
-        bool read = tellsMade;
-        if (!tellsMade) links = ReadFile(base + kLinksNoteSuffix, read);
-        if (read && !links.empty()) one.linksNotes.push_back(std::move(links));
+        // The release before named the pairs in a links note of their own, beside the note of its swap:
+        // whatever became of that swap, it tells the pairs whose link no longer holds (none where no link
+        // ended).
+        if (bool read = false; links.empty()) links = ReadFile(base + kLinksNoteSuffix, read);
+        if (!links.empty()) one.linksNotes.push_back(std::move(links));
         const bool tells = one.rolledBack || one.completed || one.made || !one.linksNotes.empty();
         if (tells && tell && !tell(one)) return false;
         core::ForgetNote(made);

@@ -37,6 +37,7 @@
 #include "child_process.h"
 #include "open_elsewhere.h"
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <QLineEdit>
@@ -1186,6 +1187,68 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsMomentsEndsNoLinkThatNoStar
     EXPECT_EQ(outcomes["made, told while its words showed"], 1);
     EXPECT_EQ(outcomes["made, told again by the next start"], 1);
     EXPECT_EQ(outcomes["done"], 1);
+}
+
+// A restore of the release before, cut short once every file of its swap was in place, left the note of its
+// swap and, beside it, a links note of its own. The start that completes the swap tells the restore made
+// and the link it ended, once.
+TEST_P(CarriedDuesRestored, TheStartThatCompletesASwapOfTheReleaseBeforeTellsTheLinksOfItsLinksNote) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    auto &s = core::State();
+    const std::string data = s.DataPath;
+    const std::vector<std::string> controls = Controls();
+    ASSERT_TRUE(UseYear("2024"));
+    // Every file operation fails from the folder's sync after the swap's last rename on: its note stands,
+    // every file in place.
+    maintenance::RestoreLimits limits;
+    limits.fileOp = [renamed = false, syncsAfterRenames = 0](maintenance::RestoreLimits::FileOp op) mutable {
+        if (op == maintenance::RestoreLimits::FileOp::Rename) renamed = true;
+        if (op == maintenance::RestoreLimits::FileOp::Sync && renamed) {
+            renamed = false;
+            ++syncsAfterRenames;
+        }
+        return syncsAfterRenames < 2;   // the first follows the rename of the note into its name
+    };
+    const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+    EXPECT_FALSE(maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}, limits));
+    // The note as the release before wrote it: the swap's steps alone, the pairs in the links note beside it.
+    std::string note;
+    for (const auto &entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind(".pivra-restore-", 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".note")
+            note = entry.path();
+    }
+    ASSERT_FALSE(note.empty());
+    std::string steps, links;
+    {
+        std::ifstream in(note);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("scadenze\t", 0) == 0) links += line.substr(9) + "\n";
+            else steps += line + "\n";
+        }
+    }
+    ASSERT_NE(links, "");
+    std::ofstream(note, std::ios::binary | std::ios::trunc) << steps;
+    std::ofstream(note.substr(0, note.size() - 5) + ".links", std::ios::binary) << links;
+    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) {
+        if (*handle) core::ArchiveClose(*handle);
+        *handle = 0;
+    }
+    isam::VmxCloseAll();
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Un ripristino interrotto è stato completato: gli archivi sono quelli del backup",
+                                        RestoredAfter2024()[1]}));
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(Control("2025"), controls[1]);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
 }
 
 // Killed while its words show, on the other roads of the restore (the company year under another code, the
