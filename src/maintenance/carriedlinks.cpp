@@ -114,6 +114,10 @@ void TellUnreadLink(const UnreadLink &unread) {
         if (isam::VmxWaitsGivenUp()) return;   // left for the program's end, which tells nothing
         text = "Il ripristino non è stato effettuato: l'attesa che un'altra postazione liberi gli " + archives +
                " è stata interrotta.";
+    } else if (unread.status == isam::kFileNotFound) {
+        text = "Gli " + archives +
+               " sono stati cancellati nel frattempo da un'altra postazione: il ripristino non è stato effettuato; "
+               "ripetere l'operazione.";
     } else if (unread.status == isam::kInUse) {
         text = "Gli " + archives +
                " sono in uso da un'altra postazione (un ripristino o una ricostruzione degli archivi in corso)" +

@@ -1092,6 +1092,54 @@ TEST_P(CarriedDuesRestored, ARestoreOfBooksCarriedByTheReleaseBeforeNeverKeepsAL
     RestoreWhileTheNextYearIsHeld(false);
 }
 
+// 2024 restored while another workstation holds 2025 whole to delete it: the restore waits for it, and
+// once 2025 is gone says so in the words for a year deleted meanwhile, nothing written; repeated, it is
+// made, with no link to tell.
+TEST_P(CarriedDuesRestored, ARestoreWaitingForTheNextYearThatAnotherWorkstationDeletesSaysItWasDeleted) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    ASSERT_TRUE(UseYear("2024"));
+    const Books earlier = Dues("2024");
+    testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+        bool done = AsAnotherWorkstation();
+        std::int32_t hold = 0;
+        if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
+        ch.Send('h');
+        ch.Receive();
+        isam::VmxReleaseExclusive(hold);
+        done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+        ch.Send(done ? 'y' : 'n');
+    });
+    ASSERT_EQ(other.Receive(), 'h');
+    // The restore's first wait lets the other workstation delete 2025, and goes on once it is done.
+    int waits = 0;
+    const auto wait = [&] {
+        if (++waits == 1) {
+            other.Send('g');
+            EXPECT_EQ(other.Receive(), 'y');
+        }
+        return true;
+    };
+    isam::VmxSetWaitCallback(wait);
+    core::SetLockWaitHook([&](std::string_view) { return wait(); });
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    isam::VmxSetWaitCallback(nullptr);
+    core::SetLockWaitHook(nullptr);
+    EXPECT_EQ(other.WaitExit(), 0);
+    EXPECT_GE(waits, 1);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Gli archivi del 2025 di Edilizia Srl (codice AB) sono stati cancellati nel "
+                                       "frattempo da un'altra postazione: il ripristino non è stato effettuato; "
+                                       "ripetere l'operazione."});
+    EXPECT_EQ(Dues("2024"), earlier);
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
+}
+
 // The restore of 2024 at another workstation killed at each of its moments: each of its file operations,
 // and each of its words while it shows them. Then the next start, and the one after it: 2024 is wholly as
 // before, with both years' control records as they stood and the link holding, and no start tells of a
