@@ -391,6 +391,35 @@ protected:
         s.CompanyCode = code;
         return outcome;
     }
+    // In the child of another workstation: 2025's control archive held whole, as a deletion holds it before
+    // it takes the files away ('h' sent), until told; then 2025 deleted. Whether it was.
+    static bool HeldThenDeleted(const testsupport::Channel &ch) {
+        std::int32_t hold = 0;
+        if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
+        ch.Send('h');
+        ch.Receive();
+        isam::VmxReleaseExclusive(hold);
+        return DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+    }
+    // Runs `work`, whose first wait for another workstation lets `other` do its work ('g', answered 'y') and
+    // goes on once it is done: how many waits it met.
+    template <class Work>
+    static int FirstWaitLetting(testsupport::ChildProcess &other, Work work) {
+        int waits = 0;
+        const auto wait = [&] {
+            if (++waits == 1) {
+                other.Send('g');
+                EXPECT_EQ(other.Receive(), 'y');
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        work();
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        return waits;
+    }
     // The company-year backup of `year` into `zip`.
     static void BackUp(const std::string &year, const std::string &zip) {
         const std::string data = core::State().DataPath;
@@ -1102,32 +1131,13 @@ TEST_P(CarriedDuesRestored, ARestoreWaitingForTheNextYearThatAnotherWorkstationD
     ASSERT_TRUE(UseYear("2024"));
     const Books earlier = Dues("2024");
     testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
-        bool done = AsAnotherWorkstation();
-        std::int32_t hold = 0;
-        if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
-        ch.Send('h');
-        ch.Receive();
-        isam::VmxReleaseExclusive(hold);
-        done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
-        ch.Send(done ? 'y' : 'n');
+        const bool done = AsAnotherWorkstation();
+        ch.Send(HeldThenDeleted(ch) && done ? 'y' : 'n');
     });
     ASSERT_EQ(other.Receive(), 'h');
     // The restore's first wait lets the other workstation delete 2025, and goes on once it is done.
-    int waits = 0;
-    const auto wait = [&] {
-        if (++waits == 1) {
-            other.Send('g');
-            EXPECT_EQ(other.Receive(), 'y');
-        }
-        return true;
-    };
-    isam::VmxSetWaitCallback(wait);
-    core::SetLockWaitHook([&](std::string_view) { return wait(); });
-    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
-    isam::VmxSetWaitCallback(nullptr);
-    core::SetLockWaitHook(nullptr);
+    EXPECT_GE(FirstWaitLetting(other, [&] { ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip)); }), 1);
     EXPECT_EQ(other.WaitExit(), 0);
-    EXPECT_GE(waits, 1);
     EXPECT_EQ(messages.texts(),
               std::vector<std::string>{"Gli archivi del 2025 di Edilizia Srl (codice AB) sono stati cancellati nel "
                                        "frattempo da un'altra postazione: il ripristino non è stato effettuato; "
@@ -1589,12 +1599,7 @@ TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgain
                 done = done && maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false,
                                                               {}, limits);
             } else {
-                std::int32_t hold = 0;
-                if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
-                ch.Send('h');
-                ch.Receive();
-                isam::VmxReleaseExclusive(hold);
-                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+                done = HeldThenDeleted(ch) && done;
                 if (work == Work::MadeAgain) {
                     MakeYear("2025", true);
                     done = done && !HasFatalFailure();
@@ -1604,22 +1609,10 @@ TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgain
         });
         ASSERT_EQ(other.Receive(), 'h');
         // The payment's first wait lets the other workstation do its work, and goes on once it is done.
-        int waits = 0;
-        const auto wait = [&] {
-            if (++waits == 1) {
-                other.Send('g');
-                EXPECT_EQ(other.Receive(), 'y');
-            }
-            return true;
-        };
-        isam::VmxSetWaitCallback(wait);
-        core::SetLockWaitHook([&](std::string_view) { return wait(); });
         messages.clear();
-        std::string movement = Register(payment);
-        isam::VmxSetWaitCallback(nullptr);
-        core::SetLockWaitHook(nullptr);
+        std::string movement;
+        EXPECT_GE(FirstWaitLetting(other, [&] { movement = Register(payment); }), 1);
         EXPECT_EQ(other.WaitExit(), 0);
-        EXPECT_GE(waits, 1);
         if (work == Work::Deleted) {
             EXPECT_EQ(movement, "");
             EXPECT_EQ(messages.texts(),
