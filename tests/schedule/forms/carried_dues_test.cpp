@@ -382,6 +382,12 @@ protected:
         s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
         return core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
     }
+    // Nothing of this process stays open on the folder, as at a start, which settles it under exclusive holds.
+    static void LetTheFolderGo() {
+        auto &s = core::State();
+        for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
+        isam::VmxCloseAll();
+    }
     // "Cancellazione" of the company year `year`, with another company in use as it asks.
     static maintenance::DeletionOutcome DeleteYear(const std::string &year) {
         auto &s = core::State();
@@ -1168,9 +1174,7 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsMomentsEndsNoLinkThatNoStar
     const std::vector<std::string> words = RestoredAfter2024();
     const std::vector<std::string> toldByAStart{
         "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup", words[1]};
-    // Nothing of this process stays open on the folder: the start settles it under exclusive holds.
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
-    isam::VmxCloseAll();
+    LetTheFolderGo();
     const std::string template_ = outside.path() + "template/";
     std::filesystem::copy(data, template_);
     std::map<std::string, int> outcomes;
@@ -1290,11 +1294,7 @@ TEST_P(CarriedDuesRestored, TheStartThatCompletesASwapOfTheReleaseBeforeTellsThe
     ASSERT_NE(links, "");
     std::ofstream(note, std::ios::binary | std::ios::trunc) << steps;
     std::ofstream(note.substr(0, note.size() - 5) + ".links", std::ios::binary) << links;
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) {
-        if (*handle) core::ArchiveClose(*handle);
-        *handle = 0;
-    }
-    isam::VmxCloseAll();
+    LetTheFolderGo();
     messages.clear();
     maintenance::SettleLeftoversAtStart(data);
     EXPECT_EQ(messages.texts(),
@@ -1322,8 +1322,7 @@ TEST_P(CarriedDuesRestored, ARestoreOrAStartKilledWhileTheirWordsShowLeavesThemT
     ASSERT_TRUE(maintenance::WriteBackup(folderZip, data, maintenance::FolderBackupFiles(data), false, {}));
     // A slot of the company list never used, for the backup of 2024 to go under.
     ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AC", core::CompanyRecord{}, isam::kPutAddOnly), 0);
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
-    isam::VmxCloseAll();
+    LetTheFolderGo();
     const std::string template_ = outside.path() + "template/";
     std::filesystem::copy(data, template_);
     const std::string completed = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
@@ -1417,10 +1416,7 @@ TEST_P(CarriedDuesRestored, ANoteThatCannotBeRemovedNeverTellsTheLinksTwice) {
     };
     EXPECT_NE(leftBehind(), std::vector<std::string>{});
     auto &s = core::State();
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) {
-        if (*handle) core::ArchiveClose(*handle);
-        *handle = 0;
-    }
+    LetTheFolderGo();
     for (int start = 0; start < 2; ++start) {
         messages.clear();
         maintenance::SettleLeftoversAtStart(s.DataPath);
