@@ -73,15 +73,29 @@ std::array<CarriedPair, 2> PairsBeside(const std::string &code, const std::strin
             CarriedPair{code, name, year, core::YearFrom(year, 1)}};
 }
 
+// Whether `status`, of a control record that stands, tells it damaged: neither held elsewhere, nor its wait
+// left, nor deleted meanwhile.
+bool Damaged(int status) {
+    return status != isam::kInUse && status != isam::kTurnGivenUp && status != isam::kFileNotFound;
+}
+
 // The pairs whose link holds now between a year of `years` of the company `code` and the year before
 // or after it; false when a control record they are read from could not be read (`unread` names it, and
-// nothing further is read): whether its link holds is not known.
+// nothing further is read): whether its link holds is not known. A damaged control record of a year of
+// `years` is no refusal, since the restore puts the backup's in its place with fresh marks: the next year
+// read as carried from it with links names its pair, as one that holds; whether the year itself was
+// carried in with links cannot be read, and that pair is not named.
 bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
                  CarriedPairs &pairs, UnreadLink &unread) {
     pairs.clear();
     for (const std::string &year : years) {
         for (const CarriedPair &pair : PairsBeside(code, name, year)) {
             const core::CarriedLink link = core::ReadCarriedLink(code, pair.next);
+            if (link.status != 0 && years.count(link.unread) && Damaged(link.status)) {
+                // The earlier year is read only once the next one was read as carried from it with links.
+                if (link.unread == pair.earlier) pairs.insert(pair);
+                continue;
+            }
             if (link.status != 0) {
                 unread = {pair, link.unread, link.status};
                 return false;   // read no further: a wait was left, or the restore is refused anyway

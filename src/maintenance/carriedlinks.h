@@ -35,7 +35,9 @@ struct UnreadLink {
 
 // A restore ends the link of every pair of a year it brings back: it never ends one it cannot name, nor
 // keeps one whose marks it could not compare. Reads the pairs of the years each company of `touched`
-// brings back (TouchedCompany::linked); false when a control record could not be read (`unread`).
+// brings back (TouchedCompany::linked); false when a control record could not be read (`unread`), but for
+// a damaged one of a year it brings back, which the restore replaces: the pair of the next year read as
+// carried from it with links is named, the other is not known.
 bool ReadRestoreLinks(std::vector<TouchedCompany> &touched, UnreadLink &unread);
 // Tells why a restore was refused for the control record `unread` (nothing, for a wait left because the
 // program is ending): another workstation holds the year's archives or deleted them meanwhile, the wait for

@@ -1156,6 +1156,32 @@ TEST_P(CarriedDuesRestored, ARestoreWaitingForTheNextYearThatAnotherWorkstationD
                                    {"00000002", Due(220, "20250115", "00000001")}}));
 }
 
+// 2024's control archive damaged: its restore from the backup puts it back whole, naming the link with
+// 2025 (carried from it with links) that it ends, and tells it ended with what differs.
+TEST_P(CarriedDuesRestored, ARestoreRepairsTheYearsOwnDamagedControlArchiveAndTellsTheLinkItEnds) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    const std::string control = Control("2025");
+    LetTheFolderGo();
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+    std::ofstream(s.DataPath + "2024abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    ASSERT_EQ(Control("2024"), "not open");
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    std::vector<std::string> told = RestoredAfter2024();
+    told.insert(told.begin(),
+                "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
+                "questa azienda dell'elenco aziende:\n- Edilizia Srl (codice AB): archivi dell'anno 2024 sostituiti"
+                "\nLe scadenze riportate dal 2024 nel 2025 restano come sono nel 2025 e non seguiranno più le "
+                "registrazioni del 2024.\nConfermare l'operazione?");
+    EXPECT_EQ(messages.texts(), told);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(Control("2025"), control);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
+}
+
 // The restore of 2024 at another workstation killed at each of its moments: each of its file operations,
 // and each of its words while it shows them. Then the next start, and the one after it: 2024 is wholly as
 // before, with both years' control records as they stood and the link holding, and no start tells of a
