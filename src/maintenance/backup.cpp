@@ -446,8 +446,8 @@ bool RollBack(const std::vector<SwapStep> &steps, FileOps &ops) {
 }
 
 // The note of a swap also names the pairs of years whose link of their carried dues the restore ends
-// (its links note, RestoreBackup), each on a line of its own after this word, so that whoever tells the
-// restore made tells them too.
+// (its links note, RestoreBackup), each on a line of its own after this word (LinksLine), so that whoever
+// tells the restore made tells them too.
 const char *const kNoteLinksWord = "scadenze\t";
 
 bool WriteNote(const std::string &path, const std::vector<SwapStep> &steps, const std::string &links, FileOps &ops) {
@@ -486,7 +486,7 @@ std::string NoteLinks(const std::string &path, bool &told) {
     told = false;
     while (std::getline(in, line)) {
         told = true;
-        if (line.rfind(kNoteLinksWord, 0) == 0) links += line.substr(std::strlen(kNoteLinksWord)) + "\n";
+        LinksLine(line, links);
     }
     return links;
 }
@@ -497,7 +497,7 @@ std::vector<SwapStep> ReadNote(const std::string &path, const std::string &dataP
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(kNoteLinksWord, 0) == 0) continue;
+        if (std::string pair; LinksLine(line, pair)) continue;
         SwapStep s;
         std::istringstream fields(line);
         std::getline(fields, s.temp, '\t');
@@ -1075,11 +1075,11 @@ RestoreRecovery RecoverInterruptedRestore(const std::string &dataPath, const Res
         bool tellsMade = false;
         std::string links = NoteLinks(made, tellsMade);
         if (tellsMade && !one.completed) one.made = 1;
-        // Else a links note of the release before, beside no note of a swap: it tells the pairs whose link
-        // no longer holds (none, for a swap never begun or rolled back).
-        bool read = tellsMade;
-        if (!tellsMade) links = ReadFile(base + kLinksNoteSuffix, read);
-        if (read && !links.empty()) one.linksNotes.push_back(std::move(links));
+        // The release before named the pairs in a links note of their own, beside the note of its swap:
+        // whatever became of that swap, it tells the pairs whose link no longer holds (none where no link
+        // ended).
+        if (bool read = false; links.empty()) links = ReadFile(base + kLinksNoteSuffix, read);
+        if (!links.empty()) one.linksNotes.push_back(std::move(links));
         const bool tells = one.rolledBack || one.completed || one.made || !one.linksNotes.empty();
         if (tells && tell && !tell(one)) return false;
         core::ForgetNote(made);
@@ -1103,6 +1103,12 @@ RestoreRecovery RemoveLeftovers(const std::string &dataPath, const RestoreTeller
     isam::VmxRemoveWorkFiles(dataPath);
     isam::VmxSettleJournals(dataPath);
     return told;
+}
+
+bool LinksLine(const std::string &line, std::string &links) {
+    if (line.rfind(kNoteLinksWord, 0) != 0) return false;
+    links += line.substr(std::strlen(kNoteLinksWord)) + "\n";
+    return true;
 }
 
 std::string RestoreFailureText(const RestoreResult &result) {

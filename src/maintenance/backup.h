@@ -175,6 +175,11 @@ std::string CompanyCodeOf(const std::string &name);
 // company code `code` ("2026AFiv.ISD"); any other name as it is.
 std::string UnderCode(const std::string &name, const std::string &code);
 
+// A line of a restore's note that names a pair of years whose link of their carried dues it ends: the
+// word "scadenze" and a tab, then the pair's line of its links note (RestoreLinksNote), which is added to
+// `links`; false, `links` as it was, for a line of another kind.
+bool LinksLine(const std::string &line, std::string &links);
+
 // The second line of the failure message: the cause, with the entry where there is one.
 std::string RestoreFailureText(const RestoreResult &result);
 
@@ -204,8 +209,9 @@ RestoreRecovery RemoveLeftovers(const std::string &dataPath, const RestoreTeller
 // Settles, at a start, every restore that was cut short or whose rollback stopped: its swap is finished
 // from its note as the folder shows it at the target and entry names, completed when every step of it
 // was made, else rolled back (the data folder holds again what it held before), counted as the folder
-// then is; its note is removed and the removal synced, and then every file the restore left in the data
-// folder (its entries, the files its swap moved aside, its lock) is removed. A restore under way, here or
+// then is; its note is removed (rolled back) or renamed the note of the restore made (completed), and that
+// synced, and then every file the restore left in the data folder (its entries, the files its swap moved
+// aside, its lock) is removed. A restore under way, here or
 // at another workstation, is left alone; one whose sets are open elsewhere, whose renames fail, or whose
 // folder is neither wholly old nor wholly new, is kept whole for a later start (pending). Each restore
 // rolled back, completed or made is handed to `tell` before its files go, and its note of the restore made

@@ -73,14 +73,29 @@ std::array<CarriedPair, 2> PairsBeside(const std::string &code, const std::strin
             CarriedPair{code, name, year, core::YearFrom(year, 1)}};
 }
 
-}  // namespace
+// Whether `status`, of a control record that stands, tells it damaged: neither held elsewhere, nor its wait
+// left, nor deleted meanwhile.
+bool Damaged(int status) {
+    return status != isam::kInUse && status != isam::kTurnGivenUp && status != isam::kFileNotFound;
+}
 
+// The pairs whose link holds now between a year of `years` of the company `code` and the year before
+// or after it; false when a control record they are read from could not be read (`unread` names it, and
+// nothing further is read): whether its link holds is not known. A damaged control record of a year of
+// `years` is no refusal, since the restore puts the backup's in its place with fresh marks: the next year
+// read as carried from it with links names its pair, as one that holds; whether the year itself was
+// carried in with links cannot be read, and that pair is not named.
 bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
                  CarriedPairs &pairs, UnreadLink &unread) {
     pairs.clear();
     for (const std::string &year : years) {
         for (const CarriedPair &pair : PairsBeside(code, name, year)) {
             const core::CarriedLink link = core::ReadCarriedLink(code, pair.next);
+            if (link.status != 0 && years.count(link.unread) && Damaged(link.status)) {
+                // The earlier year is read only once the next one was read as carried from it with links.
+                if (link.unread == pair.earlier) pairs.insert(pair);
+                continue;
+            }
             if (link.status != 0) {
                 unread = {pair, link.unread, link.status};
                 return false;   // read no further: a wait was left, or the restore is refused anyway
@@ -90,6 +105,8 @@ bool LinkedPairs(const std::string &code, const std::string &name, const std::se
     }
     return true;
 }
+
+}  // namespace
 
 bool ReadRestoreLinks(std::vector<TouchedCompany> &touched, UnreadLink &unread) {
     for (TouchedCompany &t : touched)
@@ -111,6 +128,10 @@ void TellUnreadLink(const UnreadLink &unread) {
         if (isam::VmxWaitsGivenUp()) return;   // left for the program's end, which tells nothing
         text = "Il ripristino non è stato effettuato: l'attesa che un'altra postazione liberi gli " + archives +
                " è stata interrotta.";
+    } else if (unread.status == isam::kFileNotFound) {
+        text = "Gli " + archives +
+               " sono stati cancellati nel frattempo da un'altra postazione: il ripristino non è stato effettuato; "
+               "ripetere l'operazione.";
     } else if (unread.status == isam::kInUse) {
         text = "Gli " + archives +
                " sono in uso da un'altra postazione (un ripristino o una ricostruzione degli archivi in corso)" +

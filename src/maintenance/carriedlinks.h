@@ -25,26 +25,23 @@ using CarriedPairs = std::set<CarriedPair>;
 // A control record that the links of a pair of years are read from, which stands but could not be read:
 // the pair, the year whose control record it is, and the library's status (isam::kInUse: another
 // workstation holds that year's archives whole, a restore or a rebuild of them under way there;
-// isam::kTurnGivenUp: the wait for them was left; any other: a failure of the archive). 0: none.
+// isam::kTurnGivenUp: the wait for them was left; isam::kFileNotFound: they stood when the read began and
+// were gone once its wait ended, deleted there meanwhile; any other: a failure of the archive). 0: none.
 struct UnreadLink {
     CarriedPair pair;
     std::string year;
     int status = 0;
 };
 
-// The pairs whose link holds now between a year of `years` of the company `code` and the year before
-// or after it; false when a control record they are read from could not be read (`unread` names it, and
-// nothing further is read): whether its link holds is not known.
-bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
-                 CarriedPairs &pairs, UnreadLink &unread);
-
 // A restore ends the link of every pair of a year it brings back: it never ends one it cannot name, nor
 // keeps one whose marks it could not compare. Reads the pairs of the years each company of `touched`
-// brings back (TouchedCompany::linked); false when a control record could not be read (`unread`).
+// brings back (TouchedCompany::linked); false when a control record could not be read (`unread`), but for
+// a damaged one of a year it brings back, which the restore replaces: the pair of the next year read as
+// carried from it with links is named, the other is not known.
 bool ReadRestoreLinks(std::vector<TouchedCompany> &touched, UnreadLink &unread);
 // Tells why a restore was refused for the control record `unread` (nothing, for a wait left because the
-// program is ending): another workstation holds the year's archives, the wait for them was left, or they
-// cannot be read.
+// program is ending): another workstation holds the year's archives or deleted them meanwhile, the wait for
+// them was left, or they cannot be read.
 void TellUnreadLink(const UnreadLink &unread);
 
 // The sentences of the restore's confirmation about the pairs of the years the restore of `t` brings

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -801,10 +800,10 @@ const char *const kRolledBackText = "Un ripristino interrotto è stato annullato
 
 // What an end settled and left to the next start to tell: one line per restore it rolled back, "annullato",
 // appended to this file of the data folder. The release before also wrote there "completato" for a restore
-// it completed, and the lines of its links note, each after "scadenze" and a tab. A restore the end
-// completes, or finds made, keeps its own note of the restore made for the next start (RestoreTeller).
+// it completed, and the lines of its links note, each as a restore's note names them (LinksLine). A restore
+// the end completes, or finds made, keeps its own note of the restore made for the next start
+// (RestoreTeller).
 const char *const kToldAtNextStart = ".pivra-restoretold";
-const char *const kLinksWord = "scadenze\t";
 const char *const kCompletedWord = "completato";
 const char *const kRolledBackWord = "annullato";
 
@@ -836,7 +835,7 @@ void SettleLeftoversAtStart(const std::string &dataPath) {
     for (std::string line; std::getline(in, line);) {
         if (line == kCompletedWord) ++told.completed;
         if (line == kRolledBackWord) ++told.rolledBack;
-        if (line.rfind(kLinksWord, 0) == 0) links += line.substr(std::strlen(kLinksWord)) + "\n";
+        LinksLine(line, links);
     }
     if (!links.empty()) told.linksNotes.push_back(links);
     TellRecovered(told);

@@ -37,6 +37,7 @@
 #include "child_process.h"
 #include "open_elsewhere.h"
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <QLineEdit>
@@ -381,6 +382,12 @@ protected:
         s.hCt = s.hProgressivi = s.hChartOfAccounts = 0;
         return core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies) == 0;
     }
+    // Nothing of this process stays open on the folder, as at a start, which settles it under exclusive holds.
+    static void LetTheFolderGo() {
+        auto &s = core::State();
+        for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
+        isam::VmxCloseAll();
+    }
     // "Cancellazione" of the company year `year`, with another company in use as it asks.
     static maintenance::DeletionOutcome DeleteYear(const std::string &year) {
         auto &s = core::State();
@@ -389,6 +396,35 @@ protected:
         const maintenance::DeletionOutcome outcome = maintenance::DeleteCompanyYear("Edilizia Srl", year);
         s.CompanyCode = code;
         return outcome;
+    }
+    // In the child of another workstation: 2025's control archive held whole, as a deletion holds it before
+    // it takes the files away ('h' sent), until told; then 2025 deleted. Whether it was.
+    static bool HeldThenDeleted(const testsupport::Channel &ch) {
+        std::int32_t hold = 0;
+        if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
+        ch.Send('h');
+        ch.Receive();
+        isam::VmxReleaseExclusive(hold);
+        return DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+    }
+    // Runs `work`, whose first wait for another workstation lets `other` do its work ('g', answered 'y') and
+    // goes on once it is done: how many waits it met.
+    template <class Work>
+    static int FirstWaitLetting(testsupport::ChildProcess &other, Work work) {
+        int waits = 0;
+        const auto wait = [&] {
+            if (++waits == 1) {
+                other.Send('g');
+                EXPECT_EQ(other.Receive(), 'y');
+            }
+            return true;
+        };
+        isam::VmxSetWaitCallback(wait);
+        core::SetLockWaitHook([&](std::string_view) { return wait(); });
+        work();
+        isam::VmxSetWaitCallback(nullptr);
+        core::SetLockWaitHook(nullptr);
+        return waits;
     }
     // The company-year backup of `year` into `zip`.
     static void BackUp(const std::string &year, const std::string &zip) {
@@ -1091,6 +1127,61 @@ TEST_P(CarriedDuesRestored, ARestoreOfBooksCarriedByTheReleaseBeforeNeverKeepsAL
     RestoreWhileTheNextYearIsHeld(false);
 }
 
+// 2024 restored while another workstation holds 2025 whole to delete it: the restore waits for it, and
+// once 2025 is gone says so in the words for a year deleted meanwhile, nothing written; repeated, it is
+// made, with no link to tell.
+TEST_P(CarriedDuesRestored, ARestoreWaitingForTheNextYearThatAnotherWorkstationDeletesSaysItWasDeleted) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    ASSERT_TRUE(UseYear("2024"));
+    const Books earlier = Dues("2024");
+    testsupport::ChildProcess other([&](const testsupport::Channel &ch) {
+        const bool done = AsAnotherWorkstation();
+        ch.Send(HeldThenDeleted(ch) && done ? 'y' : 'n');
+    });
+    ASSERT_EQ(other.Receive(), 'h');
+    // The restore's first wait lets the other workstation delete 2025, and goes on once it is done.
+    EXPECT_GE(FirstWaitLetting(other, [&] { ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip)); }), 1);
+    EXPECT_EQ(other.WaitExit(), 0);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Gli archivi del 2025 di Edilizia Srl (codice AB) sono stati cancellati nel "
+                                       "frattempo da un'altra postazione: il ripristino non è stato effettuato; "
+                                       "ripetere l'operazione."});
+    EXPECT_EQ(Dues("2024"), earlier);
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_EQ(messages.texts()[1], "Ripristino effettuato");
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
+}
+
+// 2024's control archive damaged: its restore from the backup puts it back whole, naming the link with
+// 2025 (carried from it with links) that it ends, and tells it ended with what differs.
+TEST_P(CarriedDuesRestored, ARestoreRepairsTheYearsOwnDamagedControlArchiveAndTellsTheLinkItEnds) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    const std::string control = Control("2025");
+    LetTheFolderGo();
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+    std::ofstream(s.DataPath + "2024abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    ASSERT_EQ(Control("2024"), "not open");
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    std::vector<std::string> told = RestoredAfter2024();
+    told.insert(told.begin(),
+                "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
+                "questa azienda dell'elenco aziende:\n- Edilizia Srl (codice AB): archivi dell'anno 2024 sostituiti"
+                "\nLe scadenze riportate dal 2024 nel 2025 restano come sono nel 2025 e non seguiranno più le "
+                "registrazioni del 2024.\nConfermare l'operazione?");
+    EXPECT_EQ(messages.texts(), told);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(Control("2025"), control);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
+}
+
 // The restore of 2024 at another workstation killed at each of its moments: each of its file operations,
 // and each of its words while it shows them. Then the next start, and the one after it: 2024 is wholly as
 // before, with both years' control records as they stood and the link holding, and no start tells of a
@@ -1109,9 +1200,7 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsMomentsEndsNoLinkThatNoStar
     const std::vector<std::string> words = RestoredAfter2024();
     const std::vector<std::string> toldByAStart{
         "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup", words[1]};
-    // Nothing of this process stays open on the folder: the start settles it under exclusive holds.
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
-    isam::VmxCloseAll();
+    LetTheFolderGo();
     const std::string template_ = outside.path() + "template/";
     std::filesystem::copy(data, template_);
     std::map<std::string, int> outcomes;
@@ -1188,6 +1277,64 @@ TEST_P(CarriedDuesRestored, ARestoreKilledAtEachOfItsMomentsEndsNoLinkThatNoStar
     EXPECT_EQ(outcomes["done"], 1);
 }
 
+// A restore of the release before, cut short once every file of its swap was in place, left the note of its
+// swap and, beside it, a links note of its own. The start that completes the swap tells the restore made
+// and the link it ended, once.
+TEST_P(CarriedDuesRestored, TheStartThatCompletesASwapOfTheReleaseBeforeTellsTheLinksOfItsLinksNote) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2024.zip";
+    auto &s = core::State();
+    const std::string data = s.DataPath;
+    const std::vector<std::string> controls = Controls();
+    ASSERT_TRUE(UseYear("2024"));
+    // Every file operation fails from the folder's sync after the swap's last rename on: its note stands,
+    // every file in place.
+    maintenance::RestoreLimits limits;
+    limits.fileOp = [renamed = false, syncsAfterRenames = 0](maintenance::RestoreLimits::FileOp op) mutable {
+        if (op == maintenance::RestoreLimits::FileOp::Rename) renamed = true;
+        if (op == maintenance::RestoreLimits::FileOp::Sync && renamed) {
+            renamed = false;
+            ++syncsAfterRenames;
+        }
+        return syncsAfterRenames < 2;   // the first follows the rename of the note into its name
+    };
+    const maintenance::BackupSurvey survey = maintenance::SurveyBackup(zip, false);
+    EXPECT_FALSE(maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false, {}, limits));
+    // The note as the release before wrote it: the swap's steps alone, the pairs in the links note beside it.
+    std::string note;
+    for (const auto &entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind(".pivra-restore-", 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".note")
+            note = entry.path();
+    }
+    ASSERT_FALSE(note.empty());
+    std::string steps, links;
+    {
+        std::ifstream in(note);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("scadenze\t", 0) == 0) links += line.substr(9) + "\n";
+            else steps += line + "\n";
+        }
+    }
+    ASSERT_NE(links, "");
+    std::ofstream(note, std::ios::binary | std::ios::trunc) << steps;
+    std::ofstream(note.substr(0, note.size() - 5) + ".links", std::ios::binary) << links;
+    LetTheFolderGo();
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Un ripristino interrotto è stato completato: gli archivi sono quelli del backup",
+                                        RestoredAfter2024()[1]}));
+    messages.clear();
+    maintenance::SettleLeftoversAtStart(data);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(Control("2025"), controls[1]);
+    EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241220", "00000001")},
+                                   {"00000002", Due(220, "20250115", "00000001")}}));
+}
+
 // Killed while its words show, on the other roads of the restore (the company year under another code, the
 // whole folder), the restore is told by the next start: that it was made, with the links it ended. A start
 // killed while those words show leaves them to the start after it, which tells them; the one after that
@@ -1201,8 +1348,7 @@ TEST_P(CarriedDuesRestored, ARestoreOrAStartKilledWhileTheirWordsShowLeavesThemT
     ASSERT_TRUE(maintenance::WriteBackup(folderZip, data, maintenance::FolderBackupFiles(data), false, {}));
     // A slot of the company list never used, for the backup of 2024 to go under.
     ASSERT_EQ(core::ArchivePutAtOnce(s.hCompanies, "AC", core::CompanyRecord{}, isam::kPutAddOnly), 0);
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) *handle = 0;
-    isam::VmxCloseAll();
+    LetTheFolderGo();
     const std::string template_ = outside.path() + "template/";
     std::filesystem::copy(data, template_);
     const std::string completed = "Un ripristino interrotto è stato completato: gli archivi sono quelli del backup";
@@ -1296,10 +1442,7 @@ TEST_P(CarriedDuesRestored, ANoteThatCannotBeRemovedNeverTellsTheLinksTwice) {
     };
     EXPECT_NE(leftBehind(), std::vector<std::string>{});
     auto &s = core::State();
-    for (std::int32_t *handle : {&s.hCt, &s.hProgressivi, &s.hChartOfAccounts, &s.hCompanies}) {
-        if (*handle) core::ArchiveClose(*handle);
-        *handle = 0;
-    }
+    LetTheFolderGo();
     for (int start = 0; start < 2; ++start) {
         messages.clear();
         maintenance::SettleLeftoversAtStart(s.DataPath);
@@ -1478,12 +1621,7 @@ TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgain
                 done = done && maintenance::RunCheckedRestore(zip, survey, maintenance::RestoreTouched(survey), false,
                                                               {}, limits);
             } else {
-                std::int32_t hold = 0;
-                if (isam::VmxHoldExclusive({core::CompanyYearPath("2025", "AB", "ct")}, hold) != 0) ::_exit(3);
-                ch.Send('h');
-                ch.Receive();
-                isam::VmxReleaseExclusive(hold);
-                done = done && DeleteYear("2025") == maintenance::DeletionOutcome::YearDeleted;
+                done = HeldThenDeleted(ch) && done;
                 if (work == Work::MadeAgain) {
                     MakeYear("2025", true);
                     done = done && !HasFatalFailure();
@@ -1493,22 +1631,10 @@ TEST_P(CarriedDuesRestored, APaymentWaitingForTheNextYearFindsItDeletedMadeAgain
         });
         ASSERT_EQ(other.Receive(), 'h');
         // The payment's first wait lets the other workstation do its work, and goes on once it is done.
-        int waits = 0;
-        const auto wait = [&] {
-            if (++waits == 1) {
-                other.Send('g');
-                EXPECT_EQ(other.Receive(), 'y');
-            }
-            return true;
-        };
-        isam::VmxSetWaitCallback(wait);
-        core::SetLockWaitHook([&](std::string_view) { return wait(); });
         messages.clear();
-        std::string movement = Register(payment);
-        isam::VmxSetWaitCallback(nullptr);
-        core::SetLockWaitHook(nullptr);
+        std::string movement;
+        EXPECT_GE(FirstWaitLetting(other, [&] { movement = Register(payment); }), 1);
         EXPECT_EQ(other.WaitExit(), 0);
-        EXPECT_GE(waits, 1);
         if (work == Work::Deleted) {
             EXPECT_EQ(movement, "");
             EXPECT_EQ(messages.texts(),
