@@ -503,6 +503,13 @@ CarriedLink ReadCarriedLink(const std::string &code, const std::string &year) {
     return link;
 }
 
+int ReadCarriedOn(const std::string &code, const std::string &year, bool &carriedOn) {
+    CompanyYearRecord control;
+    const int status = ReadControl(code, year, control);
+    carriedOn = status == 0 && !control.CarriedOnMark.empty();
+    return status == isam::kFileNotFound || status == isam::kNotFound ? 0 : status;
+}
+
 bool CarriedLinkHolds(const std::string &code, const std::string &year) { return ReadCarriedLink(code, year).holds; }
 
 int EndCarriedLinks(const std::string &code, const std::string &year, bool in, bool on, int position) {

@@ -74,6 +74,10 @@ struct CarriedLink {
     bool marked = false;
 };
 CarriedLink ReadCarriedLink(const std::string &code, const std::string &year);
+// Whether the company year `year` of `code` carried its dues on into the next year with links (a carried-on
+// mark in its control record), read from it alone: 0, or the library's status of a control record that
+// stands and cannot be read. A year without a control archive or record carried nothing on.
+int ReadCarriedOn(const std::string &code, const std::string &year, bool &carriedOn);
 // Ends for good the links of the company year `year` of `code`: the link of the dues carried into it
 // (`in`, where it has one) and of its dues carried on into the next year (`on`), by fresh marks in its
 // control record; the carried dues stay as they are. Nothing when the year has no control record, nor

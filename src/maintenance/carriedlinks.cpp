@@ -83,8 +83,8 @@ bool Damaged(int status) {
 // or after it; false when a control record they are read from could not be read (`unread` names it, and
 // nothing further is read): whether its link holds is not known. A damaged control record of a year of
 // `years` is no refusal, since the restore puts the backup's in its place with fresh marks: the next year
-// read as carried from it with links names its pair, as one that holds; whether the year itself was
-// carried in with links cannot be read, and that pair is not named.
+// read as carried from it with links names its pair, as one that holds, and so does the year before whose
+// carried-on mark tells that it carried its dues on into it with links.
 bool LinkedPairs(const std::string &code, const std::string &name, const std::set<std::string> &years,
                  CarriedPairs &pairs, UnreadLink &unread) {
     pairs.clear();
@@ -92,8 +92,16 @@ bool LinkedPairs(const std::string &code, const std::string &name, const std::se
         for (const CarriedPair &pair : PairsBeside(code, name, year)) {
             const core::CarriedLink link = core::ReadCarriedLink(code, pair.next);
             if (link.status != 0 && years.count(link.unread) && Damaged(link.status)) {
-                // The earlier year is read only once the next one was read as carried from it with links.
-                if (link.unread == pair.earlier) pairs.insert(pair);
+                // The earlier year is read only once the next one was read as carried from it with links;
+                // the next one damaged, the earlier year's own mark tells.
+                bool carriedOn = link.unread == pair.earlier;
+                if (!carriedOn) {
+                    if (const int status = core::ReadCarriedOn(code, pair.earlier, carriedOn); status != 0) {
+                        unread = {pair, pair.earlier, status};
+                        return false;
+                    }
+                }
+                if (carriedOn) pairs.insert(pair);
                 continue;
             }
             if (link.status != 0) {

@@ -1182,6 +1182,34 @@ TEST_P(CarriedDuesRestored, ARestoreRepairsTheYearsOwnDamagedControlArchiveAndTe
                                    {"00000002", Due(220, "20250115", "00000001")}}));
 }
 
+// 2025's control archive damaged: its restore from the backup ends the link of the dues 2024 carried into
+// it, which 2024's own carried-on mark tells: named in the question and told ended with what differs.
+TEST_P(CarriedDuesRestored, ARestoreRepairsTheNextYearsDamagedControlArchiveAndTellsTheLinkItEnds) {
+    testsupport::TempDir outside;
+    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+    const std::string zip = outside.path() + "after2025.zip";
+    const std::string control = Control("2024");
+    LetTheFolderGo();
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+    std::ofstream(s.DataPath + "2025abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+    ASSERT_EQ(Control("2025"), "not open");
+    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    std::vector<std::string> told =
+        Restored({Words("1.220,00", "20/12/2024") + " è aperta nel 2024 e non è riportata nel 2025",
+                  Words("500,00", "31/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
+                  Words("220,00", "15/01/2025") + " è riportata nel 2025 ma non esiste più nel 2024"});
+    told.insert(told.begin(),
+                "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
+                "questa azienda dell'elenco aziende:\n- Edilizia Srl (codice AB): archivi dell'anno 2025 sostituiti"
+                "\nLe scadenze riportate dal 2024 nel 2025 saranno quelle del backup e non seguiranno più le "
+                "registrazioni del 2024.\nConfermare l'operazione?");
+    EXPECT_EQ(messages.texts(), told);
+    EXPECT_FALSE(core::CarriedLinkHolds("AB", "2025"));
+    EXPECT_EQ(Control("2024"), control);
+    EXPECT_EQ(Dues("2025"), (Books{{"00000001", Due(220, "20250115", "2024/00000002")}}));
+}
+
 // The restore of 2024 at another workstation killed at each of its moments: each of its file operations,
 // and each of its words while it shows them. Then the next start, and the one after it: 2024 is wholly as
 // before, with both years' control records as they stood and the link holding, and no start tells of a
