@@ -455,6 +455,23 @@ protected:
         messages.setFallback(core::kResultNo);
         shell::CloseAllForms();
     }
+    // The years carried with January's work, then `year`'s control archive damaged and `year` restored in
+    // the window from its backup taken after the carry-over; the other year's control record as it stood.
+    std::string RestoreOverADamagedControl(const std::string &year) {
+        testsupport::TempDir outside;
+        std::string other;
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
+            other = Control(year == "2024" ? "2025" : "2024");
+            LetTheFolderGo();
+            auto &s = core::State();
+            ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
+            std::ofstream(s.DataPath + year + "abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+            ASSERT_EQ(Control(year), "not open");
+            ASSERT_NO_FATAL_FAILURE(RestoreInWindow(outside.path() + "after" + year + ".zip"));
+        }();
+        return other;
+    }
     // Words of the invoice 7's due of `amount` due on `date`, with its party, as the differences name it.
     static std::string Words(const char *amount, const char *date) {
         return std::string("la scadenza di ") + amount + " del " + date + " della fattura " + side().shown +
@@ -1159,16 +1176,8 @@ TEST_P(CarriedDuesRestored, ARestoreWaitingForTheNextYearThatAnotherWorkstationD
 // 2024's control archive damaged: its restore from the backup puts it back whole, naming the link with
 // 2025 (carried from it with links) that it ends, and tells it ended with what differs.
 TEST_P(CarriedDuesRestored, ARestoreRepairsTheYearsOwnDamagedControlArchiveAndTellsTheLinkItEnds) {
-    testsupport::TempDir outside;
-    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
-    const std::string zip = outside.path() + "after2024.zip";
-    const std::string control = Control("2025");
-    LetTheFolderGo();
-    auto &s = core::State();
-    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
-    std::ofstream(s.DataPath + "2024abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
-    ASSERT_EQ(Control("2024"), "not open");
-    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    std::string control;
+    ASSERT_NO_FATAL_FAILURE(control = RestoreOverADamagedControl("2024"));
     std::vector<std::string> told = RestoredAfter2024();
     told.insert(told.begin(),
                 "Gli archivi saranno sostituiti con quelli di backup.\nIl backup contiene archivi con il codice di "
@@ -1185,16 +1194,8 @@ TEST_P(CarriedDuesRestored, ARestoreRepairsTheYearsOwnDamagedControlArchiveAndTe
 // 2025's control archive damaged: its restore from the backup ends the link of the dues 2024 carried into
 // it, which 2024's own carried-on mark tells: named in the question and told ended with what differs.
 TEST_P(CarriedDuesRestored, ARestoreRepairsTheNextYearsDamagedControlArchiveAndTellsTheLinkItEnds) {
-    testsupport::TempDir outside;
-    ASSERT_NO_FATAL_FAILURE(CarriedWithJanuaryWork(outside.path()));
-    const std::string zip = outside.path() + "after2025.zip";
-    const std::string control = Control("2024");
-    LetTheFolderGo();
-    auto &s = core::State();
-    ASSERT_EQ(core::ArchiveOpen(s.DataPath + "dataz", s.hCompanies), 0);
-    std::ofstream(s.DataPath + "2025abct.ISD", std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
-    ASSERT_EQ(Control("2025"), "not open");
-    ASSERT_NO_FATAL_FAILURE(RestoreInWindow(zip));
+    std::string control;
+    ASSERT_NO_FATAL_FAILURE(control = RestoreOverADamagedControl("2025"));
     std::vector<std::string> told =
         Restored({Words("1.220,00", "20/12/2024") + " è aperta nel 2024 e non è riportata nel 2025",
                   Words("500,00", "31/01/2025") + " è aperta nel 2024 e non è riportata nel 2025",
