@@ -26,9 +26,9 @@ const char *const kRegistrationRefusedText = "Registrazione non eseguita: non è
 const char *const kCancellationRefusedText = "Annullamento non eseguito: non è stato modificato nulla";
 const char *const kRevisionRefusedText = "Revisione non eseguita: non è stato modificato nulla";
 const char *const kWaitLeftText = "Operazione interrotta: non è stato modificato nulla";
-const char *const kRevisionOutOfBooksText =
-    "Il documento è fuori dagli archivi finché questa finestra resta aperta: chiudendola, la registrazione torna "
-    "negli archivi com'era, senza le modifiche inserite; con \"Elimina\" resta annullata.";
+const char *const kRevisionStandingText =
+    "La registrazione resta negli archivi com'era finché questa finestra non la registra di nuovo: chiudendola, "
+    "resta com'era, senza le modifiche inserite; con \"Elimina\" viene annullata.";
 const char *const kDataSavedText = "I dati sono stati salvati";
 
 PostingWork SavedWork(std::string words) {
@@ -67,19 +67,12 @@ std::string StandingText(const PostingWork &work) {
         const char *oneDone, *severalDone;
     };
     static const Words registered{"La registrazione", "Le registrazioni", " è stata eseguita", " sono state eseguite"};
-    static const Words revision{"La registrazione", "Le registrazioni",
-                                " è stata tolta dagli archivi per la revisione",
-                                " sono state tolte dagli archivi per la revisione"};
-    static const Words putBack{"La registrazione", "Le registrazioni", " è stata rimessa negli archivi com'era",
-                               " sono state rimesse negli archivi com'erano"};
     static const Words cancelled{"Il movimento", "I movimenti", " è stato annullato", " sono stati annullati"};
     static const Words deleted{"La registrazione", "Le registrazioni", " è stata cancellata", " sono state cancellate"};
     const bool several = work.numbers.size() > 1;
-    const Words &w = work.landed == Landed::TakenOutForRevision ? revision
-                     : work.landed == Landed::PutBack           ? putBack
-                     : work.landed == Landed::Cancelled         ? cancelled
-                     : work.landed == Landed::Deleted           ? deleted
-                                                                : registered;
+    const Words &w = work.landed == Landed::Cancelled ? cancelled
+                     : work.landed == Landed::Deleted ? deleted
+                                                      : registered;
     if (work.numbers.empty() && work.landed == Landed::Deleted) return "La cancellazione è stata eseguita";
     return std::string(several ? w.several : w.one) +
            (work.numbers.empty() ? std::string() : " n. " + ListText(work.numbers)) +
@@ -101,10 +94,7 @@ std::string LandedText(const std::vector<PostingWork> &works) {
 }
 
 std::string LandedDiskErrorText(const PostingWork &work) {
-    std::string text = StandingText(work) + ", ma il disco ha segnalato un errore: controllare il disco";
-    // A registration out for its revision is in the books again only once it is registered again.
-    if (work.landed == Landed::TakenOutForRevision) text += work.numbers.size() > 1 ? " e registrarle di nuovo" : " e registrarla di nuovo";
-    return text;
+    return StandingText(work) + ", ma il disco ha segnalato un errore: controllare il disco";
 }
 
 std::string LandedUnknownText(const PostingWork &work) {

@@ -43,8 +43,6 @@ struct CarriedCopy;
 // What a posting leaves standing once it lands, in the words of its warning after a disk error.
 enum class Landed {
     Registered,            // a registration (or several) made
-    TakenOutForRevision,   // a registration taken out of the books for its revision
-    PutBack,               // a registration taken out for its revision put back as it stood
     Cancelled,             // a movement (or several) cancelled
     Deleted,               // a deletion made
     Saved,                 // anything else stored (a counter, a table, an account, a run): words of its own
@@ -81,9 +79,9 @@ extern const char *const kRevisionRefusedText;
 extern const char *const kWaitLeftText;
 // Whether `words` are one of these, which say that nothing was changed.
 bool SaysNothingChanged(const char *words);
-// Where a document taken out for its revision stands once a "&Registra" of its window did not land, and
-// what closing the window does (the window's words after a failure, and part of other refusals').
-extern const char *const kRevisionOutOfBooksText;
+// Where the document of a revision window stands once a "&Registra" of the window did not land, and what
+// closing the window does (the window's words after a failure, and part of other refusals').
+extern const char *const kRevisionStandingText;
 // The words of a posting refused because another workstation wrote, after the posting had read it, an
 // archive that the posting was to write: `refusedText` (one of the above) with the cause told before
 // what was not changed ("Registrazione non eseguita: un'altra postazione ha modificato nel frattempo gli

@@ -241,7 +241,7 @@ std::string MissingTermsText(const AccountRecord &party, MissingTermsRoad road) 
                     : "le scadenze " + whose + " non si possono scrivere e il documento non è stato registrato.";
     // The windows named are out of reach while the revision's window is open.
     if (road == MissingTermsRoad::RevisedRegistration)
-        text += std::string(" ") + kRevisionOutOfBooksText + " Dopo la chiusura, reinserire";
+        text += std::string(" ") + kRevisionStandingText + " Dopo la chiusura, reinserire";
     else text += " Reinserire";
     text += " la condizione da \"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in ";
     text += "\"Variazione scheda " + kind + "\", poi ";

@@ -84,8 +84,8 @@ TermsLookup LookUpPaymentTerms(const std::string &description, PaymentTermsRecor
 TermsLookup PartyTermsStanding(const AccountRecord &party);
 
 // Where a document whose party's terms are missing was refused: at its registration (a new document), at
-// a revision's "&Registra", the document being out of the books while its window is open, or at the
-// opening of its revision, which then leaves it in the books.
+// a revision's "&Registra", whose window stays open on the registration as it stands, or at the opening of
+// its revision.
 enum class MissingTermsRoad { Registration, RevisedRegistration, Revision };
 
 // The words of that refusal (style 48): the terms missing, whose they are, what was left undone and

@@ -78,4 +78,19 @@ int VmxUnlock(std::int32_t handle, const std::string &key) {
     });
 }
 
+int VmxLockHeldElsewhere(std::int32_t handle, const std::string &key) {
+    return Guarded([&]() -> int {
+        Handle *h = FindHandle(handle);
+        if (!h) return kBadHandle;
+        Archive &a = *h->archive;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = KeyLockOffset(NormaliseKey(key, a.keyLength));
+        fl.l_len = 1;
+        if (::fcntl(a.lockFd, F_GETLK, &fl) != 0) return kStorageError;
+        return fl.l_type == F_UNLCK ? kOk : kLocked;
+    });
+}
+
 }  // namespace isam

@@ -174,6 +174,10 @@ int VmxFlush(std::int32_t handle);
 int VmxBOF(std::int32_t handle, int indexNumber);
 int VmxLock(std::int32_t handle, const std::string &key);
 int VmxUnlock(std::int32_t handle, const std::string &key);
+// Whether another process holds the lock of `key` (VmxLock), asked without taking it: 111 when it does, 0
+// when it does not (a lock of this process's own is none), 100 for a handle not open, 110 when the system
+// cannot tell.
+int VmxLockHeldElsewhere(std::int32_t handle, const std::string &key);
 int VmxKill(const std::string &fileName);
 
 // Rebuilds every index of a closed archive from its records (the index rebuild of the maintenance): the

@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "platform/beep.h"
 #include "registrations/posting.h"
+#include "registrations/revision.h"
 #include "registrations/rows.h"
 
 namespace registrations {
@@ -114,7 +115,7 @@ const Register &RegisterOf(NonVatRegister book) {
 
 }  // namespace
 
-NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
+NonVatResult PostNonVatAmount(const NonVatAmount &entry, const Revised *replaces) {
     auto &s = core::State();
     if (!RegistrationDateInYear(entry.registrationDate)) return Refuse(NonVatField::RegistrationDate);
     if (entry.account.empty()) {
@@ -127,6 +128,7 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry) {
     // The line and the counter value land together; the account is read within the posting, so that it
     // cannot be deleted at another workstation before the line lands.
     core::Posting posting(core::kRegistrationRefusedText);
+    if (replaces && !TakeOutRevised(*replaces)) return Refuse(NonVatField::None);
     std::string accountCode;
     if (!entry.account.empty()) {
         const auto code = ChartCodeForPosting(entry.account, kAccountKind, kAccountReadPosition);

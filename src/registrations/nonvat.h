@@ -54,6 +54,6 @@ inline constexpr const char *kNoAmountText = "NON E' STATO INSERITO L'IMPORTO";
 // purchases 244, 245, 268; receipts 295, 296, 297; the account read 236.
 //
 // An archive failure stops the posting: it is reported and the result is Failed; nothing is written.
-NonVatResult PostNonVatAmount(const NonVatAmount &entry);
+NonVatResult PostNonVatAmount(const NonVatAmount &entry, const Revised *replaces = nullptr);
 
 }  // namespace registrations

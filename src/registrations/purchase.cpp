@@ -1,6 +1,7 @@
 #include "registrations/purchase.h"
 
 #include "registrations/posting.h"
+#include "registrations/revision.h"
 
 #include "core/archives.h"
 #include "core/counters.h"
@@ -215,9 +216,10 @@ std::string ProposeProtocol() {
     return std::to_string(s.ProposedProtocol);
 }
 
-bool ProtocolRegistered(const std::string &protocol) {
+bool ProtocolRegistered(const std::string &protocol, const std::string &own) {
+    auto &s = core::State();
     core::OpenPurchaseVatArchive();
-    const bool found = ProtocolInRegister(DocumentNumberKey(protocol));
+    const bool found = CarriedByAnother(s.hPurchaseVat, DocumentNumberKey(protocol), own, s.PurchaseVatRec);
     core::ClosePurchaseVatArchive();
     return found;
 }
@@ -226,7 +228,8 @@ PostingResult PostPurchaseInvoice(PurchaseInvoice &doc) {
     return PostPurchaseDocument(doc, PurchaseDocumentKind::Invoice);
 }
 
-PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision) {
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision,
+                                   const Revised *replaces) {
     auto &s = core::State();
     // The lines, the row copies, the protocol counter, the dues and the entry defaults land together;
     // the document is checked and its names read within the posting, so that a record of the chart
@@ -234,6 +237,7 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     // counter lock, the credit note too: a protocol typed at the same moment on another workstation is
     // then registered once.
     core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
+    if (replaces && !TakeOutRevised(*replaces)) return Refused();
     if (auto refused = Validate(doc, kind, revision)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;

@@ -60,8 +60,9 @@ double PurchaseAmountMaximum(PurchaseDocumentKind kind);
 std::string ProposeProtocol();
 
 // Whether a line of the purchase register (ia, index 2) carries this protocol ("7" is "00007"). Opens
-// ia for the look-up and closes it again; a failed read counts as no line.
-bool ProtocolRegistered(const std::string &protocol);
+// ia for the look-up and closes it again; a failed read counts as no line. A protocol that only the lines
+// of the registration `own` carry (a revision's own) is no other's.
+bool ProtocolRegistered(const std::string &protocol, const std::string &own = {});
 
 // Posts a purchase document of the current company year (pc, pr and civa open).
 //
@@ -111,7 +112,8 @@ bool ProtocolRegistered(const std::string &protocol);
 // A revision (`revision`) registers a document taken out of the books again: the protocol is checked
 // against ia with the credit note's check 4 for every kind, "prot1" and the entry defaults are left
 // as they are.
-PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision = false);
+PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision = false,
+                                   const Revised *replaces = nullptr);
 
 // The purchase invoice with cost accounts (PurchaseDocumentKind::Invoice).
 PostingResult PostPurchaseInvoice(PurchaseInvoice &doc);

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/posting.h"
 #include "registrations/posting.h"
+#include "registrations/revision.h"
 
 namespace registrations {
 
@@ -52,11 +53,12 @@ bool WriteLines(const ReceiptsDocument &doc, const ResolvedRows &resolved, const
 
 }  // namespace
 
-PostingResult PostReceipts(const ReceiptsDocument &doc) {
+PostingResult PostReceipts(const ReceiptsDocument &doc, const Revised *replaces) {
     if (auto refused = Validate(doc)) return *refused;
     // The lines, the row copies and the counter values land together; the accounts are read within the
     // posting, so that none of them can be deleted at another workstation before the lines land.
     core::Posting posting(core::kRegistrationRefusedText);
+    if (replaces && !TakeOutRevised(*replaces)) return Refused();
     ResolvedRows resolved;
     if (auto refused = ResolveRows(doc.rows, true, kAccountReadPosition, resolved)) return *refused;
 

@@ -31,6 +31,6 @@ struct ReceiptsDocument {
 //
 // An archive failure stops the posting: it is reported, what this posting wrote is deleted again and
 // the result is Failed; counter values already taken stay taken.
-PostingResult PostReceipts(const ReceiptsDocument &doc);
+PostingResult PostReceipts(const ReceiptsDocument &doc, const Revised *replaces = nullptr);
 
 }  // namespace registrations

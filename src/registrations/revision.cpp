@@ -16,32 +16,11 @@ namespace registrations {
 
 namespace {
 
+// A revision's posting: a record read again before it is taken out, a line or a due deleted, the commit.
+constexpr int kReadAgainPosition = 9958;
 constexpr int kDueDeletePosition = 601;
 constexpr int kLineDeletePosition = 9973;
 constexpr int kCommitPosition = 9974;
-// The put-back: a line or due written back, its commit.
-constexpr int kPutBackWritePosition = 9958;
-constexpr int kPutBackCommitPosition = 9959;
-
-// Deletes the lines of a registration from the register open on `handle`; a failure other than a
-// line already gone is reported with (6, archive, kLineDeletePosition) and gives false.
-bool DeleteLines(std::int32_t handle, const std::vector<std::string> &keys, std::string_view archive) {
-    for (const auto &key : keys) {
-        const int status = core::ArchiveDelete(handle, key);
-        if (status != 0 && status != isam::kNotFound) {
-            core::CheckArchiveStatus(core::kOpDelete, archive, kLineDeletePosition);
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class Line>
-std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, Line>> &lines) {
-    std::vector<std::string> keys;
-    for (const auto &line : lines) keys.push_back(line.first);
-    return keys;
-}
 
 // The dues of one document in a schedule archive open on `handle` (index 3, the party), each with its
 // key: those of its party with its number and its date ("dd/mm/yyyy"). `paid` tells whether one of them
@@ -64,20 +43,6 @@ std::vector<std::pair<std::string, Due>> DocumentDues(std::int32_t handle, const
     return dues;
 }
 
-// Deletes the dues of a document; a failure is reported with (6, archive, kDueDeletePosition) and
-// gives false.
-bool DeleteDues(std::int32_t handle, const std::vector<std::string> &keys, std::string_view archive) {
-    auto &s = core::State();
-    for (const auto &key : keys) {
-        core::ArchiveDelete(handle, key);
-        if (s.ArchiveStatus != 0) {
-            core::CheckArchiveStatus(core::kOpDelete, archive, kDueDeletePosition);
-            return false;
-        }
-    }
-    return true;
-}
-
 // The decision of DocumentRevisionForm for either side.
 template <class Line>
 std::string RevisionFormOf(const std::vector<std::pair<std::string, Line>> &lines, const char *invoice,
@@ -92,7 +57,7 @@ std::string RevisionFormOf(const std::vector<std::pair<std::string, Line>> &line
 }
 
 // Whether the lines read belong to the window `formName`: no line at all is nobody's and so the
-// window's (it opens empty, deleting nothing).
+// window's (it opens empty).
 template <class Line>
 bool OfForm(const std::vector<std::pair<std::string, Line>> &lines, const std::string &formName) {
     return lines.empty() || DocumentRevisionForm(lines) == formName;
@@ -100,7 +65,7 @@ bool OfForm(const std::vector<std::pair<std::string, Line>> &lines, const std::s
 
 // Whether the document, registered again, gets dues (`dues`) that the payment terms of its party could
 // no longer give: TermsMissing with the words in `refusal`, Failed when cpag could not be read
-// (reported); nothing when the document may be taken out.
+// (reported); nothing when the document may be revised.
 std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, bool dues, std::string &refusal) {
     if (!dues) return std::nullopt;
     switch (core::PartyTermsStanding(party)) {
@@ -112,20 +77,24 @@ std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, b
     return SalesLoadOutcome::TermsMissing;
 }
 
-// The end of a take-out whose deletions went wrong (`failed`) or not: Loaded once it landed, `taken`
-// then holding the registration's number and the carried dues of later years that went with it;
-// otherwise taken back, `taken` emptied, and Failed.
-SalesLoadOutcome TakeOutLanded(core::Posting &posting, bool failed, std::string_view archive,
-                               const std::string &registrationNumber, TakenOut &taken) {
-    if (failed ||
-        !posting.Commit(archive, kCommitPosition, {core::Landed::TakenOutForRevision, {registrationNumber}})) {
-        posting.Abandon();
-        taken = TakenOut{};
+// The end of a load read under `turn` (a posting that writes nothing): Failed when a wait within it was
+// left (its end tells that nothing was changed); otherwise the registration of `revised`, with the
+// document of its dues (`documents`), is marked as under revision: InRevision, with its words in
+// `refusal`, where another window or workstation holds it so.
+SalesLoadOutcome Marked(core::Posting &turn, Revised &revised, const std::string &registrationNumber,
+                        const std::vector<std::string> &documents, std::string &refusal) {
+    if (core::PostingRefused()) {
+        revised = Revised{};
         return SalesLoadOutcome::Failed;
     }
-    taken.registrationNumber = registrationNumber;
-    taken.carried = posting.CarriedDeleted();
-    return SalesLoadOutcome::Loaded;
+    revised.registrationNumber = registrationNumber;
+    const core::MarkedAt at = revised.mark.Take(registrationNumber, documents);
+    turn.Abandon();
+    if (at == core::MarkedAt::Nowhere) return SalesLoadOutcome::Loaded;
+    revised = Revised{};
+    refusal = "La registrazione n. " + registrationNumber + " è in revisione " + core::MarkedAtWords(at) +
+              ": si potrà variare o annullare quando quella revisione sarà chiusa. Non è stato modificato nulla.";
+    return SalesLoadOutcome::InRevision;
 }
 
 // Whether a credit note gets a due: when the parameters ask for it.
@@ -177,30 +146,18 @@ std::vector<RowCopy> ReadRowCopies(const std::string &registrationNumber, int ma
     return rows;
 }
 
-int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys) {
-    int deleted = 0;
-    for (const auto &key : keys)
-        if (core::ArchiveDelete(handle, key) == 0) ++deleted;
-    return deleted;
-}
-
-SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, const std::string &formName,
-                                      SalesRevisionData &out) {
+SalesLoadOutcome LoadSalesDocument(const std::string &registrationNumber, const std::string &formName,
+                                   SalesRevisionData &out) {
     auto &s = core::State();
     out = SalesRevisionData{};
-    // The dues and the lines go together, or the registration stays whole.
-    core::Posting posting(core::kRevisionRefusedText);
+    // Read under the year's posting lock, so that no payment of its dues crosses the load and its mark.
+    core::Posting turn(core::kRevisionRefusedText);
     core::OpenSalesVatArchive();
     const auto lines = RegistrationLines(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber);
-    if (!OfForm(lines, formName)) {
-        core::CloseSalesVatArchive();
-        return SalesLoadOutcome::OtherKind;
-    }
+    core::CloseSalesVatArchive();
+    if (!OfForm(lines, formName)) return SalesLoadOutcome::OtherKind;
     out.rows = ReadRowCopies(registrationNumber);
-    if (lines.empty()) {
-        core::CloseSalesVatArchive();
-        return SalesLoadOutcome::Loaded;
-    }
+    if (lines.empty()) return core::PostingRefused() ? SalesLoadOutcome::Failed : SalesLoadOutcome::Loaded;
 
     const core::SalesVatLine &first = lines.front().second;
     out.found = true;
@@ -211,59 +168,40 @@ SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, con
     if (!first.CustomerCode.empty() &&
         core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.CustomerCode, s.AccountRec) == 0) {
         out.customer = s.AccountRec.Description;
-        if (const auto refused = TermsRefusal(s.AccountRec, formName != "mccv2" || CreditNoteDues(), out.refusal)) {
-            core::CloseSalesVatArchive();
+        if (const auto refused = TermsRefusal(s.AccountRec, formName != "mccv2" || CreditNoteDues(), out.refusal))
             return *refused;
-        }
     }
 
     // The dues of this very document: its customer, its number and its date (a due of another year's
-    // document with the same number stays). A paid one keeps the whole document in the books.
-    bool failed = false;
+    // document with the same number is another's). A paid one keeps the document from its revision.
+    std::vector<std::string> documents;
     if (!first.CustomerCode.empty()) {
         bool paid = false;
         core::OpenCustomerScheduleArchive();
-        // A schedule that cannot be opened (reported by the open) keeps the document whole: its lines
-        // taken out without its dues would give it a second set of dues when it is registered again.
-        if (s.ArchiveStatus != 0) {
-            core::CloseSalesVatArchive();
-            return SalesLoadOutcome::Failed;
-        }
-        out.taken.customerDues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
-                                                                    first.DocumentNumber, first.DocumentDate, paid);
-        if (!paid) failed = !DeleteDues(s.hCustomerSchedule, KeysOf(out.taken.customerDues), "sd");
+        if (s.ArchiveStatus != 0) return SalesLoadOutcome::Failed;   // reported by the open
+        out.revised.customerDues = DocumentDues<core::CustomerDueDate>(s.hCustomerSchedule, first.CustomerCode,
+                                                                      first.DocumentNumber, first.DocumentDate, paid);
         core::CloseCustomerScheduleArchive();
-        if (paid) {
-            core::CloseSalesVatArchive();
-            return SalesLoadOutcome::Paid;
-        }
+        if (paid) return SalesLoadOutcome::Paid;
+        documents.push_back(core::DueDocumentIdentity(true, first.CustomerCode, first.DocumentNumber,
+                                                      core::DateToKey(first.DocumentDate)));
     }
-
-    failed = failed || !DeleteLines(s.hSalesVat, KeysOf(lines), "iv");
-    core::CloseSalesVatArchive();
-    out.taken.salesLines = lines;
-    out.taken.salesNumber = first.DocumentNumber;
-    return TakeOutLanded(posting, failed, "iv", registrationNumber, out.taken);
+    out.revised.salesLines = lines;
+    return Marked(turn, out.revised, registrationNumber, documents, out.refusal);
 }
 
-SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
-                                         PurchaseRevisionData &out, int maxRows) {
+SalesLoadOutcome LoadPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
+                                      PurchaseRevisionData &out, int maxRows) {
     auto &s = core::State();
     out = PurchaseRevisionData{};
-    // The dues and the lines go together, or the registration stays whole.
-    core::Posting posting(core::kRevisionRefusedText);
+    core::Posting turn(core::kRevisionRefusedText);
     core::OpenPurchaseVatArchive();
     const auto lines =
         RegistrationLines(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber);
-    if (!OfForm(lines, formName)) {
-        core::ClosePurchaseVatArchive();
-        return SalesLoadOutcome::OtherKind;
-    }
+    core::ClosePurchaseVatArchive();
+    if (!OfForm(lines, formName)) return SalesLoadOutcome::OtherKind;
     out.rows = ReadRowCopies(registrationNumber, maxRows);
-    if (lines.empty()) {
-        core::ClosePurchaseVatArchive();
-        return SalesLoadOutcome::Loaded;
-    }
+    if (lines.empty()) return core::PostingRefused() ? SalesLoadOutcome::Failed : SalesLoadOutcome::Loaded;
 
     const core::PurchaseVatLine &first = lines.front().second;
     out.found = true;
@@ -275,63 +213,44 @@ SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, 
     if (!first.SupplierCode.empty() &&
         core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, first.SupplierCode, s.AccountRec) == 0) {
         out.supplier = s.AccountRec.Description;
-        if (const auto refused = TermsRefusal(s.AccountRec, formName != "MCCA2" || CreditNoteDues(), out.refusal)) {
-            core::ClosePurchaseVatArchive();
+        if (const auto refused = TermsRefusal(s.AccountRec, formName != "MCCA2" || CreditNoteDues(), out.refusal))
             return *refused;
-        }
     }
 
-    bool failed = false;
+    std::vector<std::string> documents;
     if (!first.SupplierCode.empty()) {
         bool paid = false;
         core::OpenSupplierScheduleArchive();
-        // As for a sales document: without its schedule the document stays whole.
-        if (s.ArchiveStatus != 0) {
-            core::ClosePurchaseVatArchive();
-            return SalesLoadOutcome::Failed;
-        }
-        out.taken.supplierDues = DocumentDues<core::SupplierDueDate>(
+        if (s.ArchiveStatus != 0) return SalesLoadOutcome::Failed;   // reported by the open
+        out.revised.supplierDues = DocumentDues<core::SupplierDueDate>(
             s.hSupplierSchedule, first.SupplierCode, first.SupplierInvoiceNumber, first.DocumentDate, paid);
-        if (!paid) failed = !DeleteDues(s.hSupplierSchedule, KeysOf(out.taken.supplierDues), "sf");
         core::CloseSupplierScheduleArchive();
-        if (paid) {
-            core::ClosePurchaseVatArchive();
-            return SalesLoadOutcome::Paid;
-        }
+        if (paid) return SalesLoadOutcome::Paid;
+        documents.push_back(core::DueDocumentIdentity(false, first.SupplierCode, first.SupplierInvoiceNumber,
+                                                      core::DateToKey(first.DocumentDate)));
     }
-
-    failed = failed || !DeleteLines(s.hPurchaseVat, KeysOf(lines), "ia");
-    core::ClosePurchaseVatArchive();
-    out.taken.purchaseLines = lines;
-    out.taken.protocol = first.ProtocolNumber;
-    return TakeOutLanded(posting, failed, "ia", registrationNumber, out.taken);
+    out.revised.purchaseLines = lines;
+    return Marked(turn, out.revised, registrationNumber, documents, out.refusal);
 }
 
-SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
+SalesLoadOutcome LoadReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out) {
     auto &s = core::State();
     out = ReceiptsRevisionData{};
-    core::Posting posting(core::kRevisionRefusedText);
+    core::Posting turn(core::kRevisionRefusedText);
     core::OpenCorrispettiviVatArchive();
     const auto lines =
         RegistrationLines(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber);
-    for (const auto &[key, line] : lines) {
-        if (line.OutsideVatAmount == 0) continue;
-        core::CloseCorrispettiviVatArchive();
-        return SalesLoadOutcome::OtherKind;
-    }
-    bool deleted = true;
-    if (!lines.empty()) {
-        const core::ReceiptsVatLine &first = lines.front().second;
-        out.found = true;
-        out.registrationDate = core::KeyToDate(first.RegistrationDateKey);
-        out.description = first.Description;
-        deleted = DeleteLines(s.hCorrispettiviVat, KeysOf(lines), "ic");
-    }
     core::CloseCorrispettiviVatArchive();
-    out.taken.receiptsLines = lines;
-    const SalesLoadOutcome taken = TakeOutLanded(posting, !deleted, "ic", registrationNumber, out.taken);
-    if (taken == SalesLoadOutcome::Loaded) out.rows = ReadRowCopies(registrationNumber);
-    return taken;
+    for (const auto &[key, line] : lines)
+        if (line.OutsideVatAmount != 0) return SalesLoadOutcome::OtherKind;
+    out.rows = ReadRowCopies(registrationNumber);
+    if (lines.empty()) return core::PostingRefused() ? SalesLoadOutcome::Failed : SalesLoadOutcome::Loaded;
+    const core::ReceiptsVatLine &first = lines.front().second;
+    out.found = true;
+    out.registrationDate = core::KeyToDate(first.RegistrationDateKey);
+    out.description = first.Description;
+    out.revised.receiptsLines = lines;
+    return Marked(turn, out.revised, registrationNumber, {}, out.refusal);
 }
 
 NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
@@ -342,44 +261,39 @@ NonVatRegister RegisterOfAccountKey(const std::string &accountKey) {
 
 namespace {
 
-// The first line of a registration in an open register that carries an amount outside VAT: read,
-// described through `fill`, deleted and the register flushed. Failed when the line could not be deleted
-// (reported); OtherKind, deleting nothing, when the registration has lines but none outside VAT.
+// The first line of a registration in an open register that carries an amount outside VAT, read and
+// described through `fill` into `taken`; OtherKind when the registration has lines but none outside VAT.
 template <class Line, class Fill>
-SalesLoadOutcome TakeOutFirstLine(std::int32_t handle, std::string_view archive, int index,
-                                  const std::string &registrationNumber, std::string Line::*numberField,
-                                  NonVatRevisionData &out, std::vector<std::pair<std::string, Line>> &taken,
-                                  Fill fill) {
+SalesLoadOutcome ReadFirstLine(std::int32_t handle, int index, const std::string &registrationNumber,
+                               std::string Line::*numberField, NonVatRevisionData &out,
+                               std::vector<std::pair<std::string, Line>> &taken, Fill fill) {
     auto &s = core::State();
     const auto lines = RegistrationLines(handle, index, registrationNumber, numberField);
     if (lines.empty()) return SalesLoadOutcome::Loaded;
     const auto outside =
         std::find_if(lines.begin(), lines.end(), [](const auto &line) { return line.second.OutsideVatAmount != 0; });
     if (outside == lines.end()) return SalesLoadOutcome::OtherKind;
-    const auto &[key, line] = *outside;
     out.found = true;
-    const std::string account = fill(line);
+    const std::string account = fill(outside->second);
     if (!account.empty() && core::ArchiveGet(s.hChartOfAccounts, 0, isam::kReadKey, account, s.AccountRec) == 0)
         out.account = s.AccountRec.Description;
-    core::Posting posting(core::kRevisionRefusedText);
-    const bool failed = !DeleteLines(handle, {key}, archive);
     taken = {*outside};
-    return TakeOutLanded(posting, failed, archive, registrationNumber, out.taken);
+    return SalesLoadOutcome::Loaded;
 }
 
 }  // namespace
 
-SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
-                                     NonVatRevisionData &out) {
+SalesLoadOutcome LoadNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
+                                  NonVatRevisionData &out) {
     auto &s = core::State();
     out = NonVatRevisionData{};
-    SalesLoadOutcome taken = SalesLoadOutcome::Loaded;
+    core::Posting turn(core::kRevisionRefusedText);
+    SalesLoadOutcome read = SalesLoadOutcome::Loaded;
     switch (book) {
     case NonVatRegister::Purchases:
         core::OpenPurchaseVatArchive();
-        taken =
-            TakeOutFirstLine(s.hPurchaseVat, "ia", 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber,
-                             out, out.taken.purchaseLines, [&out](const core::PurchaseVatLine &line) {
+        read = ReadFirstLine(s.hPurchaseVat, 15, registrationNumber, &core::PurchaseVatLine::RegistrationNumber, out,
+                             out.revised.purchaseLines, [&out](const core::PurchaseVatLine &line) {
                                  out.registrationDate = line.RegistrationDate;
                                  out.reason = line.Reason;
                                  out.amount = line.OutsideVatAmount;
@@ -389,144 +303,126 @@ SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonV
         break;
     case NonVatRegister::Sales:
         core::OpenSalesVatArchive();
-        taken = TakeOutFirstLine(s.hSalesVat, "iv", 14, registrationNumber, &core::SalesVatLine::RegistrationNumber,
-                                 out, out.taken.salesLines, [&out](const core::SalesVatLine &line) {
-                                     out.registrationDate = line.RegistrationDate;
-                                     out.reason = line.Reason;
-                                     out.amount = line.OutsideVatAmount;
-                                     return line.RevenueAccount;
-                                 });
+        read = ReadFirstLine(s.hSalesVat, 14, registrationNumber, &core::SalesVatLine::RegistrationNumber, out,
+                             out.revised.salesLines, [&out](const core::SalesVatLine &line) {
+                                 out.registrationDate = line.RegistrationDate;
+                                 out.reason = line.Reason;
+                                 out.amount = line.OutsideVatAmount;
+                                 return line.RevenueAccount;
+                             });
         core::CloseSalesVatArchive();
         break;
     case NonVatRegister::Receipts:
         core::OpenCorrispettiviVatArchive();
-        taken = TakeOutFirstLine(s.hCorrispettiviVat, "ic", 10, registrationNumber,
-                                 &core::ReceiptsVatLine::RegistrationNumber, out, out.taken.receiptsLines,
-                                 [&out](const core::ReceiptsVatLine &line) {
-                                     out.registrationDate = core::KeyToDate(line.RegistrationDateKey);
-                                     out.reason = line.Description;
-                                     out.amount = line.OutsideVatAmount;
-                                     return line.RevenueAccount;
-                                 });
+        read = ReadFirstLine(s.hCorrispettiviVat, 10, registrationNumber, &core::ReceiptsVatLine::RegistrationNumber,
+                             out, out.revised.receiptsLines, [&out](const core::ReceiptsVatLine &line) {
+                                 out.registrationDate = core::KeyToDate(line.RegistrationDateKey);
+                                 out.reason = line.Description;
+                                 out.amount = line.OutsideVatAmount;
+                                 return line.RevenueAccount;
+                             });
         core::CloseCorrispettiviVatArchive();
         break;
     }
-    return taken;
+    if (read != SalesLoadOutcome::Loaded) {
+        out.revised = Revised{};
+        return read;
+    }
+    if (out.revised.empty()) return core::PostingRefused() ? SalesLoadOutcome::Failed : SalesLoadOutcome::Loaded;
+    return Marked(turn, out.revised, registrationNumber, {}, out.refusal);
 }
 
 namespace {
 
-// Why a put-back did not land (its words name it), or Landed.
-enum class PutBackStep { Landed, KeyTaken, NumberTaken, Failed };
+// How the records of a revision stood when its posting read them again.
+enum class Standing { AsLoaded, Changed, Failed };
 
-// Writes records back under their own keys into the archive open on `handle`: KeyTaken when a key is
-// held by a record written meanwhile; Failed for any other failure (reported with (4, archive,
-// kPutBackWritePosition)).
+// Within the posting: deletes the records of `loaded` from the archive `archive` (opened and closed through
+// `open` and `close`, open on `handle`), each read again first: one gone or changed since the window loaded
+// it gives Changed and deletes nothing more; a failure is reported (a read at kReadAgainPosition, a
+// deletion at `deletePosition`).
 template <class R>
-PutBackStep WriteBack(std::int32_t handle, const std::vector<std::pair<std::string, R>> &records,
-                      std::string_view archive) {
-    for (const auto &[key, record] : records) {
-        const int status = core::ArchivePut(handle, key, record, isam::kPutAddOnly);
-        if (status == isam::kDuplicateKey) return PutBackStep::KeyTaken;
-        if (status != 0) {
-            core::CheckArchiveStatus(core::kOpWrite, archive, kPutBackWritePosition);
-            return PutBackStep::Failed;
+Standing TakeOutRecords(void (*open)(), void (*close)(), const std::int32_t &handle,
+                        const std::vector<std::pair<std::string, R>> &loaded, std::string_view archive,
+                        int deletePosition) {
+    if (loaded.empty()) return Standing::AsLoaded;
+    auto &s = core::State();
+    open();
+    if (s.ArchiveStatus != 0) return Standing::Failed;   // reported by the open
+    Standing standing = Standing::AsLoaded;
+    for (const auto &[key, record] : loaded) {
+        R now;
+        const int status = core::ArchiveGet(handle, 0, isam::kReadKey, key, now);
+        if (status == isam::kNotFound || (status == 0 && core::ToRecord(now) != core::ToRecord(record))) {
+            standing = Standing::Changed;
+            break;
+        }
+        if (status != 0 || core::ArchiveDelete(handle, key) != 0) {
+            core::CheckArchiveStatus(status != 0 ? core::kOpRead : core::kOpDelete, archive,
+                                     status != 0 ? kReadAgainPosition : deletePosition);
+            standing = Standing::Failed;
+            break;
         }
     }
-    return PutBackStep::Landed;
-}
-
-// Writes back records of a registration (its lines, or its document's dues) into their archive, opened
-// and closed through `open` and `close`, when no record of the archive holds the document's own number
-// (`number`, its key on index 2; nothing to check when empty): NumberTaken otherwise.
-template <class R>
-PutBackStep WriteBackInto(void (*open)(), void (*close)(), std::int32_t &handle,
-                          const std::vector<std::pair<std::string, R>> &records, std::string_view archive,
-                          const std::string &number = {}) {
-    if (records.empty()) return PutBackStep::Landed;
-    open();
-    if (core::State().ArchiveStatus != 0) return PutBackStep::Failed;   // reported by the open
-    R other;
-    const PutBackStep step = !number.empty() && core::ArchiveGet(handle, 2, isam::kReadKey, number, other) == 0
-                                 ? PutBackStep::NumberTaken
-                                 : WriteBack(handle, records, archive);
     close();
-    return step;
+    return standing;
 }
 
-// The words of a put-back that did not land: the document stays in its window.
-std::string NotPutBackText(const std::string &registrationNumber, const TakenOut &taken, PutBackStep step) {
-    std::string cause, road = "registrarlo con \"Registra\" o annullarlo con \"Elimina\"";
-    switch (step) {
-    case PutBackStep::KeyTaken:
-        cause = ": nel frattempo altri dati sono stati scritti con i numeri delle sue righe o delle sue scadenze";
-        break;
-    case PutBackStep::NumberTaken:
-        cause = (taken.protocol.empty() ? ": il numero " + PlainNumber(taken.salesNumber)
-                                        : ": il protocollo " + PlainNumber(taken.protocol)) +
-                " è stato dato nel frattempo a un altro documento";
-        road = std::string("registrarlo con un altro ") + (taken.protocol.empty() ? "numero" : "protocollo") +
-               " o annullarlo con \"Elimina\"";
-        break;
-    case PutBackStep::Failed:
-    case PutBackStep::Landed:
-        road = "chiudere di nuovo la finestra per riprovare, " + road;
-        break;
-    }
-    return "La registrazione n. " + registrationNumber + " non è tornata negli archivi" + cause +
-           ". Il documento resta in questa finestra: " + road + ".";
+// The register archive of a revision's lines.
+const char *ArchiveOfRevised(const Revised &revised) {
+    return !revised.salesLines.empty() ? "iv" : !revised.purchaseLines.empty() ? "ia" : "ic";
 }
 
 }  // namespace
 
-std::string PutBackFailedText(const std::string &registrationNumber) {
-    return NotPutBackText(registrationNumber, TakenOut{}, PutBackStep::Failed);
+bool TakeOutRevised(const Revised &revised) {
+    auto &s = core::State();
+    Standing standing = Standing::AsLoaded;
+    const auto next = [&standing](auto step) {
+        if (standing == Standing::AsLoaded) standing = step();
+    };
+    next([&] {
+        return TakeOutRecords(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, revised.salesLines,
+                              "iv", kLineDeletePosition);
+    });
+    next([&] {
+        return TakeOutRecords(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
+                              revised.purchaseLines, "ia", kLineDeletePosition);
+    });
+    next([&] {
+        return TakeOutRecords(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
+                              s.hCorrispettiviVat, revised.receiptsLines, "ic", kLineDeletePosition);
+    });
+    next([&] {
+        return TakeOutRecords(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive,
+                              s.hCustomerSchedule, revised.customerDues, "sd", kDueDeletePosition);
+    });
+    next([&] {
+        return TakeOutRecords(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive,
+                              s.hSupplierSchedule, revised.supplierDues, "sf", kDueDeletePosition);
+    });
+    // A wait left within the posting is told by its end.
+    if (standing == Standing::Changed && !core::PostingRefused())
+        core::ShowMessage("La registrazione n. " + revised.registrationNumber +
+                              " è stata modificata nel frattempo: non è stato modificato nulla. Chiudere la finestra "
+                              "e aprire di nuovo la revisione per vederla com'è ora.",
+                          core::kStyleExclamation, kPaidDuesTitle);
+    return standing == Standing::AsLoaded && !core::PostingRefused();
 }
 
-PutBackOutcome PutBackRegistration(const TakenOut &taken) {
-    if (taken.empty()) return PutBackOutcome::Landed;
-    auto &s = core::State();
-    const core::PostingWork work{core::Landed::PutBack, {taken.registrationNumber}};
-    PutBackStep step = PutBackStep::Landed;
-    {
-        // The lines, the dues and the carried copies go back together, or nothing does.
-        core::Posting posting(core::kWaitLeftText);
-        posting.BringBackCarried(taken.carried);
-        const char *archive = "iv";
-        if (!taken.salesLines.empty()) {
-            step = WriteBackInto(core::OpenSalesVatArchive, core::CloseSalesVatArchive, s.hSalesVat, taken.salesLines,
-                                 "iv", taken.salesNumber);
-        } else if (!taken.purchaseLines.empty()) {
-            archive = "ia";
-            step = WriteBackInto(core::OpenPurchaseVatArchive, core::ClosePurchaseVatArchive, s.hPurchaseVat,
-                                 taken.purchaseLines, "ia", taken.protocol);
-        } else {
-            archive = "ic";
-            step = WriteBackInto(core::OpenCorrispettiviVatArchive, core::CloseCorrispettiviVatArchive,
-                                 s.hCorrispettiviVat, taken.receiptsLines, "ic");
-        }
-        if (step == PutBackStep::Landed)
-            step = WriteBackInto(core::OpenCustomerScheduleArchive, core::CloseCustomerScheduleArchive,
-                                 s.hCustomerSchedule, taken.customerDues, "sd");
-        if (step == PutBackStep::Landed)
-            step = WriteBackInto(core::OpenSupplierScheduleArchive, core::CloseSupplierScheduleArchive,
-                                 s.hSupplierSchedule, taken.supplierDues, "sf");
-        if (step == PutBackStep::Landed && !posting.Commit(archive, kPutBackCommitPosition, work))
-            step = PutBackStep::Failed;
-        if (step != PutBackStep::Landed) posting.Abandon();
-        else if (posting.LandedWithDiskError()) return PutBackOutcome::Landed;   // told with what stands
+bool CancelRevised(const Revised &revised) {
+    if (revised.empty()) return true;
+    core::Posting posting(core::kCancellationRefusedText);
+    if (!TakeOutRevised(revised)) {
+        posting.Abandon();
+        return false;
     }
-    switch (step) {
-    case PutBackStep::Landed:
-        core::ShowMessage(core::LandedText({work}), core::kStyleInformation, "");
-        return PutBackOutcome::Landed;
-    case PutBackStep::Failed: return PutBackOutcome::Failed;
-    case PutBackStep::KeyTaken:
-    case PutBackStep::NumberTaken: break;
-    }
-    core::ShowMessage(NotPutBackText(taken.registrationNumber, taken, step), core::kStyleExclamation,
-                      kPaidDuesTitle);
-    return PutBackOutcome::Refused;
+    return posting.Commit(ArchiveOfRevised(revised), kCommitPosition,
+                          {core::Landed::Deleted, {revised.registrationNumber}});
+}
+
+std::string LeftStandingText(const std::string &registrationNumber) {
+    return "La registrazione n. " + registrationNumber + " è rimasta negli archivi com'era";
 }
 
 }  // namespace registrations

@@ -1,24 +1,24 @@
 // The revision of a registration of the sales side.
 //
-// A revision window takes its registration out of the books while it loads: the registration's lines
-// leave their register (iv, ic, or for an amount outside VAT one of ia, iv, ic) and, for invoices and
-// credit notes, the customer's dues of the document leave sd. From then on the document exists only in
-// the window. "&Registra" registers it again, edited or not, under a new registration number with the
-// rules of its entry form and closes the window; "&Elimina" or the close box leaves it cancelled,
-// without a question. The copies of the rows in tt are never deleted: the window refills its rows from
-// them. A window handed a registration of another kind than its own refuses it and deletes nothing.
+// A revision window reads its registration while it loads and shows it; the registration stays in the
+// books, as it stands, until the window's "&Registra", "&Elimina" or close lands, so that every reading,
+// check and deletion of any workstation counts it meanwhile, and no end of the program can lose it.
+// "&Registra" registers the document again, edited or not, under a new registration number with the
+// rules of its entry form, and in the same posting takes the registration out of the books (its lines, the
+// dues of its document and their carried copies in later years); "&Elimina", or the close of a window whose
+// "&Registra" was never refused, takes it out alone. Once a posting of the window did not land, closing the
+// window leaves the registration as it stands; so does a close for the program's end. The copies of the
+// rows in tt are never deleted: the window refills its rows from them. A window handed a registration of
+// another kind than its own refuses it.
 //
-// The deletions of one archive are one transaction: every line of the registration is deleted and the
-// archive is flushed once, so that a crash during the load leaves either all of them or none.
-//
-// What the load takes out is kept as it stood (TakenOut). Once a "&Registra" of the window did not land,
-// the document is only in the window and the remedy may lie in windows that cannot be reached while it is
-// open: from then on closing the window (not "&Elimina") puts the registration back as it stood
-// (PutBackRegistration), and a put-back that cannot land keeps the window open.
+// From its load to its close the window holds the registration's mark (core/revisionmark.h): a second
+// revision of it, and a payment, change or deletion of one of its dues, are refused meanwhile in words that
+// say where it is under revision. Its posting takes out only what stands as the window loaded it (its
+// lines and dues, record by record), or is refused in words.
 #pragma once
 
 #include "core/archives.h"
-#include "core/carried.h"
+#include "core/revisionmark.h"
 #include "core/state.h"
 #include "registrations/nonvat.h"
 #include "registrations/vocabulary.h"
@@ -85,51 +85,49 @@ std::vector<std::pair<std::string, Line>> RegistrationLines(std::int32_t handle,
     return lines;
 }
 
-// Deletes records of an archive open on `handle` by their primary keys, without flushing: the
-// deletions stay in the archive's transaction until the caller flushes the archive once. A failed
-// delete does not stop the others; nothing is reported. Returns how many were deleted.
-int DeleteWithoutFlush(std::int32_t handle, const std::vector<std::string> &keys);
-
-// What the load of a revision window took out of the books, each record under its key as it stood: the
-// registration's lines (of one register), the dues of its document, and the carried copies of those dues
-// in later years that went with them. The row copies in tt are never deleted.
-struct TakenOut {
+// What a revision window loaded, each record under its key as it stood: the registration's lines (of one
+// register; for an amount outside VAT its line alone) and the dues of its document; and the mark it holds
+// while the window is open. Its postings take out of the books what still stands so. The row copies in tt
+// are never deleted.
+struct Revised {
     std::string registrationNumber;
     std::vector<std::pair<std::string, core::SalesVatLine>> salesLines;
     std::vector<std::pair<std::string, core::PurchaseVatLine>> purchaseLines;
     std::vector<std::pair<std::string, core::ReceiptsVatLine>> receiptsLines;
     std::vector<std::pair<std::string, core::CustomerDueDate>> customerDues;
     std::vector<std::pair<std::string, core::SupplierDueDate>> supplierDues;
-    std::vector<core::CarriedCopy> carried;
-    // An invoice or credit note: its number ("00012") is the document's own in the sales register (a
-    // purchase: its protocol in the purchase register), so no other document may hold it when it comes back.
-    std::string salesNumber, protocol;
+    core::RevisionMark mark;
 
     bool empty() const { return salesLines.empty() && purchaseLines.empty() && receiptsLines.empty(); }
 };
 
-// Puts back a registration that a revision took out, as it stood, in one posting of its own: every line
-// and due under its own key, the carried copies in later years under theirs. It lands whole or not at
-// all. Landed is told ("La registrazione n. 00000012 è stata rimessa negli archivi com'era", style 64),
-// or by the posting's warning when the disk failed after its commit point; nothing to put back is Landed
-// too, told nothing. Refused: a key of it written meanwhile, or its number or protocol given meanwhile to
-// another document, told in words that say where the document stays and what to do (style 48,
-// "Attenzione"). Failed: a failure, reported or told by the posting.
-enum class PutBackOutcome { Landed, Refused, Failed };
-PutBackOutcome PutBackRegistration(const TakenOut &taken);
-// What the window whose put-back failed adds: the document stays in it, and what to do (style 48,
-// "Attenzione").
-std::string PutBackFailedText(const std::string &registrationNumber);
+// Within the posting under way: takes out of the books what the revision window loaded (`revised`), its
+// lines and its dues record by record, the carried copies of the dues going with them at the posting's
+// commit. What no longer stands as loaded (changed, paid or deleted meanwhile) refuses it in words (style 48,
+// "Attenzione") and a failure is reported: false then, and the caller takes the posting back.
+bool TakeOutRevised(const Revised &revised);
+
+// A revision window's "&Elimina", or the close of a window never refused: the registration leaves the books
+// in a posting of its own, as TakeOutRevised takes it out. A wait left is told in the cancellation's words
+// ("Annullamento non eseguito: non è stato modificato nulla"). True once it landed.
+bool CancelRevised(const Revised &revised);
+
+// What the close of a window leaves standing after one of its postings did not land, told once it closes
+// (style 64): "La registrazione n. 00000012 è rimasta negli archivi com'era".
+std::string LeftStandingText(const std::string &registrationNumber);
 
 // What the load of a revision window did.
 enum class SalesLoadOutcome {
-    Loaded,     // the lines (and the open dues of a document) are gone
-    Paid,       // a due of the document is paid: nothing was deleted
-    Failed,     // a due or a line could not be deleted (reported): nothing was deleted
-    OtherKind,  // the registration is not of the window's kind: nothing was deleted
+    Loaded,     // read, and marked as under revision
+    Paid,       // a due of the document is paid
+    Failed,     // an archive could not be read (reported), or a wait for it was left (told)
+    OtherKind,  // the registration is not of the window's kind
     // Registered again the document would lack the dues its party's terms promised, which cpag no longer
-    // holds: nothing was deleted; the words of the refusal (core::MissingTermsText) come with the data.
+    // holds; the words of the refusal (core::MissingTermsText) come with the data.
     TermsMissing,
+    // Another window or workstation holds the registration, or its document's dues, under revision; the
+    // words of the refusal come with the data.
+    InRevision,
 };
 
 // The message of a revision refused because the registration is of another kind than its window's
@@ -155,23 +153,22 @@ struct SalesRevisionData {
     std::string customer;          // the customer's description; "" when its code is not in pc
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, also when no line was found
-    std::string refusal;           // TermsMissing: its words
-    TakenOut taken;                // Loaded: what left the books
+    std::string refusal;           // TermsMissing, InRevision: its words
+    Revised revised;               // Loaded: what the window revises, and its mark
 };
 
-// Takes an invoice or credit note out of the books (pc open) for the revision window `formName`
-// ("mcfv2", "mcfv2w" or "mccv2"). A registration that DocumentRevisionForm gives to another window
-// stays whole (OtherKind). The first line of the registration (iv, index 14) gives the header; the
-// dues of the document are those of its customer (sd, index 3) with its document number and document
-// date. When one of them is paid, nothing is deleted and the result is Paid. Otherwise the dues and
-// every line of the registration are deleted in one posting: they go together or not at all. A failed
-// delete of a due is reported (6, 17, 601), of a line (6, 5, 9973); either takes the whole deletion
-// back. The opens and closes report themselves. Before anything is deleted, a document that gets dues
+// Reads an invoice or credit note for the revision window `formName` ("mcfv2", "mcfv2w" or "mccv2") (pc
+// open), under the posting lock of the year, and marks it as under revision; nothing is written. A
+// registration that DocumentRevisionForm gives to another window is OtherKind. The first line of the
+// registration (iv, index 14) gives the header; the dues of the document are those of its customer (sd,
+// index 3) with its document number and document date: a paid one gives Paid. A document that gets dues
 // when it is registered again (an invoice; a credit note when the parameters ask for its due) needs its
-// customer's payment terms in cpag: terms deleted since keep it whole (TermsMissing), so that the
-// revision never takes out a document that it could only register again without dues.
-SalesLoadOutcome TakeOutSalesDocument(const std::string &registrationNumber, const std::string &formName,
-                                      SalesRevisionData &out);
+// customer's payment terms in cpag: terms deleted since give TermsMissing, so that the revision never
+// takes out a document that it could only register again without dues. A registration or document under
+// revision elsewhere gives InRevision. An archive that cannot be read (reported by its open) or a wait
+// left (told: nothing was changed) gives Failed.
+SalesLoadOutcome LoadSalesDocument(const std::string &registrationNumber, const std::string &formName,
+                                   SalesRevisionData &out);
 
 // ---- purchase invoices and supplier credit notes (ia, tt, sf) ----
 
@@ -185,20 +182,16 @@ struct PurchaseRevisionData {
     std::string supplier;          // the supplier's description; "" when its code is not in pc
     bool priorYear = false;        // the first line's prior-year flag
     std::vector<RowCopy> rows;     // from tt, at most the form's rows, also when no line was found
-    std::string refusal;           // TermsMissing: its words
-    TakenOut taken;                // Loaded: what left the books
+    std::string refusal;           // TermsMissing, InRevision: its words
+    Revised revised;               // Loaded: what the window revises, and its mark
 };
 
-// Takes a purchase document out of the books (pc open) for `formName` ("MCFA2", "MCCA2" or "MCFAW2"),
-// as TakeOutSalesDocument a sales one (another kind stays whole, OtherKind): the first line of the
-// registration (ia, index 15) gives the header; the dues are the supplier's (sf,
-// index 3) with the document number as typed and the document date. A paid due keeps everything
-// (Paid); otherwise the dues and the lines are deleted in one posting. A failed delete of a due is
-// reported (6, 19, 601), of a line (6, 4, 9973); either takes the whole deletion back. The self-invoice
-// of a reverse-charge purchase is a sales registration of its own and stays. A supplier's payment terms
-// deleted since keep the document whole as for a sales one (TermsMissing).
-SalesLoadOutcome TakeOutPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
-                                         PurchaseRevisionData &out, int maxRows);
+// Reads a purchase document for `formName` ("MCFA2", "MCCA2" or "MCFAW2"), as LoadSalesDocument a sales
+// one: the first line of the registration (ia, index 15) gives the header; the dues are the supplier's
+// (sf, index 3) with the document number as typed and the document date. The self-invoice of a
+// reverse-charge purchase is a sales registration of its own and is not part of the revision.
+SalesLoadOutcome LoadPurchaseDocument(const std::string &registrationNumber, const std::string &formName,
+                                      PurchaseRevisionData &out, int maxRows);
 
 // ---- receipts (ic, tt) ----
 
@@ -207,14 +200,14 @@ struct ReceiptsRevisionData {
     std::string registrationDate;  // "dd/mm/yyyy", from the first line's date key
     std::string description;       // the first line's description
     std::vector<RowCopy> rows;     // from tt, also when no line was found
-    TakenOut taken;                // Loaded: what left the books
+    std::string refusal;           // InRevision: its words
+    Revised revised;               // Loaded: what the window revises, and its mark
 };
 
-// Takes a receipts registration out of the books: every line of ic with the number (index 10) is
-// deleted in one posting; the rows come from tt. A registration with a line of an amount outside VAT
-// belongs to the window of amounts outside VAT and stays whole (OtherKind). A failed delete is
-// reported (6, 7, 9973), keeps every line and gives Failed.
-SalesLoadOutcome TakeOutReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
+// Reads receipts for their revision window: every line of ic with the number (index 10); the rows come
+// from tt. A registration with a line of an amount outside VAT belongs to the window of amounts outside
+// VAT (OtherKind). Otherwise as LoadSalesDocument.
+SalesLoadOutcome LoadReceipts(const std::string &registrationNumber, ReceiptsRevisionData &out);
 
 // ---- amounts outside VAT (ia, iv or ic) ----
 
@@ -227,16 +220,16 @@ struct NonVatRevisionData {
     std::string reason;
     double amount = 0;    // the line's non-VAT amount
     std::string account;  // the account's description; "" without account, or when its code is not in pc
-    TakenOut taken;       // Loaded: what left the books
+    std::string refusal;  // InRevision: its words
+    Revised revised;      // Loaded: what the window revises (the line alone), and its mark
 };
 
-// Takes an amount outside VAT out of its register (pc open): the first line with the registration
-// number (ia index 15, iv index 14, ic index 10) that carries an amount outside VAT is read and deleted
-// as a posting of its own; the registration's other lines (the VAT lines of a purchase invoice whose
-// non-deductible VAT is carried as a cost) stay. A registration without such a line is of another kind
-// and stays whole (OtherKind). A failed delete is reported (6, archive, 9973), keeps the line and gives
-// Failed.
-SalesLoadOutcome TakeOutNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
-                                     NonVatRevisionData &out);
+// Reads an amount outside VAT in its register (pc open): the first line with the registration number (ia
+// index 15, iv index 14, ic index 10) that carries an amount outside VAT; the registration's other lines
+// (the VAT lines of a purchase invoice whose non-deductible VAT is carried as a cost) are not part of the
+// revision. A registration without such a line is of another kind (OtherKind). Otherwise as
+// LoadSalesDocument.
+SalesLoadOutcome LoadNonVatAmount(const std::string &registrationNumber, NonVatRegister book,
+                                  NonVatRevisionData &out);
 
 }  // namespace registrations

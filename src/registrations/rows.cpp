@@ -80,12 +80,12 @@ std::string DocumentNumberKey(const std::string &number) {
     return std::string(5 - number.size(), '0') + number;
 }
 
-bool DocumentNumberRegistered(const std::string &number, bool *opened) {
+bool DocumentNumberRegistered(const std::string &number, bool *opened, const std::string &own) {
     auto &s = core::State();
     core::OpenSalesVatArchive();
     if (opened) *opened = s.ArchiveStatus == 0;
     if (s.ArchiveStatus != 0) return false;
-    const bool found = core::ArchiveGet(s.hSalesVat, 2, isam::kReadKey, DocumentNumberKey(number), s.SalesVatRec) == 0;
+    const bool found = CarriedByAnother(s.hSalesVat, DocumentNumberKey(number), own, s.SalesVatRec);
     core::CloseSalesVatArchive();
     return found;
 }

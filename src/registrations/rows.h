@@ -3,6 +3,7 @@
 // account, credit notes, receipts, amounts outside VAT and their revisions) uses these.
 #pragma once
 
+#include "core/archives.h"
 #include "core/money.h"
 #include "core/records.h"
 
@@ -73,8 +74,22 @@ std::string DocumentNumberKey(const std::string &number);
 
 // Whether a line of the sales register (iv, index 2) carries this document number. Opens iv for the
 // look-up and closes it again; a failed read counts as no line. Nothing else is reported. `opened`, when
-// given, tells whether iv could be opened (a failed open was reported by it, and counts as no line).
-bool DocumentNumberRegistered(const std::string &number, bool *opened = nullptr);
+// given, tells whether iv could be opened (a failed open was reported by it, and counts as no line). A
+// number that only the lines of the registration `own` carry (a revision's own) is no other's.
+bool DocumentNumberRegistered(const std::string &number, bool *opened = nullptr, const std::string &own = {});
+
+// Whether a line of the register open on `handle` carries `numberKey` on index 2 under another
+// registration number than `own`, read into `line`. Reads report nothing.
+template <class Line>
+bool CarriedByAnother(std::int32_t handle, const std::string &numberKey, const std::string &own, Line &line) {
+    auto &s = core::State();
+    int mode = isam::kReadKey;
+    while (core::ArchiveGet(handle, 2, mode, numberKey, line) == 0 && s.IndexKeyOut == numberKey) {
+        if (own.empty() || line.RegistrationNumber != own) return true;
+        mode = isam::kReadNext;
+    }
+    return false;
+}
 
 // The sum of the rows' taxable and VAT amounts (members `taxable` and `vat`), each taken into the money
 // type first. Empty cells count as 0.

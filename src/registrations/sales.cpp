@@ -1,6 +1,7 @@
 #include "registrations/sales.h"
 
 #include "registrations/posting.h"
+#include "registrations/revision.h"
 
 #include "core/archives.h"
 #include "core/counters.h"
@@ -122,6 +123,7 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     // The lines, the row copies, the dues, the entry defaults and the counter values land together; the
     // checks read within the posting too, so that each archive is locked for reading once.
     core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
+    if (options.replaces && !TakeOutRevised(*options.replaces)) return Refused();
     if (auto refused = Validate(doc, options)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;

@@ -42,9 +42,13 @@ struct PostingOptions {
     bool counterLock = true;
     // mcfv: the customer's account and VAT code of row 0 are remembered in nx after the posting.
     bool saveEntryDefaults = false;
-    // A revision's "&Registra": the document is out of the books while its window is open, and the
-    // refusals whose remedy lies in other windows say so.
+    // A revision's "&Registra": the refusals whose remedy lies in other windows say where the document
+    // stands while its window is open.
     bool revision = false;
+    // What a revision's "&Registra" replaces: taken out of the books first, within the same posting
+    // (TakeOutRevised), so that the document is registered again and the registration it was leaves the
+    // books together, or neither. A take-out refused is the posting's refusal.
+    const Revised *replaces = nullptr;
 };
 
 // Posts a sales document of the current company year (pc, pr and civa open).

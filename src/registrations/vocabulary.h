@@ -9,6 +9,9 @@
 
 namespace registrations {
 
+// What a revision window loaded and its "&Registra" replaces (registrations/revision.h).
+struct Revised;
+
 // The counter that numbers every registration and every VAT line of the registers.
 inline constexpr const char *kRegistrationCounter = "iv";
 

@@ -1,12 +1,14 @@
 #include "schedule/schedulelist.h"
 
 
+#include "core/revisionmark.h"
 #include "core/archives.h"
 #include "core/carried.h"
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/moment.h"
 #include "core/posting.h"
+#include "core/revisionmark.h"
 #include "core/schedule.h"
 #include "core/state.h"
 #include "core/status.h"
@@ -247,13 +249,19 @@ std::string ListedWords(bool customers, const ListedDue &listed) {
 
 const char *const kNothingStored = ": non è stato registrato nulla";
 
-// Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: it was paid,
-// or its payment cancelled, since; or its amount or due date was changed since to other than the user's
-// window holds (`shown`). Empty when it may.
+// Why the due as it stands (`now`) may not be changed or deleted as the user saw it listed: its document
+// is under revision in a window of this or another workstation, whose posting will take it out; it was
+// paid, or its payment cancelled, since; or its amount or due date was changed since to other than the
+// user's window holds (`shown`). Empty when it may.
 template <class R>
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown,
                                const core::WhoChanged &by) {
     const std::string due = ListedWords(customers, listed);
+    if (const core::MarkedAt at = core::DocumentInRevision(
+            core::DueDocumentIdentity(customers, now.PartyCode, now.DocumentNumber, now.DocumentDate));
+        at != core::MarkedAt::Nowhere)
+        return due + " appartiene a un documento in revisione " + core::MarkedAtWords(at) +
+               " e non si può usare finché la revisione resta aperta" + kNothingStored;
     std::vector<core::FieldElement> changed;
     const auto note = [&](bool differs, auto member) {
         if (differs) changed.push_back(core::ElementOf(member));

@@ -161,7 +161,7 @@ public:
     std::vector<std::string> Texts() { return messages.texts(); }
 
     std::string made;   // the number of what `before` made
-    registrations::TakenOut taken;   // what a revision `before` opened took out of the books
+    registrations::Revised revised;   // what a revision `before` opened loaded
 
     // The sales document of the books' fixture under a number of its own.
     static registrations::SalesDocument SalesDocument(int n) {
@@ -341,38 +341,47 @@ const Road kRoads[] = {
      [](RoadBooks &t, int) -> Told {
          return {bank::CancelMovement(t.made), "Il movimento n. " + t.made + " è stato annullato" + kDiskTail};
      }},
-    // An invoice taken out of the books for its revision (its lines and its dues): it is no longer
-    // registered, and the warning must not say it is.
+    // An invoice revised: registered again under a new number, the registration it was leaving the books
+    // in the same posting; the warning names what stands, the new registration.
     {"revision",
-     [](RoadBooks &t, int n) {
-         auto doc = RoadBooks::SalesDocument(n);
-         registrations::PostingOptions options;
-         options.counterLock = true;
-         t.made = registrations::PostSalesDocument(doc, options).registrationNumber;
-     },
-     [](RoadBooks &t, int) -> Told {
-         registrations::SalesRevisionData data;
-         const bool done = registrations::TakeOutSalesDocument(t.made, "mcfv2", data) ==
-                           registrations::SalesLoadOutcome::Loaded && data.found;
-         return {done, "La registrazione n. " + t.made + " è stata tolta dagli archivi per la revisione" + kDiskTail +
-                           " e registrarla di nuovo"};
-     }},
-    // A registration taken out for its revision put back as it stood: its lines and its dues.
-    {"put back",
      [](RoadBooks &t, int n) {
          auto doc = RoadBooks::SalesDocument(n);
          registrations::PostingOptions options;
          options.counterLock = true;
          const std::string number = registrations::PostSalesDocument(doc, options).registrationNumber;
          registrations::SalesRevisionData data;
-         ASSERT_EQ(registrations::TakeOutSalesDocument(number, "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
-         t.taken = data.taken;
+         ASSERT_EQ(registrations::LoadSalesDocument(number, "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+         t.revised = std::move(data.revised);
+     },
+     [](RoadBooks &t, int n) -> Told {
+         auto doc = RoadBooks::SalesDocument(n);
+         registrations::PostingOptions options;
+         options.counterLock = true;
+         options.revision = true;
+         options.replaces = &t.revised;
+         const auto posted = registrations::PostSalesDocument(doc, options);
+         // Not landed, the window keeps what it loaded for its next "Registra".
+         if (posted.outcome == registrations::PostingOutcome::Posted) t.revised = registrations::Revised{};
+         return {posted.outcome == registrations::PostingOutcome::Posted,
+                 "La registrazione n. " + posted.registrationNumber + " è stata eseguita" + kDiskTail};
+     }},
+    // A revised registration cancelled ("Elimina"): its lines and its dues leave the books.
+    {"cancellation",
+     [](RoadBooks &t, int n) {
+         auto doc = RoadBooks::SalesDocument(n);
+         registrations::PostingOptions options;
+         options.counterLock = true;
+         const std::string number = registrations::PostSalesDocument(doc, options).registrationNumber;
+         registrations::SalesRevisionData data;
+         ASSERT_EQ(registrations::LoadSalesDocument(number, "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+         t.revised = std::move(data.revised);
      },
      [](RoadBooks &t, int) -> Told {
-         const std::string landed =
-             "La registrazione n. " + t.taken.registrationNumber + " è stata rimessa negli archivi com'era";
-         return {registrations::PutBackRegistration(t.taken) == registrations::PutBackOutcome::Landed,
-                 landed + kDiskTail, landed};
+         // Nothing loaded (a road run without its first step): nothing to cancel.
+         const std::string number = t.revised.registrationNumber;
+         const bool done = !t.revised.empty() && registrations::CancelRevised(t.revised);
+         if (done) t.revised = registrations::Revised{};
+         return {done, "La registrazione n. " + number + " è stata cancellata" + kDiskTail};
      }},
     // A save that registers nothing: its warning names what it saved.
     {"bank account", nullptr,

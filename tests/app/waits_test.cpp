@@ -217,8 +217,8 @@ TEST_F(WaitsLeft, AMovementsCancellationLeftIsToldNotDoneAndTheMovementStays) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// "Revisione/annullamento registrazioni": the revision window's load takes the registration out of the
-// books in a posting; its wait left, the registration stays whole, the window closes and the list keeps it.
+// "Revisione/annullamento registrazioni": the revision window's load reads the registration under the
+// year's posting turn; its wait left, the registration stays whole, the window closes and the list keeps it.
 TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     auto doc = Invoice("ROSSINI SRL");
     registrations::PostingOptions options;
@@ -249,10 +249,12 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// The system asks the program to end (a logout, a shutdown) while a revision window holds its registration
-// out of the books, its "&Registra" never pressed: the end closes the window as its Esc would, and the
-// registration goes back as it stood (lines, rows and dues, field by field) before the program exits with 0.
-TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenPutsTheRegistrationBack) {
+// The system asks the program to end (a logout, a shutdown) while a revision window is open, its
+// "&Registra" never pressed, and another workstation holds the year's posting turn all the while: the end
+// closes the window without cancelling anything (only its user cancels) and the program exits with 0 at
+// once, writing nothing; the registration stands as it was (lines, rows and dues, field by field), and
+// the other workstation's revision opens on it once the program is gone.
+TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenLeavesTheRegistrationAndEndsWhateverIsHeld) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
     const auto lines = Lines();
     const auto rows = Rows();
@@ -275,12 +277,19 @@ TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenPutsTheRegistrationBack) {
         ::_exit(4);
     });
     ASSERT_EQ(child.Receive(), 'o') << "the revision window did not open";
-    EXPECT_TRUE(Lines().empty());   // out of the books while the window is open
-    child.Signal(SIGTERM);
-    EXPECT_EQ(child.WaitExit(), 0);
+    salestest::ExpectRecords(Lines(), lines, "iv");   // in the books while the window is open
+    {
+        salestest::CounterLockHolder turn(core::kPostingLock);
+        ASSERT_TRUE(turn.holding());
+        child.Signal(SIGTERM);
+        EXPECT_EQ(child.WaitExit(5000), 0) << "the end waited for the other workstation";
+        EXPECT_EQ(turn.release(), 0);
+    }
     salestest::ExpectRecords(Lines(), lines, "iv");
     salestest::ExpectRecords(Rows(), rows, "rows");
     salestest::ExpectRecords(Dues(), dues, "sd");
+    registrations::SalesRevisionData data;
+    EXPECT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
 }
 
 // A due's deletion from the schedule's list: the refusal alone is told, not a failure besides it.

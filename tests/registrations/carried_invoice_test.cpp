@@ -78,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(CarriedInvoice, ItsDuesComeIntoTheNextYearWithItAndGoWithItsRevision) {
+TEST_F(CarriedInvoice, ItsDuesComeIntoTheNextYearWithItAndGoWithItsCancellation) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
     const auto dues = Dues();
     auto carried = NextDues();
@@ -89,95 +89,77 @@ TEST_F(CarriedInvoice, ItsDuesComeIntoTheNextYearWithItAndGoWithItsRevision) {
         salestest::ExpectRecord(carried[key], expected, "the carried due of " + key);
     }
 
+    // Loaded for its revision, the registration stands in both years; cancelled, it leaves both.
     registrations::SalesRevisionData data;
-    EXPECT_EQ(registrations::TakeOutSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    ASSERT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    ExpectBothYears(Lines(), dues, carried);
+    EXPECT_EQ(NextDues().size(), 3u);
+    EXPECT_TRUE(registrations::CancelRevised(data.revised));
     EXPECT_TRUE(Dues().empty());
     EXPECT_TRUE(NextDues().empty());
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(CarriedInvoice, PutBackTheRegistrationStandsAsItDidInBothYearsAndStaysLinked) {
+// "Registra" of the revision: the old dues and their carried copies leave, the new ones come into both
+// years linked to each other, in one posting.
+TEST_F(CarriedInvoice, RegisteredAgainItsNewDuesAreCarriedAndLinkedInPlaceOfTheOld) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
-    const auto lines = Lines();
+    const auto oldDues = Dues();
+    registrations::SalesRevisionData data;
+    ASSERT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    auto doc = Invoice("ROSSINI SRL");
+    auto options = salestest::InvoiceOptions();
+    options.saveEntryDefaults = false;
+    options.revision = true;
+    options.replaces = &data.revised;
+    const auto posted = registrations::PostSalesDocument(doc, options);
+    ASSERT_EQ(posted.outcome, registrations::PostingOutcome::Posted);
+    EXPECT_TRUE(Messages().empty());
     const auto dues = Dues();
     const auto carried = NextDues();
-    const std::int32_t counters[] = {Counter("iv"), Counter("scaclird"), NextCounter("scaclird")};
-
-    registrations::SalesRevisionData data;
-    ASSERT_EQ(registrations::TakeOutSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
-    EXPECT_EQ(data.taken.carried.size(), 3u);
-    ASSERT_TRUE(NextDues().empty());
-    EXPECT_EQ(registrations::PutBackRegistration(data.taken), registrations::PutBackOutcome::Landed);
-    EXPECT_EQ(Messages(), (std::vector<Message>{
-                              {"La registrazione n. 00000101 è stata rimessa negli archivi com'era", 64, ""}}));
-    ExpectBothYears(lines, dues, carried);
-    EXPECT_EQ(Counter("iv"), counters[0]);
-    EXPECT_EQ(Counter("scaclird"), counters[1]);
-    EXPECT_EQ(NextCounter("scaclird"), counters[2]);
-    // Still linked: taken out again, its dues leave 2025 again.
-    ASSERT_EQ(registrations::TakeOutSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
-    EXPECT_TRUE(NextDues().empty());
+    ASSERT_EQ(dues.size(), 3u);
+    ASSERT_EQ(carried.size(), 3u);
+    for (const auto &[key, due] : dues) {
+        EXPECT_EQ(oldDues.count(key), 0u) << key;
+        core::CustomerDueDate expected = due;
+        expected.ResidualOf = "2024/" + key;
+        salestest::ExpectRecord(carried.at(key), expected, "the carried due of " + key);
+    }
+    for (const auto &[key, line] : Lines()) EXPECT_EQ(line.RegistrationNumber, posted.registrationNumber) << key;
 }
 
-// A put-back that meets a key or the document's number taken meanwhile, in either year, writes nothing
-// and says why and where the document stays; once the cause is gone, the same put-back lands.
-TEST_F(CarriedInvoice, APutBackThatCannotLandWritesNothingAndLandsOnceItsCauseIsGone) {
+// What the window loaded, changed meanwhile by a road that does not ask for its mark (here written
+// directly), refuses its posting in words, and nothing is written in either year.
+TEST_F(CarriedInvoice, ATakeOutThatFindsTheRegistrationChangedWritesNothingInEitherYear) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
-    const auto lines = Lines();
-    const auto dues = Dues();
-    const auto carried = NextDues();
-    const std::string firstDue = dues.begin()->first;
-    const std::string tail = ". Il documento resta in questa finestra: ";
-    const std::string either = "registrarlo con \"Registra\" o annullarlo con \"Elimina\".";
-    const std::string notBack = "La registrazione n. 00000101 non è tornata negli archivi";
-    struct Case {
-        const char *what;
-        std::function<void()> spoil, mend;
-        std::vector<Message> told;
+    const std::string changed = "La registrazione n. 00000101 è stata modificata nel frattempo: non è stato "
+                                "modificato nulla. Chiudere la finestra e aprire di nuovo la revisione per vederla "
+                                "com'è ora.";
+    const std::vector<std::pair<const char *, std::function<void()>>> spoils = {
+        {"a due rewritten", [&] {
+             auto due = Dues().begin()->second;
+             due.Amount += 1;
+             PutRecord("sd", Dues().begin()->first, due, isam::kPutRewrite);
+         }},
+        {"a line deleted", [&] { DeleteAt(core::ArchivePath("iv"), Lines().begin()->first); }},
     };
-    const std::vector<Case> cases = {
-        {"a due's key written meanwhile",
-         [&] { PutRecord("sd", firstDue, core::CustomerDueDate{}); },
-         [&] { DeleteAt(core::ArchivePath("sd"), firstDue); },
-         {{notBack + ": nel frattempo altri dati sono stati scritti con i numeri delle sue righe o delle sue scadenze" +
-               tail + either,
-           48, "Attenzione"}}},
-        {"its number given to another document",
-         [&] { PutLine(" 900", "00012"); },
-         [&] { DeleteAt(core::ArchivePath("iv"), " 900"); },
-         {{notBack + ": il numero 12 è stato dato nel frattempo a un altro documento" + tail +
-               "registrarlo con un altro numero o annullarlo con \"Elimina\".",
-           48, "Attenzione"}}},
-        {"a carried due's key written meanwhile in 2025",
-         [&] { PutNext("sd", carried.begin()->first, core::CustomerDueDate{}); },
-         [&] { DeleteAt(Next("sd"), carried.begin()->first); },
-         {{"Operazione non eseguita: la scadenza di 59,00 del 30/04/2024 della fattura 12 del 15/03/2024, riportata "
-           "nel 2025, non può tornarvi com'era: il suo numero " +
-               carried.begin()->first + " è stato dato nel frattempo a un'altra scadenza del 2025; non è stato "
-                                        "modificato nulla",
-           48, "Attenzione"}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto &[what, spoil] : spoils) {
+        SCOPED_TRACE(what);
         registrations::SalesRevisionData data;
-        ASSERT_EQ(registrations::TakeOutSalesDocument("00000101", "mcfv2", data),
+        ASSERT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data),
                   registrations::SalesLoadOutcome::Loaded);
-        c.spoil();
-        const auto out = Lines();
-        const auto outDues = Dues();
-        const auto outCarried = NextDues();
-        EXPECT_NE(registrations::PutBackRegistration(data.taken), registrations::PutBackOutcome::Landed);
-        EXPECT_EQ(Messages(), c.told);
-        ExpectBothYears(out, outDues, outCarried);
-        messages.clear();
-        c.mend();
-        EXPECT_EQ(registrations::PutBackRegistration(data.taken), registrations::PutBackOutcome::Landed);
+        spoil();
+        const auto lines = Lines();
+        const auto dues = Dues();
+        const auto carried = NextDues();
+        EXPECT_FALSE(registrations::CancelRevised(data.revised));
+        EXPECT_EQ(Messages(), (std::vector<Message>{{changed, 48, "Attenzione"}}));
         ExpectBothYears(lines, dues, carried);
         messages.clear();
     }
 }
 
-TEST_F(CarriedInvoice, ARevisionIsRefusedWholeWhenTheNextYearPaidOneOfItsDues) {
+TEST_F(CarriedInvoice, ACancellationIsRefusedWholeWhenTheNextYearPaidOneOfItsDues) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
     auto paid = NextDues()["00000002"];
     paid.PaymentDate = "20250210";
@@ -188,9 +170,10 @@ TEST_F(CarriedInvoice, ARevisionIsRefusedWholeWhenTheNextYearPaidOneOfItsDues) {
     const auto carried = NextDues();
 
     registrations::SalesRevisionData data;
-    EXPECT_NE(registrations::TakeOutSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    ASSERT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    EXPECT_FALSE(registrations::CancelRevised(data.revised));
     const std::string due = "la scadenza di 59,00 del 31/05/2024 della fattura 12 del 15/03/2024";
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Revisione non eseguita: " + due +
+    EXPECT_EQ(Messages(), (std::vector<Message>{{"Annullamento non eseguito: " + due +
                                                      ", riportata nel 2025, è stata pagata nel 2025 il 10/02/2025 con "
                                                      "il movimento 00000004: annullare prima quel movimento nel 2025; "
                                                      "non è stato modificato nulla",

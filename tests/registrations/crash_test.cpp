@@ -6,6 +6,7 @@
 #include "books_fixture.h"
 #include "core/counters.h"
 #include "core/message.h"
+#include "core/posting.h"
 #include "isam/vmx.h"
 #include "registrations/protocolchange.h"
 #include "registrations/purchase.h"
@@ -298,7 +299,7 @@ TEST_F(CrashedWorkstation, AProtocolChangeKilledDuringItsWalkNeverSplitsARegistr
     }
 }
 
-TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWholeOrGone) {
+TEST_F(CrashedWorkstation, ARevisionKilledWhileItCancelsARegistrationLeavesItWholeOrGone) {
     const std::string reference = PostReference();
     for (int n = 2; n <= 60; ++n) {
         auto doc = Invoice(n);
@@ -316,15 +317,17 @@ TEST_F(CrashedWorkstation, ARevisionKilledWhileItTakesARegistrationOutLeavesItWh
     for (int round = 0; round < 20 && left > 1; ++round) {
         RunAndKill(
             [&numbers](int n) {
-                // Every registration in turn, as the revision windows load them.
+                // Every registration in turn, loaded as the revision windows load it, then cancelled as
+                // their "Elimina" cancels it.
                 registrations::SalesRevisionData data;
-                registrations::TakeOutSalesDocument(numbers[static_cast<std::size_t>(n) % numbers.size()], "mcfv2",
-                                                    data);
+                if (registrations::LoadSalesDocument(numbers[static_cast<std::size_t>(n) % numbers.size()], "mcfv2",
+                                                     data) == registrations::SalesLoadOutcome::Loaded)
+                    registrations::CancelRevised(data.revised);
             },
             static_cast<int>(random() % 3), std::chrono::microseconds(random() % 4000));
         ASSERT_TRUE(OpenYear());
         const Books after = Read();
-        // The revision deletes the lines and the dues; the row copies stay for the reposting.
+        // The cancellation deletes the lines and the dues; the row copies stay.
         ExpectWholeRegistrations(after, reference, true);
         EXPECT_LE(after.lines.size(), left);
         left = after.lines.size();
@@ -343,22 +346,28 @@ protected:
     }
 };
 
-// The deletions of one archive are one transaction: a load killed before its flush leaves every line.
-TEST_F(RevisionDeletions, AProcessKilledBeforeTheFlushOfTheDeletionsLeavesEveryLine) {
+// A revision's take-out is part of its posting: a process killed after it deleted every line and due of
+// the registration, before the posting's commit, leaves every line and due as it stood.
+TEST_F(RevisionDeletions, AProcessKilledBeforeTheCommitOfTheTakeOutLeavesEveryLineAndDue) {
     const auto before = Lines();
+    const auto dues = Dues();
     isam::VmxCloseAll();
     auto &s = core::State();
     s.hVatCodes = s.hProgressivi = s.hChartOfAccounts = 0;
 
     const pid_t child = ::fork();
     if (child == 0) {
+        if (!salestest::OpenYear()) ::_exit(1);
+        registrations::SalesRevisionData data;
+        if (registrations::LoadSalesDocument("00000101", "mcfv2", data) != registrations::SalesLoadOutcome::Loaded ||
+            data.revised.salesLines.size() != 2 || data.revised.customerDues.size() != 3)
+            ::_exit(2);
+        core::Posting posting(core::kCancellationRefusedText);
+        if (!registrations::TakeOutRevised(data.revised)) ::_exit(4);
         core::OpenSalesVatArchive();
-        const auto lines =
+        const auto left =
             registrations::RegistrationLines(s.hSalesVat, 14, "00000101", &core::SalesVatLine::RegistrationNumber);
-        if (lines.size() != 2) ::_exit(1);
-        std::vector<std::string> keys;
-        for (const auto &line : lines) keys.push_back(line.first);
-        if (registrations::DeleteWithoutFlush(s.hSalesVat, keys) != 2) ::_exit(2);
+        if (!left.empty()) ::_exit(5);
         ::raise(SIGKILL);
         ::_exit(3);
     }
@@ -367,9 +376,9 @@ TEST_F(RevisionDeletions, AProcessKilledBeforeTheFlushOfTheDeletionsLeavesEveryL
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-    const auto after = Lines();
-    ASSERT_EQ(after.size(), before.size());
-    for (const auto &[key, line] : before) ExpectRecord(after.at(key), line, "iv " + key);
+    ASSERT_TRUE(salestest::OpenYear());
+    salestest::ExpectRecords(Lines(), before, "iv");
+    salestest::ExpectRecords(Dues(), dues, "sd");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "bank/bank.h"
 #include "core/archives.h"
 #include "core/counters.h"
+#include "core/revisionmark.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "other_workstation.h"
@@ -129,6 +130,57 @@ protected:
                (customers() ? "12" : "A/12") + " del 10/01/2024";
     }
 };
+
+// A due whose document is under revision, in another window of this desk or at another workstation (a
+// child process holding the revision's mark): its payment, its change and its deletion are refused in
+// words that say so, and nothing is written; once the revision is closed, the payment lands.
+TEST_P(PaymentResidual, ADueOfADocumentUnderRevisionIsNeitherPaidNorChangedNorDeleted) {
+    const std::string identity =
+        core::DueDocumentIdentity(customers(), party(), customers() ? "00012" : "A/12", "20240110");
+    const auto before = OpenDues();
+    const std::string due = std::string("La scadenza di 440,00 del 10/02/2024 della fattura ") +
+                            (customers() ? "12" : "A/12") + " del 10/01/2024";
+    const auto refusedAll = [&](const std::string &where) {
+        schedule::Payment payment;
+        payment.customers = customers();
+        payment.ticked = schedule::LoadOpenDues(customers(), party()).lines;
+        payment.date = "20/03/2024";
+        payment.amount = 440;
+        payment.description = "Incasso";
+        EXPECT_EQ(schedule::RegisterPayment(payment), schedule::PaymentOutcome::DuesChanged);
+        EXPECT_TRUE(schedule::UpdateScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000001"), 50,
+                                                  "20/03/2024")
+                        .meanwhile);
+        EXPECT_FALSE(schedule::DeleteScheduleEntry(customers(), testsupport::ListedDue(customers(), "00000001")));
+        const std::string words = due + " appartiene a un documento in revisione " + where +
+                                  " e non si può usare finché la revisione resta aperta: non è stato registrato nulla";
+        EXPECT_EQ(messages.texts(), (std::vector<std::string>{words, words, words}));
+        EXPECT_EQ(OpenDues(), before);
+        messages.clear();
+    };
+    {
+        core::RevisionMark mark;
+        ASSERT_EQ(mark.Take("00000099", {identity}), core::MarkedAt::Nowhere);
+        refusedAll("in un'altra finestra");
+    }
+    {
+        testsupport::OtherWorkstation other([&](const testsupport::Channel &channel) {
+            if (core::ArchiveOpen(core::ArchivePath("pr"), core::State().hProgressivi) != 0) ::_exit(3);
+            core::RevisionMark mark;
+            if (mark.Take("00000099", {identity}) != core::MarkedAt::Nowhere) ::_exit(4);
+            channel.Send('m');
+            channel.Receive();
+        });
+        ASSERT_TRUE(other.Heard('m'));
+        // This desk cannot mark it either.
+        core::RevisionMark mine;
+        EXPECT_EQ(mine.Take("00000099", {}), core::MarkedAt::AnotherWorkstation);
+        refusedAll("in un'altra postazione");
+        other.Say('g');
+        EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    }
+    EXPECT_FALSE(Pay({"00000001"}, 440, 0, "20/03/2024").empty());
+}
 
 INSTANTIATE_TEST_SUITE_P(CustomerAndSupplier, PaymentResidual, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Customer" : "Supplier"; });

@@ -153,28 +153,31 @@ void EntryForm::showEvent(QShowEvent *event) {
 }
 
 bool EntryForm::queryClose() {
-    // Closed for the program's end (the system asked it to end) rather than by its user, a revision window
-    // puts its registration back as well: only the user cancels a registration.
-    if ((putBackOnClose_ || (core::ProgramEndAsked() && !taken_.empty())) && !cancelling_) {
-        switch (PutBackRegistration(taken_)) {
-        case PutBackOutcome::Landed: break;
-        case PutBackOutcome::Failed:
-            core::ShowMessage(PutBackFailedText(taken_.registrationNumber), core::kStyleExclamation, kPaidDuesTitle);
-            return false;
-        case PutBackOutcome::Refused: return false;
+    if (!revised_.empty()) {
+        // Only its user cancels a registration: closed for the program's end (the system asked it to end),
+        // a revision window leaves it as it stands.
+        const bool end = core::ProgramEndAsked();
+        if (cancelling_ || (!leaveStanding_ && !end)) {
+            if (!CancelRevised(revised_)) {
+                cancelling_ = false;
+                leaveStanding_ = true;
+                return false;
+            }
+        } else if (!end) {
+            core::ShowMessage(LeftStandingText(revised_.registrationNumber), core::kStyleInformation, "");
         }
-        putBackOnClose_ = false;
+        revised_ = Revised{};
     }
     fields_->stop();
     return true;
 }
 
 void EntryForm::revisionPosted(PostingOutcome outcome) {
-    // Posted, the document stands in the books again under its new number: nothing is left to put back.
-    if (outcome == PostingOutcome::Posted) taken_ = TakenOut{};
-    putBackOnClose_ = outcome != PostingOutcome::Posted && !taken_.empty();
-    if (putBackOnClose_ && outcome == PostingOutcome::Failed)
-        core::ShowMessage(core::kRevisionOutOfBooksText, core::kStyleExclamation, kPaidDuesTitle);
+    // Posted, the registration left the books with it: nothing is left to cancel.
+    if (outcome == PostingOutcome::Posted) revised_ = Revised{};
+    leaveStanding_ = leaveStanding_ || (outcome != PostingOutcome::Posted && !revised_.empty());
+    if (!revised_.empty() && outcome == PostingOutcome::Failed)
+        core::ShowMessage(core::kRevisionStandingText, core::kStyleExclamation, kPaidDuesTitle);
 }
 
 void EntryForm::acceptDigitsOnly(QWidget *box) {

@@ -119,19 +119,24 @@ protected:
     // A revision window whose registration stayed in the books (reported): it closes once shown.
     void closeOnceShown() { closeOnceShown_ = true; }
 
-    // A revision window: what its load took out of the books.
-    void tookOut(TakenOut taken) { taken_ = std::move(taken); }
-    // A revision window's "&Registra" ended with `outcome`. One that did not land leaves the document
-    // only in the window, and may have a remedy in windows out of reach while it is open: from then on
-    // closing the window, by any road but "&Elimina", puts the registration back as it stood
-    // (PutBackRegistration), and a put-back that does not land keeps the window open. A failure is
-    // followed by words that say so (core::kRevisionOutOfBooksText).
+    // A revision window: what its load read, and the mark it holds while the window is open.
+    void revise(Revised revised) { revised_ = std::move(revised); }
+    // The registration number of what a revision window loaded; "" for an entry window.
+    const std::string &revisedNumber() const { return revised_.registrationNumber; }
+    // What its "&Registra" replaces (the posting functions' `replaces`): none when it loaded nothing.
+    const Revised *replaced() const { return revised_.empty() ? nullptr : &revised_; }
+    // A revision window's "&Registra" ended with `outcome`. Posted, the registration it loaded left the
+    // books with it. One that did not land leaves the registration in the books as it stands, and its
+    // remedy may lie in windows out of reach while this one is open: from then on closing the window, by
+    // any road but "&Elimina", leaves it so. A failure is followed by words that say so
+    // (core::kRevisionStandingText).
     void revisionPosted(PostingOutcome outcome);
 
     void showEvent(QShowEvent *event) override;
     // Closing discards what was typed: the field that has the focus is not left (no leave handler). A
-    // revision window puts its registration back first where revisionPosted says so, and whenever it is
-    // closed for the program's end (core::ProgramEndAsked).
+    // revision window closed by "&Elimina", or by its user before any of its postings did not land,
+    // cancels its registration first (CancelRevised; one that does not land keeps the window open); closed
+    // otherwise, or for the program's end (core::ProgramEndAsked), it leaves the registration standing.
     bool queryClose() override;
 
 private:
@@ -142,8 +147,8 @@ private:
     bool placed_ = false;
     bool closeOnceShown_ = false;
     bool postingHeld_ = false;  // holdPosting: the next click of "&Registra" posts only if it has the focus
-    TakenOut taken_;              // a revision's: what its load took out of the books
-    bool putBackOnClose_ = false; // a revision's "&Registra" did not land since
+    Revised revised_;             // a revision's: what its load read, with its mark
+    bool leaveStanding_ = false;  // a posting of the revision's did not land since
     bool cancelling_ = false;     // "&Elimina" (a revision's) closes the window
 };
 

@@ -115,7 +115,7 @@ void NonVatForm::focusField(NonVatField field) {
 }
 
 NonVatResult NonVatForm::postAmount() {
-    const NonVatResult result = PostNonVatAmount(entry());
+    const NonVatResult result = PostNonVatAmount(entry(), replaced());
     if (result.outcome != PostingOutcome::Posted) focusField(result.focus);
     return result;
 }

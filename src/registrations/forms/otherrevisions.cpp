@@ -18,11 +18,11 @@ mcco2::mcco2() : ReceiptsForm({"mcco2", true}) {
     // Closing, by any road, takes down the status hint.
     connect(this, &shell::Form::formClosed, this, [] { core::ClearStatusHint(); });
     ReceiptsRevisionData data;
-    if (LoadRefused(TakeOutReceipts(core::State().LookupText1, data))) {
+    if (LoadRefused(LoadReceipts(core::State().LookupText1, data), data.refusal)) {
         closeOnceShown();
         return;
     }
-    tookOut(std::move(data.taken));
+    revise(std::move(data.revised));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text4->setText(Q(data.description));
@@ -47,11 +47,11 @@ mcyy2::mcyy2() : NonVatForm({"mcyy2", true}) {
     const NonVatRegister book = RegisterOfAccountKey(s.AccountKey);
     selectRegister(book);
     NonVatRevisionData data;
-    if (LoadRefused(TakeOutNonVatAmount(s.LookupText1, book, data))) {
+    if (LoadRefused(LoadNonVatAmount(s.LookupText1, book, data), data.refusal)) {
         closeOnceShown();
         return;
     }
-    tookOut(std::move(data.taken));
+    revise(std::move(data.revised));
     if (!data.found) return;
     text1->setDateText(Q(data.registrationDate));
     text20->setText(Q(data.reason));

@@ -212,7 +212,7 @@ QWidget *PurchaseDocumentForm::headerField(SalesField field) const {
 
 void PurchaseDocumentForm::post() {
     PurchaseInvoice doc = invoice();
-    const PostingResult result = PostPurchaseDocument(doc, traits_.kind, traits_.revision);
+    const PostingResult result = PostPurchaseDocument(doc, traits_.kind, traits_.revision, replaced());
     if (S(text3->dateText()) != doc.documentDate) text3->setDateText(Q(doc.documentDate));
     if (result.outcome != PostingOutcome::Posted) focusField(result.focus);
     if (traits_.revision) revisionPosted(result.outcome);
@@ -367,7 +367,7 @@ void PurchaseDocumentForm::protocolEntered() {
 }
 
 void PurchaseDocumentForm::protocolLeft() {
-    if (ProtocolRegistered(S(text7->text()))) {
+    if (ProtocolRegistered(S(text7->text()), revisedNumber())) {
         platform::Beep();
         core::ShowMessage(kProtocolRegisteredText, core::kStyleExclamation, kErrorTitle);
         refocus(text7);

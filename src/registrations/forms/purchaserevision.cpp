@@ -27,10 +27,10 @@ PurchaseRevisionForm::PurchaseRevisionForm(PurchaseFormTraits traits) : Purchase
 void PurchaseRevisionForm::LoadRegistrationForRevision() {
     PurchaseRevisionData data;
     const SalesLoadOutcome outcome =
-        TakeOutPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount());
+        LoadPurchaseDocument(core::State().LookupText1, S(objectName()), data, rowCount());
     refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
-    tookOut(std::move(data.taken));
+    revise(std::move(data.revised));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text7->setText(Q(data.protocol));

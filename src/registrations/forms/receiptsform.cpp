@@ -81,7 +81,7 @@ QWidget *ReceiptsForm::headerField(SalesField field) const {
 }
 
 PostingResult ReceiptsForm::postReceipts() {
-    const PostingResult result = PostReceipts(document());
+    const PostingResult result = PostReceipts(document(), replaced());
     if (result.outcome != PostingOutcome::Posted) focusField(result.focus);
     return result;
 }

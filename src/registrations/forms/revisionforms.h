@@ -9,24 +9,24 @@
 
 namespace registrations {
 
-// Whether a load left the registration in the books, and so the window closes as soon as it is shown:
-// a paid due is told with kPaidDuesText after a beep, a registration of another kind with
-// kOtherKindText, a document whose party's payment terms are missing with `refusal` (its words); a due
-// or line that could not be deleted was reported already.
+// Whether a load refused the revision, and so the window closes as soon as it is shown: a paid due is
+// told with kPaidDuesText after a beep, a registration of another kind with kOtherKindText, a document
+// whose party's payment terms are missing, or one under revision elsewhere, with `refusal` (its words);
+// an archive that could not be read was reported already, a wait left told.
 bool LoadRefused(SalesLoadOutcome outcome, const std::string &refusal = {});
 
 // A revision window of an invoice or a credit note: the window of its entry form, centred, without
-// the year masks of the entry forms, with "&Elimina" for its second button. It takes the registration
-// named by LookupText1 out of the books while it loads and shows it; "&Registra" registers it again
-// with the rules of the entry form and closes the window. A registration with a paid due is not
-// revised: the window says so, deletes nothing and closes as soon as it is shown.
+// the year masks of the entry forms, with "&Elimina" for its second button. It reads the registration
+// named by LookupText1 while it loads and shows it; "&Registra" registers it again with the rules of the
+// entry form, the registration leaving the books in the same posting, and closes the window. A
+// registration with a paid due is not revised: the window says so and closes as soon as it is shown.
 class SalesRevisionForm : public SalesDocumentForm {
     Q_OBJECT
 public:
     SalesRevisionForm(const SalesFormTraits &traits, const PostingOptions &options);
 
-    // Whether the load left the registration in the books (a paid due, or a due it could not delete):
-    // the window closes as soon as it is shown.
+    // Whether the load refused the revision (a paid due, an archive it could not read): the window
+    // closes as soon as it is shown.
     bool refused() const { return refused_; }
 
 protected:
@@ -72,9 +72,9 @@ protected:
 
 // Revision of receipts registered with mcco. The box "Scorporo Iva " opens cleared: the rows come back
 // with their net amounts, which are not to be split again. A VAT cell takes over its typed amount when
-// it gains the focus; leaving it only takes down the status hint. Receipts whose lines could not be
-// taken out (reported) stay in the books whole, and the window closes as soon as it is shown; so does
-// mcyy2 for its line.
+// it gains the focus; leaving it only takes down the status hint. Receipts whose lines could not be read
+// (reported), or that are under revision elsewhere, close the window as soon as it is shown; so does mcyy2
+// for its line.
 class mcco2 : public ReceiptsForm {
     Q_OBJECT
 public:
@@ -98,10 +98,10 @@ protected:
 };
 
 // A revision window of a purchase document: the window of its entry form with the traits of a
-// revision. It takes the registration named by LookupText1 out of the books while it loads and shows
-// it; "&Registra" registers it again under a new registration number, without touching "prot1" or the
-// supplier's entry defaults, and closes the window. A registration with a paid due is not revised: the
-// window says so, deletes nothing and closes as soon as it is shown.
+// revision. It reads the registration named by LookupText1 while it loads and shows it; "&Registra"
+// registers it again under a new registration number, without touching "prot1" or the supplier's entry
+// defaults, the registration leaving the books in the same posting, and closes the window. A
+// registration with a paid due is not revised: the window says so and closes as soon as it is shown.
 class PurchaseRevisionForm : public PurchaseDocumentForm {
     Q_OBJECT
 public:

@@ -154,7 +154,7 @@ void SalesDocumentForm::numberEntered() { shell::SelectWhole(text2); }
 void SalesDocumentForm::numberLeft() {
     // The registration date is proposed as the document date only while no document date is typed.
     if (text3->isBlank() || text3->dateText() == Q(core::State().YearDateMask)) text3->setDateText(text1->dateText());
-    if (DocumentNumberRegistered(S(text2->text()))) {
+    if (DocumentNumberRegistered(S(text2->text()), nullptr, revisedNumber())) {
         platform::Beep();
         core::ShowMessage(kAlreadyRegisteredText, core::kStyleExclamation, kErrorTitle);
         refocus(text2);

@@ -52,6 +52,7 @@ bool LoadRefused(SalesLoadOutcome outcome, const std::string &refusal) {
         core::ShowMessage(kOtherKindText, core::kStyleExclamation, kPaidDuesTitle);
         return true;
     case SalesLoadOutcome::TermsMissing:
+    case SalesLoadOutcome::InRevision:
         platform::Beep();
         core::ShowMessage(refusal, core::kStyleExclamation, kPaidDuesTitle);
         return true;
@@ -64,10 +65,10 @@ SalesRevisionForm::SalesRevisionForm(const SalesFormTraits &traits, const Postin
 
 void SalesRevisionForm::LoadForRevision() {
     SalesRevisionData data;
-    const SalesLoadOutcome outcome = TakeOutSalesDocument(core::State().LookupText1, S(objectName()), data);
+    const SalesLoadOutcome outcome = LoadSalesDocument(core::State().LookupText1, S(objectName()), data);
     refused_ = LoadRefused(outcome, data.refusal);
     if (refused_) return;
-    tookOut(std::move(data.taken));
+    revise(std::move(data.revised));
     if (data.found) {
         text1->setDateText(Q(data.registrationDate));
         text2->setText(Q(data.number));
@@ -82,7 +83,9 @@ void SalesRevisionForm::LoadForRevision() {
 void SalesRevisionForm::post() {
     SalesDocument doc = document();
     completeDocument(doc);
-    const PostingResult result = PostSalesDocument(doc, options_);
+    PostingOptions options = options_;
+    options.replaces = replaced();
+    const PostingResult result = PostSalesDocument(doc, options);
     showPostingResult(doc, result);
     revisionPosted(result.outcome);
     if (result.outcome == PostingOutcome::Posted) closeForm();

@@ -2,7 +2,7 @@
 // and purchase entry window refuses it whole in words that say what to do, keeping what was typed; a
 // revision window leaves such a registration in the books as it stood, and refuses "&Registra" when the
 // terms go while it is open (at another workstation), in words that say where the document is meanwhile:
-// closing the window then puts the registration back as it stood, and the revision opened again once the
+// closing the window then leaves the registration as it stood, and the revision opened again once the
 // terms stand lands it with its dues. "&Elimina", and a close without a refusal, still cancel.
 #include "masterdata/paymentterms.h"
 #include "other_workstation.h"
@@ -47,9 +47,9 @@ std::string RevisedRegistrationWords(bool purchase) {
                                        : "Ri.Ba. 30-60-90 gg f.m. non risulta più registrata: le scadenze del "
                                          "cliente ROSSINI SRL";
     return "La condizione di pagamento " + whose +
-           " non si possono scrivere e il documento non è stato registrato. Il documento è fuori dagli archivi "
-           "finché questa finestra resta aperta: chiudendola, la registrazione torna negli archivi com'era, senza "
-           "le modifiche inserite; con \"Elimina\" resta annullata. Dopo la chiusura, reinserire la condizione da "
+           " non si possono scrivere e il documento non è stato registrato. La registrazione resta negli archivi "
+           "com'era finché questa finestra non la registra di nuovo: chiudendola, resta com'era, senza le "
+           "modifiche inserite; con \"Elimina\" viene annullata. Dopo la chiusura, reinserire la condizione da "
            "\"Condizioni pagamento\" (menu Varie) o sceglierne un'altra in \"Variazione scheda " +
            (purchase ? "fornitore" : "cliente") + "\", poi aprire di nuovo la revisione.";
 }
@@ -222,10 +222,10 @@ TEST_P(RevisionAfterDeletedTerms, LeavesTheRegistrationAsItStoodUntilTheTermsSta
     EXPECT_EQ(before.sales.size() + before.purchases.size(), Lines().size() + PurchaseLines().size());
 }
 
-// Terms deleted at another workstation while the window holds the document: "&Registra" refuses it,
-// again at the same button, and Esc then puts the registration back as it stood (lines, dues, row copies
-// and counters, field by field); once the terms stand again, the revision opened anew lands it.
-TEST_P(RevisionAfterDeletedTerms, TermsDeletedElsewhereWhileOpenRefuseRegistraAndClosingPutsTheRegistrationBack) {
+// Terms deleted at another workstation while the window is open: "&Registra" refuses it, again at the
+// same button, and Esc then leaves the registration as it stood (lines, dues, row copies and counters,
+// field by field); once the terms stand again, the revision opened anew lands it.
+TEST_P(RevisionAfterDeletedTerms, TermsDeletedElsewhereWhileOpenRefuseRegistraAndClosingLeavesTheRegistration) {
     const Window &w = GetParam();
     const std::string number = PostOriginal();
     ASSERT_FALSE(number.empty());
@@ -242,7 +242,7 @@ TEST_P(RevisionAfterDeletedTerms, TermsDeletedElsewhereWhileOpenRefuseRegistraAn
         EXPECT_FALSE(form->isVisible());
     }));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::LeftStandingMessage(number)});
     ExpectBooks(before);
 
     messages.clear();

@@ -1,7 +1,7 @@
-// The revision of sales invoices (mcfv2, mcfv2w): the load takes the registration out of iv and its
-// open dues out of sd and shows it; "&Registra" registers it again under a new number; "&Elimina" and
-// the close box leave it cancelled, the close box after a refused "&Registra" puts it back as it stood;
-// a paid due keeps the whole document.
+// The revision of sales invoices (mcfv2, mcfv2w): the load reads the registration and shows it, leaving
+// it in the books; "&Registra" registers it again under a new number and takes the old one out in the same
+// posting; "&Elimina" and the close box cancel it, the close box after a refused "&Registra" leaves it as
+// it stands; a paid due keeps the whole document from its revision.
 #include "core/counters.h"
 #include "core/posting.h"
 #include "isam/vmx.h"
@@ -29,13 +29,15 @@ protected:
     }
 };
 
-TEST_F(InvoiceRevision, OpeningTakesTheInvoiceOutAndShowsItAndRegistraPostsItAgainUnderANewNumber) {
+TEST_F(InvoiceRevision, OpeningShowsTheInvoiceLeftInTheBooksAndRegistraPostsItAgainUnderANewNumber) {
     const auto rowsBefore = Rows();
+    const auto linesBefore = Lines();
+    const auto duesBefore = Dues();
     bool checked = false;
     ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", "00000101", [&](SalesDocumentForm *form) {
-        // Taken out while loading: no line, no due; the row copies stay.
-        EXPECT_TRUE(Lines().empty());
-        EXPECT_TRUE(Dues().empty());
+        // Read while loading: the lines, the dues and the row copies all stand as they were.
+        salestest::ExpectRecords(Lines(), linesBefore, "iv");
+        salestest::ExpectRecords(Dues(), duesBefore, "sd");
         EXPECT_EQ(Rows().size(), rowsBefore.size());
 
         EXPECT_EQ(form->window()->windowTitle(), "Revisione fattura vendita");
@@ -98,7 +100,7 @@ TEST_F(InvoiceRevision, OpeningTakesTheInvoiceOutAndShowsItAndRegistraPostsItAga
     EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
 }
 
-// "&Elimina" and the close box: the registration stays cancelled, nothing is asked or written.
+// "&Elimina" and the close box: the registration is cancelled, nothing is asked.
 TEST_F(InvoiceRevision, EliminaAndTheCloseBoxLeaveTheInvoiceCancelled) {
     const std::vector<std::pair<const char *, std::function<void(SalesDocumentForm *)>>> ways = {
         {"Elimina", [](SalesDocumentForm *form) { Click(form->Command2); }},
@@ -234,10 +236,10 @@ TEST_F(InvoiceRevision, ThePostingKeepsItsChecksAndAFailedCheckKeepsTheWindowOpe
             messages.clear();
         }));
         EXPECT_TRUE(stayedOpen);
-        // Nothing written; once refused, the window closed puts the registration back as it stood, and it
-        // is revised again.
+        // Nothing written; once refused, the window closed leaves the registration as it stands, and it is
+        // revised again.
         EXPECT_EQ(Counter("iv"), counter);
-        EXPECT_EQ(Messages(), (std::vector<Message>{salestest::PutBackMessage(number)}));
+        EXPECT_EQ(Messages(), (std::vector<Message>{salestest::LeftStandingMessage(number)}));
         salestest::ExpectRecords(Lines(), lines, "iv");
         salestest::ExpectRecords(Dues(), dues, "sd");
         messages.clear();
@@ -245,10 +247,8 @@ TEST_F(InvoiceRevision, ThePostingKeepsItsChecksAndAFailedCheckKeepsTheWindowOpe
 }
 
 // "&Registra" stopped by an archive failure (the row copies' archive gone meanwhile): after the report,
-// the window says where the document is and what closing does. A close whose put-back fails too (the
-// schedule gone) keeps the window open and says so; the next close, the schedule back, puts the invoice
-// back as it stood.
-TEST_F(InvoiceRevision, ARegistraThatFailsSaysWhereTheDocumentIsAndClosingPutsItBackOnceItCan) {
+// the window says that the registration stands as it was and what closing does; the close leaves it so.
+TEST_F(InvoiceRevision, ARegistraThatFailsSaysTheRegistrationStandsAndClosingLeavesIt) {
     const auto lines = Lines();
     const auto dues = Dues();
     bool failed = false;
@@ -257,67 +257,50 @@ TEST_F(InvoiceRevision, ARegistraThatFailsSaysWhereTheDocumentIsAndClosingPutsIt
         Click(form->command1);
         ASSERT_FALSE(Messages().empty());
         EXPECT_EQ(Messages().front(), (Message{"ERRORE DOS", 16, "Errore"}));
-        EXPECT_EQ(Messages().back(), (Message{core::kRevisionOutOfBooksText, 48, "Attenzione"}));
-        EXPECT_EQ(std::string(core::kRevisionOutOfBooksText),
-                  "Il documento è fuori dagli archivi finché questa finestra resta aperta: chiudendola, la "
-                  "registrazione torna negli archivi com'era, senza le modifiche inserite; con \"Elimina\" resta "
-                  "annullata.");
-        EXPECT_TRUE(Lines().empty());
+        EXPECT_EQ(Messages().back(), (Message{core::kRevisionStandingText, 48, "Attenzione"}));
+        EXPECT_EQ(std::string(core::kRevisionStandingText),
+                  "La registrazione resta negli archivi com'era finché questa finestra non la registra di nuovo: "
+                  "chiudendola, resta com'era, senza le modifiche inserite; con \"Elimina\" viene annullata.");
+        salestest::ExpectRecords(Lines(), lines, "iv");
         failed = form->isVisible();
         messages.clear();
-
-        ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sd")), 0);
-        form->window()->close();
-        EXPECT_TRUE(form->isVisible());
-        ASSERT_FALSE(Messages().empty());
-        EXPECT_EQ(Messages().back(),
-                  (Message{"La registrazione n. 00000101 non è tornata negli archivi. Il documento resta in questa "
-                           "finestra: chiudere di nuovo la finestra per riprovare, registrarlo con \"Registra\" o "
-                           "annullarlo con \"Elimina\".",
-                           48, "Attenzione"}));
-        EXPECT_TRUE(Lines().empty());
-        CreateArchives({"sd"});
-        messages.clear();
+        CreateArchives({"tt"});
     }));
     EXPECT_TRUE(failed);
-    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::PutBackMessage("00000101")}));
+    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::LeftStandingMessage("00000101")}));
     salestest::ExpectRecords(Lines(), lines, "iv");
     salestest::ExpectRecords(Dues(), dues, "sd");
 }
 
-// The close after a refused "&Registra" meets another workstation holding the register, and the wait is
-// left ("Annulla"): nothing is written, the window stays with the document, and the user's next close
-// puts the invoice back as it stood.
-TEST_F(InvoiceRevision, AWaitLeftAsTheWindowPutsTheInvoiceBackKeepsItOpenForTheNextClose) {
+// The close that cancels the invoice meets another workstation holding the register, and the wait is left
+// ("Annulla"): nothing is written and the window stays; the user's next close leaves the invoice as it
+// stands, and "&Elimina" would still cancel it.
+TEST_F(InvoiceRevision, AWaitLeftAsTheCloseCancelsTheInvoiceKeepsItAndTheWindow) {
     const auto lines = Lines();
     const auto dues = Dues();
     ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", "00000101", [&](SalesDocumentForm *form) {
-        form->command1->setFocus(Qt::TabFocusReason);
-        form->text5->clear();
-        Click(form->command1);
-        messages.clear();
         {
             testsupport::HeldElsewhere held(core::ArchivePath("iv"), testsupport::HeldElsewhere::Hold::Write);
             ASSERT_TRUE(held.holding());
             testsupport::AnnullaOnEveryWait annulla;
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(form->text1, Qt::Key_Escape);
             EXPECT_EQ(annulla.pressed, 1);
         }
-        EXPECT_EQ(Messages(), (std::vector<Message>{{core::kWaitLeftText, 48, "Attenzione"}}));
+        EXPECT_EQ(Messages(), (std::vector<Message>{{core::kCancellationRefusedText, 48, "Attenzione"}}));
         EXPECT_TRUE(form->isVisible());
         messages.clear();
         // The user's next action, in an operation of its own.
         QEventLoop next;
         QTimer::singleShot(0, form, [&] {
-            EXPECT_TRUE(Lines().empty());
-            EXPECT_TRUE(Dues().empty());
+            salestest::ExpectRecords(Lines(), lines, "iv");
+            salestest::ExpectRecords(Dues(), dues, "sd");
             QTest::keyClick(form->text1, Qt::Key_Escape);
             next.quit();
         });
         next.exec();
         EXPECT_FALSE(form->isVisible());
     }));
-    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage("00000101")});
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::LeftStandingMessage("00000101")});
     salestest::ExpectRecords(Lines(), lines, "iv");
     salestest::ExpectRecords(Dues(), dues, "sd");
 }

@@ -2,7 +2,8 @@
 // window, entry and revision alike, refuses a document whose rows sum below zero with its message and
 // writes nothing (no line, no row copy, no due, no counter value); its total box shows the negative
 // total whole before the message. So a credit note never writes a due of the sign of an invoice. A
-// revision window closed after the refusal puts its registration back as it stood.
+// revision window's registration stands as it stood meanwhile, and closed after the refusal the window
+// leaves it so.
 #include "field_fit.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
@@ -107,10 +108,15 @@ TEST_P(NegativeTotal, IsRefusedWithNothingWritten) {
             sum = sum + core::Money::FromDouble(row.taxable) + core::Money::FromDouble(row.vat);
         ASSERT_LT(sum, core::Money());
         ExpectRefused(form, shell::NumberBox::Format(sum.toDouble(), 2));
-        ExpectNothingWrittenSince(before);
+        salestest::ExpectRecords(Lines(), sales, "iv");
+        salestest::ExpectRecords(PurchaseLines(), purchases, "ia");
+        salestest::ExpectRecords(Dues(), customerDues, "sd");
+        salestest::ExpectRecords(SupplierDues(), supplierDues, "sf");
+        EXPECT_TRUE(Now() == before);
+        EXPECT_EQ(core::CounterLocksHeld(), 0);
     }));
-    // Closed after the refusal: the document back as it stood.
-    EXPECT_EQ(Messages(), (std::vector<Message>{kNegativeTotal, salestest::PutBackMessage(number)}));
+    // Closed after the refusal: the document as it stood.
+    EXPECT_EQ(Messages(), (std::vector<Message>{kNegativeTotal, salestest::LeftStandingMessage(number)}));
     salestest::ExpectRecords(Lines(), sales, "iv");
     salestest::ExpectRecords(PurchaseLines(), purchases, "ia");
     salestest::ExpectRecords(Dues(), customerDues, "sd");

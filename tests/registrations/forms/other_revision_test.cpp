@@ -1,6 +1,6 @@
 // The revision of customer credit notes (mccv2), receipts (mcco2) and amounts outside VAT (mcyy2):
-// each takes its registration out of the books while it loads, shows it, and registers it again under
-// a new number with the rules of its entry form, or leaves it cancelled.
+// each reads its registration while it loads and shows it, leaving it in the books, and registers it
+// again under a new number with the rules of its entry form, or cancels it.
 #include "revision_fixture.h"
 
 #include "isam/vmx.h"
@@ -32,8 +32,8 @@ TEST_F(OtherRevisions, ACreditNoteOnEarlierInvoicesOpensWithCheck1AndIsPostedAga
     ASSERT_EQ(Dues().size(), 1u);
 
     ASSERT_TRUE(Revise<registrations::mccv2>("mccv2", "00000101", [this](registrations::mccv2 *form) {
-        EXPECT_TRUE(Lines().empty());
-        EXPECT_TRUE(Dues().empty());
+        EXPECT_EQ(Lines().size(), 2u);
+        EXPECT_EQ(Dues().size(), 1u);
         EXPECT_EQ(form->window()->windowTitle(), "Revisione nota credito cliente");
         EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), "N. nota credito:");
         EXPECT_EQ(form->findChild<QLabel *>("Label5")->text(), "Totale:");
@@ -124,9 +124,9 @@ protected:
     }
 };
 
-TEST_F(ReceiptsRevision, OpeningTakesTheLinesOutWithTheSplitBoxClearedAndRegistraPostsThemAgain) {
+TEST_F(ReceiptsRevision, OpeningShowsTheLinesWithTheSplitBoxClearedAndRegistraPostsThemAgain) {
     ASSERT_TRUE(Revise<registrations::mcco2>("mcco2", "00000101", [this](registrations::mcco2 *form) {
-        EXPECT_TRUE(ReceiptsLines().empty());
+        EXPECT_EQ(ReceiptsLines().size(), 2u);
         EXPECT_EQ(form->window()->windowTitle(), "Revisione corrispettivo");
         EXPECT_EQ(form->Command2->text(), "&Elimina");
         EXPECT_FALSE(form->Check1->isChecked());
@@ -160,8 +160,8 @@ TEST_F(ReceiptsRevision, OpeningTakesTheLinesOutWithTheSplitBoxClearedAndRegistr
     EXPECT_EQ(RowsOf("00000104").size(), 2u);
 }
 
-// Closed after a refused "&Registra", the window puts the receipts back as they stood.
-TEST_F(ReceiptsRevision, RefusedThenClosedTheReceiptsAreBackAsTheyStood) {
+// Closed after a refused "&Registra", the window leaves the receipts as they stood.
+TEST_F(ReceiptsRevision, RefusedThenClosedTheReceiptsStayAsTheyStood) {
     const auto lines = ReceiptsLines();
     ASSERT_TRUE(Revise<registrations::mcco2>("mcco2", "00000101", [this](registrations::mcco2 *form) {
         form->command1->setFocus(Qt::TabFocusReason);
@@ -171,7 +171,7 @@ TEST_F(ReceiptsRevision, RefusedThenClosedTheReceiptsAreBackAsTheyStood) {
         EXPECT_TRUE(form->isVisible());
     }));
     EXPECT_EQ(Messages(), (std::vector<Message>{{"La data inserita non è valida", 48, "Errore"},
-                                                salestest::PutBackMessage("00000101")}));
+                                                salestest::LeftStandingMessage("00000101")}));
     salestest::ExpectRecords(ReceiptsLines(), lines, "ic");
 }
 
@@ -227,7 +227,7 @@ TEST_F(NonVatRevision, ASalesLineMovedToPurchasesLeavesIvAndComesIntoIaUnderANew
     ASSERT_TRUE(Revise<registrations::mcyy2>(
         "mcyy2", "00000101",
         [this](registrations::mcyy2 *form) {
-            EXPECT_TRUE(Lines().empty());
+            EXPECT_EQ(Lines().size(), 1u);
             EXPECT_EQ(form->window()->windowTitle(), "Revisione importi non soggetti a registrazione iva");
             EXPECT_EQ(form->Command2->text(), "&Elimina");
             EXPECT_TRUE(form->Option2->isChecked());
@@ -299,8 +299,8 @@ TEST_F(NonVatRevision, EachRegisterIsReadByItsKeyAndEliminaLeavesNoLineOfTheNumb
     }
 }
 
-// Closed after a refused "&Registra", the window puts the amount back into its register as it stood.
-TEST_F(NonVatRevision, RefusedThenClosedTheAmountIsBackAsItStood) {
+// Closed after a refused "&Registra", the window leaves the amount in its register as it stood.
+TEST_F(NonVatRevision, RefusedThenClosedTheAmountStaysAsItStood) {
     const std::string number = Post(registrations::NonVatRegister::Purchases);
     const auto lines = PurchaseLines();
     ASSERT_TRUE(Revise<registrations::mcyy2>(
@@ -314,7 +314,7 @@ TEST_F(NonVatRevision, RefusedThenClosedTheAmountIsBackAsItStood) {
         },
         "1"));
     EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATA INSERITA LA CAUSALE", 48, "Errore"},
-                                                salestest::PutBackMessage(number)}));
+                                                salestest::LeftStandingMessage(number)}));
     salestest::ExpectRecords(PurchaseLines(), lines, "ia");
 }
 
@@ -376,28 +376,44 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
-// A registration whose lines cannot be taken out (another workstation is writing ic) stays in the
-// books whole: the failure is reported and the window closes without showing it, so that it cannot be
-// registered a second time.
-TEST_F(ReceiptsRevision, ALoadThatCannotTakeTheLinesOutClosesTheWindow) {
-    HeldArchive held("ic");
-    EXPECT_TRUE(ReviseClosingByItself("mcco2", "00000101"));
-    held.release();
-    EXPECT_EQ(Messages(), (std::vector<Message>{{"Errore:  107\rOperazione: cancellazione dati\rArchivio: iva "
-                                                 "corrisp.\rPosizione:  9973",
-                                                 48, "Errore durante operazione sugli archivi"}}));
-    EXPECT_EQ(ReceiptsLines().size(), 2u);
+// The load only reads, so another workstation writing ic does not keep the window from opening; its
+// "&Elimina" meets that workstation's write: the failure is reported, nothing is deleted and the window
+// stays; closed then, it leaves the registration as it stands.
+TEST_F(ReceiptsRevision, AnEliminaThatCannotTakeTheLinesOutKeepsThemAndTheWindow) {
+    const auto lines = ReceiptsLines();
+    ASSERT_TRUE(Revise<registrations::mcco2>("mcco2", "00000101", [&](registrations::mcco2 *form) {
+        {
+            HeldArchive held("ic");
+            Click(form->Command2);
+        }
+        EXPECT_EQ(Messages(), (std::vector<Message>{{"Errore:  107\rOperazione: cancellazione dati\rArchivio: iva "
+                                                     "corrisp.\rPosizione:  9973",
+                                                     48, "Errore durante operazione sugli archivi"}}));
+        EXPECT_TRUE(form->isVisible());
+        salestest::ExpectRecords(ReceiptsLines(), lines, "ic");
+        messages.clear();
+    }));
+    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::LeftStandingMessage("00000101")}));
+    salestest::ExpectRecords(ReceiptsLines(), lines, "ic");
     EXPECT_EQ(Counter("iv"), 103);
 }
 
-TEST_F(NonVatRevision, ALoadThatCannotTakeTheLineOutClosesTheWindow) {
+TEST_F(NonVatRevision, AnEliminaThatCannotTakeTheLineOutKeepsItAndTheWindow) {
     ASSERT_EQ(Post(registrations::NonVatRegister::Receipts), "00000101");
-    HeldArchive held("ic");
-    core::State().AccountKey = "3";
-    EXPECT_TRUE(ReviseClosingByItself("mcyy2", "00000101"));
-    held.release();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+    ASSERT_TRUE(Revise<registrations::mcyy2>(
+        "mcyy2", "00000101",
+        [&](registrations::mcyy2 *form) {
+            {
+                HeldArchive held("ic");
+                Click(form->Command2);
+            }
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0].title, "Errore durante operazione sugli archivi");
+            EXPECT_TRUE(form->isVisible());
+            messages.clear();
+        },
+        "3"));
+    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::LeftStandingMessage("00000101")}));
     EXPECT_EQ(Count("00000101"), (std::array<int, 3>{0, 0, 1}));
 }
 

@@ -1,6 +1,7 @@
-// The revision of purchase documents (MCFA2, MCCA2, MCFAW2): the load takes the registration out of ia
-// and its dues out of sf and shows it; "&Registra" registers it again under a new number; the close box
-// leaves it cancelled, or after a refused "&Registra" puts it back as it stood.
+// The revision of purchase documents (MCFA2, MCCA2, MCFAW2): the load reads the registration and its
+// dues and shows them, leaving them in the books; "&Registra" registers it again under a new number, the
+// old registration leaving ia and sf in the same posting; the close box cancels it, or after a refused
+// "&Registra" leaves it as it stands.
 #include "isam/vmx.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
@@ -41,11 +42,12 @@ protected:
     }
 };
 
-TEST_F(PurchaseRevision, OpeningTakesTheInvoiceOutAndRegistraPostsItAgainPackedUnderANewNumber) {
+TEST_F(PurchaseRevision, OpeningShowsTheInvoiceAndRegistraPostsItAgainPackedUnderANewNumber) {
     const auto rowsBefore = Rows();
+    const auto linesBefore = PurchaseLines();
     bool checked = false;
     ASSERT_TRUE(Revise("MCFA2", [&](registrations::PurchaseDocumentForm *form) {
-        EXPECT_TRUE(PurchaseLines().empty());
+        salestest::ExpectRecords(PurchaseLines(), linesBefore, "ia");
         EXPECT_EQ(Rows().size(), rowsBefore.size());
         EXPECT_EQ(form->window()->windowTitle(), "Revisione fattura acquisto");
         EXPECT_EQ(form->rowCount(), 14);
@@ -72,7 +74,7 @@ TEST_F(PurchaseRevision, OpeningTakesTheInvoiceOutAndRegistraPostsItAgainPackedU
         EXPECT_FALSE(form->isVisible());
     }));
     ASSERT_TRUE(checked);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
     const auto lines = PurchaseLines();
     ASSERT_EQ(lines.size(), 3u);
     for (const char *key : {" 106", " 107", " 108"}) {
@@ -121,9 +123,9 @@ TEST_F(PurchaseRevision, TheRepostKeepsItsChecksAndARefusalWritesNothingAndKeeps
             messages.clear();
         }));
         EXPECT_TRUE(stayedOpen);
-        // Nothing written; once refused, the window closed puts the registration back as it stood.
+        // Nothing written; once refused, the window closed leaves the registration as it stands.
         EXPECT_EQ(Counter("iv"), counter);
-        EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+        EXPECT_EQ(Messages(), std::vector<Message>{salestest::LeftStandingMessage(number)});
         salestest::ExpectRecords(PurchaseLines(), lines, "ia");
         messages.clear();
     }
@@ -198,7 +200,7 @@ TEST_F(CreditNoteRevision, ComesBackTickedAndPositiveAndIsPostedNegatedWithOneNe
     const std::string oldDue = SupplierDues().begin()->first;
     ASSERT_TRUE(salestest::ReviseWith<registrations::PurchaseDocumentForm>(
         "MCCA2", "00000101", [&](registrations::PurchaseDocumentForm *form) {
-            EXPECT_TRUE(SupplierDues().empty());
+            EXPECT_EQ(SupplierDues().size(), 1u);
             EXPECT_EQ(form->window()->windowTitle(), "Revisione nota di credito fornitore");
             ASSERT_NE(form->Check1, nullptr);
             EXPECT_TRUE(form->Check1->isChecked());
@@ -234,12 +236,12 @@ TEST_F(CreditNoteRevision, AnEmptiedCreditNoteIsRefusedForItsTotalWithNothingWri
             Click(form->command1);
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(Focused(), form->text6);
-            EXPECT_TRUE(PurchaseLines().empty());
-            EXPECT_TRUE(SupplierDues().empty());
+            salestest::ExpectRecords(PurchaseLines(), lines, "ia");
+            salestest::ExpectRecords(SupplierDues(), dues, "sf");
         }));
-    // Closed after the refusal: the credit note back as it stood.
+    // Closed after the refusal: the credit note as it stood.
     EXPECT_EQ(Messages(), (std::vector<Message>{{"NON E' STATO INSERITO L'IMPORTO DELLA FATTURA", 48, "Errore"},
-                                                salestest::PutBackMessage("00000101")}));
+                                                salestest::LeftStandingMessage("00000101")}));
     salestest::ExpectRecords(PurchaseLines(), lines, "ia");
     salestest::ExpectRecords(SupplierDues(), dues, "sf");
 }
@@ -324,7 +326,7 @@ TEST_F(PostedPurchaseRevision, AnInvoiceWithoutAccountIsPostedAgainFlaggedAndAZe
     }));
     EXPECT_TRUE(stayedOpen);
     // Closed after the refusal: the registration back as it stood.
-    EXPECT_EQ(Messages(), std::vector<Message>{salestest::PutBackMessage(number)});
+    EXPECT_EQ(Messages(), std::vector<Message>{salestest::LeftStandingMessage(number)});
     salestest::ExpectRecords(PurchaseLines(), posted, "ia");
     salestest::ExpectRecords(SupplierDues(), postedDues, "sf");
     messages.clear();

@@ -43,9 +43,10 @@ bool ReviseWith(const QString &name, const std::string &number, const std::funct
     return shown;
 }
 
-// What the close of a revision window tells once it put the registration `number` back.
-inline Message PutBackMessage(const std::string &number) {
-    return {"La registrazione n. " + number + " è stata rimessa negli archivi com'era", 64, ""};
+// What the close of a revision window tells when it leaves the registration `number` standing (after a
+// posting of the window that did not land).
+inline Message LeftStandingMessage(const std::string &number) {
+    return {"La registrazione n. " + number + " è rimasta negli archivi com'era", 64, ""};
 }
 
 // Opens the revision window `name` on a registration as the review list does, when it is expected to

@@ -370,7 +370,7 @@ TEST_F(ReviewRevisions, ARefusedRevisionClosedIsListedAgainUnderItsNumber) {
     }));
     EXPECT_EQ(Messages(), (std::vector<Message>{
                               {"NON E' STATO INSERITO IL CLIENTE", 48, "Errore"},
-                              {"La registrazione n. 00000101 è stata rimessa negli archivi com'era", 64, ""}}));
+                              {"La registrazione n. 00000101 è rimasta negli archivi com'era", 64, ""}}));
     EXPECT_EQ(Held(form->List1), held);
 }
 
