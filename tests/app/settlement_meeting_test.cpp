@@ -11,16 +11,19 @@
 #include "masterdata/vatcodes.h"
 #include "open_window.h"
 #include "registrations/purchase.h"
+#include "registrations/revision.h"
 #include "shell/antep.h"
 #include "shell/wholefigures.h"
 #include "vat/forms/liqiva.h"
 #include "vat/forms/viva.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -85,6 +88,28 @@ protected:
         apptest::CloseProgramWindows();
         testsupport::EndTestPrintSettings();
         BooksFixture::TearDown();
+    }
+
+    // The text of the pages that the settlement of `month` (1 to 12) printed, definitive or not.
+    static std::string Printed(vat::LIQIVA *form, int month, bool definitive) {
+        form->mese[static_cast<std::size_t>(month - 1)]->setChecked(true);
+        form->Check1->setChecked(definitive);
+        form->Check3->setChecked(false);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        std::string text;
+        for (const auto &page : shell::PrintPreviewControl().Text().pages)
+            for (const auto &line : page) text += line + "\n";
+        return text;
+    }
+    // The figures the VAT position shows for the month ticked in `form`, with their labels.
+    static std::string Position(vat::VIVA *form) {
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        std::string text;
+        for (QLabel *label : {static_cast<QLabel *>(form->Label6), static_cast<QLabel *>(form->Label7),
+                              static_cast<QLabel *>(form->Label8), static_cast<QLabel *>(form->Label9), form->Label5,
+                              static_cast<QLabel *>(form->Label10)})
+            text += label->text().toStdString() + "|";
+        return text;
     }
 
     static void PutFebruaryBalance(double balance) {
@@ -183,20 +208,7 @@ struct Case {
 };
 
 // Each case in both orders: the settlement's reads begun first, or the purchase's commit.
-class SettlementMeetsPurchase : public PurchaseMeeting, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
-protected:
-    // The text of the pages that the settlement of `month` (1 to 12) printed, definitive or not.
-    static std::string Printed(vat::LIQIVA *form, int month, bool definitive) {
-        form->mese[static_cast<std::size_t>(month - 1)]->setChecked(true);
-        form->Check1->setChecked(definitive);
-        form->Check3->setChecked(false);
-        QTest::mouseClick(form->command1, Qt::LeftButton);
-        std::string text;
-        for (const auto &page : shell::PrintPreviewControl().Text().pages)
-            for (const auto &line : page) text += line + "\n";
-        return text;
-    }
-};
+class SettlementMeetsPurchase : public PurchaseMeeting, public ::testing::WithParamInterface<std::tuple<Case, bool>> {};
 
 TEST_P(SettlementMeetsPurchase, WhatIsPrintedAndStoredIsTheSettlementBeforeOrAfterThePurchase) {
     const auto &[c, purchaseFirst] = GetParam();
@@ -245,15 +257,7 @@ TEST_F(PurchaseMeeting, TheVatPositionIsThePositionBeforeOrAfterThePurchase) {
     auto *form = testsupport::OpenAsTheMenuDoes<vat::VIVA>("VIVA");
     ASSERT_NE(form, nullptr);
     form->mese[2]->setChecked(true);
-    const auto shown = [form] {
-        QTest::mouseClick(form->command1, Qt::LeftButton);
-        std::string text;
-        for (QLabel *label : {static_cast<QLabel *>(form->Label6), static_cast<QLabel *>(form->Label7),
-                              static_cast<QLabel *>(form->Label8), static_cast<QLabel *>(form->Label9), form->Label5,
-                              static_cast<QLabel *>(form->Label10)})
-            text += label->text().toStdString() + "|";
-        return text;
-    };
+    const auto shown = [form] { return Position(form); };
     const std::string before = shown();
     EXPECT_EQ(before, "0,00|0,00|27,00|0,00|Iva a debito:|27,00|");
     std::string during;
@@ -263,6 +267,60 @@ TEST_F(PurchaseMeeting, TheVatPositionIsThePositionBeforeOrAfterThePurchase) {
     EXPECT_TRUE(during == before || during == after) << during;
     EXPECT_TRUE(waited) << "the purchase landed between the position's reads";
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// A sale under revision at another workstation (a child process with its revision window open) stands
+// in the books as it stood: the settlement of March, trial and definitive with what it stores, and the VAT
+// position read it as they do with no revision; once the other's "Registra" lands (the sale registered
+// again as it was, under a new number), they read the same again.
+TEST_F(PurchaseMeeting, ASaleUnderRevisionElsewhereCountsAsItStandsInTheSettlementAndThePosition) {
+    PutFebruaryBalance(0);
+    auto doc = Invoice("ROSSINI SRL");
+    doc.number = "20";
+    const std::string number = PostEntry(doc);
+    ASSERT_FALSE(number.empty());
+    auto *settlement = testsupport::OpenAsTheMenuDoes<vat::LIQIVA>("LIQIVA");
+    ASSERT_NE(settlement, nullptr);
+    const std::string trial = Printed(settlement, 3, false);
+    ASSERT_EQ(Figure(trial, "Iva vendite:"), "54,00") << trial;
+    auto *position = testsupport::OpenAsTheMenuDoes<vat::VIVA>("VIVA");
+    ASSERT_NE(position, nullptr);
+    position->mese[2]->setChecked(true);
+    const std::string shown = Position(position);
+    ASSERT_EQ(shown, "0,00|0,00|54,00|0,00|Iva a debito:|54,00|");
+    CloseEverything();
+    isam::faults::CallAtLock("", 0, nullptr);
+    testsupport::OtherWorkstation other([number](const testsupport::Channel &channel) {
+        if (!salestest::OpenYear()) return;
+        QTimer open;
+        QObject::connect(&open, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            QWidget *form = window ? window->findChild<QWidget *>("mcfv2") : nullptr;
+            if (!form) return;
+            open.stop();
+            channel.Send('o');
+            channel.Receive();
+            form->findChild<QPushButton *>("command1")->click();
+        });
+        open.start(10);
+        registrations::OpenRevision("mcfv2", number);
+        channel.Send('p');
+        isam::VmxCloseAll();
+    });
+    ASSERT_TRUE(other.Heard('o')) << "the revision window did not open";
+    ASSERT_TRUE(salestest::OpenYear());
+    EXPECT_EQ(Printed(settlement, 3, false), trial);
+    const std::string definitive = Printed(settlement, 3, true);
+    EXPECT_EQ(Figure(definitive, "Iva vendite:"), "54,00") << definitive;
+    EXPECT_EQ(MarchBalance(), -54.0);
+    EXPECT_EQ(Position(position), shown);
+    other.Say('r');
+    EXPECT_TRUE(other.Heard('p')) << "the revision did not land";
+    EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    for (const auto &[key, line] : Lines()) EXPECT_NE(line.RegistrationNumber, number) << key;
+    EXPECT_EQ(Printed(settlement, 3, false), trial);
+    EXPECT_EQ(Position(position), shown);
+    EXPECT_TRUE(messages.messages().empty()) << ::testing::PrintToString(messages.texts());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../schedule/listed_due.h"
 #include "core/message.h"
 #include "core/posting.h"
+#include "core/revisionmark.h"
 #include "core/session.h"
 #include "core/status.h"
 #include "isam/vmx.h"
@@ -246,6 +247,37 @@ TEST_F(WaitsLeft, ARevisionLeftIsToldNotDoneAndTheRegistrationStaysWhole) {
     EXPECT_EQ(testsupport::StoredKeys<core::CustomerDueDate>("sd"), dues);
     EXPECT_EQ(shell::OpenForm("mcfv2"), nullptr);
     EXPECT_EQ(form->List1->count(), listed);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// Every revision window's opening under another workstation's posting turn, its wait left: told that
+// nothing was changed, the window does not open, and the registration stands as it was, line by line
+// (receipts and an amount outside VAT as an invoice).
+TEST_F(WaitsLeft, ARevisionsOpeningLeftTakesNothingOutAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
+    Receipt("00000201", 100);
+    Receipt("00000202", 0, 50);
+    const auto lines = Lines();
+    const auto dues = Dues();
+    const auto receipts = ReceiptsLines();
+    const struct {
+        const char *form;
+        const char *number;
+        const char *accountKey;
+    } windows[] = {{"mcfv2", "00000101", ""}, {"mcco2", "00000201", ""}, {"mcyy2", "00000202", "3"}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.form);
+        // Each opening a wait of its own, as the user's next action is.
+        QTest::qWait(shell::ATTESA::kOverAfterMs * 2);
+        EXPECT_EQ(WhileTheTurnIsHeld([&] { registrations::OpenRevision(w.form, w.number, w.accountKey); }),
+                  (std::vector<Message>{{core::kRevisionRefusedText, core::kStyleExclamation, "Attenzione"}}));
+        QApplication::processEvents();
+        EXPECT_EQ(shell::OpenForm(w.form), nullptr);
+        salestest::ExpectRecords(Lines(), lines, "iv");
+        salestest::ExpectRecords(Dues(), dues, "sd");
+        salestest::ExpectRecords(ReceiptsLines(), receipts, "ic");
+        EXPECT_EQ(core::RegistrationInRevision(w.number), core::MarkedAt::Nowhere);
+    }
     EXPECT_EQ(ErrorLog(), "");
 }
 

@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "core/posting.h"
 #include "core/revisionmark.h"
+#include "masterdata/chart.h"
 #include "purchase_fixture.h"
 #include "revision_fixture.h"
 #include "shell/datebox.h"
@@ -178,6 +179,62 @@ TEST_F(RevisionEnds, AWindowKilledAtAnyMomentLeavesItsRegistrationWholeAndItsMar
             ASSERT_TRUE(salestest::OpenYear());
         }
     }
+}
+
+// While the invoice's revision window is open at another workstation, the invoice counts here as it stands:
+// its customer is not deleted (the deletion's check finds the invoice), and a revision of it in this
+// process, as another window would open it, is refused in words; once the other window's "&Registra" lands,
+// the invoice stands under its new number and this desk may revise it.
+TEST_F(RevisionEnds, WhileTheWindowIsOpenElsewhereItsInvoiceCountsInEveryCheckHere) {
+    const auto customer = registrations::ChartCodeOf("ROSSINI SRL", registrations::kCustomerKind);
+    ASSERT_TRUE(customer.has_value());
+    // What this process wrote lands before the other workstation starts.
+    CloseEverything();
+    ASSERT_TRUE(salestest::OpenYear());
+    QThreadPool::globalInstance()->waitForDone();
+    testsupport::ChildProcess child([](const testsupport::Channel &channel) {
+        isam::VmxCloseAll();
+        if (!salestest::OpenYear()) ::_exit(3);
+        QTimer open;
+        QObject::connect(&open, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            QWidget *form = window ? window->findChild<QWidget *>("mcfv2") : nullptr;
+            if (!form) return;
+            open.stop();
+            channel.Send('o');
+            channel.Receive();
+            form->findChild<QPushButton *>("command1")->click();
+        });
+        open.start(10);
+        registrations::OpenRevision("mcfv2", "00000101");
+        channel.Send(core::RegistrationInRevision("00000101") == core::MarkedAt::Nowhere ? 'p' : 'n');
+        ::_exit(0);
+    });
+    ASSERT_EQ(child.Receive(), 'o');
+    const auto lines = Lines();
+    EXPECT_FALSE(masterdata::DeleteChartRecord(*customer));
+    EXPECT_EQ(Messages(), (std::vector<Message>{{masterdata::DeletionBlockText(masterdata::DeletionBlock::Registered),
+                                                 48, "Attenzione"}}));
+    messages.clear();
+    registrations::SalesRevisionData data;
+    EXPECT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::InRevision);
+    EXPECT_EQ(data.refusal, "La registrazione n. 00000101 è in revisione in un'altra postazione: si potrà variare o "
+                            "annullare quando quella revisione sarà chiusa. Non è stato modificato nulla.");
+    EXPECT_TRUE(data.revised.empty());
+    salestest::ExpectRecords(Lines(), lines, "iv");
+    child.Send('r');
+    EXPECT_EQ(child.Receive(), 'p') << "the other window's Registra did not land";
+    EXPECT_EQ(child.WaitExit(), 0);
+    std::string again;
+    for (const auto &[key, line] : Lines())
+        if (line.DocumentNumber == "00012") again = line.RegistrationNumber;
+    ASSERT_FALSE(again.empty());
+    EXPECT_NE(again, "00000101");
+    EXPECT_EQ(registrations::LoadSalesDocument(again, "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
+    // Within this process a second window is told apart from another workstation.
+    registrations::SalesRevisionData second;
+    EXPECT_EQ(registrations::LoadSalesDocument(again, "mcfv2", second), registrations::SalesLoadOutcome::InRevision);
+    EXPECT_NE(second.refusal.find("è in revisione in un'altra finestra"), std::string::npos) << second.refusal;
 }
 
 }  // namespace
