@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,13 @@ inline std::string Digits(int value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*d", width, value);
     return text;
+}
+
+// A figure with `decimals` decimals and a decimal point, whatever the locale (times, counts per 100).
+inline std::string Fixed(double value, int decimals) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
 }
 
 // An empty folder of the system's temporary folder, ending with '/'.

@@ -34,14 +34,9 @@
 namespace {
 
 using benchsupport::Clock;
+using benchsupport::Fixed;
 
 constexpr auto kKeyGap = std::chrono::milliseconds(50);
-
-std::string Number(double value, int decimals) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
-}
 
 // Runs the event loop until `when`: the window's timers fire meanwhile, as between two real keys.
 void WaitUntil(Clock::time_point when) {
@@ -87,8 +82,8 @@ void TypeInto(const char *form, const char *pageName, const char *archive, int c
     std::printf("%-7s %s characters at 20 keys a second: %s commits (%s per 100 characters); a key late by "
                 "%s ms at most, %s ms at the median%s\n",
                 form, std::to_string(characters).c_str(), std::to_string(commits).c_str(),
-                Number(100.0 * commits / characters, 1).c_str(), Number(late.back(), 1).c_str(),
-                Number(late[late.size() / 2], 1).c_str(), whole ? "" : " (characters missing)");
+                Fixed(100.0 * commits / characters, 1).c_str(), Fixed(late.back(), 1).c_str(),
+                Fixed(late[late.size() / 2], 1).c_str(), whole ? "" : " (characters missing)");
 }
 
 }  // namespace

@@ -264,11 +264,14 @@ bool RewriteAssetChanges(core::Posting &posting, const std::string &key, core::F
         return false;
     };
     if (read != 0 || stored.Disposed == 1) {
+        // Who deleted it is judged while the archive is open: its handle names what this run landed there.
+        const std::optional<core::MeanwhileBy> deletedBy =
+            read == isam::kNotFound ? std::optional(core::DeletedMeanwhileBy(s.hAssets, key, readAt)) : std::nullopt;
         refuse();
         if (read == 0) {
             Refuse("Bene già dismesso");
-        } else if (read == isam::kNotFound) {
-            core::TellDeletedMeanwhile(words, core::DeletedMeanwhileBy(s.hAssets, key, readAt));
+        } else if (deletedBy) {
+            core::TellDeletedMeanwhile(words, *deletedBy);
         } else {
             s.ArchiveStatus = read;
             core::CheckArchiveStatus(core::kOpRead, "ba", position);

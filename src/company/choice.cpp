@@ -59,15 +59,21 @@ void OpenChosen(const ChosenYear &chosen, const char *name, std::int32_t &handle
 
 }  // namespace
 
-std::vector<std::string> CompanyNames() {
+std::vector<ListedCompany> ListedCompanies() {
     auto &s = core::State();
-    std::vector<std::string> names;
+    std::vector<ListedCompany> companies;
     core::CompanyRecord scratch;
     core::ArchiveBOF(s.hCompanies, 1);
     while (core::ArchiveGet(s.hCompanies, 1, isam::kReadNext, "", scratch) == 0) {
         // Free slots have an empty name.
-        if (!s.IndexKeyOut.empty()) names.push_back(s.IndexKeyOut);
+        if (!s.IndexKeyOut.empty()) companies.push_back({s.PrimaryKeyOut, s.IndexKeyOut});
     }
+    return companies;
+}
+
+std::vector<std::string> CompanyNames() {
+    std::vector<std::string> names;
+    for (ListedCompany &company : ListedCompanies()) names.push_back(std::move(company.name));
     return names;
 }
 

@@ -10,7 +10,14 @@
 
 namespace company {
 
-// The names of the registry's companies in name order; free slots are not listed.
+// A company of the registry: its code (the slot's key) and its name.
+struct ListedCompany {
+    std::string code;
+    std::string name;
+};
+// The registry's companies in name order, read on its shared handle; free slots are not listed.
+std::vector<ListedCompany> ListedCompanies();
+// Their names.
 std::vector<std::string> CompanyNames();
 
 // The company open when the program last ended (the file www): its whole line, since a name may hold

@@ -80,6 +80,7 @@ MeanwhileBy ChangedMeanwhileBy(std::int32_t handle, const std::string &key, cons
 // Who deleted the record under `key` of the archive open on `handle` since a window read it at `readAt`:
 // another window when this run's last landing under the key deleted it after the read, either when
 // before it, or when a restore of this run replaced the archive since the read; else another workstation.
+// Asked while `handle` is open: a closed handle names no archive, and so no landing of this run.
 MeanwhileBy DeletedMeanwhileBy(std::int32_t handle, const std::string &key, std::optional<ReadMark> readAt);
 
 // ChangedMeanwhileBy of the record as it stands, for words that choose the elements they name as they go.

@@ -127,42 +127,52 @@ bool DeletePaymentTerms(const std::string &description) {
 std::vector<TermsUsers> PaymentTermsUsers(const std::string &description) {
     auto &s = core::State();
     std::vector<TermsUsers> users;
-    if (s.CompanyCode.empty() || s.hChartOfAccounts == 0) return users;
     // Another row that the description index finds for it (in other letter case) still gives the
     // parties their terms.
     core::PaymentTermsRecord standing;
     if (core::LookUpPaymentTerms(description, standing) != core::TermsLookup::Missing) return users;
     const std::string key = IndexForm(description);
-    // Every year of the company, the one in use whatever the folder shows of it.
-    std::vector<std::string> years = company::YearsOfCompany(s.CompanyCode);
-    if (std::find(years.begin(), years.end(), s.AccountingYear) == years.end()) {
-        years.push_back(s.AccountingYear);
-        std::sort(years.begin(), years.end());
-    }
-    for (const std::string &year : years) {
-        // The year in use reads its chart open; any other year's is opened for the look.
-        std::int32_t chart = s.hChartOfAccounts;
-        if (year != s.AccountingYear) {
-            chart = 0;
-            if (core::ArchiveOpen(core::CompanyYearPath(year, s.CompanyCode, "pc"), chart) != 0) {
-                core::CheckArchiveStatus(core::kOpOpen, "pc", kTermsChartOpen);
-                continue;
-            }
+    // cpag is the installation's: the parties of every company of the registry name its terms. The company
+    // in use comes first ("" for its name), then the others in name order.
+    const bool yearInUse = !s.CompanyCode.empty() && s.hChartOfAccounts != 0;
+    std::vector<company::ListedCompany> companies;
+    if (yearInUse) companies.push_back({s.CompanyCode, ""});
+    if (s.hCompanies != 0)
+        for (company::ListedCompany &listed : company::ListedCompanies())
+            if (listed.code != s.CompanyCode) companies.push_back({listed.code, core::TrimBlanks(listed.name)});
+    for (const company::ListedCompany &company : companies) {
+        const bool inUse = yearInUse && company.code == s.CompanyCode;
+        // Every year of the company, the one in use whatever the folder shows of it.
+        std::vector<std::string> years = company::YearsOfCompany(company.code);
+        if (inUse && std::find(years.begin(), years.end(), s.AccountingYear) == years.end()) {
+            years.push_back(s.AccountingYear);
+            std::sort(years.begin(), years.end());
         }
-        TermsUsers ofYear{year, {}, {}};
-        const auto collect = [&](const char *kind, std::vector<std::string> &names) {
-            ForEachOfKindIn(chart, kind, [&](const core::AccountRecord &party) {
-                if (IndexForm(party.PaymentTerms) == key) names.push_back(core::TrimBlanks(party.Description));
-            });
-        };
-        collect("c", ofYear.customers);
-        collect("f", ofYear.suppliers);
-        collect("ag", ofYear.suppliers);
-        if (chart != s.hChartOfAccounts) core::ArchiveClose(chart);
-        if (ofYear.empty()) continue;
-        std::sort(ofYear.customers.begin(), ofYear.customers.end());
-        std::sort(ofYear.suppliers.begin(), ofYear.suppliers.end());
-        users.push_back(std::move(ofYear));
+        for (const std::string &year : years) {
+            // The year in use reads its chart open; any other year's is opened for the look.
+            std::int32_t chart = s.hChartOfAccounts;
+            if (!inUse || year != s.AccountingYear) {
+                chart = 0;
+                if (core::ArchiveOpen(core::CompanyYearPath(year, company.code, "pc"), chart) != 0) {
+                    core::CheckArchiveStatus(core::kOpOpen, "pc", kTermsChartOpen);
+                    continue;
+                }
+            }
+            TermsUsers ofYear{company.name, year, {}, {}};
+            const auto collect = [&](const char *kind, std::vector<std::string> &names) {
+                ForEachOfKindIn(chart, kind, [&](const core::AccountRecord &party) {
+                    if (IndexForm(party.PaymentTerms) == key) names.push_back(core::TrimBlanks(party.Description));
+                });
+            };
+            collect("c", ofYear.customers);
+            collect("f", ofYear.suppliers);
+            collect("ag", ofYear.suppliers);
+            if (chart != s.hChartOfAccounts) core::ArchiveClose(chart);
+            if (ofYear.empty()) continue;
+            std::sort(ofYear.customers.begin(), ofYear.customers.end());
+            std::sort(ofYear.suppliers.begin(), ofYear.suppliers.end());
+            users.push_back(std::move(ofYear));
+        }
     }
     return users;
 }
@@ -176,18 +186,33 @@ std::string PartiesText(const std::vector<std::string> &names, const char *one, 
     return std::string(names.size() == 1 ? one : many) + " " + core::ListText(shown);
 }
 
+// "nell'azienda in uso", "nell'azienda BIANCHI SRL": the company of parties, by its name ("" for the one in
+// use).
+std::string CompanyWords(const std::string &company) {
+    return company.empty() ? "nell'azienda in uso" : "nell'azienda " + company;
+}
+
 }  // namespace
 
 std::string TermsStillUsedText(const std::string &description, const std::vector<TermsUsers> &users) {
     if (users.empty()) return {};
+    const bool inUseOnly =
+        std::all_of(users.begin(), users.end(), [](const TermsUsers &ofYear) { return ofYear.company.empty(); });
     std::string byYear;
     bool customers = false, suppliers = false;
-    std::size_t named = 0;
-    for (const TermsUsers &ofYear : users) {
+    std::size_t named = 0, companies = 0;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        const TermsUsers &ofYear = users[i];
         std::vector<std::string> parties;
         if (!ofYear.customers.empty()) parties.push_back(PartiesText(ofYear.customers, "il cliente", "i clienti"));
         if (!ofYear.suppliers.empty()) parties.push_back(PartiesText(ofYear.suppliers, "il fornitore", "i fornitori"));
-        byYear += (byYear.empty() ? "nel " : "; nel ") + ofYear.year + " " + core::ListText(parties);
+        if (!byYear.empty()) byYear += "; ";
+        // Each company named before its years, where the words name more than the company in use.
+        if (i == 0 || ofYear.company != users[i - 1].company) {
+            ++companies;
+            if (!inUseOnly) byYear += CompanyWords(ofYear.company) + " ";
+        }
+        byYear += "nel " + ofYear.year + " " + core::ListText(parties);
         customers = customers || !ofYear.customers.empty();
         suppliers = suppliers || !ofYear.suppliers.empty();
         named += ofYear.customers.size() + ofYear.suppliers.size();
@@ -195,10 +220,17 @@ std::string TermsStillUsedText(const std::string &description, const std::vector
     std::string windows;
     if (customers) windows = "\"Variazione scheda cliente\"";
     if (suppliers) windows += (windows.empty() ? "" : " o ") + std::string("\"Variazione scheda fornitore\"");
-    // Each year has its own chart: the card is changed in each year named.
-    const std::string where = users.size() == 1 ? " dell'anno " + users.front().year : " di ciascuno di quegli anni";
-    return "La condizione di pagamento " + description + " è stata eliminata, ma nell'azienda in uso la usano ancora " +
-           byYear + ": " + (named == 1 ? "i suoi documenti" : "i loro documenti") +
+    // Each year of each company has its own chart: the card is changed in each year named.
+    std::string where;
+    if (companies > 1) where = " di ciascuno di quegli anni in ciascuna di quelle aziende";
+    else {
+        where = users.size() == 1 ? " dell'anno " + users.front().year : " di ciascuno di quegli anni";
+        if (!users.front().company.empty()) where += " dell'azienda " + users.front().company;
+    }
+    const std::string who =
+        inUseOnly ? "nell'azienda in uso la usano ancora " + byYear : "la usano ancora " + byYear;
+    return "La condizione di pagamento " + description + " è stata eliminata, ma " + who + ": " +
+           (named == 1 ? "i suoi documenti" : "i loro documenti") +
            " con scadenze non saranno registrati finché la condizione non sarà reinserita o non se ne sceglierà "
            "un'altra in " +
            windows + where + ".";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <optional>
 
 namespace shell {
 
@@ -19,15 +20,45 @@ namespace {
 int Width(const QFont &font, const QString &text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
+
+// The size after `font`'s that FontShowingWhole tries, a quarter of a point (or a pixel) smaller; none
+// past the smallest.
+std::optional<QFont> Smaller(const QFont &font) {
+    QFont smaller = font;
+    if (font.pointSizeF() > 0) {
+        if (font.pointSizeF() <= 1) return std::nullopt;
+        smaller.setPointSizeF(font.pointSizeF() - 0.25);   // not an amount: a font size
+    } else {
+        if (font.pixelSize() <= 1) return std::nullopt;
+        smaller.setPixelSize(font.pixelSize() - 1);
+    }
+    return smaller;
+}
+
+// Whether `text` is wider than `room` in `font` by more than its widest character, as the first of its
+// characters show: those measured go up from a few dozen, doubling, and stop as soon as they pass the
+// room so, never the whole of a long text. Only what is surely wider is said so (the characters after
+// those measured widen the text; a character's shaping against the next one may narrow it a little).
+bool ClearlyWider(const QFont &font, const QString &text, int room) {
+    const qreal beyond = room + QFontMetricsF(font).maxWidth();
+    for (qsizetype measured = 64;; measured *= 2) {
+        if (measured >= text.size()) return Width(font, text) > beyond;
+        if (Width(font, text.first(measured)) > beyond) return true;
+    }
+}
 }  // namespace
 
 QFont FontShowingWhole(const QFont &own, const QString &text, int room) {
+    // A text that passes the room even in the smallest size shows in that size: a long one is never
+    // measured whole, and never at every size.
+    QFont smallest = own;
+    while (const std::optional<QFont> smaller = Smaller(smallest)) smallest = *smaller;
+    if (ClearlyWider(smallest, text, room)) return smallest;
     QFont fit = own;
-    const bool points = fit.pointSizeF() > 0;
-    for (qreal size = points ? fit.pointSizeF() : fit.pixelSize();
-         size > 1 && Width(fit, text) > room; size -= points ? 0.25 : 1) {   // not an amount: a font size
-        if (points) fit.setPointSizeF(size - 0.25);
-        else fit.setPixelSize(static_cast<int>(size) - 1);
+    while (Width(fit, text) > room) {
+        const std::optional<QFont> smaller = Smaller(fit);
+        if (!smaller) break;
+        fit = *smaller;
     }
     return fit;
 }

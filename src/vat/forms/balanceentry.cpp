@@ -2,6 +2,7 @@
 
 #include "core/message.h"
 #include "core/state.h"
+#include "shell/fields.h"
 #include "shell/numberbox.h"
 #include "vat/forms/periodoptions.h"
 #include "shell/twips.h"
@@ -74,7 +75,12 @@ varsi::varsi() : shell::Form(QStringLiteral("varsi")) {
 }
 
 void varsi::ChangeSettlementBalance() {
-    if (core::ShowMessage("Variare il saldo iva con il valore inserito?", 292, "Attenzione") != 6) return;
+    if (core::ShowMessage("Variare il saldo iva con il valore inserito?", 292, "Attenzione") != 6) {
+        // Back in the box asked about with its text selected: what is typed now replaces it.
+        text1->setFocus(Qt::OtherFocusReason);
+        shell::SelectWhole(text1);
+        return;
+    }
     int element = 1;
     if (Option1->isChecked()) {
         for (int i = 0; i < 12; ++i)

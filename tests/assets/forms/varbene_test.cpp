@@ -1,8 +1,10 @@
 // The change window of a fixed asset: loading by description, the protection of registered rows, the
 // question before a new plan, and what the save writes or refuses.
+#include "assets/forms/removalforms.h"
 #include "assets/forms/varbene.h"
 #include "forms_fixture.h"
 
+#include "core/message.h"
 #include "shell/datebox.h"
 
 #include <QCheckBox>
@@ -156,6 +158,31 @@ TEST_F(VarbeneTest, SavesOnlyALoadedAssetNotDisposed) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Disposed, 1);
     EXPECT_EQ(r->Notes, "");
+}
+
+// An asset deleted at this desk through the program's deletion window while the card holds it: the card's
+// save tells it as another window's work, never another workstation's, and writes nothing.
+TEST_F(VarbeneTest, AnAssetDeletedInAnotherWindowOfThisDeskIsToldSo) {
+    PutAsset("00005", "Furgone", assets::ComputeDepreciationPlan(1000, 20, false, 2024));
+    VARBENE *card = Open();
+    ASSERT_TRUE(card);
+    Load(card, "Furgone");
+    ASSERT_EQ(card->loadedAssetKey(), "00005");
+    Retype(card->text10, "revisionato");
+
+    auto *deletion = AssetFormsTest::Open<assets::ANNBENE>("ANNBENE");
+    ASSERT_TRUE(deletion);
+    Retype(deletion->text17, "Furgone");
+    messages.answer(core::kResultYes);
+    QTest::mouseClick(deletion->command1, Qt::LeftButton);
+    ASSERT_FALSE(StoredAsset("00005"));
+
+    messages.clear();
+    QTest::mouseClick(card->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Il bene Furgone è stato cancellato nel frattempo in un'altra "
+                                                          "finestra: non è stato registrato nulla",
+                                                          48, "Attenzione"}}));
+    EXPECT_TRUE(AssetKeys().empty());
 }
 
 }  // namespace

@@ -96,6 +96,15 @@ protected:
         return names;
     }
 
+    // Deletes the entry as the user does: clicked in the list, then "Elimina"; what was told.
+    std::vector<Message> Delete(QWidget *form, const char *entry) {
+        messages.clear();
+        ClickEntry(form, entry);
+        Click(form, "Command2");
+        EXPECT_FALSE(Find(entry));
+        return Messages();
+    }
+
     void CloseWindow(QWidget *form) {
         Click(form, "Command3");
         QApplication::processEvents();
@@ -293,12 +302,9 @@ TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesItLeavesWithoutTerms) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
-        messages.clear();
-        ClickEntry(form, c.entry);
-        Click(form, "Command2");
-        EXPECT_FALSE(Find(c.entry));
-        if (c.words) EXPECT_EQ(Messages(), (std::vector<Message>{{*c.words, 48, "Attenzione"}}));
-        else EXPECT_TRUE(Messages().empty());
+        const std::vector<Message> told = Delete(form, c.entry);
+        if (c.words) EXPECT_EQ(told, (std::vector<Message>{{*c.words, 48, "Attenzione"}}));
+        else EXPECT_TRUE(told.empty());
     }
     EXPECT_EQ(List(form), (QStringList{"Contrassegno", "Rimessa diretta a vista"}));
     EXPECT_EQ(beeps.count(), 0);
@@ -352,6 +358,81 @@ TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesOfEachYearThatUsesTheTerms) {
                    48, "Attenzione"}}));
     EXPECT_EQ(List(form), QStringList{"Rimessa diretta a vista"});
     EXPECT_EQ(isam::VmxOpenFiles(), open);   // the other years' charts closed again
+}
+
+// cpag is the installation's, shared by every company of the data folder: the deletion names the parties of
+// every company of the registry that uses the terms, each company by its name before its years, the company
+// in use first and the others in name order. A company whose parties use other terms, and books under a
+// free slot, are not named; where only another company's parties use them, that company is named where the
+// card is changed.
+TEST_F(PaymentTermsWindow, ADeletionNamesThePartiesOfEveryCompanyThatUsesTheTerms) {
+    ReplaceTerms({{"0001", T("Rimessa diretta a vista", "rd", 0, 0, 0, 0, 0)},
+                  {"0002", T("Ri.Ba. 60 gg", "rb", 1, 2, 30, 0, 0)},
+                  {"0003", T("Bonifico", "rd", 1, 1, 0, 0, 0)}});
+    auto &s = core::State();
+    ASSERT_EQ(core::ArchiveOpen(core::ArchivePath("dataz"), s.hCompanies), 0);
+    const struct {
+        const char *code, *name;
+    } registry[] = {{"AB", "ALFA SRL"}, {"AC", "BETA SPA"}, {"AD", ""}, {"AE", "ARANCIO SNC"}, {"AF", "DELTA SAS"}};
+    for (const auto &company : registry) {
+        const core::CompanyRecord slot{company.name, "", "", "", 1, *company.name ? std::int16_t(1) : std::int16_t(0),
+                                       ""};
+        ASSERT_EQ(core::ArchivePut(s.hCompanies, company.code, slot, isam::kPutWrite), 0) << company.code;
+    }
+    const auto party = [](std::int32_t chart, const char *code, const char *name, const char *kind,
+                          const char *terms) {
+        core::AccountRecord a;
+        a.Description = name;
+        a.Kind = kind;
+        a.PaymentTerms = terms;
+        ASSERT_EQ(core::ArchivePut(chart, code, a, isam::kPutAddOnly), 0) << code;
+    };
+    party(s.hChartOfAccounts, "00051", "ROSSINI SRL", "c", "Ri.Ba. 60 gg");
+    const struct {
+        const char *company, *year, *code, *name, *kind, *terms;
+    } parties[] = {{"AC", "2015", "00051", "BIANCHI MARIO", "c", "Ri.Ba. 60 gg"},
+                   {"AC", "2016", "00060", "VERDI SPA", "f", "RI.BA. 60 GG"},
+                   {"AC", "2016", "00061", "NERI SRL", "c", "Bonifico"},
+                   {"AD", "2016", "00051", "GRIGI", "c", "Ri.Ba. 60 gg"},
+                   {"AE", "2017", "00060", "GIALLI", "f", "Ri.Ba. 60 gg"},
+                   {"AF", "2016", "00051", "MARRONI", "c", "Rimessa diretta a vista"}};
+    for (const auto &p : parties) {
+        const std::string chartPath = core::CompanyYearPath(p.year, p.company, "pc");
+        std::int32_t chart = 0;
+        if (core::ArchiveOpen(chartPath, chart) != 0) {
+            ASSERT_EQ(core::ArchiveCreate(chartPath, *core::FindArchive("pc")), 0);
+            ASSERT_EQ(core::ArchiveCreate(core::CompanyYearPath(p.year, p.company, "ct"), *core::FindArchive("ct")), 0);
+            ASSERT_EQ(core::ArchiveOpen(chartPath, chart), 0);
+        }
+        party(chart, p.code, p.name, p.kind, p.terms);
+        core::ArchiveClose(chart);
+    }
+    auto *form = OpenWindow();
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::string> open = isam::VmxOpenFiles();
+    const struct {
+        const char *entry;
+        std::string words;
+    } cases[] = {
+        {"Ri.Ba. 60 gg",
+         "La condizione di pagamento Ri.Ba. 60 gg è stata eliminata, ma la usano ancora nell'azienda in uso nel 2016 il "
+         "cliente ROSSINI SRL; nell'azienda ARANCIO SNC nel 2017 il fornitore GIALLI; nell'azienda BETA SPA nel 2015 il "
+         "cliente BIANCHI MARIO; nel 2016 il fornitore VERDI SPA: i loro documenti con scadenze non saranno registrati "
+         "finché la condizione non sarà reinserita o non se ne sceglierà un'altra in \"Variazione scheda cliente\" o "
+         "\"Variazione scheda fornitore\" di ciascuno di quegli anni in ciascuna di quelle aziende."},
+        {"Bonifico",
+         "La condizione di pagamento Bonifico è stata eliminata, ma la usano ancora nell'azienda BETA SPA nel 2016 il "
+         "cliente NERI SRL: i suoi documenti con scadenze non saranno registrati finché la condizione non sarà "
+         "reinserita o non se ne sceglierà un'altra in \"Variazione scheda cliente\" dell'anno 2016 dell'azienda BETA "
+         "SPA."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(Delete(form, c.entry), (std::vector<Message>{{c.words, 48, "Attenzione"}}));
+    }
+    EXPECT_EQ(List(form), QStringList{"Rimessa diretta a vista"});
+    EXPECT_EQ(isam::VmxOpenFiles(), open);   // the other companies' charts closed again
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST_F(PaymentTermsWindow, OnlyTheExactProtectedDescriptionIsKept) {

@@ -125,6 +125,41 @@ TEST_P(AmountLimits, ATotalPastTheLargestIsRefusedWithNothingWritten) {
     ExpectNothingWrittenSince(before);
 }
 
+// A figure typed far past its box key by key (a key held down) is kept whole as typed, shown in a smaller
+// font, and judged whole when the box is left: refused with the range, the text and the focus kept; typed
+// over, the figure is taken and shown in the box's own font again.
+class LongTypedAmount : public salestest::PurchaseFixture {};
+
+TEST_F(LongTypedAmount, IsKeptWholeAndJudgedWhenTheBoxIsLeft) {
+    auto *form = testsupport::OpenAsTheMenuDoes<RowsForm>("mcfv");
+    ASSERT_NE(form, nullptr);
+    shell::NumberBox *box = form->imponibile[0];
+    const QFont own = box->font();
+    Enter(box);
+    const QString typed = QStringLiteral("1234567890").repeated(200);
+    Type(typed);
+    EXPECT_EQ(box->text(), typed);
+    EXPECT_FALSE(box->holdsItsText());
+    EXPECT_NE(box->font(), own);
+    EXPECT_TRUE(Messages().empty());
+
+    Tab();
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{core::RangeMessage(box->minimum(), box->maximum(), box->decimals()), 48, "Errore"}}));
+    EXPECT_EQ(Focused(), box);
+    EXPECT_EQ(box->text(), typed);
+    EXPECT_FALSE(box->holdsItsText());
+
+    messages.clear();
+    Retype("1234,5");
+    Tab();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(box->text().toStdString(), "1.234,50");
+    EXPECT_TRUE(box->holdsItsText());
+    EXPECT_EQ(box->font(), own);
+    EXPECT_TRUE(testsupport::ShowsWhole(box, box->text()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EntryWindows, AmountLimits,
     ::testing::Values(

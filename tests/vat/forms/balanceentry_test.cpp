@@ -49,6 +49,19 @@ protected:
     }
 
     static bool Open(const char *name) { return shell::OpenForm(name) != nullptr; }
+
+    // The change of the second quarter's balance to -50,00, answered No.
+    varsi *ChangeAnsweredNo() {
+        varsi *form = OpenWindow<varsi>("varsi");
+        if (!form) return nullptr;
+        form->Option2->click();
+        form->trim[1]->click();
+        QTest::keyClicks(form->text1, "-50,00");
+        messages.answer(7);
+        QTest::mouseClick(form->command1, Qt::LeftButton);
+        QApplication::processEvents();
+        return form;
+    }
 };
 
 TEST_F(BalanceEntryTest, CreditStoresElement13AndKeepsTheRest) {
@@ -156,20 +169,34 @@ TEST_F(BalanceEntryTest, ChangeOpensOnTodaysPeriod) {
 }
 
 TEST_F(BalanceEntryTest, ChangeAskedNoWritesNothingAndKeepsTheEntries) {
-    varsi *form = OpenWindow<varsi>("varsi");
+    varsi *form = ChangeAnsweredNo();
     ASSERT_TRUE(form);
-    form->Option2->click();
-    form->trim[1]->click();
-    QTest::keyClicks(form->text1, "-50,00");
-    messages.answer(7);
-    QTest::mouseClick(form->command1, Qt::LeftButton);
-    QApplication::processEvents();
     EXPECT_EQ(messages.messages(), (std::vector<testsupport::Message>{
                                        {"Variare il saldo iva con il valore inserito?", 292, "Attenzione"}}));
     ExpectOthersKept(Balances(), 0);
     ASSERT_TRUE(Open("varsi"));
     EXPECT_TRUE(form->Option2->isChecked());
     EXPECT_EQ(form->text1->text(), "-50,00");
+}
+
+// After No the amount asked about has the focus with its whole text selected: what is typed replaces it,
+// and the next OK stores what was typed.
+TEST_F(BalanceEntryTest, AfterNoTheAmountTakesWhatIsTypedInPlaceOfItsText) {
+    varsi *form = ChangeAnsweredNo();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(messages.texts(), std::vector<std::string>{"Variare il saldo iva con il valore inserito?"});
+    ASSERT_EQ(QApplication::focusWidget(), form->text1);
+    QTest::keyClicks(QApplication::focusWidget(), "-70,25");
+    EXPECT_EQ(form->text1->text(), "-70,25");
+    ExpectOthersKept(Balances(), 0);
+
+    messages.answer(6);
+    QTest::mouseClick(form->command1, Qt::LeftButton);
+    QApplication::processEvents();
+    const core::VatBalanceRecord balances = Balances();
+    EXPECT_EQ(balances.Element(2), -70.25);
+    ExpectOthersKept(balances, 2);
+    EXPECT_FALSE(Open("varsi"));
 }
 
 TEST_F(BalanceEntryTest, ChangeAskedYesStoresTheElementOfThePeriod) {
