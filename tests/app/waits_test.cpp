@@ -282,9 +282,9 @@ TEST_F(WaitsLeft, ARevisionsOpeningLeftTakesNothingOutAndSaysSo) {
 }
 
 // The system asks the program to end (a logout, a shutdown) while a revision window is open, its
-// "&Registra" never pressed, and another workstation holds the year's posting turn all the while: the end
-// closes the window without cancelling anything (only its user cancels) and the program exits with 0 at
-// once, writing nothing; the registration stands as it was (lines, rows and dues, field by field), and
+// "&Registra" never pressed, with another workstation holding the year's posting turn all the while and
+// with nothing held: the end closes the window without cancelling anything (only its user cancels) and the
+// program exits with 0 at once, writing nothing; the registration stands as it was (lines, rows and dues, field by field), and
 // the other workstation's revision opens on it once the program is gone.
 TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenLeavesTheRegistrationAndEndsWhateverIsHeld) {
     ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
@@ -292,36 +292,42 @@ TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenLeavesTheRegistrationAndEndsWhat
     const auto rows = Rows();
     const auto dues = Dues();
     QThreadPool::globalInstance()->waitForDone();   // a forked child has none of Qt's worker threads
-    testsupport::ChildProcess child([](const testsupport::Channel &channel) {
-        isam::VmxCloseAll();
-        if (!salestest::OpenYear()) ::_exit(3);
-        app::EndProgramOnSignals([] { return false; });
-        QTimer open;
-        QObject::connect(&open, &QTimer::timeout, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            if (!window || !window->findChild<QWidget *>("mcfv2")) return;
-            open.stop();
-            channel.Send('o');
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the turn held elsewhere" : "nothing held");
+        testsupport::ChildProcess child([](const testsupport::Channel &channel) {
+            isam::VmxCloseAll();
+            if (!salestest::OpenYear()) ::_exit(3);
+            app::EndProgramOnSignals([] { return false; });
+            QTimer open;
+            QObject::connect(&open, &QTimer::timeout, [&] {
+                QWidget *window = QApplication::activeModalWidget();
+                if (!window || !window->findChild<QWidget *>("mcfv2")) return;
+                open.stop();
+                channel.Send('o');
+            });
+            open.start(10);
+            registrations::OpenRevision("mcfv2", "00000101");
+            QApplication::exec();   // the program's own loop, where the end comes
+            ::_exit(4);
         });
-        open.start(10);
-        registrations::OpenRevision("mcfv2", "00000101");
-        QApplication::exec();   // the program's own loop, where the end comes
-        ::_exit(4);
-    });
-    ASSERT_EQ(child.Receive(), 'o') << "the revision window did not open";
-    salestest::ExpectRecords(Lines(), lines, "iv");   // in the books while the window is open
-    {
-        salestest::CounterLockHolder turn(core::kPostingLock);
-        ASSERT_TRUE(turn.holding());
+        ASSERT_EQ(child.Receive(), 'o') << "the revision window did not open";
+        salestest::ExpectRecords(Lines(), lines, "iv");   // in the books while the window is open
+        std::optional<salestest::CounterLockHolder> turn;
+        if (held) {
+            turn.emplace(core::kPostingLock);
+            ASSERT_TRUE(turn->holding());
+        }
         child.Signal(SIGTERM);
         EXPECT_EQ(child.WaitExit(5000), 0) << "the end waited for the other workstation";
-        EXPECT_EQ(turn.release(), 0);
+        if (turn) {
+            EXPECT_EQ(turn->release(), 0);
+        }
+        salestest::ExpectRecords(Lines(), lines, "iv");
+        salestest::ExpectRecords(Rows(), rows, "rows");
+        salestest::ExpectRecords(Dues(), dues, "sd");
+        registrations::SalesRevisionData data;
+        EXPECT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
     }
-    salestest::ExpectRecords(Lines(), lines, "iv");
-    salestest::ExpectRecords(Rows(), rows, "rows");
-    salestest::ExpectRecords(Dues(), dues, "sd");
-    registrations::SalesRevisionData data;
-    EXPECT_EQ(registrations::LoadSalesDocument("00000101", "mcfv2", data), registrations::SalesLoadOutcome::Loaded);
 }
 
 // A due's deletion from the schedule's list: the refusal alone is told, not a failure besides it.
