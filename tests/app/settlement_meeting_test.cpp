@@ -15,6 +15,7 @@
 #include "shell/antep.h"
 #include "shell/wholefigures.h"
 #include "vat/forms/liqiva.h"
+#include "vat/salesregister.h"
 #include "vat/forms/viva.h"
 
 #include <QApplication>
@@ -270,13 +271,13 @@ TEST_F(PurchaseMeeting, TheVatPositionIsThePositionBeforeOrAfterThePurchase) {
 }
 
 // A sale under revision at another workstation (a child process with its revision window open) stands
-// in the books as it stood: the settlement of March, trial and definitive with what it stores, and the VAT
-// position read it as they do with no revision; once the other's "Registra" lands (the sale registered
-// again as it was, under a new number), they read the same again.
+// in the books as it stood: the settlement of March, trial and definitive with what it stores, the VAT
+// position and the sales register of March read it as they do with no revision; once the other's
+// "Registra" lands (the sale registered again as it was, under a new number), they read the same again.
 TEST_F(PurchaseMeeting, ASaleUnderRevisionElsewhereCountsAsItStandsInTheSettlementAndThePosition) {
     PutFebruaryBalance(0);
     auto doc = Invoice("ROSSINI SRL");
-    doc.number = "20";
+    doc.number = "13";   // the number after the month's sale 12
     const std::string number = PostEntry(doc);
     ASSERT_FALSE(number.empty());
     auto *settlement = testsupport::OpenAsTheMenuDoes<vat::LIQIVA>("LIQIVA");
@@ -288,6 +289,10 @@ TEST_F(PurchaseMeeting, ASaleUnderRevisionElsewhereCountsAsItStandsInTheSettleme
     position->mese[2]->setChecked(true);
     const std::string shown = Position(position);
     ASSERT_EQ(shown, "0,00|0,00|54,00|0,00|Iva a debito:|54,00|");
+    vat::RegisterSettings march;
+    march.month = 3;
+    const auto salesRegister = vat::BuildSalesVatRegister(march).pages;
+    ASSERT_FALSE(salesRegister.empty());
     CloseEverything();
     isam::faults::CallAtLock("", 0, nullptr);
     testsupport::OtherWorkstation other([number](const testsupport::Channel &channel) {
@@ -314,12 +319,14 @@ TEST_F(PurchaseMeeting, ASaleUnderRevisionElsewhereCountsAsItStandsInTheSettleme
     EXPECT_EQ(Figure(definitive, "Iva vendite:"), "54,00") << definitive;
     EXPECT_EQ(MarchBalance(), -54.0);
     EXPECT_EQ(Position(position), shown);
+    EXPECT_EQ(vat::BuildSalesVatRegister(march).pages, salesRegister);
     other.Say('r');
     EXPECT_TRUE(other.Heard('p')) << "the revision did not land";
     EXPECT_EQ(other.Told(), std::vector<std::string>{});
     for (const auto &[key, line] : Lines()) EXPECT_NE(line.RegistrationNumber, number) << key;
     EXPECT_EQ(Printed(settlement, 3, false), trial);
     EXPECT_EQ(Position(position), shown);
+    EXPECT_EQ(vat::BuildSalesVatRegister(march).pages, salesRegister);
     EXPECT_TRUE(messages.messages().empty()) << ::testing::PrintToString(messages.texts());
 }
 
