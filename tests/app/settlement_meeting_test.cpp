@@ -11,20 +11,18 @@
 #include "masterdata/vatcodes.h"
 #include "open_window.h"
 #include "registrations/purchase.h"
-#include "registrations/revision.h"
+#include "revision_elsewhere.h"
 #include "shell/antep.h"
 #include "shell/wholefigures.h"
 #include "vat/forms/liqiva.h"
 #include "vat/salesregister.h"
 #include "vat/forms/viva.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -297,18 +295,11 @@ TEST_F(PurchaseMeeting, ASaleUnderRevisionElsewhereCountsAsItStandsInTheSettleme
     isam::faults::CallAtLock("", 0, nullptr);
     testsupport::OtherWorkstation other([number](const testsupport::Channel &channel) {
         if (!salestest::OpenYear()) return;
-        QTimer open;
-        QObject::connect(&open, &QTimer::timeout, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            QWidget *form = window ? window->findChild<QWidget *>("mcfv2") : nullptr;
-            if (!form) return;
-            open.stop();
+        salestest::ReviseAndThen("mcfv2", number, [&](QWidget *form) {
             channel.Send('o');
             channel.Receive();
             form->findChild<QPushButton *>("command1")->click();
         });
-        open.start(10);
-        registrations::OpenRevision("mcfv2", number);
         channel.Send('p');
         isam::VmxCloseAll();
     });

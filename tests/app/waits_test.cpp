@@ -18,6 +18,7 @@
 #include "core/status.h"
 #include "isam/vmx.h"
 #include "registrations/revision.h"
+#include "revision_elsewhere.h"
 #include "damage.h"
 #include "held_elsewhere.h"
 #include "open_elsewhere.h"
@@ -298,15 +299,7 @@ TEST_F(WaitsLeft, AnEndAskedWhileARevisionIsOpenLeavesTheRegistrationAndEndsWhat
             isam::VmxCloseAll();
             if (!salestest::OpenYear()) ::_exit(3);
             app::EndProgramOnSignals([] { return false; });
-            QTimer open;
-            QObject::connect(&open, &QTimer::timeout, [&] {
-                QWidget *window = QApplication::activeModalWidget();
-                if (!window || !window->findChild<QWidget *>("mcfv2")) return;
-                open.stop();
-                channel.Send('o');
-            });
-            open.start(10);
-            registrations::OpenRevision("mcfv2", "00000101");
+            salestest::ReviseAndThen("mcfv2", "00000101", [&](QWidget *) { channel.Send('o'); });
             QApplication::exec();   // the program's own loop, where the end comes
             ::_exit(4);
         });

@@ -7,6 +7,7 @@
 #include "core/revisionmark.h"
 #include "masterdata/chart.h"
 #include "purchase_fixture.h"
+#include "revision_elsewhere.h"
 #include "revision_fixture.h"
 #include "shell/datebox.h"
 
@@ -109,21 +110,17 @@ protected:
     static void OpenAndWait(const Kind &kind, bool refuse, const testsupport::Channel &channel) {
         isam::VmxCloseAll();
         if (!salestest::OpenYear()) ::_exit(3);
-        QTimer open;
-        QObject::connect(&open, &QTimer::timeout, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            QWidget *form = window ? window->findChild<QWidget *>(kind.form) : nullptr;
-            if (!form) return;
-            open.stop();
-            if (refuse) {
-                kind.refuse(form);
-                form->findChild<QPushButton *>("command1")->click();
-                if (!form->isVisible()) ::_exit(5);
-            }
-            channel.Send('o');
-        });
-        open.start(10);
-        registrations::OpenRevision(kind.form, kind.number, kind.accountKey);
+        salestest::ReviseAndThen(
+            kind.form, kind.number,
+            [&](QWidget *form) {
+                if (refuse) {
+                    kind.refuse(form);
+                    form->findChild<QPushButton *>("command1")->click();
+                    if (!form->isVisible()) ::_exit(5);
+                }
+                channel.Send('o');
+            },
+            kind.accountKey);
         ::_exit(4);   // the window closed by itself
     }
 
@@ -195,18 +192,11 @@ TEST_F(RevisionEnds, WhileTheWindowIsOpenElsewhereItsInvoiceCountsInEveryCheckHe
     testsupport::ChildProcess child([](const testsupport::Channel &channel) {
         isam::VmxCloseAll();
         if (!salestest::OpenYear()) ::_exit(3);
-        QTimer open;
-        QObject::connect(&open, &QTimer::timeout, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            QWidget *form = window ? window->findChild<QWidget *>("mcfv2") : nullptr;
-            if (!form) return;
-            open.stop();
+        salestest::ReviseAndThen("mcfv2", "00000101", [&](QWidget *form) {
             channel.Send('o');
             channel.Receive();
             form->findChild<QPushButton *>("command1")->click();
         });
-        open.start(10);
-        registrations::OpenRevision("mcfv2", "00000101");
         channel.Send(core::RegistrationInRevision("00000101") == core::MarkedAt::Nowhere ? 'p' : 'n');
         ::_exit(0);
     });
