@@ -1,10 +1,11 @@
 // A sales invoice of 2024 registered once 2025 was carried (December's invoices booked in January): its
-// dues reach 2025 with the registration; taken out of the books for its revision, they leave 2025 with
-// it, and come back under their own keys when the registration is put back as it stood; when 2025 has
-// paid one of them, the revision is refused whole and says what to do where. A put-back that cannot land
-// writes nothing in either year and says why.
+// dues reach 2025 with the registration; loaded for its revision it stays in both years, whatever becomes
+// of the process that loaded it; registered again or cancelled, its dues leave 2025 with it in the same
+// posting; when 2025 has paid one of them, the cancellation is refused whole and says what to do where.
 #include "books_fixture.h"
+#include "child_process.h"
 
+#include "core/revisionmark.h"
 #include "registrations/revision.h"
 
 #include <functional>
@@ -98,6 +99,33 @@ TEST_F(CarriedInvoice, ItsDuesComeIntoTheNextYearWithItAndGoWithItsCancellation)
     EXPECT_TRUE(Dues().empty());
     EXPECT_TRUE(NextDues().empty());
     EXPECT_TRUE(Messages().empty());
+}
+
+// A process killed while it holds the invoice loaded for its revision leaves it in both years as it stood,
+// field by field, its mark gone with the process.
+TEST_F(CarriedInvoice, AProcessKilledWithTheInvoiceUnderRevisionLeavesItInBothYears) {
+    ASSERT_NO_FATAL_FAILURE(PostRossiniInvoice());
+    const auto lines = Lines();
+    const auto dues = Dues();
+    const auto carried = NextDues();
+    CloseEverything();
+    {
+        testsupport::ChildProcess child([](const testsupport::Channel &channel) {
+            if (!salestest::OpenYear()) ::_exit(3);
+            registrations::SalesRevisionData data;
+            if (registrations::LoadSalesDocument("00000101", "mcfv2", data) != registrations::SalesLoadOutcome::Loaded)
+                ::_exit(4);
+            channel.Send('o');
+            channel.Receive();
+            ::_exit(5);
+        });
+        ASSERT_EQ(child.Receive(), 'o');
+        ASSERT_TRUE(salestest::OpenYear());
+        EXPECT_EQ(core::RegistrationInRevision("00000101"), core::MarkedAt::AnotherWorkstation);
+        child.Kill();
+    }
+    ExpectBothYears(lines, dues, carried);
+    EXPECT_EQ(core::RegistrationInRevision("00000101"), core::MarkedAt::Nowhere);
 }
 
 // "Registra" of the revision: the old dues and their carried copies leave, the new ones come into both
