@@ -1,11 +1,13 @@
 #include "core/revisionmark.h"
 
 #include "core/archives.h"
+#include "core/carried.h"
 #include "core/state.h"
 #include "isam/vmx.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -21,6 +23,9 @@ std::set<std::pair<std::string, std::string>> &HeldHere() {
 
 std::string RegistrationKey(const std::string &registrationNumber) { return "~r" + registrationNumber; }
 
+// How many years before the year in use a carried copy's document is looked for at most.
+constexpr long kCarriedYearsAsked = 10;
+
 // A digest of the identity in eight hexadecimal digits: the key fits pr's ten characters.
 std::string DocumentKey(const std::string &identity) {
     std::uint32_t h = 2166136261u;
@@ -33,13 +38,14 @@ std::string DocumentKey(const std::string &identity) {
     return std::string("~d") + digits;
 }
 
-// Where the mark `key` of the year in use stands: another process's mark is its lock on the year's
-// counters, asked for without taking it, through the counters' handle that stands open while the year is
-// in use (or one opened for the question).
-MarkedAt AskMark(const std::string &key) {
-    const std::string path = ArchivePath("pr");
+// Where the mark `key` of a company year stands, of the year in use or of the counters archive at
+// `path`: another process's mark is its lock on the year's counters, asked for without taking it, through
+// the counters' handle that stands open while the year is in use (or one opened for the question; a year
+// whose counters cannot be opened has no mark).
+MarkedAt AskMark(const std::string &key, const std::string &other = {}) {
+    const std::string path = other.empty() ? ArchivePath("pr") : other;
     if (HeldHere().count({path, key})) return MarkedAt::ThisWorkstation;
-    int held = isam::VmxLockHeldElsewhere(State().hProgressivi, key);
+    int held = other.empty() ? isam::VmxLockHeldElsewhere(State().hProgressivi, key) : isam::kBadHandle;
     if (held == isam::kBadHandle) {
         auto &s = State();
         const int status = s.ArchiveStatus;   // the question reports nothing
@@ -128,5 +134,19 @@ MarkedAt RegistrationInRevision(const std::string &registrationNumber) {
 }
 
 MarkedAt DocumentInRevision(const std::string &identity) { return AskMark(DocumentKey(identity)); }
+
+MarkedAt DueDocumentInRevision(bool customers, const std::string &party, const std::string &number,
+                               const std::string &dateKey, const std::string &residualOf) {
+    const std::string key = DocumentKey(DueDocumentIdentity(customers, party, number, dateKey));
+    MarkedAt at = AskMark(key);
+    if (at != MarkedAt::Nowhere || !IsCarriedFrom(residualOf)) return at;
+    // A carried copy: its document lies in an earlier year, from the year of its date on.
+    const auto &s = State();
+    const long inUse = std::strtol(s.AccountingYear.c_str(), nullptr, 10);
+    long year = std::strtol(dateKey.substr(0, 4).c_str(), nullptr, 10);
+    for (year = std::max(year, inUse - kCarriedYearsAsked); year < inUse && at == MarkedAt::Nowhere; ++year)
+        at = AskMark(key, CompanyYearPath(std::to_string(year), s.CompanyCode, "pr"));
+    return at;
+}
 
 }  // namespace core

@@ -58,5 +58,11 @@ private:
 // year in use is under revision.
 MarkedAt RegistrationInRevision(const std::string &registrationNumber);
 MarkedAt DocumentInRevision(const std::string &identity);
+// Where the document of a due of the year in use (its side, party, number and date) is under revision: in
+// the year in use, or, for a copy carried from an earlier year (`residualOf`, the due's ResidualOf, names the
+// due it came from), in the earlier years from the year of the document's date on, where its revision
+// window holds the mark.
+MarkedAt DueDocumentInRevision(bool customers, const std::string &party, const std::string &number,
+                               const std::string &dateKey, const std::string &residualOf);
 
 }  // namespace core

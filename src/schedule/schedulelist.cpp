@@ -257,8 +257,8 @@ template <class R>
 std::string ChangedSinceListed(bool customers, const ListedDue &listed, const R &now, const Shown &shown,
                                const core::WhoChanged &by) {
     const std::string due = ListedWords(customers, listed);
-    if (const core::MarkedAt at = core::DocumentInRevision(
-            core::DueDocumentIdentity(customers, now.PartyCode, now.DocumentNumber, now.DocumentDate));
+    if (const core::MarkedAt at = core::DueDocumentInRevision(customers, now.PartyCode, now.DocumentNumber,
+                                                              now.DocumentDate, now.ResidualOf);
         at != core::MarkedAt::Nowhere)
         return due + " appartiene a un documento in revisione " + core::MarkedAtWords(at) +
                " e non si può usare finché la revisione resta aperta" + kNothingStored;

@@ -11,6 +11,7 @@
 #include "core/archives.h"
 #include "core/counters.h"
 #include "core/dates.h"
+#include "core/revisionmark.h"
 #include "core/text.h"
 #include "core/state.h"
 #include "core/carried.h"
@@ -28,6 +29,7 @@
 #include "shell/antep.h"
 #include "shell/datebox.h"
 #include "shell/menu.h"
+#include "other_workstation.h"
 #include "print_settings.h"
 #include "bank/forms/register.h"
 #include "shell/forms.h"
@@ -722,6 +724,39 @@ TEST_P(CarriedDues, WhatTheYearRegistersChangesOrDeletesAfterTheCarryOverReaches
     EXPECT_EQ(Dues("2025"), Books{});
     EXPECT_EQ(Dues("2024"), (Books{{"00000001", PaidDue(1220, "20241220", "20241230", "00000001")}}));
     EXPECT_TRUE(messages.messages().empty()) << testsupport::MessageLines(messages.messages());
+}
+
+// The invoice of 2024 under revision at another workstation (a child process holding the revision's mark
+// in 2024): the payment made in 2025 of its due carried there is refused in words that say so, and nothing
+// is written in either year; once that revision is closed, the payment lands.
+TEST_P(CarriedDues, APaymentInTheNextYearOfADueWhoseInvoiceIsUnderRevisionIsRefused) {
+    ASSERT_TRUE(UseYear("2025"));
+    ASSERT_TRUE(schedule::CarryOverOpenDues());
+    ASSERT_TRUE(UseYear("2024"));
+    const std::string identity =
+        core::DueDocumentIdentity(side().customers, side().partyCode, side().number, "20241210");
+    testsupport::OtherWorkstation other([&](const testsupport::Channel &channel) {
+        core::RevisionMark mark;
+        if (mark.Take("00000099", {identity}) != core::MarkedAt::Nowhere) ::_exit(4);
+        channel.Send('m');
+        channel.Receive();
+    });
+    ASSERT_TRUE(other.Heard('m'));
+    ASSERT_TRUE(UseYear("2025"));
+    const Books books = Everything();
+    messages.clear();
+    EXPECT_EQ(Register(Listed("00000001", 1220, "20/01/2025")), "");
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{std::string("La scadenza di 1.220,00 del 20/12/2024 della fattura ") +
+                                       side().shown +
+                                       " del 10/12/2024 appartiene a un documento in revisione in un'altra "
+                                       "postazione e non si può usare finché la revisione resta aperta: non è stato "
+                                       "registrato nulla"});
+    EXPECT_EQ(Everything(), books);
+    other.Say('g');
+    EXPECT_EQ(other.Told(), std::vector<std::string>{});
+    messages.clear();
+    EXPECT_EQ(Register(Listed("00000001", 1220, "20/01/2025")), "00000001");
 }
 
 // A carried due that 2025 paid, changed or deleted stops the work of 2024 that would change it, in words
