@@ -83,12 +83,14 @@ std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, b
 // `refusal`, where another window or workstation holds it so.
 SalesLoadOutcome Marked(core::Posting &turn, Revised &revised, const std::string &registrationNumber,
                         const std::vector<std::string> &documents, std::string &refusal) {
+    revised.registrationNumber = registrationNumber;
+    const core::MarkedAt at = core::PostingRefused() ? core::MarkedAt::Nowhere
+                                                     : revised.mark.Take(registrationNumber, documents);
+    // A wait left within the load (its end tells that nothing was changed), the counters' open's too.
     if (core::PostingRefused()) {
         revised = Revised{};
         return SalesLoadOutcome::Failed;
     }
-    revised.registrationNumber = registrationNumber;
-    const core::MarkedAt at = revised.mark.Take(registrationNumber, documents);
     turn.Abandon();
     if (at == core::MarkedAt::Nowhere) return SalesLoadOutcome::Loaded;
     revised = Revised{};
