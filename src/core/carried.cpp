@@ -123,9 +123,8 @@ struct NextYear {
 
 class Keeper {
 public:
-    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText,
-           std::vector<CarriedCopy> &deleted, const std::vector<CarriedCopy> &bringBack)
-        : years_(years), opened_(opened), refusedText_(refusedText), deleted_(deleted), bringBack_(bringBack) {}
+    Keeper(const std::vector<std::string> &years, std::vector<std::int32_t> &opened, const char *refusedText)
+        : years_(years), opened_(opened), refusedText_(refusedText) {}
 
     template <class R>
     bool KeepSide(const Side &side, std::int32_t handle) {
@@ -190,15 +189,12 @@ private:
         if (!isOpen) {
             ArchiveDelete(next.dues, copyKey);
             CheckArchiveStatus(kOpDelete, side.archive, side.position);
-            if (s.ArchiveStatus == 0) deleted_.push_back({nextYear, side.customers, copyKey, ToRecord(copy)});
             return s.ArchiveStatus == 0 && (!on || Keep<R>(side, level + 1, copyKey, copy, std::nullopt, archives));
         }
         if (copyKey.empty()) {
             R added;
-            const bool written = BroughtBack(side, nextYear, next, *after, link, copyKey, added)
-                                     ? s.ArchiveStatus == 0
-                                     : AddCopy(side, next, *after, link, copyKey, added);
-            return written && (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
+            return AddCopy(side, next, *after, link, copyKey, added) &&
+                   (!on || Keep<R>(side, level + 1, copyKey, std::nullopt, added, archives));
         }
         const R standing = copy;
         CopyInstalment(*after, copy);
@@ -281,31 +277,6 @@ private:
         return s.ArchiveStatus == 0;
     }
 
-    // Whether a carried due to bring back names `link` in `year` with the instalment of `from`: then it is
-    // written back as it stood under its own key (its key and record in `key` and `copy`; the archive's
-    // status tells how it went, a key taken meanwhile told in words).
-    template <class R>
-    bool BroughtBack(const Side &side, const std::string &year, const NextYear &next, const R &from,
-                     const std::string &link, std::string &key, R &copy) {
-        for (const CarriedCopy &back : bringBack_) {
-            if (back.year != year || back.customers != side.customers || !FromRecord(back.record, copy) ||
-                copy.ResidualOf != link || !SameInstalment(copy, from))
-                continue;
-            key = back.key;
-            auto &s = State();
-            ArchivePut(next.dues, key, copy, isam::kPutAddOnly);
-            if (s.ArchiveStatus == isam::kDuplicateKey) {
-                Refused(Words(side, copy, year) + ", non può tornarvi com'era: il suo numero " + key +
-                        " è stato dato nel frattempo a un'altra scadenza del " + year);
-                s.ArchiveStatus = isam::kDuplicateKey;
-                return true;
-            }
-            CheckArchiveStatus(kOpWrite, side.archive, side.position);
-            return true;
-        }
-        return false;
-    }
-
     bool Failed(const Side &side, int status) {
         State().ArchiveStatus = status;
         CheckArchiveStatus(kOpWrite, side.archive, side.position);
@@ -369,8 +340,6 @@ private:
     const std::vector<std::string> &years_;   // the year in use, then each year carried from the one before
     std::vector<std::int32_t> &opened_;
     const char *refusedText_;
-    std::vector<CarriedCopy> &deleted_;              // the carried dues deleted, as they stood
-    const std::vector<CarriedCopy> &bringBack_;      // those to write back under their own keys
 };
 
 // The control record at `path`, read on a handle of its own: 0, or the library's status (13 the year has no
@@ -681,7 +650,7 @@ bool CarriedDuesStep::Keep(const char *refusedText) {
     if (years_.size() < 2 || PostingRefused()) return true;
     auto &s = State();
     const int status = s.ArchiveStatus;
-    Keeper keeper(years_, opened_, refusedText, deleted_, bringBack_);
+    Keeper keeper(years_, opened_, refusedText);
     const bool kept = (!customers_ || keeper.KeepSide<CustomerDueDate>(kCustomers, customers_)) &&
                       (!suppliers_ || keeper.KeepSide<SupplierDueDate>(kSuppliers, suppliers_));
     if (kept) s.ArchiveStatus = status;

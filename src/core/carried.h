@@ -108,17 +108,6 @@ std::vector<std::string> CarriedDifferences(const std::string &code, const std::
 // 2026"); "" otherwise (no carried due, or its due stands open there).
 std::string CarriedGoneText(bool customers, const std::string &carriedFrom);
 
-// A carried due of a later year as it stood when a posting deleted it in keeping the later years in step
-// (its due of the year before went): its year, its side, its key and its record.
-struct CarriedCopy {
-    std::string year;
-    bool customers = true;   // sd; else sf
-    std::string key;
-    isam::Record record;
-
-    friend bool operator==(const CarriedCopy &, const CarriedCopy &) = default;
-};
-
 // One posting's keeping of the next year's carried dues.
 class CarriedDuesStep {
 public:
@@ -141,20 +130,11 @@ public:
     // `refusedText`'s words with the cause and what to do), or an archive failure (reported).
     bool Keep(const char *refusedText);
 
-    // The carried dues of later years that Keep deleted, each as it stood.
-    const std::vector<CarriedCopy> &Deleted() const { return deleted_; }
-    // Carried dues to bring back as they stood: where a due the posting wrote open lacks its copy in a
-    // later year, the one of these that names it (its year, side and ResidualOf) comes back under its own
-    // key, instead of a new copy under the next number of that year's counter. A key taken there meanwhile
-    // refuses the posting whole, in `refusedText`'s words.
-    void BringBack(std::vector<CarriedCopy> copies) { bringBack_ = std::move(copies); }
-
 private:
     void Close();
     std::vector<std::string> years_;   // the year in use, then each year carried from the one before
     std::int32_t customers_ = 0, suppliers_ = 0;   // the year's sd and sf, watched
     std::vector<std::int32_t> opened_;             // every handle opened here
-    std::vector<CarriedCopy> deleted_, bringBack_;
     bool told_ = false;
 };
 

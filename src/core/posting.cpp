@@ -242,10 +242,6 @@ void Posting::Abandon() {
     if (open_) End(false, {}, 0, {});
 }
 
-void Posting::BringBackCarried(std::vector<CarriedCopy> copies) {
-    if (carried_) carried_->BringBack(std::move(copies));
-}
-
 void Posting::End(bool commit, std::string_view archive, int position, const PostingWork &work) {
     open_ = false;
     const int refusal = isam::VmxPostingRefusal();
@@ -279,7 +275,6 @@ void Posting::End(bool commit, std::string_view archive, int position, const Pos
     turns_.Release();
     ReleasePostingCounterLocks();
     // The next years' archives it kept in step go once the counter locks taken on them went.
-    if (landed_ && carried_) carriedDeleted_ = carried_->Deleted();
     carried_.reset();
     // A wait within it left (its commit's too): nothing of it was written.
     if (refusal == isam::kTurnGivenUp || status == isam::kTurnGivenUp) {

@@ -38,7 +38,6 @@
 namespace core {
 
 class CarriedDuesStep;
-struct CarriedCopy;
 
 // What a posting leaves standing once it lands, in the words of its warning after a disk error.
 enum class Landed {
@@ -138,11 +137,6 @@ public:
     // Takes the posting back (an inner one takes back the whole).
     void Abandon();
 
-    // Carried dues of later years to bring back as they stood where the dues it writes lack their copies
-    // (CarriedDuesStep::BringBack); given before Commit, to an outermost posting.
-    void BringBackCarried(std::vector<CarriedCopy> copies);
-    // Once it landed: the carried dues of later years it deleted in keeping them in step, as they stood.
-    const std::vector<CarriedCopy> &CarriedDeleted() const { return carriedDeleted_; }
     // Once it landed: whether the disk reported an error after its commit point (told with what stands).
     bool LandedWithDiskError() const { return landedDiskError_; }
 
@@ -154,7 +148,6 @@ private:
     std::vector<std::int32_t> declared_;   // handles of the archives declared, closed at its end
     PostingTurns turns_;                   // other company years whose posting lock it holds
     std::unique_ptr<CarriedDuesStep> carried_;   // the next year's carried dues kept in step (core/carried.h)
-    std::vector<CarriedCopy> carriedDeleted_;
     std::vector<std::string> made_;        // archives declared that did not stand yet (base names)
     bool open_ = true;
     bool outermost_ = false;

@@ -83,7 +83,8 @@ RevisionMark &RevisionMark::operator=(RevisionMark &&other) noexcept {
     return *this;
 }
 
-MarkedAt RevisionMark::Take(const std::string &registrationNumber, const std::vector<std::string> &documents) {
+MarkedAt RevisionMark::Take(const std::string &registrationNumber, const std::vector<std::string> &documents,
+                            bool *ofDocument) {
     Release();
     auto &s = State();
     const int status = s.ArchiveStatus;   // what the marks meet is met again, and reported, by the posting
@@ -103,6 +104,7 @@ MarkedAt RevisionMark::Take(const std::string &registrationNumber, const std::ve
         const int locked = at == MarkedAt::Nowhere ? isam::VmxLock(handle_, key) : isam::kOk;
         if (locked == isam::kLocked) at = MarkedAt::AnotherWorkstation;
         if (at != MarkedAt::Nowhere) {
+            if (ofDocument) *ofDocument = key != keys.front();
             Release();
             s.ArchiveStatus = status;
             return at;

@@ -42,9 +42,11 @@ public:
 
     // Marks the registration `registrationNumber` and the documents of its dues (`documents`, identities)
     // of the company year in use. Where a mark of them stands already, nothing is marked and that place is
-    // answered; Nowhere once marked. A counters archive that cannot be opened marks nothing and answers
-    // Nowhere: the revision's posting meets that archive again and reports it.
-    MarkedAt Take(const std::string &registrationNumber, const std::vector<std::string> &documents);
+    // answered (`ofDocument`, when given, tells whether the mark found was a document's rather than the
+    // registration's); Nowhere once marked. A counters archive that cannot be opened marks nothing and
+    // answers Nowhere: the revision's posting meets that archive again and reports it.
+    MarkedAt Take(const std::string &registrationNumber, const std::vector<std::string> &documents,
+                  bool *ofDocument = nullptr);
     void Release();
     bool Held() const { return handle_ != 0; }
 

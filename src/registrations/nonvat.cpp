@@ -128,7 +128,12 @@ NonVatResult PostNonVatAmount(const NonVatAmount &entry, const Revised *replaces
     // The line and the counter value land together; the account is read within the posting, so that it
     // cannot be deleted at another workstation before the line lands.
     core::Posting posting(core::kRegistrationRefusedText);
-    if (replaces && !TakeOutRevised(*replaces)) return Refuse(NonVatField::None);
+    if (replaces)
+        if (const auto notTaken = TakeOutRevised(*replaces)) {
+            NonVatResult ended;
+            ended.outcome = *notTaken;
+            return ended;
+        }
     std::string accountCode;
     if (!entry.account.empty()) {
         const auto code = ChartCodeForPosting(entry.account, kAccountKind, kAccountReadPosition);

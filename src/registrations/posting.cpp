@@ -27,10 +27,12 @@ PostingResult RefusedWith(const std::string &text, const std::string &title, Sal
     return Refused(field, row);
 }
 
-PostingResult Failed() {
-    PostingResult failed;
-    failed.outcome = PostingOutcome::Failed;
-    return failed;
+PostingResult Failed() { return Ended(PostingOutcome::Failed); }
+
+PostingResult Ended(PostingOutcome outcome) {
+    PostingResult ended;
+    ended.outcome = outcome;
+    return ended;
 }
 
 PostingResult Land(core::Posting &posting, bool ok, std::string_view archive, int position, PostingResult result) {

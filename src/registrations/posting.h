@@ -24,6 +24,8 @@ PostingResult RefusedWith(const std::string &text, const std::string &title, Sal
 
 // The result of a posting stopped by an archive failure (already reported).
 PostingResult Failed();
+// A posting ended with `outcome` (Refused or Failed), the focus where it stands.
+PostingResult Ended(PostingOutcome outcome);
 
 // The end of a posting whose writing went `ok`: landed, `result` as Posted; otherwise, or when it does
 // not land (reported as a write of `archive` at `position`), taken back and Failed.

@@ -237,7 +237,8 @@ PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind ki
     // counter lock, the credit note too: a protocol typed at the same moment on another workstation is
     // then registered once.
     core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
-    if (replaces && !TakeOutRevised(*replaces)) return Refused();
+    if (replaces)
+        if (const auto notTaken = TakeOutRevised(*replaces)) return Ended(*notTaken);
     if (auto refused = Validate(doc, kind, revision)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, kind, resolved)) return *refused;

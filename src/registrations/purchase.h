@@ -109,9 +109,10 @@ bool ProtocolRegistered(const std::string &protocol, const std::string &own = {}
 // An archive failure stops the posting: it is reported after the lock is released, nothing of the
 // posting stays, and the result is Failed; counter values already taken stay taken.
 //
-// A revision (`revision`) registers a document taken out of the books again: the protocol is checked
-// against ia with the credit note's check 4 for every kind, "prot1" and the entry defaults are left
-// as they are.
+// A revision (`revision`) registers a document again: the registration it replaces (`replaces`, what
+// its window loaded) is taken out of the books first within the same posting (TakeOutRevised, a refusal
+// of which is the posting's), then the protocol is checked against ia with the credit note's check 4 for
+// every kind; "prot1" and the entry defaults are left as they are.
 PostingResult PostPurchaseDocument(PurchaseInvoice &doc, PurchaseDocumentKind kind, bool revision = false,
                                    const Revised *replaces = nullptr);
 

@@ -58,7 +58,8 @@ PostingResult PostReceipts(const ReceiptsDocument &doc, const Revised *replaces)
     // The lines, the row copies and the counter values land together; the accounts are read within the
     // posting, so that none of them can be deleted at another workstation before the lines land.
     core::Posting posting(core::kRegistrationRefusedText);
-    if (replaces && !TakeOutRevised(*replaces)) return Refused();
+    if (replaces)
+        if (const auto notTaken = TakeOutRevised(*replaces)) return Ended(*notTaken);
     ResolvedRows resolved;
     if (auto refused = ResolveRows(doc.rows, true, kAccountReadPosition, resolved)) return *refused;
 

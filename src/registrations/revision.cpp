@@ -84,8 +84,9 @@ std::optional<SalesLoadOutcome> TermsRefusal(const core::AccountRecord &party, b
 SalesLoadOutcome Marked(core::Posting &turn, Revised &revised, const std::string &registrationNumber,
                         const std::vector<std::string> &documents, std::string &refusal) {
     revised.registrationNumber = registrationNumber;
+    bool ofDocument = false;
     const core::MarkedAt at = core::PostingRefused() ? core::MarkedAt::Nowhere
-                                                     : revised.mark.Take(registrationNumber, documents);
+                                                     : revised.mark.Take(registrationNumber, documents, &ofDocument);
     // A wait left within the load (its end tells that nothing was changed), the counters' open's too.
     if (core::PostingRefused()) {
         revised = Revised{};
@@ -94,7 +95,11 @@ SalesLoadOutcome Marked(core::Posting &turn, Revised &revised, const std::string
     turn.Abandon();
     if (at == core::MarkedAt::Nowhere) return SalesLoadOutcome::Loaded;
     revised = Revised{};
-    refusal = "La registrazione n. " + registrationNumber + " è in revisione " + core::MarkedAtWords(at) +
+    // Another registration of the same document (its party, number and date) may hold its dues' mark.
+    refusal = (ofDocument ? "Le scadenze del documento della registrazione n. " + registrationNumber +
+                                " sono in revisione "
+                          : "La registrazione n. " + registrationNumber + " è in revisione ") +
+              core::MarkedAtWords(at) +
               ": si potrà variare o annullare quando quella revisione sarà chiusa. Non è stato modificato nulla.";
     return SalesLoadOutcome::InRevision;
 }
@@ -377,7 +382,7 @@ const char *ArchiveOfRevised(const Revised &revised) {
 
 }  // namespace
 
-bool TakeOutRevised(const Revised &revised) {
+std::optional<PostingOutcome> TakeOutRevised(const Revised &revised) {
     auto &s = core::State();
     Standing standing = Standing::AsLoaded;
     const auto next = [&standing](auto step) {
@@ -409,13 +414,15 @@ bool TakeOutRevised(const Revised &revised) {
                               " è stata modificata nel frattempo: non è stato modificato nulla. Chiudere la finestra "
                               "e aprire di nuovo la revisione per vederla com'è ora.",
                           core::kStyleExclamation, kPaidDuesTitle);
-    return standing == Standing::AsLoaded && !core::PostingRefused();
+    if (standing == Standing::Failed) return PostingOutcome::Failed;
+    if (standing == Standing::Changed || core::PostingRefused()) return PostingOutcome::Refused;
+    return std::nullopt;
 }
 
 bool CancelRevised(const Revised &revised) {
     if (revised.empty()) return true;
     core::Posting posting(core::kCancellationRefusedText);
-    if (!TakeOutRevised(revised)) {
+    if (TakeOutRevised(revised)) {
         posting.Abandon();
         return false;
     }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,9 +104,10 @@ struct Revised {
 
 // Within the posting under way: takes out of the books what the revision window loaded (`revised`), its
 // lines and its dues record by record, the carried copies of the dues going with them at the posting's
-// commit. What no longer stands as loaded (changed, paid or deleted meanwhile) refuses it in words (style 48,
-// "Attenzione") and a failure is reported: false then, and the caller takes the posting back.
-bool TakeOutRevised(const Revised &revised);
+// commit. Nothing once taken out; otherwise the caller takes the posting back: Refused when something no
+// longer stands as loaded (changed, paid or deleted meanwhile; told in words, style 48, "Attenzione") or a
+// wait within the posting was left (told by its end), Failed after a failure (reported).
+std::optional<PostingOutcome> TakeOutRevised(const Revised &revised);
 
 // A revision window's "&Elimina", or the close of a window never refused: the registration leaves the books
 // in a posting of its own, as TakeOutRevised takes it out. A wait left is told in the cancellation's words

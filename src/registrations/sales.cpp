@@ -123,7 +123,8 @@ PostingResult PostSalesDocument(SalesDocument &doc, const PostingOptions &option
     // The lines, the row copies, the dues, the entry defaults and the counter values land together; the
     // checks read within the posting too, so that each archive is locked for reading once.
     core::Posting posting(core::kRegistrationRefusedText, {core::kEntryDefaultsArchive});
-    if (options.replaces && !TakeOutRevised(*options.replaces)) return Refused();
+    if (options.replaces)
+        if (const auto notTaken = TakeOutRevised(*options.replaces)) return Ended(*notTaken);
     if (auto refused = Validate(doc, options)) return *refused;
     Resolved resolved;
     if (auto refused = Resolve(doc, options, resolved)) return *refused;

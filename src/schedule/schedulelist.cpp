@@ -8,7 +8,6 @@
 #include "core/message.h"
 #include "core/moment.h"
 #include "core/posting.h"
-#include "core/revisionmark.h"
 #include "core/schedule.h"
 #include "core/state.h"
 #include "core/status.h"

@@ -162,6 +162,13 @@ TEST_P(PaymentResidual, ADueOfADocumentUnderRevisionIsNeitherPaidNorChangedNorDe
         core::RevisionMark mark;
         ASSERT_EQ(mark.Take("00000099", {identity}), core::MarkedAt::Nowhere);
         refusedAll("in un'altra finestra");
+        // Another registration of the same document is told apart from the registration itself.
+        core::RevisionMark other;
+        bool ofDocument = false;
+        EXPECT_EQ(other.Take("00000098", {identity}, &ofDocument), core::MarkedAt::ThisWorkstation);
+        EXPECT_TRUE(ofDocument);
+        EXPECT_EQ(other.Take("00000099", {}, &ofDocument), core::MarkedAt::ThisWorkstation);
+        EXPECT_FALSE(ofDocument);
     }
     {
         testsupport::OtherWorkstation other([&](const testsupport::Channel &channel) {

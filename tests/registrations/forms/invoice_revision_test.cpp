@@ -272,6 +272,25 @@ TEST_F(InvoiceRevision, ARegistraThatFailsSaysTheRegistrationStandsAndClosingLea
     salestest::ExpectRecords(Dues(), dues, "sd");
 }
 
+// "&Registra" whose taking out of the registration fails (the schedule's archive gone meanwhile): reported,
+// then the words that the registration stands as it was; nothing is written.
+TEST_F(InvoiceRevision, ARegistraWhoseTakeOutFailsSaysTheRegistrationStands) {
+    const auto lines = Lines();
+    const int counter = Counter("iv");
+    ASSERT_TRUE(Revise<SalesDocumentForm>("mcfv2", "00000101", [&](SalesDocumentForm *form) {
+        ASSERT_EQ(core::ArchiveKill(core::ArchivePath("sd")), 0);
+        Click(form->command1);
+        ASSERT_GE(Messages().size(), 2u);
+        EXPECT_EQ(Messages().back(), (Message{core::kRevisionStandingText, 48, "Attenzione"}));
+        EXPECT_TRUE(form->isVisible());
+        messages.clear();
+        CreateArchives({"sd"});
+    }));
+    EXPECT_EQ(Messages(), (std::vector<Message>{salestest::LeftStandingMessage("00000101")}));
+    salestest::ExpectRecords(Lines(), lines, "iv");
+    EXPECT_EQ(Counter("iv"), counter);
+}
+
 // The close that cancels the invoice meets another workstation holding the register, and the wait is left
 // ("Annulla"): nothing is written and the window stays; the user's next close leaves the invoice as it
 // stands, and "&Elimina" would still cancel it.
