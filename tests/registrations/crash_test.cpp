@@ -363,7 +363,7 @@ TEST_F(RevisionDeletions, AProcessKilledBeforeTheCommitOfTheTakeOutLeavesEveryLi
             data.revised.salesLines.size() != 2 || data.revised.customerDues.size() != 3)
             ::_exit(2);
         core::Posting posting(core::kCancellationRefusedText);
-        if (!registrations::TakeOutRevised(data.revised)) ::_exit(4);
+        if (registrations::TakeOutRevised(data.revised).has_value()) ::_exit(4);   // not taken out
         core::OpenSalesVatArchive();
         const auto left =
             registrations::RegistrationLines(s.hSalesVat, 14, "00000101", &core::SalesVatLine::RegistrationNumber);
